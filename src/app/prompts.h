@@ -1,0 +1,68 @@
+#pragma once
+// Every message box, input box and file dialog of the program goes through this
+// service, so that tests can answer them ("Yes", type "12", pick this file) and
+// the program never blocks unattended.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
+
+// Buttons, combinable; results are one of them (or mrNone).
+enum TMsgDlgBtn : int {
+    mbYes = 1 << 0,
+    mbNo = 1 << 1,
+    mbOK = 1 << 2,
+    mbCancel = 1 << 3,
+    mbAbort = 1 << 4,
+    mbRetry = 1 << 5,
+    mbIgnore = 1 << 6,
+    mbAll = 1 << 7,
+};
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrYes = mbYes;
+constexpr TModalResult mrNo = mbNo;
+constexpr TModalResult mrOk = mbOK;
+constexpr TModalResult mrCancel = mbCancel;
+
+struct TPromptRecord {
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
+    Kind kind = Kind::Message;
+    QString caption;
+    QString text;
+};
+
+class TPrompts {
+public:
+    // Modal message with the given buttons; returns the button pressed.
+    static TModalResult messageDlg(const QString& text, TMsgDlgType type, int buttons, QWidget* parent = nullptr);
+    // Information with an OK button.
+    static void showMessage(const QString& text, QWidget* parent = nullptr);
+    // Input box; false when cancelled. `value` is the initial text and the result.
+    static bool inputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent = nullptr);
+    // File dialogs; the empty text when cancelled. Filters may be written either
+    // "Name|*.ext|Other|*.a;*.b" or in Qt's "Name (*.ext);;Other (*.a *.b)".
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                const QString& defaultExt = QString());
+    static QString folderName(QWidget* parent, const QString& caption, const QString& dir);
+
+    static QString toQtFilter(const QString& filter);
+
+    // Scripting for unattended runs. While scripted, no dialog is shown: each
+    // prompt is recorded and takes the next queued answer. With no answer queued
+    // a message takes its safest button (Cancel, else No, else OK), an input box
+    // and a file dialog are cancelled.
+    static void setScripted(bool on);
+    static bool isScripted();
+    static void queueButton(TModalResult r);
+    static void queueText(const QString& text); // input boxes and file dialogs
+    static void queueCancel();                  // input boxes and file dialogs
+    static const std::vector<TPromptRecord>& log();
+    static QStringList messages(); // texts of the messages shown, in order
+    static void clearScript();      // drops queued answers and the log
+};

@@ -1,0 +1,493 @@
+#include "model/json.h"
+
+#include "model/number_format.h"
+
+#include <cmath>
+
+TJsonValue::TJsonValue(int i) : FType(Type::Number), FText(QString::number(i)) {}
+TJsonValue::TJsonValue(long long i) : FType(Type::Number), FText(QString::number(i)) {}
+
+TJsonValue::TJsonValue(double d) : FType(Type::Number)
+{
+    FText = std::isfinite(d) ? formatNumberTextD(d) : QStringLiteral("0.0");
+}
+
+TJsonValue TJsonValue::numberText(const QString& text)
+{
+    TJsonValue v;
+    v.FType = Type::Number;
+    v.FText = text;
+    return v;
+}
+
+TJsonValue TJsonValue::array()
+{
+    TJsonValue v;
+    v.FType = Type::Array;
+    return v;
+}
+
+TJsonValue TJsonValue::object()
+{
+    TJsonValue v;
+    v.FType = Type::Object;
+    return v;
+}
+
+QString TJsonValue::text() const
+{
+    switch (FType) {
+    case Type::String:
+    case Type::Number:
+        return FText;
+    case Type::Bool:
+        return FBool ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return {};
+    }
+}
+
+TJsonValue& TJsonValue::append(TJsonValue v)
+{
+    if (FType != Type::Array)
+        throw TJsonError("not a JSON array");
+    FItems.push_back(std::move(v));
+    return FItems.back();
+}
+
+int TJsonValue::size() const
+{
+    if (FType == Type::Array)
+        return static_cast<int>(FItems.size());
+    if (FType == Type::Object)
+        return static_cast<int>(FMembers.size());
+    return 0;
+}
+
+const TJsonValue& TJsonValue::at(int i) const
+{
+    if (FType != Type::Array)
+        throw TJsonError("not a JSON array");
+    if (i < 0 || i >= static_cast<int>(FItems.size()))
+        throw TJsonError("JSON array index out of range");
+    return FItems[static_cast<size_t>(i)];
+}
+
+TJsonValue& TJsonValue::add(const QString& key, TJsonValue v)
+{
+    if (FType != Type::Object)
+        throw TJsonError("not a JSON object");
+    if (TJsonValue* existing = find(key)) {
+        *existing = std::move(v);
+        return *existing;
+    }
+    FMembers.push_back({key, std::move(v)});
+    return FMembers.back().value;
+}
+
+const TJsonValue* TJsonValue::find(const QString& key) const
+{
+    if (FType != Type::Object)
+        return nullptr;
+    for (const TJsonMember& m : FMembers)
+        if (m.key == key)
+            return &m.value;
+    return nullptr;
+}
+
+TJsonValue* TJsonValue::find(const QString& key)
+{
+    return const_cast<TJsonValue*>(static_cast<const TJsonValue*>(this)->find(key));
+}
+
+const TJsonValue& TJsonValue::get(const QString& key) const
+{
+    if (FType != Type::Object)
+        throw TJsonError("not a JSON object");
+    if (const TJsonValue* v = find(key))
+        return *v;
+    throw TJsonError(QStringLiteral("JSON member \"%1\" not found").arg(key).toStdString());
+}
+
+bool TJsonValue::remove(const QString& key)
+{
+    for (auto it = FMembers.begin(); it != FMembers.end(); ++it) {
+        if (it->key == key) {
+            FMembers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- writer
+
+namespace {
+
+void writeString(QByteArray& out, const QString& s)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out += '"';
+    for (QChar qc : s) {
+        const char16_t c = qc.unicode();
+        switch (c) {
+        case '"': out += "\\\""; continue;
+        case '\\': out += "\\\\"; continue;
+        case '/': out += "\\/"; continue;
+        case '\b': out += "\\b"; continue;
+        case '\f': out += "\\f"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        default: break;
+        }
+        if (c >= 0x20 && c <= 0x7E) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u";
+            out += hex[(c >> 12) & 0xF];
+            out += hex[(c >> 8) & 0xF];
+            out += hex[(c >> 4) & 0xF];
+            out += hex[c & 0xF];
+        }
+    }
+    out += '"';
+}
+
+void writeValue(QByteArray& out, const TJsonValue& v)
+{
+    switch (v.type()) {
+    case TJsonValue::Type::Null: out += "null"; break;
+    case TJsonValue::Type::Bool: out += v.boolValue() ? "true" : "false"; break;
+    case TJsonValue::Type::Number: out += v.text().toLatin1(); break;
+    case TJsonValue::Type::String: writeString(out, v.text()); break;
+    case TJsonValue::Type::Array: {
+        out += '[';
+        bool first = true;
+        for (const TJsonValue& item : v.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeValue(out, item);
+        }
+        out += ']';
+        break;
+    }
+    case TJsonValue::Type::Object: {
+        out += '{';
+        bool first = true;
+        for (const TJsonMember& m : v.members()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeString(out, m.key);
+            out += ':';
+            writeValue(out, m.value);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- reader
+
+class JsonParser {
+public:
+    explicit JsonParser(const QString& s) : FText(s) {}
+
+    TJsonValue parseDocument()
+    {
+        skipWs();
+        TJsonValue v = parseValue(0);
+        skipWs();
+        if (FPos != FText.size())
+            fail("unexpected text after the JSON value");
+        return v;
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) const
+    {
+        throw TJsonError(QStringLiteral("Invalid JSON at offset %1: %2").arg(FPos).arg(QLatin1String(what)).toStdString());
+    }
+    void skipWs()
+    {
+        while (FPos < FText.size()) {
+            const char16_t c = FText[FPos].unicode();
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                ++FPos;
+            else
+                break;
+        }
+    }
+    bool consume(const char* word)
+    {
+        const QLatin1String w(word);
+        if (FText.mid(FPos, w.size()) == w) {
+            FPos += w.size();
+            return true;
+        }
+        return false;
+    }
+    TJsonValue parseValue(int depth)
+    {
+        if (depth > 512)
+            fail("nesting too deep");
+        if (FPos >= FText.size())
+            fail("value expected");
+        const char16_t c = FText[FPos].unicode();
+        if (c == '{')
+            return parseObject(depth);
+        if (c == '[')
+            return parseArray(depth);
+        if (c == '"')
+            return TJsonValue(parseString());
+        if (consume("true"))
+            return TJsonValue(true);
+        if (consume("false"))
+            return TJsonValue(false);
+        if (consume("null"))
+            return TJsonValue();
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return parseNumber();
+        fail("value expected");
+    }
+    TJsonValue parseObject(int depth)
+    {
+        TJsonValue obj = TJsonValue::object();
+        ++FPos; // {
+        skipWs();
+        if (FPos < FText.size() && FText[FPos] == QLatin1Char('}')) {
+            ++FPos;
+            return obj;
+        }
+        for (;;) {
+            skipWs();
+            if (FPos >= FText.size() || FText[FPos] != QLatin1Char('"'))
+                fail("member name expected");
+            const QString key = parseString();
+            skipWs();
+            if (FPos >= FText.size() || FText[FPos] != QLatin1Char(':'))
+                fail("':' expected");
+            ++FPos;
+            skipWs();
+            obj.add(key, parseValue(depth + 1));
+            skipWs();
+            if (FPos >= FText.size())
+                fail("'}' expected");
+            if (FText[FPos] == QLatin1Char(',')) {
+                ++FPos;
+                continue;
+            }
+            if (FText[FPos] == QLatin1Char('}')) {
+                ++FPos;
+                return obj;
+            }
+            fail("',' or '}' expected");
+        }
+    }
+    TJsonValue parseArray(int depth)
+    {
+        TJsonValue arr = TJsonValue::array();
+        ++FPos; // [
+        skipWs();
+        if (FPos < FText.size() && FText[FPos] == QLatin1Char(']')) {
+            ++FPos;
+            return arr;
+        }
+        for (;;) {
+            skipWs();
+            arr.append(parseValue(depth + 1));
+            skipWs();
+            if (FPos >= FText.size())
+                fail("']' expected");
+            if (FText[FPos] == QLatin1Char(',')) {
+                ++FPos;
+                continue;
+            }
+            if (FText[FPos] == QLatin1Char(']')) {
+                ++FPos;
+                return arr;
+            }
+            fail("',' or ']' expected");
+        }
+    }
+    int hexDigit(char16_t c) const
+    {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    QString parseString()
+    {
+        ++FPos; // opening quote
+        QString out;
+        while (FPos < FText.size()) {
+            const QChar qc = FText[FPos++];
+            const char16_t c = qc.unicode();
+            if (c == '"')
+                return out;
+            if (c < 0x20)
+                fail("control character in string");
+            if (c != '\\') {
+                out += qc;
+                continue;
+            }
+            if (FPos >= FText.size())
+                fail("unterminated escape");
+            const char16_t e = FText[FPos++].unicode();
+            switch (e) {
+            case '"': out += QLatin1Char('"'); break;
+            case '\\': out += QLatin1Char('\\'); break;
+            case '/': out += QLatin1Char('/'); break;
+            case 'b': out += QLatin1Char('\b'); break;
+            case 'f': out += QLatin1Char('\f'); break;
+            case 'n': out += QLatin1Char('\n'); break;
+            case 'r': out += QLatin1Char('\r'); break;
+            case 't': out += QLatin1Char('\t'); break;
+            case 'u': {
+                if (FPos + 4 > FText.size())
+                    fail("bad \\u escape");
+                int code = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int d = hexDigit(FText[FPos + i].unicode());
+                    if (d < 0)
+                        fail("bad \\u escape");
+                    code = code * 16 + d;
+                }
+                FPos += 4;
+                out += QChar(static_cast<char16_t>(code));
+                break;
+            }
+            default:
+                fail("unknown escape");
+            }
+        }
+        fail("unterminated string");
+    }
+    TJsonValue parseNumber()
+    {
+        const int start = FPos;
+        auto digit = [&]() { return FPos < FText.size() && FText[FPos] >= QLatin1Char('0') && FText[FPos] <= QLatin1Char('9'); };
+        if (FText[FPos] == QLatin1Char('-'))
+            ++FPos;
+        if (!digit())
+            fail("digit expected");
+        if (FText[FPos] == QLatin1Char('0'))
+            ++FPos;
+        else
+            while (digit()) ++FPos;
+        if (FPos < FText.size() && FText[FPos] == QLatin1Char('.')) {
+            ++FPos;
+            if (!digit())
+                fail("digit expected");
+            while (digit()) ++FPos;
+        }
+        if (FPos < FText.size() && (FText[FPos] == QLatin1Char('e') || FText[FPos] == QLatin1Char('E'))) {
+            ++FPos;
+            if (FPos < FText.size() && (FText[FPos] == QLatin1Char('+') || FText[FPos] == QLatin1Char('-')))
+                ++FPos;
+            if (!digit())
+                fail("digit expected");
+            while (digit()) ++FPos;
+        }
+        return TJsonValue::numberText(FText.mid(start, FPos - start));
+    }
+
+    QString FText;
+    int FPos = 0;
+};
+
+} // namespace
+
+QByteArray writeJson(const TJsonValue& v, bool withBom)
+{
+    QByteArray out;
+    if (withBom)
+        out += "\xEF\xBB\xBF";
+    writeValue(out, v);
+    return out;
+}
+
+QString writeJsonString(const TJsonValue& v)
+{
+    return QString::fromLatin1(writeJson(v, false));
+}
+
+TJsonValue parseJson(const QByteArray& utf8)
+{
+    QByteArray data = utf8;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    return parseJson(QString::fromUtf8(data));
+}
+
+TJsonValue parseJson(const QString& text)
+{
+    QString t = text;
+    if (!t.isEmpty() && t[0] == QChar(0xFEFF))
+        t.remove(0, 1);
+    return JsonParser(t).parseDocument();
+}
+
+QString jsonToText(const TJsonValue& v)
+{
+    if (v.isString() || v.isNumber() || v.isBool())
+        return v.text();
+    throw TJsonError("a text value was expected");
+}
+
+double jsonToDouble(const TJsonValue& v)
+{
+    if (v.isNumber() || v.isString()) {
+        double d = 0;
+        if (parseNumber(v.text(), d))
+            return d;
+        throw TJsonError(QStringLiteral("\"%1\" is not a number").arg(v.text()).toStdString());
+    }
+    throw TJsonError("a number was expected");
+}
+
+float jsonToFloat(const TJsonValue& v)
+{
+    return static_cast<float>(jsonToDouble(v));
+}
+
+int jsonToInt(const TJsonValue& v)
+{
+    if (v.isNumber() || v.isString()) {
+        long long i = 0;
+        if (parseInteger(v.text(), i) && i >= INT32_MIN && i <= INT32_MAX)
+            return static_cast<int>(i);
+        // A JSON number such as 3.0 or 1e2 is accepted when it is whole.
+        double d = 0;
+        if (v.isNumber() && parseNumber(v.text(), d) && d == std::floor(d) && d >= INT32_MIN && d <= INT32_MAX)
+            return static_cast<int>(d);
+        throw TJsonError(QStringLiteral("\"%1\" is not an integer").arg(v.text()).toStdString());
+    }
+    throw TJsonError("an integer was expected");
+}
+
+bool jsonToBool(const TJsonValue& v)
+{
+    if (v.isBool())
+        return v.boolValue();
+    if (v.isNumber() || v.isString()) {
+        const QString t = v.text().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        long long i = 0;
+        if (parseInteger(t, i))
+            return i != 0;
+    }
+    throw TJsonError(QStringLiteral("\"%1\" is not a Boolean").arg(v.text()).toStdString());
+}
+
+TJsonValue boolText(bool b)
+{
+    return TJsonValue(b ? QStringLiteral("-1") : QStringLiteral("0"));
+}

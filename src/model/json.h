@@ -1,0 +1,96 @@
+#pragma once
+// The one JSON value type, writer and reader of the program. Objects keep their
+// members in insertion order; numbers keep the exact text they were given or
+// read with. Output is compact, "/" is written "\/" and every character outside
+// printable ASCII is written as \uXXXX.
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+class TJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TJsonMember;
+
+class TJsonValue {
+public:
+    enum class Type { Null, Bool, Number, String, Array, Object };
+
+    TJsonValue() = default;
+    TJsonValue(bool b) : FType(Type::Bool), FBool(b) {}
+    TJsonValue(int i);
+    TJsonValue(long long i);
+    // Written by the number-text rule (".0" on whole numbers); non-finite values
+    // are written as 0.0 so that the file stays readable.
+    TJsonValue(double d);
+    TJsonValue(const QString& s) : FType(Type::String), FText(s) {}
+    TJsonValue(const char* s) : FType(Type::String), FText(QString::fromUtf8(s)) {}
+
+    // A JSON number with exactly this text (must be a valid JSON number).
+    static TJsonValue numberText(const QString& text);
+    static TJsonValue array();
+    static TJsonValue object();
+
+    Type type() const { return FType; }
+    bool isNull() const { return FType == Type::Null; }
+    bool isBool() const { return FType == Type::Bool; }
+    bool isNumber() const { return FType == Type::Number; }
+    bool isString() const { return FType == Type::String; }
+    bool isArray() const { return FType == Type::Array; }
+    bool isObject() const { return FType == Type::Object; }
+
+    // Scalars: the text of a string or number; "true"/"false" for a Boolean.
+    QString text() const;
+    bool boolValue() const { return FBool; }
+
+    // Arrays.
+    TJsonValue& append(TJsonValue v);
+    int size() const;
+    // Checked: throws TJsonError when not an array or out of range.
+    const TJsonValue& at(int i) const;
+    const std::vector<TJsonValue>& items() const { return FItems; }
+
+    // Objects. `add` appends a member (replacing the value of an existing key in place).
+    TJsonValue& add(const QString& key, TJsonValue v);
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    const TJsonValue* find(const QString& key) const;
+    TJsonValue* find(const QString& key);
+    // Throws TJsonError naming the key when the member is missing.
+    const TJsonValue& get(const QString& key) const;
+    bool remove(const QString& key);
+    const std::vector<TJsonMember>& members() const { return FMembers; }
+
+private:
+    Type FType = Type::Null;
+    bool FBool = false;
+    QString FText;
+    std::vector<TJsonValue> FItems;
+    std::vector<TJsonMember> FMembers;
+};
+
+struct TJsonMember {
+    QString key;
+    TJsonValue value;
+};
+
+// Compact UTF-8 text; with `withBom` the byte-order mark EF BB BF comes first.
+QByteArray writeJson(const TJsonValue& v, bool withBom = false);
+QString writeJsonString(const TJsonValue& v);
+// Parses JSON text (a leading byte-order mark is skipped). Throws TJsonError with
+// the offset of the fault for malformed input; nesting deeper than 512 is refused.
+TJsonValue parseJson(const QByteArray& utf8);
+TJsonValue parseJson(const QString& text);
+
+// Tolerant conversions of the file readers: numbers may be JSON numbers or
+// numeric text; Booleans accept "-1"/"0", any non-zero integer, true/false in
+// any letter case. Each throws TJsonError on a value of the wrong form.
+QString jsonToText(const TJsonValue& v);
+double jsonToDouble(const TJsonValue& v);
+float jsonToFloat(const TJsonValue& v);
+int jsonToInt(const TJsonValue& v);
+bool jsonToBool(const TJsonValue& v);
+// Writes a Boolean as the text "-1" or "0".
+TJsonValue boolText(bool b);

@@ -1,0 +1,26 @@
+#pragma once
+// Locale-independent number text used by every file the program writes and reads.
+#include <QString>
+
+// General form with up to 15 significant digits and a point, without a forced
+// ".0": 0 -> "0", 90 -> "90", 0.00001 -> "1E-5" (scientific below 0.0001).
+QString formatPlainNumber(double v);
+
+// The number text of the program's own JSON: a single-precision value widened to
+// double, general form, ".0" appended to whole numbers (10 -> "10.0",
+// 0.3f -> "0.300000011920929").
+QString formatNumberText(float v);
+
+// The same rule for a value that is already double.
+QString formatNumberTextD(double v);
+
+// Fixed-point with `decimals` digits after the point ("%.4f" of the C library,
+// but never influenced by the locale).
+QString formatFixed(double v, int decimals);
+
+// Parses a number written with a point (leading/trailing blanks allowed,
+// exponent allowed). Returns false for anything else, including a comma.
+bool parseNumber(const QString& text, double& out);
+
+// Parses a whole decimal integer ("-12"); false for fractions or junk.
+bool parseInteger(const QString& text, long long& out);

@@ -1,0 +1,85 @@
+#pragma once
+// Path data: the outline of a shape as a list of points, each a move, a line,
+// a cubic-curve point (three in a row: control 1, control 2, end) or a close
+// (which carries the start point of its subpath).
+#include "model/hw_types.h"
+
+#include <QPainterPath>
+#include <QString>
+#include <vector>
+
+enum class TPathPointKind { MoveTo, LineTo, CurveTo, Close };
+
+struct TPathPoint {
+    TPathPointKind Kind = TPathPointKind::MoveTo;
+    TPointF Point;
+};
+
+// A 2-D affine matrix applied to row vectors:
+// x' = x*m11 + y*m21 + m31, y' = x*m12 + y*m22 + m32.
+struct TMatrix {
+    double m11 = 1, m12 = 0, m13 = 0;
+    double m21 = 0, m22 = 1, m23 = 0;
+    double m31 = 0, m32 = 0, m33 = 1;
+
+    static TMatrix Identity() { return {}; }
+    static TMatrix CreateRotation(double radians);
+    static TMatrix CreateTranslation(double dx, double dy);
+    static TMatrix CreateScaling(double sx, double sy);
+    // this, then o
+    TMatrix operator*(const TMatrix& o) const;
+    TPointF map(const TPointF& p) const;
+};
+
+class TPathData {
+public:
+    TPathData() = default;
+
+    void Clear() { FPoints.clear(); }
+    bool IsEmpty() const { return FPoints.empty(); }
+    int Count() const { return static_cast<int>(FPoints.size()); }
+    const std::vector<TPathPoint>& Points() const { return FPoints; }
+    // Checked access: throws std::out_of_range for an index outside the list.
+    const TPathPoint& Point(int index) const;
+    void SetPoint(int index, const TPointF& p);
+    // The last point, or (0, 0) for an empty path.
+    TPointF LastPoint() const;
+
+    void MoveTo(const TPointF& p);
+    void LineTo(const TPointF& p);
+    void LineToRel(const TPointF& d);
+    void CurveTo(const TPointF& c1, const TPointF& c2, const TPointF& end);
+    void ClosePath();
+    // Four cubic quarter curves inscribed in `r`, starting at the left end of the
+    // horizontal axis, going over the top; no closing point.
+    void AddEllipse(const TRectF& r);
+    // Elliptic arc about `center` with radii `radius`, angles in degrees, as cubic
+    // pieces of at most 90 degrees; a move to its first point when the path is
+    // empty, a line to it otherwise.
+    void AddArc(const TPointF& center, const TPointF& radius, double startAngle, double sweepAngle);
+    void AddPath(const TPathData& other);
+
+    // Replaces every curve by straight segments about `flatness` long (at least
+    // 0.05); every new point lies on the curve.
+    void Flatten(double flatness = 0.25);
+    void Translate(float dx, float dy);
+    void Translate(const TPointF& d) { Translate(d.x, d.y); }
+    void ApplyMatrix(const TMatrix& m);
+    // Bounding box of all points (control points included); zero rect when empty.
+    TRectF GetBounds() const;
+
+    // Text form: "M10,20 L30.5,20 C... Z " (every item followed by one blank).
+    QString GetPathString() const;
+    // Accepts SVG path data (M L H V C S Q T A Z, absolute and relative, implicit
+    // repeats). Throws std::invalid_argument on malformed text; the path is then
+    // left unchanged.
+    void SetPathString(const QString& text);
+
+    QPainterPath toPainterPath() const;
+
+    bool operator==(const TPathData& o) const;
+
+private:
+    TPointF subpathStart() const;
+    std::vector<TPathPoint> FPoints;
+};

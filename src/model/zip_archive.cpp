@@ -1,0 +1,167 @@
+#include "model/zip_archive.h"
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+QString zipErrorText(zip_error_t* err)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(err));
+}
+
+bool isSafeEntryName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return false;
+    if (name.size() > 1 && name[1] == QLatin1Char(':'))
+        return false;
+    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString& p : parts)
+        if (p == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray zipEntries(const std::vector<TZipEntry>& entries)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    // The archive is written into a growing in-memory source.
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (!src) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        throw TZipError(msg.toStdString());
+    }
+    zip_source_keep(src);
+    zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    if (!za) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        zip_source_free(src);
+        throw TZipError(msg.toStdString());
+    }
+    for (const TZipEntry& e : entries) {
+        // libzip reads the data when the archive is closed: give it a copy it owns.
+        void* copy = malloc(static_cast<size_t>(std::max<qsizetype>(e.data.size(), 1)));
+        if (!copy) {
+            zip_discard(za);
+            zip_source_free(src);
+            throw TZipError("out of memory");
+        }
+        memcpy(copy, e.data.constData(), static_cast<size_t>(e.data.size()));
+        zip_source_t* es = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(e.data.size()), 1);
+        if (!es) {
+            free(copy);
+            zip_discard(za);
+            zip_source_free(src);
+            throw TZipError("cannot add an entry to the archive");
+        }
+        const QByteArray name = e.name.toUtf8();
+        const zip_int64_t idx = zip_file_add(za, name.constData(), es, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(es);
+            const QString msg = QString::fromLocal8Bit(zip_strerror(za));
+            zip_discard(za);
+            zip_source_free(src);
+            throw TZipError(msg.toStdString());
+        }
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(za) < 0) {
+        const QString msg = QString::fromLocal8Bit(zip_strerror(za));
+        zip_discard(za);
+        zip_source_free(src);
+        throw TZipError(msg.toStdString());
+    }
+    QByteArray out;
+    if (zip_source_open(src) == 0) {
+        zip_source_seek(src, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(src);
+        zip_source_seek(src, 0, SEEK_SET);
+        if (size > 0) {
+            out.resize(static_cast<qsizetype>(size));
+            const zip_int64_t got = zip_source_read(src, out.data(), static_cast<zip_uint64_t>(size));
+            if (got != size)
+                out.clear();
+        }
+        zip_source_close(src);
+    }
+    zip_source_free(src);
+    if (out.isEmpty())
+        throw TZipError("cannot read back the written archive");
+    return out;
+}
+
+std::vector<TZipEntry> unzipEntries(const QByteArray& archive)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &err);
+    if (!src) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        throw TZipError(msg.toStdString());
+    }
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        zip_source_free(src);
+        throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
+    }
+    std::vector<TZipEntry> out;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
+            zip_discard(za);
+            throw TZipError("damaged ZIP entry");
+        }
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        if (!isSafeEntryName(name)) {
+            zip_discard(za);
+            throw TZipError(("unsafe entry name in ZIP archive: " + name).toStdString());
+        }
+        if (st.size > static_cast<zip_uint64_t>(1) << 31) {
+            zip_discard(za);
+            throw TZipError("ZIP entry too large");
+        }
+        zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        if (!zf) {
+            zip_discard(za);
+            throw TZipError("cannot open a ZIP entry");
+        }
+        QByteArray data;
+        data.resize(static_cast<qsizetype>(st.size));
+        const zip_int64_t got = st.size ? zip_fread(zf, data.data(), st.size) : 0;
+        zip_fclose(zf);
+        if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+            zip_discard(za);
+            throw TZipError("damaged ZIP entry data");
+        }
+        out.push_back({name, data});
+    }
+    zip_discard(za);
+    return out;
+}
+
+QByteArray toBase64(const QByteArray& data)
+{
+    return data.toBase64();
+}
+
+QByteArray fromBase64(const QByteArray& text)
+{
+    auto r = QByteArray::fromBase64Encoding(text.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        throw TZipError("not valid Base64 text");
+    return *r;
+}
