@@ -99,6 +99,8 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
 
 std::vector<TZipEntry> unzipEntries(const QByteArray& archive)
 {
+    if (archive.isEmpty())
+        throw TZipError("not a readable ZIP archive: no data");
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &err);

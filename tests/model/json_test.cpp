@@ -1,0 +1,112 @@
+#include "model/json.h"
+#include "model/number_format.h"
+
+#include <gtest/gtest.h>
+
+TEST(Json, WriterKeepsOrderAndIsCompact)
+{
+    TJsonValue o = TJsonValue::object();
+    o.add(QStringLiteral("z"), TJsonValue(QStringLiteral("1")));
+    o.add(QStringLiteral("a"), TJsonValue(2));
+    TJsonValue arr = TJsonValue::array();
+    arr.append(TJsonValue::numberText(formatNumberText(12.5f)));
+    arr.append(TJsonValue::numberText(formatNumberText(-3.0f)));
+    o.add(QStringLiteral("pt"), arr);
+    o.add(QStringLiteral("b"), TJsonValue(true));
+    o.add(QStringLiteral("n"), TJsonValue());
+    o.add(QStringLiteral("e"), TJsonValue::object());
+    EXPECT_EQ(writeJson(o), QByteArray(R"({"z":"1","a":2,"pt":[12.5,-3.0],"b":true,"n":null,"e":{}})"));
+    // Adding an existing key replaces its value where it stands.
+    o.add(QStringLiteral("z"), TJsonValue(QStringLiteral("9")));
+    EXPECT_TRUE(writeJson(o).startsWith(R"({"z":"9","a":2)"));
+}
+
+TEST(Json, EscapingTable)
+{
+    struct Case { QString in; const char* out; };
+    const Case cases[] = {
+        {QStringLiteral("a/b"), R"("a\/b")"},
+        {QString::fromUtf8("\xC3\xA9"), R"("\u00E9")"},                 // é
+        {QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"), R"("\u65E5\u672C")"}, // 日本
+        {QStringLiteral("q\"b\\"), R"("q\"b\\")"},
+        {QStringLiteral("\n\t\r\b\f"), R"("\n\t\r\b\f")"},
+        {QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F), R"("\u0001\u001F\u007F")"},
+        {QString::fromUtf8("\xF0\x9F\x91\x9C"), R"("\uD83D\uDC5C")"}, // a handbag, outside the BMP
+    };
+    for (const Case& c : cases) {
+        TJsonValue v(c.in);
+        EXPECT_EQ(writeJson(v), QByteArray(c.out));
+        EXPECT_EQ(parseJson(writeJson(v)).text(), c.in);
+    }
+}
+
+TEST(Json, ByteOrderMarkWrittenOnRequestAndSkippedOnRead)
+{
+    TJsonValue o = TJsonValue::object();
+    o.add(QStringLiteral("k"), TJsonValue(QStringLiteral("v")));
+    const QByteArray withBom = writeJson(o, true);
+    EXPECT_TRUE(withBom.startsWith("\xEF\xBB\xBF{"));
+    EXPECT_FALSE(writeJson(o, false).startsWith("\xEF"));
+    EXPECT_EQ(parseJson(withBom).get(QStringLiteral("k")).text(), QStringLiteral("v"));
+}
+
+TEST(Json, ParserKeepsNumberTextAndOrder)
+{
+    const TJsonValue v = parseJson(QByteArray(R"( {"b": [1, 2.50, -3e2], "a": {"x": "\u65e5"}, "t": false} )"));
+    ASSERT_TRUE(v.isObject());
+    ASSERT_EQ(v.members().size(), 3u);
+    EXPECT_EQ(v.members()[0].key, QStringLiteral("b"));
+    EXPECT_EQ(v.get(QStringLiteral("b")).at(1).text(), QStringLiteral("2.50"));
+    EXPECT_EQ(v.get(QStringLiteral("a")).get(QStringLiteral("x")).text(), QString::fromUtf8("\xE6\x97\xA5"));
+    EXPECT_FALSE(v.get(QStringLiteral("t")).boolValue());
+    // Written back, the document is identical apart from blanks.
+    EXPECT_EQ(writeJson(v), QByteArray(R"({"b":[1,2.50,-3e2],"a":{"x":"\u65E5"},"t":false})"));
+}
+
+TEST(Json, MalformedInputGivesAnError)
+{
+    const char* bad[] = {"", "{", "{\"a\"}", "{\"a\":}", "[1,]", "[1 2]", "{\"a\":1,}", "\"abc", "\"\\x\"",
+                         "\"\\u12G4\"", "01", "1.", "-", "tru", "{} x", "[\"a\nb\"]", "{'a':1}"};
+    for (const char* t : bad)
+        EXPECT_THROW(parseJson(QByteArray(t)), TJsonError) << t;
+    // Deep nesting is refused rather than exhausting the stack.
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    EXPECT_THROW(parseJson(deep), TJsonError);
+}
+
+TEST(Json, MissingMembersAndWrongShapesAreErrors)
+{
+    const TJsonValue v = parseJson(QByteArray(R"({"a":[1]})"));
+    EXPECT_THROW(v.get(QStringLiteral("missing")), TJsonError);
+    EXPECT_THROW(v.get(QStringLiteral("a")).at(1), TJsonError);
+    EXPECT_THROW(v.at(0), TJsonError);
+    EXPECT_EQ(v.find(QStringLiteral("missing")), nullptr);
+}
+
+TEST(Json, TolerantConversions)
+{
+    const TJsonValue v = parseJson(QByteArray(
+        R"({"n":10,"s":"10.0","i":"-1","f":"1.5","bt":"TRUE","bf":"False","b1":"-1","b0":"0","b7":7,"c":"3,85","w":3.0})"));
+    EXPECT_DOUBLE_EQ(jsonToDouble(v.get(QStringLiteral("n"))), 10.0);
+    EXPECT_DOUBLE_EQ(jsonToDouble(v.get(QStringLiteral("s"))), 10.0);
+    EXPECT_EQ(jsonToInt(v.get(QStringLiteral("i"))), -1);
+    EXPECT_EQ(jsonToInt(v.get(QStringLiteral("w"))), 3);
+    EXPECT_THROW(jsonToInt(v.get(QStringLiteral("f"))), TJsonError);
+    EXPECT_TRUE(jsonToBool(v.get(QStringLiteral("bt"))));
+    EXPECT_FALSE(jsonToBool(v.get(QStringLiteral("bf"))));
+    EXPECT_TRUE(jsonToBool(v.get(QStringLiteral("b1"))));
+    EXPECT_FALSE(jsonToBool(v.get(QStringLiteral("b0"))));
+    EXPECT_TRUE(jsonToBool(v.get(QStringLiteral("b7"))));
+    EXPECT_THROW(jsonToBool(v.get(QStringLiteral("f"))), TJsonError);
+    EXPECT_THROW(jsonToDouble(v.get(QStringLiteral("c"))), TJsonError);
+    EXPECT_EQ(writeJson(boolText(true)), QByteArray(R"("-1")"));
+    EXPECT_EQ(writeJson(boolText(false)), QByteArray(R"("0")"));
+}
+
+TEST(Json, NonFiniteNumbersStayReadable)
+{
+    TJsonValue a = TJsonValue::array();
+    a.append(TJsonValue(std::nan("")));
+    a.append(TJsonValue(1.0 / 0.0 > 0 ? HUGE_VAL : 0.0));
+    EXPECT_NO_THROW(parseJson(writeJson(a)));
+}

@@ -1,0 +1,250 @@
+#include "model/path_data.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+struct Expected {
+    TPathPointKind kind;
+    float x, y;
+};
+
+void expectPoints(const TPathData& p, const std::vector<Expected>& exp, float tol = 1e-4f)
+{
+    ASSERT_EQ(p.Count(), static_cast<int>(exp.size())) << p.GetPathString().toStdString();
+    for (int i = 0; i < p.Count(); ++i) {
+        EXPECT_EQ(p.Point(i).Kind, exp[static_cast<size_t>(i)].kind) << "point " << i;
+        EXPECT_NEAR(p.Point(i).Point.x, exp[static_cast<size_t>(i)].x, tol) << "point " << i;
+        EXPECT_NEAR(p.Point(i).Point.y, exp[static_cast<size_t>(i)].y, tol) << "point " << i;
+    }
+}
+
+constexpr auto M = TPathPointKind::MoveTo;
+constexpr auto L = TPathPointKind::LineTo;
+constexpr auto C = TPathPointKind::CurveTo;
+constexpr auto Z = TPathPointKind::Close;
+
+} // namespace
+
+TEST(PathData, TextFormOfMoveLineCurveClose)
+{
+    TPathData p;
+    p.MoveTo(TPointF(10.0f, 20.0f));
+    p.LineTo(TPointF(30.5f, 20.0f));
+    p.CurveTo(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f), TPointF(5.0f, 6.0f));
+    p.ClosePath();
+    EXPECT_EQ(p.GetPathString(), QStringLiteral("M10,20 L30.5,20 C1,2 3,4 5,6 Z "));
+    // The close carries the start of its subpath.
+    EXPECT_TRUE(p.Point(5).Point.exactlyEquals(TPointF(10.0f, 20.0f)));
+    EXPECT_EQ(TPathData().GetPathString(), QString());
+}
+
+TEST(PathData, TextFormWritesDoubleWidenedSingles)
+{
+    TPathData p;
+    p.MoveTo(TPointF(0.3f, -0.1f));
+    EXPECT_EQ(p.GetPathString(), QStringLiteral("M0.300000011920929,-0.100000001490116 "));
+}
+
+TEST(PathData, TextRoundTripIsBitExact)
+{
+    TPathData p;
+    p.MoveTo(TPointF(0.1f, 1e-6f));
+    p.LineTo(TPointF(-12345.678f, 3.4e7f));
+    p.CurveTo(TPointF(1.0f / 3.0f, 2.0f / 3.0f), TPointF(-0.0001f, 7.77f), TPointF(100.125f, -99.5f));
+    p.ClosePath();
+    p.MoveTo(TPointF(5.0f, 5.0f));
+    p.LineTo(TPointF(6.0f, 5.0f));
+    TPathData q;
+    q.SetPathString(p.GetPathString());
+    EXPECT_TRUE(p == q) << p.GetPathString().toStdString() << "\n" << q.GetPathString().toStdString();
+}
+
+TEST(PathData, SvgAbsoluteAndRelativeLinesWithImplicitRepeats)
+{
+    TPathData p;
+    // m with extra pairs continues as relative lines; h/v and their absolute forms.
+    p.SetPathString(QStringLiteral("m10 10 5 0 0 5 H 0 v-3 h2 V1 L4,4 6,6 l1-1"));
+    expectPoints(p, {{M, 10, 10}, {L, 15, 10}, {L, 15, 15}, {L, 0, 15}, {L, 0, 12}, {L, 2, 12},
+                     {L, 2, 1}, {L, 4, 4}, {L, 6, 6}, {L, 7, 5}});
+}
+
+TEST(PathData, SvgOddNumberForms)
+{
+    TPathData p;
+    // "-.5.5" is two numbers; exponents; a sign ends the previous number.
+    p.SetPathString(QStringLiteral("M-.5.5L1e-3,2E1 l+1-1.5e0"));
+    expectPoints(p, {{M, -0.5f, 0.5f}, {L, 0.001f, 20}, {L, 1.001f, 18.5f}});
+}
+
+TEST(PathData, SvgCloseReturnsToSubpathStartForRelativeCommands)
+{
+    TPathData p;
+    p.SetPathString(QStringLiteral("M10,10 l10,0 z l0,5 m5,5 l1,1 Z"));
+    expectPoints(p, {{M, 10, 10}, {L, 20, 10}, {Z, 10, 10}, {L, 10, 15}, {M, 15, 20}, {L, 16, 21}, {Z, 15, 20}});
+}
+
+TEST(PathData, SvgSmoothCubicReflectsControlPoint)
+{
+    TPathData p;
+    p.SetPathString(QStringLiteral("M0,0 C0,10 10,10 10,0 s10,-10 10,0"));
+    expectPoints(p, {{M, 0, 0}, {C, 0, 10}, {C, 10, 10}, {C, 10, 0}, {C, 10, -10}, {C, 20, -10}, {C, 20, 0}});
+}
+
+TEST(PathData, SvgQuadraticsBecomeCubics)
+{
+    TPathData p;
+    // Q control (3,6) from (0,0) to (6,0): cubic controls at 2/3 towards it. T reflects it.
+    p.SetPathString(QStringLiteral("M0,0 Q3,6 6,0 T12,0"));
+    expectPoints(p, {{M, 0, 0}, {C, 2, 4}, {C, 4, 4}, {C, 6, 0}, {C, 8, -4}, {C, 10, -4}, {C, 12, 0}});
+}
+
+TEST(PathData, SvgArcHalfCircleOnCircle)
+{
+    TPathData p;
+    // Half circle of radius 10 from (0,0) to (20,0); the sweep flag 1 runs with growing
+    // angle, from 180 degrees through 270 degrees, i.e. through (10, -10).
+    p.SetPathString(QStringLiteral("M0,0 A10,10 0 0,1 20,0"));
+    ASSERT_EQ(p.Point(0).Kind, M);
+    ASSERT_EQ((p.Count() - 1) % 3, 0);
+    EXPECT_EQ((p.Count() - 1) / 3, 2); // 180 degrees in two quarter pieces
+    EXPECT_NEAR(p.Point(3).Point.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(p.Point(3).Point.y, -10.0f, 1e-4f);
+    EXPECT_TRUE(p.LastPoint().exactlyEquals(TPointF(20.0f, 0.0f)));
+    // Every curve end lies on the circle about (10, 0).
+    for (int i = 3; i < p.Count(); i += 3)
+        EXPECT_NEAR((p.Point(i).Point - TPointF(10.0f, 0.0f)).length(), 10.0, 1e-4);
+}
+
+TEST(PathData, SvgArcFlagsWithoutSeparatorsAndRelative)
+{
+    TPathData p;
+    // Compact flags "01" and a relative end; radius too small is scaled up.
+    p.SetPathString(QStringLiteral("M0,0a1,1 0 01 20,0"));
+    EXPECT_TRUE(p.LastPoint().exactlyEquals(TPointF(20.0f, 0.0f)));
+    for (int i = 3; i < p.Count(); i += 3)
+        EXPECT_NEAR((p.Point(i).Point - TPointF(10.0f, 0.0f)).length(), 10.0, 1e-3);
+    // A zero radius is a straight line.
+    TPathData q;
+    q.SetPathString(QStringLiteral("M0,0 A0,5 0 1 1 7,7"));
+    expectPoints(q, {{M, 0, 0}, {L, 7, 7}});
+}
+
+TEST(PathData, MalformedTextThrowsAndKeepsThePath)
+{
+    const char* bad[] = {"M10", "L", "M1,2 X3,4", "M1,2 L3,", "12,3", "M1,2 A1,1 0 2 1 3,3", "M1..2,3", "M1,2 C1,2 3,4"};
+    for (const char* t : bad) {
+        TPathData p;
+        p.MoveTo(TPointF(1.0f, 1.0f));
+        EXPECT_THROW(p.SetPathString(QString::fromLatin1(t)), std::invalid_argument) << t;
+        EXPECT_EQ(p.Count(), 1) << t;
+    }
+    TPathData empty;
+    EXPECT_NO_THROW(empty.SetPathString(QStringLiteral("   ")));
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(PathData, FlattenKeepsPointsOnCurveWithSegmentsNearTheLength)
+{
+    TPathData p;
+    const TPointF p0(0.0f, 0.0f), p1(0.0f, 40.0f), p2(60.0f, 40.0f), p3(60.0f, 0.0f);
+    p.MoveTo(p0);
+    p.CurveTo(p1, p2, p3);
+    TPathData f = p;
+    const double flat = 1.0;
+    f.Flatten(flat);
+    ASSERT_GT(f.Count(), 10);
+    for (const TPathPoint& pt : f.Points())
+        EXPECT_NE(pt.Kind, C);
+    EXPECT_TRUE(f.LastPoint().exactlyEquals(p3));
+    // Every point lies on the curve: find its parameter by dense search.
+    auto bez = [&](double t) {
+        const double mt = 1 - t;
+        return TPointF(mt * mt * mt * p0.x + 3 * mt * mt * t * p1.x + 3 * mt * t * t * p2.x + t * t * t * p3.x,
+                       mt * mt * mt * p0.y + 3 * mt * mt * t * p1.y + 3 * mt * t * t * p2.y + t * t * t * p3.y);
+    };
+    for (const TPathPoint& pt : f.Points()) {
+        double best = 1e9;
+        for (int i = 0; i <= 20000; ++i)
+            best = std::min(best, (bez(i / 20000.0) - pt.Point).length());
+        EXPECT_LT(best, 0.01);
+    }
+    for (int i = 1; i < f.Count(); ++i) {
+        const double seg = (f.Point(i).Point - f.Point(i - 1).Point).length();
+        EXPECT_GT(seg, flat * 0.8);
+        EXPECT_LT(seg, flat * 1.2);
+    }
+}
+
+TEST(PathData, FlattenHasAFloorAndKeepsLinesAndCloses)
+{
+    TPathData p;
+    p.MoveTo(TPointF(0.0f, 0.0f));
+    p.LineTo(TPointF(1.0f, 0.0f));
+    p.CurveTo(TPointF(1.0f, 1.0f), TPointF(2.0f, 1.0f), TPointF(2.0f, 0.0f));
+    p.ClosePath();
+    TPathData tiny = p;
+    tiny.Flatten(0.0001); // treated as 0.05
+    EXPECT_LT(tiny.Count(), 100);
+    EXPECT_EQ(tiny.Point(1).Kind, L);
+    EXPECT_EQ(tiny.Points().back().Kind, Z);
+}
+
+TEST(PathData, AddEllipseStartsLeftWithFourCurvesAndNoClose)
+{
+    TPathData p;
+    p.AddEllipse(TRectF(0.0f, 0.0f, 20.0f, 10.0f));
+    ASSERT_EQ(p.Count(), 13);
+    EXPECT_EQ(p.Point(0).Kind, M);
+    EXPECT_NEAR(p.Point(0).Point.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.Point(0).Point.y, 5.0f, 1e-5f);
+    const TPointF quarters[] = {{10.0f, 0.0f}, {20.0f, 5.0f}, {10.0f, 10.0f}, {0.0f, 5.0f}};
+    for (int q = 0; q < 4; ++q) {
+        EXPECT_NEAR(p.Point(3 + 3 * q).Point.x, quarters[q].x, 1e-4f);
+        EXPECT_NEAR(p.Point(3 + 3 * q).Point.y, quarters[q].y, 1e-4f);
+    }
+    EXPECT_NE(p.Points().back().Kind, Z);
+}
+
+TEST(PathData, AddArcMovesWhenEmptyAndLinesOtherwise)
+{
+    TPathData p;
+    p.AddArc(TPointF(0.0f, 0.0f), TPointF(10.0f, 10.0f), 0.0, 180.0);
+    EXPECT_EQ(p.Point(0).Kind, M);
+    EXPECT_EQ(p.Count(), 1 + 2 * 3); // two pieces of 90 degrees
+    EXPECT_NEAR(p.Point(3).Point.y, 10.0f, 1e-4f); // positive angle turns towards +y
+    EXPECT_NEAR(p.LastPoint().x, -10.0f, 1e-4f);
+    // A quarter circle's control points lie 4/3 tan(22.5 deg) * r from its ends.
+    const double k = 4.0 / 3.0 * std::tan(M_PI / 8.0) * 10.0;
+    EXPECT_NEAR(p.Point(1).Point.y, k, 1e-4);
+    TPathData q;
+    q.MoveTo(TPointF(-5.0f, 0.0f));
+    q.AddArc(TPointF(0.0f, 0.0f), TPointF(10.0f, 5.0f), 90.0, -100.0);
+    EXPECT_EQ(q.Point(1).Kind, L);
+    EXPECT_NEAR(q.Point(1).Point.y, 5.0f, 1e-4f);
+    EXPECT_EQ(q.Count(), 2 + 2 * 3); // 100 degrees: two pieces
+}
+
+TEST(PathData, TranslateMatrixBoundsAndPainterPath)
+{
+    TPathData p;
+    p.MoveTo(TPointF(1.0f, 0.0f));
+    p.LineToRel(TPointF(1.0f, 1.0f));
+    EXPECT_TRUE(p.LastPoint().exactlyEquals(TPointF(2.0f, 1.0f)));
+    p.Translate(10.0f, -1.0f);
+    EXPECT_TRUE(p.Point(0).Point.exactlyEquals(TPointF(11.0f, -1.0f)));
+    TPathData r;
+    r.MoveTo(TPointF(1.0f, 0.0f));
+    r.ApplyMatrix(TMatrix::CreateRotation(M_PI / 2.0)); // +x turns towards +y
+    EXPECT_NEAR(r.Point(0).Point.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.Point(0).Point.y, 1.0f, 1e-6f);
+    const TRectF b = p.GetBounds();
+    EXPECT_EQ(b, TRectF(11.0f, -1.0f, 12.0f, 0.0f));
+    const QPainterPath qp = p.toPainterPath();
+    EXPECT_EQ(qp.elementCount(), 2);
+    EXPECT_DOUBLE_EQ(qp.elementAt(1).x, 12.0);
+    EXPECT_THROW(p.Point(2), std::out_of_range);
+    EXPECT_THROW(p.Point(-1), std::out_of_range);
+}
