@@ -1,0 +1,304 @@
+#pragma once
+// THW_Path: one shape of the drawing (line, Bezier curve, arc, ellipse, dot,
+// text, stitching hole or free outline). It keeps the defining values of its
+// kind and its outline (path data, normally flattened to a polyline) side by
+// side; the builders keep the two in step.
+#include "model/geometry.h"
+#include "model/hw_types.h"
+#include "model/json.h"
+#include "model/path_data.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TPrickingIron;
+
+class THW_Path {
+public:
+    THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID);
+    ~THW_Path() = default;
+    THW_Path(const THW_Path&) = delete;
+    THW_Path& operator=(const THW_Path&) = delete;
+
+    // ---- record (life cycle and small operations) ----------------------------
+    // A new shape equal to this one: same ID, GUID and (shared) iron; arrow
+    // length, clicked segment, SVG dash flag, manual-click flag, scratch fields
+    // and caches keep the values of a new shape.
+    std::unique_ptr<THW_Path> createCopy() const;
+    void updateId(int newId) { FID = newId; }
+    // Palette index, colour, thickness and dash only.
+    void copyPalletValuesFrom(const THW_Path& src);
+    void clearTempParams();
+    // Drops the cached bounding box and Bezier snap points.
+    void resetBoundary();
+
+    // ---- outlines by kind ------------------------------------------------------
+    void drawLinePath(TPointF st, TPointF ep);
+    void drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep);
+    void drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPointF endPt, float SweepAngle);
+    void drawEllipsePath(TPointF center, float width, float height);
+    void drawDotPath(TPointF center, float radius);
+    void calcLineParam();
+    void cleanPathData();
+    void flattenAndClean(float flatness);
+    bool fillPath() const;
+    // Cuts an ARC of more than 90 degrees into equal pieces; the returned
+    // pieces come first, this shape becomes the last piece.
+    std::vector<std::unique_ptr<THW_Path>> splitArc();
+    void convertArcToBezier();
+    void reversePath();
+    // The flattening length used for an arc of x radius `r`.
+    static float arcFlatness(float r);
+
+    // ---- text outlines ---------------------------------------------------------
+    void drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
+                      const QString& FontFamily, float radius, float stretch);
+    void drawTextPathOld(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
+                         const QString& FontFamily);
+
+    // ---- stitching holes -------------------------------------------------------
+    void createStichPath(TPointF center, bool IsInverted, TPrickingIron* APrickingIron, float rotation,
+                         float rulerLen);
+    void setAsDiamondHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation, float rulerLen);
+    void setAsFrenchHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation, float rulerLen);
+    void setAsFlatHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, float rulerLen);
+    void setAsRoundHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, float rulerLen);
+    void calcStitchInOutPos();
+
+    // ---- boxes, snap points and comparisons ------------------------------------
+    TRectF getBoundary(bool SetStartEndCenter);
+    TRectF getMinMaxRect() const;
+    TPointF calcCenter();
+    TPointFArray getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters);
+    void getFirstTwoPoints(TPointF& pt1, TPointF& pt2) const;
+    void getLastTwoPoints(TPointF& pt1, TPointF& pt2) const;
+    float findNearestBezierT(TPointF pt, TPointF& ActualPt) const;
+    bool inRange(TPointF rsp, TPointF rep, bool AllowPartial);
+    bool isInRect(TPointF rp) const;
+    bool isAPointInsideShape(TPointF pt);
+    bool doesItIntersectWith(THW_Path& tp);
+    bool isIdentical(THW_Path& p);
+    bool calcCrossPointWith(const THW_Path& line2, float& x, float& y) const;
+    bool calcCrossPointWith(const THW_Path& line2, TPointF& pt) const;
+    bool getLineParams(float& a, float& b, float& c) const;
+
+    // ---- segments and lengths ----------------------------------------------------
+    // The outline flattened with 0.25 as segments: (Left, Top) is a segment's
+    // first point, (Right, Bottom) its second.
+    std::vector<TRectF> getIntervals(bool DoReverse) const;
+    bool isOnPath(TPointF rp, int& intervalIdx, float Threshold) const;
+    float calcTotalLength() const;
+    // NaN when the walk cannot reach `toIndex` in that direction.
+    float calcLengthBetween(int fromIndex, int toIndex, int direction) const;
+    // Throws std::out_of_range for an index outside the flattened point list.
+    float calcLengthFromAnIndex(int fromIndex, int direction) const;
+    float calcLengthFromAPoint(TPointF fromPt, int direction) const;
+
+    // ---- JSON record ---------------------------------------------------------------
+    TJsonValue toJson() const;
+    void loadJson(const TJsonValue& jo, TPrickingIron* pr);
+
+    // ---- accessors -------------------------------------------------------------------
+    TAlphaColor Color() const { return FColor; }
+    void setColor(TAlphaColor v) { FColor = v; }
+    bool Selected() const { return FSelected; }
+    void setSelected(bool v) { SetSelected(v); }
+    void SetSelected(bool v) { FSelected = v; }
+    TStrokeDash Dash() const { return FDash; }
+    void setDash(TStrokeDash v) { FDash = v; }
+    const QString& ShapeType() const { return FShapeType; }
+    void setShapeType(const QString& v) { FShapeType = v; }
+    // Reads the centre by kind (LINE: midpoint, BEZIER: box centre, OTHER: mean
+    // of the outline points); stores it into the field.
+    TPointF Center() { return GetCenter(); }
+    TPointF GetCenter();
+    // The stored centre field as it stands.
+    TPointF StoredCenter() const { return FCenter; }
+    void setCenter(TPointF v) { FCenter = v; }
+    TPathData& Data() { return FData; }
+    const TPathData& Data() const { return FData; }
+    float Rotation() const { return FRotation; }
+    void setRotation(float v) { SetRotation(v); }
+    void SetRotation(float v) { FRotation = v; }
+    float Width() const { return FWidth; }
+    void setWidth(float v) { FWidth = v; }
+    float Height() const { return FHeight; }
+    void setHeight(float v) { FHeight = v; }
+    const QString& StitchType() const { return FStitchType; }
+    void setStitchType(const QString& v) { FStitchType = v; }
+    bool StitchInversed() const { return FStitchInversed; }
+    void setStitchInversed(bool v) { FStitchInversed = v; }
+    TPointF StartPt() const { return FStartPt; }
+    void setStartPt(TPointF v) { FStartPt = v; }
+    TPointF EndPt() const { return FEndPt; }
+    void setEndPt(TPointF v) { FEndPt = v; }
+    TPointF BezierCp2() const { return FBezierCp2; }
+    void setBezierCp2(TPointF v) { FBezierCp2 = v; }
+    TPointF BezierCp1() const { return FBezierCp1; }
+    void setBezierCp1(TPointF v) { FBezierCp1 = v; }
+    float Thickness() const { return FThickness; }
+    void setThickness(float v) { FThickness = v; }
+    TPrickingIron* PrickingIron() const { return FPrickingIron; }
+    int ID() const { return FID; }
+    float Line_param_a() const { return FLine_param_a; }
+    float Line_param_b() const { return FLine_param_b; }
+    bool IsVerticalLine() const { return FIsVerticalLine; }
+    bool IsHorizontalLine() const { return FIsHorizontalLine; }
+    TPointF ClickedPoint() const { return FClickedPoint; }
+    void setClickedPoint(TPointF v) { FClickedPoint = v; }
+    float SweepAngle() const { return FSweepAngle; }
+    void setSweepAngle(float v) { FSweepAngle = v; }
+    float StartAngle() const { return FStartAngle; }
+    void setStartAngle(float v) { FStartAngle = v; }
+    bool Temp_HasStichingHole() const { return FTemp_HasStichingHole; }
+    void setTemp_HasStichingHole(bool v) { FTemp_HasStichingHole = v; }
+    TPointF Temp_vector() const { return FTemp_vector; }
+    void setTemp_vector(TPointF v) { FTemp_vector = v; }
+    THW_Path* Temp_OnPath() const { return FTemp_OnPath; }
+    void setTemp_OnPath(THW_Path* v) { FTemp_OnPath = v; }
+    const QString& Text() const { return FText; }
+    void setText(const QString& v) { FText = v; }
+    float FontSize() const { return FFontSize; }
+    void setFontSize(float v) { FFontSize = v; }
+    const QString& FontFamily() const { return FFontFamily; }
+    void setFontFamily(const QString& v) { FFontFamily = v; }
+    const QString& Name() const { return FName; }
+    void setName(const QString& v) { FName = v; }
+    const TGUID& GUID() const { return FGUID; }
+    void setGUID(const TGUID& v) { FGUID = v; }
+    int GroupID() const { return FGroupID; }
+    void setGroupID(int v) { FGroupID = v; }
+    bool IsSymmetryTarget() const { return FIsSymmetryTarget; }
+    void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; }
+    int ClickedPathIndex() const { return FClickedPathIndex; }
+    void setClickedPathIndex(int v) { FClickedPathIndex = v; }
+    bool IsDimensionLine() const { return FIsDimensionLine; }
+    void setIsDimensionLine(bool v) { FIsDimensionLine = v; }
+    bool ShowArrowSt() const { return FShowArrowSt; }
+    void setShowArrowSt(bool v) { FShowArrowSt = v; }
+    bool ShowArrowEd() const { return FShowArrowEd; }
+    void setShowArrowEd(bool v) { FShowArrowEd = v; }
+    float ArrowLen() const { return FArrowLen; }
+    void setArrowLen(float v) { FArrowLen = v; }
+    TPointF StitchIn() const { return FStitchIn; }
+    void setStitchIn(TPointF v) { FStitchIn = v; }
+    TPointF StitchOut() const { return FStitchOut; }
+    void setStitchOut(TPointF v) { FStitchOut = v; }
+    int PrevStitchID() const { return FPrevStitchID; }
+    void setPrevStitchID(int v) { FPrevStitchID = v; }
+    int NextStitchID() const { return FNextStitchID; }
+    void setNextStitchID(int v) { FNextStitchID = v; }
+    int MandalaID() const { return FMandalaID; }
+    void setMandalaID(int v) { FMandalaID = v; }
+    int MandalaSectionID() const { return FMandalaSectionID; }
+    void setMandalaSectionID(int v) { FMandalaSectionID = v; }
+    TPointF MandalaCenter() const { return FMandalaCenter; }
+    void setMandalaCenter(TPointF v) { FMandalaCenter = v; }
+    int NumMandalaSections() const { return FNumMandalaSections; }
+    void setNumMandalaSections(int v) { FNumMandalaSections = v; }
+    float MandalaRotation() const { return FMandalaRotation; }
+    void setMandalaRotation(float v) { FMandalaRotation = v; }
+    int LayerID() const { return FLayerID; }
+    void setLayerID(int v) { FLayerID = v; }
+    bool ShowBezierOffsetSupport() const { return FShowBezierOffsetSupport; }
+    void setShowBezierOffsetSupport(bool v) { FShowBezierOffsetSupport = v; }
+    int PalletIndex() const { return FPalletIndex; }
+    void setPalletIndex(int v) { FPalletIndex = v; }
+    bool ExportStrokeDashToSVG() const { return FExportStrokeDashToSVG; }
+    void setExportStrokeDashToSVG(bool v) { FExportStrokeDashToSVG = v; }
+    float Opacity() const { return FOpacity; }
+    void setOpacity(float v) { FOpacity = v; }
+    float TextStretch() const { return FTextStretch; }
+    void setTextStretch(float v) { FTextStretch = v; }
+    float TextRadius() const { return FTextRadius; }
+    void setTextRadius(float v) { FTextRadius = v; }
+    const TGUID& CatalogGUID() const { return FCatalogGUID; }
+    void setCatalogGUID(const TGUID& v) { FCatalogGUID = v; }
+    TAlphaColor ThreadColor() const { return FThreadColor; }
+    void setThreadColor(TAlphaColor v) { FThreadColor = v; }
+    bool IsManuallyClicked() const { return FIsManuallyClicked; }
+    void setIsManuallyClicked(bool v) { FIsManuallyClicked = v; }
+    float CatalogRotation() const { return FCatalogRotation; }
+    void setCatalogRotation(float v) { FCatalogRotation = v; }
+    bool AlwaysShowStitchSimulator() const { return FAlwaysShowStitchSimulator; }
+    void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; }
+    TPointF CatalogScale() const { return FCatalogScale; }
+    void setCatalogScale(TPointF v) { FCatalogScale = v; }
+
+private:
+    // Fields in their declared order.
+    TAlphaColor FColor;                          // 1
+    bool FSelected = false;                      // 2
+    TStrokeDash FDash;                           // 3
+    QString FShapeType = QStringLiteral("OTHER");  // 4
+    TPointF FCenter;                             // 5
+    TPathData FData;                             // 6 owned outline
+    float FRotation = 0.0f;                      // 7
+    float FWidth = 0.0f;                         // 8
+    float FHeight = 0.0f;                        // 9
+    QString FStitchType;                         // 10
+    bool FStitchInversed = false;                // 11
+    TPointF FStartPt;                            // 12
+    TPointF FEndPt;                              // 13
+    TPointF FBezierCp2;                          // 14
+    TPointF FBezierCp1;                          // 15
+    float FThickness;                            // 16
+    TPrickingIron* FPrickingIron = nullptr;      // 17 referenced, not owned
+    int FID;                                     // 18
+    float FLine_param_a = 0.0f;                  // 19
+    float FLine_param_b = 0.0f;                  // 20
+    bool FIsVerticalLine = false;                // 21
+    bool FIsHorizontalLine = false;              // 22
+    TPointF FClickedPoint;                       // 23
+    float FSweepAngle = 0.0f;                    // 24
+    float FStartAngle = 0.0f;                    // 25
+    bool FTemp_HasStichingHole = false;          // 26
+    TPointF FTemp_vector;                        // 27
+    THW_Path* FTemp_OnPath = nullptr;            // 28 referenced, not owned
+    QString FText;                               // 29
+    float FFontSize = 10.0f;                     // 30
+    QString FFontFamily = QStringLiteral("Meiryo UI");  // 31
+    QString FName;                               // 32
+    TGUID FGUID;                                 // 33
+    bool FIsBoundaryCalculated = false;          // 34
+    TRectF FBoundaryCache;                       // 35
+    TPointFArray FControlPointsCache;            // 36
+    int FGroupID = 0;                            // 37
+    bool FIsSymmetryTarget = false;              // 38
+    int FClickedPathIndex = 0;                   // 39
+    bool FIsDimensionLine = false;               // 40
+    bool FShowArrowSt = false;                   // 41
+    bool FShowArrowEd = false;                   // 42
+    float FArrowLen = 1.0f;                      // 43
+    TPointF FStitchIn;                           // 44
+    TPointF FStitchOut;                          // 45
+    int FPrevStitchID = -1;                      // 46
+    int FNextStitchID = -1;                      // 47
+    int FMandalaID = 0;                          // 48
+    int FMandalaSectionID = 0;                   // 49
+    TPointF FMandalaCenter;                      // 50
+    int FNumMandalaSections = 0;                 // 51
+    float FMandalaRotation = 0.0f;               // 52
+    int FLayerID = 0;                            // 53
+    bool FShowBezierOffsetSupport = false;       // 54
+    int FPalletIndex;                            // 55
+    bool FExportStrokeDashToSVG = false;         // 56
+    float FOpacity = 0.5f;                       // 57
+    float FTextStretch = 1.0f;                   // 58
+    float FTextRadius = 0.0f;                    // 59
+    TGUID FCatalogGUID;                          // 60 empty GUID = none
+    TAlphaColor FThreadColor = 0xFFFFFFFFu;      // 61
+    bool FIsManuallyClicked = false;             // 62
+    float FCatalogRotation = 0.0f;               // 63
+    bool FAlwaysShowStitchSimulator = false;     // 64
+    TPointF FCatalogScale{1.0f, 1.0f};           // 65
+};
+
+// Default hole size of a blade letter for new irons.
+void getDefaultHoleSize(const QString& bladeType, float& width, float& height, float& angle);
+
+// Small JSON helpers of the shape record (also used by the backdrop record).
+TJsonValue pointFToJson(const TPointF& p);
+TPointF jsonToPointF(const TJsonValue& v);
+TAlphaColor jsonToAlphaColor(const TJsonValue& v);

@@ -1,0 +1,74 @@
+#pragma once
+// A pricking iron (a row of equal blades at a fixed pitch) and one entry of
+// the iron list the user picks from: an iron with the blade counts it comes in.
+#include "model/json.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// "D" 0, "F" 1, "L" 2, "R" 3, anything else -1.
+int bladeTypeToIndex(const QString& letter);
+// 0 "D", 1 "F", 2 "L", 3 "R", anything else "".
+QString indexToBladeType(int index);
+
+class TPrickingIron {
+public:
+    TPrickingIron() = default;
+
+    const QString& BladeType() const { return FBladeType; }
+    void setBladeType(const QString& v) { FBladeType = v; }
+    float Pitch() const { return FPitch; }
+    void setPitch(float v) { FPitch = v; }
+    float Width() const { return FWidth; }
+    void setWidth(float v) { FWidth = v; }
+    float Height() const { return FHeight; }
+    void setHeight(float v) { FHeight = v; }
+    float Angle() const { return FAngle; }
+    void setAngle(float v) { FAngle = v; }
+    const QString& Name() const { return FName; }
+    void setName(const QString& v) { FName = v; }
+
+    std::unique_ptr<TPrickingIron> Clone() const;
+    // {"nm","bt","p","w","h","a"}
+    TJsonValue toJsonObjectFull() const;
+    // {"bt","p"}: the reference written with each stitching hole.
+    TJsonValue toJsonObjectMinimal() const;
+    // Reads the full object. Throws TJsonError for a missing or unreadable
+    // member; the iron is then left unchanged.
+    void loadJson(const TJsonValue& jo);
+
+private:
+    QString FBladeType = QStringLiteral("F");
+    float FPitch = 4.0f;
+    float FWidth = 1.0f;
+    float FHeight = 2.0f;
+    float FAngle = 45.0f;
+    QString FName = QStringLiteral("Unknown");
+};
+
+class TPrickingIronGroup {
+public:
+    explicit TPrickingIronGroup(bool AIsSystemGroup = false);
+    TPrickingIronGroup(const TPrickingIronGroup&) = delete;
+    TPrickingIronGroup& operator=(const TPrickingIronGroup&) = delete;
+
+    // The owned iron; never null.
+    TPrickingIron* PrickingIron() const { return FPrickingIron.get(); }
+    const std::vector<int>& AvailableBlades() const { return FAvailableBlades; }
+    bool IsSystemGroup() const { return FIsSystemGroup; }
+    void setIsSystemGroup(bool v) { FIsSystemGroup = v; }
+
+    // Adds a blade count when it is not listed yet, keeping the list ascending.
+    void addPrickingIron(int NumOfBlades);
+    // {"iron","blades","system_iron"}
+    TJsonValue toJsonObject() const;
+    // Reads that object. Throws TJsonError for an unreadable iron or blade count;
+    // the group is then left unchanged.
+    void loadJson(const TJsonValue& jo);
+
+private:
+    std::vector<int> FAvailableBlades{1};
+    std::unique_ptr<TPrickingIron> FPrickingIron;
+    bool FIsSystemGroup = false;
+};
