@@ -1,5 +1,6 @@
 #include "model/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -7,35 +8,55 @@
 
 namespace {
 
-QString generalForm(double v)
+void appendGeneral(std::string& out, double v)
 {
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (v == 0.0)
-        return QStringLiteral("0");
+    if (std::isnan(v)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "INF" : "-INF";
+        return;
+    }
+    if (v == 0.0) {
+        out += '0';
+        return;
+    }
     char buf[64];
     // %g semantics: scientific when the exponent is below -4 or at least 15.
     auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::general, 15);
-    std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    if (e == std::string::npos)
-        return QString::fromStdString(s);
-    // "1.5e-05" -> "1.5E-5": capital E, no plus sign, no leading zeros.
-    std::string mant = s.substr(0, e);
-    std::string ex = s.substr(e + 1);
-    bool neg = false;
-    if (!ex.empty() && (ex[0] == '+' || ex[0] == '-')) {
-        neg = ex[0] == '-';
-        ex.erase(0, 1);
+    const char* e = std::find(buf, res.ptr, 'e');
+    if (e == res.ptr) {
+        out.append(buf, static_cast<size_t>(res.ptr - buf));
+        return;
     }
-    while (ex.size() > 1 && ex[0] == '0')
-        ex.erase(0, 1);
-    return QString::fromStdString(mant + "E" + (neg ? "-" : "") + ex);
+    // "1.5e-05" -> "1.5E-5": capital E, no plus sign, no leading zeros.
+    out.append(buf, static_cast<size_t>(e - buf));
+    out += 'E';
+    const char* x = e + 1;
+    if (x < res.ptr && (*x == '+' || *x == '-')) {
+        if (*x == '-')
+            out += '-';
+        ++x;
+    }
+    while (x + 1 < res.ptr && *x == '0')
+        ++x;
+    out.append(x, static_cast<size_t>(res.ptr - x));
+}
+
+QString generalForm(double v)
+{
+    std::string s;
+    appendGeneral(s, v);
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 } // namespace
+
+void appendPlainNumber(std::string& out, double v)
+{
+    appendGeneral(out, v);
+}
 
 QString formatPlainNumber(double v)
 {

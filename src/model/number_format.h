@@ -1,10 +1,14 @@
 #pragma once
 // Locale-independent number text used by every file the program writes and reads.
 #include <QString>
+#include <string>
 
 // General form with up to 15 significant digits and a point, without a forced
 // ".0": 0 -> "0", 90 -> "90", 0.00001 -> "1E-5" (scientific below 0.0001).
 QString formatPlainNumber(double v);
+
+// Appends formatPlainNumber(v) to a Latin-1 buffer (fast path of the path text).
+void appendPlainNumber(std::string& out, double v);
 
 // The number text of the program's own JSON: a single-precision value widened to
 // double, general form, ".0" appended to whole numbers (10 -> "10.0",

@@ -3,6 +3,8 @@
 #include "model/number_format.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
 #include <stdexcept>
 
@@ -51,14 +53,15 @@ double calcHull(const TPointF& p0, const TPointF& p1, const TPointF& p2, const T
     return (p1 - p0).length() + (p2 - p1).length() + (p3 - p2).length();
 }
 
-// Tokenizer of SVG path data.
+// Tokenizer of SVG path data, working on the Latin-1 bytes of the text (any other
+// character is refused as an unknown command).
 class PathLexer {
 public:
-    explicit PathLexer(const QString& s) : FText(s) {}
+    explicit PathLexer(const QString& s) : FText(s.toLatin1().toStdString()) {}
 
     void skipSeparators()
     {
-        while (FPos < FText.size() && (FText[FPos].isSpace() || FText[FPos] == QLatin1Char(',')))
+        while (FPos < FText.size() && (isSpace(FText[FPos]) || FText[FPos] == ','))
             ++FPos;
     }
     bool atEnd()
@@ -69,50 +72,56 @@ public:
     bool nextIsCommand()
     {
         skipSeparators();
-        return FPos < FText.size() && FText[FPos].isLetter() && FText[FPos] != QLatin1Char('e') &&
-               FText[FPos] != QLatin1Char('E');
+        if (FPos >= FText.size())
+            return false;
+        const char c = FText[FPos];
+        return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e' && c != 'E';
     }
     bool nextIsNumber()
     {
         skipSeparators();
         if (FPos >= FText.size())
             return false;
-        const QChar c = FText[FPos];
-        return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.');
+        const char c = FText[FPos];
+        return isDigit(c) || c == '-' || c == '+' || c == '.';
     }
     QChar command()
     {
         skipSeparators();
-        return FText[FPos++];
+        return QLatin1Char(FText[FPos++]);
     }
     double number()
     {
         skipSeparators();
-        const int start = FPos;
-        int p = FPos;
-        auto isDigit = [&](int i) { return i < FText.size() && FText[i].isDigit() && FText[i].unicode() < 128; };
-        if (p < FText.size() && (FText[p] == QLatin1Char('-') || FText[p] == QLatin1Char('+')))
+        const size_t start = FPos;
+        size_t p = FPos;
+        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
+        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
             ++p;
         bool digits = false;
-        while (isDigit(p)) { ++p; digits = true; }
-        if (p < FText.size() && FText[p] == QLatin1Char('.')) {
+        while (digitAt(p)) { ++p; digits = true; }
+        if (p < FText.size() && FText[p] == '.') {
             ++p;
-            while (isDigit(p)) { ++p; digits = true; }
+            while (digitAt(p)) { ++p; digits = true; }
         }
         if (!digits)
-            fail(QStringLiteral("number expected"));
-        if (p < FText.size() && (FText[p] == QLatin1Char('e') || FText[p] == QLatin1Char('E'))) {
-            int q = p + 1;
-            if (q < FText.size() && (FText[q] == QLatin1Char('-') || FText[q] == QLatin1Char('+')))
+            fail("number expected");
+        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
+            size_t q = p + 1;
+            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
                 ++q;
-            if (isDigit(q)) {
-                while (isDigit(q)) ++q;
+            if (digitAt(q)) {
+                while (digitAt(q)) ++q;
                 p = q;
             }
         }
+        const char* b = FText.data() + start;
+        if (*b == '+')
+            ++b;
         double v = 0;
-        if (!parseNumber(FText.mid(start, p - start), v))
-            fail(QStringLiteral("bad number"));
+        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
+            fail("bad number");
         FPos = p;
         return v;
     }
@@ -120,20 +129,21 @@ public:
     bool flag()
     {
         skipSeparators();
-        if (FPos < FText.size() && (FText[FPos] == QLatin1Char('0') || FText[FPos] == QLatin1Char('1')))
-            return FText[FPos++] == QLatin1Char('1');
-        fail(QStringLiteral("arc flag expected"));
-        return false;
+        if (FPos < FText.size() && (FText[FPos] == '0' || FText[FPos] == '1'))
+            return FText[FPos++] == '1';
+        fail("arc flag expected");
     }
-    [[noreturn]] void fail(const QString& what) const
+    [[noreturn]] void fail(const char* what) const
     {
-        throw std::invalid_argument(
-            QStringLiteral("Invalid path data at %1: %2").arg(FPos).arg(what).toStdString());
+        throw std::invalid_argument("Invalid path data at " + std::to_string(FPos) + ": " + what);
     }
 
 private:
-    QString FText;
-    int FPos = 0;
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    std::string FText;
+    size_t FPos = 0;
 };
 
 } // namespace
@@ -345,36 +355,50 @@ TRectF TPathData::GetBounds() const
 
 QString TPathData::GetPathString() const
 {
-    QString s;
-    s.reserve(Count() * 24);
-    auto xy = [](const TPointF& p) {
-        return formatPlainNumber(double(p.x)) + QLatin1Char(',') + formatPlainNumber(double(p.y));
+    std::string s;
+    s.reserve(FPoints.size() * 24);
+    auto xy = [&s](const TPointF& p) {
+        appendPlainNumber(s, double(p.x));
+        s += ',';
+        appendPlainNumber(s, double(p.y));
     };
     for (size_t i = 0; i < FPoints.size(); ++i) {
         const TPathPoint& p = FPoints[i];
         switch (p.Kind) {
         case TPathPointKind::MoveTo:
-            s += QLatin1Char('M') + xy(p.Point) + QLatin1Char(' ');
+            s += 'M';
+            xy(p.Point);
+            s += ' ';
             break;
         case TPathPointKind::LineTo:
-            s += QLatin1Char('L') + xy(p.Point) + QLatin1Char(' ');
+            s += 'L';
+            xy(p.Point);
+            s += ' ';
             break;
         case TPathPointKind::CurveTo:
             if (i + 2 < FPoints.size() && FPoints[i + 1].Kind == TPathPointKind::CurveTo &&
                 FPoints[i + 2].Kind == TPathPointKind::CurveTo) {
-                s += QLatin1Char('C') + xy(p.Point) + QLatin1Char(' ') + xy(FPoints[i + 1].Point) +
-                     QLatin1Char(' ') + xy(FPoints[i + 2].Point) + QLatin1Char(' ');
+                s += 'C';
+                xy(p.Point);
+                s += ' ';
+                xy(FPoints[i + 1].Point);
+                s += ' ';
+                xy(FPoints[i + 2].Point);
+                s += ' ';
                 i += 2;
             } else {
-                s += QLatin1Char('L') + xy(p.Point) + QLatin1Char(' ');
+                // A curve cut short is written as a line so that the text stays readable.
+                s += 'L';
+                xy(p.Point);
+                s += ' ';
             }
             break;
         case TPathPointKind::Close:
-            s += QStringLiteral("Z ");
+            s += "Z ";
             break;
         }
     }
-    return s;
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 void TPathData::SetPathString(const QString& text)
@@ -415,7 +439,7 @@ void TPathData::SetPathString(const QString& text)
 
     while (!lx.atEnd()) {
         if (!lx.nextIsCommand())
-            lx.fail(QStringLiteral("command expected"));
+            lx.fail("command expected");
         const QChar cmd = lx.command();
         const bool rel = cmd.isLower();
         const QChar up = cmd.toUpper();
@@ -432,7 +456,7 @@ void TPathData::SetPathString(const QString& text)
             continue;
         }
         if (QStringLiteral("MLHVCSQTA").indexOf(up) < 0)
-            lx.fail(QStringLiteral("unknown command"));
+            lx.fail("unknown command");
         bool first = true;
         do {
             if (up == QLatin1Char('M')) {
