@@ -1,0 +1,248 @@
+#include "app/multilang.h"
+
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using Status = TTranslationImportResult::Status;
+
+// A small table: English complete, French and Japanese partial.
+TMultiLang smallTable()
+{
+    TMultiLang ml(false);
+    ml.addTranslation("en", "miFile", "&File");
+    ml.addTranslation("en", "SaveProject?", "Do you want to save the changes to the current project?");
+    ml.addTranslation("en", "numOfStitchingHoles", "Number of stitching holes: ");
+    ml.addTranslation("fr", "miFile", "&Fichier");
+    ml.addTranslation("ja", "miFile", "ファイル");
+    ml.addTranslation("ja", "ja-only", "日本語だけ");
+    return ml;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(MultiLang, LookupFallsBackToEnglishOnlyForKnownLanguages)
+{
+    const TMultiLang ml = smallTable();
+    struct Case {
+        const char* lang;
+        const char* key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"fr", "miFile", "&Fichier"},                                               // own phrase
+        {"fr", "SaveProject?", "Do you want to save the changes to the current project?"}, // English fallback
+        {"ja", "numOfStitchingHoles", "Number of stitching holes: "},               // trailing blank kept
+        {"en", "ja-only", ""},                                                      // English lacks it: empty
+        {"fr", "ja-only", ""},                                                      // neither has it
+        {"de", "miFile", ""},         // unknown language: no fallback even though English has the key
+        {"EN", "miFile", ""},         // codes are case-sensitive
+        {"fr", "MIFILE", ""},         // keys are case-sensitive
+        {"fr", " miFile", ""},        // keys are not trimmed
+        {"", "miFile", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ml.getTranslation(c.lang, c.key), c.expected) << c.lang << " / " << c.key;
+}
+
+TEST(MultiLang, IsSupportedMatchesExactCodes)
+{
+    const TMultiLang ml = smallTable();
+    EXPECT_TRUE(ml.isSupported("en"));
+    EXPECT_TRUE(ml.isSupported("fr"));
+    EXPECT_FALSE(ml.isSupported("EN"));
+    EXPECT_FALSE(ml.isSupported("fr-FR"));
+    EXPECT_FALSE(ml.isSupported(""));
+}
+
+TEST(MultiLang, AddingARepeatedKeyThrowsAndKeepsTheFirstPhrase)
+{
+    TMultiLang ml = smallTable();
+    EXPECT_THROW(ml.addTranslation("fr", "miFile", "autre"), std::invalid_argument);
+    EXPECT_EQ(ml.getTranslation("fr", "miFile"), "&Fichier");
+    // The same key in another language is no repetition.
+    EXPECT_NO_THROW(ml.addTranslation("de", "miFile", "&Datei"));
+    EXPECT_EQ(ml.getTranslation("de", "miFile"), "&Datei");
+}
+
+TEST(MultiLang, ClearLanguagesEmptiesTheTable)
+{
+    TMultiLang ml = smallTable();
+    ml.clearLanguages();
+    EXPECT_FALSE(ml.isSupported("en"));
+    EXPECT_EQ(ml.getTranslation("en", "miFile"), "");
+    EXPECT_EQ(ml.phraseCount(), 0);
+}
+
+TEST(MultiLangImport, ReadsTheFileByItsRules)
+{
+    TMultiLang ml = smallTable();
+    const TTranslationImportResult r = ml.importTSV(fixturePath("translation_rules.tsv"));
+    ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
+
+    // The file replaces the table; it does not merge.
+    EXPECT_EQ(ml.languageCodes(), (QStringList{"de", "en", "ja"}));
+    EXPECT_FALSE(ml.isSupported("fr"));
+    EXPECT_EQ(ml.getTranslation("ja", "ja-only"), "");
+
+    // The codes row stores each language's own code.
+    EXPECT_EQ(ml.getTranslation("ja", "two-letter-codes"), "ja");
+    EXPECT_EQ(ml.getTranslation("de", "two-letter-codes"), "de");
+    EXPECT_EQ(ml.getTranslation("de", "LanguageName"), "Deutsch");
+
+    // A row before the codes row stores nothing.
+    QString phrase;
+    EXPECT_FALSE(ml.findPhrase("en", "miTools", phrase));
+    // ...and does not make the same key a repetition when it comes again later.
+    EXPECT_EQ(ml.getTranslation("de", "miEdit"), "Bearbeiten");
+
+    // An empty cell stores nothing: Japanese falls back to the English phrase.
+    EXPECT_FALSE(ml.findPhrase("ja", "miFile", phrase));
+    EXPECT_EQ(ml.getTranslation("ja", "miFile"), "&File");
+
+    // Rows with fewer than four cells and comment rows are skipped.
+    EXPECT_EQ(ml.getTranslation("en", "actUndo"), "");
+    EXPECT_EQ(ml.getTranslation("en", "actRedo"), "");
+
+    // Blanks are kept, a cell beyond the codes is dropped, line ends (CR LF) are not
+    // part of the last cell.
+    EXPECT_EQ(ml.getTranslation("ja", "numOfStitchingHoles"), "菱目の数: ");
+    EXPECT_EQ(ml.getTranslation("de", "numOfStitchingHoles"), "Number of stitching holes: ");
+    EXPECT_EQ(ml.getTranslation("de", "lblLength"), "Länge mm");
+    EXPECT_EQ(ml.getTranslation("de", "OnlyGerman"), " Nur Deutsch ");
+    EXPECT_EQ(ml.getTranslation("en", "OnlyGerman"), "");
+
+    // Japanese: two-letter-codes, LanguageName, miEdit, numOfStitchingHoles, lblLength;
+    // English also miFile; German has OnlyGerman but not numOfStitchingHoles.
+    EXPECT_EQ(ml.table().at("ja").size(), 5);
+    EXPECT_EQ(ml.table().at("en").size(), 6);
+    EXPECT_EQ(ml.table().at("de").size(), 5);
+    EXPECT_EQ(r.phraseCount, 16);
+}
+
+TEST(MultiLangImport, RepeatedKeyLeavesTheTableAsItWasAndReportsTheLine)
+{
+    TMultiLang ml = smallTable();
+    const TLangTable before = ml.table();
+    const TTranslationImportResult r = ml.importTSV(fixturePath("translation_repeated_key.tsv"));
+    EXPECT_EQ(r.status, Status::Failed);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.errorLine, 6);
+    EXPECT_TRUE(r.error.contains("miFile")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("\"en\"")) << r.error.toStdString();
+    // Nothing of the file got in: not the rows before the repetition either.
+    EXPECT_EQ(ml.table(), before);
+    EXPECT_EQ(ml.getTranslation("fr", "miEdit"), "");
+    EXPECT_EQ(ml.getTranslation("fr", "miFile"), "&Fichier");
+}
+
+TEST(MultiLangImport, MissingFileChangesNothing)
+{
+    TMultiLang ml = smallTable();
+    const TLangTable before = ml.table();
+    const TTranslationImportResult r = ml.importTSV(fixturePath("no_such_translation.tsv"));
+    EXPECT_EQ(r.status, Status::FileMissing);
+    EXPECT_EQ(ml.table(), before);
+}
+
+TEST(MultiLangImport, FileWithoutPhrasesBringsTheBuiltinTableBack)
+{
+    const TMultiLang builtin;
+    TMultiLang ml = smallTable();
+    const TTranslationImportResult r = ml.importTSV(fixturePath("translation_nothing.tsv"));
+    EXPECT_EQ(r.status, Status::BuiltinRestored);
+    EXPECT_EQ(r.phraseCount, 0);
+    EXPECT_EQ(ml.table(), builtin.table());
+
+    QTemporaryDir dir;
+    EXPECT_EQ(ml.importTSV(writeFile(dir, "empty.tsv", QByteArray())).status, Status::BuiltinRestored);
+    EXPECT_EQ(ml.table(), builtin.table());
+}
+
+TEST(MultiLangImport, ColumnWithoutCodeIsSkipped)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "gap.tsv",
+                                   "x\ttwo-letter-codes\tja\t\ten\n"
+                                   "x\tmiFile\tファイル\tlost\tFile\n");
+    TMultiLang ml(false);
+    ASSERT_EQ(ml.importTSV(file).status, Status::Imported);
+    EXPECT_EQ(ml.languageCodes(), (QStringList{"en", "ja"}));
+    EXPECT_EQ(ml.getTranslation("en", "miFile"), "File");
+    EXPECT_EQ(ml.getTranslation("ja", "miFile"), "ファイル");
+}
+
+TEST(MultiLangImport, FileLackingTheShownLanguageAndEnglishKeepsBoth)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "fr_only.tsv",
+                                   "x\ttwo-letter-codes\tfr\tit\n"
+                                   "x\tLanguageName\tFrançais\tItaliano\n"
+                                   "x\tmiFile\t&Fichier\t&File\n");
+    TMultiLang ml = smallTable();
+    const TTranslationImportResult r = ml.importTSV(file, "ja");
+    ASSERT_EQ(r.status, Status::Imported);
+    EXPECT_EQ(r.keptLangID, "ja");
+    EXPECT_EQ(ml.languageCodes(), (QStringList{"en", "fr", "it", "ja"}));
+    // The save question keeps its text in the shown language (by the kept English).
+    EXPECT_EQ(ml.getTranslation("ja", "SaveProject?"), "Do you want to save the changes to the current project?");
+    EXPECT_EQ(ml.getTranslation("ja", "miFile"), "ファイル");
+    // The file's own languages come from the file.
+    EXPECT_EQ(ml.getTranslation("fr", "miFile"), "&Fichier");
+}
+
+TEST(MultiLangImport, FileWithEnglishButNotTheShownLanguageKeepsNothing)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "en_fr.tsv",
+                                   "x\ttwo-letter-codes\ten\tfr\n"
+                                   "x\tmiFile\tFile\tFichier\n");
+    TMultiLang ml = smallTable();
+    const TTranslationImportResult r = ml.importTSV(file, "ja");
+    ASSERT_EQ(r.status, Status::Imported);
+    EXPECT_TRUE(r.keptLangID.isEmpty());
+    // The caller switches the interface to English.
+    EXPECT_FALSE(ml.isSupported("ja"));
+    EXPECT_EQ(ml.languageCodes(), (QStringList{"en", "fr"}));
+}
+
+TEST(MultiLangImport, FileWithoutEnglishLeavesMissingKeysEmpty)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "ja_only.tsv",
+                                   "x\ttwo-letter-codes\tja\tde\n"
+                                   "x\tmiFile\tファイル\t\n");
+    TMultiLang ml = smallTable();
+    ASSERT_EQ(ml.importTSV(file, "ja").status, Status::Imported);
+    EXPECT_EQ(ml.getTranslation("ja", "miFile"), "ファイル");
+    EXPECT_EQ(ml.getTranslation("ja", "SaveProject?"), "");
+}
+
+TEST(MultiLangImport, ByteOrderMarkIsNotPartOfTheFirstCell)
+{
+    QTemporaryDir dir;
+    // Without the mark being dropped the first row would start with it and its key
+    // would still be read; here the first row is a comment that only counts as one
+    // when the mark is gone.
+    const QString file = writeFile(dir, "bom.tsv",
+                                   "\xEF\xBB\xBF//\ttwo-letter-codes\tja\ten\n"
+                                   "x\ttwo-letter-codes\ten\tja\n");
+    TMultiLang ml(false);
+    ASSERT_EQ(ml.importTSV(file).status, Status::Imported);
+    EXPECT_EQ(ml.getTranslation("en", "two-letter-codes"), "en");
+    EXPECT_EQ(ml.getTranslation("ja", "two-letter-codes"), "ja");
+}
