@@ -1,0 +1,134 @@
+#pragma once
+// TNumberBox: the numeric edit box of every dialog and panel of the program.
+//
+// It holds a value with a minimum, a maximum and a number of decimal digits,
+// shows it as fixed-point text with a point whatever the locale, and refuses a
+// comma (and every character that cannot be part of a number or of an
+// arithmetic expression). Typing changes only the text; the text becomes the
+// value when it is committed: Return/Enter or focus loss. A committed text
+// that is not a plain number is evaluated as an expression (12*3); when that
+// fails too, the box keeps its value, restores its text and tells the user
+// after the focus change.
+//
+// Signals, in the words of the handlers bound to them:
+//   changed        the value changed (committed typing, setValue, arrow step)
+//   changeTracking the text changed (every key stroke, and programmatic text)
+//   clicked        mouse click on the box
+//   mouseEntered   the mouse pointer entered the box
+//   keyDown        before the box handles a key; a handler sets key = 0 to
+//                  swallow it (key is a Qt::Key, keyChar the typed character)
+//
+// Up and Down step the value by vertIncrement. Change signals are delivered
+// also between beginUpdate and endUpdate: handlers that must tell a unit
+// conversion from typing read unitConversionsRunning() (unit_switch.h).
+#include <QLineEdit>
+#include <QString>
+
+class TNumberBox : public QLineEdit {
+    Q_OBJECT
+public:
+    // Default limits: wide enough never to clamp a real length silently.
+    static constexpr double kDefaultMin = -1.0e9;
+    static constexpr double kDefaultMax = 1.0e9;
+
+    explicit TNumberBox(QWidget* parent = nullptr);
+
+    double value() const { return FValue; }
+    // Clamps into [min, max] and rounds to the decimal digits, so the value is
+    // exactly what the box shows. Non-finite values are ignored.
+    void setValue(double v);
+
+    double min() const { return FMin; }
+    double max() const { return FMax; }
+    void setMin(double v);
+    void setMax(double v);
+    void setRange(double lo, double hi);
+
+    int decimalDigits() const { return FDecimalDigits; }
+    void setDecimalDigits(int n);
+
+    double horzIncrement() const { return FHorzIncrement; }
+    void setHorzIncrement(double v) { FHorzIncrement = v; }
+    double vertIncrement() const { return FVertIncrement; }
+    void setVertIncrement(double v) { FVertIncrement = v; }
+
+    // The hint is the box's tooltip while showHint is on (the default).
+    QString hint() const { return FHint; }
+    void setHint(const QString& h);
+    bool showHint() const { return FShowHint; }
+    void setShowHint(bool on);
+
+    // Return/Enter commits and then takes the focus away from the box.
+    bool killFocusByReturn() const { return FKillFocusByReturn; }
+    void setKillFocusByReturn(bool on) { FKillFocusByReturn = on; }
+
+    // A free integer for the owner's use.
+    int tag() const { return FTag; }
+    void setTag(int t) { FTag = t; }
+
+    void beginUpdate() { ++FUpdateCount; }
+    void endUpdate();
+    bool isUpdating() const { return FUpdateCount > 0; }
+
+    // The value as the box writes it ("12.50" with 2 digits).
+    QString valueText() const;
+    QString formatValue(double v) const;
+
+    // Makes the current text the value. True when the text was a number or an
+    // expression; otherwise the text is restored, the value kept and the
+    // message (when given) filled.
+    bool commitText(QString* errorMessage = nullptr);
+
+    // Characters a number box accepts while typing: digits, the point, the
+    // operators + - * / ^, brackets, blanks and the letters of SQRT and SQR.
+    static bool isAcceptedChar(QChar c);
+
+signals:
+    void changed();
+    void changeTracking();
+    void clicked();
+    void mouseEntered();
+    void mouseLeft();
+    void focusEntered();
+    void focusExited();
+    void keyDown(int& key, QChar& keyChar, Qt::KeyboardModifiers shift);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    double roundToDigits(double v) const;
+    double clampAndRound(double v) const;
+    void refreshText(bool force);
+    void applyValue(double v, bool forceText);
+    void commitOnFocusLoss();
+
+    double FValue = 0.0;
+    double FMin = kDefaultMin;
+    double FMax = kDefaultMax;
+    int FDecimalDigits = 2;
+    double FHorzIncrement = 1.0;
+    double FVertIncrement = 1.0;
+    QString FHint;
+    bool FShowHint = true;
+    bool FKillFocusByReturn = false;
+    int FTag = 0;
+    int FUpdateCount = 0;
+};
+
+// The typed text drives the value while it is being typed (a text that is not
+// a number leaves the value alone): the change-tracking behaviour of the side
+// panel's radius, offset, marking and mark-length boxes.
+void followTypedText(TNumberBox* box);
+
+// True for Return and Enter.
+bool isEnterKey(int key);
+
+// Shows a message to the user on the next turn of the event loop, so that a
+// message raised while the focus moves is never shown inside the focus change.
+void showMessageAfterFocusChange(const QString& message);
