@@ -1,0 +1,436 @@
+#include "model/color_names.h"
+#include "model/hw_path.h"
+#include "model/json.h"
+#include "model/pricking_iron.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const TGUID kGuid = QUuid::fromString(QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"));
+
+std::unique_ptr<THW_Path> makeLine()
+{
+    auto p = std::make_unique<THW_Path>(5, 0xFF0000FFu, 0.3f, TStrokeDash::DashDot, 12);
+    p->drawLinePath(TPointF(0.0f, 0.0f), TPointF(10.0f, 20.0f));
+    p->setGUID(kGuid);
+    p->setLayerID(2);
+    p->setGroupID(9);
+    return p;
+}
+
+// The record as it would be read back from a file.
+TJsonValue throughText(const TJsonValue& jo)
+{
+    return parseJson(writeJson(jo));
+}
+
+QStringList keysOf(const TJsonValue& jo)
+{
+    QStringList keys;
+    for (const TJsonMember& m : jo.members())
+        keys << m.key;
+    return keys;
+}
+
+std::unique_ptr<THW_Path> readBack(const TJsonValue& jo, TPrickingIron* pr = nullptr)
+{
+    auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+    p->loadJson(throughText(jo), pr);
+    return p;
+}
+
+bool bitEqual(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST(ShapeJsonRecord, LineIsWrittenMemberByMemberWithItsTextForms)
+{
+    auto line = makeLine();
+    const QByteArray text = writeJson(line->toJson());
+    EXPECT_EQ(QString::fromLatin1(text),
+              QStringLiteral(
+                  R"({"id":"12","type":"LINE","sp":[0.0,0.0],"ep":[10.0,20.0],"ct":[0.0,0.0],"w":"0.0","h":"0.0",)"
+                  R"("color":"Blue","dash":"DashDot","opc":"0.5","path":"M0,0 L10,20 ","rt":"0.0","st":"","inv":"0",)"
+                  R"("bz1":[0.0,0.0],"bz2":[0.0,0.0],"thk":"0.300000011920929","la":"2.0","lb":"0.0","iv":"0",)"
+                  R"("ih":"0","sta":"0.0","swa":"0.0","tx":"","fs":"10.0","ff":"Meiryo UI","txst":"1.0","txrd":"0.0",)"
+                  R"("guid":"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}","nm":"","gid":"9","dim":"0","arst":"0",)"
+                  R"("ared":"0","layer":"2","plidx":"5"})"));
+}
+
+TEST(ShapeJsonRecord, LineReadBackEqualsTheOriginal)
+{
+    auto line = makeLine();
+    line->drawLinePath(TPointF(1.25f, -3.0f), TPointF(40.5f, 7.75f));
+    const TJsonValue jo = line->toJson();
+    for (const char* absent : {"pr", "StcIn", "StcOut", "PrevStId", "NextStId", "manid", "ctlg", "ctlgrt", "sbzos",
+                               "thcl", "asss", "ctlgscl"})
+        EXPECT_FALSE(jo.contains(QLatin1String(absent))) << absent;
+
+    auto back = readBack(jo);
+    EXPECT_EQ(back->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(back->ID(), 12);
+    EXPECT_TRUE(back->StartPt().exactlyEquals(line->StartPt()));
+    EXPECT_TRUE(back->EndPt().exactlyEquals(line->EndPt()));
+    EXPECT_TRUE(bitEqual(back->Line_param_a(), line->Line_param_a()));
+    EXPECT_TRUE(bitEqual(back->Line_param_b(), line->Line_param_b()));
+    EXPECT_EQ(back->IsVerticalLine(), line->IsVerticalLine());
+    EXPECT_EQ(back->IsHorizontalLine(), line->IsHorizontalLine());
+    EXPECT_EQ(back->Color(), 0xFF0000FFu);
+    EXPECT_TRUE(bitEqual(back->Thickness(), 0.3f));
+    EXPECT_EQ(back->Dash(), TStrokeDash::DashDot);
+    EXPECT_EQ(back->LayerID(), 2);
+    EXPECT_EQ(back->GroupID(), 9);
+    EXPECT_EQ(back->PalletIndex(), 5);
+    EXPECT_EQ(back->GUID(), kGuid);
+    EXPECT_EQ(back->Data().GetPathString(), line->Data().GetPathString());
+    EXPECT_EQ(back->ThreadColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(back->PrickingIron(), nullptr);
+    // A second write gives the same text.
+    EXPECT_EQ(writeJson(back->toJson()), writeJson(jo));
+}
+
+TEST(ShapeJsonRecord, NumberTextsFollowTheSinglePrecisionRule)
+{
+    auto p = makeLine();
+    p->setWidth(0.3f);
+    p->setHeight(10.0f);
+    p->setRotation(2.5f);
+    p->setStartPt(TPointF(12.5f, -3.0f));
+    p->setSweepAngle(0.00001f);
+    const TJsonValue jo = p->toJson();
+    EXPECT_EQ(jo.get("w").text(), QStringLiteral("0.300000011920929"));
+    EXPECT_TRUE(jo.get("w").isString());
+    EXPECT_EQ(jo.get("h").text(), QStringLiteral("10.0"));
+    EXPECT_EQ(jo.get("rt").text(), QStringLiteral("2.5"));
+    EXPECT_EQ(jo.get("swa").text(), QStringLiteral("9.99999974737875E-6"));
+    // Points are arrays of two JSON numbers, not strings.
+    const QString text = writeJsonString(jo);
+    EXPECT_TRUE(text.contains(QStringLiteral(R"("sp":[12.5,-3.0])"))) << qPrintable(text);
+    EXPECT_TRUE(jo.get("sp").at(0).isNumber());
+
+    auto back = readBack(jo);
+    EXPECT_TRUE(bitEqual(back->Width(), 0.3f));
+    EXPECT_TRUE(bitEqual(back->SweepAngle(), 0.00001f));
+    EXPECT_TRUE(back->StartPt().exactlyEquals(TPointF(12.5f, -3.0f)));
+}
+
+TEST(ShapeJsonRecord, WritingIgnoresACommaLocale)
+{
+    CommaLocaleScope comma;
+    auto p = makeLine();
+    p->setWidth(0.3f);
+    const QString text = writeJsonString(p->toJson());
+    EXPECT_TRUE(text.contains(QStringLiteral(R"("w":"0.300000011920929")")));
+    EXPECT_TRUE(text.contains(QStringLiteral(R"("ep":[10.0,20.0])")));
+    auto back = readBack(p->toJson());
+    EXPECT_TRUE(bitEqual(back->Width(), 0.3f));
+}
+
+TEST(ShapeJsonRecord, NonFiniteValuesKeepTheRecordReadable)
+{
+    auto p = makeLine();
+    p->setWidth(std::numeric_limits<float>::quiet_NaN());
+    p->setStartPt(TPointF(std::numeric_limits<float>::infinity(), 1.0f));
+    const TJsonValue jo = p->toJson();
+    EXPECT_EQ(jo.get("w").text(), QStringLiteral("0.0"));
+    auto back = readBack(jo);
+    EXPECT_EQ(back->Width(), 0.0f);
+    EXPECT_TRUE(back->StartPt().exactlyEquals(TPointF(0.0f, 1.0f)));
+}
+
+TEST(ShapeJsonRecord, FullHoleRecordKeepsTheWriterOrder)
+{
+    TPrickingIron iron;
+    iron.setBladeType(QStringLiteral("D"));
+    iron.setPitch(3.85f);
+    auto hole = std::make_unique<THW_Path>(36, 0xFF000000u, 1.0f, TStrokeDash::Solid, 40);
+    hole->createStichPath(TPointF(5.0f, 6.0f), false, &iron, 30.0f, 0.0f);
+    hole->setMandalaID(3);
+    hole->setMandalaCenter(TPointF(1.0f, 2.0f));
+    hole->setNumMandalaSections(6);
+    hole->setCatalogGUID(kGuid);
+    hole->setCatalogRotation(90.0f);
+    hole->setShowBezierOffsetSupport(true);
+    hole->setThreadColor(0xFF0000FFu);
+    hole->setAlwaysShowStitchSimulator(true);
+    hole->setCatalogScale(TPointF(1.5f, 1.0f));
+    hole->setPrevStitchID(39);
+
+    const TJsonValue jo = hole->toJson();
+    EXPECT_EQ(keysOf(jo), (QStringList{"id", "type", "sp", "ep", "ct", "w", "h", "color", "dash", "opc", "path",
+                                       "rt", "st", "inv", "bz1", "bz2", "thk", "la", "lb", "iv", "ih", "sta", "swa",
+                                       "pr", "tx", "fs", "ff", "txst", "txrd", "guid", "nm", "gid", "dim", "arst",
+                                       "ared", "StcIn", "StcOut", "PrevStId", "NextStId", "manid", "msecid", "mdrctr",
+                                       "nummndl", "mdrrtt", "layer", "plidx", "ctlg", "ctlgrt", "sbzos", "thcl",
+                                       "asss", "ctlgscl"}));
+    EXPECT_EQ(writeJsonString(jo.get("pr")), QStringLiteral(R"({"bt":"D","p":"3.84999990463257"})"));
+    EXPECT_EQ(jo.get("thcl").text(), QStringLiteral("Blue"));
+    EXPECT_EQ(jo.get("ctlgrt").text(), QStringLiteral("90"));
+    EXPECT_EQ(jo.get("sbzos").text(), QStringLiteral("-1"));
+    EXPECT_EQ(jo.get("PrevStId").text(), QStringLiteral("39"));
+    EXPECT_EQ(jo.get("NextStId").text(), QStringLiteral("-1"));
+
+    // The reader takes the iron it is given; it does not read "pr" itself.
+    TPrickingIron other;
+    auto back = readBack(jo, &other);
+    EXPECT_EQ(back->PrickingIron(), &other);
+    EXPECT_EQ(back->ShapeType(), QStringLiteral("S_HOLE"));
+    EXPECT_EQ(back->StitchType(), QStringLiteral("D"));
+    EXPECT_EQ(back->ThreadColor(), 0xFF0000FFu);
+    EXPECT_TRUE(back->AlwaysShowStitchSimulator());
+    EXPECT_TRUE(back->ShowBezierOffsetSupport());
+    EXPECT_EQ(back->MandalaID(), 3);
+    EXPECT_EQ(back->NumMandalaSections(), 6);
+    EXPECT_TRUE(back->MandalaCenter().exactlyEquals(TPointF(1.0f, 2.0f)));
+    EXPECT_EQ(back->CatalogGUID(), kGuid);
+    EXPECT_FLOAT_EQ(back->CatalogRotation(), 90.0f);
+    EXPECT_TRUE(back->CatalogScale().exactlyEquals(TPointF(1.5f, 1.0f)));
+    EXPECT_EQ(back->PrevStitchID(), 39);
+    EXPECT_TRUE(back->StitchIn().exactlyEquals(hole->StitchIn()));
+    EXPECT_TRUE(back->StitchOut().exactlyEquals(hole->StitchOut()));
+}
+
+TEST(ShapeJsonRecord, ThreadColourOnlyForAHoleWithOne)
+{
+    TPrickingIron iron;
+    auto hole = std::make_unique<THW_Path>(36, 0xFF000000u, 1.0f, TStrokeDash::Solid, 1);
+    hole->createStichPath(TPointF(0.0f, 0.0f), false, &iron, 0.0f, 0.0f);
+    EXPECT_FALSE(hole->toJson().contains("thcl"));
+    EXPECT_TRUE(hole->toJson().contains("asss"));
+    EXPECT_EQ(readBack(hole->toJson())->ThreadColor(), 0xFFFFFFFFu);
+
+    // A line with a thread colour still writes none: only holes carry one.
+    auto line = makeLine();
+    line->setThreadColor(0xFF0000FFu);
+    EXPECT_FALSE(line->toJson().contains("thcl"));
+
+    // A record without "thcl" resets the thread colour of the shape it fills.
+    auto target = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+    target->setThreadColor(0xFF00FF00u);
+    target->loadJson(hole->toJson(), nullptr);
+    EXPECT_EQ(target->ThreadColor(), 0xFFFFFFFFu);
+}
+
+TEST(ShapeJsonRecord, CatalogScaleIsWrittenOnlyAwayFromOne)
+{
+    struct Case {
+        TPointF scale;
+        bool written;
+    };
+    for (const Case& c : {Case{{1.0f, 1.0f}, false}, Case{{1.0005f, 1.0f}, false}, Case{{1.0f, 0.9995f}, false},
+                          Case{{1.5f, 1.0f}, true}, Case{{1.0f, 1.002f}, true}}) {
+        auto p = makeLine();
+        p->setCatalogScale(c.scale);
+        EXPECT_EQ(p->toJson().contains("ctlgscl"), c.written) << c.scale.x << "," << c.scale.y;
+    }
+}
+
+TEST(ShapeJsonRecord, AbsentMembersKeepOrResetAsTheReaderSays)
+{
+    auto line = makeLine();
+    line->setOpacity(0.8f);
+    TJsonValue jo = line->toJson();
+    jo.remove("opc");
+    jo.remove("plidx");
+    jo.remove("guid");
+
+    auto fresh = readBack(jo);
+    EXPECT_FLOAT_EQ(fresh->Opacity(), 0.5f);
+    EXPECT_EQ(fresh->PalletIndex(), 0);
+    EXPECT_NE(fresh->GUID(), kGuid);
+    EXPECT_FALSE(fresh->GUID().isNull());
+
+    // Without "ctlg"/"ctlgrt" the leather picture is dropped, whatever was set.
+    auto target = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+    target->setCatalogGUID(kGuid);
+    target->setCatalogRotation(45.0f);
+    target->loadJson(jo, nullptr);
+    EXPECT_TRUE(target->CatalogGUID().isNull());
+    EXPECT_EQ(target->CatalogRotation(), 0.0f);
+}
+
+TEST(ShapeJsonRecord, StoredCentreIsTakenAsItStands)
+{
+    auto p = makeLine();
+    TJsonValue jo = p->toJson();
+    jo.add("sp", pointFToJson(TPointF(4.0f, 4.0f)));
+    jo.add("ep", pointFToJson(TPointF(8.0f, 8.0f)));
+    jo.add("ct", pointFToJson(TPointF(0.0f, 0.0f)));
+    auto back = readBack(jo);
+    EXPECT_TRUE(back->StoredCenter().exactlyEquals(TPointF(0.0f, 0.0f)));
+}
+
+TEST(ShapeJsonRecord, ValuesAreReadFromNumbersOrTexts)
+{
+    auto p = makeLine();
+    TJsonValue jo = p->toJson();
+    jo.add("w", TJsonValue(10));
+    jo.add("id", TJsonValue(QStringLiteral("77")));
+    jo.add("gid", TJsonValue(4));
+    jo.add("iv", TJsonValue(true));
+    jo.add("ih", TJsonValue(QStringLiteral("TRUE")));
+    jo.add("inv", TJsonValue(QStringLiteral("1")));
+    TJsonValue pt = TJsonValue::array();
+    pt.append(TJsonValue(QStringLiteral("1.5")));
+    pt.append(TJsonValue(2));
+    pt.append(TJsonValue(99));  // further elements are ignored
+    jo.add("bz1", pt);
+
+    auto back = readBack(jo);
+    EXPECT_EQ(back->Width(), 10.0f);
+    EXPECT_EQ(back->ID(), 77);
+    EXPECT_EQ(back->GroupID(), 4);
+    EXPECT_TRUE(back->IsVerticalLine());
+    EXPECT_TRUE(back->IsHorizontalLine());
+    EXPECT_TRUE(back->StitchInversed());
+    EXPECT_TRUE(back->BezierCp1().exactlyEquals(TPointF(1.5f, 2.0f)));
+}
+
+TEST(ShapeJsonRecord, MissingRequiredMemberIsAnError)
+{
+    const TJsonValue full = makeLine()->toJson();
+    for (const char* key : {"id", "type", "sp", "ep", "ct", "w", "h", "color", "dash", "path", "rt", "st", "inv",
+                            "bz1", "bz2", "thk", "la", "lb", "iv", "ih", "sta", "swa"}) {
+        TJsonValue jo = full;
+        ASSERT_TRUE(jo.remove(QLatin1String(key)));
+        auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+        EXPECT_THROW(p->loadJson(jo, nullptr), TJsonError) << key;
+    }
+    // The optional ones are not required.
+    for (const char* key : {"opc", "tx", "fs", "ff", "txst", "txrd", "guid", "nm", "gid", "dim", "arst", "ared",
+                            "layer", "plidx"}) {
+        TJsonValue jo = full;
+        ASSERT_TRUE(jo.remove(QLatin1String(key)));
+        auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+        EXPECT_NO_THROW(p->loadJson(jo, nullptr)) << key;
+    }
+}
+
+TEST(ShapeJsonRecord, ValuesOfTheWrongFormAreErrors)
+{
+    const TJsonValue full = makeLine()->toJson();
+    struct Case {
+        const char* key;
+        TJsonValue value;
+    };
+    TJsonValue shortPoint = TJsonValue::array();
+    shortPoint.append(TJsonValue(1));
+    TJsonValue textPoint = TJsonValue::array();
+    textPoint.append(TJsonValue("a"));
+    textPoint.append(TJsonValue("b"));
+    const Case cases[] = {
+        {"w", TJsonValue("abc")},
+        {"w", TJsonValue("1,5")},
+        {"id", TJsonValue("1.5")},
+        {"gid", TJsonValue(2.5)},
+        {"sp", shortPoint},
+        {"ep", TJsonValue("1,2")},
+        {"bz2", textPoint},
+        {"guid", TJsonValue("{not-a-guid}")},
+        {"ctlg", TJsonValue("123")},
+        {"inv", TJsonValue("yes")},
+        {"color", TJsonValue("notacolour")},
+        {"path", TJsonValue("M 1 2 L x")},
+        {"StcIn", TJsonValue(3)},
+    };
+    for (const Case& c : cases) {
+        TJsonValue jo = full;
+        jo.add(QLatin1String(c.key), c.value);
+        auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+        EXPECT_THROW(p->loadJson(jo, nullptr), TJsonError) << c.key;
+    }
+    auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+    EXPECT_THROW(p->loadJson(TJsonValue::array(), nullptr), TJsonError);
+}
+
+TEST(ShapeJsonRecord, DashNamesRoundTripAndAnUnknownOneDrawsSolid)
+{
+    for (TStrokeDash d : {TStrokeDash::Solid, TStrokeDash::Dash, TStrokeDash::Dot, TStrokeDash::DashDot,
+                          TStrokeDash::DashDotDot, TStrokeDash::Custom}) {
+        auto p = makeLine();
+        p->setDash(d);
+        EXPECT_EQ(readBack(p->toJson())->Dash(), d);
+    }
+    TJsonValue jo = makeLine()->toJson();
+    jo.add("dash", TJsonValue("Wiggly"));
+    auto back = readBack(jo);
+    EXPECT_EQ(back->Dash(), TStrokeDash::Solid);
+}
+
+TEST(ShapeJsonRecord, OutlineIsReadAsSvgPathData)
+{
+    TJsonValue jo = makeLine()->toJson();
+    jo.add("path", TJsonValue("m 1,2 h 3 v 4 z"));
+    auto back = readBack(jo);
+    EXPECT_EQ(back->Data().GetPathString(), QStringLiteral("M1,2 L4,2 L4,6 Z "));
+}
+
+TEST(ColourText, KnownValuesAreWrittenByName)
+{
+    struct Case {
+        TAlphaColor color;
+        const char* text;
+    };
+    for (const Case& c : {Case{0xFF000000u, "Black"}, Case{0xFFFFFFFFu, "White"}, Case{0xFFD2691Eu, "Chocolate"},
+                          Case{0xFF2F4F4Fu, "Darkslategray"}, Case{0xFF00FFFFu, "Aqua"}, Case{0xFFFF00FFu, "Fuchsia"},
+                          Case{0xFF808080u, "Gray"}, Case{0xFFA9A9A9u, "Darkgray"}, Case{0xFF0000FFu, "Blue"},
+                          Case{0x80FF0000u, "#80FF0000"}, Case{0x00000000u, "#00000000"},
+                          Case{0xFF123456u, "#FF123456"}})
+        EXPECT_EQ(alphaColorToText(c.color), QLatin1String(c.text)) << c.text;
+}
+
+TEST(ColourText, TheKeywordTableHas147Names)
+{
+    const auto& names = cssColorNames();
+    EXPECT_EQ(names.size(), 147u);
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(std::strcmp(names[i - 1].name, names[i].name), 0) << names[i].name;
+    // Every name reads back to its value.
+    for (const TColorName& n : names) {
+        TAlphaColor c = 0;
+        ASSERT_TRUE(alphaColorFromName(QLatin1String(n.name), c)) << n.name;
+        EXPECT_EQ(c, n.color) << n.name;
+        EXPECT_EQ(jsonToAlphaColor(TJsonValue(alphaColorToText(n.color))), n.color) << n.name;
+    }
+}
+
+TEST(ColourText, ReaderAcceptsNamesHexAndIntegers)
+{
+    struct Case {
+        TJsonValue value;
+        TAlphaColor color;
+    };
+    const Case cases[] = {
+        {TJsonValue(""), 0u},
+        {TJsonValue("#FF0000FF"), 0xFF0000FFu},
+        {TJsonValue("#80ff0000"), 0x80FF0000u},
+        {TJsonValue("xFF00FF00"), 0xFF00FF00u},
+        {TJsonValue("Blue"), 0xFF0000FFu},
+        {TJsonValue("DARKSLATEGREY"), 0xFF2F4F4Fu},
+        {TJsonValue("claBlue"), 0xFF0000FFu},
+        {TJsonValue("$FF0000FF"), 0xFF0000FFu},
+        {TJsonValue("4278190335"), 0xFF0000FFu},
+        {TJsonValue("-16777216"), 0xFF000000u},
+        {TJsonValue(255), 0x000000FFu},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jsonToAlphaColor(c.value), c.color) << qPrintable(c.value.text());
+    for (const char* bad : {"#", "#GG000000", "#123456789", "12abc", "claNothing", "4294967296"})
+        EXPECT_THROW(jsonToAlphaColor(TJsonValue(bad)), TJsonError) << bad;
+}
+
+TEST(PointJson, PointsAreArraysOfTwoNumbers)
+{
+    const TJsonValue a = pointFToJson(TPointF(0.6f, 10.0f));
+    EXPECT_EQ(writeJsonString(a), QStringLiteral("[0.600000023841858,10.0]"));
+    EXPECT_TRUE(jsonToPointF(a).exactlyEquals(TPointF(0.6f, 10.0f)));
+    EXPECT_THROW(jsonToPointF(TJsonValue::object()), TJsonError);
+    EXPECT_THROW(jsonToPointF(TJsonValue("1,2")), TJsonError);
+}
