@@ -1,9 +1,155 @@
-// Outline segments and lengths (being written).
+// Outline segments, the point-on-outline test and lengths along the outline.
 #include "model/hw_path.h"
+
+#include <cmath>
+#include <limits>
 #include <stdexcept>
-std::vector<TRectF> THW_Path::getIntervals(bool) const { throw std::logic_error("not built yet"); }
-bool THW_Path::isOnPath(TPointF, int&, float) const { throw std::logic_error("not built yet"); }
-float THW_Path::calcTotalLength() const { throw std::logic_error("not built yet"); }
-float THW_Path::calcLengthBetween(int, int, int) const { throw std::logic_error("not built yet"); }
-float THW_Path::calcLengthFromAnIndex(int, int) const { throw std::logic_error("not built yet"); }
-float THW_Path::calcLengthFromAPoint(TPointF, int) const { throw std::logic_error("not built yet"); }
+
+namespace {
+
+constexpr double kMeasureFlatness = 0.25;
+
+TPathData flattenedCopy(const TPathData& data)
+{
+    TPathData tmp = data;
+    tmp.Flatten(kMeasureFlatness);
+    return tmp;
+}
+
+float segmentLength(const TRectF& s)
+{
+    return calcDistance(s.TopLeft(), s.BottomRight());
+}
+
+void checkDirection(int direction)
+{
+    if (direction != 1 && direction != -1)
+        throw std::invalid_argument("direction must be +1 or -1");
+}
+
+// Index of the first segment of non-zero length holding the point, or -1.
+int segmentHolding(const std::vector<TRectF>& segments, const TPointF& rp)
+{
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const TPointF a = segments[i].TopLeft();
+        const TPointF b = segments[i].BottomRight();
+        if (a == b)
+            continue;
+        if (isPointOnSegment(a, b, rp, 0.01f))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<TRectF> THW_Path::getIntervals(bool DoReverse) const
+{
+    const TPathData tmp = flattenedCopy(FData);
+    std::vector<TRectF> segments;
+    segments.reserve(static_cast<size_t>(tmp.Count()));
+    TPointF prev;
+    for (const TPathPoint& p : tmp.Points()) {
+        switch (p.Kind) {
+        case TPathPointKind::MoveTo:
+            prev = p.Point;
+            break;
+        case TPathPointKind::LineTo:
+            segments.emplace_back(prev, p.Point);
+            prev = p.Point;
+            break;
+        default:
+            // Closing segments are not part of the measured outline.
+            break;
+        }
+    }
+    if (DoReverse) {
+        std::vector<TRectF> reversed;
+        reversed.reserve(segments.size());
+        for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+            reversed.emplace_back(it->BottomRight(), it->TopLeft());
+        return reversed;
+    }
+    return segments;
+}
+
+bool THW_Path::isOnPath(TPointF rp, int& intervalIdx, float /*Threshold*/) const
+{
+    const int i = segmentHolding(getIntervals(false), rp);
+    if (i < 0)
+        return false;
+    intervalIdx = i;
+    return true;
+}
+
+float THW_Path::calcTotalLength() const
+{
+    float total = 0.0f;
+    for (const TRectF& s : getIntervals(false))
+        total += segmentLength(s);
+    return total;
+}
+
+float THW_Path::calcLengthBetween(int fromIndex, int toIndex, int direction) const
+{
+    checkDirection(direction);
+    const std::vector<TRectF> segments = getIntervals(false);
+    const int n = static_cast<int>(segments.size());
+    if (fromIndex < 0 || fromIndex >= n || toIndex < 0 || toIndex >= n)
+        throw std::out_of_range("segment index outside the outline");
+    const bool loop = FShapeType == QLatin1String("ELLIPSE");
+    if (!loop && ((fromIndex < toIndex && direction < 0) || (fromIndex > toIndex && direction > 0)))
+        return std::numeric_limits<float>::quiet_NaN();
+
+    // Walk from one segment to the other, counting both in full; on a loop the
+    // walk may pass the end of the list once and go on from its other end.
+    float total = 0.0f;
+    int i = fromIndex;
+    bool wrapped = false;
+    for (;;) {
+        total += segmentLength(segments[static_cast<size_t>(i)]);
+        if (i == toIndex)
+            return total;
+        i += direction;
+        if (i < 0 || i >= n) {
+            if (wrapped)
+                return std::numeric_limits<float>::quiet_NaN();
+            wrapped = true;
+            i = direction > 0 ? 0 : n - 1;
+        }
+    }
+}
+
+float THW_Path::calcLengthFromAnIndex(int fromIndex, int direction) const
+{
+    checkDirection(direction);
+    const TPathData tmp = flattenedCopy(FData);
+    const std::vector<TPathPoint>& pts = tmp.Points();
+    const int n = static_cast<int>(pts.size());
+    if (fromIndex < 0 || fromIndex >= n)
+        throw std::out_of_range("point index outside the outline");
+    float total = 0.0f;
+    for (int i = fromIndex; i + direction >= 0 && i + direction < n; i += direction)
+        total += calcDistance(pts[static_cast<size_t>(i)].Point, pts[static_cast<size_t>(i + direction)].Point);
+    return total;
+}
+
+float THW_Path::calcLengthFromAPoint(TPointF fromPt, int direction) const
+{
+    checkDirection(direction);
+    const std::vector<TRectF> segments = getIntervals(false);
+    const int i = segmentHolding(segments, fromPt);
+    if (i < 0)
+        return 0.0f;
+    float total = 0.0f;
+    if (direction > 0) {
+        total = calcDistance(fromPt, segments[static_cast<size_t>(i)].BottomRight());
+        for (size_t k = static_cast<size_t>(i) + 1; k < segments.size(); ++k)
+            total += segmentLength(segments[k]);
+    } else {
+        total = calcDistance(fromPt, segments[static_cast<size_t>(i)].TopLeft());
+        for (int k = i - 1; k >= 0; --k)
+            total += segmentLength(segments[static_cast<size_t>(k)]);
+    }
+    return total;
+}

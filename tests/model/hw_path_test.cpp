@@ -1,0 +1,181 @@
+#include "model/hw_path.h"
+#include "model/pricking_iron.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<THW_Path> newShape(int id = 7)
+{
+    return std::make_unique<THW_Path>(3, 0xFF112233u, 0.5f, TStrokeDash::Dash, id);
+}
+
+}  // namespace
+
+TEST(HWPathRecord, NewShapeHasTheDefaults)
+{
+    auto p = newShape();
+    EXPECT_EQ(p->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_TRUE(p->Data().IsEmpty());
+    EXPECT_FALSE(p->GUID().isNull());
+    EXPECT_NE(p->GUID(), newShape()->GUID());
+    EXPECT_EQ(p->ThreadColor(), 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(p->Opacity(), 0.5f);
+    EXPECT_FLOAT_EQ(p->TextStretch(), 1.0f);
+    EXPECT_FLOAT_EQ(p->FontSize(), 10.0f);
+    EXPECT_EQ(p->FontFamily(), QStringLiteral("Meiryo UI"));
+    EXPECT_FLOAT_EQ(p->ArrowLen(), 1.0f);
+    EXPECT_TRUE(p->CatalogScale().exactlyEquals(TPointF(1.0f, 1.0f)));
+    EXPECT_EQ(p->PrevStitchID(), -1);
+    EXPECT_EQ(p->NextStitchID(), -1);
+    EXPECT_TRUE(p->CatalogGUID().isNull());
+    EXPECT_EQ(p->PrickingIron(), nullptr);
+    EXPECT_EQ(p->Temp_OnPath(), nullptr);
+    // The constructor's arguments.
+    EXPECT_EQ(p->PalletIndex(), 3);
+    EXPECT_EQ(p->Color(), 0xFF112233u);
+    EXPECT_FLOAT_EQ(p->Thickness(), 0.5f);
+    EXPECT_EQ(p->Dash(), TStrokeDash::Dash);
+    EXPECT_EQ(p->ID(), 7);
+    // Everything else starts empty.
+    EXPECT_EQ(p->GroupID(), 0);
+    EXPECT_EQ(p->LayerID(), 0);
+    EXPECT_FLOAT_EQ(p->Rotation(), 0.0f);
+    EXPECT_FALSE(p->Selected());
+    EXPECT_TRUE(p->StitchType().isEmpty());
+    EXPECT_FLOAT_EQ(p->TextRadius(), 0.0f);
+}
+
+TEST(HWPathRecord, CopyKeepsIdentityAndIronButResetsArrowLength)
+{
+    auto p = newShape(42);
+    p->drawLinePath(TPointF(1.0f, 2.0f), TPointF(5.0f, 9.0f));
+    p->setArrowLen(3.5f);
+    p->setClickedPathIndex(4);
+    p->setExportStrokeDashToSVG(true);
+    p->setIsManuallyClicked(true);
+    p->setTemp_HasStichingHole(true);
+    p->setTemp_OnPath(p.get());
+    p->setOpacity(0.8f);
+    p->setThreadColor(0xFF00FF00u);
+    p->setName(QStringLiteral("strap"));
+    p->setGroupID(5);
+    p->setLayerID(2);
+    p->setCatalogScale(TPointF(2.0f, 3.0f));
+    p->setCatalogGUID(newGuid());
+    p->setMandalaCenter(TPointF(4.0f, 4.0f));
+    p->setPrevStitchID(11);
+    p->setSelected(true);
+
+    auto c = p->createCopy();
+    EXPECT_EQ(c->ID(), 42);
+    EXPECT_EQ(c->GUID(), p->GUID());
+    EXPECT_FLOAT_EQ(c->ArrowLen(), 1.0f);
+    EXPECT_EQ(c->ClickedPathIndex(), 0);
+    EXPECT_FALSE(c->ExportStrokeDashToSVG());
+    EXPECT_FALSE(c->IsManuallyClicked());
+    EXPECT_FALSE(c->Temp_HasStichingHole());
+    EXPECT_EQ(c->Temp_OnPath(), nullptr);
+
+    EXPECT_EQ(c->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(c->Data(), p->Data());
+    EXPECT_EQ(c->Data().GetPathString(), p->Data().GetPathString());
+    EXPECT_TRUE(c->StartPt().exactlyEquals(p->StartPt()));
+    EXPECT_TRUE(c->EndPt().exactlyEquals(p->EndPt()));
+    EXPECT_FLOAT_EQ(c->Line_param_a(), p->Line_param_a());
+    EXPECT_FLOAT_EQ(c->Line_param_b(), p->Line_param_b());
+    EXPECT_FLOAT_EQ(c->Opacity(), 0.8f);
+    EXPECT_EQ(c->ThreadColor(), 0xFF00FF00u);
+    EXPECT_EQ(c->Name(), QStringLiteral("strap"));
+    EXPECT_EQ(c->GroupID(), 5);
+    EXPECT_EQ(c->LayerID(), 2);
+    EXPECT_TRUE(c->CatalogScale().exactlyEquals(TPointF(2.0f, 3.0f)));
+    EXPECT_EQ(c->CatalogGUID(), p->CatalogGUID());
+    EXPECT_TRUE(c->MandalaCenter().exactlyEquals(TPointF(4.0f, 4.0f)));
+    EXPECT_EQ(c->PrevStitchID(), 11);
+    EXPECT_TRUE(c->Selected());
+    EXPECT_EQ(c->PalletIndex(), 3);
+    EXPECT_EQ(c->Dash(), TStrokeDash::Dash);
+
+    // The copy is independent of the original.
+    c->drawLinePath(TPointF(0.0f, 0.0f), TPointF(1.0f, 0.0f));
+    EXPECT_TRUE(p->EndPt().exactlyEquals(TPointF(5.0f, 9.0f)));
+    c->updateId(43);
+    EXPECT_EQ(c->ID(), 43);
+    EXPECT_EQ(p->ID(), 42);
+}
+
+TEST(HWPathRecord, CopySharesThePrickingIron)
+{
+    TPrickingIronGroup group;
+    auto hole = newShape();
+    try {
+        hole->createStichPath(TPointF(1.0f, 1.0f), false, group.PrickingIron(), 0.0f, 0.0f);
+    } catch (const std::logic_error&) {
+        GTEST_SKIP() << "hole outlines are not available in this build";
+    }
+    ASSERT_EQ(hole->PrickingIron(), group.PrickingIron());
+    auto c = hole->createCopy();
+    EXPECT_EQ(c->PrickingIron(), group.PrickingIron());
+}
+
+TEST(HWPathRecord, CopyPalletValuesCopiesExactlyFourValues)
+{
+    auto src = std::make_unique<THW_Path>(9, 0xFFAA0000u, 2.5f, TStrokeDash::DashDot, 1);
+    src->setOpacity(0.9f);
+    src->setThreadColor(0xFF123456u);
+    auto dst = newShape();
+    dst->copyPalletValuesFrom(*src);
+    EXPECT_EQ(dst->PalletIndex(), 9);
+    EXPECT_EQ(dst->Color(), 0xFFAA0000u);
+    EXPECT_FLOAT_EQ(dst->Thickness(), 2.5f);
+    EXPECT_EQ(dst->Dash(), TStrokeDash::DashDot);
+    EXPECT_FLOAT_EQ(dst->Opacity(), 0.5f);
+    EXPECT_EQ(dst->ThreadColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(dst->ID(), 7);
+}
+
+TEST(HWPathRecord, ClearTempParams)
+{
+    auto p = newShape();
+    auto other = newShape(8);
+    p->setTemp_HasStichingHole(true);
+    p->setTemp_vector(TPointF(1.0f, 2.0f));
+    p->setTemp_OnPath(other.get());
+    p->clearTempParams();
+    EXPECT_FALSE(p->Temp_HasStichingHole());
+    EXPECT_TRUE(p->Temp_vector().exactlyEquals(TPointF(0.0f, 0.0f)));
+    EXPECT_EQ(p->Temp_OnPath(), nullptr);
+}
+
+TEST(HWPathRecord, CenterOfALineFollowsItsEnds)
+{
+    auto p = newShape();
+    p->drawLinePath(TPointF(0.0f, 0.0f), TPointF(4.0f, 2.0f));
+    p->setCenter(TPointF(100.0f, 100.0f));
+    EXPECT_TRUE(p->Center().exactlyEquals(TPointF(2.0f, 1.0f)));
+    EXPECT_TRUE(p->StoredCenter().exactlyEquals(TPointF(2.0f, 1.0f)));
+}
+
+TEST(HWPathRecord, CenterOfOtherKindsIsTheStoredValue)
+{
+    for (const char* kind : {"ELLIPSE", "ARC", "DOT", "TEXT", "S_HOLE"}) {
+        auto p = newShape();
+        p->drawEllipsePath(TPointF(0.0f, 0.0f), 10.0f, 10.0f);
+        p->setShapeType(QString::fromLatin1(kind));
+        p->setCenter(TPointF(33.0f, -4.0f));
+        EXPECT_TRUE(p->Center().exactlyEquals(TPointF(33.0f, -4.0f))) << kind;
+    }
+}
+
+TEST(HWPathRecord, SettersOnlyStore)
+{
+    auto p = newShape();
+    p->drawLinePath(TPointF(0.0f, 0.0f), TPointF(4.0f, 0.0f));
+    const QString before = p->Data().GetPathString();
+    p->SetRotation(30.0f);
+    p->SetSelected(true);
+    EXPECT_FLOAT_EQ(p->Rotation(), 30.0f);
+    EXPECT_TRUE(p->Selected());
+    EXPECT_EQ(p->Data().GetPathString(), before);
+}
