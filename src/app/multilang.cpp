@@ -8,6 +8,17 @@ const QString TMultiLang::BuiltinTablePath = QStringLiteral(":/translations/tran
 const QString TMultiLang::CodesKey = QStringLiteral("two-letter-codes");
 const QString TMultiLang::LanguageNameKey = QStringLiteral("LanguageName");
 
+// The table is compiled into a static library: its resource must be registered
+// by hand, or the linker leaves it out.
+static void initBuiltinTableResource()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(translations);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace {
 
 const QString kEnglish = QStringLiteral("en");
@@ -112,6 +123,7 @@ int TMultiLang::phraseCount() const
 
 void TMultiLang::loadBuiltinTable()
 {
+    initBuiltinTableResource();
     QString text, error;
     if (!readUtf8File(BuiltinTablePath, text, error))
         return;

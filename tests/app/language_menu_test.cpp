@@ -166,6 +166,19 @@ TEST(LanguageMenu, ListsLanguagesWithNamesSortedThenTheFixedItems)
                            "Import Translation TSV File..."}));
 }
 
+TEST(LanguageMenu, BuiltinTableGivesThirteenLanguagesByCode)
+{
+    const TMultiLang builtin;
+    QMenu menu;
+    QAction* sep = menu.addSeparator();
+    sep->setObjectName("miSplitter");
+    buildLanguageMenu(&menu, builtin, {});
+    EXPECT_EQ(menuTexts(&menu),
+              (QStringList{"Armenian", "Deutsch", "English", "Español", "Français", "Italiano", "日本語",
+                           "Brazilian Portuguese", "Polski", "Romanian", "Русский", "Türkçe", "Simplified Chinese ",
+                           "---"}));
+}
+
 TEST(LanguageMenu, PickingAnItemSwitchesByItsCodesPhrase)
 {
     TMultiLang ml(false);
