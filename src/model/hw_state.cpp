@@ -1,0 +1,242 @@
+#include "model/hw_state.h"
+
+#include "model/geometry.h"
+#include "model/hw_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+THWState::THWState(TTranslateFunc translate, const QString& langId)
+    : FTranslate(std::move(translate)), FPathList(std::make_unique<TShapeList>(FTranslate, langId))
+{
+    // The window's document starts with its first print page.
+    FPathList->clearPrintPagesInfo();
+}
+
+THWState::~THWState()
+{
+    FStitchIntersections.clear();
+    FIntersections.clear();
+}
+
+void THWState::repaint() const
+{
+    if (FOnRepaint)
+        FOnRepaint();
+}
+
+// ---- shape ids ---------------------------------------------------------------------
+
+int THWState::getNewID()
+{
+    return ++FLastID;
+}
+
+void THWState::updateLastId()
+{
+    int last = 0;
+    for (const THW_Path* p : FPathList->shapes())
+        last = std::max({last, p->ID(), p->GroupID()});
+    FLastID = last;
+}
+
+// ---- model services -------------------------------------------------------------------
+
+THW_Path* THWState::findPathByID(const std::vector<THW_Path*>& paths, int id)
+{
+    for (THW_Path* p : paths)
+        if (p && p->ID() == id)
+            return p;
+    return nullptr;
+}
+
+void THWState::roundLinePoints(THW_Path* path)
+{
+    if (!path || path->ShapeType() != QLatin1String("LINE"))
+        return;
+    const TPointF st = roundPointTo4Decimals(path->StartPt());
+    const TPointF ep = roundPointTo4Decimals(path->EndPt());
+    path->setCenter(roundPointTo4Decimals(path->GetCenter()));
+    path->setStartPt(st);
+    path->setEndPt(ep);
+    path->drawLinePath(st, ep);
+}
+
+TRectF THWState::calcBoundaryOfPaths(const std::vector<THW_Path*>& paths)
+{
+    bool started = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    auto widen = [&](const TPointF& p) {
+        if (!started) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+            started = true;
+            return;
+        }
+        minX = std::min(minX, double(p.x));
+        minY = std::min(minY, double(p.y));
+        maxX = std::max(maxX, double(p.x));
+        maxY = std::max(maxY, double(p.y));
+    };
+    for (THW_Path* p : paths) {
+        if (!p)
+            continue;
+        const TPointFArray cps = p->getControlPoints(false, false, false);
+        if (cps.empty())
+            continue;
+        for (const TPointF& q : cps)
+            widen(q);
+        if (p->ShapeType() != QLatin1String("LINE")) {
+            for (const TPathPoint& q : p->Data().Points())
+                if (q.Kind == TPathPointKind::LineTo || q.Kind == TPathPointKind::CurveTo)
+                    widen(q.Point);
+        }
+    }
+    if (!started)
+        return TRectF(0, 0, 0, 0);
+    return TRectF(TPointF(minX, minY), TPointF(maxX, maxY));
+}
+
+TPointF THWState::calcCenterOfPaths(const std::vector<THW_Path*>& paths)
+{
+    const TRectF r = calcBoundaryOfPaths(paths);
+    return (r.TopLeft() + r.BottomRight()) / 2.0;
+}
+
+TPointF THWState::calcDirectionAndAngle(const TPointF& p1, const TPointF& p2, float& angle)
+{
+    const double dx = double(p2.x) - p1.x;
+    const double dy = double(p2.y) - p1.y;
+    if (dx != 0.0) {
+        const double theta = std::atan2(dy, dx);
+        angle = static_cast<float>((theta - M_PI / 2.0) * 57.29577951308232);
+        return TPointF(std::cos(theta), std::sin(theta));
+    }
+    if (dy >= 0.0) {
+        angle = 0.0f;
+        return TPointF(0.0f, 1.0f);
+    }
+    angle = 180.0f;
+    return TPointF(0.0f, -1.0f);
+}
+
+void THWState::calcCrossPointOfLines(const TPointF& pt1, const TPointF& dir1, const TPointF& dir2, const TPointF& pt2,
+                                     TPointF& crossPt)
+{
+    for (const double k : {1000.0, 10000.0, 100000.0}) {
+        const TPointF a1(pt1.x + dir1.x * k, pt1.y + dir1.y * k);
+        const TPointF a2(pt1.x - dir1.x * k, pt1.y - dir1.y * k);
+        const TPointF b1(pt2.x + dir2.x * k, pt2.y + dir2.y * k);
+        const TPointF b2(pt2.x - dir2.x * k, pt2.y - dir2.y * k);
+        if (calcSegmentCrossPoint(a1, a2, b1, b2, crossPt))
+            return;
+    }
+}
+
+bool THWState::findLineSegmentAt(const std::vector<THW_Path*>& paths, const TPointF& point, TPointF& direction,
+                                 THW_Path*& path)
+{
+    THW_Path* hitPath = nullptr;
+    TPointF hitStart, hitEnd;
+    for (THW_Path* p : paths) {
+        if (!p)
+            continue;
+        TPointF prev(0.0f, 0.0f);
+        for (const TPathPoint& q : p->Data().Points()) {
+            if (q.Kind == TPathPointKind::MoveTo) {
+                prev = q.Point;
+            } else if (q.Kind == TPathPointKind::LineTo && !isSamePoint(prev, q.Point, 0.0f)) {
+                if (isPointOnSegment(prev, q.Point, point, 0.01f)) {
+                    hitPath = p;
+                    hitStart = prev;
+                    hitEnd = q.Point;
+                    break;
+                }
+                prev = q.Point;
+            }
+        }
+    }
+    if (!hitPath)
+        return false;
+    const float len = calcDistance(hitStart, hitEnd);
+    direction = TPointF((double(hitEnd.x) - hitStart.x) / len, (double(hitEnd.y) - hitStart.y) / len);
+    path = hitPath;
+    return true;
+}
+
+// ---- meeting points -------------------------------------------------------------------------
+
+void THWState::addPathIntersections(const std::vector<THW_Path*>& paths, TIntersections& intersections,
+                                    THW_Path* path)
+{
+    if (FIsGeometryBeingDragged && FIsGeometryBeingDragged())
+        return;
+    addPathIntersectionsOf(*FPathList, paths, intersections, path);
+}
+
+void THWState::removeIntersectionsOf(TIntersections& intersections, const THW_Path* path)
+{
+    intersections.removeOf(path);
+}
+
+void THWState::freeIntersectionList(TIntersections& intersections)
+{
+    intersections.clear();
+}
+
+std::vector<TIntersection*> THWState::getIntersectionsOfPath(const THW_Path* path) const
+{
+    std::vector<TIntersection*> out;
+    for (TIntersection* it : FIntersections)
+        if (it->Path1() == path || it->Path2() == path)
+            out.push_back(it);
+    return out;
+}
+
+bool THWState::isPointNearPathOutline(const THW_Path* path, const TPointF& point)
+{
+    return ::isPointNearPathOutline(path, point);
+}
+
+void THWState::recalcIntersections()
+{
+    if (FOnBusy)
+        FOnBusy(true);
+    struct Restore {
+        const THWState* s;
+        ~Restore()
+        {
+            if (s->FOnBusy)
+                s->FOnBusy(false);
+        }
+    } restore{this};
+    rebuildIntersections(*FPathList, FIntersections);
+    if (FOnShowIntersections)
+        FOnShowIntersections();
+    repaint();
+    if (FOnPushUndoSnapshot)
+        FOnPushUndoSnapshot();
+}
+
+// ---- the drawing tools' sequence ------------------------------------------------------------
+
+std::unique_ptr<THW_Path> THWState::createPath(int palletIndex)
+{
+    return std::make_unique<THW_Path>(palletIndex, FCurrentColor, FCurrentThickness, FCurrentDash, getNewID());
+}
+
+THW_Path* THWState::addNewShape(std::unique_ptr<THW_Path> shape)
+{
+    THW_Path* p = shape.get();
+    FPathList->add(std::move(shape), FActiveLayer);
+    addPathIntersections(FPathList->shapes(), FIntersections, p);
+    if (FOnPushUndoSnapshot)
+        FOnPushUndoSnapshot();
+    repaint();
+    return p;
+}
+
+std::unique_ptr<TShapeList> THWState::createShapeList() const
+{
+    return std::make_unique<TShapeList>(FTranslate, FPathList->LangID());
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Meeting points of shapes: crossings and end-to-end joints. The document's
+// list follows the shapes: when a shape is created or changed its meeting
+// points with the others are added again; the whole list can be rebuilt.
+// Stitching holes, dots, texts and free outlines take part in none.
+#include "model/hw_types.h"
+
+#include <memory>
+#include <vector>
+
+class THW_Path;
+class TShapeList;
+
+class TIntersection {
+public:
+    TIntersection(const TPointF& pt, THW_Path* APath1, THW_Path* APath2)
+        : FPoint(pt), FPath1(APath1), FPath2(APath2)
+    {
+    }
+    // Same point, shapes and crossing flag; the shape ids of the copy are -1.
+    std::unique_ptr<TIntersection> createCopy() const;
+
+    TPointF Point() const { return FPoint; }
+    void setPoint(const TPointF& v) { FPoint = v; }
+    THW_Path* Path1() const { return FPath1; }
+    void setPath1(THW_Path* v) { FPath1 = v; }
+    THW_Path* Path2() const { return FPath2; }
+    void setPath2(THW_Path* v) { FPath2 = v; }
+    bool IsCrossing() const { return FIsCrossing; }
+    void setIsCrossing(bool v) { FIsCrossing = v; }
+    int PathID1() const { return FPathID1; }
+    void setPathID1(int v) { FPathID1 = v; }
+    int PathID2() const { return FPathID2; }
+    void setPathID2(int v) { FPathID2 = v; }
+
+private:
+    TPointF FPoint;
+    THW_Path* FPath1 = nullptr;  // not owned
+    THW_Path* FPath2 = nullptr;  // not owned
+    bool FIsCrossing = false;
+    int FPathID2 = -1;
+    int FPathID1 = -1;
+};
+
+using TIntersectionPtr = std::unique_ptr<TIntersection>;
+using TIntersectionResult = std::vector<TIntersectionPtr>;
+
+// A list of meeting points. It owns its items: removing one frees it and
+// `clear` frees them all.
+class TIntersections {
+public:
+    using const_iterator = std::vector<TIntersection*>::const_iterator;
+
+    TIntersections() = default;
+    ~TIntersections() { clear(); }
+    TIntersections(const TIntersections&) = delete;
+    TIntersections& operator=(const TIntersections&) = delete;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    bool isEmpty() const { return FItems.empty(); }
+    // Checked: throws std::out_of_range.
+    TIntersection* Items(int index) const;
+    TIntersection* operator[](int index) const { return Items(index); }
+    const std::vector<TIntersection*>& items() const { return FItems; }
+    const_iterator begin() const { return FItems.begin(); }
+    const_iterator end() const { return FItems.end(); }
+
+    // Appends and returns the index, unless an item with the same two shapes
+    // (either order) and a point equal to within 0.01 mm (rounded to
+    // hundredths) is already listed: then -1, and the refused item is freed.
+    int Add(TIntersectionPtr ict);
+    // Frees every item and empties the list.
+    void clear();
+    // Takes the item at `index` out and hands it to the caller.
+    TIntersectionPtr takeAt(int index);
+    // Removes and frees every item whose first or second shape is `path`;
+    // returns how many went.
+    int removeOf(const THW_Path* path);
+
+private:
+    std::vector<TIntersection*> FItems;  // owned
+};
+
+// All meeting points of two shapes. With `shapeList` given, a shape on an
+// independent layer meets only shapes of its own layer. With `extend`, the
+// crossings of the segments' lines beyond the segments count too.
+TIntersectionResult findIntersections(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend);
+
+// True when the point lies within 0.1 mm of the shape's flattened outline.
+bool isPointNearPathOutline(const THW_Path* path, const TPointF& point);
+
+// Shapes that never take part in meeting points: stitching holes, dots,
+// texts and free outlines.
+bool takesNoIntersections(const THW_Path* path);
+
+// Adds to `intersections` the meeting points of `path` with every other shape
+// of `paths` whose layer in `doc` is visible; an independent layer meets only
+// its own. Circles meeting open shapes are solved exactly first.
+void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                            TIntersections& intersections, THW_Path* path);
+
+// Empties `intersections` and fills it with the meeting points of every pair
+// of shapes of the document (hidden layers included).
+void rebuildIntersections(const TShapeList& doc, TIntersections& intersections);
+
+namespace intersections_detail {
+// The finder and the rebuild without their box prefilters: every segment
+// pair and every shape pair is examined. Slow; they give the same results and
+// serve to check that the prefilters drop nothing.
+TIntersectionResult findIntersectionsExhaustive(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList,
+                                                bool extend);
+void rebuildIntersectionsExhaustive(const TShapeList& doc, TIntersections& intersections);
+}  // namespace intersections_detail

@@ -1,0 +1,274 @@
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPointF P(double x, double y)
+{
+    return TPointF(x, y);
+}
+
+std::unique_ptr<THW_Path> newPath(int id)
+{
+    return std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, id);
+}
+
+std::unique_ptr<THW_Path> line(int id, TPointF a, TPointF b)
+{
+    auto p = newPath(id);
+    p->drawLinePath(a, b);
+    return p;
+}
+
+}  // namespace
+
+TEST(HWState, StartsWithAnEmptyDocumentItsFirstPrintPageAndNoIds)
+{
+    THWState s;
+    EXPECT_EQ(s.PathList().Count(), 0);
+    EXPECT_EQ(s.PathList().Layers(), std::vector<int>{0});
+    EXPECT_EQ(s.PathList().LayerName(0), QStringLiteral("Layer 1"));
+    EXPECT_EQ(s.PathList().printPageCount(), 1);
+    EXPECT_TRUE(s.Intersections().isEmpty());
+    EXPECT_EQ(s.FLastID, 0);
+}
+
+TEST(HWState, TranslatorNamesTheLayersOfTheDocumentAndItsSnapshots)
+{
+    THWState s([](const QString& key, const QString& lang) {
+        return key == QLatin1String("lblLayerCaption") && lang == QLatin1String("ja") ? QStringLiteral("レイヤー")
+                                                                                      : QStringLiteral("Layer");
+    }, QStringLiteral("ja"));
+    EXPECT_EQ(s.PathList().LayerName(0), QStringLiteral("レイヤー 1"));
+    auto snapshot = s.createShapeList();
+    EXPECT_EQ(snapshot->LangID(), QStringLiteral("ja"));
+    EXPECT_EQ(snapshot->LayerName(0), QStringLiteral("レイヤー 1"));
+}
+
+TEST(HWState, NewIdsCountUpAndFollowTheLoadedDocument)
+{
+    THWState s;
+    EXPECT_EQ(s.getNewID(), 1);
+    EXPECT_EQ(s.getNewID(), 2);
+    s.PathList().add(newPath(57), 0);
+    auto grouped = newPath(3);
+    grouped->setGroupID(12);
+    s.PathList().add(std::move(grouped), 0);
+    s.updateLastId();
+    EXPECT_EQ(s.getNewID(), 58);
+    auto group = newPath(4);
+    group->setGroupID(80);
+    s.PathList().add(std::move(group), 0);
+    s.updateLastId();
+    EXPECT_EQ(s.getNewID(), 81);
+    s.PathList().clearAll();
+    s.updateLastId();
+    EXPECT_EQ(s.getNewID(), 1);
+}
+
+TEST(HWState, FindPathByIdReturnsTheFirstWithThatId)
+{
+    auto a = newPath(4), b = newPath(4), c = newPath(5);
+    const std::vector<THW_Path*> paths{a.get(), b.get(), c.get()};
+    EXPECT_EQ(THWState::findPathByID(paths, 4), a.get());
+    EXPECT_EQ(THWState::findPathByID(paths, 5), c.get());
+    EXPECT_EQ(THWState::findPathByID(paths, 6), nullptr);
+    EXPECT_EQ(THWState::findPathByID({}, 4), nullptr);
+}
+
+TEST(HWState, RoundLinePointsRoundsALineOnly)
+{
+    auto l = line(1, P(0.00004f, 1.23456f), P(-2.00005f, 7.0f));
+    THWState::roundLinePoints(l.get());
+    EXPECT_FLOAT_EQ(l->StartPt().x, 0.0f);
+    EXPECT_FLOAT_EQ(l->StartPt().y, 1.2346f);
+    EXPECT_FLOAT_EQ(l->EndPt().x, -2.0001f);
+    EXPECT_EQ(l->Data().GetPathString(), QStringLiteral("M0,1.23459994792938 L-2.00009989738464,7 "));
+    EXPECT_EQ(l->ShapeType(), QStringLiteral("LINE"));
+
+    auto a = newPath(2);
+    a->drawArcPath(P(0.00004f, 0), P(10, 10), P(10.00004f, 0), P(0.00004f, 10), 90);
+    const QString before = a->Data().GetPathString();
+    THWState::roundLinePoints(a.get());
+    EXPECT_TRUE(a->StartPt().exactlyEquals(P(10.00004f, 0)));
+    EXPECT_EQ(a->Data().GetPathString(), before);
+}
+
+TEST(HWState, BoundaryOfPathsTakesOutlinesOfCurves)
+{
+    EXPECT_EQ(THWState::calcBoundaryOfPaths({}), TRectF(0, 0, 0, 0));
+
+    // A curve's control points (its ends) are flat; its outline bulges.
+    auto b = newPath(1);
+    b->drawBezierPath(P(0, 0), P(0, 10), P(10, 10), P(10, 0));
+    const TRectF rb = THWState::calcBoundaryOfPaths({b.get()});
+    EXPECT_FLOAT_EQ(rb.Left, 0.0f);
+    EXPECT_FLOAT_EQ(rb.Top, 0.0f);
+    EXPECT_FLOAT_EQ(rb.Right, 10.0f);
+    EXPECT_NEAR(rb.Bottom, 7.5f, 0.01f);
+
+    auto c = newPath(2);
+    c->drawEllipsePath(P(20, 0), 10, 10);
+    auto l = line(3, P(-5, -3), P(0, 1));
+    const TRectF r = THWState::calcBoundaryOfPaths({b.get(), c.get(), l.get()});
+    EXPECT_FLOAT_EQ(r.Left, -5.0f);
+    EXPECT_FLOAT_EQ(r.Top, -5.0f);
+    EXPECT_FLOAT_EQ(r.Right, 25.0f);
+    EXPECT_NEAR(r.Bottom, 7.5f, 0.01f);
+    const TPointF centre = THWState::calcCenterOfPaths({b.get(), c.get(), l.get()});
+    EXPECT_FLOAT_EQ(centre.x, 10.0f);
+}
+
+TEST(HWState, DirectionAndAngle)
+{
+    struct Case {
+        TPointF to;
+        TPointF dir;
+        float angle;
+    };
+    for (const Case& c : {Case{P(0, -5), P(0, -1), 180}, Case{P(5, 0), P(1, 0), -90}, Case{P(0, 5), P(0, 1), 0},
+                          Case{P(0, 0), P(0, 1), 0}, Case{P(-5, 0), P(-1, 0), 90}, Case{P(3, 3), P(0.70710678f, 0.70710678f), -45}}) {
+        float angle = 999;
+        const TPointF d = THWState::calcDirectionAndAngle(P(0, 0), c.to, angle);
+        EXPECT_NEAR(d.x, c.dir.x, 1e-6) << c.to.x << "," << c.to.y;
+        EXPECT_NEAR(d.y, c.dir.y, 1e-6) << c.to.x << "," << c.to.y;
+        EXPECT_NEAR(angle, c.angle, 1e-4) << c.to.x << "," << c.to.y;
+    }
+}
+
+TEST(HWState, CrossPointOfLines)
+{
+    TPointF cross = P(-1, -1);
+    THWState::calcCrossPointOfLines(P(0, 3), P(1, 0), P(0, 1), P(7, -20), cross);
+    EXPECT_NEAR(cross.x, 7.0f, 1e-3);
+    EXPECT_NEAR(cross.y, 3.0f, 1e-3);
+    THWState::calcCrossPointOfLines(P(0, 0), P(0.6f, 0.8f), P(-0.8f, 0.6f), P(10, 0), cross);
+    EXPECT_NEAR(cross.x, 3.6f, 1e-2);
+    EXPECT_NEAR(cross.y, 4.8f, 1e-2);
+    // Parallel: untouched.
+    TPointF kept = P(-1, -1);
+    THWState::calcCrossPointOfLines(P(0, 0), P(1, 0), P(1, 0), P(0, 5), kept);
+    EXPECT_TRUE(kept.exactlyEquals(P(-1, -1)));
+}
+
+TEST(HWState, LineSegmentUnderAPointIsTheLastShapesOne)
+{
+    auto a = line(1, P(0, 0), P(10, 0));
+    auto b = line(2, P(10, 0), P(0, 0));
+    auto other = newPath(3);
+    other->Data().MoveTo(P(0, 5));
+    other->Data().LineTo(P(4, 5));
+    other->Data().LineTo(P(4, 5));
+    other->Data().LineTo(P(4, 9));
+    TPointF dir;
+    THW_Path* hit = nullptr;
+    ASSERT_TRUE(THWState::findLineSegmentAt({a.get(), b.get(), other.get()}, P(5, 0), dir, hit));
+    EXPECT_EQ(hit, b.get());
+    EXPECT_NEAR(dir.x, -1.0f, 1e-6);
+    EXPECT_NEAR(dir.y, 0.0f, 1e-6);
+
+    ASSERT_TRUE(THWState::findLineSegmentAt({a.get(), other.get()}, P(4, 7), dir, hit));
+    EXPECT_EQ(hit, other.get());
+    EXPECT_NEAR(dir.y, 1.0f, 1e-6);
+
+    TPointF keptDir = P(9, 9);
+    THW_Path* keptPath = a.get();
+    EXPECT_FALSE(THWState::findLineSegmentAt({a.get(), b.get()}, P(5, 1), keptDir, keptPath));
+    EXPECT_TRUE(keptDir.exactlyEquals(P(9, 9)));
+    EXPECT_EQ(keptPath, a.get());
+}
+
+TEST(HWState, NewShapeFollowsTheToolSequence)
+{
+    THWState s;
+    std::vector<QString> calls;
+    s.FOnPushUndoSnapshot = [&] { calls.push_back(QStringLiteral("undo")); };
+    s.FOnRepaint = [&] { calls.push_back(QStringLiteral("repaint")); };
+    s.FCurrentColor = 0xFFFF0000u;
+    s.FCurrentThickness = 2.5f;
+    s.FCurrentDash = TStrokeDash::Dot;
+    s.FActiveLayer = s.PathList().addLayer(-1, QString(), true);
+
+    auto a = s.createPath(7);
+    a->drawLinePath(P(0, 0), P(10, 10));
+    THW_Path* first = s.addNewShape(std::move(a));
+    auto b = s.createPath(7);
+    b->drawLinePath(P(0, 10), P(10, 0));
+    THW_Path* second = s.addNewShape(std::move(b));
+
+    EXPECT_EQ(first->ID(), 1);
+    EXPECT_EQ(second->ID(), 2);
+    EXPECT_EQ(second->Color(), 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(second->Thickness(), 2.5f);
+    EXPECT_EQ(second->Dash(), TStrokeDash::Dot);
+    EXPECT_EQ(second->PalletIndex(), 7);
+    EXPECT_EQ(second->LayerID(), 1);
+    ASSERT_EQ(s.Intersections().Count(), 1);
+    EXPECT_TRUE(s.Intersections()[0]->IsCrossing());
+    EXPECT_EQ(calls, (std::vector<QString>{"undo", "repaint", "undo", "repaint"}));
+    EXPECT_EQ(s.getIntersectionsOfPath(first).size(), 1u);
+}
+
+TEST(HWState, NoMeetingPointsAreAddedWhileDragging)
+{
+    THWState s;
+    bool dragging = true;
+    s.FIsGeometryBeingDragged = [&] { return dragging; };
+    s.PathList().add(line(1, P(0, 0), P(10, 10)), 0);
+    THW_Path* b = s.PathList().Items(s.PathList().add(line(2, P(0, 10), P(10, 0)), 0));
+    s.addPathIntersections(s.PathList().shapes(), s.Intersections(), b);
+    EXPECT_TRUE(s.Intersections().isEmpty());
+    dragging = false;
+    s.addPathIntersections(s.PathList().shapes(), s.Intersections(), b);
+    EXPECT_EQ(s.Intersections().Count(), 1);
+}
+
+TEST(HWState, MovingAShapeRedoesItsMeetingPoints)
+{
+    THWState s;
+    THW_Path* a = s.PathList().Items(s.PathList().add(line(1, P(0, 0), P(10, 10)), 0));
+    THW_Path* b = s.PathList().Items(s.PathList().add(line(2, P(0, 10), P(10, 0)), 0));
+    THW_Path* c = s.PathList().Items(s.PathList().add(line(3, P(0, 2), P(10, 2)), 0));
+    s.recalcIntersections();
+    ASSERT_EQ(s.Intersections().Count(), 3);
+
+    // Move c below both: its two points go, the crossing of a and b stays.
+    THWState::removeIntersectionsOf(s.Intersections(), c);
+    EXPECT_EQ(s.Intersections().Count(), 1);
+    EXPECT_TRUE(s.getIntersectionsOfPath(c).empty());
+    c->drawLinePath(P(0, 20), P(10, 20));
+    s.addPathIntersections(s.PathList().shapes(), s.Intersections(), c);
+    EXPECT_EQ(s.Intersections().Count(), 1);
+
+    // Back up again, crossing both.
+    THWState::removeIntersectionsOf(s.Intersections(), c);
+    c->drawLinePath(P(0, 8), P(10, 8));
+    s.addPathIntersections(s.PathList().shapes(), s.Intersections(), c);
+    EXPECT_EQ(s.Intersections().Count(), 3);
+    EXPECT_EQ(s.getIntersectionsOfPath(a).size(), 2u);
+    EXPECT_EQ(s.getIntersectionsOfPath(b).size(), 2u);
+
+    THWState::freeIntersectionList(s.Intersections());
+    EXPECT_TRUE(s.Intersections().isEmpty());
+}
+
+TEST(HWState, RecalcRebuildsShowsRepaintsAndPushesAnUndoSnapshot)
+{
+    THWState s;
+    std::vector<QString> calls;
+    s.FOnBusy = [&](bool busy) { calls.push_back(busy ? QStringLiteral("busy") : QStringLiteral("idle")); };
+    s.FOnShowIntersections = [&] { calls.push_back(QStringLiteral("show")); };
+    s.FOnRepaint = [&] { calls.push_back(QStringLiteral("repaint")); };
+    s.FOnPushUndoSnapshot = [&] {
+        calls.push_back(QStringLiteral("undo") + QString::number(s.Intersections().Count()));
+    };
+    s.PathList().add(line(1, P(0, 0), P(10, 10)), 0);
+    s.PathList().add(line(2, P(0, 10), P(10, 0)), 0);
+    // A stale point of a shape no longer there is dropped.
+    s.Intersections().Add(std::make_unique<TIntersection>(P(1, 1), nullptr, nullptr));
+    s.recalcIntersections();
+    EXPECT_EQ(s.Intersections().Count(), 1);
+    EXPECT_EQ(calls, (std::vector<QString>{"busy", "show", "repaint", "undo1", "idle"}));
+}

@@ -1,0 +1,419 @@
+#include "model/hw_path.h"
+#include "model/intersections.h"
+#include "model/pricking_iron.h"
+#include "model/shape_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TPointF P(double x, double y)
+{
+    return TPointF(x, y);
+}
+
+std::unique_ptr<THW_Path> newPath(int id)
+{
+    return std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, id);
+}
+
+std::unique_ptr<THW_Path> line(int id, TPointF a, TPointF b)
+{
+    auto p = newPath(id);
+    p->drawLinePath(a, b);
+    return p;
+}
+
+std::unique_ptr<THW_Path> circle(int id, TPointF c, float d)
+{
+    auto p = newPath(id);
+    p->drawEllipsePath(c, d, d);
+    return p;
+}
+
+std::unique_ptr<THW_Path> arc(int id, TPointF c, float r, float startDeg, float sweepDeg)
+{
+    auto p = newPath(id);
+    const double s = startDeg * M_PI / 180.0, e = (startDeg + sweepDeg) * M_PI / 180.0;
+    p->drawArcPath(c, TPointF(r, r), TPointF(c.x + r * std::cos(s), c.y + r * std::sin(s)),
+                   TPointF(c.x + r * std::cos(e), c.y + r * std::sin(e)), sweepDeg);
+    return p;
+}
+
+std::unique_ptr<THW_Path> bezier(int id, TPointF a, TPointF c1, TPointF c2, TPointF b)
+{
+    auto p = newPath(id);
+    p->drawBezierPath(a, c1, c2, b);
+    return p;
+}
+
+bool near(const TPointF& p, float x, float y, float tol = 0.02f)
+{
+    return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol;
+}
+
+// A document of shapes added on layer 0, kept with raw pointers for the checks.
+struct Doc {
+    TShapeList list;
+    THW_Path* put(std::unique_ptr<THW_Path> p, int layer = 0) { return list.Items(list.add(std::move(p), layer)); }
+};
+
+}  // namespace
+
+TEST(FindIntersections, TableOfLinePairs)
+{
+    struct Case {
+        const char* name;
+        TPointF a1, a2, b1, b2;
+        int count;
+        TPointF at;
+        bool crossing;
+    };
+    const Case cases[] = {
+        {"end to end", P(0, 0), P(10, 0), P(10, 0), P(10, 10), 1, P(10, 0), false},
+        {"crossing", P(0, 0), P(10, 10), P(0, 10), P(10, 0), 1, P(5, 5), true},
+        {"end on a middle", P(5, 0), P(5, 10), P(0, 0), P(10, 0), 1, P(5, 0), true},
+        {"middle under an end", P(0, 0), P(10, 0), P(5, 0), P(5, 10), 1, P(5, 0), true},
+        {"ends 0.05 apart", P(0, 0), P(10, 0), P(10.05f, 0), P(10.05f, 10), 1, P(10, 0), false},
+        {"parallel 0.03 apart", P(0, 0), P(10, 0), P(2, 0.03f), P(12, 0.03f), 0, {}, false},
+        {"collinear horizontal", P(0, 0), P(10, 0), P(5, 0), P(15, 0), 0, {}, false},
+        {"collinear vertical", P(3, 0), P(3, 10), P(3, 5), P(3, 15), 0, {}, false},
+        {"apart", P(0, 0), P(10, 0), P(0, 5), P(10, 6), 0, {}, false},
+        {"would cross if longer", P(0, 0), P(1, 0), P(5, 1), P(5, 2), 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        auto p1 = line(1, c.a1, c.a2);
+        auto p2 = line(2, c.b1, c.b2);
+        const TIntersectionResult r = findIntersections(p1.get(), p2.get(), nullptr, false);
+        ASSERT_EQ(static_cast<int>(r.size()), c.count) << c.name;
+        if (c.count == 1) {
+            EXPECT_TRUE(near(r[0]->Point(), c.at.x, c.at.y)) << c.name << " " << r[0]->Point().x << "," << r[0]->Point().y;
+            EXPECT_EQ(r[0]->IsCrossing(), c.crossing) << c.name;
+            EXPECT_EQ(r[0]->Path1(), p1.get());
+            EXPECT_EQ(r[0]->Path2(), p2.get());
+            EXPECT_EQ(r[0]->PathID1(), 1);
+            EXPECT_EQ(r[0]->PathID2(), 2);
+        }
+    }
+}
+
+TEST(FindIntersections, ExtendFindsTheCrossingOfTheLines)
+{
+    auto p1 = line(1, P(0, 0), P(1, 0));
+    auto p2 = line(2, P(5, 1), P(5, 2));
+    const TIntersectionResult r = findIntersections(p1.get(), p2.get(), nullptr, true);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(near(r[0]->Point(), 5, 0, 0.001f));
+}
+
+TEST(FindIntersections, MarksAndTextsMeetNothing)
+{
+    TPrickingIron iron;
+    auto hole = newPath(3);
+    hole->createStichPath(P(5, 0), false, &iron, 0, 0);
+    auto dot = newPath(4);
+    dot->drawDotPath(P(5, 0), 1.0f);
+    auto other = newPath(5);
+    other->Data().MoveTo(P(0, -5));
+    other->Data().LineTo(P(10, 5));
+    auto l = line(1, P(0, 0), P(10, 0));
+    for (THW_Path* p : {hole.get(), dot.get(), other.get()}) {
+        EXPECT_TRUE(findIntersections(l.get(), p, nullptr, false).empty()) << qPrintable(p->ShapeType());
+        EXPECT_TRUE(findIntersections(p, l.get(), nullptr, true).empty()) << qPrintable(p->ShapeType());
+    }
+}
+
+TEST(FindIntersections, ADotNeverMeetsAShapeEndingAtTheOrigin)
+{
+    // A dot's end point once stayed at (0, 0) and met every shape ending there.
+    auto dot = newPath(4);
+    dot->drawDotPath(P(30, 40), 0.5f);
+    EXPECT_TRUE(dot->EndPt().exactlyEquals(P(30.0f, 40.0f)));
+    dot->setEndPt(P(0, 0));
+    auto l = line(1, P(0, 0), P(-10, 0));
+    EXPECT_TRUE(findIntersections(l.get(), dot.get(), nullptr, false).empty());
+    EXPECT_TRUE(findIntersections(dot.get(), l.get(), nullptr, false).empty());
+}
+
+TEST(FindIntersections, DimensionLinesGetEndJointsOnly)
+{
+    auto dim = line(1, P(0, 0), P(10, 0));
+    dim->setIsDimensionLine(true);
+    auto crossing = line(2, P(5, -5), P(5, 5));
+    EXPECT_TRUE(findIntersections(dim.get(), crossing.get(), nullptr, false).empty());
+    auto joined = line(3, P(10, 0), P(10, 5));
+    EXPECT_EQ(findIntersections(dim.get(), joined.get(), nullptr, false).size(), 1u);
+}
+
+TEST(FindIntersections, IndependentLayerMeetsOnlyItsOwnLayer)
+{
+    Doc d;
+    d.list.addLayer(1, QStringLiteral("Lining"), true);
+    d.list.setIsIndependentLayer(1, true);
+    THW_Path* a = d.put(line(1, P(0, 0), P(10, 10)), 0);
+    THW_Path* b = d.put(line(2, P(0, 10), P(10, 0)), 1);
+    THW_Path* c = d.put(line(3, P(5, 0), P(5, 10)), 1);
+    EXPECT_TRUE(findIntersections(a, b, &d.list, false).empty());
+    EXPECT_EQ(findIntersections(b, c, &d.list, false).size(), 1u);
+    // Without the document the layers are not looked at.
+    EXPECT_EQ(findIntersections(a, b, nullptr, false).size(), 1u);
+}
+
+TEST(FindIntersections, TwoCirclesCrossTwice)
+{
+    auto c1 = circle(1, P(0, 0), 10);
+    auto c2 = circle(2, P(8, 0), 10);
+    const TIntersectionResult r = findIntersections(c1.get(), c2.get(), nullptr, false);
+    ASSERT_EQ(r.size(), 2u);
+    const bool upperFirst = r[0]->Point().y < 0;
+    EXPECT_TRUE(near(r[upperFirst ? 0 : 1]->Point(), 4, -3, 0.05f));
+    EXPECT_TRUE(near(r[upperFirst ? 1 : 0]->Point(), 4, 3, 0.05f));
+    EXPECT_TRUE(r[0]->IsCrossing());
+}
+
+TEST(FindIntersections, BezierCrossesALine)
+{
+    auto b = bezier(1, P(0, 0), P(0, 10), P(10, 10), P(10, 0));
+    auto l = line(2, P(-1, 5), P(11, 5));
+    const TIntersectionResult r = findIntersections(b.get(), l.get(), nullptr, false);
+    ASSERT_EQ(r.size(), 2u);
+    for (const TIntersectionPtr& i : r) {
+        EXPECT_NEAR(i->Point().y, 5.0f, 0.02f);
+        EXPECT_TRUE(i->IsCrossing());
+    }
+}
+
+TEST(FindIntersections, PrefilterDropsNothing)
+{
+    // Random curves, arcs, circles and lines in a small square: the finder with
+    // its run prefilter gives exactly what the exhaustive walk gives.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(0.0f, 40.0f), size(2.0f, 25.0f), ang(0.0f, 360.0f);
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    for (int i = 0; i < 60; ++i) {
+        const TPointF p(pos(rng), pos(rng));
+        switch (i % 4) {
+        case 0: shapes.push_back(line(i, p, {pos(rng), pos(rng)})); break;
+        case 1: shapes.push_back(bezier(i, p, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}, {pos(rng), pos(rng)})); break;
+        case 2: shapes.push_back(arc(i, p, size(rng), ang(rng), ang(rng) - 180.0f)); break;
+        default: shapes.push_back(circle(i, p, size(rng))); break;
+        }
+    }
+    int total = 0;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (size_t j = 0; j < shapes.size(); ++j) {
+            if (i == j)
+                continue;
+            const auto fast = findIntersections(shapes[i].get(), shapes[j].get(), nullptr, false);
+            const auto slow = intersections_detail::findIntersectionsExhaustive(shapes[i].get(), shapes[j].get(),
+                                                                                nullptr, false);
+            ASSERT_EQ(fast.size(), slow.size()) << i << " " << j;
+            for (size_t k = 0; k < fast.size(); ++k) {
+                EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point()));
+                EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing());
+            }
+            total += static_cast<int>(fast.size());
+        }
+    EXPECT_GT(total, 100);  // the shapes do meet
+}
+
+TEST(IntersectionList, AddRefusesTheSamePointOfTheSamePair)
+{
+    auto a = line(1, P(0, 0), P(10, 10));
+    auto b = line(2, P(0, 10), P(10, 0));
+    auto c = line(3, P(5, 0), P(5, 10));
+    TIntersections list;
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5, 5), a.get(), b.get())), 0);
+    // The same pair either way round, the same point to the hundredth.
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5.004f, 5), b.get(), a.get())), -1);
+    // Another pair at the same point is listed.
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5, 5), a.get(), c.get())), 1);
+    // The same pair at another point is listed.
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(6, 5), a.get(), b.get())), 2);
+    EXPECT_EQ(list.Count(), 3);
+
+    EXPECT_EQ(list.removeOf(b.get()), 2);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->Path2(), c.get());
+    list.clear();
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(IntersectionList, CopyKeepsPointShapesAndCrossingButNotTheIds)
+{
+    auto a = line(1, P(0, 0), P(10, 10));
+    auto b = line(2, P(0, 10), P(10, 0));
+    TIntersection i(P(5, 5), a.get(), b.get());
+    EXPECT_FALSE(i.IsCrossing());
+    EXPECT_EQ(i.PathID1(), -1);
+    i.setIsCrossing(true);
+    i.setPathID1(1);
+    i.setPathID2(2);
+    auto c = i.createCopy();
+    EXPECT_TRUE(c->Point().exactlyEquals(P(5, 5)));
+    EXPECT_EQ(c->Path1(), a.get());
+    EXPECT_EQ(c->Path2(), b.get());
+    EXPECT_TRUE(c->IsCrossing());
+    EXPECT_EQ(c->PathID1(), -1);
+    EXPECT_EQ(c->PathID2(), -1);
+}
+
+TEST(AddPathIntersections, LineThroughACircleIsSolvedExactly)
+{
+    Doc d;
+    THW_Path* c = d.put(circle(1, P(0, 0), 10));
+    THW_Path* l = d.put(line(2, P(-10, 0), P(10, 0)));
+    TIntersections list;
+    addPathIntersectionsOf(d.list, d.list.shapes(), list, l);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_TRUE(near(list[0]->Point(), -5, 0, 0.0001f));
+    EXPECT_TRUE(near(list[1]->Point(), 5, 0, 0.0001f));
+    for (TIntersection* i : list) {
+        EXPECT_TRUE(i->IsCrossing());
+        EXPECT_EQ(i->Path1(), l);
+        EXPECT_EQ(i->Path2(), c);
+        EXPECT_EQ(i->PathID1(), 2);
+        EXPECT_EQ(i->PathID2(), 1);
+    }
+}
+
+TEST(AddPathIntersections, LineEndingOnACircleTouchesThere)
+{
+    Doc d;
+    THW_Path* c = d.put(circle(1, P(0, 0), 10));
+    THW_Path* l = d.put(line(2, P(-10, 0), P(5, 0)));
+    TIntersections list;
+    // Added from the circle's side this time.
+    addPathIntersectionsOf(d.list, d.list.shapes(), list, c);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_TRUE(near(list[0]->Point(), 5, 0, 0.0001f));
+    EXPECT_FALSE(list[0]->IsCrossing());
+    EXPECT_TRUE(near(list[1]->Point(), -5, 0, 0.0001f));
+    EXPECT_TRUE(list[1]->IsCrossing());
+    EXPECT_EQ(list[0]->Path1(), l);
+}
+
+TEST(AddPathIntersections, ArcsAndCurvesGoThroughTheFinder)
+{
+    Doc d;
+    d.put(arc(1, P(0, 0), 10, 180, 180));  // upper half (y negative)
+    THW_Path* l = d.put(line(2, P(0, -20), P(0, 20)));
+    TIntersections list;
+    addPathIntersectionsOf(d.list, d.list.shapes(), list, l);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_TRUE(near(list[0]->Point(), 0, -10, 0.05f));
+}
+
+TEST(AddPathIntersections, SkipsItselfMarksHiddenAndForeignIndependentLayers)
+{
+    Doc d;
+    d.list.addLayer(1, QStringLiteral("Hidden"), false);
+    d.list.addLayer(2, QStringLiteral("Own"), true);
+    d.list.setIsIndependentLayer(2, true);
+    THW_Path* l = d.put(line(1, P(0, 0), P(10, 10)), 0);
+    d.put(line(2, P(0, 10), P(10, 0)), 1);        // hidden partner
+    d.put(line(3, P(0, 5), P(10, 5)), 2);         // independent layer
+    d.put(line(4, P(5, 0), P(5, 10)), 0);         // meets
+    TPrickingIron iron;
+    auto hole = newPath(5);
+    hole->createStichPath(P(5, 5), false, &iron, 0, 0);
+    THW_Path* h = d.put(std::move(hole), 0);
+    auto dot = newPath(6);
+    dot->drawDotPath(P(5, 5), 1);
+    THW_Path* dt = d.put(std::move(dot), 0);
+
+    TIntersections list;
+    addPathIntersectionsOf(d.list, d.list.shapes(), list, l);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->Path1()->ID(), 4);
+
+    TIntersections none;
+    addPathIntersectionsOf(d.list, d.list.shapes(), none, h);
+    addPathIntersectionsOf(d.list, d.list.shapes(), none, dt);
+    EXPECT_TRUE(none.isEmpty());
+
+    // The independent layer's line meets nothing on layer 0 either.
+    addPathIntersectionsOf(d.list, d.list.shapes(), none, d.list.Items(2));
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(RebuildIntersections, HonoursIndependenceButNotVisibility)
+{
+    Doc d;
+    d.list.addLayer(1, QStringLiteral("Hidden"), false);
+    d.list.addLayer(2, QStringLiteral("Own"), true);
+    d.list.setIsIndependentLayer(2, true);
+    d.put(line(1, P(0, 0), P(10, 10)), 0);
+    d.put(line(2, P(0, 10), P(10, 0)), 1);
+    d.put(line(3, P(0, 5), P(10, 5)), 2);
+    TIntersections list;
+    rebuildIntersections(d.list, list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->Path1()->ID(), 1);
+    EXPECT_EQ(list[0]->Path2()->ID(), 2);
+}
+
+TEST(RebuildIntersections, SkipsCirclesFarApart)
+{
+    Doc d;
+    d.put(circle(1, P(0, 0), 10));
+    d.put(circle(2, P(8, 0), 10));
+    d.put(circle(3, P(100, 0), 10));
+    TIntersections list;
+    rebuildIntersections(d.list, list);
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(RebuildIntersections, SameResultAsTheExhaustiveRebuild)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(0.0f, 120.0f), size(2.0f, 30.0f), ang(0.0f, 360.0f);
+    Doc d;
+    d.list.addLayer(1, QStringLiteral("Own"), true);
+    d.list.setIsIndependentLayer(1, true);
+    TPrickingIron iron;
+    for (int i = 0; i < 160; ++i) {
+        const TPointF p(pos(rng), pos(rng));
+        const int layer = i % 7 == 0 ? 1 : 0;
+        switch (i % 5) {
+        case 0: d.put(line(i, p, {pos(rng), pos(rng)}), layer); break;
+        case 1: d.put(bezier(i, p, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}), layer); break;
+        case 2: d.put(arc(i, p, size(rng), ang(rng), ang(rng) - 180.0f), layer); break;
+        case 3: d.put(circle(i, p, size(rng)), layer); break;
+        default: {
+            auto h = newPath(i);
+            h->createStichPath(p, false, &iron, 0, 0);
+            d.put(std::move(h), layer);
+        }
+        }
+    }
+    // Lines joined end to end, so that joints are in the mix.
+    d.put(line(500, P(10, 10), P(20, 10)));
+    d.put(line(501, P(20, 10), P(20, 30)));
+
+    TIntersections fast, slow;
+    rebuildIntersections(d.list, fast);
+    intersections_detail::rebuildIntersectionsExhaustive(d.list, slow);
+    ASSERT_EQ(fast.Count(), slow.Count());
+    EXPECT_GT(fast.Count(), 50);
+    for (int k = 0; k < fast.Count(); ++k) {
+        EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << k;
+        EXPECT_EQ(fast[k]->Path1(), slow[k]->Path1()) << k;
+        EXPECT_EQ(fast[k]->Path2(), slow[k]->Path2()) << k;
+        EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing()) << k;
+    }
+}
+
+TEST(PointNearOutline, WithinATenthOfAMillimetre)
+{
+    auto l = line(1, P(0, 0), P(10, 0));
+    EXPECT_TRUE(isPointNearPathOutline(l.get(), P(5, 0.05f)));
+    EXPECT_TRUE(isPointNearPathOutline(l.get(), P(10, 0)));
+    EXPECT_FALSE(isPointNearPathOutline(l.get(), P(5, 0.2f)));
+    EXPECT_FALSE(isPointNearPathOutline(l.get(), P(10.5f, 0)));
+    auto c = circle(2, P(0, 0), 10);
+    EXPECT_TRUE(isPointNearPathOutline(c.get(), P(5, 0)));
+    EXPECT_FALSE(isPointNearPathOutline(c.get(), P(0, 0)));
+}
