@@ -179,3 +179,35 @@ TEST(HWPathRecord, SettersOnlyStore)
     EXPECT_TRUE(p->Selected());
     EXPECT_EQ(p->Data().GetPathString(), before);
 }
+
+TEST(HWPathRecord, CenterOfABezierIsItsBoxCentre)
+{
+    auto p = newShape();
+    p->drawBezierPath(TPointF(0.0f, 0.0f), TPointF(0.0f, 10.0f), TPointF(10.0f, 10.0f), TPointF(10.0f, 0.0f));
+    p->setCenter(TPointF(-50.0f, -50.0f));
+    const TPointF c = p->Center();
+    EXPECT_NEAR(c.x, 5.0, 1e-3);
+    EXPECT_NEAR(c.y, 3.75, 0.01);
+    EXPECT_TRUE(p->StoredCenter().exactlyEquals(c));
+}
+
+TEST(HWPathRecord, CenterOfAFreeOutlineIsTheMeanOfItsPoints)
+{
+    auto p = newShape();
+    p->Data().SetPathString(QStringLiteral("M0,0 L10,0 L10,4"));
+    const TPointF c = p->Center();
+    EXPECT_NEAR(c.x, 20.0 / 3.0, 1e-5);
+    EXPECT_NEAR(c.y, 4.0 / 3.0, 1e-5);
+    EXPECT_TRUE(p->StartPt().exactlyEquals(TPointF(0.0f, 0.0f)));
+    EXPECT_TRUE(p->EndPt().exactlyEquals(TPointF(10.0f, 4.0f)));
+
+    // Once the box is cached, the stored centre is returned as it stands.
+    auto q = newShape();
+    q->Data().SetPathString(QStringLiteral("M0,0 L10,0 L10,4"));
+    q->getBoundary(false);
+    q->setCenter(TPointF(99.0f, 99.0f));
+    EXPECT_TRUE(q->Center().exactlyEquals(TPointF(99.0f, 99.0f)));
+    // resetBoundary lets it be computed again.
+    q->resetBoundary();
+    EXPECT_NEAR(q->Center().x, 20.0 / 3.0, 1e-5);
+}
