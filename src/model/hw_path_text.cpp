@@ -1,14 +1,65 @@
-// Text outlines of TEXT shapes.
+// Text outlines of TEXT shapes: the glyph outlines of the characters, set one
+// by one along a straight line or around a circle.
 #include "model/hw_path.h"
+#include "model/text_glyphs.h"
 
-#include <stdexcept>
+#include <numbers>
 
-void THW_Path::drawTextPath(const QString&, TPointF, float, float, const QString&, float, float)
+void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
+                            const QString& FontFamily, float radius, float stretch)
 {
-    throw std::logic_error("not built yet");
+    resetBoundary();
+    FData.Clear();
+    FText = tx;
+    FFontSize = AFontSize;
+    FFontFamily = FontFamily;
+    FShapeType = QStringLiteral("TEXT");
+    FRotation = ARotation;
+    FTextRadius = radius;
+    FTextStretch = stretch;
+
+    const TTextOutlineFont font(FontFamily, AFontSize);
+    double textWidth = 0.0, textHeight = 0.0;
+    font.measure(tx, textWidth, textHeight);
+
+    // Characters, not UTF-16 units: a character outside the Basic Multilingual
+    // Plane or a letter with combining accents is one glyph.
+    const QStringList characters = splitTextCharacters(tx);
+    std::vector<TTextGlyph> glyphs;
+    std::vector<double> widths, heights;
+    glyphs.reserve(size_t(characters.size()));
+    double sumWidths = 0.0;
+    for (const QString& ch : characters) {
+        glyphs.push_back(font.glyph(ch));
+        widths.push_back(glyphs.back().Width);
+        heights.push_back(glyphs.back().Height);
+        sumWidths += glyphs.back().Width;
+    }
+
+    const std::vector<TMatrix> placements =
+        placeTextGlyphs(widths, heights, textWidth, startPt, ARotation, radius, stretch);
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        appendPainterPath(FData, glyphs[i].Outline, placements[i]);
+    cleanPathData();
+
+    if (!(radius > 0.0f) && ARotation != 0.0f) {
+        // Straight text turns about the centre of its outline; text on a circle
+        // took its rotation as the start angle.
+        const TPointF c = getMinMaxRect().CenterPoint();
+        const TMatrix m = TMatrix::CreateTranslation(-double(c.x), -double(c.y)) *
+                          TMatrix::CreateRotation(double(ARotation) * std::numbers::pi / 180.0) *
+                          TMatrix::CreateTranslation(c.x, c.y);
+        FData.ApplyMatrix(m);
+    }
+
+    resetBoundary();
+    FCenter = getMinMaxRect().CenterPoint();
+    FWidth = float(sumWidths * double(FTextStretch));
+    FHeight = float(textHeight);
 }
 
-void THW_Path::drawTextPathOld(const QString&, TPointF, float, float, const QString&)
+void THW_Path::drawTextPathOld(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
+                               const QString& FontFamily)
 {
-    throw std::logic_error("not built yet");
+    drawTextPath(tx, startPt, AFontSize, ARotation, FontFamily, 100.0f, 2.0943952f);
 }

@@ -1,0 +1,206 @@
+// Glyph outlines of text shapes, measured and drawn through Qt's text layout.
+#include "model/text_glyphs.h"
+
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The text is laid out at this pixel size and scaled to millimetres, so the
+// rounding of advances and outlines inside the font engine stays far below
+// anything that shows on leather.
+constexpr int kLayoutPixelSize = 1000;
+
+struct TLaidOutText {
+    double width = 0.0;
+    double height = 0.0;
+    QPainterPath outline;
+};
+
+TLaidOutText layOut(const QFont& font, const QString& text, bool wantOutline)
+{
+    TLaidOutText r;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0.0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(1.0e7);
+        line.setPosition(QPointF(0.0, y));
+        r.width = std::max(r.width, double(line.horizontalAdvance()));
+        y += line.height();
+    }
+    layout.endLayout();
+    r.height = y;
+    if (wantOutline) {
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const QGlyphRun& run : runs) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+                QPainterPath g = raw.pathForGlyph(indexes[i]);
+                if (g.isEmpty())
+                    continue;
+                g.translate(positions[i]);
+                r.outline.addPath(g);
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+TTextOutlineFont::TTextOutlineFont(const QString& family, double fontSize)
+{
+    FFont.setFamily(family);
+    FFont.setPixelSize(kLayoutPixelSize);
+    FFont.setStyle(QFont::StyleNormal);
+    FFont.setWeight(QFont::Normal);
+    FFont.setHintingPreference(QFont::PreferNoHinting);
+    FFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::ForceOutline));
+    // Letters are placed one by one; pairs are not kerned.
+    FFont.setKerning(false);
+    FScale = std::isfinite(fontSize) ? fontSize / kLayoutPixelSize : 0.0;
+}
+
+QString TTextOutlineFont::resolvedFamily() const
+{
+    return QFontInfo(FFont).family();
+}
+
+void TTextOutlineFont::measure(const QString& text, double& width, double& height) const
+{
+    const TLaidOutText r = layOut(FFont, text, false);
+    width = r.width * FScale;
+    height = r.height * FScale;
+}
+
+TTextGlyph TTextOutlineFont::glyph(const QString& character) const
+{
+    TLaidOutText r = layOut(FFont, character, true);
+    TTextGlyph g;
+    g.Text = character;
+    g.Width = r.width * FScale;
+    g.Height = r.height * FScale;
+    QTransform scale;
+    scale.scale(FScale, FScale);
+    g.Outline = scale.map(r.outline);
+    return g;
+}
+
+QStringList splitTextCharacters(const QString& text)
+{
+    QStringList result;
+    if (text.isEmpty())
+        return result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start)
+            result.append(text.mid(start, end - start));
+        start = end;
+    }
+    if (start < text.size())
+        result.append(text.mid(start));
+    return result;
+}
+
+std::vector<TMatrix> placeTextGlyphs(const std::vector<double>& widths, const std::vector<double>& heights,
+                                     double textWidth, const TPointF& startPt, double rotation, double radius,
+                                     double stretch)
+{
+    const size_t n = std::min(widths.size(), heights.size());
+    std::vector<TMatrix> result;
+    result.reserve(n);
+    const double pi = std::numbers::pi;
+    const double theta = rotation * pi / 180.0;
+    const bool onCircle = radius > 0.0;
+    double s = stretch;
+    double alpha = 0.0;
+    if (onCircle) {
+        alpha = textWidth * s / radius;
+        if (alpha > 2.0 * pi) {
+            // Longer than one turn: squeeze the spacing so the text closes exactly one turn.
+            alpha = 2.0 * pi;
+            s = 2.0 * pi * radius / textWidth;
+        }
+    }
+    double sumWidths = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        sumWidths += widths[i];
+    const double span = sumWidths * s;
+    const double cx = double(startPt.x) + radius, cy = startPt.y;
+
+    double d = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            d += onCircle ? (widths[i - 1] + widths[i]) / 2.0 * s : widths[i - 1] * s;
+        if (onCircle) {
+            // A text without width (only zero-width characters) stays at the start angle.
+            const double g = span != 0.0 && std::isfinite(span) ? theta + alpha * d / span : theta;
+            const double px = cx + radius * std::cos(g - pi), py = cy + radius * std::sin(g - pi);
+            result.push_back(TMatrix::CreateTranslation(-widths[i] / 2.0, -heights[i] / 2.0) *
+                             TMatrix::CreateRotation(g - pi / 2.0) * TMatrix::CreateTranslation(px, py));
+        } else {
+            result.push_back(TMatrix::CreateTranslation(double(startPt.x) + d, double(startPt.y) - heights[i] / 2.0));
+        }
+    }
+    return result;
+}
+
+void appendPainterPath(TPathData& data, const QPainterPath& path, const TMatrix& m)
+{
+    auto map = [&m](double x, double y) {
+        return TPointF(x * m.m11 + y * m.m21 + m.m31, x * m.m12 + y * m.m22 + m.m32);
+    };
+    const int count = path.elementCount();
+    QPointF subStart;
+    QPointF last;
+    bool open = false;
+    auto closeIfReturned = [&]() {
+        if (open && last == subStart)
+            data.ClosePath();
+        open = false;
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            closeIfReturned();
+            data.MoveTo(map(e.x, e.y));
+            subStart = last = QPointF(e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            data.LineTo(map(e.x, e.y));
+            last = QPointF(e.x, e.y);
+            open = true;
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                const QPainterPath::Element c2 = path.elementAt(i + 1);
+                const QPainterPath::Element end = path.elementAt(i + 2);
+                data.CurveTo(map(e.x, e.y), map(c2.x, c2.y), map(end.x, end.y));
+                last = QPointF(end.x, end.y);
+                open = true;
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    closeIfReturned();
+}
