@@ -267,6 +267,12 @@ void followTypedText(TNumberBox* box)
     });
 }
 
+void selectAllOnClick(TNumberBox* box)
+{
+    if (box)
+        QObject::connect(box, &TNumberBox::clicked, box, [box] { box->selectAll(); });
+}
+
 bool isEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -12,13 +12,16 @@
 //
 // Signals, in the words of the handlers bound to them:
 //   changed        the value changed (committed typing, setValue, arrow step)
-//   changeTracking the text changed (every key stroke, and programmatic text)
+//   changeTracking the text changed (every key stroke, and programmatic text:
+//                  a unit switch too); QLineEdit::textEdited is typing only
 //   clicked        mouse click on the box
 //   mouseEntered   the mouse pointer entered the box
 //   keyDown        before the box handles a key; a handler sets key = 0 to
 //                  swallow it (key is a Qt::Key, keyChar the typed character)
 //
-// Up and Down step the value by vertIncrement. Change signals are delivered
+// Return/Enter commits and goes no further (neither to a dialog's default
+// button nor to the window's own key handling); a keyDown handler sees it
+// first. Up and Down step the value by vertIncrement. Change signals are delivered
 // also between beginUpdate and endUpdate: handlers that must tell a unit
 // conversion from typing read unitConversionsRunning() (unit_switch.h).
 #include <QLineEdit>
@@ -125,6 +128,10 @@ private:
 // a number leaves the value alone): the change-tracking behaviour of the side
 // panel's radius, offset, marking and mark-length boxes.
 void followTypedText(TNumberBox* box);
+
+// A click on the box selects its whole text (the select-all click handlers of
+// the angle, count, ratio and font-size boxes).
+void selectAllOnClick(TNumberBox* box);
 
 // True for Return and Enter.
 bool isEnterKey(int key);

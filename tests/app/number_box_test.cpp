@@ -313,6 +313,19 @@ TEST_F(NumberBoxWindow, BadTextInTheBoxIsToldAfterFocusLeaves)
     EXPECT_TRUE(TPrompts::messages().isEmpty());
 }
 
+TEST_F(NumberBoxWindow, ClickSelectsAllWhereAsked)
+{
+    auto* box = new TNumberBox(window.get()); // not registered with the overlay
+    box->setObjectName(QStringLiteral("nbLineAngle"));
+    box->setGeometry(200, 10, 120, 24);
+    box->show();
+    selectAllOnClick(box);
+    box->setValue(45);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("45.00"));
+    EXPECT_EQ(TGlobalEdit::instance()->currentEdit(), nullptr);
+}
+
 TEST_F(NumberBoxWindow, EnterKeyHandlersCanSwallowTheKey)
 {
     TNumberBox* box = bevel();
