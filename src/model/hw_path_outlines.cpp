@@ -119,6 +119,8 @@ void THW_Path::drawDotPath(TPointF center, float radius)
     FShapeType = QStringLiteral("DOT");
     FCenter = center;
     FStartPt = center;
+    // A dot has no end of its own: an end left elsewhere would meet other shapes there.
+    FEndPt = center;
     FWidth = 2.0f * radius;
     FHeight = 2.0f * radius;
     FData.MoveTo(center);

@@ -174,6 +174,8 @@ TEST(HWPathOutlines, EllipseAndDot)
     auto d = newShape();
     d->drawDotPath(TPointF(1.0f, 1.0f), 0.5f);
     EXPECT_EQ(d->ShapeType(), QStringLiteral("DOT"));
+    EXPECT_TRUE(d->StartPt().exactlyEquals(TPointF(1.0f, 1.0f)));
+    EXPECT_TRUE(d->EndPt().exactlyEquals(TPointF(1.0f, 1.0f)));
     EXPECT_FLOAT_EQ(d->Width(), 1.0f);
     EXPECT_FLOAT_EQ(d->Height(), 1.0f);
     EXPECT_EQ(countKind(d->Data(), TPathPointKind::CurveTo), 12);  // not flattened
