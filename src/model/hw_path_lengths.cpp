@@ -93,13 +93,15 @@ float THW_Path::calcTotalLength() const
 float THW_Path::calcLengthBetween(int fromIndex, int toIndex, int direction) const
 {
     checkDirection(direction);
+    // A walk against the order of the indexes cannot reach its target on an
+    // open outline; only an ellipse's outline is a loop.
+    const bool loop = FShapeType == QLatin1String("ELLIPSE");
+    if (!loop && ((fromIndex < toIndex && direction < 0) || (fromIndex > toIndex && direction > 0)))
+        return std::numeric_limits<float>::quiet_NaN();
     const std::vector<TRectF> segments = getIntervals(false);
     const int n = static_cast<int>(segments.size());
     if (fromIndex < 0 || fromIndex >= n || toIndex < 0 || toIndex >= n)
         throw std::out_of_range("segment index outside the outline");
-    const bool loop = FShapeType == QLatin1String("ELLIPSE");
-    if (!loop && ((fromIndex < toIndex && direction < 0) || (fromIndex > toIndex && direction > 0)))
-        return std::numeric_limits<float>::quiet_NaN();
 
     // Walk from one segment to the other, counting both in full; on a loop the
     // walk may pass the end of the list once and go on from its other end.

@@ -35,6 +35,12 @@ TEST(HWPathLengths, LineSegmentsAndLength)
     EXPECT_FLOAT_EQ(p->calcLengthFromAPoint(TPointF(1.5f, 2.0f), 1), 2.5f);
     EXPECT_FLOAT_EQ(p->calcLengthFromAPoint(TPointF(1.5f, 2.0f), -1), 2.5f);
     EXPECT_FLOAT_EQ(p->calcLengthFromAPoint(TPointF(1.5f, 2.5f), 1), 0.0f);
+
+    // Against the order of the indexes an open outline gives NaN before any
+    // index is looked at; in order, an index beyond the outline is an error.
+    EXPECT_TRUE(std::isnan(p->calcLengthBetween(3, 1, 1)));
+    EXPECT_THROW(p->calcLengthBetween(0, 1, 1), std::out_of_range);
+    EXPECT_FLOAT_EQ(p->calcLengthBetween(0, 0, -1), 5.0f);
 }
 
 TEST(HWPathLengths, PolylineSegmentsReversed)
