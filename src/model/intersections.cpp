@@ -26,9 +26,10 @@ bool isOpenKind(const THW_Path* p)
     return isKind(p, "LINE") || isKind(p, "BEZIER") || isKind(p, "ARC");
 }
 
+// Rounds to 4 decimals with ties to even, as roundToDecimals(v, 4) does.
 float round4(float v)
 {
-    return static_cast<float>(roundToDecimals(v, 4));
+    return static_cast<float>(std::nearbyint(double(v) * 10000.0) / 10000.0);
 }
 
 // Offers an intersection to the result of one pair: refused when one already
@@ -62,11 +63,79 @@ TBox segmentBox(const TPointF& p, const TPointF& q, float margin)
             std::max(p.y, q.y) + margin};
 }
 
-// Segments of the inner outline are looked at in runs; a run whose box misses
-// the outer segment cannot give a point that passes the range test.
+// Segments are looked at in runs of this many.
 constexpr int kRun = 16;
 // Both segments' ranges are widened by 0.05; 0.11 keeps rounding out of it.
 constexpr float kRangeMargin = 0.11f;
+
+// Box of the points first - 1 .. last (the segments first .. last).
+TBox runBox(const std::vector<TPathPoint>& pts, int first, int last)
+{
+    TBox b = segmentBox(pts[static_cast<size_t>(first - 1)].Point, pts[static_cast<size_t>(first)].Point, 0.0f);
+    for (int k = first + 1; k <= last; ++k) {
+        const TPointF& p = pts[static_cast<size_t>(k)].Point;
+        b.l = std::min(b.l, p.x);
+        b.t = std::min(b.t, p.y);
+        b.r = std::max(b.r, p.x);
+        b.b = std::max(b.b, p.y);
+    }
+    return b;
+}
+
+// The run boxes of an outline and the box of all its points.
+struct TRunIndex {
+    std::vector<TBox> runs;
+    TBox all{0, 0, 0, 0};
+};
+
+TRunIndex makeRunIndex(const THW_Path* path)
+{
+    TRunIndex index;
+    const std::vector<TPathPoint>& pts = path->Data().Points();
+    const int n = static_cast<int>(pts.size());
+    for (int j0 = 1; j0 < n; j0 += kRun) {
+        const TBox b = runBox(pts, j0, std::min(n - 1, j0 + kRun - 1));
+        if (index.runs.empty())
+            index.all = b;
+        index.all = {std::min(index.all.l, b.l), std::min(index.all.t, b.t), std::max(index.all.r, b.r),
+                     std::max(index.all.b, b.b)};
+        index.runs.push_back(b);
+    }
+    return index;
+}
+
+TBox widened(const TBox& b, float m)
+{
+    return {b.l - m, b.t - m, b.r + m, b.b + m};
+}
+
+// The slope of the line through p and q (points already rounded to 4
+// decimals) when the crossing routine takes it as a general line: neither
+// flat nor upright (it uses 0.001 for both), and not so steep that single
+// precision blurs it. False otherwise.
+bool generalLine(const TPointF& p, const TPointF& q, double& slope)
+{
+    const double dx = double(q.x) - p.x;
+    const double dy = double(q.y) - p.y;
+    if (!(std::fabs(dx) > 0.0011) || !(std::fabs(dy) > 0.0011))
+        return false;
+    slope = dy / dx;
+    return std::fabs(slope) <= 1000.0;
+}
+
+// For two general lines the crossing routine returns a point on the first
+// line as it represents it (slope and intercept in single precision). True
+// when that line passes the box `w` by more than those roundings can account
+// for: the point cannot then lie in the box.
+bool lineMissesBox(const TPointF& p, double slope, const TBox& w)
+{
+    const double r = std::max({std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(w.l)),
+                               std::fabs(double(w.r)), std::fabs(double(w.t)), std::fabs(double(w.b))});
+    const double slack = 1e-6 * (std::fabs(slope) + 1.0) * (r + 1.0) + 1e-4;
+    const double y1 = p.y + slope * (double(w.l) - p.x);
+    const double y2 = p.y + slope * (double(w.r) - p.x);
+    return std::max(y1, y2) < double(w.t) - slack || std::min(y1, y2) > double(w.b) + slack;
+}
 
 }  // namespace
 
@@ -86,16 +155,44 @@ TIntersection* TIntersections::Items(int index) const
     return FItems[static_cast<size_t>(index)];
 }
 
+uint64_t TIntersections::pairKey(const THW_Path* a, const THW_Path* b)
+{
+    auto ua = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a));
+    auto ub = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b));
+    if (ua > ub)
+        std::swap(ua, ub);
+    // Mixes both addresses; equal keys are checked against the items anyway.
+    return ua * 0x9E3779B97F4A7C15ull ^ (ub + 0x632BE59BD9B4E019ull + (ua << 6) + (ua >> 2));
+}
+
+void TIntersections::unindex(TIntersection* it)
+{
+    const auto bucket = FByPair.find(it->FListKey);
+    if (bucket == FByPair.end())
+        return;
+    auto& v = bucket->second;
+    v.erase(std::remove(v.begin(), v.end(), it), v.end());
+    if (v.empty())
+        FByPair.erase(bucket);
+}
+
 int TIntersections::Add(TIntersectionPtr ict)
 {
     if (!ict)
         return -1;
-    for (const TIntersection* it : FItems) {
+    const uint64_t key = pairKey(ict->Path1(), ict->Path2());
+    auto& bucket = FByPair[key];
+    for (const TIntersection* it : bucket) {
         const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
                               (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
-        if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f))
+        if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f)) {
+            if (bucket.empty())
+                FByPair.erase(key);
             return -1;
+        }
     }
+    ict->FListKey = key;
+    bucket.push_back(ict.get());
     FItems.push_back(ict.release());
     return Count() - 1;
 }
@@ -105,12 +202,14 @@ void TIntersections::clear()
     for (TIntersection* it : FItems)
         delete it;
     FItems.clear();
+    FByPair.clear();
 }
 
 TIntersectionPtr TIntersections::takeAt(int index)
 {
     TIntersection* it = Items(index);
     FItems.erase(FItems.begin() + index);
+    unindex(it);
     return TIntersectionPtr(it);
 }
 
@@ -120,8 +219,10 @@ int TIntersections::removeOf(const THW_Path* path)
         return it->Path1() != path && it->Path2() != path;
     });
     const int n = static_cast<int>(FItems.end() - firstGone);
-    for (auto it = firstGone; it != FItems.end(); ++it)
+    for (auto it = firstGone; it != FItems.end(); ++it) {
+        unindex(*it);
         delete *it;
+    }
     FItems.erase(firstGone, FItems.end());
     return n;
 }
@@ -136,8 +237,11 @@ bool takesNoIntersections(const THW_Path* path)
 
 namespace {
 
+// `index1` and `index2` may hold the run indexes of the two outlines when the
+// caller keeps them; otherwise they are made here when needed.
 TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend,
-                                          bool prefilter)
+                                          bool prefilter, const TRunIndex* index1 = nullptr,
+                                          const TRunIndex* index2 = nullptr)
 {
     TIntersectionResult result;
     if (!path1 || !path2 || takesNoIntersections(path1) || takesNoIntersections(path2))
@@ -183,28 +287,8 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
 
     const std::vector<TPathPoint>& pts1 = path1->Data().Points();
     const std::vector<TPathPoint>& pts2 = path2->Data().Points();
-    const int n1 = static_cast<int>(pts1.size());
+    int n1 = static_cast<int>(pts1.size());
     const int n2 = static_cast<int>(pts2.size());
-
-    // Runs of the inner outline with their boxes (for the range prefilter).
-    // Without the range test (extend) any segment pair may give a point.
-    const bool useRuns = prefilter && !extend;
-    std::vector<TBox> runs;
-    if (useRuns && n2 > 1) {
-        runs.reserve(static_cast<size_t>((n2 - 1) / kRun + 1));
-        for (int j0 = 1; j0 < n2; j0 += kRun) {
-            const int j1 = std::min(n2 - 1, j0 + kRun - 1);
-            TBox b = segmentBox(pts2[j0 - 1].Point, pts2[j0].Point, 0.0f);
-            for (int j = j0 + 1; j <= j1; ++j) {
-                const TPointF& p = pts2[j].Point;
-                b.l = std::min(b.l, p.x);
-                b.t = std::min(b.t, p.y);
-                b.r = std::max(b.r, p.x);
-                b.b = std::max(b.b, p.y);
-            }
-            runs.push_back(b);
-        }
-    }
 
     auto outsideBox = [](const TPointF& p, const TPointF& q, const TRectF& box) {
         const double l = double(box.Left) - 0.01, r = double(box.Right) + 0.01;
@@ -212,66 +296,127 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         return (p.x < l && q.x < l) || (p.x > r && q.x > r) || (p.y < t && q.y < t) || (p.y > b && q.y > b);
     };
 
+    // Both outlines are cut into runs of consecutive segments with their
+    // boxes. Unless the lines are extended, a point is taken only where the
+    // two segments' ranges (widened by 0.05) overlap, so an inner run whose box
+    // misses an outer run or segment cannot give one and is passed over. The
+    // segments are still visited in their order.
+    const bool useRuns = prefilter && !extend;
+    TRunIndex own1, own2;
+    if (useRuns && !index1)
+        index1 = &(own1 = makeRunIndex(path1));
+    if (useRuns && !index2)
+        index2 = &(own2 = makeRunIndex(path2));
+    const int nRuns2 = n2 > 1 ? (n2 - 2) / kRun + 1 : 0;
+    // Rounding moves the outer points by at most 0.00005.
+    constexpr float kRunMargin = kRangeMargin + 0.01f;
+    std::vector<int> base;
+    base.reserve(static_cast<size_t>(nRuns2));
+    for (int r = 0; r < nRuns2; ++r)
+        if (!useRuns || index2->runs[static_cast<size_t>(r)].overlaps(widened(index1->all, kRunMargin)))
+            base.push_back(r);
+    if (base.empty())
+        n1 = 0;
+    std::vector<int> candidates;
+    candidates.reserve(base.size());
+
+    // Every test below only skips a segment, so the cheap and selective ones
+    // come first; the result does not depend on their order.
     TIntersectionResult found;
-    for (int i = 1; i < n1; ++i) {
-        TPointF a = pts1[i - 1].Point;
-        TPointF b = pts1[i].Point;
-        if (w2 > 0 && (double(calcDistance(a, centre2)) * 10000.0 > w2 || double(calcDistance(b, centre2)) * 10000.0 > w2))
-            continue;
-        a = TPointF(round4(a.x), round4(a.y));
-        b = TPointF(round4(b.x), round4(b.y));
-        if (isSamePoint(a, b, 0.01f))
-            continue;
-        if (pts1[i].Kind != TPathPointKind::LineTo)
-            continue;
-        if (!line1 && outsideBox(a, b, box2))
-            continue;
-
-        const TBox reach = segmentBox(a, b, kRangeMargin);
-        for (int j0 = 1; j0 < n2; j0 += kRun) {
-            const int j1 = std::min(n2 - 1, j0 + kRun - 1);
-            if (useRuns && !runs[static_cast<size_t>((j0 - 1) / kRun)].overlaps(reach))
+    for (int i0 = 1; i0 < n1; i0 += kRun) {
+        const int i1 = std::min(n1 - 1, i0 + kRun - 1);
+        const std::vector<int>* runsToVisit = &base;
+        if (useRuns) {
+            const TBox outer = widened(index1->runs[static_cast<size_t>((i0 - 1) / kRun)], kRunMargin);
+            if (!outer.overlaps(index2->all))
                 continue;
-            for (int j = j0; j <= j1; ++j) {
-                const TPointF& c = pts2[j - 1].Point;
-                const TPointF& d = pts2[j].Point;
-                if (w1 > 0 &&
-                    (double(calcDistance(c, centre1)) * 10000.0 > w1 || double(calcDistance(d, centre1)) * 10000.0 > w1))
-                    continue;
-                if (c == d)
-                    continue;
-                if (pts2[j].Kind != TPathPointKind::LineTo)
-                    continue;
-                if (!line2 && outsideBox(c, d, box1))
-                    continue;
+            candidates.clear();
+            for (const int r : base)
+                if (index2->runs[static_cast<size_t>(r)].overlaps(outer))
+                    candidates.push_back(r);
+            if (candidates.empty())
+                continue;
+            runsToVisit = &candidates;
+        }
 
-                TPointF cand;
-                if (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f))
-                    cand = a;
-                else if (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f))
-                    cand = b;
-                else if (!calcSegmentCrossPoint(a, b, c, d, cand))
-                    continue;
+        for (int i = i0; i <= i1; ++i) {
+            if (pts1[i].Kind != TPathPointKind::LineTo)
+                continue;
+            const TPointF a0 = pts1[i - 1].Point;
+            const TPointF b0 = pts1[i].Point;
+            const TPointF a(round4(a0.x), round4(a0.y));
+            const TPointF b(round4(b0.x), round4(b0.y));
+            if (!line1 && outsideBox(a, b, box2))
+                continue;
+            if (isSamePoint(a, b, 0.01f))
+                continue;
+            if (w2 > 0 &&
+                (double(calcDistance(a0, centre2)) * 10000.0 > w2 || double(calcDistance(b0, centre2)) * 10000.0 > w2))
+                continue;
 
-                if (!extend) {
-                    const bool inside =
-                        withinWidened(cand.x, std::min(a.x, b.x), std::max(a.x, b.x)) &&
-                        withinWidened(cand.x, std::min(c.x, d.x), std::max(c.x, d.x)) &&
-                        withinWidened(cand.y, std::min(a.y, b.y), std::max(a.y, b.y)) &&
-                        withinWidened(cand.y, std::min(c.y, d.y), std::max(c.y, d.y));
-                    if (!inside)
+            const TBox reach = segmentBox(a, b, kRangeMargin);
+            for (const int r : *runsToVisit) {
+                if (useRuns && !index2->runs[static_cast<size_t>(r)].overlaps(reach))
+                    continue;
+                const int j0 = 1 + r * kRun;
+                const int j1 = std::min(n2 - 1, j0 + kRun - 1);
+                for (int j = j0; j <= j1; ++j) {
+                    if (pts2[j].Kind != TPathPointKind::LineTo)
                         continue;
+                    const TPointF& c = pts2[j - 1].Point;
+                    const TPointF& d = pts2[j].Point;
+                    if (useRuns && !segmentBox(c, d, 0.0f).overlaps(reach))
+                        continue;
+                    if (!line2 && outsideBox(c, d, box1))
+                        continue;
+                    if (c == d)
+                        continue;
+                    if (w1 > 0 && (double(calcDistance(c, centre1)) * 10000.0 > w1 ||
+                                   double(calcDistance(d, centre1)) * 10000.0 > w1))
+                        continue;
+
+                    TPointF cand;
+                    if (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f))
+                        cand = a;
+                    else if (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f))
+                        cand = b;
+                    else {
+                        // A long segment's box holds many short ones that its
+                        // line passes by: those cannot give a point in range.
+                        if (useRuns) {
+                            const TPointF cr(round4(c.x), round4(c.y));
+                            const TPointF dr(round4(d.x), round4(d.y));
+                            double mA = 0, mB = 0;
+                            if (generalLine(a, b, mA) && generalLine(cr, dr, mB) &&
+                                (lineMissesBox(a, mA, segmentBox(c, d, 0.06f)) ||
+                                 lineMissesBox(cr, mB, segmentBox(a, b, 0.06f))))
+                                continue;
+                        }
+                        if (!calcSegmentCrossPoint(a, b, c, d, cand))
+                            continue;
+                    }
+
+                    if (!extend) {
+                        const bool inside = withinWidened(cand.x, std::min(a.x, b.x), std::max(a.x, b.x)) &&
+                                            withinWidened(cand.x, std::min(c.x, d.x), std::max(c.x, d.x)) &&
+                                            withinWidened(cand.y, std::min(a.y, b.y), std::max(a.y, b.y)) &&
+                                            withinWidened(cand.y, std::min(c.y, d.y), std::max(c.y, d.y));
+                        if (!inside)
+                            continue;
+                    }
+                    const bool seen = std::any_of(found.begin(), found.end(), [&cand](const TIntersectionPtr& f) {
+                        return isSamePoint(f->Point(), cand, 0.0f);
+                    });
+                    if (seen)
+                        continue;
+                    auto ict = std::make_unique<TIntersection>(cand, path1, path2);
+                    const bool end1 =
+                        isSamePoint(cand, path1->StartPt(), 0.0f) || isSamePoint(cand, path1->EndPt(), 0.0f);
+                    const bool end2 =
+                        isSamePoint(cand, path2->StartPt(), 0.0f) || isSamePoint(cand, path2->EndPt(), 0.0f);
+                    ict->setIsCrossing(!(end1 && end2));
+                    found.push_back(std::move(ict));
                 }
-                const bool seen = std::any_of(found.begin(), found.end(), [&cand](const TIntersectionPtr& f) {
-                    return isSamePoint(f->Point(), cand, 0.0f);
-                });
-                if (seen)
-                    continue;
-                auto ict = std::make_unique<TIntersection>(cand, path1, path2);
-                const bool end1 = isSamePoint(cand, path1->StartPt(), 0.0f) || isSamePoint(cand, path1->EndPt(), 0.0f);
-                const bool end2 = isSamePoint(cand, path2->StartPt(), 0.0f) || isSamePoint(cand, path2->EndPt(), 0.0f);
-                ict->setIsCrossing(!(end1 && end2));
-                found.push_back(std::move(ict));
             }
         }
     }
@@ -281,8 +426,10 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     // An ellipse's own start and end points lying on the other outline.
     auto ellipseEnds = [&](const THW_Path* e, const std::vector<TPathPoint>& otherPts) {
         for (const TPointF& p : {e->StartPt(), e->EndPt()}) {
-            const bool near = std::any_of(otherPts.begin(), otherPts.end(),
-                                          [&p](const TPathPoint& q) { return calcDistance(p, q.Point) < 0.1f; });
+            const bool near = std::any_of(otherPts.begin(), otherPts.end(), [&p](const TPathPoint& q) {
+                return std::fabs(double(p.x) - q.Point.x) < 0.1 && std::fabs(double(p.y) - q.Point.y) < 0.1 &&
+                       calcDistance(p, q.Point) < 0.1f;
+            });
             if (near)
                 offer(result, std::make_unique<TIntersection>(p, path1, path2), path1, path2);
         }
@@ -378,6 +525,7 @@ void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>&
     const bool pathCircular = isCircular(path);
 
     std::vector<TPointF> added;
+    std::unique_ptr<TRunIndex> pathIndex;
     for (THW_Path* p2 : paths) {
         if (p2 == path || !p2)
             continue;
@@ -401,7 +549,9 @@ void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>&
         }
         if (ran && n >= 2)
             continue;
-        for (TIntersectionPtr& ict : findIntersections(p2, path, nullptr, false)) {
+        if (!pathIndex)
+            pathIndex = std::make_unique<TRunIndex>(makeRunIndex(path));
+        for (TIntersectionPtr& ict : findIntersectionsImpl(p2, path, nullptr, false, true, nullptr, pathIndex.get())) {
             const TPointF pt = ict->Point();
             const bool nearAdded =
                 std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
@@ -498,12 +648,19 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
     }
     std::sort(pairs.begin(), pairs.end());
 
+    // Run indexes made once per shape.
+    std::vector<std::unique_ptr<TRunIndex>> indexes(entries.size());
+    auto indexOf = [&](size_t k) {
+        if (!indexes[k])
+            indexes[k] = std::make_unique<TRunIndex>(makeRunIndex(entries[k].path));
+        return indexes[k].get();
+    };
     for (const auto& [x, y] : pairs) {
         THW_Path* a = entries[x].path;
         THW_Path* b = entries[y].path;
         if (circlesTooFarApart(a, b))
             continue;
-        for (TIntersectionPtr& ict : findIntersections(a, b, &doc, false))
+        for (TIntersectionPtr& ict : findIntersectionsImpl(a, b, &doc, false, true, indexOf(x), indexOf(y)))
             intersections.Add(std::move(ict));
     }
 }

@@ -5,7 +5,9 @@
 // Stitching holes, dots, texts and free outlines take part in none.
 #include "model/hw_types.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class THW_Path;
@@ -34,19 +36,24 @@ public:
     void setPathID2(int v) { FPathID2 = v; }
 
 private:
+    friend class TIntersections;
+
     TPointF FPoint;
     THW_Path* FPath1 = nullptr;  // not owned
     THW_Path* FPath2 = nullptr;  // not owned
     bool FIsCrossing = false;
     int FPathID2 = -1;
     int FPathID1 = -1;
+    // The pair of shapes under which a list indexes this item.
+    uint64_t FListKey = 0;
 };
 
 using TIntersectionPtr = std::unique_ptr<TIntersection>;
 using TIntersectionResult = std::vector<TIntersectionPtr>;
 
 // A list of meeting points. It owns its items: removing one frees it and
-// `clear` frees them all.
+// `clear` frees them all. The duplicate test of `Add` looks items up by their
+// pair of shapes; give an item its shapes before adding it.
 class TIntersections {
 public:
     using const_iterator = std::vector<TIntersection*>::const_iterator;
@@ -78,7 +85,12 @@ public:
     int removeOf(const THW_Path* path);
 
 private:
+    static uint64_t pairKey(const THW_Path* a, const THW_Path* b);
+    void unindex(TIntersection* it);
+
     std::vector<TIntersection*> FItems;  // owned
+    // Items by their pair of shapes (either order), for the duplicate test.
+    std::unordered_map<uint64_t, std::vector<TIntersection*>> FByPair;
 };
 
 // All meeting points of two shapes. With `shapeList` given, a shape on an

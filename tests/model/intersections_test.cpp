@@ -219,6 +219,55 @@ TEST(FindIntersections, PrefilterDropsNothing)
     EXPECT_GT(total, 100);  // the shapes do meet
 }
 
+TEST(FindIntersections, PrefilterDropsNothingForLongLines)
+{
+    // Long lines at every angle, some nearly flat or upright (where the
+    // crossing routine switches its way of working), against curves and each
+    // other.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(0.0f, 300.0f), size(5.0f, 120.0f), ang(0.0f, 360.0f),
+        tiny(-0.003f, 0.003f);
+    std::vector<std::unique_ptr<THW_Path>> lines, curves;
+    for (int i = 0; i < 40; ++i) {
+        const TPointF p(pos(rng), pos(rng));
+        TPointF q(pos(rng), pos(rng));
+        if (i % 5 == 1)
+            q = TPointF(p.x + tiny(rng), q.y);  // nearly upright
+        else if (i % 5 == 2)
+            q = TPointF(q.x, p.y + tiny(rng));  // nearly flat
+        lines.push_back(line(i, p, q));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const TPointF p(pos(rng), pos(rng));
+        switch (i % 3) {
+        case 0: curves.push_back(bezier(100 + i, p, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}, {pos(rng), pos(rng)})); break;
+        case 1: curves.push_back(arc(100 + i, p, size(rng), ang(rng), ang(rng) - 180.0f)); break;
+        default: curves.push_back(circle(100 + i, p, size(rng))); break;
+        }
+    }
+    int total = 0;
+    auto compare = [&total](THW_Path* x, THW_Path* y) {
+        const auto fast = findIntersections(x, y, nullptr, false);
+        const auto slow = intersections_detail::findIntersectionsExhaustive(x, y, nullptr, false);
+        ASSERT_EQ(fast.size(), slow.size()) << x->ID() << " " << y->ID();
+        for (size_t k = 0; k < fast.size(); ++k) {
+            EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point()));
+            EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing());
+        }
+        total += static_cast<int>(fast.size());
+    };
+    for (auto& l : lines) {
+        for (auto& c : curves) {
+            compare(l.get(), c.get());
+            compare(c.get(), l.get());
+        }
+        for (auto& m : lines)
+            if (m != l)
+                compare(l.get(), m.get());
+    }
+    EXPECT_GT(total, 500);
+}
+
 TEST(IntersectionList, AddRefusesTheSamePointOfTheSamePair)
 {
     auto a = line(1, P(0, 0), P(10, 10));
@@ -237,8 +286,15 @@ TEST(IntersectionList, AddRefusesTheSamePointOfTheSamePair)
     EXPECT_EQ(list.removeOf(b.get()), 2);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0]->Path2(), c.get());
+    // Once gone, the same point of the same pair is taken again.
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5, 5), b.get(), a.get())), 1);
+    auto taken = list.takeAt(1);
+    EXPECT_EQ(taken->Path1(), b.get());
+    EXPECT_EQ(list.Add(std::move(taken)), 1);
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5, 5), a.get(), b.get())), -1);
     list.clear();
     EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5, 5), a.get(), b.get())), 0);
 }
 
 TEST(IntersectionList, CopyKeepsPointShapesAndCrossingButNotTheIds)

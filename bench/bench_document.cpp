@@ -1,0 +1,84 @@
+// Meeting points of the bench document (2,000 outlines, 20,000 holes): the
+// full rebuild, and the update after one outline moved (its points removed,
+// the outline moved, its points added again).
+#include "bench_document.h"
+
+#include "model/intersections.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TBenchDocument& document()
+{
+    static std::unique_ptr<TBenchDocument> bd = buildBenchDocument();
+    return *bd;
+}
+
+void BM_BuildBenchDocument(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto bd = buildBenchDocument();
+        benchmark::DoNotOptimize(bd.get());
+    }
+}
+BENCHMARK(BM_BuildBenchDocument)->Unit(benchmark::kMillisecond);
+
+void BM_IntersectionRebuild(benchmark::State& state)
+{
+    TBenchDocument& bd = document();
+    TIntersections list;
+    for (auto _ : state)
+        rebuildIntersections(bd.doc(), list);
+    state.counters["points"] = list.Count();
+    state.counters["shapes"] = bd.doc().Count();
+}
+BENCHMARK(BM_IntersectionRebuild)->Unit(benchmark::kMillisecond);
+
+// Arg: the kind moved (0 line, 1 Bezier, 2 arc, 3 circle); every outline of
+// that kind is moved in turn, back and forth by 0.5 mm.
+void BM_MoveOneOutlineUpdate(benchmark::State& state)
+{
+    TBenchDocument& bd = document();
+    THWState& s = *bd.state;
+    rebuildIntersections(bd.doc(), s.Intersections());
+    std::vector<THW_Path*> moving;
+    for (size_t i = static_cast<size_t>(state.range(0)); i < bd.outlines.size(); i += 4)
+        moving.push_back(bd.outlines[i]);
+    size_t k = 0;
+    int direction = 1;
+    for (auto _ : state) {
+        THW_Path* p = moving[k];
+        THWState::removeIntersectionsOf(s.Intersections(), p);
+        moveOutlineBy(p, TPointF(0.5f * direction, 0.25f * direction));
+        s.addPathIntersections(bd.doc().shapes(), s.Intersections(), p);
+        if (++k == moving.size()) {
+            k = 0;
+            direction = -direction;
+        }
+    }
+    state.counters["points"] = s.Intersections().Count();
+}
+BENCHMARK(BM_MoveOneOutlineUpdate)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The same update without the move itself (the outline rebuilt by its
+// builder): the cost of the meeting points alone.
+void BM_ReaddOneOutlinesPoints(benchmark::State& state)
+{
+    TBenchDocument& bd = document();
+    THWState& s = *bd.state;
+    rebuildIntersections(bd.doc(), s.Intersections());
+    size_t k = 0;
+    for (auto _ : state) {
+        THW_Path* p = bd.outlines[k];
+        THWState::removeIntersectionsOf(s.Intersections(), p);
+        s.addPathIntersections(bd.doc().shapes(), s.Intersections(), p);
+        k = (k + 1) % bd.outlines.size();
+    }
+    state.counters["points"] = s.Intersections().Count();
+}
+BENCHMARK(BM_ReaddOneOutlinesPoints)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
