@@ -300,7 +300,7 @@ void TPathData::Flatten(double flatness)
         const TPointF p0 = current, p1 = pp.Point, p2 = FPoints[i + 1].Point, p3 = FPoints[i + 2].Point;
         // Arc-length table, then points at equal distances along the curve.
         const double hull = calcHull(p0, p1, p2, p3);
-        int samples = std::clamp(static_cast<int>(hull / flatness) * 4, 32, 100000);
+        int samples = std::clamp(static_cast<int>(hull / flatness) * 2, 16, 200000);
         std::vector<double> len(static_cast<size_t>(samples) + 1, 0.0);
         TPointF prev = p0;
         for (int s = 1; s <= samples; ++s) {
