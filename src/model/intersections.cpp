@@ -10,9 +10,19 @@
 
 namespace {
 
-bool isKind(const THW_Path* p, const char* kind)
+// Compares the kind text with an ASCII literal; runs for every shape of the
+// document on each update, so it avoids the general string comparison.
+template <size_t N>
+bool isKind(const THW_Path* p, const char (&kind)[N])
 {
-    return p->ShapeType() == QLatin1String(kind);
+    const QString& t = p->ShapeType();
+    if (t.size() != static_cast<qsizetype>(N - 1))
+        return false;
+    const QChar* u = t.constData();
+    for (size_t k = 0; k + 1 < N; ++k)
+        if (u[k].unicode() != static_cast<char16_t>(kind[k]))
+            return false;
+    return true;
 }
 
 // An ellipse, or an arc, whose two radii agree to 0.01 mm.
@@ -55,6 +65,8 @@ bool withinWidened(double v, double lo, double hi)
 struct TBox {
     float l, t, r, b;
     bool overlaps(const TBox& o) const { return !(o.l > r || l > o.r || o.t > b || t > o.b); }
+    // NaN coordinates count as inside, so that nothing is passed over.
+    bool contains(const TPointF& p) const { return !(p.x < l || p.x > r || p.y < t || p.y > b); }
 };
 
 TBox segmentBox(const TPointF& p, const TPointF& q, float margin)
@@ -80,28 +92,6 @@ TBox runBox(const std::vector<TPathPoint>& pts, int first, int last)
         b.b = std::max(b.b, p.y);
     }
     return b;
-}
-
-// The run boxes of an outline and the box of all its points.
-struct TRunIndex {
-    std::vector<TBox> runs;
-    TBox all{0, 0, 0, 0};
-};
-
-TRunIndex makeRunIndex(const THW_Path* path)
-{
-    TRunIndex index;
-    const std::vector<TPathPoint>& pts = path->Data().Points();
-    const int n = static_cast<int>(pts.size());
-    for (int j0 = 1; j0 < n; j0 += kRun) {
-        const TBox b = runBox(pts, j0, std::min(n - 1, j0 + kRun - 1));
-        if (index.runs.empty())
-            index.all = b;
-        index.all = {std::min(index.all.l, b.l), std::min(index.all.t, b.t), std::max(index.all.r, b.r),
-                     std::max(index.all.b, b.b)};
-        index.runs.push_back(b);
-    }
-    return index;
 }
 
 TBox widened(const TBox& b, float m)
@@ -135,6 +125,41 @@ bool lineMissesBox(const TPointF& p, double slope, const TBox& w)
     const double y1 = p.y + slope * (double(w.l) - p.x);
     const double y2 = p.y + slope * (double(w.r) - p.x);
     return std::max(y1, y2) < double(w.t) - slack || std::min(y1, y2) > double(w.b) + slack;
+}
+
+// The run boxes of an outline, the box of all its points, and per run
+// whether every line segment of it is a general line (see generalLine).
+struct TRunIndex {
+    std::vector<TBox> runs;
+    std::vector<uint8_t> general;
+    TBox all{0, 0, 0, 0};
+};
+
+TRunIndex makeRunIndex(const THW_Path* path)
+{
+    TRunIndex index;
+    const std::vector<TPathPoint>& pts = path->Data().Points();
+    const int n = static_cast<int>(pts.size());
+    for (int j0 = 1; j0 < n; j0 += kRun) {
+        const int j1 = std::min(n - 1, j0 + kRun - 1);
+        const TBox b = runBox(pts, j0, j1);
+        if (index.runs.empty())
+            index.all = b;
+        index.all = {std::min(index.all.l, b.l), std::min(index.all.t, b.t), std::max(index.all.r, b.r),
+                     std::max(index.all.b, b.b)};
+        index.runs.push_back(b);
+        bool general = true;
+        for (int j = j0; j <= j1 && general; ++j) {
+            if (pts[static_cast<size_t>(j)].Kind != TPathPointKind::LineTo)
+                continue;
+            const TPointF& p = pts[static_cast<size_t>(j - 1)].Point;
+            const TPointF& q = pts[static_cast<size_t>(j)].Point;
+            double slope = 0;
+            general = generalLine(TPointF(round4(p.x), round4(p.y)), TPointF(round4(q.x), round4(q.y)), slope);
+        }
+        index.general.push_back(general ? 1 : 0);
+    }
+    return index;
 }
 
 }  // namespace
@@ -232,7 +257,13 @@ int TIntersections::removeOf(const THW_Path* path)
 bool takesNoIntersections(const THW_Path* path)
 {
     // A dot is a mark, as a stitching hole is: nothing meets it.
-    return isKind(path, "OTHER") || isKind(path, "TEXT") || isKind(path, "S_HOLE") || isKind(path, "DOT");
+    switch (path->ShapeType().size()) {
+    case 3: return isKind(path, "DOT");
+    case 4: return isKind(path, "TEXT");
+    case 5: return isKind(path, "OTHER");
+    case 6: return isKind(path, "S_HOLE");
+    default: return false;
+    }
 }
 
 namespace {
@@ -312,13 +343,32 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     constexpr float kRunMargin = kRangeMargin + 0.01f;
     std::vector<int> base;
     base.reserve(static_cast<size_t>(nRuns2));
-    for (int r = 0; r < nRuns2; ++r)
-        if (!useRuns || index2->runs[static_cast<size_t>(r)].overlaps(widened(index1->all, kRunMargin)))
+    // The inner runs near the outer outline, and the box they span.
+    TBox baseBox{0, 0, 0, 0};
+    for (int r = 0; r < nRuns2; ++r) {
+        if (!useRuns || index2->runs[static_cast<size_t>(r)].overlaps(widened(index1->all, kRunMargin))) {
+            if (useRuns) {
+                const TBox& rb = index2->runs[static_cast<size_t>(r)];
+                baseBox = base.empty() ? rb
+                                       : TBox{std::min(baseBox.l, rb.l), std::min(baseBox.t, rb.t),
+                                              std::max(baseBox.r, rb.r), std::max(baseBox.b, rb.b)};
+            }
             base.push_back(r);
+        }
+    }
     if (base.empty())
         n1 = 0;
     std::vector<int> candidates;
     candidates.reserve(base.size());
+    // An inner outline that is one straight segment, as the crossing routine takes it.
+    double innerSlope = 0;
+    TPointF innerStart;
+    bool innerGeneral = false;
+    if (useRuns && line2 && n2 == 2 && pts2[1].Kind == TPathPointKind::LineTo) {
+        innerStart = TPointF(round4(pts2[0].Point.x), round4(pts2[0].Point.y));
+        const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
+        innerGeneral = generalLine(innerStart, innerEnd, innerSlope);
+    }
 
     // Every test below only skips a segment, so the cheap and selective ones
     // come first; the result does not depend on their order.
@@ -328,7 +378,12 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         const std::vector<int>* runsToVisit = &base;
         if (useRuns) {
             const TBox outer = widened(index1->runs[static_cast<size_t>((i0 - 1) / kRun)], kRunMargin);
-            if (!outer.overlaps(index2->all))
+            if (!outer.overlaps(baseBox))
+                continue;
+            // The same for an inner straight line passing a run of the outer outline.
+            if (innerGeneral && index1->general[static_cast<size_t>((i0 - 1) / kRun)] &&
+                lineMissesBox(innerStart, innerSlope,
+                              widened(index1->runs[static_cast<size_t>((i0 - 1) / kRun)], 0.07f)))
                 continue;
             candidates.clear();
             for (const int r : base)
@@ -355,8 +410,15 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
                 continue;
 
             const TBox reach = segmentBox(a, b, kRangeMargin);
+            double slopeA = 0;
+            const bool generalA = useRuns && generalLine(a, b, slopeA);
             for (const int r : *runsToVisit) {
                 if (useRuns && !index2->runs[static_cast<size_t>(r)].overlaps(reach))
+                    continue;
+                // A general line passing a run of general segments far off
+                // meets none of them (as the test per segment below says).
+                if (generalA && index2->general[static_cast<size_t>(r)] &&
+                    lineMissesBox(a, slopeA, widened(index2->runs[static_cast<size_t>(r)], 0.06f)))
                     continue;
                 const int j0 = 1 + r * kRun;
                 const int j1 = std::min(n2 - 1, j0 + kRun - 1);
@@ -375,10 +437,14 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
                                    double(calcDistance(d, centre1)) * 10000.0 > w1))
                         continue;
 
+                    // Points equal to the hundredth lie within 0.011 of each other.
+                    const TBox nearCD = segmentBox(c, d, 0.02f);
+                    const bool aNear = nearCD.contains(a);
+                    const bool bNear = nearCD.contains(b);
                     TPointF cand;
-                    if (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f))
+                    if (aNear && (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f)))
                         cand = a;
-                    else if (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f))
+                    else if (bNear && (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f)))
                         cand = b;
                     else {
                         // A long segment's box holds many short ones that its
@@ -424,20 +490,35 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         offer(result, std::move(f), path1, path2);
 
     // An ellipse's own start and end points lying on the other outline.
-    auto ellipseEnds = [&](const THW_Path* e, const std::vector<TPathPoint>& otherPts) {
+    auto ellipseEnds = [&](const THW_Path* e, const std::vector<TPathPoint>& otherPts, const TRunIndex* otherIndex) {
         for (const TPointF& p : {e->StartPt(), e->EndPt()}) {
-            const bool near = std::any_of(otherPts.begin(), otherPts.end(), [&p](const TPathPoint& q) {
+            auto nearPoint = [&p](const TPathPoint& q) {
                 return std::fabs(double(p.x) - q.Point.x) < 0.1 && std::fabs(double(p.y) - q.Point.y) < 0.1 &&
                        calcDistance(p, q.Point) < 0.1f;
-            });
+            };
+            bool near = false;
+            if (otherIndex && otherPts.size() > 1) {
+                // Only runs whose box comes within 0.1 of the point can hold one.
+                const int n = static_cast<int>(otherPts.size());
+                for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
+                    if (!widened(otherIndex->runs[r], 0.11f).contains(p))
+                        continue;
+                    const int first = static_cast<int>(r) * kRun;
+                    const int last = std::min(n - 1, first + kRun);
+                    for (int k = first; k <= last && !near; ++k)
+                        near = nearPoint(otherPts[static_cast<size_t>(k)]);
+                }
+            } else {
+                near = std::any_of(otherPts.begin(), otherPts.end(), nearPoint);
+            }
             if (near)
                 offer(result, std::make_unique<TIntersection>(p, path1, path2), path1, path2);
         }
     };
     if (ellipse1)
-        ellipseEnds(path1, pts2);
+        ellipseEnds(path1, pts2, useRuns ? index2 : nullptr);
     if (ellipse2)
-        ellipseEnds(path2, pts1);
+        ellipseEnds(path2, pts1, useRuns ? index1 : nullptr);
     return result;
 }
 
