@@ -1,6 +1,10 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
     : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx)
 {
@@ -97,4 +101,76 @@ TPointF THW_Path::GetCenter()
         getBoundary(true);
     }
     return FCenter;
+}
+
+namespace {
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool sameBits(const TPointF& a, const TPointF& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+
+// A point record is a kind and two floats with no padding, so comparing the
+// bytes compares kinds and coordinates bit for bit.
+static_assert(sizeof(TPathPoint) == sizeof(TPathPointKind) + 2 * sizeof(float));
+
+bool samePathBits(const TPathData& a, const TPathData& b)
+{
+    const auto& pa = a.Points();
+    const auto& pb = b.Points();
+    return pa.size() == pb.size() &&
+           (pa.empty() || std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(TPathPoint)) == 0);
+}
+
+// Copies share their text with the original: equal data pointers settle it.
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+}  // namespace
+
+bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
+{
+    // Cheap scalars first: most shapes that differ differ here.
+    if (FID != o.FID || FLayerID != o.FLayerID || FGroupID != o.FGroupID || FPalletIndex != o.FPalletIndex ||
+        FColor != o.FColor || FDash != o.FDash || FPrickingIron != o.FPrickingIron ||
+        FStitchInversed != o.FStitchInversed || FIsVerticalLine != o.FIsVerticalLine ||
+        FIsHorizontalLine != o.FIsHorizontalLine || FIsSymmetryTarget != o.FIsSymmetryTarget ||
+        FIsDimensionLine != o.FIsDimensionLine || FShowArrowSt != o.FShowArrowSt || FShowArrowEd != o.FShowArrowEd ||
+        FPrevStitchID != o.FPrevStitchID || FNextStitchID != o.FNextStitchID || FMandalaID != o.FMandalaID ||
+        FMandalaSectionID != o.FMandalaSectionID || FNumMandalaSections != o.FNumMandalaSections ||
+        FShowBezierOffsetSupport != o.FShowBezierOffsetSupport || FThreadColor != o.FThreadColor ||
+        FAlwaysShowStitchSimulator != o.FAlwaysShowStitchSimulator)
+        return false;
+    if (!sameBits(FStartPt, o.FStartPt) || !sameBits(FEndPt, o.FEndPt) || !sameBits(FCenter, o.FCenter) ||
+        !sameBits(FBezierCp1, o.FBezierCp1) || !sameBits(FBezierCp2, o.FBezierCp2) ||
+        !sameBits(FClickedPoint, o.FClickedPoint) || !sameBits(FStitchIn, o.FStitchIn) ||
+        !sameBits(FStitchOut, o.FStitchOut) || !sameBits(FMandalaCenter, o.FMandalaCenter) ||
+        !sameBits(FCatalogScale, o.FCatalogScale))
+        return false;
+    if (!sameBits(FRotation, o.FRotation) || !sameBits(FWidth, o.FWidth) || !sameBits(FHeight, o.FHeight) ||
+        !sameBits(FThickness, o.FThickness) || !sameBits(FOpacity, o.FOpacity) ||
+        !sameBits(FLine_param_a, o.FLine_param_a) || !sameBits(FLine_param_b, o.FLine_param_b) ||
+        !sameBits(FStartAngle, o.FStartAngle) || !sameBits(FSweepAngle, o.FSweepAngle) ||
+        !sameBits(FFontSize, o.FFontSize) || !sameBits(FTextStretch, o.FTextStretch) ||
+        !sameBits(FTextRadius, o.FTextRadius) || !sameBits(FMandalaRotation, o.FMandalaRotation) ||
+        !sameBits(FCatalogRotation, o.FCatalogRotation))
+        return false;
+    if (alsoCopyDefaults &&
+        (!sameBits(FArrowLen, o.FArrowLen) || FClickedPathIndex != o.FClickedPathIndex ||
+         FExportStrokeDashToSVG != o.FExportStrokeDashToSVG || FIsManuallyClicked != o.FIsManuallyClicked ||
+         FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(FTemp_vector, o.FTemp_vector) ||
+         FTemp_OnPath != o.FTemp_OnPath))
+        return false;
+    if (FGUID != o.FGUID || FCatalogGUID != o.FCatalogGUID || !sameText(FShapeType, o.FShapeType) ||
+        !sameText(FStitchType, o.FStitchType) || !sameText(FText, o.FText) || !sameText(FFontFamily, o.FFontFamily) ||
+        !sameText(FName, o.FName))
+        return false;
+    return samePathBits(FData, o.FData);
 }

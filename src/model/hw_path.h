@@ -27,6 +27,12 @@ public:
     // and caches keep the values of a new shape.
     std::unique_ptr<THW_Path> createCopy() const;
     void updateId(int newId) { FID = newId; }
+    // Field-by-field equality, bit for bit, of every value a copy carries
+    // (ID, GUID, iron reference, geometry, outline, style, texts, links),
+    // except the selection flag. With `alsoCopyDefaults` the values a copy
+    // resets (arrow length, clicked segment, SVG dash flag, manual-click flag,
+    // scratch fields) must be equal too. Caches are never compared.
+    bool sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const;
     // Palette index, colour, thickness and dash only.
     void copyPalletValuesFrom(const THW_Path& src);
     void clearTempParams();

@@ -2,12 +2,14 @@
 
 #include "model/geometry.h"
 #include "model/hw_path.h"
+#include "model/undo_history.h"
 
 #include <algorithm>
 #include <cmath>
 
 THWState::THWState(TTranslateFunc translate, const QString& langId)
-    : FTranslate(std::move(translate)), FPathList(std::make_unique<TShapeList>(FTranslate, langId))
+    : FTranslate(std::move(translate)), FPathList(std::make_unique<TShapeList>(FTranslate, langId)),
+      FUndoHistory(std::make_unique<TUndoHistory>(*this))
 {
     // The window's document starts with its first print page.
     FPathList->clearPrintPagesInfo();
@@ -15,6 +17,7 @@ THWState::THWState(TTranslateFunc translate, const QString& langId)
 
 THWState::~THWState()
 {
+    FUndoHistory.reset();
     FStitchIntersections.clear();
     FIntersections.clear();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class THW_Path;
+class TUndoHistory;
 
 class THWState {
 public:
@@ -60,8 +61,13 @@ public:
     // points are then not added (they are redone when the drag ends).
     std::function<bool()> FIsGeometryBeingDragged;
 
-    // Later parts of the window state join here: undo and redo stacks, the
-    // palette entries, the pricking-iron groups, the options and the translator.
+    // ---- undo and redo --------------------------------------------------------------
+    // The snapshots of the document (model/undo_history.h).
+    TUndoHistory& UndoHistory() { return *FUndoHistory; }
+    const TUndoHistory& UndoHistory() const { return *FUndoHistory; }
+
+    // Later parts of the window state join here: the palette entries, the
+    // pricking-iron groups, the options and the translator.
 
     // ---- model services ------------------------------------------------------------
     // The first shape of the list with this id, or null.
@@ -116,4 +122,5 @@ private:
     std::unique_ptr<TShapeList> FPathList;
     TIntersections FIntersections;
     TIntersections FStitchIntersections;
+    std::unique_ptr<TUndoHistory> FUndoHistory;
 };

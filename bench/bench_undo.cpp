@@ -1,0 +1,126 @@
+// Undo snapshots on the bench document: the push after moving one outline,
+// an undo, a redo, and the memory that 1,000 such pushes hold next to the
+// document's own.
+#include "bench_document.h"
+
+#include "model/intersections.h"
+#include "model/undo_history.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+// Bytes of heap in use (small blocks and mapped blocks).
+size_t heapInUse()
+{
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+struct TUndoBench {
+    std::unique_ptr<TBenchDocument> bd;
+    size_t documentBytes = 0;
+    int step = 0;
+
+    TUndoBench()
+    {
+        malloc_trim(0);
+        const size_t before = heapInUse();
+        bd = buildBenchDocument();
+        rebuildIntersections(bd->doc(), bd->state->Intersections());
+        documentBytes = heapInUse() - before;
+        bd->state->UndoHistory().pushUndoSnapshot();
+    }
+
+    // Moves one outline to and fro (as the move command does: its meeting
+    // points go and come back) without a push.
+    void moveOne()
+    {
+        THWState& s = *bd->state;
+        THW_Path* p = bd->outlines[static_cast<size_t>(step * 7919 % bd->outlines.size())];
+        const float d = (step % 2) ? -0.5f : 0.5f;
+        ++step;
+        THWState::removeIntersectionsOf(s.Intersections(), p);
+        moveOutlineBy(p, TPointF(d, d));
+        s.addPathIntersections(s.PathList().shapes(), s.Intersections(), p);
+    }
+};
+
+void BM_PushAfterMovingOneOutline(benchmark::State& state)
+{
+    TUndoBench b;
+    TUndoHistory& h = b.bd->state->UndoHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.moveOne();
+        if (h.UndoCount() > 200)
+            h.clearUndoStacks();
+        state.ResumeTiming();
+        h.pushUndoSnapshot();
+    }
+    state.counters["shapes"] = b.bd->doc().Count();
+    state.counters["intersections"] = b.bd->state->Intersections().Count();
+}
+BENCHMARK(BM_PushAfterMovingOneOutline)->Unit(benchmark::kMillisecond);
+
+void BM_UndoAfterMovingOneOutline(benchmark::State& state)
+{
+    TUndoBench b;
+    TUndoHistory& h = b.bd->state->UndoHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.moveOne();
+        h.pushUndoSnapshot();
+        state.ResumeTiming();
+        h.performUndo();
+    }
+}
+BENCHMARK(BM_UndoAfterMovingOneOutline)->Unit(benchmark::kMillisecond);
+
+void BM_RedoAfterMovingOneOutline(benchmark::State& state)
+{
+    TUndoBench b;
+    TUndoHistory& h = b.bd->state->UndoHistory();
+    b.moveOne();
+    h.pushUndoSnapshot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.performUndo();
+        state.ResumeTiming();
+        h.performRedo();
+    }
+}
+BENCHMARK(BM_RedoAfterMovingOneOutline)->Unit(benchmark::kMillisecond);
+
+// Memory: 1,000 pushes, each after moving one outline. Reported as counters
+// (MB and the ratio to the document's own memory); the time is that of the
+// 1,000 pushes.
+void BM_MemoryOf1000Pushes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TUndoBench b;
+        TUndoHistory& h = b.bd->state->UndoHistory();
+        malloc_trim(0);
+        const size_t before = heapInUse();
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; ++i) {
+            b.moveOne();
+            h.pushUndoSnapshot();
+        }
+        state.PauseTiming();
+        // The live document's own growth (meeting points re-added) is not history.
+        const size_t held = heapInUse() - before;
+        state.counters["document_MB"] = double(b.documentBytes) / 1e6;
+        state.counters["history_MB"] = double(held) / 1e6;
+        state.counters["ratio"] = double(held) / double(b.documentBytes);
+        state.counters["snapshots"] = h.UndoCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MemoryOf1000Pushes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

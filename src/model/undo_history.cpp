@@ -1,0 +1,513 @@
+#include "model/undo_history.h"
+
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <unordered_map>
+
+namespace {
+
+uint64_t mix64(uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+template <class U>
+uint64_t keyOf(const std::shared_ptr<const U>& p)
+{
+    return mix64(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.get())));
+}
+
+template <class U>
+bool sameItem(const std::shared_ptr<const U>& a, const std::shared_ptr<const U>& b)
+{
+    return a.get() == b.get();
+}
+
+uint64_t keyOf(const TStoredIntersection& r)
+{
+    uint64_t h = mix64((uint64_t(std::bit_cast<uint32_t>(r.FPoint.x)) << 32) | std::bit_cast<uint32_t>(r.FPoint.y));
+    h = mix64(h ^ ((uint64_t(uint32_t(r.FPathID1)) << 32) | uint32_t(r.FPathID2)));
+    return r.FIsCrossing ? mix64(h) : h;
+}
+
+bool sameItem(const TStoredIntersection& a, const TStoredIntersection& b)
+{
+    return a == b;
+}
+
+// Cuts a list into chunks whose ends depend on the items themselves (an item
+// whose key has the mask's bits all zero closes a chunk), so that an
+// insertion or a removal changes only the chunk around it. While the items
+// added repeat a chunk of the previous list, they are only compared with it;
+// a chunk that ends equal to the previous one is handed on as it was.
+template <class T, class Emit>
+class TChunker {
+public:
+    using Chunk = std::vector<T>;
+    using ChunkPtr = std::shared_ptr<const Chunk>;
+
+    TChunker(const std::vector<const ChunkPtr*>& prev, uint64_t mask, Emit sink)
+        : FPrev(prev), FMask(mask), FEmit(std::move(sink))
+    {
+    }
+
+    template <class U>
+    void add(U&& item)
+    {
+        const uint64_t key = keyOf(item);
+        if (FCount == 0)
+            FCandidate = findCandidate(item, key);
+        if (FCandidate >= 0) {
+            const Chunk& c = **FPrev[static_cast<size_t>(FCandidate)];
+            if (FCount < c.size() && sameItem(c[FCount], item)) {
+                ++FCount;
+            } else {
+                FPending.assign(c.begin(), c.begin() + static_cast<long>(FCount));
+                FPending.push_back(std::forward<U>(item));
+                ++FCount;
+                FCandidate = -1;
+            }
+        } else {
+            FPending.push_back(std::forward<U>(item));
+            ++FCount;
+        }
+        if ((key & FMask) == 0 || FCount >= kMaxChunk)
+            flush();
+    }
+
+    void finish()
+    {
+        if (FCount > 0)
+            flush();
+    }
+
+private:
+    static constexpr size_t kMaxChunk = 1024;
+
+    long findCandidate(const T& first, uint64_t key)
+    {
+        if (FCursor < FPrev.size() && sameItem((**FPrev[FCursor])[0], first))
+            return static_cast<long>(FCursor);
+        if (!FIndexBuilt) {
+            for (size_t i = 0; i < FPrev.size(); ++i)
+                FByFirstKey.emplace(keyOf((**FPrev[i])[0]), i);
+            FIndexBuilt = true;
+        }
+        const auto range = FByFirstKey.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it)
+            if (sameItem((**FPrev[it->second])[0], first))
+                return static_cast<long>(it->second);
+        return -1;
+    }
+
+    void flush()
+    {
+        if (FCandidate >= 0) {
+            const ChunkPtr& c = *FPrev[static_cast<size_t>(FCandidate)];
+            if (FCount == c->size()) {
+                FEmit(c);
+                FCursor = static_cast<size_t>(FCandidate) + 1;
+                FCount = 0;
+                return;
+            }
+            FPending.assign(c->begin(), c->begin() + static_cast<long>(FCount));
+        }
+        FEmit(std::make_shared<const Chunk>(std::move(FPending)));
+        FPending = Chunk();
+        FCount = 0;
+    }
+
+    const std::vector<const ChunkPtr*>& FPrev;
+    uint64_t FMask;
+    Emit FEmit;
+    size_t FCursor = 0;
+    bool FIndexBuilt = false;
+    std::unordered_multimap<uint64_t, size_t> FByFirstKey;
+    long FCandidate = -1;
+    size_t FCount = 0;
+    Chunk FPending;
+};
+
+// Builds a two-level chunked list: leaves of items, nodes of leaves.
+template <class T>
+class TListBuilder {
+public:
+    using List = TChunkedList<T>;
+
+    TListBuilder(const List* prev, uint64_t leafMask)
+    {
+        if (prev) {
+            for (const typename List::NodePtr& n : prev->FNodes) {
+                FPrevNodes.push_back(&n);
+                for (const typename List::LeafPtr& l : *n)
+                    FPrevLeaves.push_back(&l);
+            }
+        }
+        FNodes.emplace(FPrevNodes, kNodeMask, [this](auto&& node) { FOut.FNodes.push_back(node); });
+        FLeaves.emplace(FPrevLeaves, leafMask, [this](auto&& leaf) { FNodes->add(std::forward<decltype(leaf)>(leaf)); });
+    }
+
+    template <class U>
+    void add(U&& item)
+    {
+        FLeaves->add(std::forward<U>(item));
+        ++FOut.FCount;
+    }
+
+    List finish()
+    {
+        FLeaves->finish();
+        FNodes->finish();
+        return std::move(FOut);
+    }
+
+private:
+    static constexpr uint64_t kNodeMask = 15;
+
+    using NodeEmit = std::function<void(const typename List::NodePtr&)>;
+    using LeafEmit = std::function<void(const typename List::LeafPtr&)>;
+
+    std::vector<const typename List::NodePtr*> FPrevNodes;
+    std::vector<const typename List::LeafPtr*> FPrevLeaves;
+    List FOut;
+    std::optional<TChunker<typename List::LeafPtr, NodeEmit>> FNodes;
+    std::optional<TChunker<T, LeafEmit>> FLeaves;
+};
+
+// Finds a pointer in a list where it is expected (at the position of the
+// last hit, shifted by the items inserted or removed so far), looking a few
+// places ahead and at last through an index built on first need.
+class TPointerFinder {
+public:
+    explicit TPointerFinder(const std::vector<const THW_Path*>& keys) : FKeys(keys) {}
+
+    long find(const THW_Path* p, size_t expected)
+    {
+        const long size = static_cast<long>(FKeys.size());
+        long j = static_cast<long>(expected) + FOffset;
+        for (int k = 0; k < 4; ++k, ++j) {
+            if (j >= 0 && j < size && FKeys[static_cast<size_t>(j)] == p) {
+                FOffset = j - static_cast<long>(expected);
+                return j;
+            }
+        }
+        if (!FIndexBuilt) {
+            FIndex.reserve(FKeys.size());
+            for (size_t i = 0; i < FKeys.size(); ++i)
+                FIndex.emplace(FKeys[i], i);
+            FIndexBuilt = true;
+        }
+        const auto it = FIndex.find(p);
+        if (it == FIndex.end()) {
+            // A new item: the next one is expected one place earlier.
+            --FOffset;
+            return -1;
+        }
+        FOffset = static_cast<long>(it->second) - static_cast<long>(expected);
+        return static_cast<long>(it->second);
+    }
+
+private:
+    const std::vector<const THW_Path*>& FKeys;
+    long FOffset = 0;
+    bool FIndexBuilt = false;
+    std::unordered_map<const THW_Path*, size_t> FIndex;
+};
+
+bool sameLayers(const TShapeList& a, const TShapeList& b)
+{
+    if (a.Layers() != b.Layers())
+        return false;
+    for (const int id : a.Layers())
+        if (a.LayerName(id) != b.LayerName(id) || a.layerVisible(id) != b.layerVisible(id) ||
+            a.IsIndependentLayer(id) != b.IsIndependentLayer(id))
+            return false;
+    return true;
+}
+
+int idOf(const THW_Path* p)
+{
+    return p ? p->ID() : -1;
+}
+
+}  // namespace
+
+bool TStoredIntersection::operator==(const TStoredIntersection& o) const
+{
+    return std::bit_cast<uint32_t>(FPoint.x) == std::bit_cast<uint32_t>(o.FPoint.x) &&
+           std::bit_cast<uint32_t>(FPoint.y) == std::bit_cast<uint32_t>(o.FPoint.y) && FPathID1 == o.FPathID1 &&
+           FPathID2 == o.FPathID2 && FIsCrossing == o.FIsCrossing;
+}
+
+// ---- TUndoSnapshot -------------------------------------------------------------------
+
+std::vector<const THW_Path*> TUndoSnapshot::shapes() const
+{
+    std::vector<const THW_Path*> out;
+    out.reserve(static_cast<size_t>(FShapes.FCount));
+    for (const auto& node : FShapes.FNodes)
+        for (const auto& leaf : *node)
+            for (const auto& rec : *leaf)
+                out.push_back(rec.get());
+    return out;
+}
+
+std::vector<TStoredIntersection> TUndoSnapshot::intersections() const
+{
+    std::vector<TStoredIntersection> out;
+    out.reserve(static_cast<size_t>(FIntersections.FCount));
+    for (const auto& node : FIntersections.FNodes)
+        for (const auto& leaf : *node)
+            out.insert(out.end(), leaf->begin(), leaf->end());
+    return out;
+}
+
+// ---- TUndoHistory ----------------------------------------------------------------------
+
+namespace {
+// Average chunk lengths: 32 shapes, 16 meeting points.
+constexpr uint64_t kShapeLeafMask = 31;
+constexpr uint64_t kIntersectionLeafMask = 15;
+}  // namespace
+
+TUndoHistory::TUndoHistory(THWState& state) : FState(state) {}
+
+TUndoHistory::~TUndoHistory() = default;
+
+QDateTime TUndoHistory::now() const
+{
+    return FNow ? FNow() : QDateTime::currentDateTime();
+}
+
+void TUndoHistory::syncWith(const TUndoSnapshot& snap)
+{
+    const std::vector<THW_Path*>& live = FState.PathList().shapes();
+    FSyncedLive.assign(live.begin(), live.end());
+    FSyncedCopies.clear();
+    FSyncedCopies.reserve(live.size());
+    for (const auto& node : snap.FShapes.FNodes)
+        for (const auto& leaf : *node)
+            for (const auto& rec : *leaf)
+                FSyncedCopies.push_back(&rec);
+}
+
+void TUndoHistory::pushUndoSnapshot()
+{
+    TShapeList& doc = FState.PathList();
+    const QDateTime t = now();
+    doc.setLastOperatedTime(t);
+    doc.setIsChanged(true);
+    doc.setLastChangeTime(t);
+
+    const TUndoSnapshot* top = FUndoList.empty() ? nullptr : FUndoList.back().get();
+    auto snap = std::make_shared<TUndoSnapshot>();
+
+    if (top && sameLayers(*top->FLayers, doc)) {
+        snap->FLayers = top->FLayers;
+    } else {
+        std::unique_ptr<TShapeList> layers = FState.createShapeList();
+        layers->copyLayersFrom(doc);
+        snap->FLayers = std::move(layers);
+    }
+
+    // Shapes: the record of the previous snapshot where the live shape still
+    // equals it, a new copy where it does not.
+    const std::vector<THW_Path*>& live = doc.shapes();
+    {
+        TListBuilder<TUndoSnapshot::TShapeRecord> shapes(top ? &top->FShapes : nullptr, kShapeLeafMask);
+        TPointerFinder finder(FSyncedLive);
+        for (size_t i = 0; i < live.size(); ++i) {
+            THW_Path* p = live[i];
+            THWState::roundLinePoints(p);
+            const TUndoSnapshot::TShapeRecord* prev = nullptr;
+            if (top) {
+                const long j = finder.find(p, i);
+                if (j >= 0) {
+                    const TUndoSnapshot::TShapeRecord* c = FSyncedCopies[static_cast<size_t>(j)];
+                    if (p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))
+                        prev = c;
+                }
+            }
+            if (prev)
+                shapes.add(*prev);
+            else
+                shapes.add(TUndoSnapshot::TShapeRecord(p->createCopy()));
+        }
+        snap->FShapes = shapes.finish();
+    }
+
+    // Meeting points by the ids of their shapes.
+    {
+        TListBuilder<TStoredIntersection> icts(top ? &top->FIntersections : nullptr, kIntersectionLeafMask);
+        for (const TIntersection* it : FState.Intersections()) {
+            TStoredIntersection r;
+            r.FPoint = it->Point();
+            r.FPathID1 = idOf(it->Path1());
+            r.FPathID2 = idOf(it->Path2());
+            r.FIsCrossing = it->IsCrossing();
+            icts.add(r);
+        }
+        snap->FIntersections = icts.finish();
+    }
+    snap->FIsChanged = true;
+
+    FUndoList.push_back(std::move(snap));
+    syncWith(*FUndoList.back());
+    clearRedoStacks();
+}
+
+bool TUndoHistory::takePendingUndoSnapshot()
+{
+    if (FRequireSnapshotRotate == 0 && FRequireSnapshotScale == 0)
+        return false;
+    FRequireSnapshotRotate = 0;
+    FRequireSnapshotScale = 0;
+    pushUndoSnapshot();
+    return true;
+}
+
+bool TUndoHistory::performUndo()
+{
+    takePendingUndoSnapshot();
+    if (FUndoList.size() <= 1)
+        return false;
+    if (FOnShapesFreed)
+        FOnShapesFreed();
+    FRedoList.push_back(std::move(FUndoList.back()));
+    FUndoList.pop_back();
+    restore(*FUndoList.back(), false);
+    return true;
+}
+
+bool TUndoHistory::performRedo()
+{
+    takePendingUndoSnapshot();
+    if (FRedoList.empty())
+        return false;
+    if (FOnShapesFreed)
+        FOnShapesFreed();
+    FUndoList.push_back(std::move(FRedoList.back()));
+    FRedoList.pop_back();
+    restore(*FUndoList.back(), true);
+    return true;
+}
+
+void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
+{
+    TShapeList& doc = FState.PathList();
+    // Meeting points point at shapes that may go: drop them first.
+    FState.Intersections().clear();
+    FState.StitchIntersections().clear();
+
+    // Take the live shapes out. A live shape that still equals its record in
+    // every field goes back as it is; every other one is freed and replaced
+    // by a copy of its record.
+    const int n = doc.Count();
+    std::vector<std::unique_ptr<THW_Path>> pool(static_cast<size_t>(n));
+    for (int i = n - 1; i >= 0; --i)
+        pool[static_cast<size_t>(i)] = doc.takeAt(i);
+    std::vector<const THW_Path*> poolKeys(pool.size());
+    for (size_t i = 0; i < pool.size(); ++i)
+        poolKeys[i] = pool[i].get();
+    std::vector<const THW_Path*> syncedKeys(FSyncedCopies.size());
+    for (size_t i = 0; i < FSyncedCopies.size(); ++i)
+        syncedKeys[i] = FSyncedCopies[i]->get();
+    TPointerFinder recordFinder(syncedKeys);
+    TPointerFinder poolFinder(poolKeys);
+
+    size_t k = 0;
+    for (const auto& node : snap.FShapes.FNodes) {
+        for (const auto& leaf : *node) {
+            for (const TUndoSnapshot::TShapeRecord& rec : *leaf) {
+                std::unique_ptr<THW_Path> shape;
+                const long j = recordFinder.find(rec.get(), k);
+                if (j >= 0) {
+                    const long at = poolFinder.find(FSyncedLive[static_cast<size_t>(j)], static_cast<size_t>(j));
+                    if (at >= 0) {
+                        std::unique_ptr<THW_Path>& candidate = pool[static_cast<size_t>(at)];
+                        if (candidate && candidate->sameFieldsAs(*rec, true))
+                            shape = std::move(candidate);
+                    }
+                }
+                if (!shape)
+                    shape = rec->createCopy();
+                shape->SetSelected(keepSelection && rec->Selected());
+                doc.append(std::move(shape));
+                ++k;
+            }
+        }
+    }
+    pool.clear();
+    doc.copyLayersFrom(*snap.FLayers);
+
+    // Meeting points between the restored shapes, found by id (the first
+    // shape with the id, as the document is searched from the start).
+    if (snap.FIntersections.FCount > 0) {
+        std::unordered_map<int, THW_Path*> byId;
+        byId.reserve(static_cast<size_t>(doc.Count()) * 2);
+        for (THW_Path* p : doc.shapes())
+            byId.emplace(p->ID(), p);
+        TIntersections& icts = FState.Intersections();
+        for (const auto& node : snap.FIntersections.FNodes) {
+            for (const auto& leaf : *node) {
+            for (const TStoredIntersection& r : *leaf) {
+                const auto a = byId.find(r.FPathID1);
+                const auto b = byId.find(r.FPathID2);
+                // A record whose shape is gone would leave a meeting point on
+                // nothing; it is dropped.
+                if (a == byId.end() || b == byId.end())
+                    continue;
+                auto it = std::make_unique<TIntersection>(r.FPoint, a->second, b->second);
+                it->setIsCrossing(r.FIsCrossing);
+                icts.Add(std::move(it));
+            }
+            }
+        }
+    }
+
+    // The restored document is a change of its own: the autosave stores it.
+    // Memo, print pages and the saved and operated times stay as they are.
+    doc.setIsChanged(snap.IsChanged());
+    doc.setLastChangeTime(now());
+    doc.countNumOfAlwaysShowStitchSimulator();
+
+    syncWith(snap);
+}
+
+void TUndoHistory::clearUndoStacks()
+{
+    FUndoList.clear();
+    FSyncedLive.clear();
+    FSyncedCopies.clear();
+}
+
+void TUndoHistory::clearRedoStacks()
+{
+    FRedoList.clear();
+}
+
+void TUndoHistory::clearDrawing()
+{
+    if (FOnShapesFreed)
+        FOnShapesFreed();
+    FState.Intersections().clear();
+    FState.StitchIntersections().clear();
+    FState.PathList().clearAll();
+}
+
+void freePathList(TShapeList& list)
+{
+    for (int i = list.Count() - 1; i >= 0; --i)
+        list.takeAt(i);
+}

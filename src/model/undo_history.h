@@ -1,0 +1,161 @@
+#pragma once
+// TUndoHistory: undo and redo by whole-document snapshots.
+//
+// Every command that changes the document ends with pushUndoSnapshot, which
+// records the document's layers, its shapes in drawing order and its meeting
+// points; undo and redo put such a record back into the live document. The
+// record of an unchanged shape is shared between snapshots: a push copies
+// only the shapes that differ (field by field) from the previous snapshot's
+// copies, and the lists of a snapshot are cut into chunks that the next
+// snapshot re-uses where nothing changed. So a push, a restore and the memory
+// a snapshot holds grow with what changed, not with the size of the document,
+// while every restore gives the whole document back as it was pushed.
+//
+// The memo, the print pages, the backdrops, the view, the palette, the
+// pricking irons, the active layer and the copy buffer are not recorded, and
+// undo and redo leave them as they are.
+#include "model/hw_types.h"
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class THW_Path;
+class THWState;
+class TShapeList;
+
+// A meeting point as a snapshot keeps it: its two shapes by id.
+struct TStoredIntersection {
+    TPointF FPoint;
+    int FPathID1 = -1;
+    int FPathID2 = -1;
+    bool FIsCrossing = false;
+
+    // Bit for bit.
+    bool operator==(const TStoredIntersection& o) const;
+};
+
+// A list kept in two levels of chunks whose ends depend on the items
+// themselves, so that snapshots share every chunk in which nothing changed.
+template <class T>
+struct TChunkedList {
+    using Leaf = std::vector<T>;
+    using LeafPtr = std::shared_ptr<const Leaf>;
+    using Node = std::vector<LeafPtr>;
+    using NodePtr = std::shared_ptr<const Node>;
+
+    std::vector<NodePtr> FNodes;
+    int FCount = 0;
+
+    std::vector<LeafPtr> leaves() const
+    {
+        std::vector<LeafPtr> out;
+        for (const NodePtr& n : FNodes)
+            out.insert(out.end(), n->begin(), n->end());
+        return out;
+    }
+};
+
+// One snapshot. Its records are immutable and may be shared with other
+// snapshots; nothing in it points at a live shape.
+class TUndoSnapshot {
+public:
+    using TShapeRecord = std::shared_ptr<const THW_Path>;
+    using TShapeChunk = std::vector<TShapeRecord>;
+    using TIntersectionChunk = std::vector<TStoredIntersection>;
+
+    int shapeCount() const { return FShapes.FCount; }
+    int intersectionCount() const { return FIntersections.FCount; }
+    // The recorded shapes in drawing order (the records, not live shapes).
+    std::vector<const THW_Path*> shapes() const;
+    std::vector<TStoredIntersection> intersections() const;
+    // The recorded layers (a document holding no shapes).
+    const TShapeList& layers() const { return *FLayers; }
+    // Always true: a restored document counts as changed.
+    bool IsChanged() const { return FIsChanged; }
+
+    // The chunks the lists are stored in, shared with other snapshots.
+    std::vector<std::shared_ptr<const TShapeChunk>> shapeChunks() const { return FShapes.leaves(); }
+    std::vector<std::shared_ptr<const TIntersectionChunk>> intersectionChunks() const
+    {
+        return FIntersections.leaves();
+    }
+
+private:
+    friend class TUndoHistory;
+
+    std::shared_ptr<const TShapeList> FLayers;
+    TChunkedList<TShapeRecord> FShapes;
+    TChunkedList<TStoredIntersection> FIntersections;
+    bool FIsChanged = true;
+};
+
+class TUndoHistory {
+public:
+    // Works on the state's document and meeting points.
+    explicit TUndoHistory(THWState& state);
+    ~TUndoHistory();
+    TUndoHistory(const TUndoHistory&) = delete;
+    TUndoHistory& operator=(const TUndoHistory&) = delete;
+
+    // Stamps the operated and change times, marks the document changed, rounds
+    // every LINE of the live document to 0.0001 mm, records the document on
+    // the undo stack and empties the redo stack.
+    void pushUndoSnapshot();
+    // Pushes one snapshot when wheel rotation or scaling is pending (either
+    // counter non-zero) and zeroes both counters. True when it pushed.
+    bool takePendingUndoSnapshot();
+    // Takes a pending wheel snapshot, then puts the snapshot below the top
+    // back with every shape unselected; the top goes to the redo stack. False
+    // (and nothing changed) with one snapshot or none.
+    bool performUndo();
+    // Takes a pending wheel snapshot (which, being a change, empties the redo
+    // stack), then puts the top of the redo stack back with the selection it
+    // was recorded with. False (and nothing changed) with nothing to redo.
+    bool performRedo();
+    // Drop every snapshot of one stack or both.
+    void clearUndoStacks();
+    void clearRedoStacks();
+    // Empties the document (shapes, layers back to the first, memo, print
+    // pages, times) and its meeting points; the stacks stay.
+    void clearDrawing();
+
+    int UndoCount() const { return static_cast<int>(FUndoList.size()); }
+    int RedoCount() const { return static_cast<int>(FRedoList.size()); }
+    bool canUndo() const { return FUndoList.size() > 1; }
+    bool canRedo() const { return !FRedoList.empty(); }
+    // Oldest first; the last entry is the top.
+    const std::vector<std::shared_ptr<const TUndoSnapshot>>& UndoList() const { return FUndoList; }
+    const std::vector<std::shared_ptr<const TUndoSnapshot>>& RedoList() const { return FRedoList; }
+
+    // Net wheel steps applied to the selection since the last snapshot (+1 or
+    // -1 a step); the wheel handler counts, takePendingUndoSnapshot pushes.
+    int FRequireSnapshotRotate = 0;
+    int FRequireSnapshotScale = 0;
+
+    // Called before undo, redo or clearing replaces or frees the document's
+    // shapes: whoever holds a shape pointer outside the document forgets it.
+    std::function<void()> FOnShapesFreed;
+    // The clock of the time stamps (the current time unless a test sets it).
+    std::function<QDateTime()> FNow;
+
+private:
+    void restore(const TUndoSnapshot& snap, bool keepSelection);
+    void syncWith(const TUndoSnapshot& snap);
+    QDateTime now() const;
+
+    THWState& FState;
+    std::vector<std::shared_ptr<const TUndoSnapshot>> FUndoList;
+    std::vector<std::shared_ptr<const TUndoSnapshot>> FRedoList;
+    // The live shapes as the top of the undo stack recorded them: the live
+    // shape FSyncedLive[i] was recorded as FSyncedCopies[i]. Only a hint for
+    // finding the record of a live shape; the pointers are compared, never
+    // followed.
+    // FSyncedCopies point into the records of the top snapshot.
+    std::vector<const THW_Path*> FSyncedLive;
+    std::vector<const std::shared_ptr<const THW_Path>*> FSyncedCopies;
+};
+
+// Frees every shape of the list and empties it (layers and the rest stay).
+void freePathList(TShapeList& list);

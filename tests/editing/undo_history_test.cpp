@@ -1,0 +1,510 @@
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/json.h"
+#include "model/pricking_iron.h"
+#include "model/undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace {
+
+TPointF P(double x, double y)
+{
+    return TPointF(x, y);
+}
+
+// The document as a user sees it: shapes in order (their records and
+// selection), layers, meeting points (by shape id), memo and print pages.
+struct TDocView {
+    std::vector<QString> shapes;
+    std::vector<bool> selected;
+    std::vector<std::tuple<int, QString, bool, bool>> layers;
+    std::set<std::tuple<int, int, float, float, bool>> intersections;
+
+    bool operator==(const TDocView& o) const = default;
+};
+
+TDocView view(const THWState& s)
+{
+    TDocView v;
+    const TShapeList& doc = s.PathList();
+    for (const THW_Path* p : doc.shapes()) {
+        v.shapes.push_back(writeJsonString(p->toJson()));
+        v.selected.push_back(p->Selected());
+    }
+    for (const int id : doc.Layers())
+        v.layers.emplace_back(id, doc.LayerName(id), doc.layerVisible(id), doc.IsIndependentLayer(id));
+    for (const TIntersection* it : s.Intersections()) {
+        // Every meeting point joins shapes of the live document.
+        EXPECT_TRUE(doc.contains(it->Path1()));
+        EXPECT_TRUE(doc.contains(it->Path2()));
+        const int a = std::min(it->Path1()->ID(), it->Path2()->ID());
+        const int b = std::max(it->Path1()->ID(), it->Path2()->ID());
+        v.intersections.emplace(a, b, it->Point().x, it->Point().y, it->IsCrossing());
+    }
+    return v;
+}
+
+// How many chunks of `now` the earlier snapshot did not hold.
+template <class C>
+int newChunks(const std::vector<C>& before, const std::vector<C>& now)
+{
+    int n = 0;
+    for (const C& c : now)
+        n += std::find(before.begin(), before.end(), c) == before.end();
+    return n;
+}
+
+class UndoHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s.FOnPushUndoSnapshot = [this] { h().pushUndoSnapshot(); };
+        h().FNow = [this] { return clock; };
+    }
+
+    TUndoHistory& h() { return s.UndoHistory(); }
+    TShapeList& doc() { return s.PathList(); }
+
+    // A line drawn the way the line tool adds it: meeting points, one push.
+    THW_Path* addLine(TPointF a, TPointF b)
+    {
+        auto p = s.createPath(0);
+        p->drawLinePath(a, b);
+        return s.addNewShape(std::move(p));
+    }
+
+    // Redraws a line and its meeting points; no push.
+    void moveLine(THW_Path* p, TPointF a, TPointF b)
+    {
+        p->drawLinePath(a, b);
+        THWState::removeIntersectionsOf(s.Intersections(), p);
+        s.addPathIntersections(doc().shapes(), s.Intersections(), p);
+    }
+
+    void tick(int seconds = 10) { clock = clock.addSecs(seconds); }
+
+    QDateTime clock = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0));
+    THWState s;
+};
+
+}  // namespace
+
+TEST_F(UndoHistoryTest, WithOneSnapshotUndoDoesNothing)
+{
+    h().pushUndoSnapshot();  // the empty document's first snapshot
+    addLine(P(0, 0), P(10, 0));
+    h().clearUndoStacks();
+    h().pushUndoSnapshot();
+    const TDocView before = view(s);
+    int freed = 0;
+    h().FOnShapesFreed = [&] { ++freed; };
+
+    EXPECT_FALSE(h().canUndo());
+    EXPECT_FALSE(h().performUndo());
+    EXPECT_EQ(view(s), before);
+    EXPECT_EQ(h().UndoCount(), 1);
+    EXPECT_EQ(h().RedoCount(), 0);
+    EXPECT_EQ(freed, 0);
+
+    // No snapshot at all: nothing either.
+    h().clearUndoStacks();
+    EXPECT_FALSE(h().performUndo());
+    EXPECT_EQ(view(s), before);
+}
+
+TEST_F(UndoHistoryTest, UndoThenRedoGivesBackShapesLayersIntersectionsAndSelection)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(100, 0));
+    addLine(P(50, -50), P(50, 50));  // crosses a
+    doc().addLayer(-1, QString(), true);
+    doc().setLayerName(1, QStringLiteral("Cut lines"));
+    doc().setLayerVisible(1, false);
+    doc().setIsIndependentLayer(1, true);
+    auto hole = s.createPath(36);
+    TPrickingIron iron;
+    hole->createStichPath(P(20, 20), false, &iron, 30.0f, 0.0f);
+    hole->setThreadColor(0xFF112233u);
+    doc().add(std::move(hole), 1);
+    a->SetSelected(true);
+    h().pushUndoSnapshot();
+    const TDocView after = view(s);
+    ASSERT_EQ(after.intersections.size(), 1u);
+    ASSERT_EQ(after.layers.size(), 2u);
+
+    // A further change, then back and forth.
+    moveLine(a, P(0, 10), P(100, 10));
+    h().pushUndoSnapshot();
+    const TDocView moved = view(s);
+    ASSERT_NE(moved, after);
+
+    ASSERT_TRUE(h().performUndo());
+    TDocView undone = view(s);
+    // Undo brings the shapes back unselected.
+    EXPECT_EQ(std::count(undone.selected.begin(), undone.selected.end(), true), 0);
+    undone.selected = after.selected;
+    EXPECT_EQ(undone, after);
+    EXPECT_EQ(doc()[2]->PrickingIron(), &iron);  // the iron is shared, not copied
+
+    ASSERT_TRUE(h().performRedo());
+    // Redo brings back the selection recorded with the snapshot.
+    EXPECT_EQ(view(s), moved);
+    EXPECT_TRUE(doc()[0]->Selected());
+    EXPECT_FALSE(h().canRedo());
+
+    // Back to the very first snapshot, and all the way forward again.
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_TRUE(s.Intersections().isEmpty());
+    EXPECT_EQ(doc().Layers(), std::vector<int>{0});
+    EXPECT_FALSE(h().performUndo());
+    while (h().performRedo()) {
+    }
+    EXPECT_EQ(view(s), moved);
+}
+
+TEST_F(UndoHistoryTest, ACommandAfterUndoEmptiesRedo)
+{
+    h().pushUndoSnapshot();
+    addLine(P(0, 0), P(10, 0));
+    addLine(P(0, 5), P(10, 5));
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(h().canRedo());
+    addLine(P(0, 9), P(10, 9));
+    EXPECT_FALSE(h().canRedo());
+    EXPECT_FALSE(h().performRedo());
+    EXPECT_EQ(doc().Count(), 2);
+    EXPECT_EQ(h().UndoCount(), 3);
+}
+
+TEST_F(UndoHistoryTest, UndoAndRedoKeepTheMemoAndPrintPages)
+{
+    h().pushUndoSnapshot();
+    addLine(P(0, 0), P(10, 0));
+    doc().setMemo(QStringLiteral("Wallet, 2 mm veg tan"));
+    doc().clearPrintPagesInfo();
+    doc().PrintOffset()[0] = P(40, 30);
+    doc().PrintScalePos()[0] = 2;
+    doc().addPrintPage(P(300, 30), false, 4);
+
+    auto check = [&] {
+        EXPECT_EQ(doc().Memo(), QStringLiteral("Wallet, 2 mm veg tan"));
+        ASSERT_EQ(doc().printPageCount(), 2);
+        EXPECT_TRUE(doc().PrintOffset()[0].exactlyEquals(P(40, 30)));
+        EXPECT_EQ(doc().PrintScalePos()[0], 2);
+        EXPECT_TRUE(doc().PrintOffset()[1].exactlyEquals(P(300, 30)));
+        EXPECT_FALSE(doc().PrintTarget()[1]);
+        EXPECT_EQ(doc().PrintScalePos()[1], 4);
+    };
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_EQ(doc().Count(), 0);
+    check();
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_EQ(doc().Count(), 1);
+    check();
+}
+
+TEST_F(UndoHistoryTest, UndoAndRedoMarkTheDocumentChangedWithAFreshChangeTime)
+{
+    h().pushUndoSnapshot();
+    const QDateTime first = clock;
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(doc().LastChangeTime(), first);
+    EXPECT_EQ(doc().LastOperatedTime(), first);
+
+    tick();
+    addLine(P(0, 0), P(10, 0));
+    // Saved after the change.
+    tick();
+    doc().setIsChanged(false);
+    doc().setLastSavedTime(clock);
+    const QDateTime saved = clock;
+
+    tick();
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(doc().LastChangeTime(), clock);
+    // The autosave compares these two: the restored state is newer than the save.
+    EXPECT_GT(doc().LastChangeTime(), doc().LastSavedTime());
+    EXPECT_EQ(doc().LastSavedTime(), saved);
+
+    tick();
+    doc().setIsChanged(false);
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(doc().LastChangeTime(), clock);
+}
+
+TEST_F(UndoHistoryTest, PushRoundsLineEndsToFourDecimalsHalvesAwayFromZeroOnTheLiveShape)
+{
+    struct Case {
+        double in;
+        float out;
+    };
+    // 1.03125 and 0.59375 are exact in single precision: true halves at the
+    // fifth decimal.
+    const Case cases[] = {{1.03125, 1.0313f},   {-1.03125, -1.0313f}, {0.59375, 0.5938f},
+                          {-0.59375, -0.5938f}, {12.34561, 12.3456f}, {-12.34569, -12.3457f},
+                          {7.5, 7.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        THWState st;
+        auto p = st.createPath(0);
+        p->drawLinePath(P(c.in, 2.0), P(30.0, c.in));
+        THW_Path* line = p.get();
+        st.PathList().add(std::move(p), 0);
+        auto bez = st.createPath(0);
+        bez->drawBezierPath(P(c.in, 0), P(1, 1), P(2, 1), P(3, 0));
+        THW_Path* curve = bez.get();
+        st.PathList().add(std::move(bez), 0);
+
+        st.UndoHistory().pushUndoSnapshot();
+
+        EXPECT_FLOAT_EQ(line->StartPt().x, c.out);
+        EXPECT_FLOAT_EQ(line->EndPt().y, c.out);
+        EXPECT_FLOAT_EQ(line->StartPt().y, 2.0f);
+        // The outline follows the rounded ends.
+        EXPECT_TRUE(line->Data().Point(0).Point.exactlyEquals(line->StartPt()));
+        EXPECT_TRUE(line->Data().Point(1).Point.exactlyEquals(line->EndPt()));
+        // The snapshot holds the rounded line; other kinds are left alone.
+        const THW_Path* rec = st.UndoHistory().UndoList().back()->shapes()[0];
+        EXPECT_TRUE(rec->StartPt().exactlyEquals(line->StartPt()));
+        EXPECT_TRUE(curve->StartPt().exactlyEquals(P(c.in, 0)));
+    }
+}
+
+TEST_F(UndoHistoryTest, IntersectionsComeBackBetweenTheRestoredShapesById)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(100, 0));
+    THW_Path* b = addLine(P(40, -10), P(40, 10));
+    const int idA = a->ID();
+    const int idB = b->ID();
+    ASSERT_EQ(s.Intersections().Count(), 1);
+    moveLine(b, P(70, -10), P(70, 10));
+    h().pushUndoSnapshot();
+
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_EQ(s.Intersections().Count(), 1);
+    const TIntersection* it = s.Intersections()[0];
+    EXPECT_TRUE(it->Point().exactlyEquals(P(40, 0)));
+    EXPECT_TRUE(it->IsCrossing());
+    EXPECT_EQ(it->Path1(), THWState::findPathByID(doc().shapes(), it->Path1()->ID()));
+    EXPECT_EQ(it->Path2(), THWState::findPathByID(doc().shapes(), it->Path2()->ID()));
+    EXPECT_EQ(std::set<int>({it->Path1()->ID(), it->Path2()->ID()}), std::set<int>({idA, idB}));
+
+    ASSERT_TRUE(h().performRedo());
+    ASSERT_EQ(s.Intersections().Count(), 1);
+    it = s.Intersections()[0];
+    EXPECT_TRUE(it->Point().exactlyEquals(P(70, 0)));
+    EXPECT_TRUE(doc().contains(it->Path1()));
+    EXPECT_TRUE(doc().contains(it->Path2()));
+}
+
+TEST_F(UndoHistoryTest, WheelStepsThatCancelPushNothing)
+{
+    h().pushUndoSnapshot();
+    addLine(P(0, 0), P(10, 0));
+    const int count = h().UndoCount();
+    for (int i = 0; i < 3; ++i)
+        ++h().FRequireSnapshotRotate;
+    for (int i = 0; i < 3; ++i)
+        --h().FRequireSnapshotRotate;
+    EXPECT_FALSE(h().takePendingUndoSnapshot());
+    EXPECT_EQ(h().UndoCount(), count);
+
+    ++h().FRequireSnapshotScale;
+    EXPECT_TRUE(h().takePendingUndoSnapshot());
+    EXPECT_EQ(h().UndoCount(), count + 1);
+    EXPECT_EQ(h().FRequireSnapshotScale, 0);
+    EXPECT_FALSE(h().takePendingUndoSnapshot());
+}
+
+TEST_F(UndoHistoryTest, UndoWithAPendingWheelRotationRestoresTheStateBeforeIt)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(10, 0));
+    const QString beforeRotation = writeJsonString(a->toJson());
+    // Two wheel steps, applied without a snapshot.
+    a->drawLinePath(P(0, 0), P(10, 1));
+    h().FRequireSnapshotRotate += 2;
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_EQ(h().FRequireSnapshotRotate, 0);
+    ASSERT_EQ(doc().Count(), 1);
+    EXPECT_EQ(writeJsonString(doc()[0]->toJson()), beforeRotation);
+    // The rotation itself can be redone.
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(doc()[0]->EndPt().exactlyEquals(P(10, 1)));
+}
+
+TEST_F(UndoHistoryTest, RedoWithAPendingWheelRotationKeepsTheRotation)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(10, 0));
+    addLine(P(0, 5), P(10, 5));
+    ASSERT_TRUE(h().performUndo());
+    a = doc()[0];
+    a->drawLinePath(P(0, 0), P(10, 2));
+    ++h().FRequireSnapshotRotate;
+    // The rotation is a change after the undo: it is recorded, and there is
+    // nothing left to redo.
+    EXPECT_FALSE(h().performRedo());
+    EXPECT_EQ(h().FRequireSnapshotRotate, 0);
+    ASSERT_EQ(doc().Count(), 1);
+    EXPECT_TRUE(doc()[0]->EndPt().exactlyEquals(P(10, 2)));
+    EXPECT_TRUE(h().UndoList().back()->shapes()[0]->EndPt().exactlyEquals(P(10, 2)));
+    // And no key release pushes it a second time.
+    EXPECT_FALSE(h().takePendingUndoSnapshot());
+}
+
+TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
+{
+    h().pushUndoSnapshot();
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 300; ++i) {
+        auto p = s.createPath(0);
+        p->drawLinePath(P(i, 0), P(i, 50));
+        lines.push_back(p.get());
+        doc().add(std::move(p), 0);
+    }
+    h().pushUndoSnapshot();
+    const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
+
+    lines[150]->drawLinePath(P(150, 0), P(150, 60));
+    h().pushUndoSnapshot();
+    const auto& top = *h().UndoList().back();
+    const auto& below = *h().UndoList()[h().UndoCount() - 2];
+    const std::vector<const THW_Path*> second = top.shapes();
+    ASSERT_EQ(second.size(), 300u);
+    for (size_t i = 0; i < second.size(); ++i) {
+        if (i == 150)
+            EXPECT_NE(second[i], first[i]);
+        else
+            EXPECT_EQ(second[i], first[i]) << i;
+    }
+    EXPECT_EQ(&top.layers(), &below.layers());
+    // Only the chunk holding the changed shape is new.
+    EXPECT_EQ(newChunks(below.shapeChunks(), top.shapeChunks()), 1);
+
+    // Undo keeps the live shapes that did not change and replaces the other.
+    ASSERT_TRUE(h().performUndo());
+    for (int i = 0; i < 300; ++i) {
+        if (i == 150)
+            EXPECT_TRUE(doc()[i]->EndPt().exactlyEquals(P(150, 50)));
+        else
+            EXPECT_EQ(doc()[i], lines[static_cast<size_t>(i)]);
+    }
+}
+
+TEST_F(UndoHistoryTest, RemovingAShapeInTheMiddleStoresLittleAndUndoPutsItBack)
+{
+    h().pushUndoSnapshot();
+    for (int i = 0; i < 2000; ++i) {
+        auto p = s.createPath(i % 40);
+        p->drawEllipsePath(P(i % 50 * 3, i / 50 * 3), 2, 2);
+        doc().add(std::move(p), 0);
+    }
+    h().pushUndoSnapshot();
+    const TDocView full = view(s);
+    const auto& before = *h().UndoList().back();
+    auto gone = doc().takeAt(777);
+    h().pushUndoSnapshot();
+    const auto& after = *h().UndoList().back();
+    EXPECT_LE(newChunks(before.shapeChunks(), after.shapeChunks()), 2);
+    EXPECT_GT(after.shapeChunks().size(), 10u);
+
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_EQ(view(s), full);
+    EXPECT_EQ(doc()[777]->ID(), gone->ID());
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_EQ(doc().Count(), 1999);
+}
+
+TEST_F(UndoHistoryTest, ChangesNotYetPushedAreUndoneToo)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(10, 0));
+    addLine(P(0, 5), P(10, 5));
+    // A change that never reached a push, and scratch values a click leaves.
+    a->setColor(0xFFFF0000u);
+    a->setIsManuallyClicked(true);
+    a->setArrowLen(7.0f);
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_EQ(doc().Count(), 1);
+    EXPECT_EQ(doc()[0]->Color(), 0xFF000000u);
+    // A restored shape is a fresh copy of its record.
+    EXPECT_FALSE(doc()[0]->IsManuallyClicked());
+    EXPECT_FLOAT_EQ(doc()[0]->ArrowLen(), 1.0f);
+}
+
+TEST_F(UndoHistoryTest, OwnersOfShapePointersAreToldBeforeShapesGo)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(10, 0));
+    addLine(P(0, 5), P(10, 5));
+    // A window field holding a shape, cleared by the hook.
+    THW_Path* firstSelection = a;
+    int calls = 0;
+    h().FOnShapesFreed = [&] {
+        ++calls;
+        // Called while the shapes are still those of the document.
+        EXPECT_TRUE(firstSelection == nullptr || doc().contains(firstSelection));
+        firstSelection = nullptr;
+    };
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(firstSelection, nullptr);
+    firstSelection = doc()[0];
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(firstSelection, nullptr);
+    firstSelection = doc()[0];
+    h().clearDrawing();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(firstSelection, nullptr);
+}
+
+TEST_F(UndoHistoryTest, ClearDrawingEmptiesTheDocumentButNotTheStacks)
+{
+    h().pushUndoSnapshot();
+    addLine(P(0, 0), P(100, 0));
+    addLine(P(50, -5), P(50, 5));
+    doc().addLayer(-1, QString(), true);
+    doc().setMemo(QStringLiteral("memo"));
+    ASSERT_FALSE(s.Intersections().isEmpty());
+    const int undo = h().UndoCount();
+    h().clearDrawing();
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_TRUE(s.Intersections().isEmpty());
+    EXPECT_EQ(doc().Layers(), std::vector<int>{0});
+    EXPECT_TRUE(doc().Memo().isEmpty());
+    EXPECT_EQ(doc().printPageCount(), 1);
+    EXPECT_EQ(h().UndoCount(), undo);
+
+    // The stacks and their order survive; clearing them leaves nothing to undo.
+    h().clearUndoStacks();
+    h().clearRedoStacks();
+    EXPECT_EQ(h().UndoCount(), 0);
+    EXPECT_EQ(h().RedoCount(), 0);
+    h().pushUndoSnapshot();
+    EXPECT_FALSE(h().canUndo());
+}
+
+TEST_F(UndoHistoryTest, FreePathListFreesEveryShapeOfTheList)
+{
+    TShapeList list;
+    list.addLayer(-1, QString(), true);
+    for (int i = 0; i < 5; ++i)
+        list.add(s.createPath(0), i % 2);
+    freePathList(list);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Layers().size(), 2u);
+}
