@@ -1,19 +1,56 @@
+// Life cycle of the main window: the creation handler in its fixed order, the
+// first idle step, showing, the close query, the saves and frees at the end,
+// the per-user folders, the caption and the three timers.
 #include "app/frm_hidewright.h"
 
+#include "app/multilang.h"
+#include "app/number_box.h"
+#include "app/options.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "app/side_panels.h"
+#include "materials/line_palette.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/undo_history.h"
 #include "model/version.h"
+#include "stitching/pricking_iron_presets.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <clocale>
+#include <stdexcept>
 
-TfrmHidewright::TfrmHidewright(QWidget* parent) : QMainWindow(parent)
+TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
+    : QMainWindow(parent), FArguments(AArguments)
 {
     setObjectName(QStringLiteral("frmHidewright"));
     resize(1280, 720);
-    setWindowCaption(QString());
+    buildFrame();
+    wireStitchingPanel();
+    installDrawingAreaInput();
+    installSidePanelBehaviour();
+    FormCreate();
 }
 
-TfrmHidewright::~TfrmHidewright() = default;
+TfrmHidewright::~TfrmHidewright()
+{
+    FormDestroy();
+}
 
 void TfrmHidewright::setWindowCaption(const QString& AFileName)
 {
@@ -23,6 +60,385 @@ void TfrmHidewright::setWindowCaption(const QString& AFileName)
     caption += QStringLiteral(HW_PROGRAM_NAME " ver" HW_VERSION);
     setWindowTitle(caption);
 }
+
+void TfrmHidewright::centerOnScreen()
+{
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        move(avail.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
+// ---- creation ---------------------------------------------------------------
+
+void TfrmHidewright::FormCreate()
+{
+    // 1.
+    FDoneOnce = false;
+    FNBList.clear();
+    // 2. Initial state (the member initialisers hold the table's values).
+    FIsBlackBackgroundMode = true;
+    FShowGrid = true;
+    FShowPrintAreas = true;
+    FShowDimensionShapes = true;
+    FUseMousePasteMode = true;
+    FBackdropAlpha = 0.8f;
+    FPrintLineFactor = 1.0f;
+    FLastMandalaSectionLength = 1000.0f;
+    FMandalaSectionColor = 0xFFFFFFFFu;
+    FMandalaSectionColor2 = 0xFFFF0000u;
+    FMandala_Circle_Factor = 1.0f;
+    FActiveLayer = FLastID = FSelectionCount = FRequireSnapshotRotate = FRequireSnapshotScale = 0;
+    FStopwatch.start();
+    FStopwatchDict.clear();
+    FSnapPoints.clear();
+    FMandala_Circle_Guides.clear();
+    // 3.
+    if (auto* w = findChild<QWidget*>(QStringLiteral("btnRecalcIntersections")))
+        w->hide();
+    if (auto* w = findChild<QAbstractButton*>(QStringLiteral("chkTangentCircleMode"))) {
+        w->setChecked(false);
+        w->hide();
+    }
+    if (auto* w = findChild<QWidget*>(QStringLiteral("nbTangentCircleDispStep")))
+        w->hide();
+    if (auto* w = findChild<QAbstractButton*>(QStringLiteral("rbArc_3_points")))
+        w->setChecked(true);
+    sbMandala->show();
+    // 4. Translator and Language menu.
+    FMultiLang = std::make_unique<TMultiLang>();
+    // 5. Groups: owned by the document's editing state (placeholder).
+    // 6. A random number per window names its autosave file.
+    FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
+    // 7.
+    FOptions = std::make_unique<THW_Options>();
+    // 8. Undo and redo stacks: created with the document state (placeholder).
+    // 9. A folder that cannot be created ends the creation (the program reports it).
+    initAppDataFolders();
+    // 10.
+    setWindowCaption(QString());
+    // 11. The cursor service is QApplication's override cursor.
+    // 12. Palette entries bound to their swatches.
+    initPalletList(true);
+    FFilename.clear();
+    Clicked_Points.clear();
+    // 13. The current line type is entry 0's (set by initPalletList).
+    // 14.
+    FPrickingIrons = std::make_unique<TPrickingIronPresets>();
+    loadPrickingIronGroups();
+    FDefaultIronsCreated = false;
+    if (FPrickingIrons->isEmpty()) {
+        createDefaultPrickingIrons(false);
+        FDefaultIronsCreated = true;
+    }
+    // 15.
+    sbSelect->setChecked(true);
+    tabConTop->setCurrentWidget(findChild<QWidget*>(QStringLiteral("tabTop_Home")));
+    // 16.
+    readOptionsIni();
+    // 17.
+    if (!FDefaultIronsCreated && !FOptions->NewPrickingIronsAdded())
+        createDefaultPrickingIrons(true);
+    FOptions->setNewPrickingIronsAdded(true);
+    // 18.
+    fillPrickingIronTree();
+    selectDefaultPrickingIron();
+    // 19.
+    if (cmbFontNames->count() == 0)
+        fillFontNames();
+    // 20.
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbNotchDepth1")))
+        nb->setValue(FOptions->NotchDepth());
+    pnlOpenDemoAtStartup->setVisible(FOptions->LoadDemoProjectAtStartup());
+    // 21.
+    chooseLanguage();
+    // 22.
+    chooseDefaultFont();
+    // 23. Catalogs (placeholder until the catalog model exists).
+    // 24. Document with its first layer; the memo starts collapsed.
+    hwState();
+    setMemoExpanded(false);
+    // 25. Parts repository (placeholder).
+    // 26. Command line, then the terms gate: declining must not consume an
+    // autosave file, so the gate runs before the recovery.
+    const bool commandLineHandled = processCommandLine();
+    // 27.
+    if (!showStartupDocuments(FLangID)) {
+        FStartupAborted = true;
+        FCreated = true;
+        return;
+    }
+    bool recovered = false;
+    if (!commandLineHandled)
+        recovered = recoverAutosave();
+    // Every window whose document was not loaded from a file takes the first
+    // snapshot, a window started with "--instance-id" included.
+    if (!recovered && undoStackEmpty()) {
+        pushUndoSnapshot();
+        setProjectChanged(false);
+    }
+    // 28.
+    refreshLayerList();
+    // 29.
+    if (FOptions->LoadDemoProjectAtStartup())
+        actOpenDemoProjectExecute();
+
+    TimerAutoSave->start();
+    timerCheckUpdate->start();
+    FCreated = true;
+}
+
+void TfrmHidewright::initAppDataFolders()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    FAppDataPath = QDir(base).filePath(QStringLiteral("hidewright_cad"));
+    FRepositoryPath = QDir(FAppDataPath).filePath(QStringLiteral("repository"));
+    FCatalogPath = QDir(FAppDataPath).filePath(QStringLiteral("catalogs"));
+    for (const QString& dir : {FAppDataPath, FRepositoryPath, FCatalogPath}) {
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error(("Cannot create the folder " + dir).toStdString());
+    }
+}
+
+void TfrmHidewright::chooseLanguage()
+{
+    QString lang = FOptions->LangID();
+    if (lang.isEmpty() || !FMultiLang->isSupported(lang)) {
+        QString sys = QLocale::system().name().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        if (!FMultiLang->isSupported(sys))
+            sys = sys.section(QLatin1Char('-'), 0, 0);
+        lang = FMultiLang->isSupported(sys) ? sys : QStringLiteral("en");
+    }
+    FLangID = lang;
+    FOptions->setLangID(lang);
+}
+
+void TfrmHidewright::fillFontNames()
+{
+    cmbFontNames->clear();
+    cmbFontNames->addItems(QFontDatabase::families());
+}
+
+void TfrmHidewright::chooseDefaultFont()
+{
+    if (FOptions->DefaultFont().isEmpty()) {
+        if (FLangID == QLatin1String("ja"))
+            FOptions->setDefaultFont(QStringLiteral("メイリオ"));
+        else if (cmbFontNames->findText(QStringLiteral("Helvetica")) >= 0)
+            FOptions->setDefaultFont(QStringLiteral("Helvetica"));
+        else
+            FOptions->setDefaultFont(QStringLiteral("Arial"));
+    }
+    const int idx = cmbFontNames->findText(FOptions->DefaultFont());
+    cmbFontNames->setCurrentIndex(idx >= 0 ? idx : (cmbFontNames->count() > 0 ? 0 : -1));
+}
+
+// ---- first idle, show, close ----------------------------------------------------
+
+void TfrmHidewright::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !FDoneOnce && !FIdleInstalled) {
+        // The first turn of the loop after activation is the first idle moment.
+        FIdleInstalled = true;
+        QTimer::singleShot(0, this, [this] {
+            FIdleInstalled = false;
+            onFirstIdle();
+        });
+    }
+}
+
+void TfrmHidewright::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    FormShow();
+    layoutOverlayPanels();
+    if (!FDoneOnce && !FIdleInstalled) {
+        FIdleInstalled = true;
+        QTimer::singleShot(0, this, [this] {
+            FIdleInstalled = false;
+            onFirstIdle();
+        });
+    }
+}
+
+void TfrmHidewright::FormShow()
+{
+    raise();
+    activateWindow();
+}
+
+void TfrmHidewright::onFirstIdle()
+{
+    if (FDoneOnce)
+        return;
+    FDoneOnce = true;
+    // Length boxes and their unit: the number-box subsystem wires this in.
+    if (TNumberBox* prec = numberBox(QStringLiteral("nbDMS_Precision")))
+        prec->setValue(FOptions->LengthFormatSettings().UnitMode == umIN ? 4 : 2);
+}
+
+bool TfrmHidewright::FormCloseQuery()
+{
+    return confirmSaveChanges();
+}
+
+void TfrmHidewright::closeEvent(QCloseEvent* e)
+{
+    bool canClose = false;
+    try {
+        canClose = FormCloseQuery();
+    } catch (const std::exception& ex) {
+        TPrompts::messageDlg(QString::fromUtf8(ex.what()), TMsgDlgType::Error, mbOK, this);
+    }
+    if (canClose)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TfrmHidewright::actCloseExecute()
+{
+    close();
+}
+
+void TfrmHidewright::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    FormResize();
+    layoutOverlayPanels();
+}
+
+bool TfrmHidewright::eventFilter(QObject* watched, QEvent* e)
+{
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- destruction ---------------------------------------------------------------
+
+void TfrmHidewright::FormDestroy()
+{
+    if (FDestroyed || !FCreated)
+        return;
+    FDestroyed = true;
+    // 1.
+    FNBList.clear();
+    // 2.
+    hide();
+    // 3. to 5.: each save is tried and reported on its own.
+    FExitSaveErrors.clear();
+    auto attempt = [this](const QString& what, const std::function<bool(QString&)>& save) {
+        QString error;
+        bool ok = false;
+        try {
+            ok = save(error);
+        } catch (const std::exception& ex) {
+            error = QString::fromUtf8(ex.what());
+        }
+        if (!ok)
+            FExitSaveErrors << what + QStringLiteral(": ") + error;
+    };
+    attempt(QStringLiteral("hw_options.ini"), [this](QString& err) { return writeOptionsIni(err); });
+    attempt(QStringLiteral("catalogs"), [this](QString& err) { return saveCatalogShops(err); });
+    attempt(QStringLiteral("repository_index.txt"), [this](QString& err) { return saveRepositoryIndex(err); });
+    attempt(QStringLiteral("repository_tree.json"), [this](QString& err) { return saveRepositoryTree(err); });
+    attempt(QString::fromLatin1(kPrickingIronFileName), [this](QString& err) {
+        if (savePrickingIronGroups())
+            return true;
+        err = QStringLiteral("cannot be written");
+        return false;
+    });
+    // 6. Free the state.
+    TimerAutoSave->stop();
+    timerPrint->stop();
+    timerCheckUpdate->stop();
+    Clicked_Points.clear();
+    FSnapPoints.clear();
+    FMandala_Circle_Guides.clear();
+    FSelectedPrickingIron = nullptr;
+    tvPrickingIrons->clear();
+    for (TPaintBox* sw : pbPallet)
+        if (sw)
+            sw->TagObject = nullptr;
+    FPrickingIrons.reset();
+    FPallets.reset();
+    FMultiLang.reset();
+    FOptions.reset();
+    FStopwatchDict.clear();
+}
+
+// ---- services ----------------------------------------------------------------
+
+void TfrmHidewright::repaintDrawingArea()
+{
+    if (pbox)
+        pbox->update();
+    if (pbRulerX)
+        pbRulerX->update();
+    if (pbRulerY)
+        pbRulerY->update();
+}
+
+void TfrmHidewright::repaintPalettePanels()
+{
+    if (pnlPalletLeft)
+        pnlPalletLeft->update();
+    if (pnlPalletRight)
+        pnlPalletRight->update();
+    for (TPaintBox* sw : pbPallet)
+        if (sw)
+            sw->update();
+}
+
+bool TfrmHidewright::isDebounced(const QString& key, qint64 intervalMs)
+{
+    return isDebouncedAt(FStopwatchDict, key, FStopwatch.elapsed(), intervalMs);
+}
+
+void TfrmHidewright::deselectAll()
+{
+    if (deselectAllHook) {
+        deselectAllHook();
+        return;
+    }
+    if (documentShapes)
+        for (THW_Path* s : documentShapes())
+            if (s)
+                s->SetSelected(false);
+}
+
+bool TfrmHidewright::firstSnapshotPushed() const
+{
+    return FState && FState->UndoHistory().UndoCount() > 0;
+}
+
+void TfrmHidewright::pushUndoSnapshot()
+{
+    FUndoSnapshotPushed = true;
+    if (pushUndoSnapshotHook)
+        pushUndoSnapshotHook();
+}
+
+// ---- timers --------------------------------------------------------------------
+
+void TfrmHidewright::TimerAutoSaveTimer() {}
+
+void TfrmHidewright::timerPrintTimer()
+{
+    timerPrint->stop();
+}
+
+void TfrmHidewright::timerCheckUpdateTimer()
+{
+    // Starts the check without waiting for it; it re-arms the timer for the
+    // next day when it ends (shell_commands.cpp).
+    checkForUpdates();
+}
+
+// The tool switch, sbToolsClick, lives with the drawing area (canvas/tool_switching.cpp).
+
+// ---- number format ---------------------------------------------------------------
 
 void initProcessNumberFormat()
 {

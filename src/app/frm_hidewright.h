@@ -1,17 +1,469 @@
 #pragma once
 // The main window: hosts the drawing area and owns the run-time state of one
 // window of the program. Its commands live in the folder of their subsystem.
+//
+// Components are Qt objects named as the interface names them (sbSelect,
+// tabTop_Line, pbPallet00, lblStatus ...). Every action is a QAction named
+// "actX"; a slot "actXExecute()" declared on this class is connected to it
+// automatically when the frame is built, so a subsystem adds a command by
+// declaring and defining that slot.
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/hw_types.h"
+#include "canvas/canvas_services.h"
+#include "canvas/draw_tools.h"
+#include "canvas/snapping.h"
+#include "canvas/view_transform.h"
+#include "model/hw_state.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TPaintBox;
+class TNumberBox;
+class TLinePalette;
+class TPrickingIronPresets;
+class TPrickingIron;
+class TPrickingIronGroup;
+class TDrawPallet;
+class THW_Path;
+class THW_Options;
+class TMultiLang;
+struct TOptionsWindowState;
+struct TSidePanels;
+class TUpdateCheck;
+class TfrmAbout;
+class TCanvas;
 
 class TfrmHidewright : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmHidewright(QWidget* parent = nullptr);
+    // Builds the frame and runs the creation handler. `AArguments` is the
+    // command line without the program name.
+    explicit TfrmHidewright(QWidget* parent = nullptr, const QStringList& AArguments = QStringList());
     ~TfrmHidewright() override;
 
     // Caption: "<file name> - Hidewright CAD ver3.0.2", or without the file part
     // when AFileName is empty.
     void setWindowCaption(const QString& AFileName);
+
+    // ---- life cycle ---------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    // True when the window may close (the save prompt was answered so).
+    bool FormCloseQuery();
+    // Saves the per-user files and frees the state; runs once.
+    void FormDestroy();
+    void onFirstIdle();
+    void initAppDataFolders();
+    // Centres the window on the primary screen.
+    void centerOnScreen();
+
+    // True when the terms of use were declined during creation: the program
+    // must end without showing the window.
+    bool startupAborted() const { return FStartupAborted; }
+    bool doneOnce() const { return FDoneOnce; }
+    // True once creation has pushed the first undo snapshot of its document.
+    bool firstSnapshotPushed() const;
+
+    // Stands in for the terms-of-use gate in tests (true: accepted).
+    static std::function<bool(TfrmHidewright*, const QString&)> startupDocumentsGateForTests;
+
+    // Results of the saves at exit, one line per file that failed; each save
+    // is tried whatever happened to the others.
+    const QStringList& exitSaveErrors() const { return FExitSaveErrors; }
+
+    // ---- component lookup ---------------------------------------------------
+    QAction* action(const QString& name) const;
+    template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
+    const QHash<QString, QAction*>& actions() const { return FActions; }
+
+    // ---- services of the window ---------------------------------------------
+    void repaintDrawingArea();
+    void repaintPalettePanels();
+    bool isDebounced(const QString& key, qint64 intervalMs);
+    QString appDataPath() const { return FAppDataPath; }
+    QString repositoryPath() const { return FRepositoryPath; }
+    QString catalogPath() const { return FCatalogPath; }
+    QString randomStr() const { return FRandomStr; }
+    QString langID() const { return FLangID; }
+
+    // ---- line palette --------------------------------------------------------
+    TLinePalette* pallets() const { return FPallets.get(); }
+    void initPalletList(bool create);
+    void selectPallet(TDrawPallet* entry, bool refresh);
+    TDrawPallet* getSelectedPallet() const;
+    int getSelectedPalletIndex() const;
+    TDrawPallet* getPalletOfPath(const THW_Path* path) const;
+    void togglePalletVisibility(TDrawPallet* entry);
+    void setAllPalletsVisible(bool visible);
+    void selectPalletByDigitKey(QChar key, Qt::KeyboardModifiers shift);
+    // The press handler shared by the 40 swatches.
+    void pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                             const QPoint& pos);
+    void pbPallet00DblClick(TPaintBox* swatch);
+    void pbPallet00Paint(TPaintBox* swatch, QPainter& canvas);
+    TAlphaColor currentColor() const;
+    float currentThickness() const;
+    TStrokeDash currentDash() const;
+
+    // ---- pricking irons ------------------------------------------------------
+    TPrickingIronPresets* prickingIrons() const { return FPrickingIrons.get(); }
+    void createDefaultPrickingIrons(bool upgradeOnly);
+    void loadPrickingIronGroups();
+    bool savePrickingIronGroups();
+    void fillPrickingIronTree();
+    void selectDefaultPrickingIron();
+    TPrickingIronGroup* findPrickingIronGroup(const QString& bladeType, float pitch, bool bladeOnly) const;
+    void ClickedPrickingIron(QTreeWidgetItem* item);
+    TPrickingIron* selectedPrickingIron() const { return FSelectedPrickingIron; }
+    int selectedNumOfBlades() const { return FSelectedNumOfBlades; }
+
+    // ---- document hooks ------------------------------------------------------
+    // The shapes of the document in drawing order (empty until the document
+    // exists) and the services the palette commands call; the document's
+    // owners set these up.
+    std::function<std::vector<THW_Path*>()> documentShapes;
+    std::function<void()> deselectAllHook;
+    std::function<void()> pushUndoSnapshotHook;
+    std::function<void(THW_Path*, bool)> updateMandalaCopiesHook;
+    void deselectAll();
+    void pushUndoSnapshot();
+
+    // ---- undo and redo (editing/undo.cpp) -------------------------------------
+    // Gives actUndo and actRedo their shortcuts and lets the document's undo
+    // history refresh their enabled state and tell the window when shapes are
+    // freed. Runs once; the undo commands call it too.
+    void attachUndoHistory();
+    void performUndo();
+    void performRedo();
+    void takePendingUndoSnapshot();
+    void clearUndoStacks();
+    void clearRedoStacks();
+    void clearDrawing();
+    // actUndo: more than one snapshot or sbBackdrop down; actRedo: something
+    // to redo or sbBackdrop down.
+    void refreshUndoActions();
+    // Undo, redo and clearing free shapes: clears every window field that
+    // points at one; the hook clears those kept elsewhere.
+    void forgetShapePointers();
+    std::function<void()> forgetShapePointersHook;
+
+    // ---- run-time state of the window (initial values from the creation table)
+    bool FIsBlackBackgroundMode = true;
+    bool FShowGrid = true;
+    bool FShowPrintAreas = true;
+    bool FShowDimensionShapes = true;
+    bool FUseMousePasteMode = true;
+    float FBackdropAlpha = 0.8f;
+    float FPrintLineFactor = 1.0f;
+    float FLastMandalaSectionLength = 1000.0f;
+    TAlphaColor FMandalaSectionColor = 0xFFFFFFFFu;
+    TAlphaColor FMandalaSectionColor2 = 0xFFFF0000u;
+    float FMandala_Circle_Factor = 1.0f;
+    int FActiveLayer = 0;
+    int FLastID = 0;
+    int FSelectionCount = 0;
+    int FRequireSnapshotRotate = 0;
+    int FRequireSnapshotScale = 0;
+    bool FShowDblClickLilneTypeChangeWarning = false;
+    bool FIsInvertedStitchMode = false;
+    int FStitchingCount = 0;
+    bool FIsPrinting = false;
+    bool FIsPrintPreviewing = false;
+    bool FIsMandalaMode = false;
+    bool FIsStitchTool = false;
+    bool FIsOffsetMode = false;
+    bool FIsMentoriMode = false;
+    bool FIsCenterLineMode = false;
+    bool FIsNotchMode = false;
+    bool FShow_intersections = false;
+    QString FFilename;
+    std::vector<TPointF> Clicked_Points;
+    std::vector<TPointF> FSnapPoints;
+    std::vector<float> FMandala_Circle_Guides;
+
+    // ---- drawing area: document, view, input and tools (src/canvas) --------------
+    // The document, its meeting points, ids and undo history.
+    THWState& hwState();
+    const THWState& hwState() const;
+    // The view transform (scale in pixels per millimetre, offset in pixels).
+    TViewTransform& view() { return FView; }
+    const TViewTransform& view() const { return FView; }
+    void setViewOffset(const TPointF& offset) { FView.FOffset = offset; }
+    float currentGridTick() const { return FGridTick; }
+    // Screen to model; with `snap` the snap candidate within 5 pixels unless
+    // Ctrl is in FLastShiftState, else rounded to 0.001 mm.
+    TPointF screenToRealPtSnapped(const TPointF& p, bool snap) const;
+    // Hit testing and snapping over the window's document and view.
+    std::vector<THW_Path*> getPathsAtScreenPoint(const std::vector<THW_Path*>& L, bool dragTolerance, float x,
+                                                 float y, bool clickTolerance, bool insideOther, bool allLayers);
+    std::vector<THW_Path*> getPathsAtPoint(const std::vector<THW_Path*>& L, bool dragTolerance, const TPointF& q,
+                                           bool clickTolerance, bool insideOther, bool allLayers);
+    bool getSelectedPathAt(float x, float y, THW_Path*& path);
+    TBezierEditingInfo hitBezierHandle(float x, float y);
+    std::vector<THW_Path*> getPathsEndingAt(const TPointF& q);
+    bool findSnapPoint(float x, float y, float tolerance, const std::vector<THW_Path*>& L, bool excludeSelected,
+                       TPointF& out, bool excludeHoles, const TPointF* excludePoint = nullptr);
+    void collectSnapPointsForDrag(const TPointF& p);
+    std::vector<TPointF> getSnapHighlightPoints(const TPointF& p, bool& singlePoint);
+    THitTestEnv hitTestEnv() const;
+    TSnapEnv snapEnv() const;
+    // Mouse handlers of pbox.
+    void installDrawingAreaInput();
+    void pboxMouseDown(QObject* Sender, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y);
+    void pboxMouseMove(QObject* Sender, const TShiftState& Shift, float X, float Y);
+    void pboxMouseUp(QObject* Sender, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y);
+    void pboxDblClick(QObject* Sender);
+    bool isClick(float x, float y) const;
+    void dropFocus(QWidget* control);
+    // Tool switching and the tool hotkeys.
+    void setMentoriMode(bool on);
+    void setLeatherSimulatorDisplay(bool simulatorOn);
+    // Presses the tool of a hotkey and switches to it; false when the key is no tool's.
+    bool selectToolByHotkey(QChar keyChar);
+    // The drawing tools' click handlers, with the window's option boxes.
+    TToolOptions readToolOptions() const;
+    TDrawToolEnv drawToolEnv();
+    THW_Path* handleLineToolClick(const TPointF& point, bool isRectangle, const TShiftState& shiftState, bool raw,
+                                  bool pushUndo, bool selectNew, bool repaint);
+    std::vector<THW_Path*> handleCircleToolClick(const TPointF& point, const TShiftState& shiftState,
+                                                 bool selectNew, bool repaint);
+    THW_Path* handleDotToolClick(const TPointF& point, bool selectNew);
+    THW_Path* handleBezierToolClick(const TPointF& point, bool pushUndo, bool selectNew, bool repaint);
+    TPointF constrainToAxis(const TPointF& first, const TPointF& second) const;
+    void chkEllipseXlenChange();
+    // Draws the pending line, rectangle, circle or Bezier construction towards
+    // the cursor (the paint's tool-preview step); false when none is pending.
+    bool paintDrawingToolPreview(TCanvas& canvas);
+    // Services of other parts called by the input handlers (unset: nothing).
+    TCanvasServices canvasServices;
+
+    // The document state, made on first use with the window's hooks.
+    mutable std::unique_ptr<THWState> FState;
+    // Mouse and tool state.
+    TViewTransform FView;
+    float FGridTick = 10.0f;
+    TPointF FFirstMousePos;
+    TPointF FLastMousePos;
+    TShiftState FLastShiftState;
+    bool FIsMouseDown = false;
+    bool FIsScreenDragging = false;
+    TPointF FOriginalOffset;
+    bool FShapeCreated = false;
+    TPointF FCummulativeShiftDistance;
+    TBezierEditingInfo FBezierEditInfo;
+    bool FIsRangeSelecting = false;
+    bool FIsShapeDragging = false;
+    bool FIsEdgeDragging = false;
+    void* FDraggingBackdrop = nullptr;  // a TBackdrop, not owned
+    TPointF FBackDropOrgTopLeft;
+    bool FStickyExists = false;
+    TPointF FStickyPoint;
+    bool FDoubleClicked = false;
+    int FLastKey = 0;
+    bool FIsRotationCenterSpecified = false;
+    TPointF FRotationCenter;
+    bool FIsSnapPointManuallySet = false;
+    bool FIsMandalaCenterChangeMode = false;
+    TPointF FLastMandalaCenter;
+    bool FSkipMandalaIntersections = false;
+    bool FInLineSymmetryMode = false;
+    bool FIgnoreLayer = false;
+    THW_Path* FFirstSelection = nullptr;
+    THW_Path* FLastRightClickMousePosItem = nullptr;
+    QToolButton* FLastUsedTool = nullptr;
+
+    // ---- components (owned by the Qt object tree) ---------------------------
+    QWidget* pnlLeft = nullptr;
+    QButtonGroup* toolGroup = nullptr;
+    QToolButton *sbSelect = nullptr, *sbDot = nullptr, *sbLine = nullptr, *sbBezier = nullptr,
+                *sbCircle = nullptr, *sbArc = nullptr, *sbRect = nullptr, *sbText = nullptr,
+                *sbStitch = nullptr, *sbMentori = nullptr, *sbOffset = nullptr, *sbCenterLine = nullptr,
+                *sbDistMarkLine = nullptr, *sbTrimming = nullptr, *sbDimensionLine = nullptr,
+                *sbMandala = nullptr, *sbBackdrop = nullptr, *sbLeatherSimulator = nullptr;
+    QTabWidget* tabConTop = nullptr;
+    QTabWidget* tabRight = nullptr;
+    TPaintBox* pbox = nullptr;
+    TPaintBox* pbRulerX = nullptr;
+    TPaintBox* pbRulerY = nullptr;
+    QWidget* pnlRight = nullptr;
+    QWidget* pnlRight2 = nullptr;
+    QWidget* pnlRightButtons = nullptr;
+    QWidget* pnlRightBase = nullptr;
+    QWidget* CalloutPanel1 = nullptr;
+    QWidget* pnlPallet = nullptr;
+    QWidget* pnlPalletLeft = nullptr;
+    QWidget* pnlPalletRight = nullptr;
+    QWidget* pnlTutorial = nullptr;
+    QWidget* pnlOpenDemoAtStartup = nullptr;
+    QWidget* Expander1 = nullptr;
+    QPlainTextEdit* memoProject = nullptr;
+    QTreeWidget* tvPrickingIrons = nullptr;
+    QListWidget* lbLayers = nullptr;
+    QComboBox* cmbFontNames = nullptr;
+    QCheckBox* chkPinSideBar = nullptr;
+    QMenu* pmLinePalette = nullptr;
+    QMenu* miLanguage = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel *lblStatus = nullptr, *lblRange = nullptr, *lblNumOfStitches = nullptr, *lblLength = nullptr,
+           *lblID = nullptr, *lblTotalLength = nullptr;
+    TPaintBox* pbPallet[40] = {};
+    QTimer* TimerAutoSave = nullptr;
+    QTimer* timerPrint = nullptr;
+    QTimer* timerCheckUpdate = nullptr;
+
+    // A number box of the window by name (null when absent).
+    TNumberBox* numberBox(const QString& name) const;
+
+    // Shows or hides the memo below the drawing area.
+    void setMemoExpanded(bool expanded);
+    bool memoExpanded() const;
+
+    // ---- side panels, further windows, update check, documents (side_panels.cpp,
+    // shell_commands.cpp) ----------------------------------------------------------
+    TSidePanels sidePanels() const;
+    void installSidePanelBehaviour();
+    void FormResize();
+    void followSideBarPin(); // the mouse moved over the drawing area
+    void CalloutPanel1MouseEnter();
+    void chkPinSideBarEnter(QObject* Sender);
+    void Expander1Click();
+    void sbCloseTutorialPanelClick();
+    void sbCloseDemoPanelClick();
+    TUpdateCheck* updateCheck();
+    void checkForUpdates();
+    TfrmAbout* aboutBox();
+
+public slots:
+    void actUndoExecute();
+    void actRedoExecute();
+    // Line palette pop-up commands.
+    void actLinePaletteShowHideExecute();
+    void actLinePaletteSelectAllExecute();
+    void actLinePaletteUnselectLineTypeExecute();
+    void actLinePaletteUnselectOthersExecute();
+    void actCloseExecute();
+    // The tool switch; the drawing area's Part fills in the mode effects.
+    void sbToolsClick(QObject* Sender);
+    void TimerAutoSaveTimer();
+    void timerPrintTimer();
+    void timerCheckUpdateTimer();
+    void actOpenNewWindowExecute();
+    void actShowLicenseAgreementExecute();
+    void actShowReleaseNoteExecute();
+    void actShowDonationExecute();
+    void actShowAboutExecute();
+    void actVisitWebsiteExecute();
+    void actVisitTwitterExecute();
+    void actVisitYouTubeExecute();
+    void actHowToUseMandalaExecute();
+    void actViewHotKeyListExecute();
+    void actVisitFAQExecute();
+    void actViewReleaseNotesExecute();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Release handling (canvas/mouse_input.cpp).
+    void mouseUpTail();
+    bool leftClick(const TShiftState& Shift, float X, float Y);
+    void dispatchToolClick(const TPointF& P, const TShiftState& Shift);
+    bool selectionClick(const TShiftState& Shift, float X, float Y, const TPointF& P);
+    void contextMenuClick(float X, float Y);
+    void keyPressEvent(QKeyEvent* e) override;
+
+    // Frame construction (frame_build.cpp).
+    void buildFrame();
+    void buildActions();
+    void buildMenus();
+    void buildToolPanel();
+    void buildTopTabs();
+    void buildCentre(QWidget* host);
+    void buildRightTabs();
+    void buildSidePanels();
+    void buildPalettePanel(QWidget* host);
+    void buildStatusBar();
+    void buildTimers();
+    void connectActionSlots();
+    void layoutOverlayPanels();
+    void wireStitchingPanel();
+
+    // Creation steps whose services are owned elsewhere; each is a no-op until
+    // its owner wires it in, and none writes a user file.
+    void readOptionsIni();
+    bool writeOptionsIni(QString& error);
+    bool processCommandLine();
+    bool recoverAutosave();
+    bool showStartupDocuments(const QString& ALangID);
+    void refreshLayerList();
+    void actOpenDemoProjectExecute();
+    bool confirmSaveChanges();
+    bool saveCatalogShops(QString& error);
+    bool saveRepositoryIndex(QString& error);
+    bool saveRepositoryTree(QString& error);
+    void chooseLanguage();
+    void chooseDefaultFont();
+    void fillFontNames();
+    bool undoStackEmpty() const;
+    void collectOptionsWindowState(TOptionsWindowState& st) const;
+    void setProjectChanged(bool changed);
+
+    // Owned state.
+    std::unique_ptr<THW_Options> FOptions;
+    std::unique_ptr<TMultiLang> FMultiLang;
+    std::unique_ptr<TLinePalette> FPallets;
+    std::unique_ptr<TPrickingIronPresets> FPrickingIrons;
+    TPrickingIron* FSelectedPrickingIron = nullptr;
+    int FSelectedNumOfBlades = 1;
+    bool FDefaultIronsCreated = false;
+
+    QStringList FArguments;
+    QString FLangID;
+    QString FAppDataPath;
+    QString FRepositoryPath;
+    QString FCatalogPath;
+    QString FRandomStr;
+    QElapsedTimer FStopwatch;
+    QHash<QString, qint64> FStopwatchDict;
+    std::vector<QPointer<QWidget>> FNBList;
+    bool FDoneOnce = false;
+    bool FIdleInstalled = false;
+    bool FCreated = false;
+    bool FDestroyed = false;
+    bool FStartupAborted = false;
+    bool FUndoSnapshotPushed = false;
+    bool FUndoHistoryAttached = false;
+    QStringList FExitSaveErrors;
+    QHash<QString, QAction*> FActions;
 };
 
 // Sets the process-wide number format: a point as decimal separator whatever the

@@ -1,7 +1,8 @@
 #include "app/frm_hidewright.h"
+#include "app/prompts.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <exception>
 
 int main(int argc, char* argv[])
 {
@@ -9,11 +10,18 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Hidewright CAD"));
     initProcessNumberFormat();
 
-    TfrmHidewright w;
-    if (QScreen* screen = QApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        w.move(avail.center() - QPoint(w.width() / 2, w.height() / 2));
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    try {
+        TfrmHidewright w(nullptr, args);
+        // Declined terms of use end the program without showing the window.
+        if (w.startupAborted())
+            return 0;
+        w.centerOnScreen();
+        w.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        return 1;
     }
-    w.show();
-    return app.exec();
 }

@@ -1,0 +1,1139 @@
+// The main window's frame: menus, actions, the tool panel, the option bar with
+// its pages, the drawing area with rulers and memo, the side panels with the
+// line palette and layers, the right-hand tab control and the status bar.
+// Every component carries the object name the rest of the program finds it by.
+#include "app/frm_hidewright.h"
+
+#include "app/number_box.h"
+#include "app/paint_box.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Every action of the main window, in menu order within each group.
+const char* const kActionNames[] = {
+    // File
+    "actNewProject", "actLoadProject", "actOpenNewWindow", "actSaveProject", "actSaveProjectAs", "actImportSVG",
+    "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "actPrint", "actOpenDemoProject", "actClose",
+    // Edit
+    "actUndo", "actRedo", "actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard",
+    "actDeleteSelectedShapes", "actSelectAll", "actDeselectAll", "actMoveOrCopyWithSetDistance",
+    "actEditShapeSize", "actEditLineAngle", "actExtendOrTrimLines", "actDeleteDuplicates", "actClearAll",
+    "actOpenOptions",
+    // View
+    "actResetView", "actShowHideGrid", "actShowHidePrintAreas", "actShowHideTracings",
+    "actShowHideDimensionLines", "actShowHideScale", "actSetGridBackgroundBlack", "actSetGridBackgroundWhite",
+    // Tools
+    "actChangeStitchingHoleShape", "actCountNumOfStitchingHolesOnSelectedPaths",
+    "actDeleteStitchingHolesOnSelectedPaths", "actShowHideStitchingSimulator",
+    "actToggleAlwaysShowStitchSimulator", "actSelectNextStitchingHole", "actEndsStitchHere",
+    "actFixStitchingOrder", "actChangeThreadColor", "actBoxStitch", "actExtractAsBoxStitchLine",
+    "actRotateCW1Deg", "actRotateCW5Deg", "actRotateCCW1Deg", "actRotateCCW5Deg", "actSpecifyRotationAngle",
+    "actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical", "actSpecifyScaleRatio",
+    "actSpecifyScaleRatioHorizontally", "actSpecifyScaleRatioVertically", "actScaleUp1", "actScaleUp5",
+    "actScaleDown1", "actScaleDown5", "actFlipHorizontally", "actFlipVertically", "actFlipSelectedPaths",
+    "actLineSymmetry", "actReversePath", "actCenterLine", "actDrawBoundary", "actSetAsRotationCenter",
+    "actSetAsSnapPoint", "actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
+    "actConvertArcToBezier", "actCreateGroup", "actUngroup", "actAlignment", "actAlignLeft", "actAlignRight",
+    "actAlignTop", "actAlignBottom", "actAlignMiddleH", "actAlignMiddleV", "actOrder", "actOrder_BringToFront",
+    "actOrder_SendToBack", "actBezierMenu", "actShowHideBeizerOffsetSupportLInes",
+    "actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric",
+    "actEditFontList", "actImportRepository", "actAddBackdrop", "actMirrorMandalaItem",
+    "actSimulateWithLeatherPicture", "actLeatherSim_RotateImage", "actExportCatalog", "actImportCatalog",
+    "actBackToSelectMode",
+    // Extra tools
+    "actExtraToolsMenu", "actWatchBand", "actJigSaw", "actLetterStampSimulator", "actBoxJoint", "actMakeDiceCup",
+    "actMakeCapPattern", "actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio",
+    "actDrawGoldenSpiral",
+    // Layers
+    "actLayer", "actLayer_AddNewLayer", "actLayer_DeleteLayer", "actLayer_MoveToAnotherLayer",
+    "actLayer_ChangeName", "actLayer_HideOtherLayers", "actLayer_ShowAllLayers", "actLayer_IgnoreLayer",
+    "actLayer_MoveUp", "actLayer_MoveDown", "actLayer_MergeIntoBelow", "actLayer_FlattenAllLayers",
+    "actLayer_ActivateLayerOfSelectedShape", "actLayer_MoveSelectedShapesToTheLayerBelow",
+    "actLayer_ToggleIndependentLayer", "actLayer_DuplicateSelectedShapesOnBelowLayer",
+    "actLayer_HighlightShapesOnCurrentLayer",
+    // Line palette pop-up
+    "actLinePaletteShowHide", "actLinePaletteSelectAll", "actLinePaletteUnselectLineType",
+    "actLinePaletteUnselectOthers",
+    // Language
+    "actImportTranslationFile",
+    // Help
+    "actVisitWebsite", "actVisitYouTube", "actVisitTwitter", "actVisitFAQ", "actViewHotKeyList",
+    "actHowToUseMandala", "actViewReleaseNotes", "actShowReleaseNote", "actShowLicenseAgreement",
+    "actShowDonation", "actShowAbout",
+};
+
+// English captions that differ from the words of the action's name.
+struct TCaption {
+    const char* name;
+    const char* text;
+};
+const TCaption kCaptions[] = {
+    {"actNewProject", "New Project"},
+    {"actLoadProject", "Open Project..."},
+    {"actOpenNewWindow", "Open New Window"},
+    {"actSaveProject", "Save Project"},
+    {"actSaveProjectAs", "Save Project As..."},
+    {"actImportSVG", "Import SVG..."},
+    {"actExportAsSVG", "Export as SVG..."},
+    {"actExportAsDXF", "Export as DXF..."},
+    {"actExportAsPDF", "Export as PDF..."},
+    {"actPrint", "Print..."},
+    {"actOpenDemoProject", "Open Demo Project"},
+    {"actClose", "Exit"},
+    {"actOpenOptions", "Settings..."},
+    {"actClearAll", "Clear All"},
+    {"actLineSymmetry", "Symmetry"},
+    {"actChangeStitchingHoleShape", "Open Pricking Iron Toolbox..."},
+    {"actBoxJoint", "Box Joint Maker"},
+    {"actShowHideBeizerOffsetSupportLInes", "Show/Hide Bezier Offset Support Lines"},
+    {"actLinePaletteShowHide", "Show/hide this line type"},
+    {"actLinePaletteSelectAll", "Select all shapes with this line type"},
+    {"actLinePaletteUnselectLineType", "Unselect all shapes with this line type"},
+    {"actLinePaletteUnselectOthers", "Unselect all shapes other than this line type"},
+    {"actExtraToolsMenu", "Extra Tools"},
+    {"actShowAbout", "About..."},
+};
+
+// "actSaveProjectAs" -> "Save Project As"; "actLayer_MoveUp" -> "Move Up".
+QString captionFromName(const QString& name)
+{
+    for (const TCaption& c : kCaptions)
+        if (name == QLatin1String(c.name))
+            return QString::fromUtf8(c.text);
+    QString base = name.mid(3);
+    const int us = base.lastIndexOf(QLatin1Char('_'));
+    if (us >= 0)
+        base = base.mid(us + 1);
+    QString out;
+    for (int i = 0; i < base.size(); ++i) {
+        const QChar ch = base.at(i);
+        if (i > 0 && ch.isUpper() && !base.at(i - 1).isUpper())
+            out += QLatin1Char(' ');
+        else if (i > 0 && ch.isDigit() && !base.at(i - 1).isDigit())
+            out += QLatin1Char(' ');
+        out += ch;
+    }
+    return out;
+}
+
+struct TToolDef {
+    const char* name;
+    const char* caption;
+    const char* hotkey;
+};
+// The eighteen tools of the exclusive group, top to bottom.
+const TToolDef kTools[] = {
+    {"sbSelect", "Select", "A"},        {"sbDot", "Dot", "D"},
+    {"sbLine", "Line", "L"},            {"sbBezier", "Bezier", "B"},
+    {"sbCircle", "Circle", "E"},        {"sbArc", "Arc", "V"},
+    {"sbRect", "Rect", "R"},            {"sbText", "Text", "T"},
+    {"sbStitch", "Stitch", "P"},        {"sbMentori", "Corner", "X"},
+    {"sbOffset", "Offset", "O"},        {"sbCenterLine", "Center", "C"},
+    {"sbDistMarkLine", "Marking", "M"}, {"sbTrimming", "Trim", "!"},
+    {"sbDimensionLine", "Dimension", "#"}, {"sbMandala", "Mandala", "Q"},
+    {"sbBackdrop", "Backdrop", "W"},    {"sbLeatherSimulator", "Leather", "U"},
+};
+
+// Small builders for the option pages: each adds a named control to a row.
+class TRow {
+public:
+    explicit TRow(QWidget* page) : FPage(page), FLayout(new QHBoxLayout(page))
+    {
+        FLayout->setContentsMargins(6, 2, 6, 2);
+        FLayout->setSpacing(6);
+    }
+    ~TRow() { FLayout->addStretch(1); }
+
+    QLabel* label(const char* name, const char* text)
+    {
+        auto* w = new QLabel(QString::fromUtf8(text), FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        FLayout->addWidget(w);
+        return w;
+    }
+    QCheckBox* check(const char* name, const char* text, bool checked = false)
+    {
+        auto* w = new QCheckBox(QString::fromUtf8(text), FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setChecked(checked);
+        FLayout->addWidget(w);
+        return w;
+    }
+    QRadioButton* radio(const char* name, const char* text, bool checked = false)
+    {
+        auto* w = new QRadioButton(QString::fromUtf8(text), FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setChecked(checked);
+        FLayout->addWidget(w);
+        return w;
+    }
+    QPushButton* button(const char* name, const char* text)
+    {
+        auto* w = new QPushButton(QString::fromUtf8(text), FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        FLayout->addWidget(w);
+        return w;
+    }
+    QComboBox* combo(const char* name, int width = 140)
+    {
+        auto* w = new QComboBox(FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setMinimumWidth(width);
+        FLayout->addWidget(w);
+        return w;
+    }
+    QLineEdit* edit(const char* name, int width = 160)
+    {
+        auto* w = new QLineEdit(FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setMinimumWidth(width);
+        FLayout->addWidget(w);
+        return w;
+    }
+    // A number box: value, range and decimals as the control starts.
+    TNumberBox* number(const char* name, double value, double minimum, double maximum, int decimals,
+                       const char* unit = nullptr)
+    {
+        auto* w = new TNumberBox(FPage);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setDecimalDigits(decimals);
+        w->setRange(minimum, maximum);
+        w->setValue(value);
+        w->setFixedWidth(64);
+        FLayout->addWidget(w);
+        if (unit) {
+            auto* u = new QLabel(QString::fromUtf8(unit), FPage);
+            FLayout->addWidget(u);
+        }
+        return w;
+    }
+    void gap(int px = 12) { FLayout->addSpacing(px); }
+
+private:
+    QWidget* FPage;
+    QHBoxLayout* FLayout;
+};
+
+QWidget* addPage(QTabWidget* tabs, const char* name, const char* caption)
+{
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(page, QString::fromUtf8(caption));
+    return page;
+}
+
+QWidget* makePanel(QWidget* parent, const char* name)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+void TfrmHidewright::buildFrame()
+{
+    buildActions();
+    buildMenus();
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlClient"));
+    setCentralWidget(central);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    buildToolPanel();
+    row->addWidget(pnlLeft);
+
+    auto* middle = makePanel(central, "pnlMiddle");
+    auto* midCol = new QVBoxLayout(middle);
+    midCol->setContentsMargins(0, 0, 0, 0);
+    midCol->setSpacing(0);
+    buildTopTabs();
+    midCol->addWidget(tabConTop);
+    buildCentre(middle);
+    row->addWidget(middle, 1);
+
+    buildRightTabs();
+    row->addWidget(tabRight);
+    buildSidePanels();
+    row->addWidget(pnlRight2);
+    row->addWidget(pnlRight);
+    row->addWidget(CalloutPanel1);
+
+    buildStatusBar();
+    buildTimers();
+    connectActionSlots();
+}
+
+void TfrmHidewright::buildActions()
+{
+    for (const char* n : kActionNames) {
+        const QString name = QString::fromLatin1(n);
+        auto* a = new QAction(captionFromName(name), this);
+        a->setObjectName(name);
+        FActions.insert(name, a);
+    }
+}
+
+QAction* TfrmHidewright::action(const QString& name) const
+{
+    return FActions.value(name, nullptr);
+}
+
+// Connects each action "actX" to the slot "actXExecute()" when this class (or a
+// subclass) declares one.
+void TfrmHidewright::connectActionSlots()
+{
+    const QMetaObject* mo = metaObject();
+    for (auto it = FActions.cbegin(); it != FActions.cend(); ++it) {
+        const QByteArray sig = (it.key() + QStringLiteral("Execute()")).toLatin1();
+        const int idx = mo->indexOfSlot(sig.constData());
+        if (idx < 0)
+            continue;
+        const QMetaMethod slot = mo->method(idx);
+        const QMetaMethod signal =
+            it.value()->metaObject()->method(it.value()->metaObject()->indexOfSignal("triggered(bool)"));
+        QObject::connect(it.value(), signal, this, slot);
+    }
+}
+
+void TfrmHidewright::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [&](QMenu* parentMenu, const char* name, const char* title) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromUtf8(title)) : bar->addMenu(QString::fromUtf8(title));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        return m;
+    };
+    auto add = [&](QMenu* m, std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            if (!n[0])
+                m->addSeparator();
+            else if (QAction* a = action(QString::fromLatin1(n)))
+                m->addAction(a);
+        }
+    };
+
+    QMenu* miFile = menu(nullptr, "miFile", "File");
+    add(miFile, {"actNewProject", "actLoadProject", "actOpenNewWindow", "", "actSaveProject", "actSaveProjectAs", "",
+                 "actImportSVG", "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "", "actPrint", "",
+                 "actOpenDemoProject", "", "actClose"});
+
+    QMenu* miEdit = menu(nullptr, "miEdit", "Edit");
+    add(miEdit, {"actUndo", "actRedo", "", "actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard",
+                 "actDeleteSelectedShapes", "", "actSelectAll", "actDeselectAll", "", "actMoveOrCopyWithSetDistance",
+                 "actEditShapeSize", "actEditLineAngle", "actExtendOrTrimLines", "actDeleteDuplicates",
+                 "actClearAll", "", "actOpenOptions"});
+
+    QMenu* miView = menu(nullptr, "miView", "View");
+    add(miView, {"actResetView", "", "actShowHideGrid", "actShowHidePrintAreas", "actShowHideTracings",
+                 "actShowHideDimensionLines", "actShowHideScale", "", "actSetGridBackgroundBlack",
+                 "actSetGridBackgroundWhite"});
+
+    QMenu* miTools = menu(nullptr, "miTools", "Tools");
+    QMenu* miStitchPattern = menu(miTools, "miStitchPattern", "Stitching");
+    add(miStitchPattern, {"actChangeStitchingHoleShape", "actCountNumOfStitchingHolesOnSelectedPaths",
+                          "actDeleteStitchingHolesOnSelectedPaths", "", "actShowHideStitchingSimulator",
+                          "actToggleAlwaysShowStitchSimulator", "actSelectNextStitchingHole", "actEndsStitchHere",
+                          "actFixStitchingOrder", "actChangeThreadColor"});
+    QMenu* miBoxStitch = menu(miTools, "miBoxStitch", "Box Stitch");
+    add(miBoxStitch, {"actBoxStitch", "actExtractAsBoxStitchLine"});
+    QMenu* miRotation = menu(miTools, "miRotation", "Rotate / Scale");
+    add(miRotation, {"actRotateCW1Deg", "actRotateCW5Deg", "actRotateCCW1Deg", "actRotateCCW5Deg",
+                     "actSpecifyRotationAngle", "", "actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical",
+                     "", "actSpecifyScaleRatio", "actSpecifyScaleRatioHorizontally", "actSpecifyScaleRatioVertically",
+                     "actScaleUp1", "actScaleUp5", "actScaleDown1", "actScaleDown5"});
+    add(miTools, {"", "actFlipHorizontally", "actFlipVertically", "actLineSymmetry", "actReversePath",
+                  "actCenterLine", "actDrawBoundary", "actSetAsRotationCenter", "actSetAsSnapPoint", ""});
+    QMenu* miToParts = menu(miTools, "miToParts", "Paths");
+    add(miToParts, {"actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
+                    "actConvertArcToBezier"});
+    QMenu* alignMenu = menu(miTools, "miAlignment", "Alignment");
+    alignMenu->menuAction()->setText(action(QStringLiteral("actAlignment"))->text());
+    add(alignMenu, {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actAlignMiddleH",
+                    "actAlignMiddleV"});
+    QMenu* orderMenu = menu(miTools, "miOrder", "Order");
+    add(orderMenu, {"actOrder_BringToFront", "actOrder_SendToBack"});
+    QMenu* bezierMenu = menu(miTools, "miBezier", "Bezier");
+    add(bezierMenu, {"actShowHideBeizerOffsetSupportLInes", "actBezierCp_makeOpponentSameLength",
+                     "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric"});
+    add(miTools, {"actCreateGroup", "actUngroup", "", "actEditFontList", "actAddBackdrop"});
+    QMenu* miRepository = menu(miTools, "miRepository", "Repository");
+    add(miRepository, {"actImportRepository"});
+    QMenu* miMandala = menu(miTools, "miMandala", "Mandala");
+    add(miMandala, {"actMirrorMandalaItem", "actHowToUseMandala"});
+    QMenu* miLeatherSimulator = menu(miTools, "miLeatherSimulator", "Leather Simulator");
+    add(miLeatherSimulator, {"actSimulateWithLeatherPicture", "actLeatherSim_RotateImage", "",
+                             "actExportCatalog", "actImportCatalog"});
+    QMenu* miExtraToolsMenu = menu(miTools, "miExtraToolsMenu", "Extra Tools");
+    add(miExtraToolsMenu, {"actBoxJoint", "actJigSaw", "actWatchBand", "actMakeCapPattern", "actMakeDiceCup",
+                           "actLetterStampSimulator", "", "actDesignHelper_GoldenRatio",
+                           "actDesignHelper_WhiteSilverRatio", "actDrawGoldenSpiral"});
+
+    QMenu* miLayer = menu(nullptr, "miLayer", "Layer");
+    add(miLayer, {"actLayer_AddNewLayer", "actLayer_DeleteLayer", "actLayer_ChangeName", "",
+                  "actLayer_MoveUp", "actLayer_MoveDown", "actLayer_MergeIntoBelow", "actLayer_FlattenAllLayers", "",
+                  "actLayer_MoveToAnotherLayer", "actLayer_MoveSelectedShapesToTheLayerBelow",
+                  "actLayer_DuplicateSelectedShapesOnBelowLayer", "actLayer_ActivateLayerOfSelectedShape", "",
+                  "actLayer_HideOtherLayers", "actLayer_ShowAllLayers", "actLayer_IgnoreLayer",
+                  "actLayer_ToggleIndependentLayer", "actLayer_HighlightShapesOnCurrentLayer"});
+
+    miLanguage = menu(nullptr, "miLanguage", "Language");
+    QAction* splitter = miLanguage->addSeparator();
+    splitter->setObjectName(QStringLiteral("miSplitter"));
+    QAction* translator = miLanguage->addAction(QStringLiteral("Become a translator..."));
+    translator->setObjectName(QStringLiteral("miBecomeATranslator"));
+    QAction* importItem = action(QStringLiteral("actImportTranslationFile"));
+    importItem->setText(QStringLiteral("Import Translation File..."));
+    miLanguage->addAction(importItem);
+
+    QMenu* miHelp = menu(nullptr, "miHelp", "Help");
+    add(miHelp, {"actVisitWebsite", "actVisitYouTube", "actVisitTwitter", "actVisitFAQ", "", "actViewHotKeyList",
+                 "actHowToUseMandala", "", "actViewReleaseNotes", "actShowReleaseNote", "actShowLicenseAgreement",
+                 "actShowDonation", "", "actShowAbout"});
+
+    // Pop-up menus.
+    pmLinePalette = new QMenu(this);
+    pmLinePalette->setObjectName(QStringLiteral("pmLinePalette"));
+    add(pmLinePalette, {"actLinePaletteShowHide", "actLinePaletteSelectAll", "actLinePaletteUnselectLineType",
+                        "actLinePaletteUnselectOthers"});
+    auto* pmForSelectedItems = new QMenu(this);
+    pmForSelectedItems->setObjectName(QStringLiteral("pmForSelectedItems"));
+    add(pmForSelectedItems, {"actCopyToClipboard", "actCutToClipboard", "actDeleteSelectedShapes", "",
+                             "actReversePath", "actChangeStitchingHoleShape", "actSetAsRotationCenter",
+                             "actSetAsSnapPoint", "", "actCreateGroup", "actUngroup", "actConvertToPath",
+                             "actSeparateTemplateIntoShapes"});
+    auto* pmForBezierControlPoints = new QMenu(this);
+    pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
+    add(pmForBezierControlPoints, {"actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat",
+                                   "actBezierCp_makeOpponentSymmetric"});
+}
+
+void TfrmHidewright::buildToolPanel()
+{
+    pnlLeft = new QWidget(centralWidget());
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setFixedWidth(76);
+    auto* col = new QVBoxLayout(pnlLeft);
+    col->setContentsMargins(3, 3, 3, 3);
+    col->setSpacing(1);
+    toolGroup = new QButtonGroup(this);
+    toolGroup->setObjectName(QStringLiteral("Shapes"));
+    toolGroup->setExclusive(true);
+    QToolButton** toolPtrs[] = {&sbSelect, &sbDot, &sbLine, &sbBezier, &sbCircle, &sbArc,
+                             &sbRect, &sbText, &sbStitch, &sbMentori, &sbOffset, &sbCenterLine,
+                             &sbDistMarkLine, &sbTrimming, &sbDimensionLine, &sbMandala, &sbBackdrop,
+                             &sbLeatherSimulator};
+    int i = 0;
+    for (const TToolDef& t : kTools) {
+        auto* b = new QToolButton(pnlLeft);
+        b->setObjectName(QString::fromLatin1(t.name));
+        b->setText(QString::fromUtf8(t.caption));
+        b->setToolTip(QStringLiteral("Hotkey: ") + QString::fromLatin1(t.hotkey));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setFixedHeight(28);
+        b->setFocusPolicy(Qt::NoFocus);
+        toolGroup->addButton(b, i);
+        col->addWidget(b);
+        *toolPtrs[i] = b;
+        ++i;
+    }
+    col->addStretch(1);
+    connect(toolGroup, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) { sbToolsClick(b); });
+}
+
+void TfrmHidewright::buildTopTabs()
+{
+    tabConTop = new QTabWidget(this);
+    tabConTop->setObjectName(QStringLiteral("tabConTop"));
+    tabConTop->tabBar()->hide();
+    tabConTop->setDocumentMode(true);
+    tabConTop->setFixedHeight(40);
+    // A long page is cut at the right edge rather than widening the window.
+    tabConTop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    tabConTop->setMinimumWidth(0);
+
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Home", "Home");
+        TRow r(p);
+        r.button("btnUndo", "Undo")->setFixedWidth(65);
+        r.button("BtnRedo", "Redo")->setFixedWidth(65);
+        r.button("btnDelete", "Delete")->setFixedWidth(65);
+        r.button("btnLineSymmetry", "Symmetry")->setFixedWidth(80);
+        r.button("btnFlipHorizontally", "Flip H");
+        r.button("btnFlipVertically", "Flip V");
+        r.button("btnResetView", "Reset View")->setFixedWidth(105);
+        r.button("btnClearAll", "Clear All");
+        r.gap();
+        r.button("btnRecalcIntersections", "Recalc Intersections");
+        r.check("chkTangentCircleMode", "Tangent circle");
+        r.number("nbTangentCircleDispStep", 1, 0.1, 100, 1);
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Line", "Line");
+        TRow r(p);
+        r.label("lblLineAngle", "Angle:");
+        r.radio("rbLineAngleNone", "None", true);
+        r.radio("rbLineRelativeAngle", "Relative");
+        r.radio("rbLineHorizontal", "Horizontal");
+        r.number("nbLineAngle", 0, -360, 360, 2, "deg");
+        r.gap();
+        r.check("chkLineLength", "Length:");
+        r.number("nbLineLength1", 50, 0, 100000, 2, "mm");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Ellipse", "Ellipse");
+        TRow r(p);
+        r.check("chkEllipseXlen", "Width:");
+        r.number("nbEllipseXlen1", 50, 0, 100000, 2, "mm");
+        r.check("chkEllipseYlen", "Height:");
+        r.number("nbEllipseYlen1", 50, 0, 100000, 2, "mm");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Arc", "Arc");
+        TRow r(p);
+        r.radio("rbArc_R", "Radius:");
+        r.number("nbRforArc1", 10, 0, 100000, 2, "mm");
+        r.radio("rbArc_3_points", "3 points", true);
+        r.radio("rbArc_HalfMoonRatio", "Half moon ratio:");
+        r.number("nbArc_HalfMoonRatio", 0.5, 0, 1, 3);
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Rect", "Rectangle");
+        TRow r(p);
+        r.check("chkRectWidth", "Width:");
+        r.number("nbRectWidth1", 50, 0, 100000, 2, "mm");
+        r.check("chkRectHeight", "Height:");
+        r.number("nbRectHeight1", 30, 0, 100000, 2, "mm");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Text", "Text");
+        TRow r(p);
+        r.edit("edText", 180);
+        cmbFontNames = r.combo("cmbFontNames", 160);
+        r.label("lblTextFontSize", "Size:");
+        r.number("nbFontSize", 10, 0.1, 1000, 1, "mm");
+        r.label("lblTextRotation", "Rotation:");
+        r.number("nbTextRotation", 0, -360, 360, 1, "deg");
+        r.label("lblTextTracking", "Tracking:");
+        r.number("nbTextTracking", 0, -100, 100, 2);
+        r.label("lblTextRadius", "Radius:");
+        r.number("nbTextRadius1", 0, 0, 100000, 2, "mm");
+        r.button("btnCancelTextEditing", "Cancel");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Pricking", "Pricking");
+        TRow r(p);
+        r.check("chkInverted", "Reverse");
+        r.check("chkReduceOneBlade", "Reduce 1 Blade", true);
+        r.gap();
+        r.label("lblAutoPrickingMode", "Auto pricking:");
+        r.radio("rbAutoPitchAdjust", "Auto Pitch", true);
+        r.radio("rbFixedPitch", "Fixed Pitch:");
+        r.number("nbFixedPitchLen1", 4, 0.5, 1000, 3, "mm")->setEnabled(false);
+        r.radio("rbSetNumOfHoles", "Set # of holes:");
+        r.number("nbNumOfStitchingHoles", 10, 3, 1000, 0)->setEnabled(false);
+        r.gap();
+        r.check("chkShowStitchPattern", "Stitch simulation");
+        r.check("chkShowOddStitches", "Odd", true);
+        r.check("chkShowEvenStitches", "Even", true);
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Mentori", "Corner");
+        TRow r(p);
+        r.label("lblMentoriRadius", "Radius:");
+        r.number("nbR", 5, 0, 100000, 2, "mm");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Offset", "Offset");
+        TRow r(p);
+        r.label("lblOffsetWidth", "Offset:");
+        r.number("nbOffsetDist1", 3, -100000, 100000, 2, "mm");
+        r.button("btnDrawOuterOffsetEdge", "Outer offset edge");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_CenterLine", "Center line");
+        TRow r(p);
+        r.label("lblCenterLineLen", "Length:");
+        r.number("nbCenterLineLength1", 10, 0, 100000, 2, "mm");
+        r.label("lblCenterLineDivisions", "Divisions:");
+        r.number("nbNumDividingCenter", 2, 2, 100, 0);
+        r.check("chkDrawEdges", "Draw edges");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_DistMarking", "Distance marking");
+        TRow r(p);
+        r.label("lblMarkingPos1", "Distance:");
+        r.number("nbMarkingDistance1", 3, -100000, 100000, 2, "mm");
+        r.label("lblMarkingPos2", "from the line");
+        r.label("lblMarkingLineLen", "Mark length:");
+        r.number("nbMarkLen1", 5, 0, 100000, 2, "mm");
+        r.check("chkDrawFirstPos", "Draw first position");
+        r.check("chkContinuousDistanceMarking", "Continuous");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Trimming", "Trimming");
+        TRow r(p);
+        r.check("chkTrim_NotchMode", "Notch mode");
+        r.label("lblNotchDepth", "Depth:");
+        r.number("nbNotchDepth1", 2, 0, 1000, 2, "mm");
+        r.label("lblNotchAngle", "Angle:");
+        r.number("nbNotchAngle", 60, 1, 179, 1, "deg");
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Dimension", "Dimension");
+        TRow r(p);
+        r.check("chkDms_SingleLine", "Single line");
+        r.check("chkDms_TextInside", "Text inside");
+        r.check("chkDms_ArrowOnly", "Arrow only");
+        r.check("chkDms_TextReverse", "Reverse text");
+        r.label("lblDMS_Precision", "Digits:");
+        r.number("nbDMS_Precision", 2, 0, 6, 0);
+        r.label("lblDMS_FontSize", "Font:");
+        r.number("nbDMS_FontSize", 2, 0.5, 100, 1, "mm");
+        r.label("lblDim_Gap", "Gap:");
+        r.number("nbDim_Gap1", 0.5, 0, 100, 2, "mm");
+        QComboBox* pal = r.combo("cmbDim_Pallet", 60);
+        for (int k = 1; k <= 40; ++k)
+            pal->addItem(QStringLiteral("#%1").arg(k, 2, 10, QLatin1Char('0')));
+        pal->setCurrentIndex(7);
+    }
+    {
+        QWidget* p = addPage(tabConTop, "tabTop_Backdrop", "Backdrop");
+        TRow r(p);
+        r.button("btnAddBackdrop", "Add...");
+        r.button("btnDeleteBackdrop", "Delete")->setEnabled(false);
+        r.combo("cmbBackdrop", 160);
+        r.label("lblTracePosX", "X/Y:");
+        r.number("nbBackdropX1", 0, -100000, 100000, 2);
+        r.number("nbBackdropY1", 0, -100000, 100000, 2, "mm");
+        r.label("lblTraceRotation", "Angle:");
+        r.number("nbBackdropAngle", 0, -360, 360, 2);
+        r.label("lblBackdropDpi", "dpi:");
+        r.number("nbBackdropDpi", 300, 1, 10000, 1);
+        r.check("chkOpacity", "Show", true);
+        auto* tb = new QSlider(Qt::Horizontal, p);
+        tb->setObjectName(QStringLiteral("tbOpacity"));
+        tb->setRange(0, 100);
+        tb->setValue(80);
+        tb->setFixedWidth(100);
+        p->layout()->addWidget(tb);
+    }
+}
+
+void TfrmHidewright::buildCentre(QWidget* host)
+{
+    auto* split = new QSplitter(Qt::Vertical, host);
+    split->setObjectName(QStringLiteral("Splitter2"));
+    split->setChildrenCollapsible(false);
+    host->layout()->addWidget(split);
+
+    auto* drawHost = makePanel(split, "pnlDrawing");
+    auto* grid = new QGridLayout(drawHost);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto* corner = makePanel(drawHost, "pnlRulerCorner");
+    corner->setFixedSize(20, 20);
+    pbRulerX = new TPaintBox(drawHost, QStringLiteral("pbRulerX"));
+    pbRulerX->setFixedHeight(20);
+    pbRulerY = new TPaintBox(drawHost, QStringLiteral("pbRulerY"));
+    pbRulerY->setFixedWidth(20);
+    pbox = new TPaintBox(drawHost, QStringLiteral("pbox"));
+    pbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pbox->setFocusPolicy(Qt::ClickFocus);
+    // Until the paint routine is wired in, show an empty black drawing.
+    pbox->onPaint = [this](TPaintBox* b, QPainter& p) {
+        p.fillRect(b->rect(), FIsBlackBackgroundMode ? Qt::black : Qt::white);
+    };
+    pbRulerX->onPaint = [](TPaintBox* b, QPainter& p) { p.fillRect(b->rect(), QColor(0x30, 0x30, 0x30)); };
+    pbRulerY->onPaint = [](TPaintBox* b, QPainter& p) { p.fillRect(b->rect(), QColor(0x30, 0x30, 0x30)); };
+    pbox->onResize = [this](TPaintBox*) { layoutOverlayPanels(); };
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(pbRulerX, 0, 1);
+    grid->addWidget(pbRulerY, 1, 0);
+    grid->addWidget(pbox, 1, 1);
+
+    // The two notice panels over the drawing area, top right.
+    pnlTutorial = makePanel(pbox, "pnlTutorial");
+    {
+        pnlTutorial->setAutoFillBackground(true);
+        auto* r = new QHBoxLayout(pnlTutorial);
+        r->setContentsMargins(8, 4, 4, 4);
+        auto* don = new QLabel(QStringLiteral("<a href=\"#\">Support this program</a>"), pnlTutorial);
+        don->setObjectName(QStringLiteral("lblDonation"));
+        auto* yt = new QLabel(QStringLiteral("<a href=\"#\">Video tutorials</a>"), pnlTutorial);
+        yt->setObjectName(QStringLiteral("lblYouTube"));
+        auto* close = new QToolButton(pnlTutorial);
+        close->setObjectName(QStringLiteral("sbCloseTutorialPanel"));
+        close->setText(QStringLiteral("X"));
+        connect(don, &QLabel::linkActivated, this, [this] { action(QStringLiteral("actShowDonation"))->trigger(); });
+        connect(yt, &QLabel::linkActivated, this, [this] { action(QStringLiteral("actVisitYouTube"))->trigger(); });
+        connect(close, &QToolButton::clicked, pnlTutorial, &QWidget::hide);
+        r->addWidget(yt);
+        r->addSpacing(16);
+        r->addWidget(don);
+        r->addStretch(1);
+        r->addWidget(close);
+        pnlTutorial->resize(639, 41);
+        QPalette pal = pnlTutorial->palette();
+        pal.setColor(QPalette::Window, QColor(240, 240, 240, 178));
+        pnlTutorial->setPalette(pal);
+    }
+    pnlOpenDemoAtStartup = makePanel(pbox, "pnlOpenDemoAtStartup");
+    {
+        pnlOpenDemoAtStartup->setAutoFillBackground(true);
+        auto* r = new QHBoxLayout(pnlOpenDemoAtStartup);
+        r->setContentsMargins(8, 4, 4, 4);
+        auto* chk = new QCheckBox(QStringLiteral("Open demo project at startup"), pnlOpenDemoAtStartup);
+        chk->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
+        chk->setChecked(true);
+        auto* close = new QToolButton(pnlOpenDemoAtStartup);
+        close->setObjectName(QStringLiteral("sbCloseDemoPanel"));
+        close->setText(QStringLiteral("X"));
+        connect(close, &QToolButton::clicked, pnlOpenDemoAtStartup, &QWidget::hide);
+        r->addWidget(chk);
+        r->addStretch(1);
+        r->addWidget(close);
+        pnlOpenDemoAtStartup->resize(639, 37);
+        pnlOpenDemoAtStartup->setPalette(pnlTutorial->palette());
+    }
+
+    // The project memo under the drawing area.
+    Expander1 = makePanel(split, "Expander1");
+    {
+        auto* col = new QVBoxLayout(Expander1);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        auto* header = new QToolButton(Expander1);
+        header->setObjectName(QStringLiteral("Expander1Header"));
+        header->setText(QStringLiteral("Memo"));
+        header->setCheckable(true);
+        header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        header->setArrowType(Qt::RightArrow);
+        header->setAutoRaise(true);
+        header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        memoProject = new QPlainTextEdit(Expander1);
+        memoProject->setObjectName(QStringLiteral("memoProject"));
+        memoProject->setFixedHeight(166);
+        col->addWidget(header);
+        col->addWidget(memoProject);
+        connect(header, &QToolButton::toggled, this, [this](bool on) { setMemoExpanded(on); });
+    }
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+}
+
+void TfrmHidewright::setMemoExpanded(bool expanded)
+{
+    auto* header = Expander1->findChild<QToolButton*>(QStringLiteral("Expander1Header"));
+    if (header && header->isChecked() != expanded) {
+        const QSignalBlocker block(header);
+        header->setChecked(expanded);
+    }
+    if (header)
+        header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    memoProject->setVisible(expanded);
+    Expander1->setMaximumHeight(expanded ? QWIDGETSIZE_MAX : (header ? header->sizeHint().height() : 20));
+}
+
+bool TfrmHidewright::memoExpanded() const
+{
+    return memoProject->isVisibleTo(Expander1);
+}
+
+void TfrmHidewright::layoutOverlayPanels()
+{
+    if (!pbox)
+        return;
+    const int w = pbox->width();
+    if (pnlTutorial)
+        pnlTutorial->move(qMax(0, w - pnlTutorial->width() - 5), 5);
+    if (pnlOpenDemoAtStartup)
+        pnlOpenDemoAtStartup->move(qMax(0, w - pnlOpenDemoAtStartup->width() - 5),
+                                   5 + (pnlTutorial ? pnlTutorial->height() + 4 : 0));
+}
+
+void TfrmHidewright::buildRightTabs()
+{
+    tabRight = new QTabWidget(centralWidget());
+    tabRight->setObjectName(QStringLiteral("tabRight"));
+    tabRight->setFixedWidth(230);
+    {
+        QWidget* p = addPage(tabRight, "TabPrickingIrons", "Pricking Irons");
+        auto* col = new QVBoxLayout(p);
+        col->setContentsMargins(2, 2, 2, 2);
+        auto* btn = new QPushButton(QStringLiteral("Open Pricking Iron Toolbox..."), p);
+        btn->setObjectName(QStringLiteral("btnOpenPrickingToolbox"));
+        connect(btn, &QPushButton::clicked, this,
+                [this] { action(QStringLiteral("actChangeStitchingHoleShape"))->trigger(); });
+        tvPrickingIrons = new QTreeWidget(p);
+        tvPrickingIrons->setObjectName(QStringLiteral("tvPrickingIrons"));
+        tvPrickingIrons->setHeaderHidden(true);
+        tvPrickingIrons->setFocusPolicy(Qt::NoFocus);
+        col->addWidget(btn);
+        col->addWidget(tvPrickingIrons, 1);
+    }
+    {
+        QWidget* p = addPage(tabRight, "tabTop_Mandara", "Mandala");
+        auto* g = new QGridLayout(p);
+        g->setContentsMargins(4, 4, 4, 4);
+        int row = 0;
+        auto label = [&](const char* name, const char* text) {
+            auto* l = new QLabel(QString::fromUtf8(text), p);
+            l->setObjectName(QString::fromLatin1(name));
+            g->addWidget(l, row, 0);
+        };
+        auto num = [&](const char* name, double v, double lo, double hi, int dec) {
+            auto* n = new TNumberBox(p);
+            n->setObjectName(QString::fromLatin1(name));
+            n->setDecimalDigits(dec);
+            n->setRange(lo, hi);
+            n->setValue(v);
+            g->addWidget(n, row++, 1);
+        };
+        label("lblMandalaMode", "Mandala mode");
+        auto* sw = new QCheckBox(p);
+        sw->setObjectName(QStringLiteral("swMandalaMode"));
+        g->addWidget(sw, row++, 1);
+        label("lblMandala_Num_Sections", "Sections:");
+        num("nbMandala_NumSections", 8, 2, 360, 0);
+        label("lblMandala_rotation", "Rotation:");
+        num("nbMandala_Rotation", 0, -360, 360, 2);
+        label("lblMandala_Circle_factor", "Circle factor:");
+        num("nbMandala_circle_factor", 1, 0.001, 1000, 3);
+        label("lblMandala_ratio", "Circles:");
+        auto* ed = new QLineEdit(p);
+        ed->setObjectName(QStringLiteral("edMandala_circle_template"));
+        g->addWidget(ed, row++, 1);
+        auto* rel = new QCheckBox(QStringLiteral("Relative diameters"), p);
+        rel->setObjectName(QStringLiteral("chkMandala_RelativeDiameter"));
+        g->addWidget(rel, row++, 0, 1, 2);
+        auto* center = new QPushButton(QStringLiteral("Set new center"), p);
+        center->setObjectName(QStringLiteral("btnSetNewMandalaCenter"));
+        g->addWidget(center, row++, 0, 1, 2);
+        auto* noCalc = new QCheckBox(QStringLiteral("No intersection calculation"), p);
+        noCalc->setObjectName(QStringLiteral("chkMandala_NoIntersectionCalc"));
+        g->addWidget(noCalc, row++, 0, 1, 2);
+        auto* clr = new QPushButton(QStringLiteral("Clear intersections"), p);
+        clr->setObjectName(QStringLiteral("btnMandala_ClearIntersections"));
+        g->addWidget(clr, row++, 0, 1, 2);
+        auto* calc = new QPushButton(QStringLiteral("Calculate intersections"), p);
+        calc->setObjectName(QStringLiteral("btnMandala_CalcIntersections"));
+        g->addWidget(calc, row++, 0, 1, 2);
+        g->setRowStretch(row, 1);
+    }
+    {
+        QWidget* p = addPage(tabRight, "tabTop_Leather", "Leather");
+        auto* col = new QVBoxLayout(p);
+        col->setContentsMargins(4, 4, 4, 4);
+        auto line = [&](const char* lblName, const char* text, const char* comboName, const char* add,
+                        const char* edit, const char* del) {
+            auto* l = new QLabel(QString::fromUtf8(text), p);
+            l->setObjectName(QString::fromLatin1(lblName));
+            col->addWidget(l);
+            auto* r = new QHBoxLayout;
+            if (comboName) {
+                auto* c = new QComboBox(p);
+                c->setObjectName(QString::fromLatin1(comboName));
+                r->addWidget(c, 1);
+            } else {
+                r->addStretch(1);
+            }
+            for (const char* n : {add, edit, del}) {
+                auto* b = new QToolButton(p);
+                b->setObjectName(QString::fromLatin1(n));
+                b->setText(n == add ? QStringLiteral("+") : n == edit ? QStringLiteral("...") : QStringLiteral("-"));
+                r->addWidget(b);
+            }
+            col->addLayout(r);
+        };
+        line("lblLeatherShop", "Shop:", "cmbLeatherShop", "sbLeather_addShop", "sbLeather_editShop",
+             "sbLeather_deleteShop");
+        auto* shopUrl = new QLabel(p);
+        shopUrl->setObjectName(QStringLiteral("lblShopURL"));
+        col->addWidget(shopUrl);
+        line("lblLeatherBrand", "Leather:", "cmbLeatherBrand", "sbLeather_addBrand", "sbLeather_editBrand",
+             "sbLeather_deleteBrand");
+        auto* brandUrl = new QLabel(p);
+        brandUrl->setObjectName(QStringLiteral("lblBrandURL"));
+        col->addWidget(brandUrl);
+        line("lblLeatherItem", "Item:", nullptr, "sbLeather_addLeather", "sbLeather_editLeather",
+             "sbLeather_deleteLeather");
+        auto* items = new QListWidget(p);
+        items->setObjectName(QStringLiteral("lbLeatherItems"));
+        col->addWidget(items, 1);
+        auto* priceRow = new QHBoxLayout;
+        auto* priceLbl = new QLabel(QStringLiteral("Unit price:"), p);
+        priceLbl->setObjectName(QStringLiteral("lblCatalogItemUnitPrice"));
+        auto* price = new QLabel(p);
+        price->setObjectName(QStringLiteral("lblLeatherPrice"));
+        priceRow->addWidget(priceLbl);
+        priceRow->addWidget(price, 1);
+        col->addLayout(priceRow);
+        auto* desc = new QPlainTextEdit(p);
+        desc->setObjectName(QStringLiteral("memoLeatherDescription"));
+        desc->setReadOnly(true);
+        desc->setMaximumHeight(80);
+        col->addWidget(desc);
+        auto* fill = new QCheckBox(QStringLiteral("Fill"), p);
+        fill->setObjectName(QStringLiteral("chkFillOn"));
+        auto* sim = new QCheckBox(QStringLiteral("Simulator"), p);
+        sim->setObjectName(QStringLiteral("chkSimulatorOn"));
+        col->addWidget(fill);
+        col->addWidget(sim);
+        auto* pm = new QMenu(this);
+        pm->setObjectName(QStringLiteral("pmLeatherItems"));
+        for (const char* n : {"miLeather_MoveUp", "miLeather_MoveDown", "miLeather_Edit", "miLeather_Delete"}) {
+            QAction* a = pm->addAction(captionFromName(QStringLiteral("act") + QString::fromLatin1(n).mid(2)));
+            a->setObjectName(QString::fromLatin1(n));
+        }
+    }
+    tabRight->hide();
+}
+
+void TfrmHidewright::buildSidePanels()
+{
+    // The column with palette, background switch and layers.
+    pnlRight2 = makePanel(centralWidget(), "pnlRight2");
+    pnlRight2->setFixedWidth(128);
+    auto* col2 = new QVBoxLayout(pnlRight2);
+    col2->setContentsMargins(2, 2, 2, 2);
+    col2->setSpacing(2);
+
+    pnlPallet = makePanel(pnlRight2, "pnlPallet");
+    buildPalettePanel(pnlPallet);
+    col2->addWidget(pnlPallet);
+
+    auto* pnlBW = makePanel(pnlRight2, "pnlBW");
+    {
+        auto* r = new QHBoxLayout(pnlBW);
+        r->setContentsMargins(2, 0, 2, 0);
+        auto* black = new QRadioButton(QStringLiteral("Black"), pnlBW);
+        black->setObjectName(QStringLiteral("rbBlackBG"));
+        black->setChecked(true);
+        auto* white = new QRadioButton(QStringLiteral("White"), pnlBW);
+        white->setObjectName(QStringLiteral("rbWhiteBG"));
+        r->addWidget(black);
+        r->addWidget(white);
+    }
+    col2->addWidget(pnlBW);
+
+    auto* pnlLayer = makePanel(pnlRight2, "pnlLayer");
+    {
+        auto* c = new QVBoxLayout(pnlLayer);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(1);
+        auto* head = new QHBoxLayout;
+        auto* cap = new QLabel(QStringLiteral("Layer"), pnlLayer);
+        cap->setObjectName(QStringLiteral("lblLayerCaption"));
+        head->addWidget(cap, 1);
+        for (const char* n : {"btnAddLayer", "btnDeleteLayer"}) {
+            auto* b = new QToolButton(pnlLayer);
+            b->setObjectName(QString::fromLatin1(n));
+            b->setText(QString::fromLatin1(n) == QLatin1String("btnAddLayer") ? QStringLiteral("+")
+                                                                                : QStringLiteral("-"));
+            b->setAutoRaise(true);
+            head->addWidget(b);
+        }
+        c->addLayout(head);
+        lbLayers = new QListWidget(pnlLayer);
+        lbLayers->setObjectName(QStringLiteral("lbLayers"));
+        c->addWidget(lbLayers, 1);
+        auto* hl = new QCheckBox(QStringLiteral("Highlight"), pnlLayer);
+        hl->setObjectName(QStringLiteral("chkHighlightActiveLayer"));
+        c->addWidget(hl);
+    }
+    col2->addWidget(pnlLayer, 1);
+    chkPinSideBar = new QCheckBox(QStringLiteral("Pin Sidebar"), pnlRight2);
+    chkPinSideBar->setObjectName(QStringLiteral("chkPinSideBar"));
+    chkPinSideBar->setChecked(true);
+    col2->addWidget(chkPinSideBar);
+
+    // The right-most column: project and generator buttons.
+    pnlRight = makePanel(centralWidget(), "pnlRight");
+    pnlRight->setFixedWidth(128);
+    auto* col = new QVBoxLayout(pnlRight);
+    col->setContentsMargins(2, 2, 2, 2);
+    col->setSpacing(2);
+    pnlRightButtons = makePanel(pnlRight, "pnlRightButtons");
+    {
+        auto* c = new QVBoxLayout(pnlRightButtons);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(2);
+        struct B {
+            const char* name;
+            const char* act;
+        };
+        const B buttons[] = {
+            {"btnNewProject", "actNewProject"},   {"btnOpenProject", "actLoadProject"},
+            {"btnSaveProject", "actSaveProject"}, {"btnPrint", "actPrint"},
+            {"btnOpenRepository", nullptr},       {"btnBoxjoint", "actBoxJoint"},
+            {"btnJigSaw", "actJigSaw"},           {"btnWatchBand", "actWatchBand"},
+            {"btnLetterStampSim", "actLetterStampSimulator"},
+        };
+        for (const B& b : buttons) {
+            auto* tb = new QToolButton(pnlRightButtons);
+            tb->setObjectName(QString::fromLatin1(b.name));
+            tb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            tb->setFixedHeight(28);
+            if (b.act)
+                tb->setDefaultAction(action(QString::fromLatin1(b.act)));
+            else
+                tb->setText(QStringLiteral("Open Repository"));
+            c->addWidget(tb);
+        }
+        c->addStretch(1);
+    }
+    pnlRightButtons->setFixedHeight(295);
+    col->addWidget(pnlRightButtons);
+    pnlRightBase = makePanel(pnlRight, "pnlRightBase");
+    pnlRightBase->setLayout(new QVBoxLayout);
+    pnlRightBase->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(pnlRightBase, 1);
+    auto* label32 = new QLabel(QStringLiteral("<a href=\"#\">Settings...</a>"), pnlRight);
+    label32->setObjectName(QStringLiteral("Label32"));
+    connect(label32, &QLabel::linkActivated, this, [this] { action(QStringLiteral("actOpenOptions"))->trigger(); });
+    col->addWidget(label32);
+
+    CalloutPanel1 = makePanel(centralWidget(), "CalloutPanel1");
+    CalloutPanel1->setFixedWidth(25);
+    CalloutPanel1->hide();
+}
+
+void TfrmHidewright::buildPalettePanel(QWidget* host)
+{
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto* cols = new QHBoxLayout;
+    cols->setSpacing(2);
+    pnlPalletLeft = makePanel(host, "pnlPalletLeft");
+    pnlPalletRight = makePanel(host, "pnlPalletRight");
+    // Left: 00..04 with labels "  1".."  5", then 10..24; right: 05..09 with
+    // "  6".."  0", then 25..39.
+    auto fill = [this](QWidget* panel, int firstLabelled, int firstRest, bool leftColumn) {
+        auto* g = new QGridLayout(panel);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setHorizontalSpacing(2);
+        g->setVerticalSpacing(2);
+        int row = 0;
+        auto addSwatch = [&](int idx, const QString& label) {
+            auto* lbl = new QLabel(label, panel);
+            lbl->setObjectName(QStringLiteral("lblPallet%1").arg(idx, 2, 10, QLatin1Char('0')));
+            QFont f = lbl->font();
+            f.setPointSizeF(7.5);
+            lbl->setFont(f);
+            lbl->setFixedWidth(20);
+            auto* sw = new TPaintBox(panel, QStringLiteral("pbPallet%1").arg(idx, 2, 10, QLatin1Char('0')));
+            sw->setFixedSize(40, 15);
+            sw->Tag = idx;
+            QString hint = QStringLiteral("#%1").arg(idx + 1, 2, 10, QLatin1Char('0'));
+            if (idx == 36)
+                hint = QStringLiteral("#37 Stitching Hole");
+            else if (idx == 37)
+                hint = QStringLiteral("#38 Boundary");
+            else if (idx == 38)
+                hint = QStringLiteral("#39 Scale");
+            else if (idx == 39)
+                hint = QStringLiteral("#40 Offset Preview");
+            sw->setToolTip(hint);
+            pbPallet[idx] = sw;
+            g->addWidget(lbl, row, 0);
+            g->addWidget(sw, row, 1);
+            ++row;
+        };
+        for (int k = 0; k < 5; ++k) {
+            const int idx = firstLabelled + k;
+            const int digit = leftColumn ? k + 1 : (k + 6) % 10;
+            addSwatch(idx, QStringLiteral("  %1").arg(digit));
+        }
+        for (int k = 0; k < 15; ++k) {
+            const int idx = firstRest + k;
+            addSwatch(idx, idx >= 36 ? QStringLiteral("   *") : QString());
+        }
+    };
+    fill(pnlPalletLeft, 0, 10, true);
+    fill(pnlPalletRight, 5, 25, false);
+    cols->addWidget(pnlPalletLeft);
+    cols->addWidget(pnlPalletRight);
+    col->addLayout(cols);
+    auto* edit = new QPushButton(QStringLiteral("Edit Palette..."), host);
+    edit->setObjectName(QStringLiteral("btnEditPalette"));
+    col->addWidget(edit);
+}
+
+void TfrmHidewright::buildStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(StatusBar1);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lblStatus = label("lblStatus");
+    lblRange = label("lblRange");
+    lblNumOfStitches = label("lblNumOfStitches");
+    lblLength = label("lblLength");
+    lblID = label("lblID");
+    lblTotalLength = label("lblTotalLength");
+    StatusBar1->addWidget(lblStatus, 1);
+    for (QLabel* l : {lblRange, lblNumOfStitches, lblLength, lblID, lblTotalLength})
+        StatusBar1->addPermanentWidget(l);
+}
+
+void TfrmHidewright::buildTimers()
+{
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    TimerAutoSave->setInterval(1000);
+    connect(TimerAutoSave, &QTimer::timeout, this, &TfrmHidewright::TimerAutoSaveTimer);
+
+    timerPrint = new QTimer(this);
+    timerPrint->setObjectName(QStringLiteral("timerPrint"));
+    timerPrint->setInterval(100);
+    timerPrint->setSingleShot(true);
+    connect(timerPrint, &QTimer::timeout, this, &TfrmHidewright::timerPrintTimer);
+
+    timerCheckUpdate = new QTimer(this);
+    timerCheckUpdate->setObjectName(QStringLiteral("timerCheckUpdate"));
+    timerCheckUpdate->setInterval(3000);
+    connect(timerCheckUpdate, &QTimer::timeout, this, &TfrmHidewright::timerCheckUpdateTimer);
+}
+
+TNumberBox* TfrmHidewright::numberBox(const QString& name) const
+{
+    return findChild<TNumberBox*>(name);
+}

@@ -1,0 +1,168 @@
+// The services that window creation and destruction call in other parts of the
+// program. Each one either calls its owner or, while the owner does not exist
+// yet, does nothing: none of these placeholders writes a user file.
+#include "app/frm_hidewright.h"
+
+#include "app/command_line.h"
+#include "app/frm_documents.h"
+#include "app/number_box.h"
+#include "app/options.h"
+#include "app/options_file.h"
+#include "app/prompts.h"
+#include "materials/line_palette.h"
+#include "model/hw_state.h"
+#include "model/undo_history.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+
+std::function<bool(TfrmHidewright*, const QString&)> TfrmHidewright::startupDocumentsGateForTests;
+
+namespace {
+
+// Copies what the options file keeps of a palette entry.
+void copyStoredPalletFields(TDrawPallet& to, const TDrawPallet& from)
+{
+    to.setColor_BlackMode(from.Color_BlackMode());
+    to.setColor_WhiteMode(from.Color_WhiteMode());
+    to.setThickness(from.Thickness());
+    to.setDash(from.Dash());
+    to.setIgnoreInPrinting(from.IgnoreInPrinting());
+}
+
+} // namespace
+
+void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
+{
+    for (int i = 0; i < kOptionsPalletCount && i < FPallets->count(); ++i)
+        st.Pallets[static_cast<size_t>(i)].copyFrom(*FPallets->at(i));
+    st.FontRequireReset = false;
+    st.FontNames.clear();
+    for (int i = 0; i < cmbFontNames->count(); ++i)
+        st.FontNames << cmbFontNames->itemText(i);
+    st.SelectedFontName = cmbFontNames->currentText();
+    if (auto* c = findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet")))
+        st.DimLineType = c->currentIndex();
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbDim_Gap1")))
+        st.DimGap = nb->value();
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_FontSize")))
+        st.DimFontSize = nb->value();
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_Precision")))
+        st.DimPrecision = static_cast<int>(nb->value());
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbFontSize")))
+        st.TextFontSize = nb->value();
+    st.LangID = FLangID;
+    st.PinSideBarChecked = chkPinSideBar->isChecked();
+    if (auto* c = findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")))
+        st.OpenDemoAtStartupChecked = c->isChecked();
+}
+
+void TfrmHidewright::readOptionsIni()
+{
+    TOptionsWindowState st;
+    collectOptionsWindowState(st);
+    st.FontRequireReset = true;
+    if (!readOptionsFile(optionsFilePath(), *FOptions, st))
+        return;
+    for (int i = 0; i < kOptionsPalletCount && i < FPallets->count(); ++i)
+        copyStoredPalletFields(*FPallets->at(i), st.Pallets[static_cast<size_t>(i)]);
+    FPallets->refreshCurrentFromSelected();
+    if (!st.FontRequireReset) {
+        cmbFontNames->clear();
+        cmbFontNames->addItems(st.FontNames);
+    }
+    if (auto* c = findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet")))
+        c->setCurrentIndex(st.DimLineType);
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbDim_Gap1")))
+        nb->setValue(st.DimGap);
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_FontSize")))
+        nb->setValue(st.DimFontSize);
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_Precision")))
+        nb->setValue(st.DimPrecision);
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbFontSize")))
+        nb->setValue(st.TextFontSize);
+    chkPinSideBar->setChecked(st.PinSideBarChecked);
+    pnlRight->setVisible(st.PinSideBarChecked);
+    pnlRight2->setVisible(st.PinSideBarChecked);
+    CalloutPanel1->setVisible(!st.PinSideBarChecked);
+    if (auto* c = findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")))
+        c->setChecked(st.OpenDemoAtStartupChecked);
+    const char* pitchMode = FOptions->IsFixedPitchDefault() ? "rbFixedPitch" : "rbAutoPitchAdjust";
+    if (auto* rb = findChild<QRadioButton*>(QString::fromLatin1(pitchMode)))
+        rb->setChecked(true);
+    repaintPalettePanels();
+}
+
+bool TfrmHidewright::writeOptionsIni(QString& error)
+{
+    TOptionsWindowState st;
+    collectOptionsWindowState(st);
+    const TOptionsWriteResult r = saveOptionsFileAtExit(optionsFilePath(), *FOptions, st);
+    if (r == TOptionsWriteResult::Failed) {
+        error = QStringLiteral("cannot be written");
+        return false;
+    }
+    return true;
+}
+
+bool TfrmHidewright::processCommandLine()
+{
+    // The first argument goes once to the project reader; a window started by
+    // the new-window command ("--instance-id") skips the autosave recovery.
+    return examineCommandLine(FArguments, [this](const QString& f) { return loadCommandLineProject(this, f); })
+        .handled;
+}
+
+bool TfrmHidewright::recoverAutosave()
+{
+    return false;
+}
+
+bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
+{
+    if (startupDocumentsGateForTests)
+        return startupDocumentsGateForTests(this, ALangID);
+    return runStartupDocuments(this, *FOptions, ALangID, {});
+}
+
+void TfrmHidewright::refreshLayerList() {}
+
+void TfrmHidewright::actOpenDemoProjectExecute() {}
+
+bool TfrmHidewright::confirmSaveChanges()
+{
+    // An unchanged document closes at once; this window's autosave file goes.
+    const QString autosave =
+        QDir(FAppDataPath).filePath(QStringLiteral("autosave_") + FRandomStr + QStringLiteral(".tmp"));
+    if (QFile::exists(autosave))
+        QFile::remove(autosave);
+    return true;
+}
+
+bool TfrmHidewright::saveCatalogShops(QString&)
+{
+    return true;
+}
+
+bool TfrmHidewright::saveRepositoryIndex(QString&)
+{
+    return true;
+}
+
+bool TfrmHidewright::saveRepositoryTree(QString&)
+{
+    return true;
+}
+
+bool TfrmHidewright::undoStackEmpty() const
+{
+    return hwState().UndoHistory().UndoCount() == 0;
+}
+
+void TfrmHidewright::setProjectChanged(bool changed)
+{
+    hwState().PathList().setIsChanged(changed);
+}

@@ -1,0 +1,135 @@
+// The main window's side of the pricking-iron presets: the file at start and
+// exit, the tree, the default iron and the stitching panel's controls.
+#include "app/frm_hidewright.h"
+
+#include "app/length_units.h"
+#include "app/number_box.h"
+#include "app/options.h"
+#include "app/prompts.h"
+#include "stitching/pricking_iron_presets.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+QString ironFilePath(const QString& appDataPath)
+{
+    return QDir(appDataPath).filePath(QString::fromLatin1(kPrickingIronFileName));
+}
+} // namespace
+
+void TfrmHidewright::createDefaultPrickingIrons(bool upgradeOnly)
+{
+    FPrickingIrons->createDefaultPrickingIrons(upgradeOnly, FLangID);
+}
+
+void TfrmHidewright::loadPrickingIronGroups()
+{
+    const QString path = ironFilePath(FAppDataPath);
+    const TPrickingIronLoadResult r = FPrickingIrons->loadFromFile(path);
+    if (!r.needsNotice())
+        return;
+    QString text = QStringLiteral("The pricking-iron file could not be read in full:\n") + path;
+    if (r.status == TPrickingIronLoadResult::Status::Partial)
+        text += QStringLiteral("\n%1 group(s) were skipped.").arg(r.recordsSkipped);
+    if (!r.backupPath.isEmpty())
+        text += QStringLiteral("\nThe file has been kept as:\n") + r.backupPath;
+    TPrompts::messageDlg(text, TMsgDlgType::Warning, mbOK, this);
+}
+
+bool TfrmHidewright::savePrickingIronGroups()
+{
+    if (!FPrickingIrons)
+        return true;
+    const QString path = ironFilePath(FAppDataPath);
+    QString error;
+    if (FPrickingIrons->saveToFile(path, &error))
+        return true;
+    TPrompts::messageDlg(QStringLiteral("The pricking-iron file could not be saved:\n") + path +
+                             QStringLiteral("\n") + error,
+                         TMsgDlgType::Error, mbOK, this);
+    return false;
+}
+
+void TfrmHidewright::fillPrickingIronTree()
+{
+    ::fillPrickingIronTree(tvPrickingIrons, *FPrickingIrons);
+    if (!tvPrickingIrons->property("hwClickWired").toBool()) {
+        tvPrickingIrons->setProperty("hwClickWired", true);
+        connect(tvPrickingIrons, &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem* item, int) { ClickedPrickingIron(item); });
+    }
+}
+
+TPrickingIronGroup* TfrmHidewright::findPrickingIronGroup(const QString& bladeType, float pitch,
+                                                          bool bladeOnly) const
+{
+    return FPrickingIrons ? FPrickingIrons->findPrickingIronGroup(bladeType, pitch, bladeOnly) : nullptr;
+}
+
+void TfrmHidewright::selectDefaultPrickingIron()
+{
+    TPrickingIronGroup* group = findPrickingIronGroup(QStringLiteral("D"), 4.0f, false);
+    if (!group)
+        return;
+    FSelectedPrickingIron = group->PrickingIron();
+    FSelectedNumOfBlades = 1;
+    if (TNumberBox* nb = numberBox(QStringLiteral("nbFixedPitchLen1")))
+        nb->setValue(FSelectedPrickingIron->Pitch());
+    for (int i = 0; i < tvPrickingIrons->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tvPrickingIrons->topLevelItem(i);
+        for (int k = 0; k < top->childCount(); ++k) {
+            QTreeWidgetItem* child = top->child(k);
+            if (treeItemGroup(child) == group && treeItemTag(child) == 1) {
+                top->setExpanded(true);
+                tvPrickingIrons->setCurrentItem(child);
+                break;
+            }
+        }
+    }
+}
+
+void TfrmHidewright::ClickedPrickingIron(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    TPrickingIronGroup* group = treeItemGroup(item);
+    if (!group)
+        return;
+    const int tag = treeItemTag(item);
+    if (tag > 0) {
+        FSelectedPrickingIron = group->PrickingIron();
+        if (TNumberBox* nb = numberBox(QStringLiteral("nbFixedPitchLen1")))
+            setLengthToNumberBox(FSelectedPrickingIron->Pitch(), nb, FOptions->LengthFormatSettings());
+        FSelectedNumOfBlades = tag;
+        repaintDrawingArea();
+        return;
+    }
+    if (item->isExpanded())
+        return;
+    tvPrickingIrons->collapseAll();
+    item->setExpanded(true);
+    if (item->childCount() > 0) {
+        tvPrickingIrons->setCurrentItem(item->child(0));
+        ClickedPrickingIron(item->child(0));
+    }
+}
+
+void TfrmHidewright::wireStitchingPanel()
+{
+    auto* chkInverted = findChild<QCheckBox*>(QStringLiteral("chkInverted"));
+    auto* rbFixedPitch = findChild<QRadioButton*>(QStringLiteral("rbFixedPitch"));
+    auto* rbSetNumOfHoles = findChild<QRadioButton*>(QStringLiteral("rbSetNumOfHoles"));
+    TNumberBox* nbPitch = numberBox(QStringLiteral("nbFixedPitchLen1"));
+    TNumberBox* nbHoles = numberBox(QStringLiteral("nbNumOfStitchingHoles"));
+    connect(chkInverted, &QCheckBox::toggled, this, [this](bool on) {
+        FIsInvertedStitchMode = on;
+        repaintDrawingArea();
+    });
+    connect(rbFixedPitch, &QRadioButton::toggled, nbPitch, &QWidget::setEnabled);
+    connect(rbSetNumOfHoles, &QRadioButton::toggled, nbHoles, &QWidget::setEnabled);
+    connect(nbHoles, &TNumberBox::changed, rbSetNumOfHoles, [rbSetNumOfHoles] { rbSetNumOfHoles->setChecked(true); });
+}
