@@ -61,6 +61,25 @@ void BM_MoveOneOutlineUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_MoveOneOutlineUpdate)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// The move alone (the outline rebuilt by its builder), per kind as above.
+void BM_MoveOnly(benchmark::State& state)
+{
+    TBenchDocument& bd = document();
+    std::vector<THW_Path*> moving;
+    for (size_t i = static_cast<size_t>(state.range(0)); i < bd.outlines.size(); i += 4)
+        moving.push_back(bd.outlines[i]);
+    size_t k = 0;
+    int direction = 1;
+    for (auto _ : state) {
+        moveOutlineBy(moving[k], TPointF(0.5f * direction, 0.25f * direction));
+        if (++k == moving.size()) {
+            k = 0;
+            direction = -direction;
+        }
+    }
+}
+BENCHMARK(BM_MoveOnly)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 // The same update without the move itself (the outline rebuilt by its
 // builder): the cost of the meeting points alone.
 void BM_ReaddOneOutlinesPoints(benchmark::State& state)

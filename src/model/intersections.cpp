@@ -76,7 +76,7 @@ TBox segmentBox(const TPointF& p, const TPointF& q, float margin)
 }
 
 // Segments are looked at in runs of this many.
-constexpr int kRun = 16;
+constexpr int kRun = 8;
 // Both segments' ranges are widened by 0.05; 0.11 keeps rounding out of it.
 constexpr float kRangeMargin = 0.11f;
 
@@ -152,10 +152,13 @@ TRunIndex makeRunIndex(const THW_Path* path)
         for (int j = j0; j <= j1 && general; ++j) {
             if (pts[static_cast<size_t>(j)].Kind != TPathPointKind::LineTo)
                 continue;
+            // Rounding to 4 decimals moves each difference by at most 0.0001,
+            // so these bounds make generalLine hold for the rounded points.
             const TPointF& p = pts[static_cast<size_t>(j - 1)].Point;
             const TPointF& q = pts[static_cast<size_t>(j)].Point;
-            double slope = 0;
-            general = generalLine(TPointF(round4(p.x), round4(p.y)), TPointF(round4(q.x), round4(q.y)), slope);
+            const double dx = std::fabs(double(q.x) - p.x);
+            const double dy = std::fabs(double(q.y) - p.y);
+            general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
         index.general.push_back(general ? 1 : 0);
     }
