@@ -561,10 +561,16 @@ namespace {
 
 // The exact meeting points of an open shape `s` and a circle `c`; the points
 // added (or offered) are returned in `added`.
-int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, std::vector<TPointF>& added)
+// The radius of a circle (an arc's x radius, half an ellipse's width) in whole
+// ten-thousandths of a millimetre.
+double circleRadius(const THW_Path* c)
 {
-    const double radius = roundToDecimals(isKind(c, "ARC") ? double(c->Width()) : double(c->Width()) / 2.0, 4);
-    const TPointF centre = c->GetCenter();
+    return roundToDecimals(isKind(c, "ARC") ? double(c->Width()) : double(c->Width()) / 2.0, 4);
+}
+
+int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
+               std::vector<TPointF>& added)
+{
     int count = 0;
     auto addPoint = [&](const TPointF& p, bool crossing) {
         auto ict = std::make_unique<TIntersection>(p, s, c);
@@ -607,6 +613,9 @@ void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>&
     const bool independent = doc.IsIndependentLayer(layer);
     const bool pathOpen = isOpenKind(path);
     const bool pathCircular = isCircular(path);
+    // The centre and radius of `path` as a circle, taken once.
+    const TPointF pathCentre = pathCircular ? path->GetCenter() : TPointF();
+    const double pathRadius = pathCircular ? circleRadius(path) : 0.0;
 
     std::vector<TPointF> added;
     std::unique_ptr<TRunIndex> pathIndex;
@@ -625,10 +634,10 @@ void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>&
         int n = 0;
         bool ran = false;
         if (pathOpen && isCircular(p2)) {
-            n = circleStep(intersections, path, p2, added);
+            n = circleStep(intersections, path, p2, p2->GetCenter(), circleRadius(p2), added);
             ran = true;
-        } else if (isOpenKind(p2) && pathCircular) {
-            n = circleStep(intersections, p2, path, added);
+        } else if (pathCircular && isOpenKind(p2)) {
+            n = circleStep(intersections, p2, path, pathCentre, pathRadius, added);
             ran = true;
         }
         if (ran && n >= 2)
