@@ -49,7 +49,9 @@ TPointF roundPointTo4Decimals(const TPointF& p)
 
 double roundToDecimals(double v, int digits)
 {
-    const double scale = std::pow(10.0, digits);
+    // Powers of ten from a table: this runs in every segment crossing.
+    static constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = (digits >= 0 && digits <= 9) ? kPowers[digits] : std::pow(10.0, digits);
     return std::nearbyint(v * scale) / scale;
 }
 
