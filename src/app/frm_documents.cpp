@@ -1,0 +1,404 @@
+#include "app/frm_documents.h"
+
+#include "app/options.h"
+#include "app/prompts.h"
+#include "app/web_links.h"
+#include "model/version.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// The documents are compiled into a static library: their resource is
+// registered by hand, or the linker leaves it out.
+void initDocumentResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(documents);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+TfrmDocuments::TModalRunner& modalRunner()
+{
+    static TfrmDocuments::TModalRunner runner;
+    return runner;
+}
+
+QWidget* makePage(QTabWidget* tabs, const char* name)
+{
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(page, QString::fromLatin1(name));
+    return page;
+}
+
+QPlainTextEdit* makeMemo(QWidget* page, const char* name, const QString& text)
+{
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* memo = new QPlainTextEdit(page);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont f = memo->font();
+    f.setPointSizeF(14);
+    memo->setFont(f);
+    memo->setPlainText(text);
+    col->addWidget(memo);
+    return memo;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel* makeLink(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return l;
+}
+
+} // namespace
+
+TfrmDocuments::TfrmDocuments(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDocuments"));
+    setWindowTitle(QStringLiteral("Hidewright CAD Documents"));
+    build();
+    setFixedSize(768, 608);
+    if (parent) {
+        QWidget* top = parent->window();
+        move(top->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    FormCreate();
+}
+
+QString TfrmDocuments::documentText(const QString& name, const QString& variant)
+{
+    initDocumentResources();
+    QFile f(QStringLiteral(":/documents/%1_%2.txt").arg(name, variant));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QStringLiteral("%VERSION%"), QStringLiteral(HW_VERSION));
+    text.replace(QStringLiteral("%SITE%"), TWebLinks::siteRoot());
+    return text;
+}
+
+void TfrmDocuments::build()
+{
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    tabDocuments = new QTabWidget(this);
+    tabDocuments->setObjectName(QStringLiteral("tabDocuments"));
+    tabReadMe_ja = makePage(tabDocuments, "tabReadMe_ja");
+    memoReadMe_ja = makeMemo(tabReadMe_ja, "memoReadMe_ja", documentText(QStringLiteral("readme"), QStringLiteral("ja")));
+    tabReadMe_en = makePage(tabDocuments, "tabReadMe_en");
+    memoReadMe_en = makeMemo(tabReadMe_en, "memoReadMe_en", documentText(QStringLiteral("readme"), QStringLiteral("en")));
+    tabLicense_ja = makePage(tabDocuments, "tabLicense_ja");
+    memoLicense_ja =
+        makeMemo(tabLicense_ja, "memoLicense_ja", documentText(QStringLiteral("license"), QStringLiteral("ja")));
+    tabLicense_en = makePage(tabDocuments, "tabLicense_en");
+    memoLicense_en =
+        makeMemo(tabLicense_en, "memoLicense_en", documentText(QStringLiteral("license"), QStringLiteral("en")));
+
+    // The page about supporting the program.
+    tabDonation = makePage(tabDocuments, "tabDonation");
+    {
+        auto* dc = new QVBoxLayout(tabDonation);
+        auto* request = new QLabel(tabDonation);
+        request->setObjectName(QStringLiteral("lblDonationRequest"));
+        request->setWordWrap(true);
+        dc->addWidget(request);
+        auto* row = new QHBoxLayout;
+        pnlGift = new QWidget(tabDonation);
+        pnlGift->setObjectName(QStringLiteral("pnlGift"));
+        auto* giftRow = new QHBoxLayout(pnlGift);
+        giftRow->setContentsMargins(0, 0, 0, 0);
+        btnGiftCard = makeButton(pnlGift, "btnGiftCard", QStringLiteral("Gift Card"));
+        giftRow->addWidget(btnGiftCard);
+        row->addWidget(pnlGift);
+        Button3 = makeButton(tabDonation, "Button3", QStringLiteral("Bitcoin"));
+        Button4 = makeButton(tabDonation, "Button4", QStringLiteral("Ethereum"));
+        btnRipple = makeButton(tabDonation, "btnRipple", QStringLiteral("Ripple"));
+        btnXLM = makeButton(tabDonation, "btnXLM", QStringLiteral("Stellar"));
+        btnDonateOnlinePage = makeButton(tabDonation, "btnDonateOnlinePage", QStringLiteral("Other Ways"));
+        for (QPushButton* b : {Button3, Button4, btnRipple, btnXLM, btnDonateOnlinePage})
+            row->addWidget(b);
+        row->addStretch(1);
+        dc->addLayout(row);
+
+        TabControl_Donation = new QTabWidget(tabDonation);
+        TabControl_Donation->setObjectName(QStringLiteral("TabControl_Donation"));
+        dc->addWidget(TabControl_Donation, 1);
+        tabDONATION_Default = makePage(TabControl_Donation, "tabDONATION_Default");
+        {
+            auto* c = new QVBoxLayout(tabDONATION_Default);
+            auto* how = new QLabel(tabDONATION_Default);
+            how->setObjectName(QStringLiteral("lblDonationHow"));
+            how->setWordWrap(true);
+            how->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+            c->addWidget(how, 1);
+        }
+        // A page per way: the field holds the address to copy. This build
+        // publishes none, so each field shows that and its copy button is off.
+        auto addressPage = [this](const char* pageName, const char* editName, const char* copyName,
+                                  QLineEdit*& edit, QPushButton*& copy) {
+            QWidget* page = makePage(TabControl_Donation, pageName);
+            auto* c = new QVBoxLayout(page);
+            auto* r = new QHBoxLayout;
+            edit = new QLineEdit(page);
+            edit->setObjectName(QString::fromLatin1(editName));
+            edit->setReadOnly(true);
+            edit->setPlaceholderText(QStringLiteral("No address is published for this build."));
+            copy = makeButton(page, copyName, QStringLiteral("Copy"));
+            r->addWidget(edit, 1);
+            r->addWidget(copy);
+            c->addLayout(r);
+            c->addStretch(1);
+            return page;
+        };
+        tabDN_GiftCard = addressPage("tabDN_GiftCard", "edEmailAddress", "btnCopyEmailAddress", edEmailAddress,
+                                     btnCopyEmailAddress);
+        lblGiftCardPage = makeLink(tabDN_GiftCard, "lblGiftCardPage", QStringLiteral("Gift card page"));
+        static_cast<QVBoxLayout*>(tabDN_GiftCard->layout())->insertWidget(0, lblGiftCardPage);
+        tabDN_BTC = addressPage("tabDN_BTC", "edCrypto_BTC", "btnCopyBTC", edCrypto_BTC, btnCopyBTC);
+        tabDN_ETH = addressPage("tabDN_ETH", "edCrypto_ETH", "btnCopyETH", edCrypto_ETH, btnCopyETH);
+        tabDN_XRP = addressPage("tabDN_XRP", "edCrypto_XRP", "btnCopyXRP", edCrypto_XRP, btnCopyXRP);
+        tabDN_XLM = addressPage("tabDN_XLM", "edCrypto_XLM", "btnCopyXLM", edCrypto_XLM, btnCopyXLM);
+        tabDN_DonateOnline = makePage(TabControl_Donation, "tabDN_DonateOnline");
+        {
+            auto* c = new QVBoxLayout(tabDN_DonateOnline);
+            lblDonateOnlinePage =
+                makeLink(tabDN_DonateOnline, "lblDonateOnlinePage", QStringLiteral("How to support Hidewright CAD"));
+            c->addWidget(lblDonateOnlinePage);
+            c->addStretch(1);
+        }
+        for (QLineEdit* e : {edEmailAddress, edCrypto_BTC, edCrypto_ETH, edCrypto_XRP, edCrypto_XLM}) {
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                btnCopyEmailAddress->setEnabled(!edEmailAddress->text().isEmpty());
+                btnCopyBTC->setEnabled(!edCrypto_BTC->text().isEmpty());
+                btnCopyETH->setEnabled(!edCrypto_ETH->text().isEmpty());
+                btnCopyXRP->setEnabled(!edCrypto_XRP->text().isEmpty());
+                btnCopyXLM->setEnabled(!edCrypto_XLM->text().isEmpty());
+            });
+            emit e->textChanged(e->text());
+        }
+    }
+    col->addWidget(tabDocuments, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(40);
+    auto* bottom = new QHBoxLayout(Panel1);
+    bottom->setContentsMargins(8, 4, 8, 4);
+    bottom->addStretch(1);
+    btnRM_OK = makeButton(Panel1, "btnRM_OK", QStringLiteral("OK"));
+    btnRM_Cancel = makeButton(Panel1, "btnRM_Cancel", QStringLiteral("Cancel"));
+    btnRM_OK->setDefault(true);
+    bottom->addWidget(btnRM_OK);
+    bottom->addWidget(btnRM_Cancel);
+    col->addWidget(Panel1);
+
+    connect(btnRM_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnRM_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnGiftCard, &QPushButton::clicked, this, &TfrmDocuments::btnGiftCardClick);
+    connect(Button3, &QPushButton::clicked, this, &TfrmDocuments::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TfrmDocuments::Button4Click);
+    connect(btnRipple, &QPushButton::clicked, this, &TfrmDocuments::btnRippleClick);
+    connect(btnXLM, &QPushButton::clicked, this, &TfrmDocuments::btnXLMClick);
+    connect(btnDonateOnlinePage, &QPushButton::clicked, this, &TfrmDocuments::btnDonateOnlinePageClick);
+    connect(btnCopyEmailAddress, &QPushButton::clicked, this, &TfrmDocuments::btnCopyEmailAddressClick);
+    connect(btnCopyBTC, &QPushButton::clicked, this, &TfrmDocuments::btnCopyBTCClick);
+    connect(btnCopyETH, &QPushButton::clicked, this, &TfrmDocuments::btnCopyETHClick);
+    connect(btnCopyXRP, &QPushButton::clicked, this, &TfrmDocuments::btnCopyXRPClick);
+    connect(btnCopyXLM, &QPushButton::clicked, this, &TfrmDocuments::btnCopyXLMClick);
+    connect(lblGiftCardPage, &QLabel::linkActivated, this, &TfrmDocuments::lblGiftCardPageClick);
+    connect(lblDonateOnlinePage, &QLabel::linkActivated, this, &TfrmDocuments::lblDonateOnlinePageClick);
+}
+
+void TfrmDocuments::FormCreate()
+{
+    // Pages change only under program control.
+    tabDocuments->tabBar()->hide();
+    TabControl_Donation->tabBar()->hide();
+}
+
+void TfrmDocuments::setButtons(bool ja, bool agreement)
+{
+    if (agreement) {
+        btnRM_OK->setText(ja ? QStringLiteral("同意する") : QStringLiteral("Agree"));
+        btnRM_Cancel->setText(ja ? QStringLiteral("同意しない") : QStringLiteral("Disagree"));
+    } else {
+        btnRM_OK->setText(ja ? QStringLiteral("閉じる") : QStringLiteral("Close"));
+        btnRM_Cancel->setText(ja ? QStringLiteral("キャンセル") : QStringLiteral("Cancel"));
+    }
+    btnRM_Cancel->setEnabled(agreement);
+}
+
+void TfrmDocuments::showLicense(const QString& ALangID, bool RequireAgreement)
+{
+    FLangID = ALangID;
+    FRequireAgreement = RequireAgreement;
+    const bool ja = ALangID == QLatin1String("ja");
+    setWindowTitle(ja ? QStringLiteral("ライセンス同意書") : QStringLiteral("License Agreement"));
+    tabDocuments->setCurrentWidget(ja ? tabLicense_ja : tabLicense_en);
+    setButtons(ja, RequireAgreement);
+}
+
+void TfrmDocuments::showReadMe(const QString& ALangID)
+{
+    FLangID = ALangID;
+    FRequireAgreement = false;
+    const bool ja = ALangID == QLatin1String("ja");
+    setWindowTitle(ja ? QStringLiteral("リリースノート") : QStringLiteral("Release Notes"));
+    tabDocuments->setCurrentWidget(ja ? tabReadMe_ja : tabReadMe_en);
+    setButtons(ja, false);
+}
+
+void TfrmDocuments::showDonation(const QString& ALangID)
+{
+    FLangID = ALangID;
+    FRequireAgreement = false;
+    const bool ja = ALangID == QLatin1String("ja");
+    setWindowTitle(ja ? QStringLiteral("寄付について") : QStringLiteral("About Donations"));
+    tabDocuments->setCurrentWidget(tabDonation);
+    TabControl_Donation->setCurrentWidget(tabDONATION_Default);
+    const QString text = documentText(QStringLiteral("donation"), ja ? QStringLiteral("ja") : QStringLiteral("en"));
+    const QString request = text.section(QStringLiteral("\n\n"), 0, 0);
+    const QString how = text.section(QStringLiteral("\n\n"), 1);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblDonationRequest")))
+        l->setText(request);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblDonationHow")))
+        l->setText(how);
+    pnlGift->setVisible(ja);
+    btnGiftCard->setEnabled(ja);
+    setButtons(ja, false);
+}
+
+int TfrmDocuments::showModal()
+{
+    if (modalRunner())
+        return modalRunner()(*this);
+    if (TPrompts::isScripted())
+        return FRequireAgreement ? QDialog::Rejected : QDialog::Accepted;
+    return exec();
+}
+
+void TfrmDocuments::setModalRunner(TModalRunner runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+void TfrmDocuments::btnGiftCardClick()
+{
+    TabControl_Donation->setCurrentWidget(tabDN_GiftCard);
+}
+void TfrmDocuments::Button3Click()
+{
+    TabControl_Donation->setCurrentWidget(tabDN_BTC);
+}
+void TfrmDocuments::Button4Click()
+{
+    TabControl_Donation->setCurrentWidget(tabDN_ETH);
+}
+void TfrmDocuments::btnRippleClick()
+{
+    TabControl_Donation->setCurrentWidget(tabDN_XRP);
+}
+void TfrmDocuments::btnXLMClick()
+{
+    TabControl_Donation->setCurrentWidget(tabDN_XLM);
+}
+void TfrmDocuments::btnDonateOnlinePageClick()
+{
+    TabControl_Donation->setCurrentWidget(tabDN_DonateOnline);
+}
+
+void TfrmDocuments::copyField(QLineEdit* field, const QString& messageOther, const QString& messageJa)
+{
+    if (field->text().isEmpty())
+        return;
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (!clip)
+        return;
+    clip->setText(field->text());
+    TPrompts::messageDlg(FLangID == QLatin1String("ja") ? messageJa : messageOther, TMsgDlgType::Information, mbOK,
+                         this);
+}
+
+void TfrmDocuments::btnCopyEmailAddressClick()
+{
+    copyField(edEmailAddress, QStringLiteral("Emailアドレスをコピーしました"),
+              QStringLiteral("Emailアドレスをコピーしました"));
+}
+void TfrmDocuments::btnCopyBTCClick()
+{
+    copyField(edCrypto_BTC, QStringLiteral("Copied BTC address (Native Segwit) to clipboard."),
+              QStringLiteral("BTCアドレス(Native Segwit)をクリップボードにコピーしました"));
+}
+void TfrmDocuments::btnCopyETHClick()
+{
+    copyField(edCrypto_ETH, QStringLiteral("Copied ETH address (ERC20) to clipboard."),
+              QStringLiteral("ETHアドレス(ERC20)をクリップボードにコピーしました"));
+}
+void TfrmDocuments::btnCopyXRPClick()
+{
+    copyField(edCrypto_XRP, QStringLiteral("Copied XRP address to clipboard."),
+              QStringLiteral("XRPアドレスをクリップボードにコピーしました"));
+}
+void TfrmDocuments::btnCopyXLMClick()
+{
+    copyField(edCrypto_XLM, QStringLiteral("Copied XLM address to clipboard."),
+              QStringLiteral("XLMアドレスをクリップボードにコピーしました"));
+}
+
+void TfrmDocuments::lblGiftCardPageClick()
+{
+    openURL(TWebLinks::giftCardUrl());
+}
+void TfrmDocuments::lblDonateOnlinePageClick()
+{
+    openURL(TWebLinks::donateOnlineUrl());
+}
+
+// ---- the start-up gate --------------------------------------------------------------
+
+bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& ALangID,
+                         const std::function<void()>& extractDemoProjects)
+{
+    TfrmDocuments docs(owner);
+    if (options.LastLicenseVer() != QLatin1String(kTermsStamp)) {
+        docs.showLicense(ALangID, true);
+        if (docs.showModal() != QDialog::Accepted)
+            return false;
+        options.setLastLicenseVer(QString::fromLatin1(kTermsStamp));
+    }
+    if (options.LastVersion() != QLatin1String(HW_VERSION)) {
+        if (extractDemoProjects)
+            extractDemoProjects();
+        docs.showReadMe(ALangID);
+        docs.showModal();
+    }
+    return true;
+}

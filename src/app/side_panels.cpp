@@ -1,0 +1,228 @@
+#include "app/side_panels.h"
+
+#include "app/frm_hidewright.h"
+#include "app/paint_box.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+QBoxLayout* boxOf(QWidget* w)
+{
+    return w ? qobject_cast<QBoxLayout*>(w->layout()) : nullptr;
+}
+
+// Fades a widget from transparent to opaque; the effect is dropped when the
+// fade ends, so the panel paints as usual afterwards.
+void fadeIn(QWidget* w)
+{
+    auto* effect = new QGraphicsOpacityEffect(w);
+    effect->setOpacity(0.0);
+    w->setGraphicsEffect(effect);
+    auto* anim = new QPropertyAnimation(effect, "opacity", effect);
+    anim->setDuration(kSideBarFadeMs);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setEasingCurve(QEasingCurve::Linear);
+    QObject::connect(anim, &QPropertyAnimation::finished, w, [w, effect] {
+        if (w->graphicsEffect() == effect)
+            w->setGraphicsEffect(nullptr);
+    });
+    anim->start();
+}
+
+} // namespace
+
+void TSidePanels::layoutFor(int windowHeight) const
+{
+    if (!complete())
+        return;
+    QBoxLayout* col = boxOf(pnlRight);
+    QBoxLayout* base = boxOf(pnlRightBase);
+    if (!col || !base)
+        return;
+    const bool shown = !pnlRight2->isHidden();
+    if (windowHeight <= kTwoColumnMaxHeight) {
+        if (pnlRight2->parentWidget() != row->parentWidget() || row->indexOf(pnlRight2) < 0) {
+            base->removeWidget(pnlRight2);
+            row->insertWidget(row->indexOf(pnlRight), pnlRight2);
+        }
+        col->removeWidget(pnlRightButtons);
+        col->insertWidget(0, pnlRightButtons);
+    } else {
+        col->removeWidget(pnlRightButtons);
+        col->insertWidget(col->indexOf(pnlRightBase) + 1, pnlRightButtons);
+        if (pnlRight2->parentWidget() != pnlRightBase) {
+            row->removeWidget(pnlRight2);
+            base->addWidget(pnlRight2);
+        }
+    }
+    pnlRight2->setVisible(shown);
+}
+
+bool TSidePanels::isTwoColumns() const
+{
+    return pnlRight2 && pnlRight2->parentWidget() != pnlRightBase;
+}
+
+bool TSidePanels::buttonsAtTop() const
+{
+    QBoxLayout* col = boxOf(pnlRight);
+    return col && col->indexOf(pnlRightButtons) < col->indexOf(pnlRightBase);
+}
+
+void TSidePanels::followPin(bool pinned) const
+{
+    if (!complete())
+        return;
+    if (pinned && pnlRight2->isHidden()) {
+        CalloutPanel1->hide();
+        pnlRight2->show();
+        pnlRight->show();
+    } else if (!pinned && CalloutPanel1->isHidden()) {
+        pnlRight2->hide();
+        pnlRight->hide();
+        CalloutPanel1->show();
+    }
+}
+
+void TSidePanels::reveal() const
+{
+    if (!complete() || !pnlRight->isHidden())
+        return;
+    CalloutPanel1->hide();
+    fadeIn(pnlRight);
+    pnlRight->show();
+    fadeIn(pnlRight2);
+    pnlRight2->show();
+}
+
+void TSidePanels::setInitialPin(bool pinned) const
+{
+    if (!complete())
+        return;
+    pnlRight->setVisible(pinned);
+    pnlRight2->setVisible(pinned);
+    CalloutPanel1->setVisible(!pinned);
+}
+
+void refreshPinHint(QAbstractButton* box)
+{
+    if (box && box->toolTip() != box->text())
+        box->setToolTip(box->text());
+}
+
+bool isDebouncedAt(QHash<QString, qint64>& table, const QString& key, qint64 nowMs, qint64 intervalMs)
+{
+    auto it = table.find(key);
+    if (it == table.end()) {
+        table.insert(key, nowMs);
+        return false;
+    }
+    const bool result = (nowMs - it.value()) < intervalMs;
+    it.value() = nowMs;
+    return result;
+}
+
+// ---- the window's side-panel handlers -------------------------------------------------
+
+namespace {
+
+// Watches the strip, the pin check box and the drawing area for the side bar.
+class TSidePanelWatcher : public QObject {
+public:
+    explicit TSidePanelWatcher(TfrmHidewright* w) : QObject(w), FWindow(w)
+    {
+        setObjectName(QStringLiteral("SidePanelWatcher"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Enter) {
+            if (watched == FWindow->CalloutPanel1)
+                FWindow->CalloutPanel1MouseEnter();
+            else if (watched == FWindow->chkPinSideBar)
+                FWindow->chkPinSideBarEnter(watched);
+        } else if (e->type() == QEvent::MouseMove && watched == FWindow->pbox) {
+            FWindow->followSideBarPin();
+        }
+        return false;
+    }
+
+private:
+    TfrmHidewright* FWindow;
+};
+
+} // namespace
+
+TSidePanels TfrmHidewright::sidePanels() const
+{
+    TSidePanels s;
+    s.pnlRight = pnlRight;
+    s.pnlRight2 = pnlRight2;
+    s.pnlRightButtons = pnlRightButtons;
+    s.pnlRightBase = pnlRightBase;
+    s.CalloutPanel1 = CalloutPanel1;
+    s.row = centralWidget() ? qobject_cast<QBoxLayout*>(centralWidget()->layout()) : nullptr;
+    return s;
+}
+
+void TfrmHidewright::installSidePanelBehaviour()
+{
+    if (findChild<TSidePanelWatcher*>(QStringLiteral("SidePanelWatcher"), Qt::FindDirectChildrenOnly))
+        return;
+    auto* watcher = new TSidePanelWatcher(this);
+    for (QWidget* w : {CalloutPanel1, static_cast<QWidget*>(chkPinSideBar), static_cast<QWidget*>(pbox)})
+        if (w)
+            w->installEventFilter(watcher);
+    if (pbox)
+        pbox->setMouseTracking(true);
+}
+
+void TfrmHidewright::FormResize()
+{
+    // Nothing to arrange before the frame exists.
+    if (!pnlRight2 || !pnlRight)
+        return;
+    sidePanels().layoutFor(height());
+    if (pbox)
+        pbox->updateGeometry();
+}
+
+void TfrmHidewright::followSideBarPin()
+{
+    if (chkPinSideBar)
+        sidePanels().followPin(chkPinSideBar->isChecked());
+}
+
+void TfrmHidewright::CalloutPanel1MouseEnter()
+{
+    sidePanels().reveal();
+}
+
+void TfrmHidewright::chkPinSideBarEnter(QObject* Sender)
+{
+    refreshPinHint(qobject_cast<QAbstractButton*>(Sender));
+}
+
+void TfrmHidewright::Expander1Click()
+{
+    setMemoExpanded(!memoExpanded());
+}
+
+void TfrmHidewright::sbCloseTutorialPanelClick()
+{
+    pnlTutorial->hide();
+}
+
+void TfrmHidewright::sbCloseDemoPanelClick()
+{
+    pnlOpenDemoAtStartup->hide();
+}
