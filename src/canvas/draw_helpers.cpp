@@ -1,0 +1,255 @@
+#include "canvas/draw_helpers.h"
+
+#include "canvas/view_transform.h"
+#include "materials/line_palette.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/path_data.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTransform>
+#include <cmath>
+
+QColor toQColor(TAlphaColor c)
+{
+    return QColor::fromRgba(c);
+}
+
+QRectF toQRectF(const TRectF& r)
+{
+    return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)).normalized();
+}
+
+TCanvas::TCanvas(QPainter& painter, int width, int height)
+    : FPainter(painter), FWidth(width), FHeight(height), FFont(painter.font())
+{
+    FFont.setPixelSize(int(FFontSize));
+}
+
+QPen TCanvas::currentPen()
+{
+    usePen();
+    return FPen;
+}
+
+void TCanvas::usePen()
+{
+    if (FPenValid && FPenColor == StrokeColor && FPenThickness == Thickness && FPenDash == Dash) {
+        if (FPainter.pen() != FPen)
+            FPainter.setPen(FPen);
+        return;
+    }
+    FPenValid = true;
+    FPenColor = StrokeColor;
+    FPenThickness = Thickness;
+    FPenDash = Dash;
+    if (!(Thickness > 0.0f) || !std::isfinite(Thickness)) {
+        FPen = QPen(Qt::NoPen);
+    } else {
+        FPen = QPen(toQColor(StrokeColor), Thickness, penStyleOfDash(Dash), Qt::FlatCap, Qt::MiterJoin);
+    }
+    FPainter.setPen(FPen);
+}
+
+void TCanvas::useFill()
+{
+    FPainter.setPen(Qt::NoPen);
+    FPainter.setBrush(toQColor(FillColor));
+}
+
+void TCanvas::setFontSize(float size)
+{
+    FFontSize = size;
+    FFont.setPixelSize(std::max(1, int(std::lround(size))));
+}
+
+float TCanvas::textWidth(const QString& text) const
+{
+    return float(QFontMetricsF(FFont).horizontalAdvance(text));
+}
+
+float TCanvas::textHeight(const QString&) const
+{
+    return float(QFontMetricsF(FFont).height());
+}
+
+void TCanvas::clear(TAlphaColor color)
+{
+    FPainter.save();
+    FPainter.setOpacity(1.0);
+    FPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    FPainter.fillRect(QRectF(0, 0, FWidth, FHeight), toQColor(color));
+    FPainter.restore();
+    FPenValid = false;
+}
+
+void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
+{
+    usePen();
+    if (FPen.style() == Qt::NoPen)
+        return;
+    FPainter.setOpacity(opacity);
+    FPainter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+}
+
+void TCanvas::drawPath(const QPainterPath& path, float opacity)
+{
+    usePen();
+    if (FPen.style() == Qt::NoPen)
+        return;
+    FPainter.setOpacity(opacity);
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawPath(path);
+}
+
+void TCanvas::fillPath(const QPainterPath& path, float opacity)
+{
+    useFill();
+    FPainter.setOpacity(opacity);
+    FPainter.drawPath(path);
+}
+
+void TCanvas::drawRect(const TRectF& r, float opacity)
+{
+    usePen();
+    if (FPen.style() == Qt::NoPen)
+        return;
+    FPainter.setOpacity(opacity);
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawRect(toQRectF(r));
+}
+
+void TCanvas::fillRect(const TRectF& r, float opacity)
+{
+    FPainter.setOpacity(opacity);
+    FPainter.fillRect(toQRectF(r), toQColor(FillColor));
+}
+
+void TCanvas::drawEllipse(const TRectF& r, float opacity)
+{
+    usePen();
+    if (FPen.style() == Qt::NoPen)
+        return;
+    FPainter.setOpacity(opacity);
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawEllipse(toQRectF(r));
+}
+
+void TCanvas::fillEllipse(const TRectF& r, float opacity)
+{
+    useFill();
+    FPainter.setOpacity(opacity);
+    FPainter.drawEllipse(toQRectF(r));
+}
+
+void TCanvas::fillText(const TRectF& r, const QString& text, float opacity, Qt::Alignment align)
+{
+    FPainter.setOpacity(opacity);
+    FPainter.setFont(FFont);
+    FPainter.setPen(toQColor(FillColor));
+    FPainter.drawText(toQRectF(r), int(align | Qt::TextSingleLine | Qt::TextDontClip), text);
+    FPenValid = false;
+}
+
+// ---- outlines to pixels -------------------------------------------------------
+
+void transformPathToScreen(THW_Path& copy, const TViewTransform& view, const TPointF& offset)
+{
+    if (view.FScale.x != 1.0f)
+        copy.Data().ApplyMatrix(TMatrix::CreateScaling(view.FScale.x, view.FScale.y));
+    copy.Data().Translate(offset);
+    copy.resetBoundary();
+}
+
+QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view, const TPointF& offset)
+{
+    // Same arithmetic as transformPathToScreen: scaled in single precision,
+    // then moved.
+    const float sx = view.FScale.x, sy = view.FScale.y;
+    const bool scaled = sx != 1.0f;
+    auto map = [&](const TPointF& p) {
+        const float x = scaled ? float(double(p.x) * sx) : p.x;
+        const float y = scaled ? float(double(p.y) * sy) : p.y;
+        return QPointF(float(double(x) + offset.x), float(double(y) + offset.y));
+    };
+    QPainterPath path;
+    const auto& pts = data.Points();
+    path.reserve(int(pts.size()));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const TPathPoint& p = pts[i];
+        switch (p.Kind) {
+        case TPathPointKind::MoveTo:
+            path.moveTo(map(p.Point));
+            break;
+        case TPathPointKind::LineTo:
+            path.lineTo(map(p.Point));
+            break;
+        case TPathPointKind::CurveTo:
+            if (i + 2 < pts.size()) {
+                path.cubicTo(map(p.Point), map(pts[i + 1].Point), map(pts[i + 2].Point));
+                i += 2;
+            } else {
+                path.lineTo(map(p.Point));
+            }
+            break;
+        case TPathPointKind::Close:
+            path.closeSubpath();
+            break;
+        }
+    }
+    return path;
+}
+
+// ---- labels and arrowheads -------------------------------------------------------
+
+TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
+                       bool vertical)
+{
+    canvas.setFontSize(float(fontSize));
+    const float w = canvas.textWidth(text);
+    const float h = canvas.textHeight(text);
+    TRectF r(pt.x, pt.y, pt.x + w, pt.y + h);
+    if (centred) {
+        if (vertical)
+            r.Offset(0.0f, -h / 2.0f);
+        else
+            r.Offset(-w / 2.0f, 0.0f);
+    }
+    return r;
+}
+
+void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
+                     float opacity, bool vertical)
+{
+    const TRectF r = rotatedTextRect(canvas, pt, text, fontSize, centred, vertical);
+    if (!vertical) {
+        canvas.fillText(r, text, opacity, Qt::AlignHCenter | Qt::AlignVCenter);
+        return;
+    }
+    // Glyph outlines laid out centred in (0, 0, w, h), the box's centre moved
+    // to the origin, a quarter turn back, then centred on the label box.
+    QFont font = canvas.painter().font();
+    font.setPixelSize(std::max(1, fontSize));
+    const QFontMetricsF fm(font);
+    const double w = r.Width(), h = r.Height();
+    const double tw = fm.horizontalAdvance(text);
+    QPainterPath glyphs;
+    glyphs.addText(QPointF((w - tw) / 2.0, (h - fm.height()) / 2.0 + fm.ascent()), font, text);
+    QTransform t;
+    const TPointF c = r.CenterPoint();
+    t.translate(c.x, c.y);
+    t.rotate(-90.0);
+    t.translate(-w / 2.0, -h / 2.0);
+    canvas.drawPath(t.map(glyphs), 1.0f);
+}
+
+void drawArrowHead(TCanvas& canvas, const TViewTransform& view, const TPointF& pt, const TPointF& direction,
+                   float angle, float length)
+{
+    const TPointF p = view.realToScreenPt(pt);
+    const TPointF a = pt + rotateUnitVector(direction, angle) * length;
+    const TPointF b = pt + rotateUnitVector(direction, -angle) * length;
+    canvas.drawLine(p, view.realToScreenPt(a), 1.0f);
+    canvas.drawLine(p, view.realToScreenPt(b), 1.0f);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Drawing helpers of the drawing area. TCanvas wraps a QPainter with a current
+// stroke (colour, thickness, dash) and fill colour that the painters set and
+// the helpers draw with, so one painter serves the screen, a preview bitmap
+// and the printer alike. The helpers turn outlines and rectangles into
+// pixels, draw labels (also upright for vertical rulers) and arrowheads.
+#include "model/hw_types.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+
+class QPainter;
+class THW_Path;
+class TPathData;
+class TViewTransform;
+
+class TCanvas {
+public:
+    // `width` and `height` are the pixel size of the target (widget, bitmap or page).
+    TCanvas(QPainter& painter, int width, int height);
+
+    QPainter& painter() { return FPainter; }
+    int width() const { return FWidth; }
+    int height() const { return FHeight; }
+
+    // ---- current stroke and fill ----------------------------------------------
+    // A thickness of 0 or below (or not a number) draws no stroke at all:
+    // never Qt's one-pixel cosmetic pen.
+    TAlphaColor StrokeColor = 0xFF000000u;
+    float Thickness = 1.0f;
+    TStrokeDash Dash = TStrokeDash::Solid;
+    TAlphaColor FillColor = 0xFF000000u;
+    void setStroke(TAlphaColor color, float thickness, TStrokeDash dash)
+    {
+        StrokeColor = color;
+        Thickness = thickness;
+        Dash = dash;
+    }
+    // The pen the current stroke stands for (Qt::NoPen for a zero thickness).
+    QPen currentPen();
+
+    // ---- font -------------------------------------------------------------------
+    // Font size in pixels; the family is the painter's.
+    void setFontSize(float size);
+    float fontSize() const { return FFontSize; }
+    float textWidth(const QString& text) const;
+    float textHeight(const QString& text) const;
+
+    // ---- drawing with the current stroke or fill, at an opacity -------------------
+    void clear(TAlphaColor color);
+    void drawLine(const TPointF& a, const TPointF& b, float opacity);
+    void drawPath(const QPainterPath& path, float opacity);
+    void fillPath(const QPainterPath& path, float opacity);
+    void drawRect(const TRectF& r, float opacity);
+    void fillRect(const TRectF& r, float opacity);
+    void drawEllipse(const TRectF& r, float opacity);
+    void fillEllipse(const TRectF& r, float opacity);
+    // Fills the text in the fill colour into `r` without word wrap.
+    void fillText(const TRectF& r, const QString& text, float opacity, Qt::Alignment align);
+
+private:
+    void usePen();
+    void useFill();
+
+    QPainter& FPainter;
+    int FWidth;
+    int FHeight;
+    float FFontSize = 12.0f;
+    QFont FFont;
+    // The pen last given to the painter, rebuilt only when the stroke changes.
+    bool FPenValid = false;
+    TAlphaColor FPenColor = 0;
+    float FPenThickness = 0.0f;
+    TStrokeDash FPenDash = TStrokeDash::Solid;
+    QPen FPen;
+};
+
+QColor toQColor(TAlphaColor c);
+QRectF toQRectF(const TRectF& r);
+
+// ---- outlines to pixels -------------------------------------------------------
+
+// Scales the shape's outline by the view scale (unless the x scale is exactly
+// 1), moves it by `offset` (pixels, normally the view offset) and drops its
+// cached box. For temporary copies only: the document stays in millimetres.
+void transformPathToScreen(THW_Path& copy, const TViewTransform& view, const TPointF& offset);
+// The same outline as a painter path in pixels, built in one pass without a
+// copy of the shape.
+QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view, const TPointF& offset);
+
+// ---- labels and arrowheads -------------------------------------------------------
+
+// A label at `pt` (pixels). Horizontal: filled in the fill colour, centred in
+// its box (moved left by half its width when `centred`). Vertical: drawn as
+// glyph outlines turned a quarter turn to read from bottom to top, stroked in
+// the current stroke at full opacity (moved up by half its height when centred).
+void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
+                     float opacity, bool vertical);
+// The label's box as drawRotatedText lays it out (before turning).
+TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
+                       bool vertical);
+
+// Two strokes from the screen point of `pt` (mm) to the screen points of
+// pt + rotateUnitVector(direction, +-angle) x length (mm), current stroke,
+// opacity 1.0.
+void drawArrowHead(TCanvas& canvas, const TViewTransform& view, const TPointF& pt, const TPointF& direction,
+                   float angle, float length);

@@ -1,0 +1,150 @@
+#pragma once
+// Everything one paint of the drawing area reads: the document, the view, the
+// scheme, the display switches, the state of the interaction and the check
+// boxes, and the painters of other parts of the program (backdrops, tool
+// previews, markers, rulers ...) as hooks. The window fills one per paint;
+// tests fill one by hand and paint into a QImage.
+//
+// A hook that is not set is skipped: the step it stands for draws nothing.
+#include "canvas/colour_scheme.h"
+#include "canvas/view_transform.h"
+#include "model/hw_types.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TCanvas;
+class THW_Options;
+class THW_Path;
+class TIntersections;
+class TLinePalette;
+class TShapeList;
+class TShapePainter;
+
+// Settings of the print preview dialog that the paint reads while printing.
+struct TPrintPaintSettings {
+    bool PrintSelectedShapesOnly = false;  // chkPrintSelectedShapesOnly
+    bool PrintInColor = false;             // chkPrintInColor
+    bool ShowNotForPrintLines = false;     // chkShowNotForPrintLines
+    bool PrintStitchingHoleAsDot = false;  // chkPrintStitchingHoleAsDot
+    bool TilePrint = false;                // chkTilePrint
+};
+
+// A path end being dragged: the shape's start, end (mm) and sweep with the
+// grabbed ends at the cursor. Returns false when nothing of the shape is
+// dragged (the stored values are then used).
+using TDragPathEndFunc =
+    std::function<bool(const THW_Path& path, TPointF& startPt, TPointF& endPt, float& sweepAngle)>;
+
+struct TPaintHooks {
+    // ---- services ------------------------------------------------------------------
+    // Next shape id (shapes added without one are numbered at their first paint).
+    std::function<int()> getNewID;
+    // Translation of a text key in the window's language.
+    std::function<QString(const QString& key)> translate;
+    // Snap candidate near a pixel point (screenToRealPt with snapping).
+    TSnapFinder findSnapPoint;
+    // Path-end dragging: where a dragged end currently is.
+    TDragPathEndFunc dragPathEnd;
+    // Tangent snap of a dragged circle: offset (mm) to add to its points.
+    std::function<bool(const THW_Path& path, TPointF& offset)> snapCircleTangent;
+    // Facts of a selected circle or ellipse for the status labels.
+    std::function<void(const THW_Path& path)> showPathInfo;
+    // The other Bezier curve meeting `path` at `node`; `startAtNode` tells
+    // which of its ends meets it. Null when none.
+    std::function<THW_Path*(const THW_Path& path, const TPointF& node, bool& startAtNode)> findOpponentAtNode;
+    // Offset support ticks of a Bezier curve for the given distance (mm).
+    std::function<void(TCanvas&, const THW_Path& path, float distance, float opacity)> drawBezierOffsetSupport;
+    // Free outlines (fill, leather picture, handles), given the screen copy.
+    // Without it the outline is stroked with the opacity rule.
+    std::function<void(TCanvas&, THW_Path& screenCopy, TShapePainter&)> paintOtherShape;
+
+    // ---- steps of the paint, in their order --------------------------------------------
+    std::function<void(TCanvas&)> paintBackdrops;          // 3
+    std::function<TRectF(int page)> printPageRect;          // 6, page rectangle (mm)
+    std::function<void(TCanvas&, int page)> drawPageCutMarks;  // 6, tiled printing
+    std::function<void(TCanvas&)> drawGroupBoundaries;     // 8
+    std::function<void(TCanvas&)> paintMandalaGuides;      // 9
+    std::function<void(TCanvas&)> placeNextIronHoles;      // 12
+    std::function<void(TCanvas&)> paintCursorPoint;        // 13: cursor and sticky point
+    std::function<void(TCanvas&)> paintClickedPoints;      // 13
+    std::function<void(TCanvas&)> paintToolPreviews;       // 13: centre line, dimension, rubber bands
+    std::function<void(TCanvas&)> paintRangeRectangle;     // 13
+    std::function<void(TCanvas&)> drawRulerOverlay;        // 14
+    std::function<void(TCanvas&)> offsetPreview;           // 16
+    std::function<void(TCanvas&)> paintTextStartMark;      // 17
+    std::function<void(TCanvas&)> drawStitchSimulation;    // 19
+    std::function<void(TCanvas&)> paintCursorMarker;       // 21: cursor marker, snap targets
+    std::function<void(TCanvas&)> notchPreview;            // 22
+    std::function<void(TCanvas&)> drawScaleBar;            // 23
+};
+
+struct TPaintContext {
+    // ---- model ---------------------------------------------------------------------
+    TShapeList* PathList = nullptr;
+    const TIntersections* Intersections = nullptr;
+    const std::vector<TPointF>* SnapPoints = nullptr;
+    const TLinePalette* Pallets = nullptr;
+    const THW_Options* Options = nullptr;
+    bool HasBackdrops = false;
+
+    // ---- view and scheme ----------------------------------------------------------------
+    TViewTransform View;
+    TCanvasScheme Scheme;
+    // Grid step (mm) and the scale it was chosen for; the grid updates them.
+    float* GridTick = nullptr;
+    TPointF* PrevScale = nullptr;
+
+    // ---- target ----------------------------------------------------------------------------
+    bool FIsPrinting = false;
+    bool FIsPrintPreviewing = false;
+    float FPrintLineFactor = 1.0f;
+    TPrintPaintSettings Print;
+
+    // ---- display switches ---------------------------------------------------------------
+    bool FIsBlackBackgroundMode = true;
+    bool FShowGrid = true;
+    bool FShowPrintAreas = true;
+    bool FIsPrintAreaAvailable = false;
+    bool FShow_intersections = false;
+    bool FShowDimensionShapes = true;
+    bool FShowPathDirec = false;
+    bool FShowRuler = false;
+    // Check boxes of the window.
+    bool chkOpacity = true;               // backdrops shown
+    bool chkFillOn = true;                // filled shapes shown
+    bool chkSimulatorOn = true;           // leather simulation shown
+    bool chkHighlightActiveLayer = false; // checked: no layer highlight
+
+    // ---- modes -------------------------------------------------------------------------------
+    int FActiveLayer = 0;
+    bool FIgnoreLayer = false;
+    bool FIsLayerMoveMode = false;
+    bool FIsMandalaMode = false;
+    bool FInLineSymmetryMode = false;
+    bool FSelectNextStitchingHoleMode = false;
+    bool FShowDblClickLilneTypeChangeWarning = false;
+    bool FIsStitchTool = false;
+    int FStitchingCount = 0;
+    bool FIsOffsetMode = false;
+    bool FIsNotchMode = false;
+    bool HasClickedPoints = false;
+    bool SelectToolPressed = true;  // sbSelect
+    int FSelectionCount = 0;
+
+    // ---- interaction -----------------------------------------------------------------------
+    TPointF FLastMousePos;
+    bool ShiftHeld = false;
+    bool CtrlHeld = false;
+    bool FIsMouseDown = false;
+    bool FIsShapeDragging = false;
+    // The Bezier handle being dragged (TBezierEditingInfo).
+    bool BezierEditing = false;
+    const THW_Path* BezierEditPath = nullptr;
+    bool BezierEditIsCP1 = false;
+    // Distance of the offset tool (mm), for the Bezier offset support.
+    float OffsetDistance = 0.0f;
+
+    TPaintHooks Hooks;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The paint of the drawing area, step by step, on any QPainter: the screen,
+// the print preview's bitmap and the printer's pages. Everything is redrawn
+// from the model on every paint; nothing is cached between paints. The paint
+// changes no model data except numbering shapes that have no ID yet and the
+// grid's remembered tick.
+#include "canvas/paint_context.h"
+
+#include <QString>
+#include <vector>
+
+class QPainter;
+class TCanvas;
+class THW_Path;
+
+// Runs the whole paint into an area of `width` x `height` pixels.
+void paintDrawingArea(QPainter& painter, int width, int height, TPaintContext& ctx);
+void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx);
+
+// Single steps, for their callers and tests.
+void paintGrid(TCanvas& canvas, TPaintContext& ctx);
+void paintPrintAreas(TCanvas& canvas, const TPaintContext& ctx);
+// The shapes in paint order: stitching holes first, then every other shape,
+// each group in document order.
+std::vector<THW_Path*> shapesInPaintOrder(const std::vector<THW_Path*>& shapes);
+// True when the shape is drawn (palette entry, leather fill and layer rules).
+bool isShapeShown(const THW_Path& path, const TPaintContext& ctx);
+
+// One status banner as laid out: its box and text rectangle (pixels).
+struct TBannerLayout {
+    QString Text;
+    TAlphaColor BoxColor = 0;
+    TRectF Box;
+    TRectF TextRect;
+};
+// The banners that the current state shows, stacked from the top-left corner.
+std::vector<TBannerLayout> layoutBanners(TCanvas& canvas, const TPaintContext& ctx);
+void paintBanners(TCanvas& canvas, const TPaintContext& ctx);

@@ -1,0 +1,448 @@
+#include "canvas/shape_painter.h"
+
+#include "app/options.h"
+#include "canvas/paint_context.h"
+#include "materials/line_palette.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+
+#include <cmath>
+
+namespace {
+
+bool isKind(const THW_Path& p, const char* kind)
+{
+    return p.ShapeType() == QLatin1String(kind);
+}
+
+TRectF aroundPoint(const TPointF& p, float r)
+{
+    return TRectF(p.x - r, p.y - r, p.x + r, p.y + r);
+}
+
+}  // namespace
+
+TShapePainter::TShapePainter(TCanvas& canvas, const TPaintContext& ctx) : FCanvas(canvas), FCtx(ctx) {}
+
+bool TShapePainter::onScreen() const
+{
+    return !FCtx.FIsPrinting && !FCtx.FIsPrintPreviewing;
+}
+
+bool TShapePainter::dragPathEnd(const THW_Path& path, TPointF& st, TPointF& ed, float& sweep) const
+{
+    st = path.StartPt();
+    ed = path.EndPt();
+    sweep = path.SweepAngle();
+    if (!FCtx.Hooks.dragPathEnd)
+        return false;
+    TPointF s = st, e = ed;
+    float w = sweep;
+    if (!FCtx.Hooks.dragPathEnd(path, s, e, w))
+        return false;
+    st = s;
+    ed = e;
+    sweep = w;
+    return !(st.exactlyEquals(path.StartPt()) && ed.exactlyEquals(path.EndPt()) && sweep == path.SweepAngle());
+}
+
+// ---- stroke and opacity rules ------------------------------------------------------
+
+float TShapePainter::screenThickness(float thickness, float scale)
+{
+    const double t = double(thickness) - 0.5 + std::log10(double(scale)) / 2.0;
+    if (!(t > 0.0))
+        return 0.0f;
+    return static_cast<float>(t);
+}
+
+bool TShapePainter::isNotForPrinting(TAlphaColor color, float thickness, TStrokeDash dash) const
+{
+    if (!FCtx.Pallets)
+        return false;
+    for (int i = 0; i < FCtx.Pallets->count(); ++i) {
+        const TDrawPallet* e = FCtx.Pallets->at(i);
+        if (e && e->IgnoreInPrinting() && e->GetColor() == color && e->Thickness() == thickness && e->Dash() == dash)
+            return true;
+    }
+    return false;
+}
+
+TShapeStroke TShapePainter::strokeForPath(const THW_Path& path) const
+{
+    // The temporary entry: the shape's palette entry with the shape's
+    // thickness, or the shape's own colour, thickness and dash.
+    TDrawPallet entry;
+    const int idx = path.PalletIndex();
+    if (FCtx.Pallets && idx >= 0 && idx < FCtx.Pallets->count() && FCtx.Pallets->at(idx)) {
+        entry.copyFrom(*FCtx.Pallets->at(idx));
+        entry.setThickness(path.Thickness());
+    } else {
+        entry.SetColor(path.Color());
+        entry.setThickness(path.Thickness());
+        entry.setDash(path.Dash());
+    }
+    const TAlphaColor entryColor = entry.GetColor();
+
+    TShapeStroke s;
+    if (FCtx.FIsPrinting) {
+        s.StrokeColor = FCtx.Print.PrintInColor ? entryColor : 0xFF000000u;
+        s.FillColor = s.StrokeColor;
+        const bool hidden = isNotForPrinting(entryColor, entry.Thickness(), entry.Dash()) &&
+                            !(FCtx.FIsPrintPreviewing && FCtx.Print.ShowNotForPrintLines);
+        s.Thickness = hidden ? 0.0f : path.Thickness() * FCtx.FPrintLineFactor;
+        s.Dash = path.Dash();
+    } else if (path.IsSymmetryTarget()) {
+        s.StrokeColor = FCtx.Scheme.FColor_Centerline;
+        s.SetFill = false;
+        s.Thickness = 2.5f;
+        s.Dash = TStrokeDash::Dot;
+    } else {
+        s.StrokeColor = path.Selected() ? FCtx.Scheme.FStrokeDefs.SelectionColor : entryColor;
+        s.FillColor = entryColor;
+        s.Dash = entry.Dash();
+        s.Thickness = screenThickness(entry.Thickness(), FCtx.View.FScale.x);
+    }
+    return s;
+}
+
+void TShapePainter::setStrokeForPath(const THW_Path& path)
+{
+    const TShapeStroke s = strokeForPath(path);
+    FCanvas.setStroke(s.StrokeColor, s.Thickness, s.Dash);
+    if (s.SetFill)
+        FCanvas.FillColor = s.FillColor;
+}
+
+float TShapePainter::getPathOpacity(const THW_Path& path) const
+{
+    if (FCtx.FIsPrinting || FCtx.FIsPrintPreviewing || FCtx.chkHighlightActiveLayer || FCtx.FIgnoreLayer ||
+        path.LayerID() == FCtx.FActiveLayer)
+        return 1.0f;
+    return 0.5f;
+}
+
+// ---- handle marks -------------------------------------------------------------------
+
+void TShapePainter::drawHandleSquare(const TPointF& p, float opacity)
+{
+    FCanvas.drawRect(aroundPoint(p, 3.0f), opacity);
+}
+
+void TShapePainter::drawHandleCircle(const TPointF& p, float opacity)
+{
+    FCanvas.drawEllipse(aroundPoint(p, 3.0f), opacity);
+}
+
+void TShapePainter::drawFrameLines(const TRectF& r, float opacity)
+{
+    FCanvas.drawLine(TPointF(r.Left, r.Top), TPointF(r.Right, r.Top), opacity);
+    FCanvas.drawLine(TPointF(r.Right, r.Top), TPointF(r.Right, r.Bottom), opacity);
+    FCanvas.drawLine(TPointF(r.Right, r.Bottom), TPointF(r.Left, r.Bottom), opacity);
+    FCanvas.drawLine(TPointF(r.Left, r.Bottom), TPointF(r.Left, r.Top), opacity);
+}
+
+// ---- dispatcher -----------------------------------------------------------------------
+
+void TShapePainter::paintShape(const THW_Path& path, bool ownStroke)
+{
+    if (path.IsDimensionLine() && !FCtx.FShowDimensionShapes)
+        return;
+    if (!ownStroke)
+        setStrokeForPath(path);
+    const TViewTransform& view = FCtx.View;
+
+    if (isKind(path, "DOT") || isKind(path, "S_HOLE")) {
+        paintHoleShape(path);
+    } else if (isKind(path, "BEZIER")) {
+        paintBezierShape(path, false);
+    } else if (isKind(path, "LINE")) {
+        paintLineShape(path);
+    } else if (isKind(path, "ELLIPSE")) {
+        paintEllipseShape(path);
+    } else if (isKind(path, "ARC")) {
+        paintArcShape(path);
+    } else {
+        // Kinds drawn from their outline work on a screen copy.
+        std::unique_ptr<THW_Path> copy = path.createCopy();
+        transformPathToScreen(*copy, view, view.FOffset);
+        if (isKind(path, "TEXT")) {
+            paintTextShape(*copy);
+        } else if (isKind(path, "OTHER")) {
+            if (FCtx.Hooks.paintOtherShape)
+                FCtx.Hooks.paintOtherShape(FCanvas, *copy, *this);
+            else
+                paintOtherOutline(*copy);
+        } else {
+            FCanvas.setStroke(path.Color(), path.Thickness() * FCtx.FPrintLineFactor, path.Dash());
+            FCanvas.drawPath(copy->Data().toPainterPath(), 1.0f);
+        }
+        return;
+    }
+
+    if (FCtx.FShowPathDirec && !isKind(path, "DOT") && !isKind(path, "S_HOLE")) {
+        const auto& pts = path.Data().Points();
+        if (pts.size() >= 2)
+            paintPathDirection(view.realToScreenPt(pts[pts.size() - 2].Point),
+                               view.realToScreenPt(pts[pts.size() - 1].Point));
+    }
+}
+
+void TShapePainter::paintPathDirection(const QPainterPath& screenOutline)
+{
+    const int n = screenOutline.elementCount();
+    if (n < 2)
+        return;
+    const auto a = screenOutline.elementAt(n - 2);
+    const auto b = screenOutline.elementAt(n - 1);
+    paintPathDirection(TPointF(a.x, a.y), TPointF(b.x, b.y));
+}
+
+void TShapePainter::paintPathDirection(const TPointF& beforeLast, const TPointF& last)
+{
+    const TPointF v = calcUnitVector(last, beforeLast);
+    FCanvas.drawLine(last, last + rotateUnitVector(v, 30.0) * 10.0, 1.0f);
+    FCanvas.drawLine(last, last + rotateUnitVector(v, -30.0) * 10.0, 1.0f);
+}
+
+// ---- kinds ----------------------------------------------------------------------------
+
+void TShapePainter::paintLineShape(const THW_Path& path)
+{
+    const TViewTransform& view = FCtx.View;
+    TPointF st, ed;
+    float sweep = 0.0f;
+    dragPathEnd(path, st, ed, sweep);
+    const TPointF a = view.realToScreenPt(st);
+    const TPointF b = view.realToScreenPt(ed);
+    FCanvas.drawLine(a, b, getPathOpacity(path));
+
+    if (path.Selected() && path.GroupID() == 0 && onScreen()) {
+        FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
+        drawHandleSquare(a, 1.0f);
+        drawHandleSquare(b, 1.0f);
+    }
+    if (path.ShowArrowSt() || path.ShowArrowEd()) {
+        const TPointF dir = calcUnitVector(path.StartPt(), path.EndPt());
+        if (path.ShowArrowSt())
+            drawArrowHead(FCanvas, view, path.StartPt(), dir, 30.0f, path.ArrowLen());
+        if (path.ShowArrowEd())
+            drawArrowHead(FCanvas, view, path.EndPt(), -dir, 30.0f, path.ArrowLen());
+    }
+}
+
+void TShapePainter::getBezierSupportLine(TPointF& cp1, TPointF& cp2, const THW_Path& path)
+{
+    const TViewTransform& view = FCtx.View;
+    cp1 = view.realToScreenPt(path.BezierCp1());
+    cp2 = view.realToScreenPt(path.BezierCp2());
+    if (!(FCtx.BezierEditing && FCtx.BezierEditPath == &path && FCtx.FIsMouseDown))
+        return;
+    TPointF node;
+    if (FCtx.BezierEditIsCP1) {
+        cp1 = FCtx.FLastMousePos;
+        node = path.StartPt();
+    } else {
+        cp2 = FCtx.FLastMousePos;
+        node = path.EndPt();
+    }
+    if (!FCtx.ShiftHeld || !FCtx.Hooks.findOpponentAtNode)
+        return;
+    bool startAtNode = false;
+    THW_Path* opp = FCtx.Hooks.findOpponentAtNode(path, node, startAtNode);
+    if (!opp)
+        return;
+    // The dragged handle mirrored about the node becomes the opposite
+    // curve's handle next to the node.
+    const TPointF m = screenToRealPtSnapped(view, FCtx.FLastMousePos, true, FCtx.CtrlHeld, FCtx.Hooks.findSnapPoint);
+    const TPointF q = node + calcUnitVector(m, node) * double(calcDistance(m, node));
+    std::unique_ptr<THW_Path> temp = opp->createCopy();
+    if (startAtNode)
+        temp->drawBezierPath(opp->StartPt(), q, opp->BezierCp2(), opp->EndPt());
+    else
+        temp->drawBezierPath(opp->StartPt(), opp->BezierCp1(), q, opp->EndPt());
+    temp->setColor(FCtx.Scheme.FColor_Centerline);
+    temp->setDash(TStrokeDash::Dot);
+    const TAlphaColor sc = FCanvas.StrokeColor;
+    const float st = FCanvas.Thickness;
+    const TStrokeDash sd = FCanvas.Dash;
+    FCanvas.setStroke(FCtx.Scheme.FColor_Centerline, opp->Thickness(), TStrokeDash::Dot);
+    paintBezierShape(*temp, true);
+    FCanvas.setStroke(sc, st, sd);
+}
+
+void TShapePainter::paintBezierShape(const THW_Path& path, bool forceHandles)
+{
+    const TViewTransform& view = FCtx.View;
+    TPointF st, ed;
+    float sweep = 0.0f;
+    dragPathEnd(path, st, ed, sweep);
+    const TPointF a = view.realToScreenPt(st);
+    const TPointF b = view.realToScreenPt(ed);
+    TPointF c1, c2;
+    getBezierSupportLine(c1, c2, path);
+    if (!FCtx.ShiftHeld) {
+        // The handles travel with a dragged end.
+        c1 += a - view.realToScreenPt(path.StartPt());
+        c2 += b - view.realToScreenPt(path.EndPt());
+    }
+    QPainterPath curve;
+    curve.moveTo(a.x, a.y);
+    curve.cubicTo(c1.x, c1.y, c2.x, c2.y, b.x, b.y);
+    FCanvas.drawPath(curve, getPathOpacity(path));
+
+    if ((path.Selected() && path.GroupID() == 0 && onScreen()) || forceHandles) {
+        FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
+        FCanvas.drawLine(a, c1, 0.7f);
+        FCanvas.drawLine(c2, b, 0.7f);
+        for (const TPointF& p : {a, c1, c2, b})
+            drawHandleSquare(p, 0.7f);
+    }
+    if (path.ShowBezierOffsetSupport() && FCtx.Hooks.drawBezierOffsetSupport)
+        FCtx.Hooks.drawBezierOffsetSupport(FCanvas, path, FCtx.OffsetDistance, 0.5f);
+}
+
+void TShapePainter::paintArcShape(const THW_Path& path)
+{
+    const TViewTransform& view = FCtx.View;
+    TPointF st, ed;
+    float sweep = 0.0f;
+    const bool changed = dragPathEnd(path, st, ed, sweep);
+    const TPointF centre = path.StoredCenter();
+    if (changed) {
+        std::unique_ptr<THW_Path> copy = path.createCopy();
+        copy->drawArcPath(centre, TPointF(path.Width(), path.Height()), st, ed, sweep);
+        FCanvas.drawPath(screenPainterPath(copy->Data(), view, view.FOffset), getPathOpacity(path));
+    } else {
+        // Not being reshaped: the stored outline is the arc of its values.
+        FCanvas.drawPath(screenPainterPath(path.Data(), view, view.FOffset), getPathOpacity(path));
+    }
+
+    if (path.Selected() && onScreen()) {
+        FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Dot);
+        const TPointF c = view.realToScreenPt(centre);
+        const TPointF a = view.realToScreenPt(st);
+        const TPointF b = view.realToScreenPt(ed);
+        drawHandleCircle(c, 1.0f);
+        drawHandleCircle(a, 1.0f);
+        drawHandleCircle(b, 1.0f);
+        FCanvas.drawLine(a, c, 0.8f);
+        FCanvas.drawLine(b, c, 0.8f);
+    }
+    if (changed) {
+        // The live sweep label next to the cursor.
+        const QString text = QString::asprintf("%.1f", std::fabs(double(sweep))) + QStringLiteral(" degree");
+        FCanvas.Dash = TStrokeDash::Solid;
+        FCanvas.setFontSize(15.0f);
+        FCanvas.FillColor = FCanvas.StrokeColor;
+        const float w = FCanvas.textWidth(text);
+        const TPointF tl = FCtx.FLastMousePos - TPointF(3.0f, 2.0f * w / 3.0f);
+        FCanvas.fillText(TRectF(tl.x, tl.y, tl.x + w, tl.y + w), text, 1.0f, Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+}
+
+void TShapePainter::paintEllipseShape(const THW_Path& path)
+{
+    const TViewTransform& view = FCtx.View;
+    TPointF st, ed;
+    float sweep = 0.0f;
+    TPointF snapOffset;
+    if (path.Selected() && FCtx.FIsShapeDragging && FCtx.FSelectionCount == 1 && !FCtx.CtrlHeld &&
+        FCtx.Hooks.snapCircleTangent && FCtx.Hooks.snapCircleTangent(path, snapOffset)) {
+        st = path.StartPt() + snapOffset;
+        ed = path.EndPt() + snapOffset;
+    } else {
+        dragPathEnd(path, st, ed, sweep);
+    }
+    const TPointF c = view.realToScreenPt(st);
+    const TPointF e = view.realToScreenPt(ed);
+    const TPointF d = e - c;
+    const TRectF box(c - d, e);
+    FCanvas.drawEllipse(box, getPathOpacity(path));
+
+    if (path.Selected() && path.GroupID() == 0 && onScreen()) {
+        FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
+        const TRectF r = box.Normalized();
+        drawHandleSquare(c, 1.0f);
+        drawHandleSquare(TPointF(r.Left, r.Top), 1.0f);
+        drawHandleSquare(TPointF(r.Right, r.Top), 1.0f);
+        drawHandleSquare(TPointF(r.Right, r.Bottom), 1.0f);
+        drawHandleSquare(TPointF(r.Left, r.Bottom), 1.0f);
+        FCanvas.Dash = TStrokeDash::Dot;
+        drawFrameLines(r, 0.7f);
+        if (FCtx.Hooks.showPathInfo)
+            FCtx.Hooks.showPathInfo(path);
+    }
+}
+
+void TShapePainter::paintHoleShape(const THW_Path& path)
+{
+    const TViewTransform& view = FCtx.View;
+    TPointF st, ed;
+    float sweep = 0.0f;
+    dragPathEnd(path, st, ed, sweep);
+    const TPointF s = view.realToScreenPt(st);
+    const TPointF o = s - view.realToScreenPt(path.StartPt());
+    const bool isHole = isKind(path, "S_HOLE");
+    const bool simulated =
+        isHole && ((FCtx.Options && FCtx.Options->ShowStitchPattern()) || path.AlwaysShowStitchSimulator());
+    const TPointF centre = path.StoredCenter();
+
+    if (FCtx.FIsPrinting && FCtx.Print.PrintStitchingHoleAsDot) {
+        const TRectF r(view.realToScreenPt(centre - TPointF(0.25f, 0.25f)),
+                       view.realToScreenPt(centre + TPointF(0.25f, 0.25f)));
+        FCanvas.drawEllipse(r, 1.0f);
+    } else {
+        const float op = (simulated && !path.Selected() && !FCtx.FSelectNextStitchingHoleMode)
+                             ? 0.1f
+                             : getPathOpacity(path);
+        FCanvas.drawPath(screenPainterPath(path.Data(), view, view.FOffset + o), op);
+    }
+
+    // Centre dot in the fill colour, also when printing.
+    const double lg = std::log10(double(view.FScale.x));
+    float r, op;
+    if (simulated && !FCtx.FSelectNextStitchingHoleMode) {
+        r = float((lg - 1.0) / 10.0 + 2.0);
+        op = 0.1f;
+    } else {
+        r = float(lg + 2.0);
+        op = 0.6f;
+    }
+    if (r > 0.0f)
+        FCanvas.fillEllipse(aroundPoint(s, r), op);
+
+    if (path.Selected() && path.GroupID() == 0 && onScreen()) {
+        FCanvas.setStroke(FCtx.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid);
+        drawHandleSquare(s, 0.7f);
+    }
+    if (path.Temp_OnPath()) {
+        const TPointF t = path.Temp_vector();
+        const TPointF v(-t.y, t.x);
+        FCanvas.setStroke(0xFF0000FFu, 1.0f, TStrokeDash::Solid);
+        FCanvas.drawLine(view.realToScreenPt(centre + v * 5.0), view.realToScreenPt(centre - v * 5.0), 0.7f);
+    }
+}
+
+void TShapePainter::paintTextShape(THW_Path& screenCopy)
+{
+    FCanvas.drawPath(screenCopy.Data().toPainterPath(), getPathOpacity(screenCopy));
+    if (screenCopy.Selected() && screenCopy.GroupID() == 0 && onScreen()) {
+        FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
+        const TRectF b = screenCopy.getBoundary(false);
+        drawHandleSquare(TPointF(b.Left, b.Top), 1.0f);
+        drawHandleSquare(TPointF(b.Right, b.Top), 1.0f);
+        drawHandleSquare(TPointF(b.Right, b.Bottom), 1.0f);
+        drawHandleSquare(TPointF(b.Left, b.Bottom), 1.0f);
+        FCanvas.Dash = TStrokeDash::Dot;
+        drawFrameLines(b, 0.7f);
+        if (screenCopy.TextRadius() > 0.0f)
+            drawHandleSquare(FCtx.View.realToScreenPt(screenCopy.StartPt() + TPointF(screenCopy.TextRadius(), 0.0f)),
+                             1.0f);
+    }
+}
+
+void TShapePainter::paintOtherOutline(THW_Path& screenCopy)
+{
+    FCanvas.drawPath(screenCopy.Data().toPainterPath(), getPathOpacity(screenCopy));
+}

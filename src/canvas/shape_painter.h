@@ -1,0 +1,77 @@
+#pragma once
+// Painting of one shape: the stroke rule (colour, width and dash for the
+// screen, the preview or the printer), the opacity rule (shapes off the active
+// layer at half opacity) and the painter of each kind with the handles of a
+// selected shape. Painters never change a shape: they draw from screen
+// points and temporary copies.
+#include "canvas/draw_helpers.h"
+#include "model/draw_pallet.h"
+#include "model/hw_types.h"
+
+#include <QPainterPath>
+
+class THW_Path;
+struct TPaintContext;
+
+// The stroke the rule gives a shape.
+struct TShapeStroke {
+    TAlphaColor StrokeColor = 0xFF000000u;
+    TAlphaColor FillColor = 0xFF000000u;
+    bool SetFill = true;  // false: the fill is left as it was
+    float Thickness = 1.0f;
+    TStrokeDash Dash = TStrokeDash::Solid;
+};
+
+class TShapePainter {
+public:
+    TShapePainter(TCanvas& canvas, const TPaintContext& ctx);
+
+    // The dispatcher: dimension shapes hidden while switched off, the stroke
+    // by the rule unless `ownStroke`, then the painter of the kind and the
+    // direction arrowhead.
+    void paintShape(const THW_Path& path, bool ownStroke);
+
+    // The stroke rule, applied to the canvas / only computed.
+    void setStrokeForPath(const THW_Path& path);
+    TShapeStroke strokeForPath(const THW_Path& path) const;
+    // True when a palette entry marked not for printing has the shape's
+    // colour, thickness and dash.
+    bool isNotForPrinting(TAlphaColor color, float thickness, TStrokeDash dash) const;
+    // Screen width of a thickness: t - 0.5 + log10(scale) / 2, never below 0.
+    static float screenThickness(float thickness, float scale);
+    // 1.0 or 0.5 by the opacity rule.
+    float getPathOpacity(const THW_Path& path) const;
+
+    void paintLineShape(const THW_Path& path);
+    void paintBezierShape(const THW_Path& path, bool forceHandles);
+    void paintArcShape(const THW_Path& path);
+    void paintEllipseShape(const THW_Path& path);
+    void paintHoleShape(const THW_Path& path);
+    void paintTextShape(THW_Path& screenCopy);
+    // The plain outline of a free shape (used when no fill painter is set).
+    void paintOtherOutline(THW_Path& screenCopy);
+    // Arrowhead at the end of an outline given in pixels.
+    void paintPathDirection(const QPainterPath& screenOutline);
+    void paintPathDirection(const TPointF& beforeLast, const TPointF& last);
+    // Screen positions of the two control points; a dragged handle follows
+    // the mouse (and with Shift the opposite curve is previewed).
+    void getBezierSupportLine(TPointF& cp1, TPointF& cp2, const THW_Path& path);
+
+    // Handle marks, in pixels around a screen point.
+    void drawHandleSquare(const TPointF& p, float opacity);
+    void drawHandleCircle(const TPointF& p, float opacity);
+    // The four edges of a rectangle as lines (dotted frames).
+    void drawFrameLines(const TRectF& r, float opacity);
+
+    // The shape's start, end (mm) and sweep, with dragged ends at the cursor;
+    // true when a drag changed them.
+    bool dragPathEnd(const THW_Path& path, TPointF& st, TPointF& ed, float& sweep) const;
+
+    bool onScreen() const;
+    TCanvas& canvas() { return FCanvas; }
+    const TPaintContext& context() const { return FCtx; }
+
+private:
+    TCanvas& FCanvas;
+    const TPaintContext& FCtx;
+};

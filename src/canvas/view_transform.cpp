@@ -1,0 +1,125 @@
+#include "canvas/view_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TViewTransform::initViewTransform()
+{
+    FScale = TPointF(kStartScale, kStartScale);
+    FOffset = TPointF(0.0f, 0.0f);
+}
+
+TPointF TViewTransform::realToScreenPt(const TPointF& p) const
+{
+    return TPointF(p.x * FScale.x + FOffset.x, p.y * FScale.y + FOffset.y);
+}
+
+float TViewTransform::roundToThousandth(float v)
+{
+    const double scaled = double(v) * 1000.0;
+    return static_cast<float>(std::nearbyint(scaled) / 1000.0);
+}
+
+TPointF TViewTransform::screenToRealExact(const TPointF& p) const
+{
+    const float x = static_cast<float>((double(p.x) - FOffset.x) / FScale.x);
+    const float y = static_cast<float>((double(p.y) - FOffset.y) / FScale.y);
+    return TPointF(x, y);
+}
+
+TPointF TViewTransform::screenToRealPt(const TPointF& p) const
+{
+    const TPointF r = screenToRealExact(p);
+    return TPointF(roundToThousandth(r.x), roundToThousandth(r.y));
+}
+
+TRectF TViewTransform::realToScreenRect(const TRectF& r) const
+{
+    return TRectF(realToScreenPt(r.TopLeft()), realToScreenPt(r.BottomRight()));
+}
+
+TRectF TViewTransform::markerRect(const TPointF& p, float pixels) const
+{
+    const double d = double(pixels) * onePixelLength();
+    return realToScreenRect(TRectF(float(p.x - d), float(p.y - d), float(p.x + d), float(p.y + d)));
+}
+
+TRectF TViewTransform::getVisibleRealRect(float areaWidth, float areaHeight) const
+{
+    const double s = FScale.x;
+    return TRectF(float(-double(FOffset.x) / s), float(-double(FOffset.y) / s),
+                  float((double(areaWidth) - FOffset.x) / s), float((double(areaHeight) - FOffset.y) / s));
+}
+
+bool TViewTransform::zoomToFit(bool empty, const TRectF& bounds, float areaWidth, float areaHeight)
+{
+    if (empty) {
+        initViewTransform();
+        return true;
+    }
+    // A fit into an area without size would give a zero scale; keep the view.
+    if (!(areaWidth > 0.0f) || !(areaHeight > 0.0f))
+        return false;
+    TRectF r = bounds;
+    r.Left -= 5.0f;
+    r.Top -= 5.0f;
+    r.Right += 5.0f;
+    r.Bottom += 5.0f;
+    float w = r.Width();
+    float h = r.Height();
+    if (w < 10.0f)
+        w = 10.0f;
+    if (h < 10.0f)
+        h = 10.0f;
+    const float sx = static_cast<float>(double(areaWidth) / w);
+    const float sy = static_cast<float>(double(areaHeight) / h);
+    float s = std::min(sx, sy);
+    // Raised to a tenth of a pixel per millimetre, from the single value.
+    s = static_cast<float>(std::nearbyint((double(s) + 0.05) * 10.0) / 10.0);
+    if (!std::isfinite(s) || !(s > 0.0f))
+        return false;
+    FScale = TPointF(s, s);
+    const float ox = -r.Left * s;
+    const float oy = -r.Top * s;
+    FOffset = TPointF(float(std::nearbyint(double(ox)) - 5.0), float(std::nearbyint(double(oy)) - 5.0));
+    return true;
+}
+
+void TViewTransform::centerOn(const TPointF& center, float scale, float areaWidth, float areaHeight)
+{
+    FScale = TPointF(scale, scale);
+    FOffset = TPointF(double(areaWidth) / 2.0 - double(center.x) * scale,
+                      double(areaHeight) / 2.0 - double(center.y) * scale);
+}
+
+void TViewTransform::zoomAbout(const TPointF& screenPt, double factor, float minScale, float maxScale)
+{
+    const TPointF m = screenToRealPt(screenPt);
+    FScale = TPointF(FScale.x * factor, FScale.y * factor);
+    if (FScale.x < minScale)
+        FScale = TPointF(minScale, minScale);
+    else if (FScale.x > maxScale)
+        FScale = TPointF(maxScale, maxScale);
+    FOffset += screenPt - realToScreenPt(m);
+}
+
+void TViewTransform::wheelZoom(const TPointF& screenPt, int delta)
+{
+    zoomAbout(screenPt, std::pow(2.0, double(delta) / 500.0));
+}
+
+void TViewTransform::pan(float dx, float dy)
+{
+    FOffset += TPointF(dx, dy);
+}
+
+TPointF screenToRealPtSnapped(const TViewTransform& view, const TPointF& p, bool snap, bool ctrlHeld,
+                              const TSnapFinder& finder)
+{
+    if (snap && finder) {
+        TPointF candidate;
+        if (finder(p, 5.0f, candidate) && !ctrlHeld)
+            return candidate;
+    }
+    return view.screenToRealPt(p);
+}
