@@ -130,16 +130,16 @@ void THW_Path::drawDotPath(TPointF center, float radius)
 
 void THW_Path::cleanPathData()
 {
-    // Only an outline that starts with two moves can need cleaning.
-    if (FData.Count() < 2 || FData.Point(0).Kind != TPathPointKind::MoveTo ||
-        FData.Point(1).Kind != TPathPointKind::MoveTo)
-        return;
-    QString text = FData.GetPathString();
-    if (!text.startsWith(QLatin1String("M0,0 M")))
-        return;
-    while (text.startsWith(QLatin1String("M0,0 M")))
-        text = QLatin1Char('M') + text.mid(6);
-    FData.SetPathString(text);
+    // Drops the leading moves to the origin that an outline builder leaves in
+    // front of another move ("M0,0 M..." in the text form).
+    int drop = 0;
+    const int n = FData.Count();
+    while (drop + 1 < n && FData.Point(drop).Kind == TPathPointKind::MoveTo &&
+           FData.Point(drop).Point.x == 0.0f && FData.Point(drop).Point.y == 0.0f &&
+           FData.Point(drop + 1).Kind == TPathPointKind::MoveTo)
+        ++drop;
+    if (drop > 0)
+        FData.RemoveFirst(drop);
 }
 
 void THW_Path::flattenAndClean(float flatness)

@@ -208,6 +208,16 @@ void TPathData::SetPoint(int index, const TPointF& p)
     FPoints[static_cast<size_t>(index)].Point = p;
 }
 
+void TPathData::RemoveFirst(int count)
+{
+    if (count <= 0)
+        return;
+    if (count >= Count())
+        FPoints.clear();
+    else
+        FPoints.erase(FPoints.begin(), FPoints.begin() + count);
+}
+
 TPointF TPathData::LastPoint() const
 {
     return FPoints.empty() ? TPointF() : FPoints.back().Point;

@@ -42,6 +42,8 @@ public:
     // Checked access: throws std::out_of_range for an index outside the list.
     const TPathPoint& Point(int index) const;
     void SetPoint(int index, const TPointF& p);
+    // Removes the first `count` points.
+    void RemoveFirst(int count);
     // The last point, or (0, 0) for an empty path.
     TPointF LastPoint() const;
 
