@@ -1007,6 +1007,9 @@ void TfrmHidewright::buildSidePanels()
             tb->setObjectName(QString::fromLatin1(b.name));
             tb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             tb->setFixedHeight(28);
+            QFont f = tb->font();
+            f.setPointSizeF(f.pointSizeF() * 0.85);
+            tb->setFont(f);
             if (b.act)
                 tb->setDefaultAction(action(QString::fromLatin1(b.act)));
             else

@@ -3,11 +3,15 @@
 // the per-user folders, the caption and the three timers.
 #include "app/frm_hidewright.h"
 
+#include "app/expression_overlay.h"
+#include "app/language_menu.h"
 #include "app/multilang.h"
 #include "app/number_box.h"
 #include "app/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
+#include "app/translate_form.h"
+#include "app/unit_switch.h"
 #include "app/side_panels.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
@@ -43,6 +47,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     buildFrame();
     wireStitchingPanel();
     installDrawingAreaInput();
+    installDrawingAreaPaint();
     installSidePanelBehaviour();
     FormCreate();
 }
@@ -108,6 +113,8 @@ void TfrmHidewright::FormCreate()
     sbMandala->show();
     // 4. Translator and Language menu.
     FMultiLang = std::make_unique<TMultiLang>();
+    FFormTranslator = std::make_unique<TFormTranslator>();
+    buildLanguageMenu(miLanguage, *FMultiLang, [this](const QString& lang) { setLanguage(lang); });
     // 5. Groups: owned by the document's editing state (placeholder).
     // 6. A random number per window names its autosave file.
     FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
@@ -122,7 +129,9 @@ void TfrmHidewright::FormCreate()
     // 12. Palette entries bound to their swatches.
     initPalletList(true);
     FFilename.clear();
+    setCanvasColors(true);
     Clicked_Points.clear();
+    initViewTransform();
     // 13. The current line type is entry 0's (set by initPalletList).
     // 14.
     FPrickingIrons = std::make_unique<TPrickingIronPresets>();
@@ -205,13 +214,38 @@ void TfrmHidewright::chooseLanguage()
 {
     QString lang = FOptions->LangID();
     if (lang.isEmpty() || !FMultiLang->isSupported(lang)) {
-        QString sys = QLocale::system().name().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
-        if (!FMultiLang->isSupported(sys))
-            sys = sys.section(QLatin1Char('-'), 0, 0);
+        const QString sys = getSystemLangID();
         lang = FMultiLang->isSupported(sys) ? sys : QStringLiteral("en");
     }
-    FLangID = lang;
-    FOptions->setLangID(lang);
+    setLanguage(lang);
+}
+
+void TfrmHidewright::setLanguage(const QString& ALangID)
+{
+    FLangID = ALangID;
+    FOptions->setLangID(ALangID);
+    if (FState)
+        FState->PathList().setLangID(ALangID);
+    std::vector<TPrickingIronGroup*> groups;
+    if (FPrickingIrons)
+        for (const auto& g : FPrickingIrons->groups())
+            groups.push_back(g.get());
+    applyLanguage(this, *FFormTranslator, *FMultiLang, ALangID, FOptions->UnitMode() == umIN, groups);
+    // Keep the tree's selection on the current iron after the renaming.
+    layoutOverlayPanels();
+}
+
+void TfrmHidewright::translateForm(QWidget* form)
+{
+    FFormTranslator->translateForm(form, *FMultiLang, FLangID, FOptions->UnitMode() == umIN);
+}
+
+void TfrmHidewright::actImportTranslationFileExecute()
+{
+    const QString fallback = importTranslationFile(this, *FMultiLang, miLanguage, FLangID,
+                                                   [this](const QString& lang) { setLanguage(lang); });
+    if (!fallback.isEmpty())
+        setLanguage(fallback);
 }
 
 void TfrmHidewright::fillFontNames()
@@ -274,9 +308,18 @@ void TfrmHidewright::onFirstIdle()
     if (FDoneOnce)
         return;
     FDoneOnce = true;
-    // Length boxes and their unit: the number-box subsystem wires this in.
-    if (TNumberBox* prec = numberBox(QStringLiteral("nbDMS_Precision")))
-        prec->setValue(FOptions->LengthFormatSettings().UnitMode == umIN ? 4 : 2);
+    auto settings = [this] { return FOptions->LengthFormatSettings(); };
+    FNBList = collectLengthNumberBoxes(this, settings);
+    attachGlobalEdit(FNBList);
+    TNumberBox* prec = numberBox(QStringLiteral("nbDMS_Precision"));
+    if (FOptions->UnitMode() == umIN) {
+        convertNumberBoxUnits(FNBList, FOptions->LengthFormatSettings());
+        if (prec)
+            prec->setValue(4);
+        QCoreApplication::processEvents();
+    } else if (prec) {
+        prec->setValue(2);
+    }
 }
 
 bool TfrmHidewright::FormCloseQuery()

@@ -21,6 +21,8 @@
 #include "canvas/draw_tools.h"
 #include "canvas/snapping.h"
 #include "canvas/view_transform.h"
+#include "canvas/colour_scheme.h"
+#include "canvas/paint_context.h"
 #include "model/hw_state.h"
 
 class QAction;
@@ -44,6 +46,7 @@ class QTreeWidgetItem;
 class QWidget;
 class TPaintBox;
 class TNumberBox;
+class TFormTranslator;
 class TLinePalette;
 class TPrickingIronPresets;
 class TPrickingIron;
@@ -110,6 +113,10 @@ public:
     QString catalogPath() const { return FCatalogPath; }
     QString randomStr() const { return FRandomStr; }
     QString langID() const { return FLangID; }
+    // Switches the interface to a language: captions, menu ticks, iron names.
+    void setLanguage(const QString& ALangID);
+    // Translates a dialog by its component names before it is shown.
+    void translateForm(QWidget* form);
 
     // ---- line palette --------------------------------------------------------
     TLinePalette* pallets() const { return FPallets.get(); }
@@ -262,6 +269,39 @@ public:
     // Services of other parts called by the input handlers (unset: nothing).
     TCanvasServices canvasServices;
 
+    // ---- drawing area: paint, view and colour scheme (canvas/paint.cpp) ------------
+    void installDrawingAreaPaint();
+    // The OnPaint handler of pbox; the print preview and the printer paint
+    // through paintDrawingAreaTo with their own painter and size.
+    void pboxPaint(TPaintBox* Sender, QPainter& Canvas);
+    void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
+    TPaintContext makePaintContext();
+    void initViewTransform();
+    TPointF realToScreenPt(const TPointF& p) const;
+    TPointF realToScreenXY(float x, float y) const;
+    TPointF screenToRealPt(const TPointF& p, bool snap) const;
+    TPointF screenToRealXY(float x, float y, bool snap) const;
+    TRectF realToScreenRect(const TRectF& r) const;
+    TRectF getVisibleRealRect() const;
+    void centerViewOnMandala();
+    void setCanvasColors(bool black);
+    void setStrokeDefs();
+    void setBackgroundMode(bool black);
+    void chkFillOnChange();
+    TStrokeDefs FStrokeDefs;
+    TAlphaColor FHandleColor = 0xFFFFFFFFu;
+    TAlphaColor FColor_Drawing = 0xFF00FFFFu;
+    TAlphaColor FColor_Centerline = 0xFFFFC0CBu;
+    TAlphaColor FColor_StitchingHole = 0xFFFFFFFFu;
+    TPointF FPrevScale{-1.0f, -1.0f};
+    bool FIsPrintAreaAvailable = false;
+    bool FShowPathDirec = false;
+    bool FShowRuler = false;
+    bool FRulerFixed = false;
+    TPointF FRulerRealSt;
+    bool FIsLayerMoveMode = false;
+    bool FSelectNextStitchingHoleMode = false;
+
     // The document state, made on first use with the window's hooks.
     mutable std::unique_ptr<THWState> FState;
     // Mouse and tool state.
@@ -359,6 +399,16 @@ public:
     TfrmAbout* aboutBox();
 
 public slots:
+    // View, background and show/hide commands (canvas/paint.cpp).
+    void actResetViewExecute();
+    void actSetGridBackgroundBlackExecute();
+    void actSetGridBackgroundWhiteExecute();
+    void actShowHideGridExecute();
+    void actShowHideTracingsExecute();
+    void actShowHideDimensionLinesExecute();
+    void actShowHidePrintAreasExecute();
+    void actShowHideBeizerOffsetSupportLInesExecute();
+    void actShowHideScaleExecute();
     void actUndoExecute();
     void actRedoExecute();
     // Line palette pop-up commands.
@@ -367,6 +417,7 @@ public slots:
     void actLinePaletteUnselectLineTypeExecute();
     void actLinePaletteUnselectOthersExecute();
     void actCloseExecute();
+    void actImportTranslationFileExecute();
     // The tool switch; the drawing area's Part fills in the mode effects.
     void sbToolsClick(QObject* Sender);
     void TimerAutoSaveTimer();
@@ -454,7 +505,8 @@ private:
     QString FRandomStr;
     QElapsedTimer FStopwatch;
     QHash<QString, qint64> FStopwatchDict;
-    std::vector<QPointer<QWidget>> FNBList;
+    QList<TNumberBox*> FNBList;
+    std::unique_ptr<TFormTranslator> FFormTranslator;
     bool FDoneOnce = false;
     bool FIdleInstalled = false;
     bool FCreated = false;

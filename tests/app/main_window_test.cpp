@@ -401,7 +401,8 @@ TEST_F(MainWindowTest, PaletteClickRestylesSelectionWithOneUndoStep)
     EXPECT_EQ(snapshots, 1);
     EXPECT_EQ(doc[0]->PalletIndex(), 3);
     EXPECT_EQ(doc[0]->Color(), 0xFFFFFF00u);
-    EXPECT_EQ(doc[0]->Dash(), TStrokeDash::Dash);
+    EXPECT_EQ(doc[0]->Dash(), w.pallets()->at(3)->Dash());
+    EXPECT_EQ(doc[0]->Thickness(), 1.1f);
     EXPECT_EQ(doc[1]->PalletIndex(), 0);
     EXPECT_EQ(doc[2]->PalletIndex(), 36);
     EXPECT_FALSE(doc[0]->Selected() || doc[2]->Selected());
