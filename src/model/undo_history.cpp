@@ -290,6 +290,12 @@ QDateTime TUndoHistory::now() const
     return FNow ? FNow() : QDateTime::currentDateTime();
 }
 
+void TUndoHistory::stacksChanged() const
+{
+    if (FOnStacksChanged)
+        FOnStacksChanged();
+}
+
 void TUndoHistory::syncWith(const TUndoSnapshot& snap)
 {
     const std::vector<THW_Path*>& live = FState.PathList().shapes();
@@ -364,7 +370,8 @@ void TUndoHistory::pushUndoSnapshot()
 
     FUndoList.push_back(std::move(snap));
     syncWith(*FUndoList.back());
-    clearRedoStacks();
+    FRedoList.clear();
+    stacksChanged();
 }
 
 bool TUndoHistory::takePendingUndoSnapshot()
@@ -387,6 +394,7 @@ bool TUndoHistory::performUndo()
     FRedoList.push_back(std::move(FUndoList.back()));
     FUndoList.pop_back();
     restore(*FUndoList.back(), false);
+    stacksChanged();
     return true;
 }
 
@@ -400,6 +408,7 @@ bool TUndoHistory::performRedo()
     FUndoList.push_back(std::move(FRedoList.back()));
     FRedoList.pop_back();
     restore(*FUndoList.back(), true);
+    stacksChanged();
     return true;
 }
 
@@ -490,11 +499,13 @@ void TUndoHistory::clearUndoStacks()
     FUndoList.clear();
     FSyncedLive.clear();
     FSyncedCopies.clear();
+    stacksChanged();
 }
 
 void TUndoHistory::clearRedoStacks()
 {
     FRedoList.clear();
+    stacksChanged();
 }
 
 void TUndoHistory::clearDrawing()

@@ -137,6 +137,9 @@ public:
     // Called before undo, redo or clearing replaces or frees the document's
     // shapes: whoever holds a shape pointer outside the document forgets it.
     std::function<void()> FOnShapesFreed;
+    // Called after a push, a restore or a clearing changed the stacks (the
+    // window enables its undo and redo commands by them).
+    std::function<void()> FOnStacksChanged;
     // The clock of the time stamps (the current time unless a test sets it).
     std::function<QDateTime()> FNow;
 
@@ -144,6 +147,7 @@ private:
     void restore(const TUndoSnapshot& snap, bool keepSelection);
     void syncWith(const TUndoSnapshot& snap);
     QDateTime now() const;
+    void stacksChanged() const;
 
     THWState& FState;
     std::vector<std::shared_ptr<const TUndoSnapshot>> FUndoList;

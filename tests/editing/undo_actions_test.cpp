@@ -1,0 +1,176 @@
+#include "app/frm_hidewright.h"
+#include "app/prompts.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/undo_history.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window over an empty per-user folder whose options record the terms of
+// use as accepted.
+class UndoActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
+        TPrompts::clearScript();
+        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n[Demo]\r\nLoadAtStartup=0\r\n");
+        f.close();
+        TfrmHidewright::startupDocumentsGateForTests = [](TfrmHidewright*, const QString&) { return true; };
+        w = std::make_unique<TfrmHidewright>();
+        w->attachUndoHistory();
+    }
+
+    void TearDown() override
+    {
+        w.reset();
+        TfrmHidewright::startupDocumentsGateForTests = nullptr;
+        qputenv("XDG_DATA_HOME", FOldData);
+        TPrompts::clearScript();
+    }
+
+    THWState& s() { return w->hwState(); }
+    QAction* undo() { return w->action(QStringLiteral("actUndo")); }
+    QAction* redo() { return w->action(QStringLiteral("actRedo")); }
+
+    THW_Path* addLine(TPointF a, TPointF b)
+    {
+        auto p = s().createPath(0);
+        p->drawLinePath(a, b);
+        return s().addNewShape(std::move(p));
+    }
+
+    QTemporaryDir FHome;
+    QByteArray FOldData;
+    std::unique_ptr<TfrmHidewright> w;
+};
+
+}  // namespace
+
+TEST_F(UndoActionsTest, ShortcutsAndEnablingFollowTheStacks)
+{
+    ASSERT_NE(undo(), nullptr);
+    ASSERT_NE(redo(), nullptr);
+    EXPECT_EQ(undo()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(redo()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    // The window starts with the first snapshot of its empty document.
+    EXPECT_EQ(s().UndoHistory().UndoCount(), 1);
+    EXPECT_FALSE(undo()->isEnabled());
+    EXPECT_FALSE(redo()->isEnabled());
+
+    addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    EXPECT_TRUE(undo()->isEnabled());
+    EXPECT_FALSE(redo()->isEnabled());
+
+    undo()->trigger();
+    EXPECT_EQ(s().PathList().Count(), 0);
+    EXPECT_FALSE(undo()->isEnabled());
+    EXPECT_TRUE(redo()->isEnabled());
+
+    redo()->trigger();
+    EXPECT_EQ(s().PathList().Count(), 1);
+    EXPECT_TRUE(undo()->isEnabled());
+    EXPECT_FALSE(redo()->isEnabled());
+
+    // The backdrop tool enables both (its placement has its own history).
+    w->sbBackdrop->setChecked(true);
+    EXPECT_TRUE(redo()->isEnabled());
+    w->sbSelect->setChecked(true);  // the tools are exclusive
+    EXPECT_FALSE(w->sbBackdrop->isChecked());
+    EXPECT_FALSE(redo()->isEnabled());
+}
+
+TEST_F(UndoActionsTest, UndoForgetsFreedShapesClickedPointsAndTheStroke)
+{
+    THW_Path* line = addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    s().PathList().setMemo(QStringLiteral("keep me"));
+    w->FFirstSelection = line;
+    w->FLastRightClickMousePosItem = line;
+    w->FBezierEditInfo.p = line;
+    w->FBezierEditInfo.IsBezierEditing = true;
+    w->FStitchingCount = 3;
+    w->Clicked_Points = {TPointF(1.0f, 1.0f)};
+    THW_Path* elsewhere = line;
+    w->forgetShapePointersHook = [&] { elsewhere = nullptr; };
+
+    undo()->trigger();
+    EXPECT_EQ(s().PathList().Count(), 0);
+    EXPECT_EQ(w->FFirstSelection, nullptr);
+    EXPECT_EQ(w->FLastRightClickMousePosItem, nullptr);
+    EXPECT_EQ(w->FBezierEditInfo.p, nullptr);
+    EXPECT_FALSE(w->FBezierEditInfo.IsBezierEditing);
+    EXPECT_EQ(w->FStitchingCount, 0);
+    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_EQ(elsewhere, nullptr);
+    EXPECT_EQ(s().PathList().Memo(), QStringLiteral("keep me"));
+    EXPECT_TRUE(s().PathList().IsChanged());
+    EXPECT_FALSE(s().PathList().LastOperatedTime().isNull());
+
+    // Redo keeps the clicked points of the tool.
+    w->Clicked_Points = {TPointF(2.0f, 2.0f)};
+    w->FFirstSelection = nullptr;
+    redo()->trigger();
+    EXPECT_EQ(s().PathList().Count(), 1);
+    EXPECT_EQ(w->Clicked_Points.size(), 1u);
+}
+
+TEST_F(UndoActionsTest, WithTheBackdropToolDownUndoAndRedoLeaveTheShapesAlone)
+{
+    addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    addLine(TPointF(0.0f, 5.0f), TPointF(10.0f, 5.0f));
+    undo()->trigger();
+    ASSERT_EQ(s().PathList().Count(), 1);
+    w->sbBackdrop->setChecked(true);
+    undo()->trigger();
+    redo()->trigger();
+    EXPECT_EQ(s().PathList().Count(), 1);
+    EXPECT_EQ(s().UndoHistory().UndoCount(), 2);
+    EXPECT_EQ(s().UndoHistory().RedoCount(), 1);
+}
+
+TEST_F(UndoActionsTest, WheelStepsCountedOnTheWindowArePushedOnce)
+{
+    THW_Path* line = addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    const int count = s().UndoHistory().UndoCount();
+    w->FRequireSnapshotRotate = 3;
+    w->FRequireSnapshotRotate -= 3;
+    w->takePendingUndoSnapshot();
+    EXPECT_EQ(s().UndoHistory().UndoCount(), count);
+
+    line->drawLinePath(TPointF(0.0f, 0.0f), TPointF(10.0f, 1.0f));
+    w->FRequireSnapshotRotate = 1;
+    undo()->trigger();
+    // The rotation was pushed first, then undone.
+    EXPECT_EQ(w->FRequireSnapshotRotate, 0);
+    ASSERT_EQ(s().PathList().Count(), 1);
+    EXPECT_TRUE(s().PathList()[0]->EndPt().exactlyEquals(TPointF(10.0f, 0.0f)));
+    EXPECT_EQ(s().UndoHistory().UndoCount(), count);
+}
+
+TEST_F(UndoActionsTest, ClearDrawingEmptiesTheDocumentAndTheToolPointsOnly)
+{
+    addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    w->Clicked_Points = {TPointF(1.0f, 1.0f)};
+    w->FFirstSelection = s().PathList()[0];
+    const int count = s().UndoHistory().UndoCount();
+    w->clearDrawing();
+    EXPECT_EQ(s().PathList().Count(), 0);
+    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_EQ(w->FFirstSelection, nullptr);
+    EXPECT_EQ(s().UndoHistory().UndoCount(), count);
+    w->clearUndoStacks();
+    EXPECT_FALSE(undo()->isEnabled());
+}
