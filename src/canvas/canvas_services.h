@@ -1,0 +1,124 @@
+#pragma once
+// The shift state of a mouse event of the drawing area, and the services of
+// other parts of the program that the drawing-area input calls (selection
+// drags, path-end drags, selection commands, editing, stitching, backdrops,
+// mandala, further tools). The window's input handlers call them through this
+// table; each part sets its entries when it wires itself in, and an entry that
+// is not set does nothing (its tool or mode then does nothing on the canvas).
+#include "canvas/hit_test.h"
+#include "model/hw_types.h"
+
+#include <Qt>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class THW_Path;
+
+// Modifier keys and mouse buttons of an event, as the handlers test them.
+struct TShiftState {
+    Qt::KeyboardModifiers Keys = Qt::NoModifier;
+    Qt::MouseButtons Buttons = Qt::NoButton;
+    bool Double = false;
+
+    bool shift() const { return Keys.testFlag(Qt::ShiftModifier); }
+    bool ctrl() const { return Keys.testFlag(Qt::ControlModifier); }
+    bool alt() const { return Keys.testFlag(Qt::AltModifier); }
+    bool left() const { return Buttons.testFlag(Qt::LeftButton); }
+    // No key, no double click, and no button other than the left one.
+    bool emptyOrLeftOnly() const
+    {
+        return Keys == Qt::NoModifier && !Double && (Buttons & ~Qt::MouseButtons(Qt::LeftButton)) == Qt::NoButton;
+    }
+};
+
+struct TCanvasServices {
+    // ---- selection and handle dragging --------------------------------------------------
+    std::function<void(float x, float y, const TShiftState& shift)> dragSelection;
+    std::function<void(const std::vector<THW_Path*>& hits)> setDragAnchorToNearestHandle;
+    std::function<void(TBezierEditingInfo& info, const TPointF& p)> moveBezierControlPoint;
+    std::function<void(TBezierEditingInfo& info)> mirrorOppositeControlPoint;
+    // Tangent snap of a dragged circle: offset of its centre (mm).
+    std::function<bool(THW_Path* circle, TPointF& modelOffset)> snapCircleTangent;
+
+    // ---- path-end dragging ----------------------------------------------------------------
+    // Fills the dragged-ends list from the selection under the pixel point;
+    // true when it is not empty.
+    std::function<bool(float x, float y, bool withEllipseHandles)> collectDraggingEdgesOfSelection;
+    // The path of the first dragged end and whether its start is the dragged end.
+    std::function<THW_Path*(bool& startDragged)> firstDraggingEdge;
+    std::function<bool()> hasDraggingEdges;
+    std::function<void()> finishEdgeDragging;
+    std::function<void()> freeEdgeDraggingInfos;
+
+    // ---- selection commands and status ------------------------------------------------------
+    std::function<void()> refreshSelectionInfo;
+    std::function<void()> updateSelectionBounds;
+    std::function<void()> showAngleBetweenSelectedLines;
+    std::function<void(THW_Path* path)> showPathInfo;
+    std::function<void(float x, float y)> showCursorStatus;
+    // Overlays that follow the cursor (the measuring ruler): a move repaints the area.
+    std::function<bool()> moveNeedsRepaint;
+    std::function<void(const TPointF& screenPt)> selectConnectedChain;
+    std::function<void(const TPointF& first, const TPointF& last, const TShiftState& shift)> finishRangeSelection;
+    std::function<int(bool countDots)> countSelectedPaths;
+
+    // ---- editing ------------------------------------------------------------------------------
+    std::function<void()> deleteSelectedShapes;
+    std::function<void()> selectGroupMembersOrUngroup;
+    std::function<void()> roundCornersOfSelectedLines;
+    std::function<void()> leaveTextEditing;
+    std::function<void()> invalidateSelectedGroupBoundaries;
+    std::function<void()> actBezierCp_makeOpponentSymmetric;
+    std::function<void()> actLayer_ActivateLayerOfSelectedShape;
+    std::function<void()> offsetSelectedShapes;
+    std::function<void(THW_Path* line)> applyLineSymmetry;
+    // Splits the selected curve at the point; true when a second curve was made.
+    std::function<bool(THW_Path* curve, const TPointF& p)> splitBezierAt;
+    std::function<bool(const TPointF& p)> trimAtClickedPoint;
+    std::function<bool(const TPointF& p)> notchAtClickedPoint;
+    std::function<bool(float x, float y)> findShapeOfOtherLayerAt;
+    // Selects every stitching hole lying on the selected paths.
+    std::function<void()> selectHolesOnSelectedPaths;
+    // The context menus (at a global position).
+    std::function<void(const QPoint& pos)> popupBezierMenu;
+    std::function<void(const QPoint& pos, THW_Path* underCursor)> popupSelectionMenu;
+
+    // ---- stitching -----------------------------------------------------------------------------
+    std::function<void(float x, float y)> stitchToolClick;
+    // Stitching-hole chaining: the hole clicked while the mode is on.
+    std::function<bool()> selectNextStitchingHoleMode;
+    std::function<void(THW_Path* hole)> chainStitchingHole;
+
+    // ---- backdrops -------------------------------------------------------------------------------
+    // The backdrop under a model point (null when none) and its top-left corner.
+    std::function<void*(const TPointF& p, TPointF& topLeft)> findBackdropAt;
+    std::function<void(void* backdrop, const TPointF& topLeft)> dragBackdrop;
+    std::function<void(void* backdrop, bool moved)> finishBackdropDrag;
+    std::function<void()> unselectBackdrops;
+    std::function<void()> selectBackdropOfCombo;
+
+    // ---- repository --------------------------------------------------------------------------------
+    std::function<bool(const TPointF& point, THW_Path*& stamped)> stampRepositoryPart;
+
+    // ---- mandala --------------------------------------------------------------------------------------
+    std::function<void()> centerViewOnMandala;
+    std::function<void()> edMandala_circle_templateChange;
+    std::function<std::vector<TPointF>()> mandalaGuidePoints;
+    // The last click of a tool in mandala mode: the clicked points and the
+    // point; true when the generator took it.
+    std::function<bool(const QString& tool, const std::vector<TPointF>& clicked, const TPointF& p,
+                       const TShiftState& shift)>
+        mandalaToolClick;
+    std::function<void(THW_Path* path)> updateMandalaCopies;
+
+    // ---- further tools ------------------------------------------------------------------------------
+    std::function<bool(const TPointF& p)> handleArcToolClick;
+    std::function<bool(const TPointF& p, const TShiftState& shift)> handleCenterLineToolClick;
+    std::function<bool(const TPointF& p, const TShiftState& shift)> handleDimensionToolClick;
+    std::function<bool(const TPointF& p)> handleDistanceMarkToolClick;
+    std::function<void()> discardTempDistMarkLine;
+    std::function<void()> startNewText;
+    std::function<void(THW_Path* text, bool selected)> loadTextIntoEditor;
+};

@@ -1,0 +1,443 @@
+#include "canvas/draw_tools.h"
+
+#include "canvas/snapping.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool isFinitePoint(const TPointF& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// A size the user typed or the clicks gave: above zero and finite.
+bool isUsableSize(double v)
+{
+    return std::isfinite(v) && v > 0.0;
+}
+
+bool isKindOf(const THW_Path* s, const char* kind)
+{
+    return s->ShapeType() == QLatin1String(kind);
+}
+
+void pushUndo(TDrawToolEnv& env)
+{
+    if (env.pushUndoSnapshot)
+        env.pushUndoSnapshot();
+    else if (env.State->FOnPushUndoSnapshot)
+        env.State->FOnPushUndoSnapshot();
+}
+
+void requestRepaint(TDrawToolEnv& env)
+{
+    if (env.repaint)
+        env.repaint();
+    else if (env.State->FOnRepaint)
+        env.State->FOnRepaint();
+}
+
+// Appends the click; false (and nothing appended) for a point that is not finite.
+bool appendClick(TDrawToolEnv& env, const TPointF& point)
+{
+    if (!isFinitePoint(point))
+        return false;
+    env.Clicked_Points->push_back(point);
+    return true;
+}
+
+// The last click is not taken: the construction keeps its earlier points.
+void dropLastClick(TDrawToolEnv& env)
+{
+    if (!env.Clicked_Points->empty())
+        env.Clicked_Points->pop_back();
+}
+
+// Selected when asked, added on the active layer, shown in the status labels
+// and, unless said otherwise, given its meeting points.
+THW_Path* addToDocument(TDrawToolEnv& env, std::unique_ptr<THW_Path> shape, bool selectNew, bool withIntersections)
+{
+    THWState& st = *env.State;
+    if (selectNew)
+        shape->SetSelected(true);
+    THW_Path* p = shape.get();
+    st.PathList().add(std::move(shape), st.FActiveLayer);
+    if (env.showPathInfo)
+        env.showPathInfo(p);
+    if (withIntersections)
+        st.addPathIntersections(st.PathList().shapes(), st.Intersections(), p);
+    return p;
+}
+
+bool mandalaSkipsIntersections(const TDrawToolEnv& env)
+{
+    return env.FIsMandalaMode && env.FSkipMandalaIntersections;
+}
+
+} // namespace
+
+// ---- constraints and fixed sizes ----------------------------------------------------------
+
+TPointF constrainToAxis(const TPointF& first, const TPointF& second, bool lineToolActive)
+{
+    const double dx = std::fabs(double(first.x) - second.x);
+    const double dy = std::fabs(double(first.y) - second.y);
+    if (lineToolActive)
+        return dy > dx ? TPointF(first.x, second.y) : TPointF(second.x, first.y);
+    const double d = std::max(dx, dy);
+    const double sx = second.x > first.x ? 1.0 : -1.0;
+    const double sy = second.y > first.y ? 1.0 : -1.0;
+    return TPointF(first.x + d * sx, first.y + d * sy);
+}
+
+TPointF getRelativeLineDirection(const THWState& state, const TPointF& p, const TPointF& q, float& angle,
+                                 bool& isRelative, TPointF& referenceDirection)
+{
+    // The path ends and meeting points nearest to p within 0.1 mm.
+    struct TEntry {
+        const THW_Path* path = nullptr;
+        bool atStart = false;
+        const TIntersection* meeting = nullptr;
+        float distance = 0.0f;
+    };
+    std::vector<TEntry> entries;
+    if (isRelative) {
+        auto within = [&p](const TPointF& a) {
+            const float d = calcDistance(p, a);
+            return d <= 0.1f ? d : -1.0f;
+        };
+        for (const THW_Path* s : state.PathList().shapes()) {
+            float d = within(s->StartPt());
+            if (d >= 0.0f)
+                entries.push_back({s, true, nullptr, d});
+            d = within(s->EndPt());
+            if (d >= 0.0f)
+                entries.push_back({s, false, nullptr, d});
+        }
+        for (const TIntersection* it : state.Intersections()) {
+            const float d = within(it->Point());
+            if (d >= 0.0f)
+                entries.push_back({nullptr, false, it, d});
+        }
+        float m = 0.0f;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (i == 0 || entries[i].distance < m)
+                m = entries[i].distance;
+        std::vector<TEntry> kept;
+        for (const TEntry& e : entries) {
+            if (e.distance > m)
+                continue;
+            const bool lineEnd = e.path && isKindOf(e.path, "LINE");
+            const bool lineMeeting = e.meeting && ((e.meeting->Path1() && isKindOf(e.meeting->Path1(), "LINE")) ||
+                                                   (e.meeting->Path2() && isKindOf(e.meeting->Path2(), "LINE")));
+            if (lineEnd || lineMeeting)
+                kept.push_back(e);
+        }
+        entries.swap(kept);
+    }
+    const TPointF toQ = calcUnitVector(p, q);
+    if (!isRelative || entries.empty()) {
+        isRelative = false;
+        angle = 0.0f;
+        return toQ;
+    }
+
+    const float a = angle;
+    bool haveBest = false;
+    float bestDistance = 0.0f;
+    TPointF bestDirection, bestReference;
+    float bestAngle = 0.0f;
+    for (const TEntry& e : entries) {
+        TPointF r;
+        if (e.path) {
+            r = e.atStart ? calcUnitVector(e.path->StartPt(), e.path->EndPt())
+                          : calcUnitVector(e.path->EndPt(), e.path->StartPt());
+        } else {
+            bool haveR = false;
+            float bestCos = 0.0f;
+            for (const THW_Path* s : {e.meeting->Path1(), e.meeting->Path2()}) {
+                if (!s || !isKindOf(s, "LINE"))
+                    continue;
+                for (const TPointF& end : {s->StartPt(), s->EndPt()}) {
+                    const TPointF u = calcUnitVector(p, end);
+                    const float c = cosBetweenVectors(u, toQ);
+                    if (!haveR || c > bestCos) {
+                        haveR = true;
+                        bestCos = c;
+                        r = u;
+                    }
+                }
+            }
+        }
+        const TPointF dPlus = rotateUnitVector(r, a);
+        const TPointF dMinus = rotateUnitVector(r, -a);
+        TPointF d = dPlus;
+        float signedAngle = a;
+        if (calcDistance(p + dPlus, q) > calcDistance(p + dMinus, q)) {
+            d = dMinus;
+            signedAngle = -a;
+        }
+        const float dist = calcDistance(p + d, q);
+        if (!haveBest || dist < bestDistance) {
+            haveBest = true;
+            bestDistance = dist;
+            bestDirection = d;
+            bestReference = r;
+            bestAngle = signedAngle;
+        }
+    }
+    referenceDirection = bestReference;
+    angle = bestAngle;
+    return bestDirection;
+}
+
+TPointF applyFixedLineAngleLength(const TDrawToolEnv& env, const TPointF& first, const TPointF& second,
+                                  TPointF& referenceDirection, TPointF& direction, float& angle, bool& isRelative)
+{
+    angle = env.Options.nbLineAngle;
+    isRelative = env.Options.rbLineRelativeAngle && angle != 0.0f;
+    direction = getRelativeLineDirection(*env.State, first, second, angle, isRelative, referenceDirection);
+    // Without an option the clicked point stands as it is.
+    if (!isRelative && !env.Options.chkLineLength)
+        return second;
+    const double length = env.Options.chkLineLength ? double(env.Options.nbLineLength1) : calcDistance(first, second);
+    return TPointF(first.x + direction.x * length, first.y + direction.y * length);
+}
+
+TPointF applyFixedRectSize(const TDrawToolEnv& env, const TPointF& second)
+{
+    TPointF r = second;
+    if (env.Clicked_Points->empty())
+        return r;
+    const TPointF c = env.Clicked_Points->front();
+    if (env.Options.chkRectWidth)
+        r.x = static_cast<float>(double(c.x) + env.Options.nbRectWidth1);
+    if (env.Options.chkRectHeight)
+        r.y = static_cast<float>(double(c.y) + env.Options.nbRectHeight1);
+    return r;
+}
+
+TPointF applyFixedEllipseSize(const TDrawToolEnv& env, const TPointF& centre, const TPointF& second)
+{
+    if (!env.Options.chkEllipseXlen)
+        return second;
+    const double w = env.Options.nbEllipseXlen1;
+    const double h = env.Options.chkEllipseYlen ? double(env.Options.nbEllipseYlen1) : w;
+    return TPointF(centre.x + w / 2.0, centre.y + h / 2.0);
+}
+
+// ---- arcs as Bezier pieces -------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<THW_Path>> arcToBeziers(THWState& state, int palletIndex, const TPointF& c,
+                                                    const TPointF& a1, const TPointF& a2, float startAngle,
+                                                    float sweep)
+{
+    std::vector<std::unique_ptr<THW_Path>> out;
+    double sigma = sweep;
+    if (sigma == 0.0 || !std::isfinite(sigma))
+        return out;
+    double ux = double(a1.x) - c.x, uy = double(a1.y) - c.y;
+    double vx = double(a2.x) - c.x, vy = double(a2.y) - c.y;
+    const double phi = startAngle;
+    if (phi != 0.0) {
+        const double cs = std::cos(phi), sn = std::sin(phi);
+        const double nux = ux * cs + vx * sn, nuy = uy * cs + vy * sn;
+        const double nvx = vx * cs - ux * sn, nvy = vy * cs - uy * sn;
+        ux = nux, uy = nuy, vx = nvx, vy = nvy;
+    }
+    double sx = c.x + ux, sy = c.y + uy;
+    if (sigma < 0.0) {
+        vx = -vx, vy = -vy;
+        sigma = -sigma;
+    }
+    sigma = std::min(sigma, 2.0 * kPi);
+    // The sweep arrives in single precision: a quarter turn given as a single
+    // lies a hair above pi/2 and must still be one piece.
+    constexpr double kSlack = 1e-6;
+    int n = 1;
+    if (sigma > kPi / 2.0 + kSlack)
+        n = std::fabs(sigma - 2.0 * kPi) <= 0.001 ? 4 : static_cast<int>(std::ceil(sigma / (kPi / 2.0) - kSlack));
+    const double delta = sigma / n;
+    const double k = 4.0 / 3.0 * std::tan(delta / 4.0);
+    double ax = sx - k * vx, ay = sy - k * vy;
+    const double cd = std::cos(delta), sd = std::sin(delta);
+    for (int i = 0; i < n; ++i) {
+        const TPointF p0(sx, sy);
+        const TPointF cp1(2.0 * sx - ax, 2.0 * sy - ay);
+        const double nux = ux * cd + vx * sd, nuy = uy * cd + vy * sd;
+        const double nvx = vx * cd - ux * sd, nvy = vy * cd - uy * sd;
+        ux = nux, uy = nuy, vx = nvx, vy = nvy;
+        const double p3x = c.x + ux, p3y = c.y + uy;
+        ax = p3x - k * vx, ay = p3y - k * vy;
+        std::unique_ptr<THW_Path> piece = state.createPath(palletIndex);
+        piece->drawBezierPath(p0, cp1, TPointF(ax, ay), TPointF(p3x, p3y));
+        out.push_back(std::move(piece));
+        sx = p3x, sy = p3y;
+    }
+    return out;
+}
+
+// ---- click handlers ---------------------------------------------------------------------------------------
+
+THW_Path* handleLineToolClick(TDrawToolEnv& env, const TPointF& point, bool isRectangle, bool shift, bool raw,
+                              bool pushUndoFlag, bool selectNew, bool repaint)
+{
+    if (!appendClick(env, point))
+        return nullptr;
+    std::vector<TPointF>& cps = *env.Clicked_Points;
+    if (cps.size() == 1) {
+        if (!isRectangle && env.FSnapPoints)
+            collectSnapPointsForDrag(env.State->PathList(), cps.front(), *env.FSnapPoints);
+        return nullptr;
+    }
+    const TPointF P1 = cps[0];
+    TPointF P2 = cps[1];
+    const TToolOptions& o = env.Options;
+    if (isRectangle) {
+        if ((o.chkRectWidth && !isUsableSize(o.nbRectWidth1)) || (o.chkRectHeight && !isUsableSize(o.nbRectHeight1))) {
+            dropLastClick(env);
+            return nullptr;
+        }
+        P2 = applyFixedRectSize(env, P2);
+    } else if (!raw && (shift || o.rbLineHorizontal)) {
+        P2 = constrainToAxis(P1, P2, env.LineToolActive);
+    }
+
+    std::vector<std::pair<TPointF, TPointF>> lines;
+    if (isRectangle && std::fabs(double(P2.x) - P1.x) > 0.0001 && std::fabs(double(P2.y) - P1.y) > 0.0001) {
+        const TPointF c2(P2.x, P1.y), c4(P1.x, P2.y);
+        lines = {{P1, c2}, {c2, P2}, {P2, c4}, {c4, P1}};
+    } else {
+        if (!raw) {
+            if (o.chkLineLength && !isUsableSize(o.nbLineLength1)) {
+                dropLastClick(env);
+                return nullptr;
+            }
+            TPointF reference, direction;
+            float angle = 0.0f;
+            bool isRelative = false;
+            P2 = applyFixedLineAngleLength(env, P1, P2, reference, direction, angle, isRelative);
+        }
+        // A line of no length is no shape.
+        if (!isFinitePoint(P2) || !isUsableSize(calcDistance(P1, P2))) {
+            dropLastClick(env);
+            return nullptr;
+        }
+        lines = {{P1, P2}};
+    }
+
+    THW_Path* last = nullptr;
+    for (const auto& [a, b] : lines) {
+        std::unique_ptr<THW_Path> line = env.State->createPath(env.PalletIndex);
+        line->drawLinePath(a, b);
+        last = addToDocument(env, std::move(line), selectNew, !mandalaSkipsIntersections(env));
+    }
+    if (pushUndoFlag)
+        pushUndo(env);
+    cps.clear();
+    if (env.FSnapPoints)
+        env.FSnapPoints->clear();
+    if (repaint && last)
+        requestRepaint(env);
+    return last;
+}
+
+std::vector<THW_Path*> handleCircleToolClick(TDrawToolEnv& env, const TPointF& point, bool shift, bool selectNew,
+                                             bool repaint, std::vector<std::unique_ptr<THW_Path>>* returnOnly)
+{
+    std::vector<THW_Path*> result;
+    if (!appendClick(env, point))
+        return result;
+    std::vector<TPointF>& cps = *env.Clicked_Points;
+    if (cps.size() < 2)
+        return result;
+    const TPointF C = cps[0];
+    const TToolOptions& o = env.Options;
+    if (o.chkEllipseXlen &&
+        (!isUsableSize(o.nbEllipseXlen1) || (o.chkEllipseYlen && !isUsableSize(o.nbEllipseYlen1)))) {
+        dropLastClick(env);
+        return result;
+    }
+    const TPointF P2 = applyFixedEllipseSize(env, C, cps[1]);
+    double rx = std::fabs(double(C.x) - P2.x);
+    double ry = std::fabs(double(C.y) - P2.y);
+    if (shift)
+        rx = ry = std::max(rx, ry);
+    if (!isUsableSize(rx) || !isUsableSize(ry)) {
+        dropLastClick(env);
+        return result;
+    }
+
+    std::vector<std::unique_ptr<THW_Path>> made;
+    if (std::fabs(rx - ry) <= 0.01) {
+        std::unique_ptr<THW_Path> circle = env.State->createPath(env.PalletIndex);
+        circle->drawEllipsePath(C, static_cast<float>(2.0 * rx), static_cast<float>(2.0 * rx));
+        made.push_back(std::move(circle));
+    } else {
+        made = arcToBeziers(*env.State, env.PalletIndex, C, TPointF(C.x, C.y + ry), TPointF(C.x + rx, C.y), 0.0f,
+                            static_cast<float>(2.0 * kPi));
+    }
+    for (std::unique_ptr<THW_Path>& s : made) {
+        result.push_back(s.get());
+        if (returnOnly) {
+            if (selectNew && isKindOf(s.get(), "ELLIPSE"))
+                s->SetSelected(true);
+            returnOnly->push_back(std::move(s));
+        } else {
+            addToDocument(env, std::move(s), selectNew, true);
+        }
+    }
+    cps.clear();
+    if (repaint)
+        requestRepaint(env);
+    return result;
+}
+
+THW_Path* handleDotToolClick(TDrawToolEnv& env, const TPointF& point, bool selectNew)
+{
+    if (!isFinitePoint(point))
+        return nullptr;
+    THW_Path* made = nullptr;
+    if (env.stampRepositoryPart && env.stampRepositoryPart(point, made)) {
+        if (made) {
+            if (selectNew)
+                made->SetSelected(true);
+            if (env.showPathInfo)
+                env.showPathInfo(made);
+        }
+    } else {
+        std::unique_ptr<THW_Path> dot = env.State->createPath(env.PalletIndex);
+        dot->drawDotPath(point, env.DotRadius);
+        made = addToDocument(env, std::move(dot), selectNew, false);
+        pushUndo(env);
+    }
+    requestRepaint(env);
+    return made;
+}
+
+THW_Path* handleBezierToolClick(TDrawToolEnv& env, const TPointF& point, bool pushUndoFlag, bool selectNew,
+                                bool repaint)
+{
+    if (!appendClick(env, point))
+        return nullptr;
+    std::vector<TPointF>& cps = *env.Clicked_Points;
+    if (cps.size() < 4)
+        return nullptr;
+    std::unique_ptr<THW_Path> curve = env.State->createPath(env.PalletIndex);
+    curve->drawBezierPath(cps[0], cps[1], cps[2], cps[3]);
+    cps.clear();
+    THW_Path* p = addToDocument(env, std::move(curve), selectNew, !mandalaSkipsIntersections(env));
+    if (pushUndoFlag)
+        pushUndo(env);
+    if (repaint)
+        requestRepaint(env);
+    return p;
+}

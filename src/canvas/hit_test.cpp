@@ -1,0 +1,187 @@
+#include "canvas/hit_test.h"
+
+#include "materials/line_palette.h"
+#include "model/draw_pallet.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/shape_list.h"
+
+#include <cmath>
+
+namespace {
+
+bool isKindOf(const THW_Path* s, const char* kind)
+{
+    return s->ShapeType() == QLatin1String(kind);
+}
+
+// Distance of q from the segment a -> b, in single precision; a segment of
+// length zero is never hit.
+float segmentDistance(const TPointF& a, const TPointF& b, const TPointF& q)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float D = dx * (q.x - a.x) + dy * (q.y - a.y);
+    const float F = dx * dx + dy * dy;
+    if (D < 0.0f)
+        return calcDistance(a, q);
+    if (D > F)
+        return calcDistance(b, q);
+    if (F == 0.0f)
+        return 2147483648.0f;
+    return std::fabs(dx * (a.y - q.y) - dy * (a.x - q.x)) / std::sqrt(F);
+}
+
+bool isHiddenByPalette(const THitTestEnv& env, const THW_Path* s)
+{
+    if (!env.Pallets)
+        return false;
+    const TDrawPallet* entry = env.Pallets->getPalletOfPath(s);
+    return entry && !entry->IsVisible() && s->CatalogGUID().isNull();
+}
+
+} // namespace
+
+std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector<THW_Path*>& L, bool dragTolerance,
+                                       const TPointF& q, bool clickTolerance, bool insideOther, bool allLayers)
+{
+    const float k = dragTolerance ? kHitDragPixels : (clickTolerance ? kHitClickPixels : kHitFinePixels);
+    const float t = calcDistance(env.View.screenToRealXY(0.0f, 0.0f), env.View.screenToRealXY(k, k));
+
+    std::vector<THW_Path*> R;
+    THW_Path* best = nullptr;
+    float bestDistance = 0.0f;
+    for (auto it = L.rbegin(); it != L.rend(); ++it) {
+        THW_Path* S = *it;
+        if (!S)
+            continue;
+        if (isHiddenByPalette(env, S))
+            continue;
+        if (env.PathList && !env.PathList->layerVisible(S->LayerID()))
+            continue;
+        if (!allLayers && S->LayerID() != env.FActiveLayer)
+            continue;
+
+        const std::vector<TPathPoint>& pts = S->Data().Points();
+        TPointF last = pts.empty() ? TPointF(0.0f, 0.0f) : pts.front().Point;
+        bool inR = false;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            if (pts[i].Kind == TPathPointKind::LineTo) {
+                const float G = segmentDistance(last, pts[i].Point, q);
+                if (G < t) {
+                    if (!inR) {
+                        R.push_back(S);
+                        inR = true;
+                    }
+                    if (!best || G < bestDistance) {
+                        best = S;
+                        bestDistance = G;
+                        S->setClickedPathIndex(static_cast<int>(i));
+                    }
+                }
+            }
+            last = pts[i].Point;
+        }
+        if (inR)
+            continue;
+
+        if (isKindOf(S, "DOT") || isKindOf(S, "S_HOLE")) {
+            const float d = calcDistance(S->Center(), q);
+            if (d < t) {
+                R.push_back(S);
+                if (!best || d < bestDistance) {
+                    best = S;
+                    bestDistance = d;
+                }
+            }
+        } else if (isKindOf(S, "ELLIPSE")) {
+            if (isSamePoint(S->Center(), q, 0.0f))
+                R.push_back(S);
+        } else if (isKindOf(S, "TEXT") || (insideOther && isKindOf(S, "OTHER"))) {
+            if (S->isAPointInsideShape(q))
+                R.push_back(S);
+        }
+    }
+
+    if (clickTolerance && R.size() >= 2) {
+        const TPointF screen = env.View.realToScreenPt(q);
+        const TPointF s = env.screenToRealSnapped ? env.screenToRealSnapped(screen) : env.View.screenToRealPt(screen);
+        for (int index = static_cast<int>(R.size()) - 1; index >= 0 && R.size() > 1; --index) {
+            THW_Path* e = R[size_t(index)];
+            if (e != best && !isSamePoint(e->StartPt(), s, 0.0f) && !isSamePoint(e->EndPt(), s, 0.0f))
+                R.erase(R.begin() + index);
+        }
+    }
+    return R;
+}
+
+std::vector<THW_Path*> getPathsAtScreenPoint(const THitTestEnv& env, const std::vector<THW_Path*>& L,
+                                             bool dragTolerance, float x, float y, bool clickTolerance,
+                                             bool insideOther, bool allLayers)
+{
+    return getPathsAtPoint(env, L, dragTolerance, env.View.screenToRealXY(x, y), clickTolerance, insideOther,
+                           allLayers);
+}
+
+bool getSelectedPathAt(const THitTestEnv& env, float x, float y, THW_Path*& path)
+{
+    path = nullptr;
+    if (!env.PathList)
+        return false;
+    const std::vector<THW_Path*>& shapes = env.PathList->shapes();
+    std::vector<THW_Path*> R = getPathsAtScreenPoint(env, shapes, true, x, y, false, false, true);
+    if (R.empty())
+        R = getPathsAtScreenPoint(env, shapes, true, x, y, false, true, true);
+    for (THW_Path* s : R)
+        if (s->Selected()) {
+            path = s;
+            return true;
+        }
+    return false;
+}
+
+TBezierEditingInfo hitBezierHandle(const THitTestEnv& env, float x, float y)
+{
+    TBezierEditingInfo info;
+    info.IsBezierEditing = false;
+    info.p = nullptr;
+    if (!env.PathList)
+        return info;
+    const TPointF cursor(x, y);
+    for (THW_Path* s : env.PathList->shapes()) {
+        if (!s || !s->Selected() || !isKindOf(s, "BEZIER") || s->GroupID() != 0)
+            continue;
+        if (calcDistance(env.View.realToScreenPt(s->BezierCp1()), cursor) <= 7.0f) {
+            info.p = s;
+            info.IsCP1 = true;
+            info.IsBezierEditing = true;
+        } else if (calcDistance(env.View.realToScreenPt(s->BezierCp2()), cursor) <= 7.0f) {
+            info.p = s;
+            info.IsCP1 = false;
+            info.IsBezierEditing = true;
+        }
+        if (info.IsBezierEditing)
+            break;
+    }
+    return info;
+}
+
+std::vector<THW_Path*> getPathsEndingAt(const std::vector<THW_Path*>& shapes, const TPointF& q)
+{
+    std::vector<THW_Path*> out;
+    for (THW_Path* s : shapes) {
+        if (!s || !(isKindOf(s, "LINE") || isKindOf(s, "BEZIER") || isKindOf(s, "ARC")))
+            continue;
+        if (distanceWithin(q, s->StartPt(), 0.1f) >= 0.0f)
+            out.push_back(s);
+        if (distanceWithin(q, s->EndPt(), 0.1f) >= 0.0f)
+            out.push_back(s);
+    }
+    return out;
+}
+
+float distanceWithin(const TPointF& p1, const TPointF& p2, float tolerance)
+{
+    const float d = calcDistance(p1, p2);
+    return d <= tolerance ? d : -1.0f;
+}

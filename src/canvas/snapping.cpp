@@ -1,0 +1,209 @@
+#include "canvas/snapping.h"
+
+#include "materials/line_palette.h"
+#include "model/draw_pallet.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+
+#include <cmath>
+
+namespace {
+
+bool isKindOf(const THW_Path* s, const char* kind)
+{
+    return s->ShapeType() == QLatin1String(kind);
+}
+
+bool isCircle(const THW_Path* s, double tolerance)
+{
+    return isKindOf(s, "ELLIPSE") && std::fabs(double(s->Width()) - s->Height()) <= tolerance;
+}
+
+// The search's running best.
+struct TSnapSearch {
+    TPointF q;
+    float t = 0.0f;
+    const TPointF* exclude = nullptr;
+    bool found = false;
+    float best = 0.0f;
+    TPointF point;
+
+    void test(const TPointF& c, float tolerance)
+    {
+        if (exclude && c == *exclude)
+            return;
+        const double dx = double(c.x) - q.x;
+        const double dy = double(c.y) - q.y;
+        const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        if (d <= tolerance && (!found || d < best)) {
+            found = true;
+            best = d;
+            point = c;
+        }
+    }
+    void test(const TPointF& c) { test(c, t); }
+};
+
+} // namespace
+
+bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const std::vector<THW_Path*>& L,
+                   bool excludeSelected, TPointF& out, bool excludeHoles, const TPointF* excludePoint)
+{
+    TSnapSearch s;
+    s.q = env.View.screenToRealXY(x, y);
+    s.t = static_cast<float>(double(tolerance) / env.View.FScale.x);
+    s.exclude = excludePoint;
+
+    // 3. Features of the shapes; the extra points take part with the first
+    // shape that does (a later equal distance never replaces, so testing them
+    // once there is the same as testing them with every shape).
+    bool extraTested = false;
+    for (THW_Path* S : L) {
+        if (!S)
+            continue;
+        if (excludeSelected && S->Selected())
+            continue;
+        if (isKindOf(S, "OTHER"))
+            continue;
+        if (excludeHoles && isKindOf(S, "S_HOLE"))
+            continue;
+        if (isKindOf(S, "TEXT")) {
+            if (!(S->TextRadius() > 0.0f))
+                continue;
+            s.test(S->StartPt() + TPointF(S->TextRadius(), 0.0f));
+        } else if (isKindOf(S, "BEZIER")) {
+            const bool quarters = !(env.SelectionDragging && S->Selected());
+            for (const TPointF& c : S->getControlPoints(false, false, quarters))
+                s.test(c);
+        } else {
+            for (const TPointF& c : S->getControlPoints(true, false, false))
+                s.test(c);
+        }
+        if (!extraTested && env.SnapPoints) {
+            for (const TPointF& c : *env.SnapPoints)
+                s.test(c);
+        }
+        extraTested = true;
+    }
+
+    // 4. Meeting points.
+    if (env.Intersections) {
+        for (const TIntersection* it : *env.Intersections) {
+            if (excludeSelected && ((it->Path1() && it->Path1()->Selected()) || (it->Path2() && it->Path2()->Selected())))
+                continue;
+            s.test(it->Point());
+        }
+    }
+    if (env.StitchIntersections)
+        for (const TIntersection* it : *env.StitchIntersections)
+            s.test(it->Point());
+
+    // 5. Mandala centre or grid, only when nothing else is near.
+    if (!s.found) {
+        if (env.FIsMandalaMode && !env.FIsMandalaCenterChangeMode) {
+            s.test(env.FLastMandalaCenter);
+        } else if (env.FShowGrid && env.FGridTick > 0.0f &&
+                   (!env.SelectToolActive || env.BezierHandleGrabbed || env.DraggingEdges ||
+                    env.FIsMandalaCenterChangeMode)) {
+            const double tick = env.FGridTick;
+            const TPointF g(std::nearbyint(double(s.q.x) / tick) * tick, std::nearbyint(double(s.q.y) / tick) * tick);
+            s.test(g, env.SelectionDragging ? s.t / 3.0f : s.t);
+        }
+    }
+
+    // 6. Mandala guides compete with everything.
+    if (env.FIsMandalaMode && env.mandalaGuidePoints)
+        for (const TPointF& c : env.mandalaGuidePoints())
+            s.test(c);
+
+    if (s.found)
+        out = s.point;
+    return s.found;
+}
+
+bool getTangentPoints(THW_Path& circle, const TPointF& p, TPointF& t1, TPointF& t2)
+{
+    const TPointF c = circle.GetCenter();
+    const double r = double(circle.Width()) / 2.0;
+    const double h = std::hypot(double(p.x) - c.x, double(p.y) - c.y);
+    const double beta = std::acos((double(p.x) - c.x) / h);
+    double k = r / h;
+    if (!(k >= -1.0 && k <= 1.0))
+        return false;
+    k = roundToHundredths(static_cast<float>(k));
+    const double gamma = std::acos(k);
+    const double a1 = beta + gamma;
+    const double a2 = beta - gamma;
+    if (std::isnan(a1) || std::isnan(a2))
+        return false;
+    const double sy = p.y > c.y ? 1.0 : -1.0;
+    t1 = TPointF(c.x + r * std::cos(a1), c.y + sy * r * std::sin(a1));
+    t2 = TPointF(c.x + r * std::cos(a2), c.y + sy * r * std::sin(a2));
+    return true;
+}
+
+void collectSnapPointsForDrag(const TShapeList& document, const TPointF& p, std::vector<TPointF>& snapPoints)
+{
+    for (THW_Path* s : document.shapes()) {
+        if (!s || s->LayerID() < 0 || !document.layerVisible(s->LayerID()) || !isCircle(s, 0.01))
+            continue;
+        TPointF t1, t2;
+        if (!getTangentPoints(*s, p, t1, t2))
+            continue;
+        snapPoints.push_back(t1);
+        if (!isSamePoint(t1, t2, 0.0f))
+            snapPoints.push_back(t2);
+    }
+}
+
+std::vector<TPointF> getSnapHighlightPoints(const TSnapEnv& env, const TPointF& p, bool& singlePoint)
+{
+    std::vector<TPointF> out;
+    if (!env.PathList)
+        return out;
+    const bool dragging = env.SelectionDragging || env.EdgeDragging;
+    THW_Path* N = nullptr;
+    TPointF nearest;
+    float bestD = 0.0f;
+    for (THW_Path* s : env.PathList->shapes()) {
+        if (!s || !env.PathList->layerVisible(s->LayerID()))
+            continue;
+        if (dragging && s->Selected())
+            continue;
+        if (env.Pallets) {
+            // A palette index outside the list counts as a shown entry.
+            const int idx = s->PalletIndex();
+            if (idx >= 0 && idx < env.Pallets->count()) {
+                const TDrawPallet* entry = env.Pallets->at(idx);
+                if (entry && !entry->IsVisible())
+                    continue;
+            }
+        }
+        for (const TPointF& c : s->getControlPoints(true, false, true)) {
+            const float d = calcDistance(c, p);
+            if (!N || d < bestD) {
+                N = s;
+                bestD = d;
+                nearest = c;
+            }
+        }
+    }
+    if (!N)
+        return out;
+    if (isKindOf(N, "OTHER") || isKindOf(N, "TEXT")) {
+        singlePoint = true;
+        out.push_back(nearest);
+        return out;
+    }
+    singlePoint = false;
+    const TPointFArray cps = N->getControlPoints(true, false, true);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const bool keep = i == 0 || i + 1 == cps.size() || i % 2 == 0 ||
+                          calcDistance(env.View.realToScreenPt(cps[i]), env.View.realToScreenPt(cps[i - 1])) > 13.0f;
+        if (keep)
+            out.push_back(cps[i]);
+    }
+    return out;
+}
