@@ -121,6 +121,8 @@ static_assert(sizeof(TPathPoint) == sizeof(TPathPointKind) + 2 * sizeof(float));
 
 bool samePathBits(const TPathData& a, const TPathData& b)
 {
+    if (a.sharesPointsWith(b))
+        return true;
     const auto& pa = a.Points();
     const auto& pb = b.Points();
     return pa.size() == pb.size() &&

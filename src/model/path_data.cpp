@@ -196,6 +196,7 @@ TPointF TMatrix::map(const TPointF& p) const
 
 const TPathPoint& TPathData::Point(int index) const
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     if (index < 0 || index >= Count())
         throw std::out_of_range("path point index out of range");
     return FPoints[static_cast<size_t>(index)];
@@ -203,13 +204,32 @@ const TPathPoint& TPathData::Point(int index) const
 
 void TPathData::SetPoint(int index, const TPointF& p)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     if (index < 0 || index >= Count())
         throw std::out_of_range("path point index out of range");
     FPoints[static_cast<size_t>(index)].Point = p;
 }
 
+const std::vector<TPathPoint>& TPathData::emptyPoints()
+{
+    static const std::vector<TPathPoint> empty;
+    return empty;
+}
+
+std::vector<TPathPoint>& TPathData::pts()
+{
+    // Copy on write: a path copied from another shares its points until one of
+    // the two changes.
+    if (!FShared)
+        FShared = std::make_shared<std::vector<TPathPoint>>();
+    else if (FShared.use_count() > 1)
+        FShared = std::make_shared<std::vector<TPathPoint>>(*FShared);
+    return *FShared;
+}
+
 void TPathData::RemoveFirst(int count)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     if (count <= 0)
         return;
     if (count >= Count())
@@ -220,11 +240,13 @@ void TPathData::RemoveFirst(int count)
 
 TPointF TPathData::LastPoint() const
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     return FPoints.empty() ? TPointF() : FPoints.back().Point;
 }
 
 TPointF TPathData::subpathStart() const
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     for (auto it = FPoints.rbegin(); it != FPoints.rend(); ++it)
         if (it->Kind == TPathPointKind::MoveTo)
             return it->Point;
@@ -233,11 +255,13 @@ TPointF TPathData::subpathStart() const
 
 void TPathData::MoveTo(const TPointF& p)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     FPoints.push_back({TPathPointKind::MoveTo, p});
 }
 
 void TPathData::LineTo(const TPointF& p)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     FPoints.push_back({TPathPointKind::LineTo, p});
 }
 
@@ -248,6 +272,7 @@ void TPathData::LineToRel(const TPointF& d)
 
 void TPathData::CurveTo(const TPointF& c1, const TPointF& c2, const TPointF& end)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     FPoints.push_back({TPathPointKind::CurveTo, c1});
     FPoints.push_back({TPathPointKind::CurveTo, c2});
     FPoints.push_back({TPathPointKind::CurveTo, end});
@@ -255,6 +280,7 @@ void TPathData::CurveTo(const TPointF& c1, const TPointF& c2, const TPointF& end
 
 void TPathData::ClosePath()
 {
+    std::vector<TPathPoint>& FPoints = pts();
     if (FPoints.empty())
         return;
     FPoints.push_back({TPathPointKind::Close, subpathStart()});
@@ -262,6 +288,7 @@ void TPathData::ClosePath()
 
 void TPathData::AddEllipse(const TRectF& r)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     const double cx = (double(r.Left) + r.Right) / 2.0, cy = (double(r.Top) + r.Bottom) / 2.0;
     const double rx = (double(r.Right) - r.Left) / 2.0, ry = (double(r.Bottom) - r.Top) / 2.0;
     MoveTo(TPointF(cx - rx, cy));
@@ -271,6 +298,7 @@ void TPathData::AddEllipse(const TRectF& r)
 
 void TPathData::AddArc(const TPointF& center, const TPointF& radius, double startAngle, double sweepAngle)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     const double t0 = startAngle * kPi / 180.0;
     const double dt = sweepAngle * kPi / 180.0;
     const TPointF first(center.x + radius.x * std::cos(t0), center.y + radius.y * std::sin(t0));
@@ -283,11 +311,14 @@ void TPathData::AddArc(const TPointF& center, const TPointF& radius, double star
 
 void TPathData::AddPath(const TPathData& other)
 {
-    FPoints.insert(FPoints.end(), other.FPoints.begin(), other.FPoints.end());
+    const std::vector<TPathPoint> add = other.cpts(); // `other` may be this path
+    std::vector<TPathPoint>& FPoints = pts();
+    FPoints.insert(FPoints.end(), add.begin(), add.end());
 }
 
 void TPathData::Flatten(double flatness)
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     if (!(flatness >= 0.05))
         flatness = 0.05;
     std::vector<TPathPoint> out;
@@ -334,23 +365,26 @@ void TPathData::Flatten(double flatness)
         current = p3;
         i += 2;
     }
-    FPoints.swap(out);
+    FShared = std::make_shared<std::vector<TPathPoint>>(std::move(out));
 }
 
 void TPathData::Translate(float dx, float dy)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     for (TPathPoint& p : FPoints)
         p.Point = TPointF(double(p.Point.x) + dx, double(p.Point.y) + dy);
 }
 
 void TPathData::ApplyMatrix(const TMatrix& m)
 {
+    std::vector<TPathPoint>& FPoints = pts();
     for (TPathPoint& p : FPoints)
         p.Point = m.map(p.Point);
 }
 
 TRectF TPathData::GetBounds() const
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     if (FPoints.empty())
         return {};
     TRectF r(FPoints[0].Point.x, FPoints[0].Point.y, FPoints[0].Point.x, FPoints[0].Point.y);
@@ -365,6 +399,7 @@ TRectF TPathData::GetBounds() const
 
 QString TPathData::GetPathString() const
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     std::string s;
     s.reserve(FPoints.size() * 24);
     auto xy = [&s](const TPointF& p) {
@@ -565,11 +600,12 @@ void TPathData::SetPathString(const QString& text)
             first = false;
         } while (lx.nextIsNumber());
     }
-    FPoints.swap(pts);
+    FShared = std::make_shared<std::vector<TPathPoint>>(std::move(pts));
 }
 
 QPainterPath TPathData::toPainterPath() const
 {
+    const std::vector<TPathPoint>& FPoints = cpts();
     QPainterPath path;
     for (size_t i = 0; i < FPoints.size(); ++i) {
         const TPathPoint& p = FPoints[i];
@@ -599,10 +635,14 @@ QPainterPath TPathData::toPainterPath() const
 
 bool TPathData::operator==(const TPathData& o) const
 {
-    if (FPoints.size() != o.FPoints.size())
+    if (FShared == o.FShared)
+        return true;
+    const std::vector<TPathPoint>& FPoints = cpts();
+    const std::vector<TPathPoint>& other = o.cpts();
+    if (FPoints.size() != other.size())
         return false;
     for (size_t i = 0; i < FPoints.size(); ++i)
-        if (FPoints[i].Kind != o.FPoints[i].Kind || !FPoints[i].Point.exactlyEquals(o.FPoints[i].Point))
+        if (FPoints[i].Kind != other[i].Kind || !FPoints[i].Point.exactlyEquals(other[i].Point))
             return false;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QPainterPath>
 #include <QString>
+#include <memory>
 #include <vector>
 
 enum class TPathPointKind { MoveTo, LineTo, CurveTo, Close };
@@ -35,10 +36,12 @@ class TPathData {
 public:
     TPathData() = default;
 
-    void Clear() { FPoints.clear(); }
-    bool IsEmpty() const { return FPoints.empty(); }
-    int Count() const { return static_cast<int>(FPoints.size()); }
-    const std::vector<TPathPoint>& Points() const { return FPoints; }
+    void Clear() { FShared.reset(); }
+    bool IsEmpty() const { return cpts().empty(); }
+    int Count() const { return static_cast<int>(cpts().size()); }
+    const std::vector<TPathPoint>& Points() const { return cpts(); }
+    // True when both paths share one point list (a copy not changed since).
+    bool sharesPointsWith(const TPathData& o) const { return FShared && FShared == o.FShared; }
     // Checked access: throws std::out_of_range for an index outside the list.
     const TPathPoint& Point(int index) const;
     void SetPoint(int index, const TPointF& p);
@@ -83,5 +86,9 @@ public:
 
 private:
     TPointF subpathStart() const;
-    std::vector<TPathPoint> FPoints;
+    static const std::vector<TPathPoint>& emptyPoints();
+    const std::vector<TPathPoint>& cpts() const { return FShared ? *FShared : emptyPoints(); }
+    std::vector<TPathPoint>& pts();
+
+    std::shared_ptr<std::vector<TPathPoint>> FShared;
 };
