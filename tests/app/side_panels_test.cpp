@@ -1,0 +1,187 @@
+// The side bar in one or two columns by window height, pinning and the edge
+// strip, the pin hint, the memo expander, the notice panels, and the guard
+// against repeated toggle keys.
+#include "shell_fixture.h"
+
+#include "app/paint_box.h"
+#include "app/side_panels.h"
+
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QThread>
+#include <QToolButton>
+
+namespace {
+
+class SidePanelsTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        writeAcceptedOptions();
+    }
+    static void mouseMoveOver(QWidget* w)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void enter(QWidget* w)
+    {
+        QEnterEvent e(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(w, &e);
+    }
+};
+
+} // namespace
+
+TEST_F(SidePanelsTest, ColumnsFollowTheWindowHeight)
+{
+    TfrmHidewright w;
+    const TSidePanels s = w.sidePanels();
+    ASSERT_TRUE(s.complete());
+    struct Case {
+        int height;
+        bool twoColumns;
+    } cases[] = {{1081, false}, {1080, true}, {2000, false}, {720, true}};
+    for (const Case& c : cases) {
+        w.resize(1280, c.height);
+        w.FormResize();
+        EXPECT_EQ(s.isTwoColumns(), c.twoColumns) << c.height;
+        EXPECT_EQ(s.buttonsAtTop(), c.twoColumns) << c.height;
+        if (c.twoColumns) {
+            EXPECT_EQ(w.pnlRight2->parentWidget(), w.centralWidget()) << c.height;
+            // Its own column, left of the buttons column.
+            EXPECT_EQ(s.row->indexOf(w.pnlRight2) + 1, s.row->indexOf(w.pnlRight)) << c.height;
+        } else {
+            EXPECT_EQ(w.pnlRight2->parentWidget(), w.pnlRightBase) << c.height;
+            EXPECT_LT(s.row->indexOf(w.pnlRight2), 0) << c.height;
+        }
+        EXPECT_FALSE(w.pnlRight2->isHidden()) << c.height;
+    }
+}
+
+TEST_F(SidePanelsTest, UnpinnedBarMakesWayAndComesBackFromTheStrip)
+{
+    TfrmHidewright w;
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.chkPinSideBar->isChecked());
+    // Pinned: moving over the drawing area changes nothing.
+    mouseMoveOver(w.pbox);
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    EXPECT_FALSE(w.pnlRight2->isHidden());
+    EXPECT_TRUE(w.CalloutPanel1->isHidden());
+
+    w.chkPinSideBar->setChecked(false);
+    mouseMoveOver(w.pbox);
+    EXPECT_TRUE(w.pnlRight->isHidden());
+    EXPECT_TRUE(w.pnlRight2->isHidden());
+    EXPECT_FALSE(w.CalloutPanel1->isHidden());
+
+    // Touching the strip brings both panels back, fading in.
+    enter(w.CalloutPanel1);
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    EXPECT_FALSE(w.pnlRight2->isHidden());
+    EXPECT_TRUE(w.CalloutPanel1->isHidden());
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(w.pnlRight->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return w.pnlRight->graphicsEffect() == nullptr; }, 2000));
+    EXPECT_EQ(w.pnlRight2->graphicsEffect(), nullptr);
+
+    // They stay until the mouse is over the drawing area again.
+    mouseMoveOver(w.pbox);
+    EXPECT_TRUE(w.pnlRight->isHidden());
+    EXPECT_FALSE(w.CalloutPanel1->isHidden());
+
+    // Pinning again brings the bar back for good.
+    w.chkPinSideBar->setChecked(true);
+    mouseMoveOver(w.pbox);
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    EXPECT_FALSE(w.pnlRight2->isHidden());
+    EXPECT_TRUE(w.CalloutPanel1->isHidden());
+    // The strip does nothing while the bar shows.
+    w.CalloutPanel1MouseEnter();
+    EXPECT_EQ(w.pnlRight->graphicsEffect(), nullptr);
+}
+
+TEST_F(SidePanelsTest, UnpinnedStartHidesTheBarInAnyLayout)
+{
+    writeFileBytes(appFile(QStringLiteral("hw_options.ini")),
+                   "[Version]\r\nLastLicVer=20240908\r\nAppVersion=3.0.2\r\n[General]\r\nLangID=en\r\nPinSidebar=0\r\n");
+    TfrmHidewright w;
+    EXPECT_FALSE(w.chkPinSideBar->isChecked());
+    EXPECT_TRUE(w.pnlRight->isHidden());
+    EXPECT_TRUE(w.pnlRight2->isHidden());
+    EXPECT_FALSE(w.CalloutPanel1->isHidden());
+    // Moving the hidden column between layouts keeps it hidden.
+    w.resize(1280, 1200);
+    w.FormResize();
+    EXPECT_TRUE(w.pnlRight2->isHidden());
+    w.resize(1280, 700);
+    w.FormResize();
+    EXPECT_TRUE(w.pnlRight2->isHidden());
+}
+
+TEST_F(SidePanelsTest, PinHintRepeatsTheCaption)
+{
+    TfrmHidewright w;
+    w.chkPinSideBar->setToolTip(QString());
+    enter(w.chkPinSideBar);
+    EXPECT_EQ(w.chkPinSideBar->toolTip(), w.chkPinSideBar->text());
+    w.chkPinSideBar->setText(QStringLiteral("Seitenleiste anheften"));
+    w.chkPinSideBarEnter(w.chkPinSideBar);
+    EXPECT_EQ(w.chkPinSideBar->toolTip(), QStringLiteral("Seitenleiste anheften"));
+}
+
+TEST_F(SidePanelsTest, MemoExpanderAndNoticePanels)
+{
+    TfrmHidewright w;
+    EXPECT_FALSE(w.memoExpanded());
+    w.Expander1Click();
+    EXPECT_TRUE(w.memoExpanded());
+    w.Expander1Click();
+    EXPECT_FALSE(w.memoExpanded());
+
+    EXPECT_FALSE(w.pnlTutorial->isHidden());
+    w.findChild<QToolButton*>(QStringLiteral("sbCloseTutorialPanel"))->click();
+    EXPECT_TRUE(w.pnlTutorial->isHidden());
+    w.pnlOpenDemoAtStartup->show();
+    w.sbCloseDemoPanelClick();
+    EXPECT_TRUE(w.pnlOpenDemoAtStartup->isHidden());
+}
+
+TEST(Debounce, TableOfKeysAndTimes)
+{
+    QHash<QString, qint64> table;
+    struct Step {
+        const char* key;
+        qint64 now;
+        bool ignored;
+    } steps[] = {
+        {"F6", 1000, false}, // first call for a key is never ignored
+        {"F6", 1100, true},  // second press within 400 ms
+        {"F5", 1150, false}, // another key has its own time
+        {"F6", 1450, true},  // held down: each repeat renews the time
+        {"F6", 1800, true},
+        {"F6", 2200, false}, // quiet for the whole interval
+        {"F6", 2599, true},
+        {"F6", 2999, false}, // exactly 400 ms later acts
+        {"F5", 3000, false},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(isDebouncedAt(table, QString::fromLatin1(s.key), s.now, 400), s.ignored) << s.key << " " << s.now;
+}
+
+TEST_F(SidePanelsTest, WindowDebounceUsesItsStopwatch)
+{
+    TfrmHidewright w;
+    EXPECT_FALSE(w.isDebounced(QStringLiteral("F6"), 400));
+    EXPECT_TRUE(w.isDebounced(QStringLiteral("F6"), 400));
+    EXPECT_FALSE(w.isDebounced(QStringLiteral("F5"), 400));
+    QThread::msleep(60);
+    EXPECT_FALSE(w.isDebounced(QStringLiteral("F6"), 50));
+}
