@@ -1,0 +1,349 @@
+// The window's share of painting: the paint handler of the drawing area (also
+// used for the print preview and the printer), the view conversions and view
+// commands, the colour schemes and the show/hide commands.
+#include "app/frm_hidewright.h"
+
+#include "app/multilang.h"
+#include "app/options.h"
+#include "app/paint_box.h"
+#include "canvas/draw_helpers.h"
+#include "canvas/paint_pipeline.h"
+#include "materials/line_palette.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPainter>
+#include <QRadioButton>
+
+namespace {
+
+bool isChecked(const QObject* owner, const char* name, bool fallback)
+{
+    const auto* b = owner->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    return b ? b->isChecked() : fallback;
+}
+
+}  // namespace
+
+// ---- wiring ----------------------------------------------------------------------------------
+
+void TfrmHidewright::installDrawingAreaPaint()
+{
+    if (pbox)
+        pbox->onPaint = [this](TPaintBox* b, QPainter& p) { pboxPaint(b, p); };
+    // "Show filled shapes" and "Show leather simulation" start checked; the
+    // simulation can be switched only while filling is on.
+    auto* fill = findChild<QAbstractButton*>(QStringLiteral("chkFillOn"));
+    auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
+    if (fill) {
+        fill->setChecked(true);
+        connect(fill, &QAbstractButton::toggled, this, [this] { chkFillOnChange(); });
+    }
+    if (sim) {
+        sim->setChecked(true);
+        connect(sim, &QAbstractButton::toggled, this, [this] { repaintDrawingArea(); });
+    }
+    for (const char* n : {"chkOpacity", "chkHighlightActiveLayer"})
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(n)))
+            connect(b, &QAbstractButton::toggled, this, [this] { repaintDrawingArea(); });
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbBlackBG")))
+        connect(b, &QAbstractButton::clicked, this, [this] { actSetGridBackgroundBlackExecute(); });
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
+        connect(b, &QAbstractButton::clicked, this, [this] { actSetGridBackgroundWhiteExecute(); });
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("btnResetView")))
+        connect(b, &QAbstractButton::clicked, this, [this] { actResetViewExecute(); });
+    for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
+        if (QAction* a = action(QString::fromLatin1(n)))
+            a->setCheckable(true);
+    if (QAction* a = action(QStringLiteral("actSetGridBackgroundBlack")))
+        a->setChecked(true);
+    if (!canvasServices.centerViewOnMandala)
+        canvasServices.centerViewOnMandala = [this] { centerViewOnMandala(); };
+}
+
+void TfrmHidewright::chkFillOnChange()
+{
+    const bool on = isChecked(this, "chkFillOn", true);
+    if (auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
+        sim->setEnabled(on);
+    repaintDrawingArea();
+}
+
+// ---- the paint ----------------------------------------------------------------------------------
+
+TPaintContext TfrmHidewright::makePaintContext()
+{
+    TPaintContext c;
+    THWState& st = hwState();
+    c.PathList = &st.PathList();
+    c.Intersections = &st.Intersections();
+    c.SnapPoints = &FSnapPoints;
+    c.Pallets = FPallets.get();
+    c.Options = FOptions.get();
+    c.HasBackdrops = false;  // no backdrop list yet
+
+    c.View = FView;
+    c.Scheme.FMandalaSectionColor = FMandalaSectionColor;
+    c.Scheme.FMandalaSectionColor2 = FMandalaSectionColor2;
+    c.Scheme.FHandleColor = FHandleColor;
+    c.Scheme.FColor_Drawing = FColor_Drawing;
+    c.Scheme.FColor_Centerline = FColor_Centerline;
+    c.Scheme.FColor_StitchingHole = FColor_StitchingHole;
+    c.Scheme.FStrokeDefs = FStrokeDefs;
+    c.GridTick = &FGridTick;
+    c.PrevScale = &FPrevScale;
+
+    c.FIsPrinting = FIsPrinting;
+    c.FIsPrintPreviewing = FIsPrintPreviewing;
+    c.FPrintLineFactor = FPrintLineFactor;
+
+    c.FIsBlackBackgroundMode = FIsBlackBackgroundMode;
+    c.FShowGrid = FShowGrid;
+    c.FShowPrintAreas = FShowPrintAreas;
+    c.FIsPrintAreaAvailable = FIsPrintAreaAvailable;
+    c.FShow_intersections = FShow_intersections;
+    c.FShowDimensionShapes = FShowDimensionShapes;
+    c.FShowPathDirec = FShowPathDirec;
+    c.FShowRuler = FShowRuler;
+    c.chkOpacity = isChecked(this, "chkOpacity", true);
+    c.chkFillOn = isChecked(this, "chkFillOn", true);
+    c.chkSimulatorOn = isChecked(this, "chkSimulatorOn", true);
+    c.chkHighlightActiveLayer = isChecked(this, "chkHighlightActiveLayer", false);
+
+    c.FActiveLayer = FActiveLayer;
+    c.FIgnoreLayer = FIgnoreLayer;
+    c.FIsLayerMoveMode = FIsLayerMoveMode;
+    c.FIsMandalaMode = FIsMandalaMode;
+    c.FInLineSymmetryMode = FInLineSymmetryMode;
+    c.FSelectNextStitchingHoleMode = FSelectNextStitchingHoleMode;
+    c.FShowDblClickLilneTypeChangeWarning = FShowDblClickLilneTypeChangeWarning;
+    c.FIsStitchTool = FIsStitchTool;
+    c.FStitchingCount = FStitchingCount;
+    c.FIsOffsetMode = FIsOffsetMode;
+    c.FIsNotchMode = FIsNotchMode;
+    c.HasClickedPoints = !Clicked_Points.empty();
+    c.SelectToolPressed = sbSelect && sbSelect->isChecked();
+    c.FSelectionCount = FSelectionCount;
+
+    c.FLastMousePos = FLastMousePos;
+    c.ShiftHeld = FLastShiftState.shift();
+    c.CtrlHeld = FLastShiftState.ctrl();
+    c.FIsMouseDown = FIsMouseDown;
+    c.FIsShapeDragging = FIsShapeDragging;
+    c.BezierEditing = FBezierEditInfo.IsBezierEditing;
+    c.BezierEditPath = FBezierEditInfo.p;
+    c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
+
+    TPaintHooks& h = c.Hooks;
+    h.getNewID = [this] {
+        const int id = hwState().getNewID();
+        FLastID = hwState().FLastID;
+        return id;
+    };
+    h.translate = [this](const QString& key) {
+        return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : key;
+    };
+    h.findSnapPoint = [this](const TPointF& p, float tol, TPointF& out) {
+        return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
+    };
+    h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
+    if (canvasServices.snapCircleTangent)
+        h.snapCircleTangent = [this](const THW_Path& p, TPointF& off) {
+            return canvasServices.snapCircleTangent(const_cast<THW_Path*>(&p), off);
+        };
+    if (canvasServices.showPathInfo)
+        h.showPathInfo = [this](const THW_Path& p) { canvasServices.showPathInfo(const_cast<THW_Path*>(&p)); };
+    return c;
+}
+
+void TfrmHidewright::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
+{
+    const QWidget* target = Sender ? static_cast<const QWidget*>(Sender) : pbox;
+    if (!target)
+        return;
+    paintDrawingAreaTo(Canvas, target->width(), target->height());
+}
+
+void TfrmHidewright::paintDrawingAreaTo(QPainter& Canvas, int width, int height)
+{
+    if (!FOptions)
+        return;
+    // No exception leaves the paint handler; the next repaint starts afresh.
+    try {
+        TPaintContext ctx = makePaintContext();
+        paintDrawingArea(Canvas, width, height, ctx);
+    } catch (...) {
+    }
+}
+
+// ---- view ------------------------------------------------------------------------------------------
+
+void TfrmHidewright::initViewTransform()
+{
+    FView.initViewTransform();
+}
+
+TPointF TfrmHidewright::realToScreenPt(const TPointF& p) const
+{
+    return FView.realToScreenPt(p);
+}
+
+TPointF TfrmHidewright::realToScreenXY(float x, float y) const
+{
+    return FView.realToScreenXY(x, y);
+}
+
+TPointF TfrmHidewright::screenToRealPt(const TPointF& p, bool snap) const
+{
+    return screenToRealPtSnapped(p, snap);
+}
+
+TPointF TfrmHidewright::screenToRealXY(float x, float y, bool snap) const
+{
+    return screenToRealPtSnapped(TPointF(x, y), snap);
+}
+
+TRectF TfrmHidewright::realToScreenRect(const TRectF& r) const
+{
+    return FView.realToScreenRect(r);
+}
+
+TRectF TfrmHidewright::getVisibleRealRect() const
+{
+    return FView.getVisibleRealRect(pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
+}
+
+void TfrmHidewright::actResetViewExecute()
+{
+    const std::vector<THW_Path*>& shapes = hwState().PathList().shapes();
+    const TRectF box = THWState::calcBoundaryOfPaths(shapes);
+    // An area without size keeps the view (a zero scale would break every
+    // later conversion).
+    FView.zoomToFit(shapes.empty(), box, pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
+    repaintDrawingArea();
+    if (canvasServices.showCursorStatus)
+        canvasServices.showCursorStatus(FLastMousePos.x, FLastMousePos.y);
+    if (canvasServices.refreshSelectionInfo)
+        canvasServices.refreshSelectionInfo();
+}
+
+void TfrmHidewright::centerViewOnMandala()
+{
+    FView.centerOn(FLastMandalaCenter, 3.0f, pbox ? float(pbox->width()) : 0.0f,
+                   pbox ? float(pbox->height()) : 0.0f);
+}
+
+// ---- colour schemes -----------------------------------------------------------------------------------
+
+void TfrmHidewright::setStrokeDefs()
+{
+    FStrokeDefs = strokeDefsFor(FIsBlackBackgroundMode);
+}
+
+void TfrmHidewright::setCanvasColors(bool black)
+{
+    // Entry 36 is the stitching-hole entry; the palette always has 40.
+    TDrawPallet fallback;
+    const TDrawPallet* holes = (FPallets && FPallets->count() > kStitchingHolePallet)
+                                   ? FPallets->at(kStitchingHolePallet)
+                                   : &fallback;
+    const TCanvasScheme s = canvasSchemeFor(black, *holes);
+    FMandalaSectionColor = s.FMandalaSectionColor;
+    FMandalaSectionColor2 = s.FMandalaSectionColor2;
+    FHandleColor = s.FHandleColor;
+    FColor_Drawing = s.FColor_Drawing;
+    FColor_Centerline = s.FColor_Centerline;
+    FColor_StitchingHole = s.FColor_StitchingHole;
+    setStrokeDefs();
+}
+
+void TfrmHidewright::setBackgroundMode(bool black)
+{
+    FIsBlackBackgroundMode = black;
+    setCanvasColors(black);
+    // The palette panels read well on either background.
+    for (QWidget* panel : {pnlPalletLeft, pnlPalletRight, pnlPallet})
+        if (panel)
+            panel->setProperty("styleLookup", black ? QString() : QStringLiteral("pushpanel"));
+    if (QAction* a = action(black ? QStringLiteral("actSetGridBackgroundBlack")
+                                  : QStringLiteral("actSetGridBackgroundWhite")))
+        a->setChecked(true);
+    if (QAction* a = action(black ? QStringLiteral("actSetGridBackgroundWhite")
+                                  : QStringLiteral("actSetGridBackgroundBlack")))
+        a->setChecked(false);
+    if (auto* rb = findChild<QRadioButton*>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
+        rb->setChecked(true);
+    if (FPallets)
+        FPallets->setBlackBackgroundMode(black);
+    repaintPalettePanels();
+    repaintDrawingArea();
+}
+
+void TfrmHidewright::actSetGridBackgroundBlackExecute()
+{
+    setBackgroundMode(true);
+}
+
+void TfrmHidewright::actSetGridBackgroundWhiteExecute()
+{
+    setBackgroundMode(false);
+}
+
+// ---- show and hide commands ----------------------------------------------------------------------------
+
+void TfrmHidewright::actShowHideGridExecute()
+{
+    FShowGrid = !FShowGrid;
+    repaintDrawingArea();
+}
+
+void TfrmHidewright::actShowHideTracingsExecute()
+{
+    // The check box's change handler repaints.
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("chkOpacity")))
+        b->setChecked(!b->isChecked());
+    else
+        repaintDrawingArea();
+}
+
+void TfrmHidewright::actShowHideDimensionLinesExecute()
+{
+    if (isDebounced(QStringLiteral("F5"), 400))
+        return;
+    FShowDimensionShapes = !FShowDimensionShapes;
+    repaintDrawingArea();
+}
+
+void TfrmHidewright::actShowHidePrintAreasExecute()
+{
+    if (isDebounced(QStringLiteral("F7"), 400))
+        return;
+    FShowPrintAreas = !FShowPrintAreas;
+    repaintDrawingArea();
+}
+
+void TfrmHidewright::actShowHideBeizerOffsetSupportLInesExecute()
+{
+    bool flipped = false;
+    for (THW_Path* p : hwState().PathList().shapes())
+        if (p && p->Selected() && p->ShapeType() == QLatin1String("BEZIER")) {
+            p->setShowBezierOffsetSupport(!p->ShowBezierOffsetSupport());
+            flipped = true;
+        }
+    if (!flipped)
+        return;
+    pushUndoSnapshot();
+    repaintDrawingArea();
+}
+
+void TfrmHidewright::actShowHideScaleExecute()
+{
+    FShowRuler = !FShowRuler;
+    if (FShowRuler) {
+        FRulerFixed = true;
+        FRulerRealSt = FStickyExists ? FStickyPoint : screenToRealPt(FLastMousePos, true);
+    }
+    repaintDrawingArea();
+}

@@ -1,0 +1,183 @@
+// The drawing area of the main window: its paint handler, the view commands,
+// the background commands and the show/hide switches.
+#include "app/frm_hidewright.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "materials/line_palette.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
+        TPrompts::clearScript();
+        TfrmHidewright::startupDocumentsGateForTests = nullptr;
+        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n");
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", FOldData);
+        TPrompts::clearScript();
+    }
+
+    static THW_Path* addLine(TfrmHidewright& w, TPointF a, TPointF b, int entry)
+    {
+        const TDrawPallet* e = w.pallets()->at(entry);
+        auto p = std::make_unique<THW_Path>(entry, e->GetColor(), 1.5f, e->Dash(), w.hwState().getNewID());
+        p->drawLinePath(a, b);
+        THW_Path* raw = p.get();
+        w.hwState().PathList().add(std::move(p), 0);
+        return raw;
+    }
+
+    static QImage paintOf(TfrmHidewright& w, int width = 500, int height = 400)
+    {
+        QImage img(width, height, QImage::Format_ARGB32);
+        img.fill(0u);
+        QPainter p(&img);
+        w.paintDrawingAreaTo(p, width, height);
+        return img;
+    }
+
+    QTemporaryDir FHome;
+    QByteArray FOldData;
+};
+
+}  // namespace
+
+TEST_F(PaintWindowTest, StartViewSchemeAndDisplaySwitches)
+{
+    TfrmHidewright w;
+    EXPECT_EQ(w.view().FScale.x, 10.0f);
+    EXPECT_EQ(w.view().FOffset.x, 0.0f);
+    EXPECT_EQ(w.FColor_Drawing, 0xFF00FFFFu);
+    EXPECT_EQ(w.FHandleColor, 0xFFFFFFFFu);
+    EXPECT_EQ(w.FColor_StitchingHole, w.pallets()->at(36)->Color_BlackMode());
+    EXPECT_TRUE(w.comp<QAbstractButton>(QStringLiteral("chkFillOn"))->isChecked());
+    EXPECT_TRUE(w.comp<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isChecked());
+
+    w.action(QStringLiteral("actSetGridBackgroundWhite"))->trigger();
+    EXPECT_FALSE(w.FIsBlackBackgroundMode);
+    EXPECT_EQ(w.FColor_Drawing, 0xFF00BBBBu);
+    EXPECT_EQ(w.FHandleColor, 0xFF666666u);
+    EXPECT_EQ(w.FStrokeDefs.RulerTextColor, 0xFF333333u);
+    EXPECT_FALSE(w.pallets()->at(0)->IsBlackBackgroundMode());
+    EXPECT_TRUE(w.comp<QAbstractButton>(QStringLiteral("rbWhiteBG"))->isChecked());
+    EXPECT_TRUE(w.action(QStringLiteral("actSetGridBackgroundWhite"))->isChecked());
+    EXPECT_FALSE(w.action(QStringLiteral("actSetGridBackgroundBlack"))->isChecked());
+    w.comp<QAbstractButton>(QStringLiteral("rbBlackBG"))->click();
+    EXPECT_TRUE(w.FIsBlackBackgroundMode);
+    EXPECT_EQ(w.FColor_Drawing, 0xFF00FFFFu);
+
+    const bool grid = w.FShowGrid;
+    w.action(QStringLiteral("actShowHideGrid"))->trigger();
+    EXPECT_NE(w.FShowGrid, grid);
+    // F7 held down toggles the print areas once.
+    const bool areas = w.FShowPrintAreas;
+    w.action(QStringLiteral("actShowHidePrintAreas"))->trigger();
+    w.action(QStringLiteral("actShowHidePrintAreas"))->trigger();
+    EXPECT_NE(w.FShowPrintAreas, areas);
+    // Unchecking "Show filled shapes" disables the leather simulation.
+    w.comp<QAbstractButton>(QStringLiteral("chkFillOn"))->setChecked(false);
+    EXPECT_FALSE(w.comp<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isEnabled());
+}
+
+TEST_F(PaintWindowTest, ResetViewFitsTheDrawingIntoTheArea)
+{
+    TfrmHidewright w;
+    w.pbox->resize(702, 437);
+    addLine(w, TPointF(0.0f, 0.0f), TPointF(20.0f, 0.0f), 0);
+    w.action(QStringLiteral("actResetView"))->trigger();
+    EXPECT_EQ(w.view().FScale.x, 23.4f);
+    EXPECT_EQ(w.view().FOffset.x, 112.0f);
+    EXPECT_EQ(w.view().FOffset.y, 112.0f);
+    const TPointF s = w.realToScreenPt(TPointF(0.0f, 0.0f));
+    EXPECT_EQ(s.x, 112.0f);
+    // Back to the start view for an empty document.
+    w.hwState().PathList().clearAll();
+    w.actResetViewExecute();
+    EXPECT_EQ(w.view().FScale.x, 10.0f);
+    EXPECT_EQ(w.view().FOffset.x, 0.0f);
+}
+
+TEST_F(PaintWindowTest, PaintHandlerDrawsTheDocumentAndRepaintOnlyRequests)
+{
+    TfrmHidewright w;
+    w.FShowGrid = false;
+    THW_Path* line = addLine(w, TPointF(10.0f, 10.05f), TPointF(30.0f, 10.05f), 0);
+    line->setSelected(true);
+    QImage img = paintOf(w);
+    EXPECT_EQ(img.pixel(200, 100), 0xFFFF5500u);
+    EXPECT_EQ(img.pixel(5, 300), 0xFF000000u);
+    line->setSelected(false);
+    img = paintOf(w);
+    EXPECT_EQ(img.pixel(200, 100), w.pallets()->at(0)->GetColor());
+
+    // Ctrl-hiding the entry removes the line from the picture.
+    w.togglePalletVisibility(w.pallets()->at(0));
+    img = paintOf(w);
+    EXPECT_EQ(img.pixel(200, 100), 0xFF000000u);
+
+    // A repaint request paints nothing by itself.
+    int paints = 0;
+    auto old = w.pbox->onPaint;
+    w.pbox->onPaint = [&](TPaintBox* b, QPainter& p) {
+        ++paints;
+        old(b, p);
+    };
+    w.repaintDrawingArea();
+    EXPECT_EQ(paints, 0);
+    // The paint box's own paint goes through the handler.
+    w.pbox->resize(300, 200);
+    const QImage grabbed = w.pbox->grab().toImage();
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(grabbed.pixel(5, 150), 0xFF000000u);
+}
+
+TEST_F(PaintWindowTest, WindowScreenshotWithAFewShapes)
+{
+    TfrmHidewright w;
+    w.show();
+    THW_Path* a = addLine(w, TPointF(10.0f, 10.0f), TPointF(80.0f, 10.0f), 0);
+    addLine(w, TPointF(80.0f, 10.0f), TPointF(80.0f, 50.0f), 1);
+    auto c = std::make_unique<THW_Path>(2, w.pallets()->at(2)->GetColor(), 1.5f, TStrokeDash::Solid,
+                                        w.hwState().getNewID());
+    c->drawEllipsePath(TPointF(40.0f, 35.0f), 30.0f, 30.0f);
+    w.hwState().PathList().add(std::move(c), 0);
+    auto bz = std::make_unique<THW_Path>(3, w.pallets()->at(3)->GetColor(), 1.5f, TStrokeDash::Dash,
+                                         w.hwState().getNewID());
+    bz->drawBezierPath(TPointF(10.0f, 60.0f), TPointF(30.0f, 40.0f), TPointF(60.0f, 90.0f), TPointF(90.0f, 60.0f));
+    bz->setSelected(true);
+    w.hwState().PathList().add(std::move(bz), 0);
+    a->setSelected(true);
+    w.actResetViewExecute();
+    const QImage shot = w.grab().toImage();
+    const QString out = qEnvironmentVariable("HW_SCREENSHOT_OUT");
+    if (!out.isEmpty())
+        shot.save(out);
+    // The drawing area shows the selected line in the selection colour.
+    const QImage area = w.pbox->grab().toImage();
+    int orange = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            orange += area.pixel(x, y) == 0xFFFF5500u;
+    EXPECT_GT(orange, 100);
+}
