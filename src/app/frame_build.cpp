@@ -507,18 +507,18 @@ void TfrmHidewright::buildTopTabs()
         r.radio("rbLineAngleNone", "None", true);
         r.radio("rbLineRelativeAngle", "Relative");
         r.radio("rbLineHorizontal", "Horizontal");
-        r.number("nbLineAngle", 0, -360, 360, 2, "deg");
+        r.number("nbLineAngle", 45, -360, 360, 2, "deg");
         r.gap();
         r.check("chkLineLength", "Length:");
-        r.number("nbLineLength1", 50, 0, 100000, 2, "mm");
+        r.number("nbLineLength1", 10, 0, 100000, 2, "mm");
     }
     {
         QWidget* p = addPage(tabConTop, "tabTop_Ellipse", "Ellipse");
         TRow r(p);
         r.check("chkEllipseXlen", "Width:");
-        r.number("nbEllipseXlen1", 50, 0, 100000, 2, "mm");
+        r.number("nbEllipseXlen1", 10, 0, 1000, 2, "mm");
         r.check("chkEllipseYlen", "Height:");
-        r.number("nbEllipseYlen1", 50, 0, 100000, 2, "mm");
+        r.number("nbEllipseYlen1", 10, 0, 1000, 2, "mm");
     }
     {
         QWidget* p = addPage(tabConTop, "tabTop_Arc", "Arc");
@@ -533,9 +533,9 @@ void TfrmHidewright::buildTopTabs()
         QWidget* p = addPage(tabConTop, "tabTop_Rect", "Rectangle");
         TRow r(p);
         r.check("chkRectWidth", "Width:");
-        r.number("nbRectWidth1", 50, 0, 100000, 2, "mm");
+        r.number("nbRectWidth1", 30, 0, 1000, 2, "mm");
         r.check("chkRectHeight", "Height:");
-        r.number("nbRectHeight1", 30, 0, 100000, 2, "mm");
+        r.number("nbRectHeight1", 30, 0, 1000, 2, "mm");
     }
     {
         QWidget* p = addPage(tabConTop, "tabTop_Text", "Text");

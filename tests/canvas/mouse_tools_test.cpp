@@ -14,7 +14,9 @@
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -395,6 +397,57 @@ TEST_F(MouseTools, HotkeysAndNumberBoxes)
     for (Qt::Key k : {Qt::Key_E, Qt::Key_R, Qt::Key_A, Qt::Key_D})
         QTest::keyClick(nb, k);
     EXPECT_TRUE(w->sbLine->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MouseTools, OptionBoxesStartAtTheirDefaults)
+{
+    const TToolOptions o = w->readToolOptions();
+    EXPECT_FALSE(o.chkLineLength);
+    EXPECT_FLOAT_EQ(o.nbLineLength1, 10.0f);
+    EXPECT_FALSE(o.rbLineHorizontal);
+    EXPECT_FALSE(o.rbLineRelativeAngle);
+    EXPECT_TRUE(w->comp<QRadioButton>(QStringLiteral("rbLineAngleNone"))->isChecked());
+    EXPECT_FLOAT_EQ(o.nbLineAngle, 45.0f);
+    EXPECT_FALSE(o.chkRectWidth);
+    EXPECT_FLOAT_EQ(o.nbRectWidth1, 30.0f);
+    EXPECT_FLOAT_EQ(o.nbRectHeight1, 30.0f);
+    EXPECT_FALSE(o.chkEllipseXlen);
+    EXPECT_FLOAT_EQ(o.nbEllipseXlen1, 10.0f);
+    EXPECT_FLOAT_EQ(o.nbEllipseYlen1, 10.0f);
+    // The height is usable only while the width is fixed.
+    auto* x = w->comp<QCheckBox>(QStringLiteral("chkEllipseXlen"));
+    auto* y = w->comp<QCheckBox>(QStringLiteral("chkEllipseYlen"));
+    EXPECT_FALSE(y->isEnabled());
+    EXPECT_FALSE(w->numberBox(QStringLiteral("nbEllipseYlen1"))->isEnabled());
+    x->setChecked(true);
+    EXPECT_TRUE(y->isEnabled());
+    EXPECT_TRUE(w->numberBox(QStringLiteral("nbEllipseYlen1"))->isEnabled());
+}
+
+TEST_F(MouseTools, DoubleClickOnEmptySpaceKeepsTheActiveLayerAndItsReleaseDoesNothing)
+{
+    int layerCalls = 0;
+    w->canvasServices.actLayer_ActivateLayerOfSelectedShape = [&] { ++layerCalls; };
+    useTool(w->sbLine);
+    // As Qt delivers a double click: press, release, press, double click, release.
+    const QPoint at(100, 100);
+    QTest::mouseMove(w->pbox, at);
+    QTest::mouseClick(w->pbox, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(w->pbox, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->pbox->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->pbox, &dbl);
+    EXPECT_TRUE(w->FDoubleClicked);
+    QTest::mouseRelease(w->pbox, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(layerCalls, 1);  // nothing selected: the layer rule decides (here: unchanged)
+    EXPECT_FALSE(w->FDoubleClicked);  // the release only cleared it
+    // The first click of the pair was a click; the second one's release did nothing.
+    EXPECT_EQ(w->Clicked_Points.size(), 1u);
+    EXPECT_EQ(doc().Count(), 0);
 }
 
 } // namespace
