@@ -1,0 +1,214 @@
+// Dragging the selection and Bezier handles.
+#include "canvas/selection_drag.h"
+
+#include "canvas/selection.h"
+#include "editing/bezier_opponent.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+
+#include <cmath>
+
+namespace {
+
+bool isKind(const THW_Path* s, const char* kind)
+{
+    return s->ShapeType() == QLatin1String(kind);
+}
+
+// x * 100 to the nearest integer (halves to even), / 100.
+float roundToHundredthEven(float v)
+{
+    return static_cast<float>(std::nearbyint(double(v) * 100.0) / 100.0);
+}
+
+float gridRound(float v, float tick)
+{
+    return static_cast<float>(std::nearbyint(double(v) / tick) * tick);
+}
+
+bool isCircle(const THW_Path* s)
+{
+    return isKind(s, "ELLIPSE") && sameFloatValue(s->Width(), s->Height());
+}
+
+} // namespace
+
+std::vector<TPointF> dragAnchorHandles(THW_Path& s)
+{
+    if (isKind(&s, "ELLIPSE")) {
+        std::vector<TPointF> pts = s.getControlPoints(true, false, false);
+        pts.push_back(s.GetCenter());
+        return pts;
+    }
+    if (isKind(&s, "BEZIER"))
+        return s.getControlPoints(true, false, false);
+    if (isKind(&s, "ARC"))
+        return {s.StartPt(), s.EndPt(), s.StoredCenter()};
+    if (isKind(&s, "TEXT")) {
+        const TRectF b = s.getBoundary(false);
+        const float mx = static_cast<float>((double(b.Left) + b.Right) / 2.0);
+        const float my = static_cast<float>((double(b.Top) + b.Bottom) / 2.0);
+        return {TPointF(b.Left, b.Top),  TPointF(b.Right, b.Bottom), TPointF(b.Right, b.Top),
+                TPointF(b.Left, b.Bottom), TPointF(mx, b.Top),       TPointF(b.Left, my),
+                TPointF(mx, b.Bottom),   TPointF(b.Right, my)};
+    }
+    return s.getControlPoints(true, true, false);
+}
+
+bool nearestSelectedHandle(const std::vector<THW_Path*>& hits, const TPointF& c, TPointF& handle)
+{
+    bool found = false;
+    double best = 0.0;
+    for (THW_Path* s : hits) {
+        if (!s->Selected())
+            continue;
+        for (const TPointF& p : dragAnchorHandles(*s)) {
+            const double d = std::hypot(double(p.x) - c.x, double(p.y) - c.y);
+            if (!found || d < best) {
+                found = true;
+                best = d;
+                handle = p;
+            }
+        }
+    }
+    return found;
+}
+
+TSelectionDragStep calcSelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
+                                         const TPointF& firstMousePos, const TPointF& lastMousePos, float x, float y,
+                                         bool shift, TSelectionDragState& state)
+{
+    TSelectionDragStep step;
+    // 1. The model step since the previous move, both ends unsnapped.
+    step.Delta = env.View.screenToRealXY(x, y) - env.View.screenToRealPt(lastMousePos);
+    TPointF& delta = step.Delta;
+    TPointF& adjust = step.Adjust;
+    if (shift) {
+        // 2. Only the axis along which the mouse has gone farther since the
+        // press moves; the other one goes back to where it was at the press.
+        const double sx = double(firstMousePos.x) - x;
+        const double sy = double(firstMousePos.y) - y;
+        if (std::fabs(sx) >= std::fabs(sy)) {
+            delta.x = roundToHundredthEven(delta.x);
+            delta.y = -state.FCummulativeShiftDistance.y;
+        } else {
+            delta.y = roundToHundredthEven(delta.y);
+            delta.x = -state.FCummulativeShiftDistance.x;
+        }
+    } else if (state.FIsRotationCenterSpecified) {
+        // 3. The anchor decides.
+        const TPointF r = state.FRotationCenter + delta;
+        TPointF sp;
+        bool snapped = false;
+        if (env.FindSnapPoint && env.FindSnapPoint(env.View.realToScreenPt(r), kSelectionDragSnapPixels, sp) &&
+            !isSamePoint(sp, r, 0.0f)) {
+            adjust = sp - r;
+            snapped = true;
+        }
+        if (env.FShowGrid && env.FGridTick > 0.0f) {
+            const TPointF g(gridRound(r.x, env.FGridTick), gridRound(r.y, env.FGridTick));
+            if (!snapped && calcDistance(g, r) < kSelectionDragSnapPixels / env.View.FScale.x)
+                adjust = g - r;
+        }
+    } else {
+        // 4. The nearest snapping end of the selected shapes decides.
+        bool any = false;
+        float best = 0.0f;
+        for (THW_Path* s : shapes) {
+            if (!s->Selected() || isKind(s, "S_HOLE"))
+                continue;
+            for (const TPointF& end : {s->StartPt(), s->EndPt()}) {
+                const TPointF r = end + delta;
+                TPointF sp;
+                if (!env.FindSnapPoint ||
+                    !env.FindSnapPoint(env.View.realToScreenPt(r), kSelectionDragSnapPixels, sp) ||
+                    isSamePoint(sp, r, 0.0f))
+                    continue;
+                const float d = calcDistance(sp, r);
+                if (!any || d < best) {
+                    any = true;
+                    best = d;
+                    adjust = sp - r;
+                }
+            }
+        }
+    }
+    // 5.
+    state.FCummulativeShiftDistance += delta;
+    // 6. The anchor stays on what it snapped to.
+    if (state.FIsRotationCenterSpecified)
+        state.FRotationCenter = state.FRotationCenter + delta + adjust;
+    return step;
+}
+
+void applySelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
+                            const TSelectionDragStep& step)
+{
+    int count = 0;
+    const std::vector<THW_Path*> sel = getSelectedPaths(shapes, false, false, count);
+    for (THW_Path* s : sel) {
+        TPointF move = step.Delta + step.Adjust;
+        TPointF offset;
+        if (count == 1 && isCircle(s) && env.SnapCircleTangent && env.SnapCircleTangent(s, offset))
+            move = step.Delta + offset;
+        if (env.MoveShapeBy)
+            env.MoveShapeBy(s, move);
+    }
+}
+
+TSelectionDragStep dragSelection(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
+                                 const TPointF& firstMousePos, const TPointF& lastMousePos, float x, float y,
+                                 bool shift, TSelectionDragState& state)
+{
+    const TSelectionDragStep step = calcSelectionDragStep(env, shapes, firstMousePos, lastMousePos, x, y, shift, state);
+    applySelectionDragStep(env, shapes, step);
+    return step;
+}
+
+void moveBezierControlPoint(TBezierEditingInfo& info, const TPointF& p, const TBezierHandleEnv& env)
+{
+    THW_Path* s = info.p;
+    if (!s)
+        return;
+    const TPointF cp1 = info.IsCP1 ? p : s->BezierCp1();
+    const TPointF cp2 = info.IsCP1 ? s->BezierCp2() : p;
+    if (env.RemoveIntersections)
+        env.RemoveIntersections(s);
+    s->drawBezierPath(s->StartPt(), cp1, cp2, s->EndPt());
+    if (s->MandalaID() > 0) {
+        if (env.UpdateMandalaCopies)
+            env.UpdateMandalaCopies(s, true);
+    } else {
+        info.IsBezierEditing = false;
+        if (env.AddIntersections)
+            env.AddIntersections(s);
+    }
+}
+
+bool mirrorOppositeControlPoint(const TBezierEditingInfo& info, const std::vector<THW_Path*>& shapes,
+                                const TPointF& handlePos, const TBezierHandleEnv& env)
+{
+    if (!info.p)
+        return false;
+    const TBezierEditingInfo opp = findOpponentAtNode(shapes, info, false);
+    THW_Path* o = opp.p;
+    if (!o)
+        return false;
+    const TPointF n = bezierHandleNode(info);
+    const TPointF c = handlePos;
+    const TPointF m = n + calcUnitVector(c, n) * calcDistance(c, n);
+    if (opp.IsCP1)
+        o->drawBezierPath(o->StartPt(), m, o->BezierCp2(), o->EndPt());
+    else
+        o->drawBezierPath(o->StartPt(), o->BezierCp1(), m, o->EndPt());
+    if (o->MandalaID() > 0) {
+        if (env.UpdateMandalaCopies)
+            env.UpdateMandalaCopies(o, false);
+    } else {
+        if (env.RemoveIntersections)
+            env.RemoveIntersections(o);
+        if (env.AddIntersections)
+            env.AddIntersections(o);
+    }
+    return true;
+}

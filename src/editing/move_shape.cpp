@@ -1,0 +1,58 @@
+// Translation of one shape by its kind.
+#include "editing/move_shape.h"
+
+#include "model/hw_path.h"
+#include "model/path_data.h"
+#include "model/pricking_iron.h"
+
+namespace {
+
+// A hole whose iron draws no outline (none, or an unknown blade) keeps the
+// outline it has; that outline must travel with it.
+bool ironDrawsOutline(const TPrickingIron* iron)
+{
+    if (!iron)
+        return false;
+    const QString& b = iron->BladeType();
+    return b == QLatin1String("D") || b == QLatin1String("F") || b == QLatin1String("L") || b == QLatin1String("R");
+}
+
+} // namespace
+
+void moveShapeBy(THW_Path& path, const TPointF& d, const TMoveShapeOptions& options)
+{
+    const QString& kind = path.ShapeType();
+    if (kind == QLatin1String("LINE")) {
+        path.drawLinePath(path.StartPt() + d, path.EndPt() + d);
+    } else if (kind == QLatin1String("BEZIER")) {
+        path.drawBezierPath(path.StartPt() + d, path.BezierCp1() + d, path.BezierCp2() + d, path.EndPt() + d);
+        path.resetBoundary();
+    } else if (kind == QLatin1String("ELLIPSE")) {
+        path.drawEllipsePath(path.GetCenter() + d, path.Width(), path.Height());
+    } else if (kind == QLatin1String("DOT")) {
+        path.drawDotPath(path.StartPt() + d, options.DotRadius);
+    } else if (kind == QLatin1String("ARC")) {
+        path.drawArcPath(path.StoredCenter() + d, TPointF(path.Width(), path.Height()), path.StartPt() + d,
+                         path.EndPt() + d, path.SweepAngle());
+    } else if (kind == QLatin1String("S_HOLE")) {
+        if (!ironDrawsOutline(path.PrickingIron()))
+            path.Data().Translate(d.x, d.y);
+        path.createStichPath(path.StartPt() + d, path.StitchInversed(), path.PrickingIron(), path.Rotation(), 0.0f);
+    } else if (kind == QLatin1String("TEXT")) {
+        path.Data().Translate(d.x, d.y);
+        path.setStartPt(path.StartPt() + d);
+        path.setEndPt(path.EndPt() + d);
+        path.resetBoundary();
+    } else if (kind == QLatin1String("OTHER")) {
+        path.Data().Translate(d.x, d.y);
+        path.resetBoundary();
+        path.getBoundary(true);
+    } else {
+        return;
+    }
+    if (!options.MandalaMode && path.MandalaID() > 0) {
+        path.setMandalaCenter(path.MandalaCenter() + d);
+        if (options.LastMandalaCenter)
+            *options.LastMandalaCenter = path.MandalaCenter();
+    }
+}

@@ -1,0 +1,334 @@
+#include "canvas/selection_drag.h"
+
+#include "canvas/snapping.h"
+#include "canvas_test_support.h"
+#include "editing/move_shape.h"
+#include "model/hw_path.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 10 pixels per millimetre, model origin at the pixel origin, no grid.
+class SelectionDrag : public ::testing::Test {
+protected:
+    TShapeList doc;
+    TIntersections its;
+    TSnapEnv snap;
+    TSelectionDragEnv env;
+    TSelectionDragState st;
+    int moves = 0;
+
+    void SetUp() override
+    {
+        snap.View.initViewTransform();
+        snap.PathList = &doc;
+        snap.Intersections = &its;
+        snap.SelectionDragging = true;
+        env.View = snap.View;
+        env.FindSnapPoint = [this](const TPointF& sp, float tol, TPointF& out) {
+            return findSnapPoint(snap, sp.x, sp.y, tol, doc.shapes(), true, out, false);
+        };
+        env.MoveShapeBy = [this](THW_Path* p, const TPointF& d) {
+            ++moves;
+            moveShapeBy(*p, d);
+        };
+    }
+    // One move from pixel `from` to pixel `to` of a drag pressed at `press`.
+    TSelectionDragStep move(TPointF press, TPointF from, TPointF to, bool shift = false)
+    {
+        return dragSelection(env, doc.shapes(), press, from, to.x, to.y, shift, st);
+    }
+};
+
+TEST_F(SelectionDrag, MovesByTheMouseStepInMillimetres)
+{
+    THW_Path* line = addLine(doc, Pt(10, 10), Pt(30, 10));
+    THW_Path* still = addLine(doc, Pt(100, 100), Pt(120, 100));
+    line->SetSelected(true);
+    const TSelectionDragStep s = move(Pt(150, 100), Pt(150, 100), Pt(273, 141));
+    EXPECT_EQ(s.Delta, Pt(12.3, 4.1));
+    EXPECT_TRUE(s.Adjust.exactlyEquals(Pt(0, 0)));
+    EXPECT_EQ(line->StartPt(), Pt(22.3, 14.1));
+    EXPECT_EQ(line->EndPt(), Pt(42.3, 14.1));
+    EXPECT_EQ(still->StartPt(), Pt(100, 100));
+    EXPECT_EQ(st.FCummulativeShiftDistance, Pt(12.3, 4.1));
+    move(Pt(150, 100), Pt(273, 141), Pt(283, 141));
+    EXPECT_EQ(st.FCummulativeShiftDistance, Pt(13.3, 4.1));
+}
+
+TEST_F(SelectionDrag, NearestSelectedEndSnapsAndOwnEndsAreNoTargets)
+{
+    THW_Path* line = addLine(doc, Pt(0, 0), Pt(20, 0));
+    THW_Path* other = addLine(doc, Pt(20, 0), Pt(20, 10));  // selected too: not a target
+    addLine(doc, Pt(40.25, 5.1), Pt(60, 5.1));                 // target of the moved end (20, 0) -> (40, 5)
+    line->SetSelected(true);
+    other->SetSelected(true);
+    const TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(200, 50));
+    EXPECT_EQ(s.Delta, Pt(20, 5));
+    EXPECT_NEAR(s.Adjust.x, 0.25f, 1e-4);
+    EXPECT_NEAR(s.Adjust.y, 0.1f, 1e-4);
+    EXPECT_NEAR(line->EndPt().x, 40.25f, 1e-4);
+    EXPECT_NEAR(line->EndPt().y, 5.1f, 1e-4);
+    // The cumulative distance holds the mouse step only.
+    EXPECT_EQ(st.FCummulativeShiftDistance, Pt(20, 5));
+    // Beyond 3 pixels (0.3 mm) nothing snaps.
+    const TSelectionDragStep far = move(Pt(0, 0), Pt(200, 50), Pt(240, 50));
+    EXPECT_TRUE(far.Adjust.exactlyEquals(Pt(0, 0)));
+}
+
+TEST_F(SelectionDrag, StitchingHolesMoveButDoNotSnap)
+{
+    THW_Path* hole = addDot(doc, Pt(0, 0));
+    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->SetSelected(true);
+    addLine(doc, Pt(10.2, 0), Pt(20, 0));  // 0.2 mm from where the hole lands
+    const TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(100, 0));
+    EXPECT_TRUE(s.Adjust.exactlyEquals(Pt(0, 0)));
+    EXPECT_EQ(hole->StartPt(), Pt(10, 0));
+}
+
+TEST_F(SelectionDrag, ShiftLocksTheAxisMovedFarthestSincePress)
+{
+    THW_Path* line = addLine(doc, Pt(10, 10), Pt(30, 10));
+    line->SetSelected(true);
+    const TPointF press = Pt(200, 100);
+    // Mostly to the right: x follows, y stays (the small y step is dropped).
+    move(press, press, Pt(300, 120), true);
+    EXPECT_EQ(line->StartPt(), Pt(20, 10));
+    move(press, Pt(300, 120), Pt(313, 150), true);
+    EXPECT_EQ(line->StartPt(), Pt(21.3, 10));
+    // Now farther down than sideways: the lock switches, x goes back to where it was.
+    move(press, Pt(313, 150), Pt(300, 330), true);
+    EXPECT_NEAR(line->StartPt().x, 10.0f, 1e-4);
+    EXPECT_NEAR(line->StartPt().y, 28.0f, 1e-4);
+    EXPECT_NEAR(st.FCummulativeShiftDistance.x, 0.0f, 1e-4);
+}
+
+TEST_F(SelectionDrag, ShiftStepsAreRoundedToHundredths)
+{
+    THW_Path* line = addLine(doc, Pt(0, 0), Pt(10, 0));
+    line->SetSelected(true);
+    env.View.FScale = Pt(3, 3);  // a pixel is 0.333 mm
+    const TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(1, 0), true);
+    EXPECT_FLOAT_EQ(s.Delta.x, 0.33f);
+    EXPECT_FLOAT_EQ(s.Delta.y, 0.0f);
+}
+
+TEST_F(SelectionDrag, AnchorSnapsAndStaysOnItsTarget)
+{
+    THW_Path* line = addLine(doc, Pt(0, 0), Pt(20, 0));
+    line->SetSelected(true);
+    addLine(doc, Pt(50.2, 30.1), Pt(60, 30.1));
+    st.FIsRotationCenterSpecified = true;
+    st.FRotationCenter = Pt(20, 0);
+    const TSelectionDragStep s = move(Pt(200, 0), Pt(200, 0), Pt(500, 300));
+    EXPECT_NEAR(s.Adjust.x, 0.2f, 1e-4);
+    EXPECT_NEAR(s.Adjust.y, 0.1f, 1e-4);
+    EXPECT_NEAR(st.FRotationCenter.x, 50.2f, 1e-4);
+    EXPECT_NEAR(st.FRotationCenter.y, 30.1f, 1e-4);
+    EXPECT_NEAR(line->EndPt().x, 50.2f, 1e-4);
+    EXPECT_NEAR(line->StartPt().y, 30.1f, 1e-4);
+}
+
+TEST_F(SelectionDrag, AnchorFallsOnTheGridOnlyWithinThreePixels)
+{
+    THW_Path* line = addLine(doc, Pt(0, 0), Pt(20, 0));
+    line->SetSelected(true);
+    env.FShowGrid = true;
+    env.FGridTick = 5.0f;
+    st.FIsRotationCenterSpecified = true;
+    st.FRotationCenter = Pt(0, 0);
+    // r = (9.8, 5.1): the grid point (10, 5) is 0.22 mm away, below 0.3.
+    TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(98, 51));
+    EXPECT_NEAR(s.Adjust.x, 0.2f, 1e-4);
+    EXPECT_NEAR(s.Adjust.y, -0.1f, 1e-4);
+    EXPECT_NEAR(line->StartPt().x, 10.0f, 1e-4);
+    EXPECT_NEAR(line->StartPt().y, 5.0f, 1e-4);
+    // 0.4 mm from the next grid point: not taken.
+    s = move(Pt(0, 0), Pt(98, 51), Pt(134, 51));
+    EXPECT_TRUE(s.Adjust.exactlyEquals(Pt(0, 0)));
+    // Without an anchor the grid is not used.
+    st.FIsRotationCenterSpecified = false;
+    s = move(Pt(0, 0), Pt(134, 51), Pt(135, 51));
+    EXPECT_TRUE(s.Adjust.exactlyEquals(Pt(0, 0)));
+}
+
+TEST_F(SelectionDrag, LoneCircleTakesTheTangentSnap)
+{
+    THW_Path* circle = addCircle(doc, Pt(0, 0), 10);
+    // The circle's end point (its box corner, 5, 5) lands at (5, 25): an end snap is found there too.
+    addLine(doc, Pt(5.1, 25), Pt(30, 25));
+    circle->SetSelected(true);
+    int asked = 0;
+    env.SnapCircleTangent = [&](THW_Path* c, TPointF& off) {
+        ++asked;
+        EXPECT_EQ(c, circle);
+        off = Pt(0.5, -0.25);
+        return true;
+    };
+    const TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(0, 200));
+    EXPECT_NEAR(s.Adjust.x, 0.1f, 1e-4);
+    EXPECT_EQ(asked, 1);
+    EXPECT_NEAR(circle->GetCenter().x, 0.5f, 1e-4);
+    EXPECT_NEAR(circle->GetCenter().y, 19.75f, 1e-4);
+    // With a second shape selected the tangent snap is not asked.
+    addLine(doc, Pt(-50, -50), Pt(-40, -50))->SetSelected(true);
+    move(Pt(0, 0), Pt(0, 200), Pt(0, 210));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(SelectionDrag, AMandalaSetMovesThroughItsFirstMember)
+{
+    for (int i = 0; i < 4; ++i) {
+        THW_Path* s = addLine(doc, Pt(i * 10, 0), Pt(i * 10, 5));
+        s->setMandalaID(2);
+        s->SetSelected(true);
+    }
+    addLine(doc, Pt(0, 50), Pt(5, 50))->SetSelected(true);
+    move(Pt(0, 0), Pt(0, 0), Pt(10, 10));
+    EXPECT_EQ(moves, 2);
+}
+
+TEST_F(SelectionDrag, NearestHandleOfTheSelectedShapesOnly)
+{
+    THW_Path* line = addLine(doc, Pt(0, 0), Pt(20, 0));
+    THW_Path* arc = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0).release();
+    arc->drawArcPath(Pt(50, 0), Pt(10, 10), Pt(60, 0), Pt(50, 10), 90.0f);
+    doc.add(std::unique_ptr<THW_Path>(arc), 0);
+    THW_Path* curve = addBezier(doc, Pt(0, 30), Pt(5, 40), Pt(15, 40), Pt(20, 30));
+    TPointF h;
+    EXPECT_FALSE(nearestSelectedHandle({line, arc, curve}, Pt(0, 0), h));
+    line->SetSelected(true);
+    arc->SetSelected(true);
+    curve->SetSelected(true);
+    // A line offers the points of its outline (its ends), not its quarter points.
+    ASSERT_TRUE(nearestSelectedHandle({line, arc, curve}, Pt(6, 1), h));
+    EXPECT_EQ(h, Pt(0, 0));
+    ASSERT_TRUE(nearestSelectedHandle({line, arc, curve}, Pt(14, 1), h));
+    EXPECT_EQ(h, Pt(20, 0));
+    // An arc its ends and centre only.
+    ASSERT_TRUE(nearestSelectedHandle({line, arc, curve}, Pt(51, 1), h));
+    EXPECT_EQ(h, Pt(50, 0));
+    // A curve its ends (not its control points nor quarter points).
+    ASSERT_TRUE(nearestSelectedHandle({curve}, Pt(9, 37), h));
+    EXPECT_TRUE(h == Pt(0, 30) || h == Pt(20, 30));
+    EXPECT_EQ(dragAnchorHandles(*curve).size(), 2u);
+    // A tie keeps the earlier point.
+    ASSERT_TRUE(nearestSelectedHandle({curve}, Pt(10, 30), h));
+    EXPECT_EQ(h, Pt(0, 30));
+}
+
+TEST_F(SelectionDrag, TextHandlesAreTheEightBoxPoints)
+{
+    THW_Path* t = addOtherRect(doc, 0, 0, 40, 10);
+    t->setShapeType(QStringLiteral("TEXT"));
+    const std::vector<TPointF> h = dragAnchorHandles(*t);
+    const std::vector<TPointF> expect = {Pt(0, 0),  Pt(40, 10), Pt(40, 0), Pt(0, 10),
+                                         Pt(20, 0), Pt(0, 5),   Pt(20, 10), Pt(40, 5)};
+    EXPECT_EQ(h, expect);
+    // An ellipse: its control points and then its centre again.
+    THW_Path* e = addCircle(doc, Pt(100, 100), 10);
+    const std::vector<TPointF> eh = dragAnchorHandles(*e);
+    ASSERT_EQ(eh.size(), 10u);
+    EXPECT_EQ(eh.back(), Pt(100, 100));
+}
+
+struct TRecorder {
+    std::vector<THW_Path*> removed, added, mandala;
+    std::vector<bool> mandalaWith;
+    TBezierHandleEnv env()
+    {
+        TBezierHandleEnv e;
+        e.RemoveIntersections = [this](THW_Path* p) { removed.push_back(p); };
+        e.AddIntersections = [this](THW_Path* p) { added.push_back(p); };
+        e.UpdateMandalaCopies = [this](THW_Path* p, bool w) {
+            mandala.push_back(p);
+            mandalaWith.push_back(w);
+        };
+        return e;
+    }
+};
+
+TEST_F(SelectionDrag, HandleDragChangesOnlyThatControlPoint)
+{
+    THW_Path* c = addBezier(doc, Pt(0, 0), Pt(5, 10), Pt(15, 10), Pt(20, 0));
+    TRecorder rec;
+    TBezierEditingInfo info;
+    info.p = c;
+    info.IsCP1 = false;
+    info.IsBezierEditing = true;
+    moveBezierControlPoint(info, Pt(18, 20), rec.env());
+    EXPECT_TRUE(c->StartPt().exactlyEquals(Pt(0, 0)));
+    EXPECT_TRUE(c->EndPt().exactlyEquals(Pt(20, 0)));
+    EXPECT_TRUE(c->BezierCp1().exactlyEquals(Pt(5, 10)));
+    EXPECT_TRUE(c->BezierCp2().exactlyEquals(Pt(18, 20)));
+    EXPECT_FALSE(info.IsBezierEditing);
+    EXPECT_EQ(rec.removed, (std::vector<THW_Path*>{c}));
+    EXPECT_EQ(rec.added, (std::vector<THW_Path*>{c}));
+    // The outline follows the new handle: its box now reaches higher.
+    EXPECT_GT(c->getBoundary(false).Bottom, 8.0f);
+
+    info.IsCP1 = true;
+    moveBezierControlPoint(info, Pt(1, -5), rec.env());
+    EXPECT_TRUE(c->BezierCp1().exactlyEquals(Pt(1, -5)));
+    EXPECT_TRUE(c->BezierCp2().exactlyEquals(Pt(18, 20)));
+}
+
+TEST_F(SelectionDrag, HandleDragOfAMandalaItemRefreshesItsCopies)
+{
+    THW_Path* c = addBezier(doc, Pt(0, 0), Pt(5, 10), Pt(15, 10), Pt(20, 0));
+    c->setMandalaID(9);
+    TRecorder rec;
+    TBezierEditingInfo info{true, c, true};
+    moveBezierControlPoint(info, Pt(2, 2), rec.env());
+    EXPECT_EQ(rec.mandala, (std::vector<THW_Path*>{c}));
+    EXPECT_EQ(rec.mandalaWith, (std::vector<bool>{true}));
+    EXPECT_TRUE(rec.added.empty());
+    EXPECT_TRUE(info.IsBezierEditing);
+}
+
+TEST_F(SelectionDrag, ShiftMirrorsTheNeighbouringHandleThroughTheNode)
+{
+    THW_Path* a = addBezier(doc, Pt(0, 0), Pt(5, 10), Pt(15, 10), Pt(20, 0));
+    THW_Path* b = addBezier(doc, Pt(20, 0), Pt(25, -10), Pt(35, -10), Pt(40, 0));
+    TRecorder rec;
+    TBezierEditingInfo info{false, a, false};
+    const TPointF c = Pt(17, 6);
+    moveBezierControlPoint(info, c, rec.env());
+    ASSERT_TRUE(mirrorOppositeControlPoint(info, doc.shapes(), c, rec.env()));
+    EXPECT_NEAR(b->BezierCp1().x, 23.0f, 1e-4);
+    EXPECT_NEAR(b->BezierCp1().y, -6.0f, 1e-4);
+    EXPECT_TRUE(b->BezierCp2().exactlyEquals(Pt(35, -10)));
+    EXPECT_TRUE(b->StartPt().exactlyEquals(Pt(20, 0)));
+    // Smooth: the two handles on one line through the node at equal distances.
+    const TPointF n = a->EndPt();
+    const TPointF u = a->BezierCp2() - n, v = b->BezierCp1() - n;
+    EXPECT_NEAR(u.x * v.y - u.y * v.x, 0.0, 1e-3);
+    EXPECT_NEAR(u.length(), v.length(), 1e-4);
+    EXPECT_EQ(rec.removed.back(), b);
+    EXPECT_EQ(rec.added.back(), b);
+
+    // The neighbour joined at its end gets its control point 2.
+    THW_Path* d = addBezier(doc, Pt(-20, 0), Pt(-15, 5), Pt(-5, 5), Pt(0, 0));
+    TBezierEditingInfo start{false, a, true};
+    ASSERT_TRUE(mirrorOppositeControlPoint(start, doc.shapes(), Pt(3, 4), rec.env()));
+    EXPECT_NEAR(d->BezierCp2().x, -3.0f, 1e-4);
+    EXPECT_NEAR(d->BezierCp2().y, -4.0f, 1e-4);
+}
+
+TEST_F(SelectionDrag, NoMirrorWhereOnlyALineMeetsTheCurve)
+{
+    THW_Path* a = addBezier(doc, Pt(0, 0), Pt(5, 10), Pt(15, 10), Pt(20, 0));
+    THW_Path* line = addLine(doc, Pt(20, 0), Pt(40, 0));
+    TRecorder rec;
+    TBezierEditingInfo info{false, a, false};
+    EXPECT_FALSE(mirrorOppositeControlPoint(info, doc.shapes(), Pt(17, 6), rec.env()));
+    EXPECT_TRUE(line->StartPt().exactlyEquals(Pt(20, 0)));
+    EXPECT_TRUE(line->EndPt().exactlyEquals(Pt(40, 0)));
+    EXPECT_TRUE(rec.removed.empty());
+}
+
+} // namespace
