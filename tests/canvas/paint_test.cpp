@@ -690,3 +690,23 @@ TEST_F(PaintTest, ScreenOutlineMatchesTheTransformedCopy)
     EXPECT_FLOAT_EQ(c2->Data().Points()[0].Point.x, 4.25f);
     EXPECT_FLOAT_EQ(c2->Data().Points()[0].Point.y, 6.5f);
 }
+
+TEST_F(PaintTest, ScreenDashComesFromThePaletteEntry)
+{
+    ASSERT_EQ(pal.at(3)->Dash(), TStrokeDash::Dash);
+    THW_Path* line = addLine(P(10, 10), P(30, 10), 3);
+    line->setDash(TStrokeDash::Solid);  // the entry's dash wins on screen
+    line->setThickness(2.0f);
+    for (bool selected : {false, true}) {
+        line->setSelected(selected);
+        const QImage img = paint();
+        int lit = 0, dark = 0;
+        for (int x = 110; x < 290; ++x) {
+            const TAlphaColor c = px(img, x, 100);
+            lit += c == (selected ? kSelection : pal.at(3)->GetColor());
+            dark += c == kBlack;
+        }
+        EXPECT_GT(lit, 60) << selected;
+        EXPECT_GT(dark, 30) << selected;
+    }
+}
