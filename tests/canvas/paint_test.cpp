@@ -710,3 +710,64 @@ TEST_F(PaintTest, ScreenDashComesFromThePaletteEntry)
         EXPECT_GT(dark, 30) << selected;
     }
 }
+
+TEST_F(PaintTest, ShapesOutOfViewAreSkippedOnScreenButNotInThePreview)
+{
+    addLine(P(10, 10), P(30, 10), 0);
+    addLine(P(500, 500), P(520, 500), 0);  // far outside a 400 x 300 area at 10 px/mm
+    int painted = 0;
+    ctx.Hooks.dragPathEnd = [&](const THW_Path&, TPointF&, TPointF&, float&) {
+        ++painted;
+        return false;
+    };
+    paint();
+    EXPECT_EQ(painted, 1);
+    painted = 0;
+    ctx.FIsPrinting = ctx.FIsPrintPreviewing = true;
+    paint();
+    EXPECT_EQ(painted, 2);
+}
+
+TEST_F(PaintTest, DraggedLineEndIsDrawnAtTheCursorWithoutChangingTheShape)
+{
+    THW_Path* line = addLine(P(10, 10), P(30, 10), 2);
+    line->setThickness(2.0f);
+    ctx.Hooks.dragPathEnd = [&](const THW_Path& p, TPointF&, TPointF& ed, float&) {
+        if (&p != line)
+            return false;
+        ed = P(10, 25);  // the end pulled down
+        return true;
+    };
+    const QImage img = paint();
+    EXPECT_EQ(px(img, 100, 200), kWhite);  // along the dragged line
+    EXPECT_EQ(px(img, 200, 100), kBlack);  // the stored line is not drawn
+    EXPECT_TRUE(line->EndPt().exactlyEquals(P(30, 10)));
+}
+
+TEST_F(PaintTest, SelectedArcsShowHandlesEvenInAGroup)
+{
+    auto arc = std::make_unique<THW_Path>(2, pal.at(2)->GetColor(), 1.0f, TStrokeDash::Solid, state.getNewID());
+    arc->drawArcPath(P(20, 15), P(8, 8), P(28, 15), P(20, 23), 90.0f);
+    THW_Path* a = arc.get();
+    state.PathList().add(std::move(arc), 0);
+    auto litNearCentre = [&] {
+        const QImage img = paint();
+        int lit = 0;
+        for (int y = 146; y <= 154; ++y)
+            for (int x = 196; x <= 204; ++x)
+                lit += px(img, x, y) != kBlack;
+        return lit;
+    };
+    EXPECT_EQ(litNearCentre(), 0);
+    a->setSelected(true);
+    a->setGroupID(3);
+    EXPECT_GT(litNearCentre(), 4);
+    ctx.FIsPrinting = ctx.FIsPrintPreviewing = true;
+    ctx.FIsBlackBackgroundMode = true;
+    const QImage img = paint();
+    int marks = 0;
+    for (int y = 146; y <= 154; ++y)
+        for (int x = 196; x <= 204; ++x)
+            marks += px(img, x, y) != kWhite;
+    EXPECT_EQ(marks, 0);  // no handles in print
+}
