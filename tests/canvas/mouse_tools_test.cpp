@@ -451,3 +451,37 @@ TEST_F(MouseTools, DoubleClickOnEmptySpaceKeepsTheActiveLayerAndItsReleaseDoesNo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MouseTools, CtrlAltClickTakesTheLineTypeOfTheShapeUnderTheCursor)
+{
+    const int other = doc().addLayer(-1, QString(), true);
+    THW_Path* line = addLine(doc(), Pt(0, 10), Pt(50, 10), other, w->hwState().getNewID());
+    line->setPalletIndex(7);
+    THW_Path* odd = addLine(doc(), Pt(0, 30), Pt(50, 30), 0, w->hwState().getNewID());
+    odd->setPalletIndex(-1);
+    ASSERT_NE(w->getSelectedPalletIndex(), 7);
+    click(QPoint(250, 101), Qt::ControlModifier | Qt::AltModifier);  // another layer: all layers count
+    EXPECT_EQ(w->getSelectedPalletIndex(), 7);
+    EXPECT_FALSE(line->Selected());
+    // A shape whose palette index lies outside 0..39 changes nothing.
+    click(QPoint(250, 301), Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w->getSelectedPalletIndex(), 7);
+    EXPECT_FALSE(odd->Selected());
+}
+
+TEST_F(MouseTools, AltClickSelectsOnOtherLayersAndNoToolGetsIt)
+{
+    const int other = doc().addLayer(-1, QString(), true);
+    THW_Path* line = addLine(doc(), Pt(0, 10), Pt(50, 10), other, w->hwState().getNewID());
+    useTool(w->sbLine);
+    click(QPoint(250, 101));
+    EXPECT_FALSE(line->Selected());  // plain click: a line point, active layer only
+    useTool(w->sbLine);
+    click(QPoint(250, 101), Qt::AltModifier);
+    EXPECT_TRUE(line->Selected());
+    EXPECT_TRUE(w->Clicked_Points.empty());
+}
+
+} // namespace
