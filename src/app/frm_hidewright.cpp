@@ -47,6 +47,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     buildFrame();
     wireStitchingPanel();
     installDrawingAreaInput();
+    installSelectionServices();
     installDrawingAreaPaint();
     installSidePanelBehaviour();
     FormCreate();

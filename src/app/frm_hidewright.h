@@ -60,6 +60,9 @@ struct TSidePanels;
 class TUpdateCheck;
 class TfrmAbout;
 class TCanvas;
+struct TLengthFormatSettings;
+struct TSelectionEnv;
+struct TBezierHandleEnv;
 
 class TfrmHidewright : public QMainWindow {
     Q_OBJECT
@@ -269,6 +272,38 @@ public:
     // Services of other parts called by the input handlers (unset: nothing).
     TCanvasServices canvasServices;
 
+    // ---- selection commands, status display and drags (canvas/selection_commands.cpp)
+    void installSelectionServices();
+    std::vector<THW_Path*> getSelectedPaths(bool excludeDots, bool excludeHoles);
+    int countSelectedPaths(bool excludeDots, bool excludeHoles);
+    bool countSelectedShapesOfType(const QString& typeName, int& count);
+    void updateSelectionBounds();
+    void deselectAllShapes();
+    bool selectConnectedChain(const TPointF& screenPt);
+    void finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift);
+    void switchToSelectTool();
+    void showCursorStatus(float x, float y);
+    QString getRotateScaleStatus() const;
+    void showPathInfo(THW_Path* path);
+    void showAngleBetweenSelectedLines();
+    void refreshSelectionInfo();
+    void pmForSelectedItemsPopup();
+    void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
+    void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
+    void dragSelection(float x, float y, const TShiftState& shift);
+    void moveBezierControlPoint(TBezierEditingInfo& info, const TPointF& p);
+    void mirrorOppositeControlPoint(TBezierEditingInfo& info);
+    TLengthFormatSettings lengthFormatSettings() const;
+    // The options record of the window (null before creation).
+    THW_Options* optionsRecord() const { return FOptions.get(); }
+    TSelectionEnv selectionEnv();
+    TBezierHandleEnv bezierHandleEnv();
+    // Whether a shape lies on a closed loop of joined shapes (set by the
+    // editing commands; unset: never).
+    std::function<bool(THW_Path*)> isOnClosedLoop;
+    TRectF FSelectedBoundary;
+    THW_Path* FEditingText = nullptr;
+
     // ---- drawing area: paint, view and colour scheme (canvas/paint.cpp) ------------
     void installDrawingAreaPaint();
     // The OnPaint handler of pbox; the print preview and the printer paint
@@ -399,6 +434,12 @@ public:
     TfrmAbout* aboutBox();
 
 public slots:
+    // Selection commands (canvas/selection_commands.cpp).
+    void actSelectAllExecute();
+    void actDeselectAllExecute();
+    void actSetAsRotationCenterExecute();
+    void actSetAsSnapPointExecute();
+    void actBackToSelectModeExecute();
     // View, background and show/hide commands (canvas/paint.cpp).
     void actResetViewExecute();
     void actSetGridBackgroundBlackExecute();

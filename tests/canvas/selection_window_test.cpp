@@ -1,0 +1,309 @@
+// Selection, drags and the status bar driven through the drawing area as a
+// user drives them: mouse events on pbox under the offscreen platform.
+#include "app/frm_hidewright.h"
+
+#include "app/options.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "canvas_test_support.h"
+#include "materials/line_palette.h"
+#include "model/draw_pallet.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SelectionWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
+        TPrompts::clearScript();
+        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\nLoadDemoProjectAtStartup=0\r\n");
+        f.close();
+        w = std::make_unique<TfrmHidewright>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        // 10 pixels per millimetre, model origin at the drawing area's corner, no grid.
+        w->view().FScale = TPointF(10.0f, 10.0f);
+        w->view().FOffset = TPointF(0.0f, 0.0f);
+        w->FShowGrid = false;
+        w->sbSelect->click();
+        layer1 = doc().addLayer(-1, QString(), true);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        qputenv("XDG_DATA_HOME", FOldData);
+        TPrompts::clearScript();
+    }
+
+    TShapeList& doc() { return w->hwState().PathList(); }
+    THW_Path* line(TPointF a, TPointF b, int layer = 0) { return addLine(doc(), a, b, layer, w->hwState().getNewID()); }
+    int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
+    std::vector<THW_Path*> selected()
+    {
+        std::vector<THW_Path*> r;
+        for (THW_Path* s : doc().shapes())
+            if (s->Selected())
+                r.push_back(s);
+        return r;
+    }
+
+    // Mouse events with modifiers on every step (QTest moves carry none).
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods)
+    {
+        QMouseEvent e(type, QPointF(p), w->pbox->mapToGlobal(QPointF(p)), button, buttons, mods);
+        QApplication::sendEvent(w->pbox, &e);
+    }
+    void hover(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
+    }
+    // Press at the first point, move through the others, release at the last.
+    void drag(std::initializer_list<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPoint first = *path.begin();
+        hover(first, mods);
+        send(QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton, mods);
+        QPoint last = first;
+        for (auto it = path.begin() + 1; it != path.end(); ++it) {
+            send(QEvent::MouseMove, *it, Qt::NoButton, Qt::LeftButton, mods);
+            last = *it;
+        }
+        send(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) { drag({p}, mods); }
+    // A double click as the platform delivers it: press, release, press,
+    // double click, release.
+    void doubleClick(QPoint p)
+    {
+        hover(p);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    }
+
+    QTemporaryDir FHome;
+    QByteArray FOldData;
+    std::unique_ptr<TfrmHidewright> w;
+    int layer1 = 0;
+};
+
+TEST_F(SelectionWindow, RangeDragSelectsExactlyTheWhollyEnclosedShapes)
+{
+    THW_Path* circle = addCircle(doc(), Pt(30, 30), 20);  // box 20..40
+    THW_Path* inside = line(Pt(50, 10), Pt(60, 10));
+    THW_Path* hole = addDot(doc(), Pt(55, 12));
+    hole->setShapeType(QStringLiteral("S_HOLE"));
+    THW_Path* partly = line(Pt(65, 20), Pt(90, 20));
+    THW_Path* otherLayer = line(Pt(50, 30), Pt(60, 30), layer1);
+
+    // (15, 5) to (70, 45) mm.
+    drag({QPoint(150, 50), QPoint(450, 400), QPoint(700, 450)});
+    EXPECT_EQ(selected(), (std::vector<THW_Path*>{circle, inside, hole}));
+    EXPECT_FALSE(partly->Selected());
+    EXPECT_FALSE(otherLayer->Selected());
+    EXPECT_FALSE(w->FIsRangeSelecting);
+
+    // Shift leaves the stitching holes out; a new band starts afresh.
+    drag({QPoint(150, 50), QPoint(450, 400), QPoint(700, 450)}, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<THW_Path*>{circle, inside}));
+
+    // Over half of the circle: nothing of it.
+    drag({QPoint(150, 50), QPoint(300, 450)});
+    EXPECT_TRUE(selected().empty());
+
+    // Alt reaches the other visible layer too.
+    drag({QPoint(150, 50), QPoint(700, 450)}, Qt::AltModifier);
+    EXPECT_EQ(selected(), (std::vector<THW_Path*>{circle, inside, hole, otherLayer}));
+}
+
+TEST_F(SelectionWindow, SelectAllSkipsHiddenLayersAndHiddenPaletteEntries)
+{
+    THW_Path* a = line(Pt(0, 0), Pt(10, 0));
+    THW_Path* hiddenEntry = line(Pt(0, 5), Pt(10, 5));
+    hiddenEntry->setPalletIndex(7);
+    w->pallets()->at(7)->setIsVisible(false);
+    THW_Path* other = line(Pt(0, 10), Pt(10, 10), layer1);
+    w->action(QStringLiteral("actSelectAll"))->trigger();
+    EXPECT_EQ(selected(), (std::vector<THW_Path*>{a}));
+    EXPECT_EQ(w->FSelectionCount, 1);
+    EXPECT_EQ(w->lblLength->text(), QStringLiteral("Length=10.00 mm; "));
+
+    w->action(QStringLiteral("actDeselectAll"))->trigger();
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(w->FSelectionCount, 0);
+    EXPECT_TRUE(w->lblLength->text().isEmpty());
+
+    doc().setLayerVisible(0, false);
+    w->FActiveLayer = layer1;
+    w->action(QStringLiteral("actSelectAll"))->trigger();
+    EXPECT_EQ(selected(), (std::vector<THW_Path*>{other}));
+}
+
+TEST_F(SelectionWindow, DoubleClickSelectsTheChainOfJoinedShapes)
+{
+    THW_Path* top = line(Pt(10, 10), Pt(30, 10));
+    THW_Path* right = line(Pt(30, 10), Pt(30, 30));
+    THW_Path* bottom = line(Pt(10, 30), Pt(30, 30));
+    THW_Path* left = line(Pt(10, 30), Pt(10, 10));
+    THW_Path* apart = line(Pt(50, 50), Pt(60, 50));
+    doubleClick(QPoint(200, 100));
+    EXPECT_EQ(selected(), (std::vector<THW_Path*>{top, right, bottom, left}));
+    EXPECT_FALSE(apart->Selected());
+    EXPECT_EQ(w->lblTotalLength->text(), QStringLiteral("Total Length=80.00 mm  "));
+    EXPECT_FALSE(w->FDoubleClicked);  // its release only cleared the mark
+}
+
+TEST_F(SelectionWindow, DraggingASelectedLineMovesItByTheMouseDistanceAsOneStep)
+{
+    THW_Path* a = line(Pt(10, 10), Pt(30, 10));
+    THW_Path* b = line(Pt(50, 0), Pt(50, 40));
+    w->pushUndoSnapshot();
+    click(QPoint(200, 100));
+    ASSERT_EQ(selected(), (std::vector<THW_Path*>{a}));
+    EXPECT_EQ(w->hwState().Intersections().Count(), 0);
+    const int undoBefore = undoCount();
+
+    // 25 mm to the right and 5 mm down, through positions that snap nowhere.
+    drag({QPoint(200, 100), QPoint(213, 107), QPoint(333, 127), QPoint(450, 150)});
+    EXPECT_FALSE(w->FIsShapeDragging);
+    EXPECT_TRUE(a->StartPt().exactlyEquals(Pt(35, 15))) << a->StartPt().x << "," << a->StartPt().y;
+    EXPECT_TRUE(a->EndPt().exactlyEquals(Pt(55, 15)));
+    EXPECT_TRUE(b->StartPt().exactlyEquals(Pt(50, 0)));
+    EXPECT_EQ(undoCount(), undoBefore + 1);
+    // The meeting point with the line it now crosses was rebuilt.
+    ASSERT_EQ(w->hwState().Intersections().Count(), 1);
+    EXPECT_EQ(w->hwState().Intersections()[0]->Point(), Pt(50, 15));
+    // The drag's anchor was only for the drag.
+    EXPECT_FALSE(w->FIsRotationCenterSpecified);
+
+    ASSERT_TRUE(w->hwState().UndoHistory().performUndo());
+    EXPECT_TRUE(doc()[0]->StartPt().exactlyEquals(Pt(10, 10)));
+}
+
+TEST_F(SelectionWindow, TheDraggedLineSnapsOntoANearbyEnd)
+{
+    THW_Path* a = line(Pt(10, 10), Pt(30, 10));
+    line(Pt(35.2, 15.1), Pt(35.2, 40));  // the anchor (10, 10) lands 0.22 mm from its end
+    click(QPoint(200, 100));
+    drag({QPoint(200, 100), QPoint(213, 107), QPoint(333, 127), QPoint(450, 150)});
+    EXPECT_NEAR(a->StartPt().x, 35.2f, 1e-4);
+    EXPECT_NEAR(a->StartPt().y, 15.1f, 1e-4);
+    EXPECT_NEAR(a->EndPt().x, 55.2f, 1e-4);
+}
+
+TEST_F(SelectionWindow, ShiftLocksTheDragToOneAxis)
+{
+    THW_Path* a = line(Pt(10, 10), Pt(30, 10));
+    click(QPoint(200, 100));
+    // Mostly sideways: the line keeps its height.
+    drag({QPoint(200, 100), QPoint(230, 104), QPoint(300, 115), QPoint(400, 130)}, Qt::ShiftModifier);
+    EXPECT_TRUE(a->StartPt().exactlyEquals(Pt(30, 10))) << a->StartPt().x << "," << a->StartPt().y;
+    EXPECT_TRUE(a->EndPt().exactlyEquals(Pt(50, 10)));
+    // Mostly down: the line keeps its x.
+    drag({QPoint(400, 100), QPoint(401, 103), QPoint(420, 250), QPoint(430, 400)}, Qt::ShiftModifier);
+    EXPECT_NEAR(a->StartPt().x, 30.0f, 1e-4);
+    EXPECT_NEAR(a->StartPt().y, 40.0f, 1e-4);
+}
+
+TEST_F(SelectionWindow, DraggingABezierHandleChangesOnlyThatControlPoint)
+{
+    auto add = [&](TPointF s, TPointF c1, TPointF c2, TPointF e) {
+        THW_Path* p = addBezier(doc(), s, c1, c2, e);
+        p->updateId(w->hwState().getNewID());
+        return p;
+    };
+    THW_Path* curve = add(Pt(10, 30), Pt(15, 40), Pt(25, 40), Pt(30, 30));
+    THW_Path* next = add(Pt(30, 30), Pt(35, 20), Pt(45, 20), Pt(50, 30));
+    curve->SetSelected(true);
+    const int undoBefore = undoCount();
+    drag({QPoint(252, 398), QPoint(262, 420), QPoint(270, 450)});
+    EXPECT_TRUE(curve->BezierCp2().exactlyEquals(Pt(27, 45)));
+    EXPECT_TRUE(curve->BezierCp1().exactlyEquals(Pt(15, 40)));
+    EXPECT_TRUE(curve->StartPt().exactlyEquals(Pt(10, 30)));
+    EXPECT_TRUE(curve->EndPt().exactlyEquals(Pt(30, 30)));
+    EXPECT_TRUE(next->BezierCp1().exactlyEquals(Pt(35, 20)));  // no Shift: the neighbour stays
+    EXPECT_EQ(undoCount(), undoBefore + 1);
+    EXPECT_FALSE(w->FBezierEditInfo.IsBezierEditing);
+
+    // With Shift at the release the neighbour's handle at the node mirrors it.
+    drag({QPoint(270, 450), QPoint(262, 430), QPoint(240, 420)}, Qt::ShiftModifier);
+    EXPECT_TRUE(curve->BezierCp2().exactlyEquals(Pt(24, 42)));
+    EXPECT_NEAR(next->BezierCp1().x, 36.0f, 1e-4);
+    EXPECT_NEAR(next->BezierCp1().y, 18.0f, 1e-4);
+    EXPECT_TRUE(next->BezierCp2().exactlyEquals(Pt(45, 20)));
+    EXPECT_EQ(undoCount(), undoBefore + 2);
+}
+
+TEST_F(SelectionWindow, StatusLabelsInMillimetresAndInches)
+{
+    hover(QPoint(123, 400));
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("Scale 10, Pos: (12.30 mm, 40.00 mm)"));
+    THW_Path* a = line(Pt(10, 10), Pt(30, 10));
+    click(QPoint(200, 100));
+    EXPECT_EQ(w->lblLength->text(), QStringLiteral("Length=20.00 mm; "));
+    EXPECT_EQ(w->lblID->text(), QStringLiteral("ID=") + QString::number(a->ID()) + QStringLiteral("; "));
+    EXPECT_TRUE(w->lblRange->text().startsWith(QStringLiteral("Range=(10.00, 10.00)-(30.00, 10.00); ")));
+    EXPECT_TRUE(w->lblTotalLength->text().isEmpty());
+    // The commands that need a selection follow it.
+    EXPECT_TRUE(w->action(QStringLiteral("actDeleteSelectedShapes"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("actAlignLeft"))->isEnabled());
+
+    w->optionsRecord()->SetUnitMode(umIN);
+    click(QPoint(200, 100));
+    EXPECT_EQ(w->lblLength->text(), QStringLiteral("Length=0.787402 in; "));
+    EXPECT_TRUE(w->lblRange->text().startsWith(QStringLiteral("Range=(0.393701, 0.393701)-(1.181102, 0.393701); ")));
+    hover(QPoint(123, 400));
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("Scale 10, Pos: (0.484252 in, 1.574803 in)"));
+
+    // Clicking empty space deselects: the labels empty, the commands disabled.
+    click(QPoint(700, 600));
+    EXPECT_TRUE(selected().empty());
+    EXPECT_TRUE(w->lblLength->text().isEmpty());
+    EXPECT_FALSE(w->action(QStringLiteral("actDeleteSelectedShapes"))->isEnabled());
+}
+
+TEST_F(SelectionWindow, RotationCentreFromTheMenuAnchorsDragsUntilDeselected)
+{
+    line(Pt(10, 10), Pt(30, 10));
+    hover(QPoint(600, 600));
+    w->action(QStringLiteral("actSetAsRotationCenter"))->trigger();
+    EXPECT_TRUE(w->FIsRotationCenterSpecified);
+    EXPECT_TRUE(w->FIsSnapPointManuallySet);
+    EXPECT_TRUE(w->FRotationCenter.exactlyEquals(Pt(60, 60)));
+    click(QPoint(200, 100));  // a selection click deselects first
+    EXPECT_FALSE(w->FIsRotationCenterSpecified);
+    w->action(QStringLiteral("actSetAsSnapPoint"))->trigger();
+    EXPECT_TRUE(w->FIsSnapPointManuallySet);
+    // Ctrl+B brings the select tool back.
+    w->sbLine->click();
+    w->action(QStringLiteral("actBackToSelectMode"))->trigger();
+    EXPECT_TRUE(w->sbSelect->isChecked());
+}
+
+} // namespace
