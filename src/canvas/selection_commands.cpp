@@ -114,7 +114,10 @@ void TfrmHidewright::updateSelectionBounds()
 void TfrmHidewright::deselectAllShapes()
 {
     FSelectionCount = 0;
-    if (deselectShapes(hwState().PathList().shapes(), FEditingText)) {
+    // The shapes the window's document hook lists (the document itself
+    // unless a caller put another list in its place).
+    const std::vector<THW_Path*> shapes = documentShapes ? documentShapes() : hwState().PathList().shapes();
+    if (deselectShapes(shapes, FEditingText)) {
         // The text being edited is no longer picked: its editing ends.
         FEditingText = nullptr;
         if (auto* ed = findChild<QLineEdit*>(QStringLiteral("edText"))) {
