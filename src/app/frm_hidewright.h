@@ -59,6 +59,7 @@ struct TOptionsWindowState;
 struct TSidePanels;
 class TUpdateCheck;
 class TfrmAbout;
+class TfrmOptions;
 class TCanvas;
 struct TLengthFormatSettings;
 struct TSelectionEnv;
@@ -432,8 +433,13 @@ public:
     TUpdateCheck* updateCheck();
     void checkForUpdates();
     TfrmAbout* aboutBox();
+    // Creates the dialogs that live as long as the window, in their fixed order.
+    void createDialogs();
+    TfrmOptions* optionsDialog() const { return frmOptions; }
 
 public slots:
+    // Options command (app/options_command.cpp).
+    void actOpenOptionsExecute();
     // Selection commands (canvas/selection_commands.cpp).
     void actSelectAllExecute();
     void actDeselectAllExecute();
@@ -557,6 +563,7 @@ private:
     bool FUndoHistoryAttached = false;
     QStringList FExitSaveErrors;
     QHash<QString, QAction*> FActions;
+    TfrmOptions* frmOptions = nullptr;
 };
 
 // Sets the process-wide number format: a point as decimal separator whatever the

@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
         // Declined terms of use end the program without showing the window.
         if (w.startupAborted())
             return 0;
+        w.createDialogs();
         w.centerOnScreen();
         w.show();
         return app.exec();

@@ -2,6 +2,8 @@
 // written at destruction once the terms of use were accepted.
 #include "app/frm_documents.h"
 #include "app/frm_hidewright.h"
+#include "app/frm_options.h"
+#include "app/number_box.h"
 #include "app/options_file.h"
 #include "app/prompts.h"
 
@@ -10,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +123,35 @@ TEST_F(OptionsWindowTest, HandEditedFileIsReadAndWrittenInTheProgramsForm)
     EXPECT_TRUE(entry.contains("ColorW=4278255360"));
     EXPECT_EQ(entry.filter("Dash=").size(), 1);
     EXPECT_FALSE(entry.contains("Dash=Wavy"));
+}
+
+// The Settings action opens the one options dialog of the window; OK applies the
+// typed value, and the next write of the file stores it.
+TEST_F(OptionsWindowTest, SettingsActionOpensTheDialogAndOkApplies)
+{
+    TfrmDocuments::setModalRunner([](TfrmDocuments&) { return int(QDialog::Accepted); });
+    auto* w = new TfrmHidewright();
+    w->createDialogs();
+    TfrmOptions* dlg = w->optionsDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->objectName(), QStringLiteral("frmOptions"));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dlg->isVisible();
+        dlg->nbOP_AutoPitchGapAllowance->setFocus();
+        dlg->nbOP_AutoPitchGapAllowance->selectAll();
+        QTest::keyClicks(dlg->nbOP_AutoPitchGapAllowance, QStringLiteral("2*0.15"));
+        QTest::keyClick(dlg->nbOP_AutoPitchGapAllowance, Qt::Key_Return);
+        dlg->accept();
+    });
+    auto* act = w->findChild<QAction*>(QStringLiteral("actOpenOptions"));
+    ASSERT_NE(act, nullptr);
+    act->trigger();
+    EXPECT_TRUE(shown);
+    delete w;
+    bool found = false;
+    for (const QString& line : fileLines())
+        if (line == QStringLiteral("AutoPitchStopGap=0.300000011920929"))
+            found = true;
+    EXPECT_TRUE(found);
 }

@@ -1,0 +1,41 @@
+// The main window's options command and the dialogs it keeps for the whole run.
+#include "app/frm_hidewright.h"
+
+#include "app/frm_options.h"
+#include "app/number_box.h"
+#include "app/options.h"
+#include "app/unit_switch.h"
+
+#include <QCoreApplication>
+#include <QRadioButton>
+
+void TfrmHidewright::createDialogs()
+{
+    // Created once, in the fixed order of the program's dialogs, and kept until
+    // the window goes; the about box is made the first time it is shown.
+    if (!frmOptions) {
+        frmOptions = new TfrmOptions(this);
+        frmOptions->setObjectName(QStringLiteral("frmOptions"));
+    }
+}
+
+void TfrmHidewright::actOpenOptionsExecute()
+{
+    createDialogs();
+    TOptionsCommandHooks hooks;
+    hooks.translateForm = [this](QWidget* form) { translateForm(form); };
+    hooks.setPitchMode = [this](bool fixedPitch) {
+        const QString name = fixedPitch ? QStringLiteral("rbFixedPitch") : QStringLiteral("rbAutoPitchAdjust");
+        if (auto* rb = findChild<QRadioButton*>(name))
+            rb->setChecked(true);
+    };
+    hooks.unitModeChanged = [this](const TLengthFormatSettings& settings) {
+        translateForm(this);
+        convertNumberBoxUnits(FNBList, settings);
+        if (TNumberBox* prec = numberBox(QStringLiteral("nbDMS_Precision")))
+            prec->setValue(FOptions->UnitMode() == umIN ? 4 : 2);
+        QCoreApplication::processEvents();
+        repaintDrawingArea();
+    };
+    runOptionsCommand(*frmOptions, *FOptions, hooks);
+}
