@@ -49,6 +49,9 @@ protected:
         w->view().FScale = Pt(10.0f, 10.0f);
         w->view().FOffset = Pt(0.0f, 0.0f);
         w->FShowGrid = false;
+        // Qt sends no move to the point the cursor already stands on: start every
+        // test from a corner no test clicks, whatever the test before left behind.
+        QTest::mouseMove(w->pbox, QPoint(w->pbox->width() - 2, w->pbox->height() - 2));
     }
     void TearDown() override
     {
