@@ -233,6 +233,9 @@ public:
     void setCatalogScale(TPointF v) { FCatalogScale = v; }
 
 private:
+    // Common start and end of the four hole builders.
+    void beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter, float rulerLen);
+    void endHole(double turn, TPointF pt);
     // Fields in their declared order.
     TAlphaColor FColor;                          // 1
     bool FSelected = false;                      // 2

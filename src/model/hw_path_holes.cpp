@@ -98,16 +98,15 @@ void THW_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron* A
     resetBoundary();
 }
 
-void THW_Path::setAsDiamondHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation,
-                                float rulerLen)
+void THW_Path::beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter,
+                         float rulerLen)
 {
     resetBoundary();
     FDash = TStrokeDash::Solid;
     FCenter = pt;
     FRotation = rotation;
     FShapeType = QStringLiteral("S_HOLE");
-    FStitchType = QStringLiteral("D");
-    FStitchInversed = IsInverted;
+    FStitchType = bladeLetter;
     FPrickingIron = PrickingIron;
     if (PrickingIron) {
         FWidth = PrickingIron->Width();
@@ -115,80 +114,52 @@ void THW_Path::setAsDiamondHole(TPointF pt, TPrickingIron* PrickingIron, bool Is
     }
     FData.Clear();
     addRulerCross(FData, rulerLen);
-    addDiamondFigure(FData, FWidth, FHeight);
-    placeFigure(FData, double(rotation) + bladeTurn(PrickingIron, IsInverted), pt);
+}
+
+void THW_Path::endHole(double turn, TPointF pt)
+{
+    placeFigure(FData, turn, pt);
     calcStitchInOutPos();
     resetBoundary();
+}
+
+void THW_Path::setAsDiamondHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation,
+                                float rulerLen)
+{
+    beginHole(pt, PrickingIron, rotation, QStringLiteral("D"), rulerLen);
+    FStitchInversed = IsInverted;
+    addDiamondFigure(FData, FWidth, FHeight);
+    endHole(double(rotation) + bladeTurn(PrickingIron, IsInverted), pt);
 }
 
 void THW_Path::setAsFrenchHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation,
                                float rulerLen)
 {
-    resetBoundary();
-    FDash = TStrokeDash::Solid;
-    FCenter = pt;
-    FRotation = rotation;
-    FShapeType = QStringLiteral("S_HOLE");
-    FStitchType = QStringLiteral("F");
+    beginHole(pt, PrickingIron, rotation, QStringLiteral("F"), rulerLen);
     FStitchInversed = IsInverted;
-    FPrickingIron = PrickingIron;
-    if (PrickingIron) {
-        FWidth = PrickingIron->Width();
-        FHeight = PrickingIron->Height();
-    }
-    FData.Clear();
-    addRulerCross(FData, rulerLen);
     addRectangleFigure(FData, FWidth, FHeight);
-    placeFigure(FData, double(rotation) + bladeTurn(PrickingIron, IsInverted), pt);
-    calcStitchInOutPos();
-    resetBoundary();
+    endHole(double(rotation) + bladeTurn(PrickingIron, IsInverted), pt);
 }
 
 void THW_Path::setAsFlatHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, float rulerLen)
 {
-    resetBoundary();
-    FDash = TStrokeDash::Solid;
-    FCenter = pt;
-    FRotation = rotation;
-    FShapeType = QStringLiteral("S_HOLE");
-    FStitchType = QStringLiteral("L");
-    FPrickingIron = PrickingIron;
-    if (PrickingIron) {
-        FWidth = PrickingIron->Width();
-        FHeight = PrickingIron->Height();
-    }
-    FData.Clear();
-    addRulerCross(FData, rulerLen);
+    beginHole(pt, PrickingIron, rotation, QStringLiteral("L"), rulerLen);
     addRectangleFigure(FData, FWidth, FHeight);
     // A flat blade follows the stitching direction alone.
-    placeFigure(FData, rotation, pt);
-    calcStitchInOutPos();
-    resetBoundary();
+    endHole(rotation, pt);
 }
 
 void THW_Path::setAsRoundHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, float rulerLen)
 {
-    resetBoundary();
-    FDash = TStrokeDash::Solid;
-    FCenter = pt;
-    FRotation = rotation;
-    FShapeType = QStringLiteral("S_HOLE");
-    FStitchType = QStringLiteral("R");
-    FPrickingIron = PrickingIron;
-    if (PrickingIron) {
-        // A round blade's diameter is its width, whatever height the iron records.
-        FWidth = PrickingIron->Width();
+    beginHole(pt, PrickingIron, rotation, QStringLiteral("R"), rulerLen);
+    // A round blade's diameter is its width, whatever height the iron records.
+    if (PrickingIron)
         FHeight = PrickingIron->Width();
-    }
-    FData.Clear();
-    addRulerCross(FData, rulerLen);
     // The circle is built about the origin like the other figures and moved to
     // the hole's centre once, so the cross and the circle share that centre.
     const double r = double(FWidth) / 2.0;
     FData.AddEllipse(TRectF(TPointF(-r, -r), TPointF(r, r)));
-    placeFigure(FData, 0.0, pt);
-    calcStitchInOutPos();
-    resetBoundary();
+    endHole(0.0, pt);
 }
 
 void THW_Path::calcStitchInOutPos()
