@@ -290,6 +290,33 @@ void TfrmHidewright::buildFrame()
     buildStatusBar();
     buildTimers();
     connectActionSlots();
+    bindButtonsToActions();
+}
+
+// The command buttons of the top bar run their action, follow its enabled
+// state, and take its caption when the interface is translated.
+void TfrmHidewright::bindButtonsToActions()
+{
+    static const char* const pairs[][2] = {
+        {"btnUndo", "actUndo"},
+        {"BtnRedo", "actRedo"},
+        {"btnDelete", "actDeleteSelectedShapes"},
+        {"btnLineSymmetry", "actLineSymmetry"},
+        {"btnFlipHorizontally", "actFlipHorizontally"},
+        {"btnFlipVertically", "actFlipVertically"},
+        {"btnResetView", "actResetView"},
+        {"btnClearAll", "actClearAll"},
+    };
+    for (const auto& pair : pairs) {
+        auto* b = findChild<QAbstractButton*>(QString::fromLatin1(pair[0]));
+        QAction* a = action(QString::fromLatin1(pair[1]));
+        if (!b || !a)
+            continue;
+        b->setProperty("action", a->objectName());
+        b->setEnabled(a->isEnabled());
+        connect(b, &QAbstractButton::clicked, a, [a] { a->trigger(); });
+        connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+    }
 }
 
 void TfrmHidewright::buildActions()

@@ -105,6 +105,7 @@ public:
 
     // ---- component lookup ---------------------------------------------------
     QAction* action(const QString& name) const;
+    void bindButtonsToActions();
     template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
     const QHash<QString, QAction*>& actions() const { return FActions; }
 

@@ -27,9 +27,11 @@ void replaceFirst(QString& s, const QString& from, const QString& to)
 }
 
 // The key a text control is translated by: the action of a tool button that
-// shows an action, otherwise the control's own name.
+// shows an action or of a button bound to one, otherwise the control's own name.
 QString keyOf(const QObject* o)
 {
+    if (const QVariant bound = o->property("action"); bound.isValid() && !bound.toString().isEmpty())
+        return bound.toString();
     if (auto tb = qobject_cast<const QToolButton*>(o))
         if (QAction* a = tb->defaultAction(); a && !a->objectName().isEmpty())
             return a->objectName();

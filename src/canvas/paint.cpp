@@ -52,8 +52,6 @@ void TfrmHidewright::installDrawingAreaPaint()
         connect(b, &QAbstractButton::clicked, this, [this] { actSetGridBackgroundBlackExecute(); });
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
         connect(b, &QAbstractButton::clicked, this, [this] { actSetGridBackgroundWhiteExecute(); });
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("btnResetView")))
-        connect(b, &QAbstractButton::clicked, this, [this] { actResetViewExecute(); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
         if (QAction* a = action(QString::fromLatin1(n)))
             a->setCheckable(true);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -174,3 +175,31 @@ TEST_F(UndoActionsTest, ClearDrawingEmptiesTheDocumentAndTheToolPointsOnly)
     w->clearUndoStacks();
     EXPECT_FALSE(undo()->isEnabled());
 }
+
+namespace {
+
+// The Undo and Redo buttons of the top bar run the actions, follow their enabled
+// state and take their captions in the chosen language.
+TEST_F(UndoActionsTest, TopBarButtonsRunTheActionsAndFollowThem)
+{
+    auto* btnUndo = w->findChild<QAbstractButton*>(QStringLiteral("btnUndo"));
+    auto* btnRedo = w->findChild<QAbstractButton*>(QStringLiteral("BtnRedo"));
+    ASSERT_NE(btnUndo, nullptr);
+    ASSERT_NE(btnRedo, nullptr);
+    EXPECT_FALSE(btnUndo->isEnabled());
+    addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    EXPECT_TRUE(btnUndo->isEnabled());
+    btnUndo->click();
+    EXPECT_EQ(s().PathList().Count(), 0);
+    EXPECT_TRUE(btnRedo->isEnabled());
+    btnRedo->click();
+    EXPECT_EQ(s().PathList().Count(), 1);
+
+    w->setLanguage(QStringLiteral("ja"));
+    EXPECT_EQ(btnUndo->text(), undo()->text());
+    EXPECT_EQ(btnUndo->text(), QString::fromUtf8("\xE5\x85\x83\xE3\x81\xAB\xE6\x88\xBB\xE3\x81\x99")); // 元に戻す
+    w->setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(btnUndo->text(), QStringLiteral("Undo"));
+}
+
+} // namespace
