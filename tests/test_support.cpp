@@ -26,3 +26,23 @@ CommaLocaleScope::~CommaLocaleScope()
     std::setlocale(LC_NUMERIC, FOldC.c_str());
     QLocale::setDefault(QLocale::c());
 }
+
+#include <QFile>
+
+TAcceptedUserFolder::TAcceptedUserFolder(const QByteArray& extraIni)
+{
+    FOldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
+    const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
+    QDir().mkpath(dir);
+    QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FReady = f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n" + extraIni) > 0;
+        f.close();
+    }
+}
+
+TAcceptedUserFolder::~TAcceptedUserFolder()
+{
+    qputenv("XDG_DATA_HOME", FOldData);
+}

@@ -19,3 +19,23 @@ private:
     bool FActive = false;
     std::string FOldC;
 };
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+// A per-user folder of its own for one test, whose options file records the
+// terms of use as accepted (as a user who accepted would have it), so that the
+// main window starts without its start-up gate. `extraIni` is appended to the
+// options file. The previous XDG_DATA_HOME comes back at destruction.
+class TAcceptedUserFolder {
+public:
+    explicit TAcceptedUserFolder(const QByteArray& extraIni = QByteArray());
+    ~TAcceptedUserFolder();
+    QString path() const { return FHome.path(); }
+    bool ready() const { return FReady; }
+
+private:
+    QTemporaryDir FHome;
+    QByteArray FOldData;
+    bool FReady = false;
+};

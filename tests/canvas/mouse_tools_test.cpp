@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,15 +34,8 @@ class MouseTools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
         TPrompts::clearScript();
-        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
-        QDir().mkpath(dir);
-        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\nLoadDemoProjectAtStartup=0\r\n");
-        f.close();
+        ASSERT_TRUE(FHome.ready());
         w = std::make_unique<TfrmHidewright>();
         w->show();
         w->activateWindow();
@@ -56,7 +51,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        qputenv("XDG_DATA_HOME", FOldData);
         TPrompts::clearScript();
     }
 
@@ -70,8 +64,7 @@ protected:
     }
     void useTool(QToolButton* b) { b->click(); }
 
-    QTemporaryDir FHome;
-    QByteArray FOldData;
+    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
     std::unique_ptr<TfrmHidewright> w;
 };
 

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,19 +24,12 @@ class PaintWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
         TPrompts::clearScript();
         TfrmHidewright::startupDocumentsGateForTests = nullptr;
-        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
-        QDir().mkpath(dir);
-        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n");
+        ASSERT_TRUE(FHome.ready());
     }
     void TearDown() override
     {
-        qputenv("XDG_DATA_HOME", FOldData);
         TPrompts::clearScript();
     }
 
@@ -57,8 +52,7 @@ protected:
         return img;
     }
 
-    QTemporaryDir FHome;
-    QByteArray FOldData;
+    TAcceptedUserFolder FHome;
 };
 
 }  // namespace

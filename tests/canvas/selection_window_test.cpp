@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,15 +33,8 @@ class SelectionWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
         TPrompts::clearScript();
-        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
-        QDir().mkpath(dir);
-        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\nLoadDemoProjectAtStartup=0\r\n");
-        f.close();
+        ASSERT_TRUE(FHome.ready());
         w = std::make_unique<TfrmHidewright>();
         w->show();
         w->activateWindow();
@@ -54,7 +49,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        qputenv("XDG_DATA_HOME", FOldData);
         TPrompts::clearScript();
     }
 
@@ -107,8 +101,7 @@ protected:
         send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     }
 
-    QTemporaryDir FHome;
-    QByteArray FOldData;
+    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
     std::unique_ptr<TfrmHidewright> w;
     int layer1 = 0;
 };

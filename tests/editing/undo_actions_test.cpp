@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QAbstractButton>
 #include <QToolButton>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,15 +23,8 @@ class UndoActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", FHome.path().toUtf8());
         TPrompts::clearScript();
-        const QString dir = QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad"));
-        QDir().mkpath(dir);
-        QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n[Demo]\r\nLoadAtStartup=0\r\n");
-        f.close();
+        ASSERT_TRUE(FHome.ready());
         TfrmHidewright::startupDocumentsGateForTests = [](TfrmHidewright*, const QString&) { return true; };
         w = std::make_unique<TfrmHidewright>();
         w->attachUndoHistory();
@@ -39,7 +34,6 @@ protected:
     {
         w.reset();
         TfrmHidewright::startupDocumentsGateForTests = nullptr;
-        qputenv("XDG_DATA_HOME", FOldData);
         TPrompts::clearScript();
     }
 
@@ -54,8 +48,7 @@ protected:
         return s().addNewShape(std::move(p));
     }
 
-    QTemporaryDir FHome;
-    QByteArray FOldData;
+    TAcceptedUserFolder FHome{"[Demo]\r\nLoadAtStartup=0\r\n"};
     std::unique_ptr<TfrmHidewright> w;
 };
 
