@@ -59,7 +59,16 @@ void THWState::roundLinePoints(THW_Path* path)
         return;
     const TPointF st = roundPointTo4Decimals(path->StartPt());
     const TPointF ep = roundPointTo4Decimals(path->EndPt());
-    path->setCenter(roundPointTo4Decimals(path->GetCenter()));
+    const TPointF ct = roundPointTo4Decimals(path->GetCenter());
+    // A line already rounded and drawn from its ends is left as it is (every
+    // undo snapshot passes here for every line).
+    const TPathData& d = path->Data();
+    if (st.exactlyEquals(path->StartPt()) && ep.exactlyEquals(path->EndPt()) &&
+        ct.exactlyEquals(path->StoredCenter()) && d.Count() == 2 &&
+        d.Point(0).Kind == TPathPointKind::MoveTo && d.Point(0).Point.exactlyEquals(st) &&
+        d.Point(1).Kind == TPathPointKind::LineTo && d.Point(1).Point.exactlyEquals(ep))
+        return;
+    path->setCenter(ct);
     path->setStartPt(st);
     path->setEndPt(ep);
     path->drawLinePath(st, ep);
