@@ -1,8 +1,10 @@
 #pragma once
 // Small builders shared by the drawing-area tests.
+#include "app/frm_hidewright.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"
 
+#include <QTest>
 #include <memory>
 
 // A point from any numbers (TPointF(int, int) would be ambiguous).
@@ -60,4 +62,19 @@ inline THW_Path* addOtherRect(TShapeList& doc, float l, float t, float r, float 
     THW_Path* raw = p.get();
     doc.add(std::move(p), layer);
     return raw;
+}
+
+// Shows the window active, with 10 pixels per millimetre, the model origin at
+// the drawing area's corner and no grid, so that pixels and millimetres map
+// by hand. False when the window never became active.
+inline bool showWithPlainView(TfrmHidewright& w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.view().FScale = TPointF(10.0f, 10.0f);
+    w.view().FOffset = TPointF(0.0f, 0.0f);
+    w.FShowGrid = false;
+    return true;
 }

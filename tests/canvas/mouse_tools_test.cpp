@@ -37,13 +37,7 @@ protected:
         TPrompts::clearScript();
         ASSERT_TRUE(FHome.ready());
         w = std::make_unique<TfrmHidewright>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        // 10 pixels per millimetre, model origin at the drawing area's corner, no grid.
-        w->view().FScale = Pt(10.0f, 10.0f);
-        w->view().FOffset = Pt(0.0f, 0.0f);
-        w->FShowGrid = false;
+        ASSERT_TRUE(showWithPlainView(*w));
         // Qt sends no move to the point the cursor already stands on: start every
         // test from a corner no test clicks, whatever the test before left behind.
         QTest::mouseMove(w->pbox, QPoint(w->pbox->width() - 2, w->pbox->height() - 2));

@@ -36,13 +36,7 @@ protected:
         TPrompts::clearScript();
         ASSERT_TRUE(FHome.ready());
         w = std::make_unique<TfrmHidewright>();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        // 10 pixels per millimetre, model origin at the drawing area's corner, no grid.
-        w->view().FScale = TPointF(10.0f, 10.0f);
-        w->view().FOffset = TPointF(0.0f, 0.0f);
-        w->FShowGrid = false;
+        ASSERT_TRUE(showWithPlainView(*w));
         w->sbSelect->click();
         layer1 = doc().addLayer(-1, QString(), true);
     }

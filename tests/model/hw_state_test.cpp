@@ -1,26 +1,15 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
+#include "test_shapes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-TPointF P(double x, double y)
-{
-    return TPointF(x, y);
-}
-
-std::unique_ptr<THW_Path> newPath(int id)
-{
-    return std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, id);
-}
-
-std::unique_ptr<THW_Path> line(int id, TPointF a, TPointF b)
-{
-    auto p = newPath(id);
-    p->drawLinePath(a, b);
-    return p;
-}
+using testshapes::P;
+using testshapes::line;
+using testshapes::newPath;
 
 }  // namespace
 
