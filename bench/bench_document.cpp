@@ -1,8 +1,10 @@
 // Meeting points of the bench document (2,000 outlines, 20,000 holes): the
 // full rebuild, and the update after one outline moved (its points removed,
-// the outline moved, its points added again).
+// the outline moved, its points added again); the same for one copy of a
+// 36-sector mandala item, whose other 35 copies follow it.
 #include "bench_document.h"
 
+#include "generators/mandala_items.h"
 #include "model/intersections.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +99,40 @@ void BM_ReaddOneOutlinesPoints(benchmark::State& state)
     state.counters["points"] = s.Intersections().Count();
 }
 BENCHMARK(BM_ReaddOneOutlinesPoints)->Unit(benchmark::kMicrosecond);
+
+// A 36-sector line item about the middle of the bench document: one copy is
+// moved (its meeting points removed first, as every edit does) and the
+// copies are brought in step with their meeting points. Held against
+// BM_MoveOneOutlineUpdate/0, the same work for one line.
+void BM_MandalaMoveOneCopyUpdate(benchmark::State& state)
+{
+    std::unique_ptr<TBenchDocument> bd = buildBenchDocument();
+    THWState& s = *bd->state;
+    rebuildIntersections(bd->doc(), s.Intersections());
+    std::vector<TPointF> clicked;
+    TMandalaEnv env;
+    env.Tools.State = &s;
+    env.Tools.Clicked_Points = &clicked;
+    env.NumSectionsValue = 36.0;
+    env.FLastMandalaCenter = TPointF(500.0f, 500.0f);
+    const std::vector<THW_Path*> item = addMandalaLines(env, TPointF(530.0f, 505.0f), TPointF(680.0f, 540.0f), false,
+                                                        0, 0xFF000000u, 1.0f, TStrokeDash::Solid, true);
+    size_t k = 0;
+    int direction = 1;
+    for (auto _ : state) {
+        THW_Path* p = item[k];
+        THWState::removeIntersectionsOf(s.Intersections(), p);
+        moveOutlineBy(p, TPointF(0.5f * direction, 0.25f * direction));
+        updateMandalaCopies(env, p, true);
+        if (++k == item.size()) {
+            k = 0;
+            direction = -direction;
+        }
+    }
+    state.counters["copies"] = static_cast<double>(item.size());
+    state.counters["points"] = s.Intersections().Count();
+}
+BENCHMARK(BM_MandalaMoveOneCopyUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

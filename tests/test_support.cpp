@@ -1,11 +1,26 @@
 #include "test_support.h"
 
+#include "model/hw_path.h"
+#include "model/shape_list.h"
+
 #include <QDir>
 #include <QLocale>
+#include <map>
 
 QString fixturePath(const QString& name)
 {
     return QDir(QStringLiteral(HW_FIXTURES_DIR)).filePath(name);
+}
+
+::testing::AssertionResult shapeIdsAreDistinct(const TShapeList& doc)
+{
+    std::map<int, int> count;
+    for (const THW_Path* p : doc.shapes())
+        ++count[p->ID()];
+    for (const auto& [id, n] : count)
+        if (n > 1)
+            return ::testing::AssertionFailure() << n << " shapes carry the ID " << id;
+    return ::testing::AssertionSuccess();
 }
 
 CommaLocaleScope::CommaLocaleScope()

@@ -2,10 +2,17 @@
 // Helpers shared by the tests.
 #include <QString>
 #include <clocale>
+#include <gtest/gtest.h>
 #include <string>
+
+class TShapeList;
 
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString& name);
+
+// Success when no two shapes of the document carry one ID; otherwise the
+// failure names the ID and how many shapes share it.
+::testing::AssertionResult shapeIdsAreDistinct(const TShapeList& doc);
 
 // Switches the C library's and Qt's default locale to one whose decimal
 // separator is a comma for the lifetime of the object.

@@ -29,22 +29,6 @@ bool isKindOf(const THW_Path* s, const char* kind)
     return s->ShapeType() == QLatin1String(kind);
 }
 
-void pushUndo(TDrawToolEnv& env)
-{
-    if (env.pushUndoSnapshot)
-        env.pushUndoSnapshot();
-    else if (env.State->FOnPushUndoSnapshot)
-        env.State->FOnPushUndoSnapshot();
-}
-
-void requestRepaint(TDrawToolEnv& env)
-{
-    if (env.repaint)
-        env.repaint();
-    else if (env.State->FOnRepaint)
-        env.State->FOnRepaint();
-}
-
 // Appends the click; false (and nothing appended) for a point that is not finite.
 bool appendClick(TDrawToolEnv& env, const TPointF& point)
 {
@@ -61,8 +45,29 @@ void dropLastClick(TDrawToolEnv& env)
         env.Clicked_Points->pop_back();
 }
 
-// Selected when asked, added on the active layer, shown in the status labels
-// and, unless said otherwise, given its meeting points.
+bool mandalaSkipsIntersections(const TDrawToolEnv& env)
+{
+    return env.FIsMandalaMode && env.FSkipMandalaIntersections;
+}
+
+} // namespace
+
+void pushUndo(TDrawToolEnv& env)
+{
+    if (env.pushUndoSnapshot)
+        env.pushUndoSnapshot();
+    else if (env.State->FOnPushUndoSnapshot)
+        env.State->FOnPushUndoSnapshot();
+}
+
+void requestRepaint(TDrawToolEnv& env)
+{
+    if (env.repaint)
+        env.repaint();
+    else if (env.State->FOnRepaint)
+        env.State->FOnRepaint();
+}
+
 THW_Path* addToDocument(TDrawToolEnv& env, std::unique_ptr<THW_Path> shape, bool selectNew, bool withIntersections)
 {
     THWState& st = *env.State;
@@ -76,13 +81,6 @@ THW_Path* addToDocument(TDrawToolEnv& env, std::unique_ptr<THW_Path> shape, bool
         st.addPathIntersections(st.PathList().shapes(), st.Intersections(), p);
     return p;
 }
-
-bool mandalaSkipsIntersections(const TDrawToolEnv& env)
-{
-    return env.FIsMandalaMode && env.FSkipMandalaIntersections;
-}
-
-} // namespace
 
 // ---- constraints and fixed sizes ----------------------------------------------------------
 

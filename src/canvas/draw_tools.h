@@ -63,6 +63,14 @@ struct TDrawToolEnv {
     std::function<void()> repaint;
 };
 
+// The env's undo-snapshot and repaint hooks, else the state's.
+void pushUndo(TDrawToolEnv& env);
+void requestRepaint(TDrawToolEnv& env);
+// Selected when asked, added on the active layer, shown in the status labels
+// and, unless said otherwise, given its meeting points. Returns the shape
+// (owned by the document).
+THW_Path* addToDocument(TDrawToolEnv& env, std::unique_ptr<THW_Path> shape, bool selectNew, bool withIntersections);
+
 // Line and rectangle tools. Returns the last line made, or null.
 THW_Path* handleLineToolClick(TDrawToolEnv& env, const TPointF& point, bool isRectangle, bool shift, bool raw,
                               bool pushUndo, bool selectNew, bool repaint);

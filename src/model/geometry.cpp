@@ -134,6 +134,11 @@ float triangleHeight(float a, float b, float c)
 
 // ---- rotations and angles ---------------------------------------------------
 
+TPointF reflectPoint(const TPointF& point, const TPointF& centre)
+{
+    return TPointF(2.0 * centre.x - point.x, 2.0 * centre.y - point.y);
+}
+
 TPointF rotatePointAround(const TPointF& point, const TPointF& center, double degrees)
 {
     const double r = degrees * kDegToRad;

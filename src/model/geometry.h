@@ -47,6 +47,9 @@ float triangleHeight(float a, float b, float c);
 
 // ---- rotations and angles ---------------------------------------------------
 
+// The point mirrored through `centre`: 2 * centre - point.
+TPointF reflectPoint(const TPointF& point, const TPointF& centre);
+
 TPointF rotatePointAround(const TPointF& point, const TPointF& center, double degrees);
 // The same rotation through path data and a rotation matrix.
 TPointF rotatePointByMatrix(const TPointF& point, double degrees, const TPointF& center);

@@ -646,3 +646,12 @@ bool TPathData::operator==(const TPathData& o) const
             return false;
     return true;
 }
+
+void rotatePathDataAbout(TPathData& data, double degrees, const TPointF& centre)
+{
+    if (data.IsEmpty())
+        return;
+    data.Translate(-centre.x, -centre.y);
+    data.ApplyMatrix(TMatrix::CreateRotation(degrees * 3.14159265358979323846 / 180.0));
+    data.Translate(centre.x, centre.y);
+}

@@ -92,3 +92,8 @@ private:
 
     std::shared_ptr<std::vector<TPathPoint>> FShared;
 };
+
+// Turns the outline about `centre` by `degrees` (towards the positive y axis)
+// through one rotation matrix: moved by -centre, turned, moved back, as
+// rotatePointByMatrix turns a single point.
+void rotatePathDataAbout(TPathData& data, double degrees, const TPointF& centre);
