@@ -17,6 +17,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
+#include "generators/mandala_window.h"
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"
 
@@ -50,6 +51,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installSelectionServices();
     installDrawingAreaPaint();
     installSidePanelBehaviour();
+    installMandalaItems(*this);
     FormCreate();
 }
 

@@ -354,15 +354,11 @@ void updateMandalaCopies(TMandalaEnv& env, THW_Path* shape, bool recalcIntersect
     const float step = mandalaSectionStep(n);
     const std::vector<THW_Path*> items = getMandalaItems(state.PathList(), S.MandalaID());
 
+    // Every other sector's copy, made when missing, in sector order.
+    std::vector<std::pair<int, THW_Path*>> copies;
     for (int i = 0; i < n; ++i) {
-        if (i == s) {
-            if (meet) {
-                // Taken anew, so its meetings with the copies already redone count once.
-                THWState::removeIntersectionsOf(state.Intersections(), shape);
-                state.addPathIntersections(state.PathList().shapes(), state.Intersections(), shape);
-            }
+        if (i == s)
             continue;
-        }
         THW_Path* copy = findMandalaItemOfSection(items, i);
         if (!copy) {
             std::unique_ptr<THW_Path> fresh = freshCopyOf(state, S);
@@ -371,15 +367,26 @@ void updateMandalaCopies(TMandalaEnv& env, THW_Path* shape, bool recalcIntersect
             copy = fresh.get();
             state.PathList().add(std::move(fresh), state.FActiveLayer);
         }
+        copies.emplace_back(i, copy);
+    }
+
+    // Their meeting points go in one pass (and S's, which are taken anew).
+    std::vector<const THW_Path*> gone;
+    gone.reserve(copies.size() + 1);
+    if (meet)
+        gone.push_back(shape);
+    for (const auto& [i, copy] : copies)
+        gone.push_back(copy);
+    state.Intersections().removeOf(gone);
+
+    for (const auto& [i, copy] : copies) {
         copy->setThickness(S.Thickness());
         copy->setColor(S.Color());
         copy->setDash(S.Dash());
         copy->setOpacity(S.Opacity());
         copy->setLayerID(S.LayerID());
         copy->setPalletIndex(S.PalletIndex());
-        THWState::removeIntersectionsOf(state.Intersections(), copy);
-
-        auto to = [&](const TPointF& p) { return rotateToMandalaSection(n, i, c, p); };
+        auto to = [&, i = i](const TPointF& p) { return rotateToMandalaSection(n, i, c, p); };
         bool rebuilt = true;
         if (isKind(S, "LINE")) {
             copy->drawLinePath(to(st0), to(ed0));
@@ -400,7 +407,13 @@ void updateMandalaCopies(TMandalaEnv& env, THW_Path* shape, bool recalcIntersect
         }
         if (rebuilt)
             copy->setMandalaCenter(c);
-        if (meet)
+    }
+
+    // With every copy in place, the meeting points of S and the copies; a
+    // pair found from both sides is listed once.
+    if (meet) {
+        state.addPathIntersections(state.PathList().shapes(), state.Intersections(), shape);
+        for (const auto& [i, copy] : copies)
             state.addPathIntersections(state.PathList().shapes(), state.Intersections(), copy);
     }
 }

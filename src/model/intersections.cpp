@@ -5,6 +5,7 @@
 #include "model/shape_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 #include <stdexcept>
 
@@ -243,8 +244,21 @@ TIntersectionPtr TIntersections::takeAt(int index)
 
 int TIntersections::removeOf(const THW_Path* path)
 {
-    const auto firstGone = std::stable_partition(FItems.begin(), FItems.end(), [path](const TIntersection* it) {
-        return it->Path1() != path && it->Path2() != path;
+    return removeOf(std::vector<const THW_Path*>{path});
+}
+
+int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
+{
+    if (paths.empty())
+        return 0;
+    // One shape is compared directly; more are looked up in a set.
+    const THW_Path* only = paths.size() == 1 ? paths.front() : nullptr;
+    std::unordered_set<const THW_Path*> gone;
+    if (!only)
+        gone.insert(paths.begin(), paths.end());
+    auto goes = [&](const THW_Path* p) { return only ? p == only : gone.count(p) != 0; };
+    const auto firstGone = std::stable_partition(FItems.begin(), FItems.end(), [&goes](const TIntersection* it) {
+        return !goes(it->Path1()) && !goes(it->Path2());
     });
     const int n = static_cast<int>(FItems.end() - firstGone);
     for (auto it = firstGone; it != FItems.end(); ++it) {

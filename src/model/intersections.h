@@ -83,6 +83,8 @@ public:
     // Removes and frees every item whose first or second shape is `path`;
     // returns how many went.
     int removeOf(const THW_Path* path);
+    // The same for every shape of the list, in one pass over the items.
+    int removeOf(const std::vector<const THW_Path*>& paths);
 
 private:
     static uint64_t pairKey(const THW_Path* a, const THW_Path* b);

@@ -8,6 +8,7 @@
 #include "model/mandala_geometry.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
+#include "model/test_shapes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TPointF at(const TPointF& c, double r, double degrees)
-{
-    const double a = degrees * kPi / 180.0;
-    return TPointF(c.x + r * std::cos(a), c.y + r * std::sin(a));
-}
-
-void expectNear(const TPointF& p, double x, double y, double tol = 1e-3)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
+using testshapes::pointAtAngle;
+using testshapes::expectNearPoint;
 
 // A window-free mandala setup: the state, the clicked points, a count of
 // undo snapshots and the mandala values.
@@ -112,11 +104,11 @@ TEST_F(MandalaItems, LineBecomesSixTurnedCopies)
         EXPECT_FLOAT_EQ(p->Thickness(), 2.5f);
         EXPECT_EQ(p->Dash(), TStrokeDash::Dash);
         EXPECT_EQ(p->Selected(), i == 0);
-        expectNear(p->StartPt(), at(TPointF(), 10.0, 60.0 * i).x, at(TPointF(), 10.0, 60.0 * i).y);
-        expectNear(p->EndPt(), at(TPointF(), 20.0, 60.0 * i).x, at(TPointF(), 20.0, 60.0 * i).y);
+        expectNearPoint(p->StartPt(), pointAtAngle(TPointF(), 10.0, 60.0 * i).x, pointAtAngle(TPointF(), 10.0, 60.0 * i).y);
+        expectNearPoint(p->EndPt(), pointAtAngle(TPointF(), 20.0, 60.0 * i).x, pointAtAngle(TPointF(), 20.0, 60.0 * i).y);
     }
-    expectNear(made[1]->StartPt(), 5.0, 8.66);
-    expectNear(made[1]->EndPt(), 10.0, 17.32);
+    expectNearPoint(made[1]->StartPt(), 5.0, 8.66);
+    expectNearPoint(made[1]->EndPt(), 10.0, 17.32);
     // The tool's working points are gone.
     EXPECT_TRUE(clicked.empty());
     EXPECT_TRUE(snaps.empty());
@@ -124,16 +116,16 @@ TEST_F(MandalaItems, LineBecomesSixTurnedCopies)
 
 TEST_F(MandalaItems, LineDrawnInSectorTwoIsItsSelectedCopy)
 {
-    const TPointF a = at(TPointF(), 10.0, 130.0), b = at(TPointF(), 25.0, 140.0);
+    const TPointF a = pointAtAngle(TPointF(), 10.0, 130.0), b = pointAtAngle(TPointF(), 25.0, 140.0);
     const std::vector<THW_Path*> made = line(a, b);
     ASSERT_EQ(made.size(), 6u);
     ASSERT_EQ(selected().size(), 1u);
     THW_Path* drawn = selected()[0];
     EXPECT_EQ(drawn->MandalaSectionID(), 2);
-    expectNear(drawn->StartPt(), a.x, a.y);
-    expectNear(drawn->EndPt(), b.x, b.y);
+    expectNearPoint(drawn->StartPt(), a.x, a.y);
+    expectNearPoint(drawn->EndPt(), b.x, b.y);
     // Sector 0 holds the line turned back by 120 degrees.
-    expectNear(made[0]->StartPt(), at(TPointF(), 10.0, 10.0).x, at(TPointF(), 10.0, 10.0).y);
+    expectNearPoint(made[0]->StartPt(), pointAtAngle(TPointF(), 10.0, 10.0).x, pointAtAngle(TPointF(), 10.0, 10.0).y);
 }
 
 TEST_F(MandalaItems, TypedLengthAndAxisOptionsDoNotBendCopies)
@@ -146,7 +138,7 @@ TEST_F(MandalaItems, TypedLengthAndAxisOptionsDoNotBendCopies)
     ASSERT_EQ(made.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         const TPointF e = rotateToMandalaSection(6, i, TPointF(), TPointF(20.0f, 6.0f));
-        expectNear(made[static_cast<size_t>(i)]->EndPt(), e.x, e.y);
+        expectNearPoint(made[static_cast<size_t>(i)]->EndPt(), e.x, e.y);
     }
 }
 
@@ -188,16 +180,16 @@ TEST_F(MandalaItems, CircleOnOrNearTheCentreBecomesArcs)
                 EXPECT_EQ(p->ShapeType(), QStringLiteral("ARC")) << c.offset;
                 EXPECT_FLOAT_EQ(p->Width(), 10.0f);
                 EXPECT_NEAR(p->SweepAngle(), 60.0, 1e-4);
-                const TPointF s = at(TPointF(30.0f, 40.0f), 10.0, 60.0 * i);
-                const TPointF e = at(TPointF(30.0f, 40.0f), 10.0, 60.0 * (i + 1));
-                expectNear(p->StartPt(), s.x, s.y);
-                expectNear(p->EndPt(), e.x, e.y);
-                expectNear(p->StoredCenter(), 30.0, 40.0);
+                const TPointF s = pointAtAngle(TPointF(30.0f, 40.0f), 10.0, 60.0 * i);
+                const TPointF e = pointAtAngle(TPointF(30.0f, 40.0f), 10.0, 60.0 * (i + 1));
+                expectNearPoint(p->StartPt(), s.x, s.y);
+                expectNearPoint(p->EndPt(), e.x, e.y);
+                expectNearPoint(p->StoredCenter(), 30.0, 40.0);
             } else {
                 EXPECT_EQ(p->ShapeType(), QStringLiteral("ELLIPSE")) << c.offset;
                 EXPECT_FLOAT_EQ(p->Width(), 20.0f);
                 const TPointF e = rotateToMandalaSection(6, i, TPointF(30.0f, 40.0f), TPointF(30.2f, 40.0f));
-                expectNear(p->StoredCenter(), e.x, e.y);
+                expectNearPoint(p->StoredCenter(), e.x, e.y);
             }
         }
     }
@@ -207,14 +199,14 @@ TEST_F(MandalaItems, CircleOnOrNearTheCentreBecomesArcs)
 TEST_F(MandalaItems, EllipseOffCentreSelectsTheDrawnCopy)
 {
     THW_Path e(2, 0xFF00FF00u, 1.0f, TStrokeDash::Solid, 999);
-    const TPointF c = at(TPointF(), 30.0, 200.0);
+    const TPointF c = pointAtAngle(TPointF(), 30.0, 200.0);
     e.drawEllipsePath(c, 8.0f, 8.0f);
     const std::vector<THW_Path*> made = addMandalaEllipses(env, e, false, false);
     ASSERT_EQ(made.size(), 6u);
     EXPECT_EQ(snapshots, 0);
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_EQ(selected()[0]->MandalaSectionID(), 3);
-    expectNear(selected()[0]->StoredCenter(), c.x, c.y);
+    expectNearPoint(selected()[0]->StoredCenter(), c.x, c.y);
     // Unselect keeps every copy unselected.
     addMandalaEllipses(env, e, false, true);
     EXPECT_EQ(selected().size(), 1u);
@@ -235,8 +227,8 @@ TEST_F(MandalaItems, BezierCopiesAreTurnedCurves)
         EXPECT_EQ(p->Selected(), i == 0);
         const TPointF q1 = rotateToMandalaSection(6, i, TPointF(), c1);
         const TPointF q2 = rotateToMandalaSection(6, i, TPointF(), c2);
-        expectNear(p->BezierCp1(), q1.x, q1.y);
-        expectNear(p->BezierCp2(), q2.x, q2.y);
+        expectNearPoint(p->BezierCp1(), q1.x, q1.y);
+        expectNearPoint(p->BezierCp2(), q2.x, q2.y);
     }
     EXPECT_TRUE(shapeIdsAreDistinct(state.PathList()));
 }
@@ -257,15 +249,15 @@ TEST_F(MandalaItems, RectangleIsFourItemsOfSides)
     // The drawn box: its four sides selected, axis-parallel.
     const std::vector<THW_Path*> sel = selected();
     ASSERT_EQ(sel.size(), 4u);
-    expectNear(sel[0]->StartPt(), 10.0, 2.0);
-    expectNear(sel[0]->EndPt(), 20.0, 2.0);
-    expectNear(sel[1]->EndPt(), 20.0, 8.0);
-    expectNear(sel[2]->EndPt(), 10.0, 8.0);
-    expectNear(sel[3]->EndPt(), 10.0, 2.0);
+    expectNearPoint(sel[0]->StartPt(), 10.0, 2.0);
+    expectNearPoint(sel[0]->EndPt(), 20.0, 2.0);
+    expectNearPoint(sel[1]->EndPt(), 20.0, 8.0);
+    expectNearPoint(sel[2]->EndPt(), 10.0, 8.0);
+    expectNearPoint(sel[3]->EndPt(), 10.0, 2.0);
     // Sector 1 is the box turned by a quarter.
     const std::vector<THW_Path*> sector1 = {made[4], made[5], made[6], made[7]};
-    expectNear(sector1[0]->StartPt(), -2.0, 10.0);
-    expectNear(sector1[0]->EndPt(), -2.0, 20.0);
+    expectNearPoint(sector1[0]->StartPt(), -2.0, 10.0);
+    expectNearPoint(sector1[0]->EndPt(), -2.0, 20.0);
     EXPECT_TRUE(shapeIdsAreDistinct(state.PathList()));
 }
 
@@ -288,7 +280,7 @@ TEST_F(MandalaItems, OutlineCopiesAreTurnedAboutTheCentre)
         ASSERT_EQ(p->Data().Count(), path.Data().Count());
         for (int j = 0; j < p->Data().Count(); ++j) {
             const TPointF e = rotateToMandalaSection(6, i, TPointF(), path.Data().Point(j).Point);
-            expectNear(p->Data().Point(j).Point, e.x, e.y);
+            expectNearPoint(p->Data().Point(j).Point, e.x, e.y);
         }
         EXPECT_EQ(p->Selected(), i == 0);
     }
@@ -324,7 +316,7 @@ TEST_F(MandalaItems, MovingOneCopyMovesEveryCopyInItsSector)
     for (int i = 0; i < 6; ++i) {
         const TPointF di = rotateToMandalaSection(6, i - 2 + 6, TPointF(), d);
         const TPointF s = rotateToMandalaSection(6, i, TPointF(), TPointF(10.0f, 8.0f)) + di;
-        expectNear(made[static_cast<size_t>(i)]->StartPt(), s.x, s.y);
+        expectNearPoint(made[static_cast<size_t>(i)]->StartPt(), s.x, s.y);
     }
     expectIntersectionsLikeRebuild();
 }
@@ -364,7 +356,7 @@ TEST_F(MandalaItems, DeletedCopyComesBackWithAFreshIdWhenAnotherIsEdited)
     EXPECT_FALSE(back->Selected());
     EXPECT_NE(back->GUID(), made[1]->GUID());
     const TPointF e = rotateToMandalaSection(6, 2, TPointF(), made[1]->EndPt());
-    expectNear(back->EndPt(), e.x, e.y);
+    expectNearPoint(back->EndPt(), e.x, e.y);
     expectIntersectionsLikeRebuild();
 }
 
@@ -471,14 +463,14 @@ TEST_F(MandalaItems, MirrorAcrossTheThirtyDegreeLine)
     const double a1 = std::atan2(1.0, 10.0) * 180.0 / kPi, r1 = std::hypot(10.0, 1.0);
     const double a2 = std::atan2(4.0, 20.0) * 180.0 / kPi, r2 = std::hypot(20.0, 4.0);
     THW_Path* img = findMandalaItemOfSection(mirrored, 0);
-    expectNear(img->StartPt(), at(TPointF(), r1, 60.0 - a1).x, at(TPointF(), r1, 60.0 - a1).y);
-    expectNear(img->EndPt(), at(TPointF(), r2, 60.0 - a2).x, at(TPointF(), r2, 60.0 - a2).y);
+    expectNearPoint(img->StartPt(), pointAtAngle(TPointF(), r1, 60.0 - a1).x, pointAtAngle(TPointF(), r1, 60.0 - a1).y);
+    expectNearPoint(img->EndPt(), pointAtAngle(TPointF(), r2, 60.0 - a2).x, pointAtAngle(TPointF(), r2, 60.0 - a2).y);
     EXPECT_EQ(img->Color(), made[0]->Color());
     EXPECT_FLOAT_EQ(img->Thickness(), made[0]->Thickness());
     EXPECT_EQ(img->Dash(), made[0]->Dash());
     EXPECT_EQ(img->PalletIndex(), made[0]->PalletIndex());
     // The original stays and the current style comes back.
-    expectNear(made[0]->StartPt(), 10.0, 1.0, 0.0);
+    expectNearPoint(made[0]->StartPt(), 10.0, 1.0, 0.0);
     EXPECT_EQ(state.FCurrentColor, 0xFF112233u);
     EXPECT_FLOAT_EQ(state.FCurrentThickness, 1.5f);
 }
@@ -491,7 +483,7 @@ TEST_F(MandalaItems, MirrorOfArcsAndCirclesAndTwoSectors)
     const std::vector<THW_Path*> m = mirrorMandalaItem(env, circles[0]);
     ASSERT_EQ(m.size(), 6u);
     const TPointF mc = mirrorPointAcrossLine(TPointF(20.0f, 2.0f), TPointF(), mandalaMirrorAxis(6, 0, 0.0));
-    expectNear(findMandalaItemOfSection(m, 0)->StoredCenter(), mc.x, mc.y);
+    expectNearPoint(findMandalaItemOfSection(m, 0)->StoredCenter(), mc.x, mc.y);
 
     THW_Path arc(2, 0xFF00FF00u, 1.0f, TStrokeDash::Solid, 998);
     arc.drawArcPath(TPointF(20.0f, 3.0f), TPointF(5.0f, 5.0f), TPointF(25.0f, 3.0f), TPointF(20.0f, 8.0f), 90.0f);

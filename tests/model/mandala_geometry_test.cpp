@@ -14,17 +14,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TPointF at(const TPointF& c, double r, double degrees)
-{
-    const double a = degrees * kPi / 180.0;
-    return TPointF(c.x + r * std::cos(a), c.y + r * std::sin(a));
-}
-
-void expectNear(const TPointF& p, double x, double y, double tol = 1e-3)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
+using testshapes::pointAtAngle;
+using testshapes::expectNearPoint;
 
 }  // namespace
 
@@ -68,7 +59,7 @@ TEST(MandalaGeometry, SectionOfAPoint)
         {15, 45, 0}, {15, 10, 5}, {15, 75, 0}, {15, 80, 1},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(findMandalaSection(6, k.rotation, c, at(c, 10.0, k.angle)), k.sector)
+        EXPECT_EQ(findMandalaSection(6, k.rotation, c, pointAtAngle(c, 10.0, k.angle)), k.sector)
             << "rotation " << k.rotation << " angle " << k.angle;
 }
 
@@ -79,7 +70,7 @@ TEST(MandalaGeometry, PointsOnEveryBoundaryBelongToTheLowerSector)
     const TPointF c(12.5f, -7.25f);
     for (int n = 3; n <= 36; ++n)
         for (int k = 1; k < n; ++k)
-            EXPECT_EQ(findMandalaSection(n, 0.0, c, at(c, 37.0, getMandalaSectionAngle(n, k, 0.0))), k - 1)
+            EXPECT_EQ(findMandalaSection(n, 0.0, c, pointAtAngle(c, 37.0, getMandalaSectionAngle(n, k, 0.0))), k - 1)
                 << "n " << n << " k " << k;
 }
 
@@ -91,10 +82,10 @@ TEST(MandalaGeometry, CentreIsInTheLastSectorAndTwoSectorsTakeEverything)
     EXPECT_EQ(findMandalaSection(2, 0.0, c, c), 1);
     // Three sectors: the direction opposite sector 0 is 120 degrees from both
     // of its boundaries but lies on the boundary of sectors 1 and 2.
-    EXPECT_EQ(findMandalaSection(3, 0.0, c, at(c, 9.0, 240.0)), 1);
-    EXPECT_EQ(findMandalaSection(3, 0.0, c, at(c, 9.0, 250.0)), 2);
+    EXPECT_EQ(findMandalaSection(3, 0.0, c, pointAtAngle(c, 9.0, 240.0)), 1);
+    EXPECT_EQ(findMandalaSection(3, 0.0, c, pointAtAngle(c, 9.0, 250.0)), 2);
     for (double a : {0.0, 90.0, 180.0, 200.0, 300.0})
-        EXPECT_EQ(findMandalaSection(2, 0.0, c, at(c, 5.0, a)), 0) << a;
+        EXPECT_EQ(findMandalaSection(2, 0.0, c, pointAtAngle(c, 5.0, a)), 0) << a;
 }
 
 TEST(MandalaGeometry, StartAngleAndEdges)
@@ -102,25 +93,25 @@ TEST(MandalaGeometry, StartAngleAndEdges)
     EXPECT_DOUBLE_EQ(getMandalaSectionAngle(6, 2, 15.0), 135.0);
     TPointF d1, d2;
     getMandalaSectionEdges(6, 5, 0.0, d1, d2);
-    expectNear(d1, std::cos(300 * kPi / 180), std::sin(300 * kPi / 180), 1e-6);
-    expectNear(d2, 1.0, 0.0, 1e-6);  // the last sector closes on sector 0
+    expectNearPoint(d1, std::cos(300 * kPi / 180), std::sin(300 * kPi / 180), 1e-6);
+    expectNearPoint(d2, 1.0, 0.0, 1e-6);  // the last sector closes on sector 0
     getMandalaSectionEdges(4, 1, 10.0, d1, d2);
-    expectNear(d1, std::cos(100 * kPi / 180), std::sin(100 * kPi / 180), 1e-6);
-    expectNear(d2, std::cos(190 * kPi / 180), std::sin(190 * kPi / 180), 1e-6);
+    expectNearPoint(d1, std::cos(100 * kPi / 180), std::sin(100 * kPi / 180), 1e-6);
+    expectNearPoint(d2, std::cos(190 * kPi / 180), std::sin(190 * kPi / 180), 1e-6);
 }
 
 TEST(MandalaGeometry, RotatingIntoAndBackOutOfASector)
 {
     const TPointF c(0.0f, 0.0f);
     // (10, 0) into sector 1 of 6 lies at 60 degrees.
-    expectNear(rotateToMandalaSection(6, 1, c, TPointF(10.0f, 0.0f)), 5.0, 8.66025);
-    expectNear(rotateToMandalaSection(6, 1, c, TPointF(20.0f, 0.0f)), 10.0, 17.3205);
+    expectNearPoint(rotateToMandalaSection(6, 1, c, TPointF(10.0f, 0.0f)), 5.0, 8.66025);
+    expectNearPoint(rotateToMandalaSection(6, 1, c, TPointF(20.0f, 0.0f)), 10.0, 17.3205);
     // Clockwise on screen: sector 3 of 4 is a quarter turn back.
-    expectNear(rotateToMandalaSection(4, 3, c, TPointF(10.0f, 0.0f)), 0.0, -10.0);
+    expectNearPoint(rotateToMandalaSection(4, 3, c, TPointF(10.0f, 0.0f)), 0.0, -10.0);
     const TPointF off(5.0f, 5.0f), p(17.0f, 2.0f);
     for (int k = 0; k < 7; ++k) {
         const TPointF there = rotateToMandalaSection(7, k, off, p);
-        expectNear(rotateFromMandalaSection(7, k, off, there), p.x, p.y);
+        expectNearPoint(rotateFromMandalaSection(7, k, off, there), p.x, p.y);
         EXPECT_NEAR(calcDistance(there, off), calcDistance(p, off), 1e-4);
     }
     // Whole rounds leave the point bit for bit.
@@ -132,12 +123,12 @@ TEST(MandalaGeometry, PointToSectionZero)
 {
     const TPointF c(1.0f, 2.0f);
     int k = -1;
-    const TPointF p = at(c, 10.0, 130.0);
+    const TPointF p = pointAtAngle(c, 10.0, 130.0);
     const TPointF back = mandalaPointToSectionZero(6, 0.0, c, p, k);
     EXPECT_EQ(k, 2);
-    const TPointF expect = at(c, 10.0, 10.0);
-    expectNear(back, expect.x, expect.y);
-    const TPointF inZero = at(c, 10.0, 20.0);
+    const TPointF expect = pointAtAngle(c, 10.0, 10.0);
+    expectNearPoint(back, expect.x, expect.y);
+    const TPointF inZero = pointAtAngle(c, 10.0, 20.0);
     EXPECT_TRUE(mandalaPointToSectionZero(6, 0.0, c, inZero, k).exactlyEquals(inZero));
     EXPECT_EQ(k, 0);
 }
@@ -152,7 +143,7 @@ TEST(MandalaGeometry, MirrorAxisHalvesTheSector)
     for (const Case& c : cases) {
         const TPointF b = mandalaMirrorAxis(c.n, c.k, c.rotation);
         // A direction along the line, either way round.
-        const TPointF e = at(TPointF(0.0f, 0.0f), 1.0, c.axisDegrees);
+        const TPointF e = pointAtAngle(TPointF(0.0f, 0.0f), 1.0, c.axisDegrees);
         EXPECT_NEAR(std::fabs(double(b.x) * e.x + double(b.y) * e.y), 1.0, 1e-6) << c.n << " " << c.k;
     }
 }
@@ -162,17 +153,17 @@ TEST(MandalaGeometry, MirrorPointAcrossLineAndReflectPoint)
     const TPointF c(0.0f, 0.0f);
     const TPointF axis = mandalaMirrorAxis(6, 0, 0.0);
     // (10, 0) mirrored across the 30 degree line lies at 60 degrees.
-    expectNear(mirrorPointAcrossLine(TPointF(10.0f, 0.0f), c, axis), 5.0, 8.66025);
+    expectNearPoint(mirrorPointAcrossLine(TPointF(10.0f, 0.0f), c, axis), 5.0, 8.66025);
     // A point on the line stays; mirroring twice gives the point back.
-    const TPointF on = at(c, 7.0, 30.0);
-    expectNear(mirrorPointAcrossLine(on, c, axis), on.x, on.y);
+    const TPointF on = pointAtAngle(c, 7.0, 30.0);
+    expectNearPoint(mirrorPointAcrossLine(on, c, axis), on.x, on.y);
     const TPointF q(3.0f, -11.0f);
     const TPointF m = mirrorPointAcrossLine(mirrorPointAcrossLine(q, TPointF(2.0f, 1.0f), axis), TPointF(2.0f, 1.0f),
                                             axis);
-    expectNear(m, q.x, q.y);
+    expectNearPoint(m, q.x, q.y);
     // Two sectors at rotation 0: the y axis.
-    expectNear(mirrorPointAcrossLine(TPointF(4.0f, 3.0f), c, mandalaMirrorAxis(2, 0, 0.0)), -4.0, 3.0);
-    expectNear(reflectPoint(TPointF(1.0f, 2.0f), TPointF(3.0f, -1.0f)), 5.0, -4.0, 1e-6);
+    expectNearPoint(mirrorPointAcrossLine(TPointF(4.0f, 3.0f), c, mandalaMirrorAxis(2, 0, 0.0)), -4.0, 3.0);
+    expectNearPoint(reflectPoint(TPointF(1.0f, 2.0f), TPointF(3.0f, -1.0f)), 5.0, -4.0, 1e-6);
 }
 
 TEST(MandalaGeometry, RotatePathDataAboutACentre)
@@ -189,11 +180,11 @@ TEST(MandalaGeometry, RotatePathDataAboutACentre)
     for (int i = 0; i < d.Count(); ++i) {
         EXPECT_EQ(d.Point(i).Kind, before.Point(i).Kind);
         const TPointF expect = rotatePointByMatrix(before.Point(i).Point, 90.0, c);
-        expectNear(d.Point(i).Point, expect.x, expect.y, 1e-5);
+        expectNearPoint(d.Point(i).Point, expect.x, expect.y, 1e-5);
     }
-    expectNear(d.Point(1).Point, 10.0, 10.0, 1e-5);
+    expectNearPoint(d.Point(1).Point, 10.0, 10.0, 1e-5);
     // The copy that shared the points is untouched.
-    expectNear(before.Point(1).Point, 20.0, 0.0, 0.0);
+    expectNearPoint(before.Point(1).Point, 20.0, 0.0, 0.0);
     TPathData empty;
     rotatePathDataAbout(empty, 45.0, c);
     EXPECT_TRUE(empty.IsEmpty());
