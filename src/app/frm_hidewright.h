@@ -65,6 +65,12 @@ struct TLengthFormatSettings;
 struct TSelectionEnv;
 struct TBezierHandleEnv;
 
+class TJsonValue;
+
+// How a project load ended: the file was read, it was not a project (the
+// open project stays), or it could not be read at all (the open project stays).
+enum class TProjectLoadOutcome { Loaded, NotProject, Unreadable };
+
 class TfrmHidewright : public QMainWindow {
     Q_OBJECT
 public:
@@ -420,6 +426,28 @@ public:
     void setMemoExpanded(bool expanded);
     bool memoExpanded() const;
 
+    // ---- project file (files/project_window.cpp) ----------------------------------
+    // Writes the document to FFilename (Save As when untitled). A failed write
+    // leaves everything as it was and returns false; the failure goes to
+    // `error` when given (the autosave), else to an error message.
+    bool saveProject(QString* error = nullptr);
+    // Asks for a file name (preset from FFilename) and saves there; false when
+    // cancelled or when the save failed (FFilename then stays as it was).
+    bool saveProjectAs();
+    // Replaces the document by the file's project. Nothing of the open project
+    // changes unless the whole file was read. True once it has run, also after
+    // the "NotHWCFile" message; false only for a file that cannot be read.
+    bool loadProject(const QString& fileName, TProjectLoadOutcome* outcome = nullptr);
+    // The ID counter := the largest shape or group ID of the document.
+    void updateLastId();
+    // Hands the project reader to the command line.
+    void installProjectFile();
+    // Backdrop records of the project, kept as read and written back.
+    std::vector<TJsonValue>& backdropRecords();
+    // Irons made for hole references no preset matches; kept until the window
+    // ends, since shapes, snapshots and the copy buffer point at them.
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() { return FUnknownIrons; }
+
     // ---- side panels, further windows, update check, documents (side_panels.cpp,
     // shell_commands.cpp) ----------------------------------------------------------
     TSidePanels sidePanels() const;
@@ -541,6 +569,8 @@ private:
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
     std::unique_ptr<TPrickingIronPresets> FPrickingIrons;
+    std::vector<std::unique_ptr<TPrickingIronGroup>> FUnknownIrons;
+    std::unique_ptr<std::vector<TJsonValue>> FBackdropRecords;
     TPrickingIron* FSelectedPrickingIron = nullptr;
     int FSelectedNumOfBlades = 1;
     bool FDefaultIronsCreated = false;

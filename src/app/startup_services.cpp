@@ -112,6 +112,7 @@ bool TfrmHidewright::processCommandLine()
 {
     // The first argument goes once to the project reader; a window started by
     // the new-window command ("--instance-id") skips the autosave recovery.
+    installProjectFile();
     return examineCommandLine(FArguments, [this](const QString& f) { return loadCommandLineProject(this, f); })
         .handled;
 }

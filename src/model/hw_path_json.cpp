@@ -27,16 +27,6 @@ TJsonValue intValue(int v)
     return TJsonValue(QString::number(v));
 }
 
-TPointF readPoint(const TJsonValue& jo, const char* key)
-{
-    return jsonToPointF(jo.get(QLatin1String(key)));
-}
-
-float readFloat(const TJsonValue& jo, const char* key)
-{
-    return jsonToFloat(jo.get(QLatin1String(key)));
-}
-
 TGUID readGuid(const TJsonValue& v)
 {
     TGUID g;
@@ -172,122 +162,135 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 {
     if (!jo.isObject())
         throw TJsonError("a shape record must be a JSON object");
+    // The member being read, so that an error names it.
+    const char* at = nullptr;
+    auto field = [&jo, &at](const char* key) -> const TJsonValue& {
+        at = key;
+        return jo.get(QLatin1String(key));
+    };
+    auto optional = [&jo, &at](const char* key) -> const TJsonValue* {
+        at = key;
+        return jo.find(QLatin1String(key));
+    };
+    try {
+        // 1. identity, kind and the three defining points
+        FID = jsonToInt(field("id"));
+        FShapeType = jsonToText(field("type"));
+        FStartPt = jsonToPointF(field("sp"));
+        FEndPt = jsonToPointF(field("ep"));
+        // The stored centre is taken as it stands, (0, 0) included.
+        FCenter = jsonToPointF(field("ct"));
 
-    // 1. identity, kind and the three defining points
-    FID = jsonToInt(jo.get(QStringLiteral("id")));
-    FShapeType = jsonToText(jo.get(QStringLiteral("type")));
-    FStartPt = readPoint(jo, "sp");
-    FEndPt = readPoint(jo, "ep");
-    // The stored centre is taken as it stands, (0, 0) included.
-    FCenter = readPoint(jo, "ct");
+        // 2. size and colours
+        FWidth = jsonToFloat(field("w"));
+        FHeight = jsonToFloat(field("h"));
+        FColor = jsonToAlphaColor(field("color"));
+        if (const TJsonValue* v = optional("thcl"))
+            FThreadColor = jsonToAlphaColor(*v);
+        else
+            FThreadColor = 0xFFFFFFFFu;
 
-    // 2. size and colours
-    FWidth = readFloat(jo, "w");
-    FHeight = readFloat(jo, "h");
-    FColor = jsonToAlphaColor(jo.get(QStringLiteral("color")));
-    if (const TJsonValue* v = jo.find(QStringLiteral("thcl")))
-        FThreadColor = jsonToAlphaColor(*v);
-    else
-        FThreadColor = 0xFFFFFFFFu;
+        // 3. dash: an unknown name draws solid
+        TStrokeDash dash = TStrokeDash::Solid;
+        if (!strokeDashFromName(jsonToText(field("dash")), dash))
+            dash = TStrokeDash::Solid;
+        FDash = dash;
 
-    // 3. dash: an unknown name draws solid
-    TStrokeDash dash = TStrokeDash::Solid;
-    if (!strokeDashFromName(jsonToText(jo.get(QStringLiteral("dash"))), dash))
-        dash = TStrokeDash::Solid;
-    FDash = dash;
+        // 4.
+        if (const TJsonValue* v = optional("opc"))
+            FOpacity = jsonToFloat(*v);
 
-    // 4.
-    if (const TJsonValue* v = jo.find(QStringLiteral("opc")))
-        FOpacity = jsonToFloat(*v);
-
-    // 5. the outline, as stored (not rebuilt)
-    {
-        const QString pathText = jsonToText(jo.get(QStringLiteral("path")));
-        try {
-            FData.SetPathString(pathText);
-        } catch (const std::exception& e) {
-            throw TJsonError(std::string("invalid path data: ") + e.what());
+        // 5. the outline, as stored (not rebuilt)
+        {
+            const QString pathText = jsonToText(field("path"));
+            try {
+                FData.SetPathString(pathText);
+            } catch (const std::exception& e) {
+                throw TJsonError(std::string("invalid path data: ") + e.what());
+            }
         }
+
+        // 6.
+        FRotation = jsonToFloat(field("rt"));
+        FStitchType = jsonToText(field("st"));
+        FStitchInversed = jsonToBool(field("inv"));
+        FBezierCp1 = jsonToPointF(field("bz1"));
+        FBezierCp2 = jsonToPointF(field("bz2"));
+        FThickness = jsonToFloat(field("thk"));
+        FLine_param_a = jsonToFloat(field("la"));
+        FLine_param_b = jsonToFloat(field("lb"));
+        FIsVerticalLine = jsonToBool(field("iv"));
+        FIsHorizontalLine = jsonToBool(field("ih"));
+        FStartAngle = jsonToFloat(field("sta"));
+        FSweepAngle = jsonToFloat(field("swa"));
+
+        // 7. the caller looked the iron up from "pr"
+        FPrickingIron = pr;
+
+        // 8. optional members
+        if (const TJsonValue* v = optional("tx"))
+            FText = jsonToText(*v);
+        if (const TJsonValue* v = optional("fs"))
+            FFontSize = jsonToFloat(*v);
+        if (const TJsonValue* v = optional("txst"))
+            FTextStretch = jsonToFloat(*v);
+        if (const TJsonValue* v = optional("txrd"))
+            FTextRadius = jsonToFloat(*v);
+        if (const TJsonValue* v = optional("ff"))
+            FFontFamily = jsonToText(*v);
+        if (const TJsonValue* v = optional("guid"))
+            FGUID = readGuid(*v);
+        if (const TJsonValue* v = optional("nm"))
+            FName = jsonToText(*v);
+        if (const TJsonValue* v = optional("gid"))
+            FGroupID = jsonToInt(*v);
+        if (const TJsonValue* v = optional("dim"))
+            FIsDimensionLine = jsonToBool(*v);
+        if (const TJsonValue* v = optional("arst"))
+            FShowArrowSt = jsonToBool(*v);
+        if (const TJsonValue* v = optional("ared"))
+            FShowArrowEd = jsonToBool(*v);
+        if (const TJsonValue* v = optional("StcIn"))
+            FStitchIn = jsonToPointF(*v);
+        if (const TJsonValue* v = optional("StcOut"))
+            FStitchOut = jsonToPointF(*v);
+        if (const TJsonValue* v = optional("PrevStId"))
+            FPrevStitchID = jsonToInt(*v);
+        if (const TJsonValue* v = optional("NextStId"))
+            FNextStitchID = jsonToInt(*v);
+        if (const TJsonValue* v = optional("manid"))
+            FMandalaID = jsonToInt(*v);
+        if (const TJsonValue* v = optional("msecid"))
+            FMandalaSectionID = jsonToInt(*v);
+        if (const TJsonValue* v = optional("mdrctr"))
+            FMandalaCenter = jsonToPointF(*v);
+        if (const TJsonValue* v = optional("nummndl"))
+            FNumMandalaSections = jsonToInt(*v);
+        if (const TJsonValue* v = optional("mdrrtt"))
+            FMandalaRotation = jsonToFloat(*v);
+        if (const TJsonValue* v = optional("layer"))
+            FLayerID = jsonToInt(*v);
+        if (const TJsonValue* v = optional("plidx"))
+            FPalletIndex = jsonToInt(*v);
+
+        // 9. leather picture
+        if (const TJsonValue* v = optional("ctlg"))
+            FCatalogGUID = readGuid(*v);
+        else
+            FCatalogGUID = TGUID();
+        if (const TJsonValue* v = optional("ctlgrt"))
+            FCatalogRotation = jsonToFloat(*v);
+        else
+            FCatalogRotation = 0.0f;
+
+        // 10.
+        if (const TJsonValue* v = optional("sbzos"))
+            FShowBezierOffsetSupport = jsonToBool(*v);
+        if (const TJsonValue* v = optional("asss"))
+            FAlwaysShowStitchSimulator = jsonToBool(*v);
+        if (const TJsonValue* v = optional("ctlgscl"))
+            FCatalogScale = jsonToPointF(*v);
+    } catch (const TJsonError& e) {
+        throw TJsonError(std::string("\"") + (at ? at : "") + "\": " + e.what());
     }
-
-    // 6.
-    FRotation = readFloat(jo, "rt");
-    FStitchType = jsonToText(jo.get(QStringLiteral("st")));
-    FStitchInversed = jsonToBool(jo.get(QStringLiteral("inv")));
-    FBezierCp1 = readPoint(jo, "bz1");
-    FBezierCp2 = readPoint(jo, "bz2");
-    FThickness = readFloat(jo, "thk");
-    FLine_param_a = readFloat(jo, "la");
-    FLine_param_b = readFloat(jo, "lb");
-    FIsVerticalLine = jsonToBool(jo.get(QStringLiteral("iv")));
-    FIsHorizontalLine = jsonToBool(jo.get(QStringLiteral("ih")));
-    FStartAngle = readFloat(jo, "sta");
-    FSweepAngle = readFloat(jo, "swa");
-
-    // 7. the caller looked the iron up from "pr"
-    FPrickingIron = pr;
-
-    // 8. optional members
-    if (const TJsonValue* v = jo.find(QStringLiteral("tx")))
-        FText = jsonToText(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("fs")))
-        FFontSize = jsonToFloat(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("txst")))
-        FTextStretch = jsonToFloat(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("txrd")))
-        FTextRadius = jsonToFloat(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("ff")))
-        FFontFamily = jsonToText(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("guid")))
-        FGUID = readGuid(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("nm")))
-        FName = jsonToText(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("gid")))
-        FGroupID = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("dim")))
-        FIsDimensionLine = jsonToBool(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("arst")))
-        FShowArrowSt = jsonToBool(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("ared")))
-        FShowArrowEd = jsonToBool(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("StcIn")))
-        FStitchIn = jsonToPointF(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("StcOut")))
-        FStitchOut = jsonToPointF(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("PrevStId")))
-        FPrevStitchID = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("NextStId")))
-        FNextStitchID = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("manid")))
-        FMandalaID = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("msecid")))
-        FMandalaSectionID = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("mdrctr")))
-        FMandalaCenter = jsonToPointF(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("nummndl")))
-        FNumMandalaSections = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("mdrrtt")))
-        FMandalaRotation = jsonToFloat(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("layer")))
-        FLayerID = jsonToInt(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("plidx")))
-        FPalletIndex = jsonToInt(*v);
-
-    // 9. leather picture
-    if (const TJsonValue* v = jo.find(QStringLiteral("ctlg")))
-        FCatalogGUID = readGuid(*v);
-    else
-        FCatalogGUID = TGUID();
-    if (const TJsonValue* v = jo.find(QStringLiteral("ctlgrt")))
-        FCatalogRotation = jsonToFloat(*v);
-    else
-        FCatalogRotation = 0.0f;
-
-    // 10.
-    if (const TJsonValue* v = jo.find(QStringLiteral("sbzos")))
-        FShowBezierOffsetSupport = jsonToBool(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("asss")))
-        FAlwaysShowStitchSimulator = jsonToBool(*v);
-    if (const TJsonValue* v = jo.find(QStringLiteral("ctlgscl")))
-        FCatalogScale = jsonToPointF(*v);
 }

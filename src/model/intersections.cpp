@@ -1,4 +1,5 @@
 #include "model/intersections.h"
+#include "model/intersections_in_order.h"
 
 #include "model/geometry.h"
 #include "model/hw_path.h"
@@ -618,53 +619,160 @@ bool isPartnerKind(const THW_Path* p)
 
 }  // namespace
 
+namespace {
+
+// What the meeting-point search of one shape takes once, whatever its partners.
+struct TNewcomer {
+    explicit TNewcomer(const TShapeList& doc, THW_Path* p)
+        : path(p), layer(p->LayerID()), independent(doc.IsIndependentLayer(layer)), open(isOpenKind(p)),
+          circular(isCircular(p)), centre(circular ? p->GetCenter() : TPointF()),
+          radius(circular ? circleRadius(p) : 0.0)
+    {
+    }
+    THW_Path* path;
+    int layer;
+    bool independent;
+    bool open;
+    bool circular;
+    TPointF centre;
+    double radius;
+    std::unique_ptr<TRunIndex> index;
+    std::vector<TPointF> added;
+};
+
+// The meeting points of the newcomer with one earlier shape, as a shape added
+// to the document finds them: hidden layers and the other side of an
+// independent layer are no partners.
+void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, TNewcomer& n, THW_Path* p2)
+{
+    THW_Path* path = n.path;
+    if (p2 == path || !p2)
+        return;
+    if (!isPartnerKind(p2))
+        return;
+    const int layer2 = p2->LayerID();
+    if (!doc.layerVisible(layer2))
+        return;
+    if (layer2 != n.layer && (n.independent || doc.IsIndependentLayer(layer2)))
+        return;
+
+    std::vector<TPointF>& added = n.added;
+    added.clear();
+    int count = 0;
+    bool ran = false;
+    if (n.open && isCircular(p2)) {
+        count = circleStep(intersections, path, p2, p2->GetCenter(), circleRadius(p2), added);
+        ran = true;
+    } else if (n.circular && isOpenKind(p2)) {
+        count = circleStep(intersections, p2, path, n.centre, n.radius, added);
+        ran = true;
+    }
+    if (ran && count >= 2)
+        return;
+    if (!n.index)
+        n.index = std::make_unique<TRunIndex>(makeRunIndex(path));
+    for (TIntersectionPtr& ict : findIntersectionsImpl(p2, path, nullptr, false, true, nullptr, n.index.get())) {
+        const TPointF pt = ict->Point();
+        const bool nearAdded =
+            std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
+        if (!nearAdded)
+            intersections.Add(std::move(ict));
+    }
+}
+
+// A box holding every point at which the shape can meet another: its outline,
+// its ends and, for a circle, the circle its centre and radius describe,
+// widened beyond the 0.1 joint distance. Non-finite: the whole plane.
+TBox meetingBox(THW_Path* p)
+{
+    const TRectF r = p->getBoundary(false);
+    TBox b{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+           std::max(r.Top, r.Bottom)};
+    auto widen = [&b](float x, float y) {
+        b.l = std::min(b.l, x);
+        b.t = std::min(b.t, y);
+        b.r = std::max(b.r, x);
+        b.b = std::max(b.b, y);
+    };
+    widen(p->StartPt().x, p->StartPt().y);
+    widen(p->EndPt().x, p->EndPt().y);
+    if (isCircular(p)) {
+        const TPointF c = p->GetCenter();
+        const double rad = std::fabs(circleRadius(p));
+        widen(static_cast<float>(c.x - rad), static_cast<float>(c.y - rad));
+        widen(static_cast<float>(c.x + rad), static_cast<float>(c.y + rad));
+    }
+    if (!std::isfinite(b.l) || !std::isfinite(b.t) || !std::isfinite(b.r) || !std::isfinite(b.b))
+        return {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    return {b.l - 0.15f, b.t - 0.15f, b.r + 0.15f, b.b + 0.15f};
+}
+
+// The pairs (lower, higher index) of boxes that overlap, by a sweep over
+// their left edges.
+std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+{
+    std::vector<size_t> order(boxes.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&boxes](size_t x, size_t y) { return boxes[x].l < boxes[y].l; });
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const TBox& e = boxes[order[k]];
+        for (size_t m = k + 1; m < order.size(); ++m) {
+            const TBox& f = boxes[order[m]];
+            if (f.l > e.r)
+                break;
+            if (e.overlaps(f))
+                pairs.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
 void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                             TIntersections& intersections, THW_Path* path)
 {
     if (!path || !isPartnerKind(path))
         return;
-    const int layer = path->LayerID();
-    const bool independent = doc.IsIndependentLayer(layer);
-    const bool pathOpen = isOpenKind(path);
-    const bool pathCircular = isCircular(path);
-    // The centre and radius of `path` as a circle, taken once.
-    const TPointF pathCentre = pathCircular ? path->GetCenter() : TPointF();
-    const double pathRadius = pathCircular ? circleRadius(path) : 0.0;
+    TNewcomer n(doc, path);
+    for (THW_Path* p2 : paths)
+        addMeetingPointsWith(doc, intersections, n, p2);
+}
 
-    std::vector<TPointF> added;
-    std::unique_ptr<TRunIndex> pathIndex;
-    for (THW_Path* p2 : paths) {
-        if (p2 == path || !p2)
-            continue;
-        if (!isPartnerKind(p2))
-            continue;
-        const int layer2 = p2->LayerID();
-        if (!doc.layerVisible(layer2))
-            continue;
-        if (layer2 != layer && (independent || doc.IsIndependentLayer(layer2)))
-            continue;
+void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections)
+{
+    // Each shape meets the earlier ones in list order, exactly as if it were
+    // added after them; pairs whose boxes miss are skipped, since they cannot
+    // meet.
+    const std::vector<THW_Path*>& shapes = doc.shapes();
+    struct Entry {
+        size_t index;
+        TBox box;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (shapes[i] && isPartnerKind(shapes[i]))
+            entries.push_back({i, meetingBox(shapes[i])});
 
-        added.clear();
-        int n = 0;
-        bool ran = false;
-        if (pathOpen && isCircular(p2)) {
-            n = circleStep(intersections, path, p2, p2->GetCenter(), circleRadius(p2), added);
-            ran = true;
-        } else if (pathCircular && isOpenKind(p2)) {
-            n = circleStep(intersections, p2, path, pathCentre, pathRadius, added);
-            ran = true;
-        }
-        if (ran && n >= 2)
+    std::vector<TBox> boxes;
+    boxes.reserve(entries.size());
+    for (const Entry& e : entries)
+        boxes.push_back(e.box);
+    // Earlier partners of each entry, by entry number.
+    std::vector<std::vector<size_t>> earlier(entries.size());
+    for (const auto& [lo, hi] : overlappingPairs(boxes))
+        earlier[hi].push_back(lo);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        std::vector<size_t>& partners = earlier[k];
+        std::sort(partners.begin(), partners.end());
+        if (partners.empty())
             continue;
-        if (!pathIndex)
-            pathIndex = std::make_unique<TRunIndex>(makeRunIndex(path));
-        for (TIntersectionPtr& ict : findIntersectionsImpl(p2, path, nullptr, false, true, nullptr, pathIndex.get())) {
-            const TPointF pt = ict->Point();
-            const bool nearAdded =
-                std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
-            if (!nearAdded)
-                intersections.Add(std::move(ict));
-        }
+        TNewcomer n(doc, shapes[entries[k].index]);
+        for (size_t j : partners)
+            addMeetingPointsWith(doc, intersections, n, shapes[entries[j].index]);
     }
 }
 
@@ -720,39 +828,14 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
         THW_Path* p = shapes[static_cast<size_t>(i)];
         if (takesNoIntersections(p))
             continue;
-        const TRectF r = p->getBoundary(false);
-        TBox b{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-               std::max(r.Top, r.Bottom)};
-        for (const TPointF& e : {p->StartPt(), p->EndPt()}) {
-            b.l = std::min(b.l, e.x);
-            b.t = std::min(b.t, e.y);
-            b.r = std::max(b.r, e.x);
-            b.b = std::max(b.b, e.y);
-        }
-        // Non-finite boxes cannot be sorted: such a shape is paired with all.
-        if (!std::isfinite(b.l) || !std::isfinite(b.t) || !std::isfinite(b.r) || !std::isfinite(b.b))
-            b = {-INFINITY, -INFINITY, INFINITY, INFINITY};
-        else
-            b = {b.l - 0.15f, b.t - 0.15f, b.r + 0.15f, b.b + 0.15f};
-        entries.push_back({i, p, b});
+        entries.push_back({i, p, meetingBox(p)});
     }
 
-    std::vector<size_t> order(entries.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::sort(order.begin(), order.end(), [&entries](size_t x, size_t y) { return entries[x].box.l < entries[y].box.l; });
-
-    std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t k = 0; k < order.size(); ++k) {
-        const Entry& e = entries[order[k]];
-        for (size_t m = k + 1; m < order.size(); ++m) {
-            const Entry& f = entries[order[m]];
-            if (f.box.l > e.box.r)
-                break;
-            if (e.box.overlaps(f.box))
-                pairs.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
-        }
-    }
+    std::vector<TBox> boxes;
+    boxes.reserve(entries.size());
+    for (const Entry& e : entries)
+        boxes.push_back(e.box);
+    std::vector<std::pair<size_t, size_t>> pairs = overlappingPairs(boxes);
     std::sort(pairs.begin(), pairs.end());
 
     // Run indexes made once per shape.

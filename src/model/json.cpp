@@ -452,7 +452,12 @@ double jsonToDouble(const TJsonValue& v)
 
 float jsonToFloat(const TJsonValue& v)
 {
-    return static_cast<float>(jsonToDouble(v));
+    // A value beyond the single-precision range would become infinite and
+    // poison every computation that meets it.
+    const float f = static_cast<float>(jsonToDouble(v));
+    if (!std::isfinite(f))
+        throw TJsonError(QStringLiteral("\"%1\" is out of range").arg(v.text()).toStdString());
+    return f;
 }
 
 int jsonToInt(const TJsonValue& v)

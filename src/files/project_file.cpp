@@ -1,0 +1,456 @@
+#include "files/project_file.h"
+
+#include "canvas/draw_tools.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections_in_order.h"
+#include "model/pricking_iron.h"
+#include "model/version.h"
+#include "stitching/pricking_iron_presets.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <QSet>
+#include <QStringDecoder>
+#include <cmath>
+#include <stdexcept>
+
+TProjectContent::TProjectContent() = default;
+TProjectContent::~TProjectContent() = default;
+TProjectContent::TProjectContent(TProjectContent&&) noexcept = default;
+TProjectContent& TProjectContent::operator=(TProjectContent&&) noexcept = default;
+
+// ---- memo line breaks ------------------------------------------------------------------
+
+QString memoWithCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1String("\r\n");
+        } else if (c == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString memoForBox(const QString& memo)
+{
+    QString out = memoWithCrLf(memo);
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return out;
+}
+
+// ---- writing -----------------------------------------------------------------------------
+
+TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
+{
+    TJsonValue root = TJsonValue::object();
+
+    TJsonValue meta = TJsonValue::object();
+    meta.add(QStringLiteral("file_type"), TJsonValue(kProjectFileType));
+    meta.add(QStringLiteral("version"), TJsonValue(HW_VERSION));
+    meta.add(QStringLiteral("memo"), TJsonValue(doc.Memo()));
+    root.add(QStringLiteral("meta"), std::move(meta));
+
+    TJsonValue layers = TJsonValue::array();
+    for (int id : doc.Layers()) {
+        TJsonValue lo = TJsonValue::object();
+        lo.add(QStringLiteral("id"), TJsonValue(id));
+        lo.add(QStringLiteral("chk"), boolText(doc.layerVisible(id)));
+        lo.add(QStringLiteral("nam"), TJsonValue(doc.LayerName(id)));
+        lo.add(QStringLiteral("indp"), boolText(doc.IsIndependentLayer(id)));
+        layers.append(std::move(lo));
+    }
+    root.add(QStringLiteral("layers"), std::move(layers));
+
+    TJsonValue shapes = TJsonValue::array();
+    for (const THW_Path* p : doc.shapes())
+        shapes.append(p->toJson());
+    root.add(QStringLiteral("shapes"), std::move(shapes));
+
+    TJsonValue bds = TJsonValue::array();
+    for (const TJsonValue& b : backdrops)
+        bds.append(b);
+    root.add(QStringLiteral("backdrops"), std::move(bds));
+
+    TJsonValue pages = TJsonValue::array();
+    const int n = doc.printPageCount();
+    for (int i = 0; i < n; ++i) {
+        TJsonValue po = TJsonValue::object();
+        po.add(QStringLiteral("offset"), pointFToJson(doc.PrintOffset()[static_cast<size_t>(i)]));
+        po.add(QStringLiteral("target"), TJsonValue(bool(doc.PrintTarget()[static_cast<size_t>(i)])));
+        po.add(QStringLiteral("scalepos"), TJsonValue(doc.PrintScalePos()[static_cast<size_t>(i)]));
+        pages.append(std::move(po));
+    }
+    root.add(QStringLiteral("printareas"), std::move(pages));
+    return root;
+}
+
+QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
+{
+    QByteArray out = writeJson(projectToJson(doc, backdrops), true);
+    out += "\r\n";
+    return out;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1\n%2").arg(path, reason);
+        return false;
+    };
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    if (out.write(bytes) != bytes.size()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        return fail(reason);
+    }
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
+}
+
+// ---- reading -----------------------------------------------------------------------------
+
+QString decodeProjectText(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(bytes);
+    QStringDecoder decoder(enc.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(bytes);
+    if (!text.isEmpty() && text[0] == QChar(0xFEFF))
+        text.remove(0, 1);
+    return text;
+}
+
+namespace {
+
+// A refusal: which record and what is wrong with it.
+struct TRefusal {
+    QString detail;
+};
+
+[[noreturn]] void refuse(const QString& detail)
+{
+    throw TRefusal{detail};
+}
+
+QString recordName(const char* list, qsizetype index)
+{
+    return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
+}
+
+// Runs `read`, turning the JSON reader's error into a refusal naming the
+// record and, when given, the member.
+template <class F>
+auto inRecord(const QString& where, const char* key, F&& read)
+{
+    try {
+        return read();
+    } catch (const TJsonError& e) {
+        const QString at = key ? QStringLiteral("\"%1\": ").arg(QLatin1String(key)) : QString();
+        refuse(QStringLiteral("%1: %2%3").arg(where, at, QString::fromUtf8(e.what())));
+    }
+}
+
+int readIdInRange(const TJsonValue& record, const char* key, const QString& where)
+{
+    const int id = inRecord(where, key, [&] { return jsonToInt(record.get(QLatin1String(key))); });
+    if (id > kMaxProjectId || id < -kMaxProjectId)
+        refuse(QStringLiteral("%1: \"%2\": %3 is out of range").arg(where, QLatin1String(key)).arg(id));
+    return id;
+}
+
+void checkShapeNumbers(const THW_Path& p, const QString& where)
+{
+    auto idCheck = [&](const char* key, int v) {
+        if (v > kMaxProjectId || v < -kMaxProjectId)
+            refuse(QStringLiteral("%1: \"%2\": %3 is out of range").arg(where, QLatin1String(key)).arg(v));
+    };
+    idCheck("id", p.ID());
+    idCheck("gid", p.GroupID());
+    idCheck("layer", p.LayerID());
+    for (const TPathPoint& q : p.Data().Points())
+        if (!std::isfinite(q.Point.x) || !std::isfinite(q.Point.y))
+            refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where));
+}
+
+void readLayers(const TJsonValue& root, TShapeList& doc)
+{
+    if (const TJsonValue* layers = root.find(QStringLiteral("layers")); layers && layers->isArray()) {
+        QSet<int> seen;
+        for (qsizetype i = 0; i < qsizetype(layers->items().size()); ++i) {
+            const TJsonValue& lo = layers->items()[static_cast<size_t>(i)];
+            const QString where = recordName("layers", i);
+            if (!lo.isObject())
+                refuse(where + QStringLiteral(": not a JSON object"));
+            const int id = readIdInRange(lo, "id", where);
+            const QString name = inRecord(where, "nam", [&] { return jsonToText(lo.get(QStringLiteral("nam"))); });
+            const bool visible = inRecord(where, "chk", [&] { return jsonToBool(lo.get(QStringLiteral("chk"))); });
+            const TJsonValue* indp = lo.find(QStringLiteral("indp"));
+            const bool independent = indp ? inRecord(where, "indp", [&] { return jsonToBool(*indp); }) : false;
+            // A layer listed twice keeps its first entry.
+            if (id >= 0 && seen.contains(id))
+                continue;
+            const int made = doc.addLayer(id, name, visible);
+            seen.insert(made);
+            if (indp)
+                doc.setIsIndependentLayer(made, independent);
+        }
+    }
+    if (doc.Layers().empty())
+        doc.addLayer(-1, QString(), true);
+}
+
+void readPrintPages(const TJsonValue& root, TShapeList& doc)
+{
+    const TJsonValue* pages = root.find(QStringLiteral("printareas"));
+    if (!pages || !pages->isArray()) {
+        doc.clearPrintPagesInfo();
+        return;
+    }
+    doc.PrintOffset().clear();
+    doc.PrintTarget().clear();
+    doc.PrintScalePos().clear();
+    for (qsizetype i = 0; i < qsizetype(pages->items().size()); ++i) {
+        const TJsonValue& po = pages->items()[static_cast<size_t>(i)];
+        const QString where = recordName("printareas", i);
+        if (!po.isObject())
+            refuse(where + QStringLiteral(": not a JSON object"));
+        const TPointF offset =
+            inRecord(where, "offset", [&] { return jsonToPointF(po.get(QStringLiteral("offset"))); });
+        const bool target = inRecord(where, "target", [&] { return jsonToBool(po.get(QStringLiteral("target"))); });
+        const int scalePos =
+            inRecord(where, "scalepos", [&] { return jsonToInt(po.get(QStringLiteral("scalepos"))); });
+        if (scalePos < 0 || scalePos > 4)
+            refuse(QStringLiteral("%1: \"scalepos\": %2 is outside 0 to 4").arg(where).arg(scalePos));
+        doc.addPrintPage(offset, target, scalePos);
+    }
+    if (doc.printPageCount() == 0)
+        doc.clearPrintPagesInfo();
+}
+
+class TProjectReader {
+public:
+    TProjectReader(const TProjectReadEnv& env, TProjectContent& out) : FEnv(env), FOut(out) {}
+
+    void read(const TJsonValue& root)
+    {
+        FOut.doc = std::make_unique<TShapeList>(FEnv.translate, FEnv.langId);
+        TShapeList& doc = *FOut.doc;
+        // Only the file's layers remain.
+        const std::vector<int> defaults = doc.Layers();
+        for (int id : defaults)
+            doc.deleteLayer(id);
+
+        if (const TJsonValue* meta = root.find(QStringLiteral("meta")); meta && meta->isObject())
+            if (const TJsonValue* memo = meta->find(QStringLiteral("memo")))
+                doc.setMemo(memoWithCrLf(inRecord(QStringLiteral("meta"), "memo", [&] { return jsonToText(*memo); })));
+
+        readLayers(root, doc);
+        readShapes(root);
+
+        if (FEnv.repairStitchLinks)
+            FEnv.repairStitchLinks(doc);
+        // Layers used by shapes but not listed exist before any meeting point
+        // is looked for, so their shapes meet as they will after the load.
+        doc.restoreLayers();
+
+        // IDs: the largest ID or group ID read, then fresh ones for the shapes
+        // that need them, in reading order.
+        int last = 0;
+        for (const THW_Path* p : doc.shapes())
+            last = std::max({last, p->ID(), p->GroupID()});
+        for (THW_Path* p : FRenumber)
+            p->updateId(++last);
+        FOut.lastId = last;
+        FOut.renumbered = static_cast<int>(FRenumber.size());
+
+        addIntersectionsInDocumentOrder(doc, *FOut.intersections);
+
+        if (const TJsonValue* bds = root.find(QStringLiteral("backdrops")); bds && bds->isArray())
+            for (const TJsonValue& b : bds->items())
+                if (b.isObject() && b.contains(QStringLiteral("fullpath")))
+                    FOut.backdrops.push_back(b);
+
+        readPrintPages(root, doc);
+        doc.countNumOfAlwaysShowStitchSimulator();
+        doc.setIsChanged(false);
+        doc.setLastChangeTime(QDateTime());
+        doc.setLastSavedTime(QDateTime());
+    }
+
+private:
+    TPrickingIron* ironOf(const TJsonValue& pr)
+    {
+        static const TPrickingIronPresets noPresets;
+        const TPrickingIronPresets& presets = FEnv.irons ? *FEnv.irons : noPresets;
+        auto& list = FEnv.unknownIrons ? *FEnv.unknownIrons : FOut.unknownIrons;
+        return presets.resolveIronReference(pr, true, list);
+    }
+
+    void readShapes(const TJsonValue& root)
+    {
+        const TJsonValue* shapes = root.find(QStringLiteral("shapes"));
+        if (!shapes || !shapes->isArray())
+            return;
+        TShapeList& doc = *FOut.doc;
+        QSet<int> met;
+        for (qsizetype i = 0; i < qsizetype(shapes->items().size()); ++i) {
+            const TJsonValue& rec = shapes->items()[static_cast<size_t>(i)];
+            const QString where = recordName("shapes", i);
+            auto p = std::make_unique<THW_Path>(-1, FEnv.color, FEnv.thickness, FEnv.dash, -1);
+            TPrickingIron* iron = nullptr;
+            if (rec.isObject())
+                if (const TJsonValue* pr = rec.find(QStringLiteral("pr")))
+                    iron = inRecord(where, "pr", [&] { return ironOf(*pr); });
+            // The shape's own reader names the member at fault.
+            inRecord(where, nullptr, [&] {
+                p->loadJson(rec, iron);
+                return 0;
+            });
+            checkShapeNumbers(*p, where);
+
+            if (p->PalletIndex() < 0 && FEnv.palletIndexOf) {
+                const int idx = FEnv.palletIndexOf(p.get());
+                if (idx >= 0)
+                    p->setPalletIndex(idx);
+            }
+            if (p->ShapeType() == QLatin1String("S_HOLE"))
+                p->setPalletIndex(36);
+
+            bool renumber = false;
+            if (p->ID() < 0 || met.contains(p->ID()))
+                renumber = true;
+            else
+                met.insert(p->ID());
+
+            const QString& kind = p->ShapeType();
+            if (kind == QLatin1String("LINE") && isSamePoint(p->StartPt(), p->EndPt(), 0.0f))
+                continue;  // a line of no length is dropped
+            if (kind == QLatin1String("ELLIPSE") && std::fabs(double(p->Width()) - double(p->Height())) > 0.01) {
+                replaceEllipse(*p);
+                continue;
+            }
+            if (kind == QLatin1String("LINE"))
+                THWState::roundLinePoints(p.get());
+            THW_Path* added = p.get();
+            doc.add(std::move(p), added->LayerID());
+            if (renumber)
+                FRenumber.push_back(added);
+        }
+    }
+
+    // An ellipse that is not a circle becomes four Bezier quarters with its
+    // style on its layer; width and height are the full axes.
+    void replaceEllipse(THW_Path& e)
+    {
+        if (!FScratch)
+            FScratch = std::make_unique<THWState>();
+        const TPointF c = e.GetCenter();
+        const double rx = double(e.Width()) / 2.0;
+        const double ry = double(e.Height()) / 2.0;
+        auto curves = arcToBeziers(*FScratch, e.PalletIndex(), c, TPointF(c.x, c.y + ry), TPointF(c.x + rx, c.y),
+                                   0.0f, static_cast<float>(2.0 * M_PI));
+        for (auto& b : curves) {
+            b->SetSelected(e.Selected());
+            b->copyPalletValuesFrom(e);
+            b->updateId(-1);
+            THW_Path* added = b.get();
+            FOut.doc->add(std::move(b), e.LayerID());
+            FRenumber.push_back(added);
+        }
+    }
+
+    const TProjectReadEnv& FEnv;
+    TProjectContent& FOut;
+    std::vector<THW_Path*> FRenumber;
+    std::unique_ptr<THWState> FScratch;
+};
+
+}  // namespace
+
+TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadEnv& env)
+{
+    TProjectReadResult result;
+    TJsonValue root;
+    try {
+        root = parseJson(decodeProjectText(bytes));
+    } catch (const TJsonError& e) {
+        result.detail = QString::fromUtf8(e.what());
+        return result;
+    }
+    if (!root.isObject()) {
+        result.detail = QStringLiteral("the text is not a JSON object");
+        return result;
+    }
+    const size_t ironsBefore = env.unknownIrons ? env.unknownIrons->size() : 0;
+    try {
+        TProjectReader(env, result.content).read(root);
+        result.ok = true;
+    } catch (const TRefusal& r) {
+        result.detail = r.detail;
+    } catch (const TJsonError& e) {
+        result.detail = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        result.detail = QString::fromUtf8(e.what());
+    }
+    if (!result.ok) {
+        result.content = TProjectContent();
+        // Irons made for the refused file's holes are referenced by nothing.
+        if (env.unknownIrons && env.unknownIrons->size() > ironsBefore)
+            env.unknownIrons->resize(ironsBefore);
+    }
+    return result;
+}
+
+void adoptProjectContent(THWState& state, TProjectContent& content)
+{
+    if (!content.doc)
+        return;
+    TShapeList& live = state.PathList();
+    TShapeList& doc = *content.doc;
+    state.StitchIntersections().clear();
+    state.Intersections().clear();
+    live.clearAll();
+    live.copyLayersFrom(doc);
+
+    // Taken from the end, appended in order: no shape is copied.
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    shapes.reserve(static_cast<size_t>(doc.Count()));
+    for (int i = doc.Count() - 1; i >= 0; --i)
+        shapes.push_back(doc.takeAt(i));
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+        live.append(std::move(*it));
+
+    live.PrintOffset() = doc.PrintOffset();
+    live.PrintTarget() = doc.PrintTarget();
+    live.PrintScalePos() = doc.PrintScalePos();
+    live.setMemo(doc.Memo());
+    live.setNumAlwaysShowStitchSimulator(doc.NumAlwaysShowStitchSimulator());
+    live.setIsChanged(false);
+    live.setLastChangeTime(QDateTime());
+    live.setLastSavedTime(QDateTime());
+
+    TIntersections& from = *content.intersections;
+    std::vector<TIntersectionPtr> points;
+    points.reserve(static_cast<size_t>(from.Count()));
+    for (int i = from.Count() - 1; i >= 0; --i)
+        points.push_back(from.takeAt(i));
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        state.Intersections().Add(std::move(*it));
+
+    state.FLastID = content.lastId;
+    content.doc.reset();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The project file (".hwc"): one line of compact JSON after a UTF-8 byte-order
+// mark, closed by CR LF, holding the memo, the layers, the shapes, the backdrop
+// records and the print pages.
+//
+// The reader builds a complete new document and hands it back; nothing of the
+// open project is touched, so a file it refuses costs the user nothing. The
+// window swaps the result in only when the whole file was read.
+#include "model/hw_types.h"
+#include "model/intersections.h"
+#include "model/json.h"
+#include "model/shape_list.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class THW_Path;
+class THWState;
+class TPrickingIronGroup;
+class TPrickingIronPresets;
+
+inline constexpr const char* kProjectFileType = "HidewrightCAD";
+inline constexpr const char* kProjectFileExt = "hwc";
+
+// Shape, group and layer IDs a project file may hold lie within
+// -kMaxProjectId .. kMaxProjectId, so that a billion new IDs can still be
+// handed out after a load without overflow.
+inline constexpr int kMaxProjectId = 1000000000;
+
+// ---- memo line breaks ------------------------------------------------------------
+// The document keeps its memo with CR LF line breaks whatever the memo box
+// uses; any break (CR LF, CR or LF) becomes CR LF.
+QString memoWithCrLf(const QString& text);
+// The memo as a plain-text box shows it (LF breaks).
+QString memoForBox(const QString& memo);
+
+// ---- writing -----------------------------------------------------------------------
+// The file's JSON tree: "meta", "layers", "shapes", "backdrops", "printareas".
+TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
+// The whole file: byte-order mark, the compact JSON, CR LF.
+QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
+// Writes the bytes through a temporary file that replaces the target only when
+// complete, so a failed write leaves the old file whole. False with `error`
+// naming the file and the system's reason.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+
+// ---- reading -----------------------------------------------------------------------
+struct TProjectReadEnv {
+    // Names of default layers.
+    TTranslateFunc translate;
+    QString langId = QStringLiteral("en");
+    // The current line type: what a shape record without style members keeps.
+    TAlphaColor color = 0xFF000000u;
+    float thickness = 1.0f;
+    TStrokeDash dash = TStrokeDash::Solid;
+    // The palette entry of a shape without one (same colour and dash, else
+    // same colour); -1 when none. Unset: shapes keep -1.
+    std::function<int(const THW_Path*)> palletIndexOf;
+    // The iron presets holes are matched against (null: none).
+    const TPrickingIronPresets* irons = nullptr;
+    // Irons made for references no preset matches; the owner keeps them as
+    // long as any shape may point at one. Null: the result keeps its own.
+    std::vector<std::unique_ptr<TPrickingIronGroup>>* unknownIrons = nullptr;
+    // Mends the hole chains of the new document (unset: left as read).
+    std::function<void(TShapeList&)> repairStitchLinks;
+};
+
+struct TProjectContent {
+    std::unique_ptr<TShapeList> doc;
+    std::unique_ptr<TIntersections> intersections = std::make_unique<TIntersections>();
+    // Backdrop records as read (each with "fullpath"), written back unchanged.
+    std::vector<TJsonValue> backdrops;
+    // The shape-ID counter after the load: the largest ID or group ID read,
+    // raised by every renumbered shape.
+    int lastId = 0;
+    // Irons made for unknown references when the environment gave no list.
+    std::vector<std::unique_ptr<TPrickingIronGroup>> unknownIrons;
+    // Shapes that were given new IDs (repeated or negative IDs, replaced ellipses).
+    int renumbered = 0;
+
+    TProjectContent();
+    ~TProjectContent();
+    TProjectContent(TProjectContent&&) noexcept;
+    TProjectContent& operator=(TProjectContent&&) noexcept;
+};
+
+struct TProjectReadResult {
+    // True when the text is a project the reader accepted in full.
+    bool ok = false;
+    // Why it was refused: the record and member at fault, or what the text is.
+    QString detail;
+    TProjectContent content;
+};
+
+// The file's text: a byte-order mark picks UTF-8, UTF-16 or UTF-32; without
+// one the bytes are UTF-8.
+QString decodeProjectText(const QByteArray& bytes);
+
+// Reads a project from file content. Never throws for bad content: a text that
+// is not a JSON object, a record a reader refuses, a value out of range
+// (IDs beyond kMaxProjectId, a scale position outside 0 to 4, a number that
+// is not finite in single precision) give ok = false and a detail line.
+TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadEnv& env);
+
+// Puts a document the reader built in place of the state's: the old shapes and
+// meeting points are freed, the new ones, layers, print pages and memo move
+// in, the ID counter takes the content's. The content is left empty. The undo
+// history must have been emptied first (it points at the shapes that go).
+void adoptProjectContent(THWState& state, TProjectContent& content);

@@ -1,0 +1,213 @@
+// The main window's side of the project file: saving (with the Save As
+// dialog), loading with the swap of the whole document, and the duplicates
+// question after a load.
+#include "app/command_line.h"
+#include "app/frm_hidewright.h"
+#include "app/multilang.h"
+#include "app/prompts.h"
+#include "files/project_duplicates.h"
+#include "files/project_file.h"
+#include "materials/line_palette.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/json.h"
+#include "model/undo_history.h"
+#include "stitching/pricking_iron_presets.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The whole file, or the system's reason why it cannot be read.
+bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason)
+{
+    const QFileInfo info(fileName);
+    if (info.isDir()) {
+        reason = QStringLiteral("Is a folder, not a file.");
+        return false;
+    }
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        reason = f.errorString();
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        reason = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TJsonValue>& TfrmHidewright::backdropRecords()
+{
+    if (!FBackdropRecords)
+        FBackdropRecords = std::make_unique<std::vector<TJsonValue>>();
+    return *FBackdropRecords;
+}
+
+void TfrmHidewright::updateLastId()
+{
+    hwState().updateLastId();
+    FLastID = hwState().FLastID;
+}
+
+void TfrmHidewright::installProjectFile()
+{
+    setCommandLineProjectLoader([](TfrmHidewright* w, const QString& f) { return w && w->loadProject(f); });
+}
+
+bool TfrmHidewright::saveProject(QString* error)
+{
+    if (FFilename.isEmpty())
+        return saveProjectAs();
+    TShapeList& doc = hwState().PathList();
+    if (memoProject) {
+        const QString memo = memoWithCrLf(memoProject->toPlainText());
+        if (memo != doc.Memo())
+            doc.setMemo(memo);
+    }
+    const QByteArray bytes = projectFileBytes(doc, backdropRecords());
+    QString failure;
+    if (!writeFileAtomically(FFilename, bytes, &failure)) {
+        if (error)
+            *error = failure;
+        else
+            TPrompts::messageDlg(failure, TMsgDlgType::Error, mbOK, this);
+        return false;
+    }
+    setWindowCaption(FFilename);
+    setProjectChanged(false);
+    if (lblStatus)
+        lblStatus->setText(QStringLiteral("Saved ") + QFileInfo(FFilename).fileName());
+    doc.setLastSavedTime(QDateTime::currentDateTime());
+    if (TimerAutoSave) {
+        // Its period starts anew.
+        TimerAutoSave->stop();
+        TimerAutoSave->start();
+    }
+    return true;
+}
+
+bool TfrmHidewright::saveProjectAs()
+{
+    QString start;
+    if (!FFilename.isEmpty())
+        start = FFilename;
+    const QString chosen = TPrompts::saveFileName(this, QString(), start, QStringLiteral("Hidewright CAD|*.hwc"),
+                                                  QLatin1String(kProjectFileExt));
+    if (chosen.isEmpty())
+        return false;
+    const QString previous = FFilename;
+    FFilename = chosen;
+    if (saveProject())
+        return true;
+    // Nothing was written under the new name.
+    FFilename = previous;
+    return false;
+}
+
+bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* outcome)
+{
+    auto tr = [this](const char* key) {
+        return FMultiLang ? FMultiLang->getTranslation(FLangID, QLatin1String(key)) : QString();
+    };
+    auto finish = [outcome](TProjectLoadOutcome o) {
+        if (outcome)
+            *outcome = o;
+        return o != TProjectLoadOutcome::Unreadable;
+    };
+
+    QByteArray bytes;
+    QString reason;
+    if (!readWholeFile(fileName, bytes, reason)) {
+        TPrompts::messageDlg(QStringLiteral("%1\n%2").arg(fileName, reason), TMsgDlgType::Error, mbOK, this);
+        return finish(TProjectLoadOutcome::Unreadable);
+    }
+
+    // The new document is built whole before anything of the open one changes;
+    // no event is processed meanwhile.
+    TProjectReadResult read;
+    {
+        TWaitCursor wait;
+        TProjectReadEnv env;
+        env.translate = [this](const QString& key, const QString& lang) {
+            return FMultiLang ? FMultiLang->getTranslation(lang, key) : QString();
+        };
+        env.langId = FLangID.isEmpty() ? QStringLiteral("en") : FLangID;
+        env.color = currentColor();
+        env.thickness = currentThickness();
+        env.dash = currentDash();
+        env.palletIndexOf = [this](const THW_Path* p) {
+            const TDrawPallet* entry = getPalletOfPath(p);
+            return entry && pallets() ? pallets()->indexOf(entry) : -1;
+        };
+        env.irons = FPrickingIrons.get();
+        env.unknownIrons = &FUnknownIrons;
+        read = readProjectBytes(bytes, env);
+    }
+    if (!read.ok) {
+        QString text = tr("NotHWCFile");
+        if (text.isEmpty())
+            text = QStringLiteral("Not a Hidewright CAD file or the file is corrupted.");
+        TPrompts::messageDlg(QStringLiteral("%1\n%2\n%3").arg(text, fileName, read.detail), TMsgDlgType::Error, mbOK,
+                             this);
+        return finish(TProjectLoadOutcome::NotProject);
+    }
+
+    // Swap: the open project goes only now.
+    attachUndoHistory();
+    forgetShapePointers();
+    Clicked_Points.clear();
+    hwState().UndoHistory().clearUndoStacks();
+    hwState().UndoHistory().clearRedoStacks();
+    adoptProjectContent(hwState(), read.content);
+    FLastID = hwState().FLastID;
+    backdropRecords() = std::move(read.content.backdrops);
+
+    TShapeList& doc = hwState().PathList();
+    if (memoProject)
+        memoProject->setPlainText(memoForBox(doc.Memo()));
+    FFilename = fileName;
+    setWindowCaption(FFilename);
+    actResetViewExecute();
+    FIsRotationCenterSpecified = false;
+    FIsSnapPointManuallySet = false;
+    FIsPrintAreaAvailable = false;
+
+    const int firstLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
+    FActiveLayer = firstLayer;
+    hwState().FActiveLayer = firstLayer;
+    refreshUndoActions();
+    repaintDrawingArea();
+    refreshLayerList();
+    pushUndoSnapshot();
+    setProjectChanged(false);
+    doc.setLastChangeTime(QDateTime());
+    doc.setLastSavedTime(QDateTime());
+
+    const int duplicates = countOrDeleteProjectDuplicates(hwState(), true);
+    if (duplicates > 0) {
+        const QString ask = tr("num_duplicates") + QString::number(duplicates) + QStringLiteral("\r\n") +
+                            tr("ask_duplicates_deleted");
+        if (TPrompts::messageDlg(ask, TMsgDlgType::Confirmation, mbYes | mbNo, this) == mrYes) {
+            const int deleted = countOrDeleteProjectDuplicates(hwState(), false);
+            TPrompts::messageDlg(tr("duplicates_deleted") + QString::number(deleted), TMsgDlgType::Information, mbOK,
+                                 this);
+        }
+    }
+    return finish(TProjectLoadOutcome::Loaded);
+}

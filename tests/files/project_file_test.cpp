@@ -1,0 +1,521 @@
+// The project file: the exact writer, the reader's repairs and refusals, and
+// the meeting points a loaded document gets.
+#include "files/project_duplicates.h"
+#include "files/project_file.h"
+
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
+#include "model/pricking_iron.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "stitching/pricking_iron_presets.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+QByteArray fixtureBytes(const QString& name)
+{
+    QFile f(fixturePath(QStringLiteral("project/") + name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+struct TReadSetup {
+    TPrickingIronPresets presets;
+    std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
+    TProjectReadEnv env;
+
+    TReadSetup()
+    {
+        presets.createDefaultPrickingIrons(false, QStringLiteral("en"));
+        env.irons = &presets;
+        env.unknownIrons = &unknown;
+        // Red dashed lines belong to entry 12, plain red ones to entry 11.
+        env.palletIndexOf = [](const THW_Path* p) {
+            if (p->Color() == 0xFFFF0000u)
+                return p->Dash() == TStrokeDash::Dash ? 12 : 11;
+            return -1;
+        };
+    }
+    TProjectReadResult read(const QByteArray& bytes) const { return readProjectBytes(bytes, env); }
+};
+
+std::vector<int> ids(const TShapeList& doc)
+{
+    std::vector<int> out;
+    for (const THW_Path* p : doc.shapes())
+        out.push_back(p->ID());
+    return out;
+}
+
+THW_Path* byId(const TShapeList& doc, int id)
+{
+    for (THW_Path* p : doc.shapes())
+        if (p->ID() == id)
+            return p;
+    return nullptr;
+}
+
+// ---- the reader's repairs, one fixture each --------------------------------------------------
+
+struct TFixtureCase {
+    const char* file;
+    std::function<void(const TProjectReadResult&, const TReadSetup&)> check;
+};
+
+class ProjectFixtureTest : public ::testing::TestWithParam<TFixtureCase> {};
+
+TEST_P(ProjectFixtureTest, ReadsAsExpected)
+{
+    TReadSetup setup;
+    const QByteArray bytes = fixtureBytes(QString::fromLatin1(GetParam().file));
+    ASSERT_FALSE(bytes.isEmpty());
+    const TProjectReadResult r = setup.read(bytes);
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    ASSERT_TRUE(r.content.doc);
+    GetParam().check(r, setup);
+}
+
+const TFixtureCase kFixtureCases[] = {
+    {"lines.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         // (10, 10)-(10.003, 10): both ends round to the same hundredth, dropped.
+         EXPECT_EQ(ids(doc), (std::vector<int>{2, 3}));
+         const THW_Path* kept = byId(doc, 2);
+         EXPECT_FLOAT_EQ(kept->EndPt().x, 10.02f);
+         // Ends rounded to 0.0001 mm, the outline drawn from them.
+         const THW_Path* rounded = byId(doc, 3);
+         EXPECT_FLOAT_EQ(rounded->EndPt().x, 5.0f);
+         EXPECT_FLOAT_EQ(rounded->EndPt().y, 7.1235f);
+         EXPECT_FLOAT_EQ(rounded->Data().Points().back().Point.y, 7.1235f);
+         EXPECT_EQ(r.content.lastId, 3);
+     }},
+    {"ids.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         // 5 keeps its ID; the second 5 and the -1 get IDs above the largest
+         // ID or group ID read (group 40), in reading order.
+         EXPECT_EQ(ids(*r.content.doc), (std::vector<int>{5, 41, 42, 7}));
+         EXPECT_EQ(r.content.lastId, 42);
+         EXPECT_EQ(r.content.renumbered, 2);
+     }},
+    {"ellipses.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         ASSERT_EQ(doc.Count(), 5);
+         // 20 x 20.005 is a circle within 0.01 and stays.
+         EXPECT_EQ(doc[0]->ShapeType(), QStringLiteral("ELLIPSE"));
+         EXPECT_EQ(doc[0]->ID(), 1);
+         // 20 x 20.02 becomes four curves of its own size (half axes 10 and
+         // 10.01 around (100, 50)), with its style and fresh IDs.
+         double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+         for (int i = 1; i < 5; ++i) {
+             const THW_Path* b = doc[i];
+             EXPECT_EQ(b->ShapeType(), QStringLiteral("BEZIER"));
+             EXPECT_EQ(b->Color(), 0xFFFF0000u);
+             EXPECT_EQ(b->Dash(), TStrokeDash::Dash);
+             EXPECT_FLOAT_EQ(b->Thickness(), 0.5f);
+             EXPECT_EQ(b->PalletIndex(), 3);
+             EXPECT_EQ(b->LayerID(), 0);
+             // The replaced ellipse's ID is free again: 2 to 5.
+             EXPECT_EQ(b->ID(), 1 + i);
+             for (const TPointF& q : {b->StartPt(), b->EndPt()}) {
+                 minX = std::min(minX, double(q.x));
+                 maxX = std::max(maxX, double(q.x));
+                 minY = std::min(minY, double(q.y));
+                 maxY = std::max(maxY, double(q.y));
+             }
+         }
+         EXPECT_NEAR(minX, 90.0, 1e-3);
+         EXPECT_NEAR(maxX, 110.0, 1e-3);
+         EXPECT_NEAR(minY, 50.0 - 10.01, 1e-3);
+         EXPECT_NEAR(maxY, 50.0 + 10.01, 1e-3);
+         EXPECT_EQ(r.content.lastId, 5);
+     }},
+    {"palette.hwc",
+     [](const TProjectReadResult& r, const TReadSetup& s) {
+         const TShapeList& doc = *r.content.doc;
+         // A hole always takes entry 36, whatever its record says.
+         EXPECT_EQ(byId(doc, 1)->PalletIndex(), 36);
+         // No "plidx": the entry of its colour and dash.
+         EXPECT_EQ(byId(doc, 2)->PalletIndex(), 12);
+         EXPECT_EQ(byId(doc, 3)->PalletIndex(), 7);
+         // F 3.85 is a preset: the hole points at that group's iron.
+         ASSERT_NE(byId(doc, 1)->PrickingIron(), nullptr);
+         EXPECT_NE(s.presets.groupOfIron(byId(doc, 1)->PrickingIron()), nullptr);
+         EXPECT_FLOAT_EQ(byId(doc, 1)->PrickingIron()->Pitch(), 3.85f);
+         EXPECT_TRUE(s.unknown.empty());
+     }},
+    {"no_layers.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         ASSERT_EQ(doc.Layers(), (std::vector<int>{0}));
+         EXPECT_TRUE(doc.layerVisible(0));
+         EXPECT_EQ(doc.LayerName(0), QStringLiteral("Layer 1"));
+     }},
+    {"restored_layer.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         ASSERT_EQ(doc.Layers(), (std::vector<int>{0, 4}));
+         EXPECT_EQ(doc.LayerName(4), QStringLiteral("Layer 5"));
+         EXPECT_TRUE(doc.layerVisible(4));
+         EXPECT_FALSE(doc.IsIndependentLayer(4));
+         // The line on the restored layer meets the line it crosses.
+         ASSERT_EQ(r.content.intersections->Count(), 1);
+         const TIntersection* it = r.content.intersections->Items(0);
+         EXPECT_NEAR(it->Point().x, 5.0, 1e-4);
+         EXPECT_NEAR(it->Point().y, 0.0, 1e-4);
+     }},
+    {"empty_pages.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         ASSERT_EQ(doc.printPageCount(), 1);
+         EXPECT_TRUE(doc.PrintOffset()[0].exactlyEquals(TPointF(0.0f, 0.0f)));
+         EXPECT_TRUE(doc.PrintTarget()[0]);
+         EXPECT_EQ(doc.PrintScalePos()[0], 0);
+     }},
+    {"repeated_layer.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         ASSERT_EQ(doc.Layers(), (std::vector<int>{0, 2}));
+         EXPECT_EQ(doc.LayerName(0), QStringLiteral("First"));
+         EXPECT_TRUE(doc.layerVisible(0));
+         EXPECT_FALSE(doc.IsIndependentLayer(0));
+     }},
+    {"full.hwc",
+     [](const TProjectReadResult& r, const TReadSetup&) {
+         const TShapeList& doc = *r.content.doc;
+         EXPECT_EQ(doc.Memo(), QString::fromUtf8("first line\r\nsecond / line \xC3\xA9"));
+         ASSERT_EQ(doc.Layers(), (std::vector<int>{0, 1}));
+         EXPECT_EQ(doc.LayerName(0), QString::fromUtf8("Outer \xC3\xA9/1"));
+         EXPECT_FALSE(doc.layerVisible(1));
+         EXPECT_TRUE(doc.IsIndependentLayer(1));
+         ASSERT_EQ(doc.printPageCount(), 2);
+         EXPECT_FLOAT_EQ(doc.PrintOffset()[1].x, 180.5f);
+         EXPECT_FALSE(doc.PrintTarget()[1]);
+         EXPECT_EQ(doc.PrintScalePos()[1], 4);
+         ASSERT_EQ(r.content.backdrops.size(), 1u);
+         EXPECT_EQ(jsonToText(r.content.backdrops[0].get(QStringLiteral("fullpath"))),
+                   QStringLiteral("C:\\scans\\wallet.png"));
+         // The two crossing lines on layer 0 meet; the line on the hidden
+         // layer meets nothing.
+         ASSERT_EQ(r.content.intersections->Count(), 1);
+         EXPECT_NEAR(r.content.intersections->Items(0)->Point().x, 10.0, 1e-4);
+         EXPECT_FALSE(doc.IsChanged());
+         EXPECT_TRUE(doc.LastSavedTime().isNull());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ProjectFixtureTest, ::testing::ValuesIn(kFixtureCases),
+                         [](const ::testing::TestParamInfo<TFixtureCase>& info) {
+                             QString n = QString::fromLatin1(info.param.file);
+                             n.chop(4);
+                             return n.toStdString();
+                         });
+
+TEST(ProjectDuplicates, CountsWithoutChangingThenDeletes)
+{
+    TReadSetup setup;
+    TProjectReadResult r = setup.read(fixtureBytes(QStringLiteral("duplicates.hwc")));
+    ASSERT_TRUE(r.ok);
+    THWState state;
+    adoptProjectContent(state, r.content);
+    EXPECT_EQ(countOrDeleteProjectDuplicates(state, true), 3);
+    EXPECT_EQ(state.PathList().Count(), 5);
+    EXPECT_EQ(countOrDeleteProjectDuplicates(state, false), 3);
+    EXPECT_EQ(ids(state.PathList()), (std::vector<int>{1, 5}));
+}
+
+// ---- writing and reading back ---------------------------------------------------------------------
+
+// A document with a shape of most kinds, two layers and two print pages.
+std::unique_ptr<THWState> sampleState(TPrickingIron* iron)
+{
+    auto s = std::make_unique<THWState>();
+    TShapeList& doc = s->PathList();
+    doc.addLayer(3, QString::fromUtf8("Inner \xC3\xA9 / \"q\""), false);
+    doc.setIsIndependentLayer(3, true);
+    doc.setMemo(QString::fromUtf8("Wallet \xC3\xA9\r\nback/front\ttab"));
+    doc.addPrintPage(TPointF(190.25f, -3.5f), false, 3);
+    auto add = [&](std::unique_ptr<THW_Path> p, int layer) { doc.add(std::move(p), layer); };
+    auto l = s->createPath(0);
+    l->drawLinePath(TPointF(0.0f, 0.0f), TPointF(30.3f, 10.1f));
+    add(std::move(l), 0);
+    auto b = s->createPath(2);
+    b->drawBezierPath(TPointF(0.0f, 5.0f), TPointF(10.0f, 25.0f), TPointF(20.0f, -15.0f), TPointF(30.0f, 5.0f));
+    add(std::move(b), 0);
+    auto a = s->createPath(3);
+    a->drawArcPath(TPointF(15.0f, 15.0f), TPointF(8.0f, 8.0f), TPointF(23.0f, 15.0f), TPointF(15.0f, 23.0f), 90.0f);
+    add(std::move(a), 3);
+    auto c = s->createPath(4);
+    c->drawEllipsePath(TPointF(40.0f, 40.0f), 12.5f, 12.5f);
+    add(std::move(c), 3);
+    auto h = s->createPath(36);
+    h->createStichPath(TPointF(5.0f, 5.0f), false, iron, 30.0f, 0.0f);
+    add(std::move(h), 0);
+    // As after any command: the snapshot settles the lines (rounded ends, centre).
+    s->UndoHistory().pushUndoSnapshot();
+    return s;
+}
+
+bool isOneAsciiLine(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF") || !bytes.endsWith("\r\n"))
+        return false;
+    const QByteArray body = bytes.mid(3, bytes.size() - 5);
+    for (char ch : body)
+        if (static_cast<unsigned char>(ch) > 0x7F || ch == '\r' || ch == '\n')
+            return false;
+    return true;
+}
+
+TEST(ProjectWriter, ReopenedFileSavesToTheSameBytes)
+{
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    std::unique_ptr<THWState> s = sampleState(&iron);
+    const std::vector<TJsonValue> backdrops{parseJson(QByteArray(R"({"fullpath":"D:\/img\/a.png","zipbmp":"QUJD"})"))};
+    const QByteArray first = projectFileBytes(s->PathList(), backdrops);
+    EXPECT_TRUE(isOneAsciiLine(first));
+
+    TReadSetup setup;
+    const TProjectReadResult r = setup.read(first);
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    const QByteArray second = projectFileBytes(*r.content.doc, r.content.backdrops);
+    if (second != first) {
+        qsizetype at = 0;
+        while (at < first.size() && at < second.size() && first[at] == second[at])
+            ++at;
+        ADD_FAILURE() << "differs at " << at << ":\n" << first.mid(std::max<qsizetype>(0, at - 80), 200).toStdString()
+                      << "\n" << second.mid(std::max<qsizetype>(0, at - 80), 200).toStdString();
+    }
+
+    // Layers, memo and pages come back as they were.
+    const TShapeList& doc = *r.content.doc;
+    EXPECT_EQ(doc.Layers(), s->PathList().Layers());
+    EXPECT_EQ(doc.LayerName(3), s->PathList().LayerName(3));
+    EXPECT_FALSE(doc.layerVisible(3));
+    EXPECT_TRUE(doc.IsIndependentLayer(3));
+    EXPECT_EQ(doc.Memo(), s->PathList().Memo());
+    ASSERT_EQ(doc.printPageCount(), 2);
+    EXPECT_EQ(doc.PrintScalePos()[1], 3);
+    ASSERT_EQ(doc.Count(), s->PathList().Count());
+    for (int i = 0; i < doc.Count(); ++i)
+        EXPECT_EQ(doc[i]->toJson().members().size(), s->PathList()[i]->toJson().members().size()) << i;
+}
+
+TEST(ProjectWriter, EscapesAsTheFileFormatWants)
+{
+    TReadSetup setup;
+    const TProjectReadResult r = setup.read(fixtureBytes(QStringLiteral("full.hwc")));
+    ASSERT_TRUE(r.ok);
+    const QByteArray out = projectFileBytes(*r.content.doc, r.content.backdrops);
+    EXPECT_TRUE(isOneAsciiLine(out));
+    EXPECT_TRUE(out.contains(R"("memo":"first line\r\nsecond \/ line \u00E9")")) << out.left(200).toStdString();
+    EXPECT_TRUE(out.contains(R"("nam":"Outer \u00E9\/1")"));
+    EXPECT_FALSE(out.contains("\\u00e9"));
+    // Layer IDs are numbers, flags "-1"/"0"; pages write a Boolean and an integer.
+    EXPECT_TRUE(out.contains(R"({"id":1,"chk":"0","nam":"Hidden","indp":"-1"})"));
+    EXPECT_TRUE(out.contains(R"("target":false,"scalepos":4})"));
+    // The backdrop record goes back as it came.
+    EXPECT_TRUE(out.contains(R"("backdrops":[{"fullpath":"C:\\scans\\wallet.png","left":"10.0","top":"20.0","dpi":"300.0"}])"));
+}
+
+TEST(ProjectWriter, KeyOrderSeenByAnIndependentReader)
+{
+    const QString jq = QStandardPaths::findExecutable(QStringLiteral("jq"));
+    ASSERT_FALSE(jq.isEmpty()) << "jq is installed by scripts/bootstrap";
+    TPrickingIron iron;
+    std::unique_ptr<THWState> s = sampleState(&iron);
+    QByteArray bytes = projectFileBytes(s->PathList(), {});
+    QProcess p;
+    p.start(jq, {QStringLiteral("-c"),
+                 QStringLiteral("[keys_unsorted, (.layers[0]|keys_unsorted), (.printareas[0]|keys_unsorted), "
+                                "(.meta|keys_unsorted)]")});
+    ASSERT_TRUE(p.waitForStarted());
+    // jq reads JSON text; the byte-order mark is the file's, not the text's.
+    p.write(bytes.mid(3));
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(),
+              QByteArray(R"([["meta","layers","shapes","backdrops","printareas"],["id","chk","nam","indp"],)"
+                         R"(["offset","target","scalepos"],["file_type","version","memo"]])"));
+}
+
+TEST(ProjectReader, TextEncodingsAreReadAsText)
+{
+    TReadSetup setup;
+    const QByteArray withBom = fixtureBytes(QStringLiteral("full.hwc"));
+    const QByteArray utf8 = withBom.mid(3);
+    // UTF-16 little endian with its byte-order mark.
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& b : {withBom, utf8, utf16}) {
+        const TProjectReadResult r = setup.read(b);
+        ASSERT_TRUE(r.ok) << r.detail.toStdString();
+        EXPECT_EQ(r.content.doc->Count(), 3);
+        EXPECT_EQ(r.content.doc->LayerName(0), QString::fromUtf8("Outer \xC3\xA9/1"));
+    }
+}
+
+// ---- refusals -------------------------------------------------------------------------------------
+
+struct TBadCase {
+    const char* name;
+    QByteArray bytes;
+    const char* detailHas;  // a part of the detail line
+};
+
+std::vector<TBadCase> badCases()
+{
+    std::vector<TBadCase> out{
+        {"empty", QByteArray(), ""},
+        {"xyz", QByteArray("xyz"), ""},
+        {"array root", QByteArray("\xEF\xBB\xBF[]\r\n"), "not a JSON object"},
+        {"no path", fixtureBytes(QStringLiteral("bad_no_path.hwc")), "shapes[0]: \"path\""},
+        {"wrong type", fixtureBytes(QStringLiteral("bad_wrong_type.hwc")), "shapes[0]: \"sp\""},
+        {"1e39", fixtureBytes(QStringLiteral("bad_big_number.hwc")), "shapes[0]: \"w\""},
+        {"id 2147483647", fixtureBytes(QStringLiteral("bad_id.hwc")), "shapes[0]: \"id\""},
+        {"scalepos 7", fixtureBytes(QStringLiteral("bad_scalepos.hwc")), "printareas[0]: \"scalepos\""},
+        {"layer without name", fixtureBytes(QStringLiteral("bad_layer_record.hwc")), "layers[0]: \"nam\""},
+        {"nesting 100000 deep", QByteArray(100000, '[') + QByteArray(100000, ']'), ""},
+        {"deep inside a record",
+         QByteArray(R"({"shapes":[{"id":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]}", ""},
+        {"huge path coordinate",
+         fixtureBytes(QStringLiteral("lines.hwc")).replace("M10,10 L10.02,10", "M10,10 L1e39,10"),
+         "shapes[1]: \"path\""},
+        {"group id too large",
+         fixtureBytes(QStringLiteral("ids.hwc")).replace(R"("gid":"40")", R"("gid":"2147483000")"),
+         "shapes[3]: \"gid\""},
+        {"layer id too large", QByteArray(R"({"layers":[{"id":2147483647,"chk":"-1","nam":"x"}]})"), "layers[0]: \"id\""},
+    };
+    return out;
+}
+
+TEST(ProjectReader, RefusesBadInputWithAReason)
+{
+    TReadSetup setup;
+    for (const TBadCase& c : badCases()) {
+        SCOPED_TRACE(c.name);
+        const size_t ironsBefore = setup.unknown.size();
+        const TProjectReadResult r = setup.read(c.bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.detail.isEmpty());
+        EXPECT_TRUE(r.detail.contains(QString::fromLatin1(c.detailHas))) << r.detail.toStdString();
+        EXPECT_TRUE(r.content.doc == nullptr);
+        EXPECT_EQ(setup.unknown.size(), ironsBefore);
+    }
+}
+
+TEST(ProjectReader, EveryCutOfAFileIsRefused)
+{
+    TReadSetup setup;
+    // Without presets the file's hole needs an iron of its own.
+    setup.env.irons = nullptr;
+    const QByteArray bytes = fixtureBytes(QStringLiteral("palette.hwc"));
+    const qsizetype end = bytes.lastIndexOf('}');
+    ASSERT_GT(end, 0);
+    for (qsizetype n = 0; n <= end; ++n) {
+        const TProjectReadResult r = setup.read(bytes.left(n));
+        ASSERT_FALSE(r.ok) << "cut at " << n;
+        ASSERT_FALSE(r.detail.isEmpty());
+    }
+    // The irons made for the hole of a refused file are not kept.
+    EXPECT_TRUE(setup.unknown.empty());
+    const TProjectReadResult whole = setup.read(bytes);
+    ASSERT_TRUE(whole.ok);
+    ASSERT_EQ(setup.unknown.size(), 1u);
+    EXPECT_EQ(setup.unknown[0]->PrickingIron()->Name(), QStringLiteral("Unknown 3.85mm"));
+    EXPECT_EQ(byId(*whole.content.doc, 1)->PrickingIron(), setup.unknown[0]->PrickingIron());
+}
+
+// ---- meeting points of a loaded document ---------------------------------------------------------
+
+struct TFlatIntersection {
+    TPointF pt;
+    const THW_Path* a;
+    const THW_Path* b;
+    bool crossing;
+    int id1, id2;
+};
+
+std::vector<TFlatIntersection> flat(const TIntersections& l)
+{
+    std::vector<TFlatIntersection> out;
+    for (const TIntersection* it : l)
+        out.push_back({it->Point(), it->Path1(), it->Path2(), it->IsCrossing(), it->PathID1(), it->PathID2()});
+    return out;
+}
+
+TEST(ProjectMeetingPoints, InDocumentOrderEqualsAddingOneByOne)
+{
+    THWState s;
+    TShapeList& doc = s.PathList();
+    doc.addLayer(1, QStringLiteral("hidden"), false);
+    doc.addLayer(2, QStringLiteral("independent"), true);
+    doc.setIsIndependentLayer(2, true);
+    std::mt19937 rng(7);
+    auto u = [&rng](float lo, float hi) { return lo + (hi - lo) * float(rng() % 100000) / 100000.0f; };
+    for (int i = 0; i < 240; ++i) {
+        auto p = s.createPath(0);
+        const TPointF c(u(0, 200), u(0, 200));
+        switch (i % 4) {
+        case 0: p->drawLinePath(c, TPointF(c.x + u(-60, 60), c.y + u(-60, 60))); break;
+        case 1:
+            p->drawBezierPath(c, TPointF(c.x + u(-40, 40), c.y + u(-40, 40)),
+                              TPointF(c.x + u(-40, 40), c.y + u(-40, 40)), TPointF(c.x + u(-60, 60), c.y + u(-60, 60)));
+            break;
+        case 2: p->drawArcPath(c, TPointF(20.0f, 20.0f), TPointF(c.x + 20, c.y), TPointF(c.x, c.y + 20), 90.0f); break;
+        default: {
+            const float d = u(5, 60);
+            p->drawEllipsePath(c, d, d);
+            break;
+        }
+        }
+        // Every few shapes, one ends exactly on the previous one's end.
+        if (i % 7 == 3 && doc.Count() > 0 && doc.Last()->ShapeType() == QLatin1String("LINE"))
+            p->drawLinePath(doc.Last()->EndPt(), c);
+        doc.add(std::move(p), int(rng() % 3));
+    }
+    TIntersections oneByOne;
+    for (int i = 0; i < doc.Count(); ++i) {
+        std::vector<THW_Path*> prefix(doc.shapes().begin(), doc.shapes().begin() + i + 1);
+        addPathIntersectionsOf(doc, prefix, oneByOne, doc[i]);
+    }
+    TIntersections batched;
+    addIntersectionsInDocumentOrder(doc, batched);
+    const auto a = flat(oneByOne), b = flat(batched);
+    ASSERT_GT(a.size(), 50u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(a[i].pt.exactlyEquals(b[i].pt)) << i;
+        EXPECT_EQ(a[i].a, b[i].a) << i;
+        EXPECT_EQ(a[i].b, b[i].b) << i;
+        EXPECT_EQ(a[i].crossing, b[i].crossing) << i;
+        EXPECT_EQ(a[i].id1, b[i].id1) << i;
+        EXPECT_EQ(a[i].id2, b[i].id2) << i;
+    }
+    // An earlier shape on the hidden layer is no partner.
+    for (const auto& it : b) {
+        const THW_Path* earlier = doc.indexOf(it.a) < doc.indexOf(it.b) ? it.a : it.b;
+        EXPECT_NE(earlier->LayerID(), 1);
+    }
+}
+
+}  // namespace
