@@ -37,6 +37,11 @@ void setCommandLineProjectLoader(TProjectLoader loader)
     projectLoader() = std::move(loader);
 }
 
+bool hasCommandLineProjectLoader()
+{
+    return static_cast<bool>(projectLoader());
+}
+
 bool loadCommandLineProject(TfrmHidewright* window, const QString& fileName)
 {
     if (!projectLoader())

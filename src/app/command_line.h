@@ -32,4 +32,6 @@ QString newInstanceID(const QTime& time = QTime::currentTime());
 // registers it; until then no project is read (and nothing is written).
 using TProjectLoader = std::function<bool(TfrmHidewright*, const QString&)>;
 void setCommandLineProjectLoader(TProjectLoader loader);
+// True once a reader has been registered.
+bool hasCommandLineProjectLoader();
 bool loadCommandLineProject(TfrmHidewright* window, const QString& fileName);

@@ -67,6 +67,9 @@ void TfrmHidewright::updateLastId()
 
 void TfrmHidewright::installProjectFile()
 {
+    // A reader registered before (a test's) stays.
+    if (hasCommandLineProjectLoader())
+        return;
     setCommandLineProjectLoader([](TfrmHidewright* w, const QString& f) { return w && w->loadProject(f); });
 }
 
