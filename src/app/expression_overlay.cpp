@@ -1,5 +1,6 @@
 #include "app/expression_overlay.h"
 
+#include "app/decimal_point.h"
 #include "app/expression_parser.h"
 #include "app/number_box.h"
 
@@ -16,6 +17,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
+        input = withDecimalPoint(input);
         for (QChar c : input)
             if (!TGlobalEditBox::isAcceptedChar(c))
                 return Invalid;

@@ -1,7 +1,8 @@
 #pragma once
 // The in-place expression editor of length boxes. A click on a registered box
 // lays a plain edit over it in which an expression such as 100/3 may be typed
-// (only the characters 0-9 . + - / * are taken); leaving the edit evaluates the
+// (only the characters 0-9 . + - / * are taken; a decimal comma is read as
+// the point); leaving the edit evaluates the
 // expression and makes the result the box's value. Esc cancels. One
 // TGlobalEdit serves every registered box of every window.
 //

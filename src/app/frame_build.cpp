@@ -4,8 +4,10 @@
 // Every component carries the object name the rest of the program finds it by.
 #include "app/frm_hidewright.h"
 
+#include "app/fit_texts.h"
 #include "app/number_box.h"
 #include "app/paint_box.h"
+#include "app/web_links.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -23,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -227,7 +231,10 @@ public:
         w->setFixedWidth(64);
         FLayout->addWidget(w);
         if (unit) {
+            // Named, so that the unit word follows the length unit with the
+            // other texts of the window.
             auto* u = new QLabel(QString::fromUtf8(unit), FPage);
+            u->setObjectName(QStringLiteral("lblUnit_") + w->objectName());
             FLayout->addWidget(u);
         }
         return w;
@@ -247,11 +254,54 @@ QWidget* addPage(QTabWidget* tabs, const char* name, const char* caption)
     return page;
 }
 
+// A page of the option bar: a row that scrolls sideways when the window is
+// too narrow for it, rather than squeezing its controls over each other. The
+// returned widget holds the row.
+QWidget* addBarPage(QTabWidget* tabs, const char* name, const char* caption)
+{
+    auto* page = new QScrollArea(tabs);
+    page->setObjectName(QString::fromLatin1(name));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* row = new QWidget(page);
+    row->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Row"));
+    page->setWidget(row);
+    tabs->addTab(page, QString::fromUtf8(caption));
+    return row;
+}
+
 QWidget* makePanel(QWidget* parent, const char* name)
 {
     auto* w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// The number boxes' own handlers: a click (for the pitch and hole count: the
+// focus) selects the whole text, so that typing replaces it; the radius,
+// offset and marking boxes take their value from the text while it is typed.
+// The length boxes' clicks go to the expression overlay at the first idle
+// step, which replaces these click handlers for them.
+void wireNumberBoxHandlers(QWidget* window)
+{
+    auto box = [window](const char* name) { return window->findChild<TNumberBox*>(QString::fromLatin1(name)); };
+    for (const char* name :
+         {"nbLineLength1", "nbLineAngle", "nbEllipseXlen1", "nbEllipseYlen1", "nbRforArc1", "nbArc_HalfMoonRatio",
+          "nbRectWidth1", "nbRectHeight1", "nbR", "nbOffsetDist1", "nbCenterLineLength1", "nbNumDividingCenter",
+          "nbMarkingDistance1", "nbMarkLen1", "nbBackdropX1", "nbBackdropAngle", "nbBackdropDpi", "nbBackdropY1",
+          "nbNotchDepth1", "nbNotchAngle", "nbMandala_NumSections", "nbMandala_Rotation", "nbMandala_circle_factor",
+          "nbTextRotation", "nbTextTracking", "nbTextRadius1", "nbFontSize"})
+        selectAllOnClick(box(name));
+    for (const char* name : {"nbFixedPitchLen1", "nbNumOfStitchingHoles"})
+        if (TNumberBox* b = box(name))
+            QObject::connect(b, &TNumberBox::focusEntered, b, [b] {
+                // After the press that gave the focus has placed the cursor.
+                QTimer::singleShot(0, b, [b] { b->selectAll(); });
+            });
+    for (const char* name : {"nbR", "nbOffsetDist1", "nbMarkingDistance1", "nbMarkLen1"})
+        followTypedText(box(name));
 }
 
 } // namespace
@@ -291,6 +341,16 @@ void TfrmHidewright::buildFrame()
     buildTimers();
     connectActionSlots();
     bindButtonsToActions();
+    wireNumberBoxHandlers(this);
+    installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup}, [this] {
+        layoutOverlayPanels();
+        // The option bar makes room for its scroll bar when its row is cut.
+        auto* page = qobject_cast<QScrollArea*>(tabConTop->currentWidget());
+        const bool cut = page && page->widget() && page->widget()->minimumSizeHint().width() > page->width();
+        const int height = 40 + (cut ? page->horizontalScrollBar()->sizeHint().height() : 0);
+        if (tabConTop->height() != height)
+            tabConTop->setFixedHeight(height);
+    });
 }
 
 // The command buttons of the top bar run their action, follow its enabled
@@ -404,11 +464,13 @@ void TfrmHidewright::buildMenus()
     QMenu* miToParts = menu(miTools, "miToParts", "Paths");
     add(miToParts, {"actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
                     "actConvertArcToBezier"});
+    // The two submenus are shown for their actions and take their captions.
     QMenu* alignMenu = menu(miTools, "miAlignment", "Alignment");
-    alignMenu->menuAction()->setText(action(QStringLiteral("actAlignment"))->text());
+    alignMenu->setProperty("translationKey", QStringLiteral("actAlignment"));
     add(alignMenu, {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actAlignMiddleH",
                     "actAlignMiddleV"});
     QMenu* orderMenu = menu(miTools, "miOrder", "Order");
+    orderMenu->setProperty("translationKey", QStringLiteral("actOrder"));
     add(orderMenu, {"actOrder_BringToFront", "actOrder_SendToBack"});
     QMenu* bezierMenu = menu(miTools, "miBezier", "Bezier");
     add(bezierMenu, {"actShowHideBeizerOffsetSupportLInes", "actBezierCp_makeOpponentSameLength",
@@ -434,19 +496,22 @@ void TfrmHidewright::buildMenus()
                   "actLayer_HideOtherLayers", "actLayer_ShowAllLayers", "actLayer_IgnoreLayer",
                   "actLayer_ToggleIndependentLayer", "actLayer_HighlightShapesOnCurrentLayer"});
 
-    miLanguage = menu(nullptr, "miLanguage", "Language");
+    // The Language menu's caption and fixed items read the same in every language.
+    miLanguage = menu(nullptr, "miLanguage", "言語(Language)");
     QAction* splitter = miLanguage->addSeparator();
     splitter->setObjectName(QStringLiteral("miSplitter"));
-    QAction* translator = miLanguage->addAction(QStringLiteral("Become a translator..."));
+    QAction* translator = miLanguage->addAction(
+        QStringLiteral("Would like to contribute to translate Hidewright CAD to your own language?"));
     translator->setObjectName(QStringLiteral("miBecomeATranslator"));
+    connect(translator, &QAction::triggered, this, [] { openURL(TWebLinks::translatorPageUrl()); });
     QAction* importItem = action(QStringLiteral("actImportTranslationFile"));
-    importItem->setText(QStringLiteral("Import Translation File..."));
+    importItem->setText(QStringLiteral("Import Translation TSV File..."));
     miLanguage->addAction(importItem);
 
-    QMenu* miHelp = menu(nullptr, "miHelp", "Help");
-    add(miHelp, {"actVisitWebsite", "actVisitYouTube", "actVisitTwitter", "actVisitFAQ", "", "actViewHotKeyList",
-                 "actHowToUseMandala", "", "actViewReleaseNotes", "actShowReleaseNote", "actShowLicenseAgreement",
-                 "actShowDonation", "", "actShowAbout"});
+    QMenu* miHelp = menu(nullptr, "miHelp", "&Help");
+    add(miHelp, {"actVisitWebsite", "actVisitTwitter", "actVisitYouTube", "actOpenDemoProject", "",
+                 "actHowToUseMandala", "", "actViewHotKeyList", "actVisitFAQ", "actViewReleaseNotes", "",
+                 "actShowLicenseAgreement", "actShowReleaseNote", "", "actShowDonation", "actShowAbout"});
 
     // Pop-up menus.
     pmLinePalette = new QMenu(this);
@@ -512,7 +577,7 @@ void TfrmHidewright::buildTopTabs()
     tabConTop->setMinimumWidth(0);
 
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Home", "Home");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Home", "Home");
         TRow r(p);
         r.button("btnUndo", "Undo")->setFixedWidth(65);
         r.button("BtnRedo", "Redo")->setFixedWidth(65);
@@ -528,7 +593,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbTangentCircleDispStep", 1, 0.1, 100, 1);
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Line", "Line");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Line", "Line");
         TRow r(p);
         r.label("lblLineAngle", "Angle:");
         r.radio("rbLineAngleNone", "None", true);
@@ -540,7 +605,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbLineLength1", 10, 0, 100000, 2, "mm");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Ellipse", "Ellipse");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Ellipse", "Ellipse");
         TRow r(p);
         r.check("chkEllipseXlen", "Width:");
         r.number("nbEllipseXlen1", 10, 0, 1000, 2, "mm");
@@ -548,7 +613,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbEllipseYlen1", 10, 0, 1000, 2, "mm");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Arc", "Arc");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Arc", "Arc");
         TRow r(p);
         r.radio("rbArc_R", "Radius:");
         r.number("nbRforArc1", 10, 0, 100000, 2, "mm");
@@ -557,7 +622,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbArc_HalfMoonRatio", 0.5, 0, 1, 3);
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Rect", "Rectangle");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Rect", "Rectangle");
         TRow r(p);
         r.check("chkRectWidth", "Width:");
         r.number("nbRectWidth1", 30, 0, 1000, 2, "mm");
@@ -565,7 +630,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbRectHeight1", 30, 0, 1000, 2, "mm");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Text", "Text");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Text", "Text");
         TRow r(p);
         r.edit("edText", 180);
         cmbFontNames = r.combo("cmbFontNames", 160);
@@ -580,7 +645,7 @@ void TfrmHidewright::buildTopTabs()
         r.button("btnCancelTextEditing", "Cancel");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Pricking", "Pricking");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Pricking", "Pricking");
         TRow r(p);
         r.check("chkInverted", "Reverse");
         r.check("chkReduceOneBlade", "Reduce 1 Blade", true);
@@ -597,20 +662,20 @@ void TfrmHidewright::buildTopTabs()
         r.check("chkShowEvenStitches", "Even", true);
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Mentori", "Corner");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Mentori", "Corner");
         TRow r(p);
         r.label("lblMentoriRadius", "Radius:");
         r.number("nbR", 5, 0, 100000, 2, "mm");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Offset", "Offset");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Offset", "Offset");
         TRow r(p);
         r.label("lblOffsetWidth", "Offset:");
         r.number("nbOffsetDist1", 3, -100000, 100000, 2, "mm");
         r.button("btnDrawOuterOffsetEdge", "Outer offset edge");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_CenterLine", "Center line");
+        QWidget* p = addBarPage(tabConTop, "tabTop_CenterLine", "Center line");
         TRow r(p);
         r.label("lblCenterLineLen", "Length:");
         r.number("nbCenterLineLength1", 10, 0, 100000, 2, "mm");
@@ -619,18 +684,19 @@ void TfrmHidewright::buildTopTabs()
         r.check("chkDrawEdges", "Draw edges");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_DistMarking", "Distance marking");
+        QWidget* p = addBarPage(tabConTop, "tabTop_DistMarking", "Distance marking");
         TRow r(p);
-        r.label("lblMarkingPos1", "Distance:");
-        r.number("nbMarkingDistance1", 3, -100000, 100000, 2, "mm");
-        r.label("lblMarkingPos2", "from the line");
+        // The label after the box carries the unit itself.
+        r.label("lblMarkingPos1", "Put a mark at");
+        r.number("nbMarkingDistance1", 3, -100000, 100000, 2);
+        r.label("lblMarkingPos2", "mm from the clicked Point");
         r.label("lblMarkingLineLen", "Mark length:");
         r.number("nbMarkLen1", 5, 0, 100000, 2, "mm");
         r.check("chkDrawFirstPos", "Draw first position");
         r.check("chkContinuousDistanceMarking", "Continuous");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Trimming", "Trimming");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Trimming", "Trimming");
         TRow r(p);
         r.check("chkTrim_NotchMode", "Notch mode");
         r.label("lblNotchDepth", "Depth:");
@@ -639,7 +705,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbNotchAngle", 60, 1, 179, 1, "deg");
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Dimension", "Dimension");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Dimension", "Dimension");
         TRow r(p);
         r.check("chkDms_SingleLine", "Single line");
         r.check("chkDms_TextInside", "Text inside");
@@ -657,7 +723,7 @@ void TfrmHidewright::buildTopTabs()
         pal->setCurrentIndex(7);
     }
     {
-        QWidget* p = addPage(tabConTop, "tabTop_Backdrop", "Backdrop");
+        QWidget* p = addBarPage(tabConTop, "tabTop_Backdrop", "Backdrop");
         TRow r(p);
         r.button("btnAddBackdrop", "Add...");
         r.button("btnDeleteBackdrop", "Delete")->setEnabled(false);
@@ -764,6 +830,7 @@ void TfrmHidewright::buildCentre(QWidget* host)
         col->setSpacing(0);
         auto* header = new QToolButton(Expander1);
         header->setObjectName(QStringLiteral("Expander1Header"));
+        header->setProperty("translationKey", QStringLiteral("Expander1"));
         header->setText(QStringLiteral("Memo"));
         header->setCheckable(true);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -820,10 +887,10 @@ void TfrmHidewright::buildRightTabs()
         QWidget* p = addPage(tabRight, "TabPrickingIrons", "Pricking Irons");
         auto* col = new QVBoxLayout(p);
         col->setContentsMargins(2, 2, 2, 2);
-        auto* btn = new QPushButton(QStringLiteral("Open Pricking Iron Toolbox..."), p);
+        auto* btn = new QToolButton(p);
         btn->setObjectName(QStringLiteral("btnOpenPrickingToolbox"));
-        connect(btn, &QPushButton::clicked, this,
-                [this] { action(QStringLiteral("actChangeStitchingHoleShape"))->trigger(); });
+        btn->setDefaultAction(action(QStringLiteral("actChangeStitchingHoleShape")));
+        btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tvPrickingIrons = new QTreeWidget(p);
         tvPrickingIrons->setObjectName(QStringLiteral("tvPrickingIrons"));
         tvPrickingIrons->setHeaderHidden(true);
@@ -1051,9 +1118,13 @@ void TfrmHidewright::buildSidePanels()
     pnlRightBase->setLayout(new QVBoxLayout);
     pnlRightBase->layout()->setContentsMargins(0, 0, 0, 0);
     col->addWidget(pnlRightBase, 1);
-    auto* label32 = new QLabel(QStringLiteral("<a href=\"#\">Settings...</a>"), pnlRight);
+    // The settings link shows the command's caption in the current language.
+    auto* label32 = new QToolButton(pnlRight);
     label32->setObjectName(QStringLiteral("Label32"));
-    connect(label32, &QLabel::linkActivated, this, [this] { action(QStringLiteral("actOpenOptions"))->trigger(); });
+    label32->setDefaultAction(action(QStringLiteral("actOpenOptions")));
+    label32->setAutoRaise(true);
+    label32->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    label32->setCursor(Qt::PointingHandCursor);
     col->addWidget(label32);
 
     CalloutPanel1 = makePanel(centralWidget(), "CalloutPanel1");

@@ -29,12 +29,14 @@ protected:
     }
 };
 
-TClickLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QString& family, qreal size)
+// Sizes are in pixels, so that the box's fixed 439 by 459 holds its texts on
+// every screen.
+TClickLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QString& family, int sizePx)
 {
     auto* l = new TClickLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     QFont f(family);
-    f.setPointSizeF(size);
+    f.setPixelSize(sizePx);
     l->setFont(f);
     return l;
 }
@@ -76,7 +78,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent, Qt::Popup | Qt::Frameles
     lblVersion = makeLabel(this, "lblVersion", QStringLiteral("ver" HW_VERSION), meiryo, 14);
     Label1 = makeLabel(this, "Label1", QStringLiteral("Made by leatherworkers, for leatherworkers."), meiryo, 14);
     Label1->setAlignment(Qt::AlignCenter);
-    top->addSpacing(8);
+    top->setContentsMargins(12, 0, 12, 0);
+    top->setSpacing(12);
     top->addWidget(lblVersion);
     top->addWidget(Label1, 1);
     col->addLayout(top);
@@ -84,12 +87,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent, Qt::Popup | Qt::Frameles
     auto* grid = new QGridLayout;
     grid->setContentsMargins(12, 0, 12, 0);
     grid->setVerticalSpacing(0);
-    auto* website = makeLabel(this, "lblWebsite", TWebLinks::siteDisplayText(), arial, 11);
-    auto* twitter = makeLabel(this, "lblTwitter", TWebLinks::socialPageUrl(), arial, 9);
-    auto* youtube = makeLabel(this, "lblYouTube", TWebLinks::videoChannelUrl(), arial, 9);
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Website:"), arial, 11);
-    Label4 = makeLabel(this, "Label4", QStringLiteral("X(Twitter):"), arial, 9);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("YouTube:  "), arial, 9);
+    auto* website = makeLabel(this, "lblWebsite", TWebLinks::siteDisplayText(), arial, 15);
+    auto* twitter = makeLabel(this, "lblTwitter", TWebLinks::socialPageUrl(), arial, 12);
+    auto* youtube = makeLabel(this, "lblYouTube", TWebLinks::videoChannelUrl(), arial, 12);
+    Label3 = makeLabel(this, "Label3", QStringLiteral("Website:"), arial, 15);
+    Label4 = makeLabel(this, "Label4", QStringLiteral("X(Twitter):"), arial, 12);
+    Label2 = makeLabel(this, "Label2", QStringLiteral("YouTube:  "), arial, 12);
     for (TClickLabel* l : {website, twitter, youtube}) {
         l->setCursor(Qt::PointingHandCursor);
         l->setStyleSheet(QStringLiteral("color: #3a7bd5; text-decoration: underline;"));

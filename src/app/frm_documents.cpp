@@ -126,8 +126,12 @@ void TfrmDocuments::build()
     tabDonation = makePage(tabDocuments, "tabDonation");
     {
         auto* dc = new QVBoxLayout(tabDonation);
-        auto* request = new QLabel(tabDonation);
-        request->setObjectName(QStringLiteral("lblDonationRequest"));
+        // The page's own texts are named by their phrases' keys, so that the
+        // window's translation reaches them.
+        auto* request = new QLabel(QStringLiteral("Your donation keeps Hidewright CAD free and helps its further "
+                                                  "development. Thank you for your support!"),
+                                   tabDonation);
+        request->setObjectName(QStringLiteral("lblDC_Donation"));
         request->setWordWrap(true);
         dc->addWidget(request);
         auto* row = new QHBoxLayout;
@@ -135,6 +139,9 @@ void TfrmDocuments::build()
         pnlGift->setObjectName(QStringLiteral("pnlGift"));
         auto* giftRow = new QHBoxLayout(pnlGift);
         giftRow->setContentsMargins(0, 0, 0, 0);
+        auto* gift = new QLabel(QStringLiteral("Gift Card"), pnlGift);
+        gift->setObjectName(QStringLiteral("lblGift"));
+        giftRow->addWidget(gift);
         btnGiftCard = makeButton(pnlGift, "btnGiftCard", QStringLiteral("Gift Card"));
         giftRow->addWidget(btnGiftCard);
         row->addWidget(pnlGift);
@@ -154,6 +161,9 @@ void TfrmDocuments::build()
         tabDONATION_Default = makePage(TabControl_Donation, "tabDONATION_Default");
         {
             auto* c = new QVBoxLayout(tabDONATION_Default);
+            auto* howTo = new QLabel(QStringLiteral("How to Donate"), tabDONATION_Default);
+            howTo->setObjectName(QStringLiteral("lblDONATION_HowTo"));
+            c->addWidget(howTo);
             auto* how = new QLabel(tabDONATION_Default);
             how->setObjectName(QStringLiteral("lblDonationHow"));
             how->setWordWrap(true);
@@ -189,6 +199,15 @@ void TfrmDocuments::build()
         tabDN_DonateOnline = makePage(TabControl_Donation, "tabDN_DonateOnline");
         {
             auto* c = new QVBoxLayout(tabDN_DonateOnline);
+            auto* title = new QLabel(QStringLiteral("Donate Online"), tabDN_DonateOnline);
+            title->setObjectName(QStringLiteral("lblDonateOnline"));
+            c->addWidget(title);
+            auto* description = new QLabel(QStringLiteral("You can donate by credit card through an online donation "
+                                                          "service. Click the button on the left to open its page."),
+                                           tabDN_DonateOnline);
+            description->setObjectName(QStringLiteral("lblDescriptionDonateOnline"));
+            description->setWordWrap(true);
+            c->addWidget(description);
             lblDonateOnlinePage =
                 makeLink(tabDN_DonateOnline, "lblDonateOnlinePage", QStringLiteral("How to support Hidewright CAD"));
             c->addWidget(lblDonateOnlinePage);
@@ -285,10 +304,9 @@ void TfrmDocuments::showDonation(const QString& ALangID)
     tabDocuments->setCurrentWidget(tabDonation);
     TabControl_Donation->setCurrentWidget(tabDONATION_Default);
     const QString text = documentText(QStringLiteral("donation"), ja ? QStringLiteral("ja") : QStringLiteral("en"));
-    const QString request = text.section(QStringLiteral("\n\n"), 0, 0);
+    // The request above is a translated phrase; the document's first paragraph
+    // says the same in two languages only.
     const QString how = text.section(QStringLiteral("\n\n"), 1);
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblDonationRequest")))
-        l->setText(request);
     if (auto* l = findChild<QLabel*>(QStringLiteral("lblDonationHow")))
         l->setText(how);
     pnlGift->setVisible(ja);

@@ -4,6 +4,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/expression_overlay.h"
+#include "app/fit_texts.h"
 #include "app/language_menu.h"
 #include "app/multilang.h"
 #include "app/number_box.h"
@@ -13,6 +14,7 @@
 #include "app/translate_form.h"
 #include "app/unit_switch.h"
 #include "app/side_panels.h"
+#include "app/shell_clock.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -98,7 +100,6 @@ void TfrmHidewright::FormCreate()
     FMandalaSectionColor2 = 0xFFFF0000u;
     FMandala_Circle_Factor = 1.0f;
     FActiveLayer = FLastID = FSelectionCount = FRequireSnapshotRotate = FRequireSnapshotScale = 0;
-    FStopwatch.start();
     FStopwatchDict.clear();
     FSnapPoints.clear();
     FMandala_Circle_Guides.clear();
@@ -170,6 +171,9 @@ void TfrmHidewright::FormCreate()
     // 23. Catalogs (placeholder until the catalog model exists).
     // 24. Document with its first layer; the memo starts collapsed.
     hwState();
+    // Undo and redo answer their shortcuts from the first moment, not only
+    // once the menu command has run.
+    attachUndoHistory();
     setMemoExpanded(false);
     // 25. Parts repository (placeholder).
     // 26. Command line, then the terms gate: declining must not consume an
@@ -177,6 +181,8 @@ void TfrmHidewright::FormCreate()
     const bool commandLineHandled = processCommandLine();
     // 27.
     if (!showStartupDocuments(FLangID)) {
+        // Declined: the program ends without the window.
+        hide();
         FStartupAborted = true;
         FCreated = true;
         return;
@@ -196,6 +202,8 @@ void TfrmHidewright::FormCreate()
     if (FOptions->LoadDemoProjectAtStartup())
         actOpenDemoProjectExecute();
 
+    // Commands and buttons start enabled as the empty drawing allows.
+    refreshSelectionInfo();
     TimerAutoSave->start();
     timerCheckUpdate->start();
     FCreated = true;
@@ -236,6 +244,8 @@ void TfrmHidewright::setLanguage(const QString& ALangID)
     applyLanguage(this, *FFormTranslator, *FMultiLang, ALangID, FOptions->UnitMode() == umIN, groups);
     // Keep the tree's selection on the current iron after the renaming.
     layoutOverlayPanels();
+    // The new texts are fitted once the window has laid them out.
+    requestTextFit(this);
 }
 
 void TfrmHidewright::translateForm(QWidget* form)
@@ -253,8 +263,17 @@ void TfrmHidewright::actImportTranslationFileExecute()
 
 void TfrmHidewright::fillFontNames()
 {
+    // Family names only: "C059 [UKWN]" is listed as "C059", once.
+    QStringList names;
+    for (QString family : QFontDatabase::families()) {
+        const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
+        if (foundry > 0 && family.endsWith(QLatin1Char(']')))
+            family.truncate(foundry);
+        if (!names.contains(family))
+            names << family;
+    }
     cmbFontNames->clear();
-    cmbFontNames->addItems(QFontDatabase::families());
+    cmbFontNames->addItems(names);
 }
 
 void TfrmHidewright::chooseDefaultFont()
@@ -439,7 +458,7 @@ void TfrmHidewright::repaintPalettePanels()
 
 bool TfrmHidewright::isDebounced(const QString& key, qint64 intervalMs)
 {
-    return isDebouncedAt(FStopwatchDict, key, FStopwatch.elapsed(), intervalMs);
+    return isDebouncedAt(FStopwatchDict, key, shellClock().nowMs(), intervalMs);
 }
 
 void TfrmHidewright::deselectAll()
@@ -464,6 +483,9 @@ void TfrmHidewright::pushUndoSnapshot()
     FUndoSnapshotPushed = true;
     if (pushUndoSnapshotHook)
         pushUndoSnapshotHook();
+    // Every snapshot ends with the selection facts, so that Undo, Cut, Delete
+    // and the total length follow what was just drawn.
+    refreshSelectionInfo();
 }
 
 // ---- timers --------------------------------------------------------------------

@@ -222,6 +222,18 @@ void TfrmOptions::buildControls()
     for (TNumberBox* nb : {nbOP_AutoPitchPrecision, nbOP_AutoPitchSteps, nbOP_AutoPitchGapAllowance,
                            nbPrintCalibrationX, nbPrintCalibrationY, nbBoxStitchDistance})
         connect(nb, &TNumberBox::keyDown, this, &TfrmOptions::nbOP_AutoPitchPrecisionKeyDown);
+
+    // Close spacing, so that every group, the whole calibration note included,
+    // fits the dialog's 720 pixels.
+    for (QLayout* l : findChildren<QLayout*>()) {
+        if (l == root)
+            continue;
+        l->setSpacing(3);
+        if (l->parent() != root)  // the group boxes' own layouts
+            l->setContentsMargins(8, 3, 8, 3);
+    }
+    root->setContentsMargins(10, 8, 10, 8);
+    root->setSpacing(4);
 }
 
 void TfrmOptions::nbOP_AutoPitchPrecisionKeyDown(int& key, QChar& keyChar, Qt::KeyboardModifiers shift)

@@ -1,12 +1,11 @@
 #include "app/instance_launcher.h"
 
 #include "app/command_line.h"
+#include "app/shell_clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
@@ -65,8 +64,8 @@ bool launchAnotherInstance(const QString& instanceID, QString& error)
 
 bool runLaunchTask(qint64 minimumMs)
 {
-    QElapsedTimer watch;
-    watch.start();
+    TShellClock& clock = shellClock();
+    const qint64 begun = clock.nowMs();
     bool started = false;
     try {
         QString error;
@@ -74,7 +73,7 @@ bool runLaunchTask(qint64 minimumMs)
     } catch (...) {
         started = false;
     }
-    while (watch.elapsed() < minimumMs)
-        QThread::msleep(10);
+    while (clock.nowMs() - begun < minimumMs)
+        clock.sleepMs(10);
     return started;
 }

@@ -1,5 +1,7 @@
 #include "app/language_menu.h"
 
+#include "app/fit_texts.h"
+
 #include "app/multilang.h"
 #include "app/prompts.h"
 #include "app/translate_form.h"
@@ -37,7 +39,7 @@ T* named(QObject* root, const char* name)
 void setWidthIfPresent(QWidget* window, const char* name, int width)
 {
     if (auto w = named<QWidget>(window, name))
-        w->setFixedWidth(width);
+        setDesignWidth(w, width);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "app/prompts.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <algorithm>
 #include <exception>
 
 int main(int argc, char* argv[])
@@ -18,6 +20,12 @@ int main(int argc, char* argv[])
         if (w.startupAborted())
             return 0;
         w.createDialogs();
+        // A small screen gets the whole window on it.
+        if (QScreen* screen = QApplication::primaryScreen()) {
+            const QSize avail = screen->availableGeometry().size();
+            if (w.width() > avail.width() || w.height() > avail.height())
+                w.resize(std::min(w.width(), avail.width()), std::min(w.height(), avail.height()));
+        }
         w.centerOnScreen();
         w.show();
         return app.exec();

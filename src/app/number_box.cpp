@@ -1,5 +1,6 @@
 #include "app/number_box.h"
 
+#include "app/decimal_point.h"
 #include "app/expression_parser.h"
 #include "app/prompts.h"
 #include "model/number_format.h"
@@ -15,12 +16,14 @@
 namespace {
 
 // Refuses, as they are typed or pasted, the characters a number box does not
-// take: above all the decimal comma of some locales.
+// take. The decimal key of a German or Russian keypad types a comma: it is
+// read as the decimal point, so "1,5" is 1.5 and never 15.
 class TNumberBoxValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
+        input = withDecimalPoint(input);
         for (QChar c : input)
             if (!TNumberBox::isAcceptedChar(c))
                 return Invalid;

@@ -1,6 +1,7 @@
 // The main window's options command and the dialogs it keeps for the whole run.
 #include "app/frm_hidewright.h"
 
+#include "app/fit_texts.h"
 #include "app/frm_options.h"
 #include "app/number_box.h"
 #include "app/options.h"
@@ -35,6 +36,7 @@ void TfrmHidewright::actOpenOptionsExecute()
         if (TNumberBox* prec = numberBox(QStringLiteral("nbDMS_Precision")))
             prec->setValue(FOptions->UnitMode() == umIN ? 4 : 2);
         QCoreApplication::processEvents();
+        requestTextFit(this);
         repaintDrawingArea();
     };
     runOptionsCommand(*frmOptions, *FOptions, hooks);

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/frm_documents.h"
+#include "app/length_units.h"
 #include "app/number_box.h"
 #include "app/options.h"
 #include "app/options_file.h"
@@ -46,8 +47,10 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
     st.SelectedFontName = cmbFontNames->currentText();
     if (auto* c = findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet")))
         st.DimLineType = c->currentIndex();
+    // The gap is kept in millimetres; the box shows the user's unit once the
+    // first idle step has switched the length boxes.
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDim_Gap1")))
-        st.DimGap = nb->value();
+        st.DimGap = FDoneOnce ? getLengthFromNumberBox(nb, FOptions->UnitMode()) : nb->value();
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_FontSize")))
         st.DimFontSize = nb->value();
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_Precision")))
@@ -126,6 +129,12 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
 {
     if (startupDocumentsGateForTests)
         return startupDocumentsGateForTests(this, ALangID);
+    // At the first start (and after new terms) the terms come up over the
+    // main window, which is shown as soon as it is built.
+    if (FOptions->LastLicenseVer() != QLatin1String(kTermsStamp) && !isVisible()) {
+        centerOnScreen();
+        show();
+    }
     return runStartupDocuments(this, *FOptions, ALangID, {});
 }
 

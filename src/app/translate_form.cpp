@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
@@ -30,6 +31,8 @@ void replaceFirst(QString& s, const QString& from, const QString& to)
 // shows an action or of a button bound to one, otherwise the control's own name.
 QString keyOf(const QObject* o)
 {
+    if (const QVariant key = o->property(kTranslationKeyProperty); key.isValid() && !key.toString().isEmpty())
+        return key.toString();
     if (const QVariant bound = o->property("action"); bound.isValid() && !bound.toString().isEmpty())
         return bound.toString();
     if (auto tb = qobject_cast<const QToolButton*>(o))
@@ -80,6 +83,16 @@ QSizeF textSize(const QFont& base, double size, const QString& text)
 }
 
 } // namespace
+
+QString menuCaption(const QString& phrase)
+{
+    // An "&" that stands before a blank or at the end is the character itself;
+    // one before a letter marks the letter as the shortcut.
+    static const QRegularExpression literal(QStringLiteral("&(?=\\s|$)"));
+    QString s = phrase;
+    s.replace(literal, QStringLiteral("&&"));
+    return s;
+}
 
 QString swapUnitWordToInch(const QString& text)
 {
@@ -149,13 +162,22 @@ void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const Q
         if (auto a = qobject_cast<QAction*>(c)) {
             const QString phrase = ml.getTranslation(ALangID, a->objectName());
             if (!phrase.isEmpty())
-                a->setText(phrase);
+                a->setText(menuCaption(phrase));
             continue;
         }
         if (auto m = qobject_cast<QMenu*>(c)) {
-            const QString phrase = ml.getTranslation(ALangID, m->objectName());
+            const QString phrase = ml.getTranslation(ALangID, keyOf(m));
             if (!phrase.isEmpty())
-                m->setTitle(phrase);
+                m->setTitle(menuCaption(phrase));
+            continue;
+        }
+        if (auto tabs = qobject_cast<QTabWidget*>(c)) {
+            // Tab captions are keyed by their pages' names.
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QString phrase = ml.getTranslation(ALangID, tabs->widget(i)->objectName());
+                if (!phrase.isEmpty())
+                    tabs->setTabText(i, menuCaption(phrase));
+            }
             continue;
         }
         if (!isTextControl(c))
@@ -163,7 +185,7 @@ void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const Q
         auto w = static_cast<QWidget*>(c);
         const QString phrase = ml.getTranslation(ALangID, keyOf(c));
         if (!phrase.isEmpty()) {
-            setControlText(w, phrase);
+            setControlText(w, qobject_cast<QAbstractButton*>(w) ? menuCaption(phrase) : phrase);
             // The new phrase is the millimetre text now; a text remembered in
             // another language must not come back when millimetres return.
             forget(w);
@@ -233,14 +255,14 @@ void TFormTranslator::translateActionsAndMenus(QWidget* window, const TMultiLang
             continue;
         const QString phrase = ml.getTranslation(ALangID, a->objectName());
         if (!phrase.isEmpty())
-            a->setText(phrase);
+            a->setText(menuCaption(phrase));
     }
     for (QMenu* m : window->findChildren<QMenu*>()) {
         if (m->objectName().isEmpty())
             continue;
-        const QString phrase = ml.getTranslation(ALangID, m->objectName());
+        const QString phrase = ml.getTranslation(ALangID, keyOf(m));
         if (!phrase.isEmpty())
-            m->setTitle(phrase);
+            m->setTitle(menuCaption(phrase));
     }
 }
 

@@ -19,6 +19,14 @@ class TPrickingIronGroup;
 // "autoSize" (bool): the control sizes itself to its text; its font is left alone.
 inline constexpr const char* kTagProperty = "tag";
 inline constexpr const char* kAutoSizeProperty = "autoSize";
+// "translationKey" (string): the key a control, menu or action is translated
+// by when it is not its own name (a submenu shown for an action, a header).
+inline constexpr const char* kTranslationKeyProperty = "translationKey";
+
+// A phrase as a menu, action or button caption: an "&" before a blank or at
+// the end is shown as itself ("Hot Keys & Shortcut Keys"), one before a letter
+// stays the shortcut mark ("&About").
+QString menuCaption(const QString& phrase);
 
 // Roles of the pricking-iron tree: a top-level item holds its TPrickingIronGroup*
 // (as void*) under Qt::UserRole, a child holds its blade count (int) there.

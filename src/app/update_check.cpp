@@ -1,5 +1,6 @@
 #include "app/update_check.h"
 
+#include "app/shell_clock.h"
 #include "app/web_links.h"
 #include "model/version.h"
 
@@ -8,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <memory>
 
 namespace {
 
@@ -204,17 +206,29 @@ void TUpdateCheck::fetchText(const QString& url, qint64 maxBytes, TTextHandler d
 {
     FResult.fetched << url;
     QNetworkRequest req{QUrl(url)};
-    req.setTransferTimeout(FTimeoutMs);
     req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral(HW_PROGRAM_NAME "/" HW_VERSION));
     QNetworkReply* reply = FNet->get(req);
     FReply = reply;
+    // A host that does not finish in time is given up; the time-out dies with
+    // the reply when the answer comes first.
+    auto timedOut = std::make_shared<bool>(false);
+    shellClock().singleShot(FTimeoutMs, reply, [reply, timedOut] {
+        if (reply->isFinished())
+            return;
+        *timedOut = true;
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
         if (received > maxBytes)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, timedOut, done = std::move(done)] {
         reply->deleteLater();
         FReply = nullptr;
+        if (*timedOut) {
+            done(false, QString(), QStringLiteral("No answer within %1 ms.").arg(FTimeoutMs));
+            return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && status == 0) {
             done(false, QString(), reply->errorString());

@@ -90,6 +90,11 @@ QString giftCardUrl()
     return siteRoot() + QStringLiteral("support/");
 }
 
+QString translatorPageUrl()
+{
+    return siteRoot() + QStringLiteral("en/hidewright_cad/translation/");
+}
+
 QString siteDisplayText()
 {
     return QStringLiteral("hidewright.example.org");

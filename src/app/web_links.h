@@ -37,6 +37,8 @@ QString videoChannelUrl();
 QString socialPageUrl();
 QString donateOnlineUrl();
 QString giftCardUrl();
+// The page where translators offer their language ("Become a translator...").
+QString translatorPageUrl();
 // Text shown in the about box next to "Website:", "X(Twitter):" and "YouTube:".
 QString siteDisplayText();
 

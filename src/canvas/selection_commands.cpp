@@ -254,10 +254,15 @@ void TfrmHidewright::refreshSelectionInfo()
     for (const TEnableRule& r : selectionEnableRules(shapes, facts)) {
         if (!r.Decided)
             continue;
-        if (QAction* a = action(r.Name))
+        if (QAction* a = action(r.Name)) {
             a->setEnabled(r.Enabled);
-        else if (QWidget* w = findChild<QWidget*>(r.Name))
+        } else if (QWidget* w = findChild<QWidget*>(r.Name)) {
+            // A button that runs an action follows it: the rule goes to the
+            // action, or the next change of the action would undo it.
+            if (QAction* bound = action(w->property("action").toString()))
+                bound->setEnabled(r.Enabled);
             w->setEnabled(r.Enabled);
+        }
     }
 
     const TSelectionSummary sum = selectionSummary(shapes, lengthFormatSettings());

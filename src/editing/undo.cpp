@@ -98,6 +98,8 @@ void TfrmHidewright::performUndo()
     refreshLayerList();
     repaintDrawingArea();
     refreshUndoActions();
+    // The restored document has another selection.
+    refreshSelectionInfo();
 }
 
 void TfrmHidewright::performRedo()
@@ -116,6 +118,8 @@ void TfrmHidewright::performRedo()
     refreshLayerList();
     repaintDrawingArea();
     refreshUndoActions();
+    // The restored document has another selection.
+    refreshSelectionInfo();
 }
 
 void TfrmHidewright::clearUndoStacks()

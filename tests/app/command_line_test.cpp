@@ -5,13 +5,12 @@
 #include "app/command_line.h"
 #include "app/instance_launcher.h"
 #include "app/launch_hud.h"
+#include "driven_clock.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QThread>
 #include <QThreadPool>
 #include <atomic>
 
@@ -22,18 +21,19 @@ struct TLaunchRecord {
     QStringList args;
 };
 
-// Records each launch; sleeps `delayMs` as a slow process start would; fails
-// when asked to.
+// Records each launch with the time it began; a slow process start takes
+// `costMs` of the driven clock; fails when asked to.
 class TRecordingLauncher : public TInstanceLauncher {
 public:
-    TRecordingLauncher(int delayMs, bool fail) : FDelayMs(delayMs), FFail(fail) {}
+    TRecordingLauncher(TDrivenClock& clock, qint64 costMs, bool fail) : FClock(clock), FCostMs(costMs), FFail(fail) {}
     bool startDetached(const QString& program, const QStringList& args, QString& error) override
     {
         {
             QMutexLocker lock(&mutex);
             calls.push_back({program, args});
+            startedAt.push_back(FClock.nowMs());
         }
-        QThread::msleep(FDelayMs);
+        FClock.advance(FCostMs);
         if (FFail) {
             error = QStringLiteral("refused");
             return false;
@@ -47,9 +47,11 @@ public:
     }
     QMutex mutex;
     std::vector<TLaunchRecord> calls;
+    std::vector<qint64> startedAt;
 
 private:
-    int FDelayMs;
+    TDrivenClock& FClock;
+    qint64 FCostMs;
     bool FFail;
 };
 
@@ -62,23 +64,28 @@ protected:
         setCommandLineProjectLoader(nullptr);
         ShellFixture::TearDown();
     }
-    TRecordingLauncher* install(int delayMs, bool fail = false)
+    TRecordingLauncher* install(qint64 costMs, bool fail = false)
     {
-        auto l = std::make_unique<TRecordingLauncher>(delayMs, fail);
+        auto l = std::make_unique<TRecordingLauncher>(*FClock, costMs, fail);
         TRecordingLauncher* raw = l.get();
         setInstanceLauncher(std::move(l));
         return raw;
     }
-    // Triggers "Open New Window" and returns how long the overlay stayed.
-    qint64 openNewWindow(TfrmHidewright& w)
+    // Triggers "Open New Window": the overlay is up at once and goes when the
+    // launch and its wait are over.
+    void openNewWindow(TfrmHidewright& w)
     {
-        QElapsedTimer watch;
-        watch.start();
+        FBegun = FClock->nowMs();
         w.action(QStringLiteral("actOpenNewWindow"))->trigger();
         EXPECT_TRUE(TLaunchHUD::IsShown());
-        EXPECT_TRUE(waitUntil([] { return !TLaunchHUD::IsShown(); }, 5000));
-        return watch.elapsed();
+        EXPECT_TRUE(waitUntil([] { return !TLaunchHUD::IsShown(); }, 60000));
+        QThreadPool::globalInstance()->waitForDone();
     }
+    // How long the overlay stayed on the driven clock.
+    qint64 shownMs() { return FClock->nowMs() - FBegun; }
+
+    TDrivenClockScope FClock;
+    qint64 FBegun = 0;
 };
 
 } // namespace
@@ -160,14 +167,18 @@ TEST_F(CommandLineTest, OpenNewWindowStartsTheProgramWithTheMark)
     writeAcceptedOptions();
     TfrmHidewright w;
     TRecordingLauncher* launcher = install(0);
-    const qint64 shown = openNewWindow(w);
-    EXPECT_GE(shown, 500);
+    openNewWindow(w);
     const std::vector<TLaunchRecord> calls = launcher->snapshot();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].program, QCoreApplication::applicationFilePath());
     ASSERT_EQ(calls[0].args.size(), 2);
     EXPECT_EQ(calls[0].args[0], QStringLiteral("--instance-id"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{9}$")).match(calls[0].args[1]).hasMatch());
+    // The launch comes first; then the overlay waits out half a second in
+    // steps of 10 ms.
+    EXPECT_EQ(launcher->startedAt, std::vector<qint64>{FBegun});
+    EXPECT_EQ(FClock->sleeps(), std::vector<qint64>(50, 10));
+    EXPECT_EQ(shownMs(), 500);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -175,20 +186,23 @@ TEST_F(CommandLineTest, OverlayStaysAsLongAsASlowLaunch)
 {
     writeAcceptedOptions();
     TfrmHidewright w;
-    install(800);
-    const qint64 shown = openNewWindow(w);
-    EXPECT_GE(shown, 800);
-    EXPECT_LT(shown, 3000);
+    TRecordingLauncher* launcher = install(800);
+    openNewWindow(w);
+    EXPECT_EQ(launcher->snapshot().size(), 1u);
+    // The launch outlasted the half second: no wait is added to it.
+    EXPECT_TRUE(FClock->sleeps().empty());
+    EXPECT_EQ(shownMs(), 800);
 }
 
 TEST_F(CommandLineTest, FailedLaunchIsSilentAndStillWaitsHalfASecond)
 {
     writeAcceptedOptions();
     TfrmHidewright w;
-    TRecordingLauncher* launcher = install(0, true);
-    const qint64 shown = openNewWindow(w);
-    EXPECT_GE(shown, 500);
+    TRecordingLauncher* launcher = install(120, true);
+    openNewWindow(w);
     EXPECT_EQ(launcher->snapshot().size(), 1u);
+    EXPECT_EQ(FClock->sleeps(), std::vector<qint64>(38, 10));  // 120 + 380 ms
+    EXPECT_EQ(shownMs(), 500);
     EXPECT_TRUE(TPrompts::messages().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -217,9 +231,9 @@ TEST_F(CommandLineTest, OverlayCoversTheWindowAndIsReused)
     // A second command while the first runs reuses the same overlay.
     w.action(QStringLiteral("actOpenNewWindow"))->trigger();
     EXPECT_EQ(TLaunchHUD::dimmer(), dimmer);
-    ASSERT_TRUE(waitUntil([&] { return launcher->snapshot().size() == 2 && !TLaunchHUD::IsShown(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return launcher->snapshot().size() == 2 && !TLaunchHUD::IsShown(); }, 60000));
     QThreadPool::globalInstance()->waitForDone();
-    waitUntil([] { return QApplication::overrideCursor() == nullptr; }, 2000);
+    waitUntil([] { return QApplication::overrideCursor() == nullptr; }, 60000);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The overlay follows the window's size.
     w.action(QStringLiteral("actOpenNewWindow"))->trigger();
@@ -227,5 +241,5 @@ TEST_F(CommandLineTest, OverlayCoversTheWindowAndIsReused)
     QCoreApplication::processEvents();
     EXPECT_EQ(TLaunchHUD::dimmer()->geometry(), w.rect());
     EXPECT_EQ(TLaunchHUD::box()->geometry().center(), TLaunchHUD::dimmer()->rect().center());
-    waitUntil([] { return !TLaunchHUD::IsShown(); }, 5000);
+    waitUntil([] { return !TLaunchHUD::IsShown(); }, 60000);
 }

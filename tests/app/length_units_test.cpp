@@ -170,7 +170,7 @@ TEST(LengthUnits, FocusedBoxCountsItsTypedText)
     EXPECT_DOUBLE_EQ(getLengthFromNumberBox(box, umMM), 7.5);
 }
 
-TEST(LengthUnits, FocusedBoxWithACommaGivesTheCommittedValue)
+TEST(LengthUnits, FocusedBoxReadsACommaAsThePointAndAnUnfinishedTextAsTheCommittedValue)
 {
     QWidget w;
     auto* box = new TNumberBox(&w);
@@ -179,7 +179,10 @@ TEST(LengthUnits, FocusedBoxWithACommaGivesTheCommittedValue)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     box->setFocus();
-    box->setText(QStringLiteral("1,5")); // set around the box's own refusal of commas
+    box->setText(QStringLiteral("1,5"));
+    EXPECT_EQ(box->text(), QStringLiteral("1.5"));
+    EXPECT_DOUBLE_EQ(getLengthFromNumberBox(box, umMM), 1.5);
+    box->setText(QStringLiteral("2*"));  // not a number yet
     EXPECT_DOUBLE_EQ(getLengthFromNumberBox(box, umMM), 3.0);
 }
 

@@ -126,8 +126,11 @@ TEST_F(NumberBoxWindow, OverlayRefusesOtherCharacters)
 {
     TGlobalEditBox* e = openOverlay(lineLength());
     ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, QStringLiteral("1a(2 )^,3"));
+    QTest::keyClicks(e, QStringLiteral("1a(2 )^3"));
     EXPECT_EQ(e->text(), QStringLiteral("123"));
+    // The decimal key of a comma keypad types the point.
+    QTest::keyClicks(e, QStringLiteral(",5"));
+    EXPECT_EQ(e->text(), QStringLiteral("123.5"));
     e->selectAll();
     QTest::keyClicks(e, QStringLiteral("7.5+2.5-1*2/4"));
     EXPECT_EQ(e->text(), QStringLiteral("7.5+2.5-1*2/4"));
@@ -251,7 +254,7 @@ TEST_F(NumberBoxWindow, TypingCommitsOnReturnWithAPointWhateverTheLocale)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("1,5"));
-    EXPECT_EQ(box->text(), QStringLiteral("15")); // the comma is refused
+    EXPECT_EQ(box->text(), QStringLiteral("1.5")); // the decimal comma is read as the point
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("12.5"));
     EXPECT_DOUBLE_EQ(box->value(), 0.0);

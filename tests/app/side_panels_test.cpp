@@ -5,12 +5,12 @@
 
 #include "app/paint_box.h"
 #include "app/side_panels.h"
+#include "driven_clock.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
-#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -176,12 +176,15 @@ TEST(Debounce, TableOfKeysAndTimes)
         EXPECT_EQ(isDebouncedAt(table, QString::fromLatin1(s.key), s.now, 400), s.ignored) << s.key << " " << s.now;
 }
 
-TEST_F(SidePanelsTest, WindowDebounceUsesItsStopwatch)
+TEST_F(SidePanelsTest, WindowDebounceUsesTheShellClock)
 {
+    TDrivenClockScope clock;
     TfrmHidewright w;
     EXPECT_FALSE(w.isDebounced(QStringLiteral("F6"), 400));
     EXPECT_TRUE(w.isDebounced(QStringLiteral("F6"), 400));
     EXPECT_FALSE(w.isDebounced(QStringLiteral("F5"), 400));
-    QThread::msleep(60);
+    clock->advance(399);
+    EXPECT_TRUE(w.isDebounced(QStringLiteral("F5"), 400));
+    clock->advance(60);
     EXPECT_FALSE(w.isDebounced(QStringLiteral("F6"), 50));
 }

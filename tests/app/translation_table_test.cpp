@@ -22,16 +22,17 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 513},        {"en", "English", 513},   {"am", "Armenian", 442},
-    {"de", "Deutsch", 439},       {"es", "Español", 472},   {"fr", "Français", 441},
-    {"it", "Italiano", 481},      {"pl", "Polski", 400},    {"pb", "Brazilian Portuguese", 399},
-    {"ro", "Romanian", 439},      {"ru", "Русский", 438},   {"tr", "Türkçe", 492},
-    {"zh-cn", "Simplified Chinese ", 441},
+    {"ja", "日本語", 520},        {"en", "English", 520},   {"am", "Armenian", 449},
+    {"de", "Deutsch", 446},       {"es", "Español", 479},   {"fr", "Français", 448},
+    {"it", "Italiano", 488},      {"pl", "Polski", 407},    {"pb", "Brazilian Portuguese", 406},
+    {"ro", "Romanian", 446},      {"ru", "Русский", 445},   {"tr", "Türkçe", 499},
+    {"zh-cn", "Simplified Chinese ", 448},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
 const std::vector<const char*> kInterfaceKeys = {
-    "miFile", "miEdit", "miTools", "miView", "miHelp", "miBoxStitch", "miToParts", "miRepository",
+    "TabPrickingIrons", "tabTop_Mandara", "tabTop_Leather", "Expander1", "frmOptions", "lblDMS_FontSize",
+    "lblDim_Gap", "miFile", "miEdit", "miTools", "miView", "miHelp", "miBoxStitch", "miToParts", "miRepository",
     "miStitchPattern", "miRotation", "miMandala", "miLayer", "miLeatherSimulator", "miLeather_MoveUp",
     "miLeather_MoveDown", "miLeather_Edit", "miLeather_Delete", "actNewProject", "actLoadProject",
     "actOpenNewWindow", "actSaveProject", "actSaveProjectAs", "actPrint", "actExportAsSVG", "actExportAsDXF",
@@ -664,9 +665,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // 5,908 phrases, and the ellipse-trimming message in Japanese and English.
-    EXPECT_EQ(count, 5910);
-    EXPECT_EQ(ml.phraseCount(), 5910);
+    // 5,999 phrases, and the ellipse-trimming message in Japanese and English.
+    EXPECT_EQ(count, 6001);
+    EXPECT_EQ(ml.phraseCount(), 6001);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -694,7 +695,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 513) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 520) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)

@@ -4,8 +4,8 @@
 #include "shell_fixture.h"
 
 #include "app/update_check.h"
+#include "driven_clock.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <map>
 
@@ -223,29 +223,53 @@ TEST_F(UpdateCheckTest, NoServerEndsQuietly)
 
 TEST_F(UpdateCheckTest, SilentHostTimesOutWithoutBlockingTheLoop)
 {
+    TDrivenClockScope clock;
     TCannedHttpServer::TReply silent;
     silent.silent = true;
     FServer.set(QStringLiteral("/v"), silent);
     TUpdateCheck c;
     wire(c, true);
     c.setTimeoutMs(300);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(20);
-    QElapsedTimer watch;
-    watch.start();
     bool done = false;
     QObject::connect(&c, &TUpdateCheck::finished, [&done] { done = true; });
     ASSERT_TRUE(c.start(FServer.url(QStringLiteral("/v"))));
-    // start() returns at once; the loop keeps running while the host is silent.
-    EXPECT_LT(watch.elapsed(), 200);
-    ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
-    EXPECT_GE(watch.elapsed(), 250);
-    EXPECT_GT(ticks, 5);
+    // start() returns at once with the time-out armed for the one request.
+    EXPECT_FALSE(done);
+    EXPECT_EQ(clock->armedMs(), std::vector<int>{300});
+    // The loop keeps running while the host is silent: the server, on this
+    // same loop, receives the request, and the check waits on.
+    ASSERT_TRUE(waitUntil([&] { return FServer.requests().size() == 1; }, 60000));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    // The time-out ends it, silently.
+    EXPECT_EQ(clock->fireAll(), 1);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 60000));
     EXPECT_FALSE(c.lastResult().versionPageRead);
+    EXPECT_FALSE(c.lastResult().error.isEmpty());
     EXPECT_TRUE(FQuestions.isEmpty());
     EXPECT_EQ(FServer.requests(), QStringList{QStringLiteral("/v")});
+}
+
+TEST_F(UpdateCheckTest, AnsweredRequestLeavesNoTimeOutBehind)
+{
+    TDrivenClockScope clock;
+    FServer.set(QStringLiteral("/v"), 200, "latest=30002\n");
+    TUpdateCheck c;
+    wire(c, true);
+    int finished = 0;
+    QObject::connect(&c, &TUpdateCheck::finished, [&finished] { ++finished; });
+    ASSERT_TRUE(run(c, FServer.url(QStringLiteral("/v")), 60000));
+    EXPECT_TRUE(c.lastResult().versionPageRead);
+    EXPECT_EQ(clock->armedMs(), std::vector<int>{2000});
+    // The time-out, coming after the answer, changes nothing.
+    clock->fireAll();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(c.lastResult().versionPageRead);
+    EXPECT_TRUE(c.lastResult().error.isEmpty());
+    EXPECT_FALSE(c.isRunning());
 }
 
 TEST_F(UpdateCheckTest, OnlyWebAddressesAreFetched)
@@ -405,17 +429,22 @@ TEST_F(UpdateCheckWindowTest, TickAsksAndOpensTheHomePageThenWaitsADay)
 
 TEST_F(UpdateCheckWindowTest, UnansweredHostLeavesTheWindowResponsive)
 {
+    TDrivenClockScope clock;
     writeAcceptedOptions();
     TCannedHttpServer::TReply silent;
     silent.silent = true;
     FServer.set(QStringLiteral("/hidewright_cad/versions"), silent);
     TfrmHidewright w;
     w.updateCheck()->setTimeoutMs(300);
-    QElapsedTimer watch;
-    watch.start();
     w.timerCheckUpdateTimer();
-    EXPECT_LT(watch.elapsed(), 200);
-    ASSERT_TRUE(waitUntil([&] { return w.timerCheckUpdate->isActive(); }, 5000));
+    // The tick returns while the check is still out.
+    EXPECT_TRUE(w.updateCheck()->isRunning());
+    EXPECT_FALSE(w.timerCheckUpdate->isActive());
+    ASSERT_TRUE(waitUntil([&] { return FServer.requests().size() == 1; }, 60000));
+    EXPECT_TRUE(w.updateCheck()->isRunning());
+    EXPECT_EQ(clock->armedMs(), std::vector<int>{300});
+    EXPECT_EQ(clock->fireAll(), 1);
+    ASSERT_TRUE(waitUntil([&] { return w.timerCheckUpdate->isActive(); }, 60000));
     EXPECT_EQ(w.timerCheckUpdate->interval(), 86400000);
     EXPECT_TRUE(TPrompts::messages().isEmpty());
 }

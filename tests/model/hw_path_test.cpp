@@ -109,11 +109,7 @@ TEST(HWPathRecord, CopySharesThePrickingIron)
 {
     TPrickingIronGroup group;
     auto hole = newShape();
-    try {
-        hole->createStichPath(TPointF(1.0f, 1.0f), false, group.PrickingIron(), 0.0f, 0.0f);
-    } catch (const std::logic_error&) {
-        GTEST_SKIP() << "hole outlines are not available in this build";
-    }
+    hole->createStichPath(TPointF(1.0f, 1.0f), false, group.PrickingIron(), 0.0f, 0.0f);
     ASSERT_EQ(hole->PrickingIron(), group.PrickingIron());
     auto c = hole->createCopy();
     EXPECT_EQ(c->PrickingIron(), group.PrickingIron());

@@ -107,6 +107,10 @@ TEST(Json, NonFiniteNumbersStayReadable)
 {
     TJsonValue a = TJsonValue::array();
     a.append(TJsonValue(std::nan("")));
-    a.append(TJsonValue(1.0 / 0.0 > 0 ? HUGE_VAL : 0.0));
-    EXPECT_NO_THROW(parseJson(writeJson(a)));
+    a.append(TJsonValue(HUGE_VAL));
+    a.append(TJsonValue(-HUGE_VAL));
+    // A number that is not finite is written as 0.0, so the file stays JSON.
+    const QByteArray written = writeJson(a);
+    EXPECT_EQ(written, QByteArray("[0.0,0.0,0.0]"));
+    EXPECT_NO_THROW(parseJson(written));
 }

@@ -1,0 +1,183 @@
+// Every text of the main window fits its control, in every language of the
+// built-in table, at the usual window size and on a small screen, on every
+// page of the option bar and with the right-hand panel open.
+#include "app/fit_texts.h"
+#include "app/frm_hidewright.h"
+#include "app/multilang.h"
+#include "app/prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FittedTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPrompts::clearScript();
+        ASSERT_TRUE(FHome.ready());
+        w = std::make_unique<TfrmHidewright>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        TPrompts::clearScript();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Controls shown now whose text is wider than they are.
+    QStringList clipped()
+    {
+        QStringList out;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->window() != w.get() || !c->isVisible() || !isFittedTextControl(c))
+                continue;
+            if (c->objectName().startsWith(QStringLiteral("lbl")) && c->parentWidget() &&
+                c->parentWidget()->inherits("QStatusBar"))
+                continue;  // status texts change with the mouse
+            const int need = textWidthNeeded(c);
+            if (need > c->width())
+                out << QStringLiteral("%1 \"%2\" %3>%4").arg(c->objectName(), shownText(c)).arg(need).arg(c->width());
+        }
+        return out;
+    }
+    // Visits every page of the option bar, then the right-hand tabs.
+    QStringList clippedOnEveryPage()
+    {
+        QStringList out;
+        for (int i = 0; i < w->tabConTop->count(); ++i) {
+            w->tabConTop->setCurrentIndex(i);
+            settle();
+            out << clipped();
+        }
+        w->tabRight->show();
+        for (int i = 0; i < w->tabRight->count(); ++i) {
+            w->tabRight->setCurrentIndex(i);
+            settle();
+            out << clipped();
+        }
+        w->tabRight->hide();
+        settle();
+        out.removeDuplicates();
+        return out;
+    }
+
+    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
+    std::unique_ptr<TfrmHidewright> w;
+};
+
+TEST_F(FittedTexts, NoTextIsCutInAnyLanguageAtEitherSize)
+{
+    TMultiLang table;
+    const QStringList languages = table.languageCodes();
+    ASSERT_GE(languages.size(), 13);
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        w->resize(size);
+        for (const QString& lang : languages) {
+            w->setLanguage(lang);
+            settle();
+            const QStringList cut = clippedOnEveryPage();
+            EXPECT_TRUE(cut.isEmpty()) << lang.toStdString() << " " << size.width() << "x" << size.height() << ": "
+                                       << cut.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+}
+
+TEST_F(FittedTexts, OptionBarButtonsNeverOverlap)
+{
+    w->resize(1024, 600);
+    for (const char* lang : {"en", "de", "ru"}) {
+        w->setLanguage(QString::fromLatin1(lang));
+        settle();
+        QWidget* home = w->findChild<QWidget*>(QStringLiteral("tabTop_Home_Row"));
+        ASSERT_NE(home, nullptr);
+        QList<QWidget*> shown;
+        for (QAbstractButton* b : home->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                shown << b;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << lang << ": " << shown[i]->objectName().toStdString() << " overlaps "
+                    << shown[j]->objectName().toStdString();
+    }
+}
+
+TEST_F(FittedTexts, ShorterTextGetsItsDesignFontAndWidthBack)
+{
+    auto* symmetry = w->findChild<QPushButton*>(QStringLiteral("btnLineSymmetry"));
+    ASSERT_NE(symmetry, nullptr);
+    w->setLanguage(QStringLiteral("en"));
+    settle();
+    const QFont englishFont = symmetry->font();
+    const int englishWidth = symmetry->width();
+    w->setLanguage(QStringLiteral("de"));
+    settle();
+    EXPECT_LE(textWidthNeeded(symmetry), symmetry->width());
+    w->setLanguage(QStringLiteral("en"));
+    settle();
+    EXPECT_EQ(symmetry->font(), englishFont);
+    EXPECT_EQ(symmetry->width(), englishWidth);
+}
+
+TEST(FitWindowTexts, ShrinksTheFontToTheFloorThenWidens)
+{
+    QWidget window;
+    auto* b = new QPushButton(QStringLiteral("Achsenspiegelung"), &window);
+    b->setObjectName(QStringLiteral("btnFixed"));
+    QFont f = b->font();
+    f.setPixelSize(14);
+    b->setFont(f);
+    b->setFixedWidth(60);
+    auto* slightly = new QPushButton(QStringLiteral("Symmetrie"), &window);
+    slightly->setFont(f);
+    slightly->move(0, 40);
+    const int fullNeed = textWidthNeeded(slightly);
+    slightly->setFixedWidth(fullNeed - 4);  // a smaller font is enough here
+    window.resize(300, 100);
+    window.show();
+    fitWindowTexts(&window);
+    EXPECT_EQ(b->font().pixelSize(), 10);
+    EXPECT_EQ(b->width(), textWidthNeeded(b));
+    EXPECT_LT(slightly->font().pixelSize(), 14);
+    EXPECT_GT(slightly->font().pixelSize(), 10);
+    EXPECT_EQ(slightly->width(), fullNeed - 4);
+    EXPECT_LE(textWidthNeeded(slightly), slightly->width());
+}
+
+TEST(FitWindowTexts, FixedPanelGrowsToHoldItsControls)
+{
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    panel->setFixedWidth(60);
+    auto* col = new QVBoxLayout(panel);
+    auto* check = new QCheckBox(QStringLiteral("Hervorhebung der aktiven Ebene"), panel);
+    col->addWidget(check);
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(panel);
+    row->addStretch(1);
+    window.resize(600, 100);
+    window.show();
+    fitWindowTexts(&window);
+    EXPECT_GT(panel->width(), 60);
+    EXPECT_LE(textWidthNeeded(check), check->width());
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The option bar's number boxes used on the real window as a user uses them:
+// clicks, typing with a point or a decimal comma, Tab, Enter, and the unit
+// words beside the boxes in millimetres and inches.
+#include "app/frm_hidewright.h"
+
+#include "app/expression_overlay.h"
+#include "app/number_box.h"
+#include "app/options.h"
+#include "app/options_file.h"
+#include "app/prompts.h"
+#include "app/translate_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class LengthBoxesWindow : public ::testing::Test {
+protected:
+    // A run in a new per-user folder; `again` runs in the folder of the run
+    // before, with the options file that run wrote.
+    void start(const QByteArray& extraIni = QByteArray(), bool again = false)
+    {
+        TPrompts::clearScript();
+        w.reset();
+        if (!again) {
+            // The old folder gives back the environment before the new one takes it.
+            FHome.reset();
+            FHome = std::make_unique<TAcceptedUserFolder>("LoadDemoProjectAtStartup=0\r\n" + extraIni);
+        }
+        ASSERT_TRUE(FHome->ready());
+        w = std::make_unique<TfrmHidewright>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        // The first idle step registers the length boxes and switches their unit.
+        for (int i = 0; i < 10 && !w->doneOnce(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(w->doneOnce());
+    }
+    void TearDown() override
+    {
+        w.reset();
+        FHome.reset();
+        TPrompts::clearScript();
+    }
+    TNumberBox* box(const char* name) { return w->numberBox(QString::fromLatin1(name)); }
+    void showPage(const char* page)
+    {
+        w->tabConTop->setCurrentWidget(w->findChild<QWidget*>(QString::fromLatin1(page)));
+        QCoreApplication::processEvents();
+    }
+    // A click on a length box opens the expression overlay; its focus comes on
+    // the next loop turn.
+    QLineEdit* clickForTyping(TNumberBox* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, b->height() / 2));
+        QCoreApplication::processEvents();
+        QLineEdit* overlay = TGlobalEdit::instance()->currentEdit();
+        return overlay ? overlay : static_cast<QLineEdit*>(b);
+    }
+    // The texts of a page's labels and buttons, left to right.
+    QStringList pageTexts(const char* page)
+    {
+        QStringList texts;
+        QWidget* p = w->findChild<QWidget*>(QString::fromLatin1(page));
+        for (QObject* o : p->findChildren<QObject*>())
+            if (isTextControl(o) && static_cast<QWidget*>(o)->isVisibleTo(p))
+                texts << controlText(o);
+        return texts;
+    }
+
+    std::unique_ptr<TAcceptedUserFolder> FHome;
+    std::unique_ptr<TfrmHidewright> w;
+};
+
+int countUnitWords(const QStringList& texts, const QString& unit)
+{
+    int n = 0;
+    for (const QString& t : texts)
+        for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            n += word == unit ? 1 : 0;
+    return n;
+}
+
+TEST_F(LengthBoxesWindow, MarkingTabNamesItsUnitOnce)
+{
+    for (const char* lang : {"en", "de", "ja"}) {
+        SCOPED_TRACE(lang);
+        start(QByteArray("Unit=0\r\n"));
+        w->setLanguage(QString::fromLatin1(lang));
+        EXPECT_EQ(countUnitWords(pageTexts("tabTop_DistMarking"), QStringLiteral("mm")), 2)  // distance and mark length
+            << pageTexts("tabTop_DistMarking").join(QLatin1Char('|')).toStdString();
+        w.reset();
+    }
+}
+
+TEST_F(LengthBoxesWindow, InchModeShowsInBesideEveryLengthBox)
+{
+    start(QByteArray("Unit=1\r\n"));
+    int unitLabels = 0;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        EXPECT_EQ(swapUnitWordToInch(l->text()), l->text()) << l->objectName().toStdString() << ": "
+                                                              << l->text().toStdString();
+        if (l->objectName().startsWith(QStringLiteral("lblUnit_")) && l->text() == QStringLiteral("in"))
+            ++unitLabels;
+    }
+    EXPECT_GE(unitLabels, 10);
+    EXPECT_EQ(countUnitWords(pageTexts("tabTop_DistMarking"), QStringLiteral("in")), 2);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblUnit_nbLineLength1"))->text(), QStringLiteral("in"));
+}
+
+TEST_F(LengthBoxesWindow, DimensionGapStaysInMillimetresAcrossInchRuns)
+{
+    std::vector<double> saved;
+    for (int run = 0; run < 3; ++run) {
+        start("Unit=1\r\n[Dimension]\r\nGap=2\r\n", run > 0);
+        w.reset();
+        TOptionsWindowState st;
+        THW_Options o;
+        ASSERT_TRUE(readOptionsFile(optionsFilePath(), o, st));
+        EXPECT_EQ(o.UnitMode(), umIN);
+        saved.push_back(st.DimGap);
+    }
+    // 2 mm shows as 0.078125 in (the 1/64 inch step) and is kept as 1.984375 mm
+    // from run to run.
+    EXPECT_NEAR(saved[0], 2.0, 25.4 / 64.0);
+    EXPECT_NEAR(saved[1], saved[0], 1e-4);
+    EXPECT_NEAR(saved[2], saved[0], 1e-4);
+}
+
+TEST_F(LengthBoxesWindow, ClickingAnAngleBoxSelectsItsTextSoTypingReplacesIt)
+{
+    start();
+    showPage("tabTop_Line");
+    TNumberBox* angle = box("nbLineAngle");
+    ASSERT_EQ(angle->text(), QStringLiteral("45.00"));
+    QLineEdit* typing = clickForTyping(angle);
+    EXPECT_EQ(typing, angle);  // no overlay on an angle box
+    QTest::keyClicks(typing, QStringLiteral("30"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(angle->value(), 30.0);
+
+    showPage("tabTop_Text");
+    TNumberBox* size = box("nbFontSize");
+    QTest::keyClicks(clickForTyping(size), QStringLiteral("7"));
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(size->value(), 7.0);
+}
+
+TEST_F(LengthBoxesWindow, TypedTextDrivesTheValueWhileTypingInTheFourTrackedBoxes)
+{
+    start();
+    const std::pair<const char*, const char*> boxes[] = {{"tabTop_Mentori", "nbR"},
+                                                         {"tabTop_Offset", "nbOffsetDist1"},
+                                                         {"tabTop_DistMarking", "nbMarkingDistance1"},
+                                                         {"tabTop_DistMarking", "nbMarkLen1"}};
+    for (const auto& [page, name] : boxes) {
+        SCOPED_TRACE(name);
+        showPage(page);
+        TNumberBox* b = box(name);
+        // Reached with Tab: no overlay, the box itself takes the keys.
+        b->setFocus(Qt::TabFocusReason);
+        b->selectAll();
+        QTest::keyClicks(b, QStringLiteral("12.5"));
+        EXPECT_DOUBLE_EQ(b->value(), 12.5);  // before any Enter
+        EXPECT_EQ(b->text(), QStringLiteral("12.5"));
+    }
+    // An untracked box keeps its value until the text is committed.
+    showPage("tabTop_Line");
+    TNumberBox* angle = box("nbLineAngle");
+    angle->setFocus(Qt::TabFocusReason);
+    angle->selectAll();
+    QTest::keyClicks(angle, QStringLiteral("12.5"));
+    EXPECT_DOUBLE_EQ(angle->value(), 45.0);
+}
+
+TEST_F(LengthBoxesWindow, DecimalCommaIsReadAsThePoint)
+{
+    start();
+    showPage("tabTop_Line");
+    struct TCase {
+        const char* box;
+        const char* typed;
+        double value;
+    };
+    // A length box types into its overlay, the angle box into itself.
+    for (const TCase& c : {TCase{"nbLineLength1", "1,5", 1.5}, TCase{"nbLineLength1", "2,5*2", 5.0},
+                           TCase{"nbLineAngle", "1,5", 1.5}}) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        TNumberBox* b = box(c.box);
+        QLineEdit* typing = clickForTyping(b);
+        QTest::keyClicks(typing, QString::fromLatin1(c.typed));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(b->value(), c.value);
+    }
+}
+
+} // namespace
