@@ -52,6 +52,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installDrawingAreaInput();
     installSelectionServices();
     installDrawingAreaPaint();
+    installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
     FormCreate();
