@@ -304,7 +304,6 @@ void TfrmHidewright::moveShapeBy(THW_Path* path, const TPointF& offset, bool ref
     if (!path)
         return;
     TMoveShapeOptions o;
-    o.DotRadius = FStrokeDefs.DotRadius;
     o.MandalaMode = FIsMandalaMode;
     o.LastMandalaCenter = &FLastMandalaCenter;
     ::moveShapeBy(*path, offset, o);

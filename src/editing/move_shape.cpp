@@ -5,19 +5,13 @@
 #include "model/path_data.h"
 #include "model/pricking_iron.h"
 
-namespace {
-
-// A hole whose iron draws no outline (none, or an unknown blade) keeps the
-// outline it has; that outline must travel with it.
-bool ironDrawsOutline(const TPrickingIron* iron)
+bool holeIronDrawsOutline(const TPrickingIron* iron)
 {
     if (!iron)
         return false;
     const QString& b = iron->BladeType();
     return b == QLatin1String("D") || b == QLatin1String("F") || b == QLatin1String("L") || b == QLatin1String("R");
 }
-
-} // namespace
 
 void moveShapeBy(THW_Path& path, const TPointF& d, const TMoveShapeOptions& options)
 {
@@ -30,12 +24,12 @@ void moveShapeBy(THW_Path& path, const TPointF& d, const TMoveShapeOptions& opti
     } else if (kind == QLatin1String("ELLIPSE")) {
         path.drawEllipsePath(path.GetCenter() + d, path.Width(), path.Height());
     } else if (kind == QLatin1String("DOT")) {
-        path.drawDotPath(path.StartPt() + d, options.DotRadius);
+        path.drawDotPath(path.StartPt() + d, path.Width() / 2.0f);
     } else if (kind == QLatin1String("ARC")) {
         path.drawArcPath(path.StoredCenter() + d, TPointF(path.Width(), path.Height()), path.StartPt() + d,
                          path.EndPt() + d, path.SweepAngle());
     } else if (kind == QLatin1String("S_HOLE")) {
-        if (!ironDrawsOutline(path.PrickingIron()))
+        if (!holeIronDrawsOutline(path.PrickingIron()))
             path.Data().Translate(d.x, d.y);
         path.createStichPath(path.StartPt() + d, path.StitchInversed(), path.PrickingIron(), path.Rotation(), 0.0f);
     } else if (kind == QLatin1String("TEXT")) {

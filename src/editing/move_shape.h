@@ -7,13 +7,19 @@
 
 class THW_Path;
 
+class TPrickingIron;
+
 struct TMoveShapeOptions {
-    // The radius a moved dot is rebuilt with (the drawing colours' dot radius).
-    float DotRadius = 0.45f;
     // Outside mandala mode a mandala item's centre moves with it and becomes
     // the current mandala centre (written here when set).
     bool MandalaMode = false;
     TPointF* LastMandalaCenter = nullptr;
 };
 
+// A moved or mirrored DOT keeps its own size (its radius is half its width).
 void moveShapeBy(THW_Path& path, const TPointF& offset, const TMoveShapeOptions& options = {});
+
+// True when the hole builders draw an outline for this iron (blade D, F, L or
+// R); a hole of any other iron keeps the outline it has, which must then be
+// moved or mirrored with it.
+bool holeIronDrawsOutline(const TPrickingIron* iron);

@@ -258,22 +258,26 @@ bool THW_Path::doesItIntersectWith(THW_Path& tp)
 
 bool THW_Path::isIdentical(THW_Path& p)
 {
+    // Ends and arc centres are compared to the hundredth; every other value
+    // exactly, so that "identical" is an equivalence the duplicate search can
+    // bucket by.
     if (FShapeType != p.FShapeType)
         return false;
     if (isKind(FShapeType, "LINE"))
         return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt);
     if (isKind(FShapeType, "DOT"))
-        return FCenter == p.GetCenter();
+        return FCenter.exactlyEquals(p.GetCenter());
     if (isKind(FShapeType, "ELLIPSE"))
-        return FCenter == p.GetCenter() && FWidth == p.FWidth && FHeight == p.FHeight && FRotation == p.FRotation;
+        return FCenter.exactlyEquals(p.GetCenter()) && FWidth == p.FWidth && FHeight == p.FHeight &&
+               FRotation == p.FRotation;
     if (isKind(FShapeType, "S_HOLE"))
-        return FStartPt == p.FStartPt;
+        return FStartPt.exactlyEquals(p.FStartPt);
     if (isKind(FShapeType, "ARC"))
         return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt) && isSamePoint(FCenter, p.GetCenter(), 0.0f) &&
-               std::fabs(double(FWidth) - p.FWidth) <= 1e-12 && std::fabs(double(FHeight) - p.FHeight) <= 1e-12;
+               FWidth == p.FWidth && FHeight == p.FHeight;
     if (isKind(FShapeType, "BEZIER"))
-        return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt) && FBezierCp1 == p.FBezierCp1 &&
-               FBezierCp2 == p.FBezierCp2;
+        return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt) && FBezierCp1.exactlyEquals(p.FBezierCp1) &&
+               FBezierCp2.exactlyEquals(p.FBezierCp2);
     if (isKind(FShapeType, "TEXT") || isKind(FShapeType, "OTHER"))
         return FData.GetPathString() == p.FData.GetPathString();
     return false;

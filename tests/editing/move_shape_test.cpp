@@ -52,9 +52,11 @@ TEST(MoveShape, EachKindMovesByItsDefiningPoints)
 
     auto dot = shape();
     dot->drawDotPath(P(1, 1), 0.3f);
-    moveShapeBy(*dot, d, TMoveShapeOptions{0.45f});
+    moveShapeBy(*dot, d);
     expectPt(dot->StartPt(), 4, -1);
-    EXPECT_FLOAT_EQ(dot->Width(), 0.9f);
+    // A moved dot keeps its own size.
+    EXPECT_FLOAT_EQ(dot->Width(), 0.6f);
+    EXPECT_FLOAT_EQ(dot->Height(), 0.6f);
 
     auto arc = shape();
     arc->drawArcPath(P(0, 0), P(10, 10), P(10, 0), P(0, 10), 90.0f);
