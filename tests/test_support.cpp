@@ -4,6 +4,7 @@
 #include "model/shape_list.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <map>
 
@@ -21,6 +22,12 @@ QString fixturePath(const QString& name)
         if (n > 1)
             return ::testing::AssertionFailure() << n << " shapes carry the ID " << id;
     return ::testing::AssertionSuccess();
+}
+
+bool writeTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 CommaLocaleScope::CommaLocaleScope()

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests.
+#include <QByteArray>
 #include <QString>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ QString fixturePath(const QString& name);
 // Success when no two shapes of the document carry one ID; otherwise the
 // failure names the ID and how many shapes share it.
 ::testing::AssertionResult shapeIdsAreDistinct(const TShapeList& doc);
+
+// Writes the bytes as the whole file; false when it could not be written.
+bool writeTestFile(const QString& path, const QByteArray& bytes);
 
 // Switches the C library's and Qt's default locale to one whose decimal
 // separator is a comma for the lifetime of the object.

@@ -405,16 +405,18 @@ void TfrmHidewright::FormDestroy()
         if (!ok)
             FExitSaveErrors << what + QStringLiteral(": ") + error;
     };
-    attempt(QStringLiteral("hw_options.ini"), [this](QString& err) { return writeOptionsIni(err); });
-    attempt(QStringLiteral("catalogs"), [this](QString& err) { return saveCatalogShops(err); });
-    attempt(QStringLiteral("repository_index.txt"), [this](QString& err) { return saveRepositoryIndex(err); });
-    attempt(QStringLiteral("repository_tree.json"), [this](QString& err) { return saveRepositoryTree(err); });
+    // The small files go first: a session ended while a large options file
+    // or catalog is being written (as at logout) still keeps the irons.
     attempt(QString::fromLatin1(kPrickingIronFileName), [this](QString& err) {
         if (savePrickingIronGroups())
             return true;
         err = QStringLiteral("cannot be written");
         return false;
     });
+    attempt(QStringLiteral("repository_index.txt"), [this](QString& err) { return saveRepositoryIndex(err); });
+    attempt(QStringLiteral("repository_tree.json"), [this](QString& err) { return saveRepositoryTree(err); });
+    attempt(QStringLiteral("hw_options.ini"), [this](QString& err) { return writeOptionsIni(err); });
+    attempt(QStringLiteral("catalogs"), [this](QString& err) { return saveCatalogShops(err); });
     // 6. Free the state.
     TimerAutoSave->stop();
     timerPrint->stop();

@@ -1,5 +1,7 @@
 #include "app/ini_file.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // "[Name]" -> "Name"; false for anything that is not a section header.
@@ -37,63 +39,78 @@ bool TIniDocument::parseKeyLine(const QString& line, QString& key, QString& valu
     return true;
 }
 
-void TIniDocument::load(const QByteArray& bytes)
+bool TIniDocument::load(const QByteArray& bytes)
 {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    QString text = QString::fromUtf8(b);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        text = dec.decode(QByteArrayView(bytes).sliced(2));
+    } else {
+        QByteArrayView b(bytes);
+        if (b.startsWith("\xEF\xBB\xBF"))
+            b = b.sliced(3);
+        text = QString::fromUtf8(b);
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    FLines = text.split(QLatin1Char('\n'));
+    QStringList all = text.split(QLatin1Char('\n'));
     // A final line end does not start another line.
-    if (!FLines.isEmpty() && FLines.last().isEmpty())
-        FLines.removeLast();
-    reindex();
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    // A line with NUL characters is no text (UTF-16 without its byte-order
+    // mark, binary junk, the zeros a crash leaves at the end of a file): it
+    // is dropped, and the caller told.
+    const qsizetype before = all.size();
+    all.removeIf([](const QString& l) { return l.contains(QChar(0)); });
+    const bool allText = all.size() == before;
+
+    FSections.clear();
+    FSectionIndex.clear();
+    FSections.emplace_back(); // lines before the first header
+    for (QString& line : all) {
+        QString name;
+        if (parseSectionLine(line, name)) {
+            const QString lower = name.toLower();
+            if (!FSectionIndex.contains(lower))
+                FSectionIndex.insert(lower, int(FSections.size()));
+            Section sec;
+            sec.name = name;
+            sec.hasHeader = true;
+            sec.lines.append(std::move(line));
+            FSections.push_back(std::move(sec));
+            continue;
+        }
+        Section& cur = FSections.back();
+        QString key, value;
+        if (cur.hasHeader && parseKeyLine(line, key, value)) {
+            const int at = int(cur.lines.size());
+            const QString lower = key.toLower();
+            if (!cur.keys.contains(lower))
+                cur.keys.insert(lower, at);
+            cur.lastKeyLine = at;
+        }
+        cur.lines.append(std::move(line));
+    }
+    return allText;
 }
 
 QByteArray TIniDocument::toBytes() const
 {
     QByteArray out;
-    for (const QString& l : FLines) {
-        out += l.toUtf8();
-        out += '\n';
-    }
+    for (const Section& sec : FSections)
+        for (const QString& l : sec.lines) {
+            out += l.toUtf8();
+            out += '\n';
+        }
     return out;
 }
 
-void TIniDocument::reindex()
+QStringList TIniDocument::lines() const
 {
-    FSections.clear();
-    FSectionIndex.clear();
-    Section cur; // lines before the first header
-    cur.headerLine = -1;
-    auto finish = [this](Section& s) {
-        const QString lower = s.name.toLower();
-        if (s.headerLine >= 0 && !FSectionIndex.contains(lower))
-            FSectionIndex.insert(lower, int(FSections.size()));
-        FSections.push_back(s);
-    };
-    for (int i = 0; i < FLines.size(); ++i) {
-        QString name;
-        if (parseSectionLine(FLines[i], name)) {
-            finish(cur);
-            cur = Section();
-            cur.name = name;
-            cur.headerLine = i;
-            cur.lastLine = i;
-            continue;
-        }
-        cur.lastLine = i;
-        QString key, value;
-        if (cur.headerLine >= 0 && parseKeyLine(FLines[i], key, value)) {
-            const QString lower = key.toLower();
-            if (!cur.keys.contains(lower))
-                cur.keys.insert(lower, i);
-            cur.lastKeyLine = i;
-        }
-    }
-    finish(cur);
+    QStringList out;
+    for (const Section& sec : FSections)
+        out += sec.lines;
+    return out;
 }
 
 const TIniDocument::Section* TIniDocument::findSection(const QString& name) const
@@ -124,7 +141,7 @@ std::optional<QString> TIniDocument::value(const QString& section, const QString
     if (it == s->keys.constEnd())
         return std::nullopt;
     QString k, v;
-    parseKeyLine(FLines[it.value()], k, v);
+    parseKeyLine(s->lines[it.value()], k, v);
     return v;
 }
 
@@ -136,23 +153,40 @@ void TIniDocument::setValue(const QString& section, const QString& key, const QS
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString line = key + QLatin1Char('=') + v;
 
-    const Section* s = findSection(section);
-    if (!s) {
-        if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty())
-            FLines.append(QString());
-        FLines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        FLines.append(line);
-        reindex();
+    if (FSections.empty())
+        FSections.emplace_back();
+    auto found = FSectionIndex.constFind(section.toLower());
+    if (found == FSectionIndex.constEnd()) {
+        // A new section at the end of the file, after a blank line.
+        for (auto it = FSections.rbegin(); it != FSections.rend(); ++it) {
+            if (it->lines.isEmpty())
+                continue;
+            if (!it->lines.last().trimmed().isEmpty())
+                it->lines.append(QString());
+            break;
+        }
+        Section sec;
+        sec.name = section;
+        sec.hasHeader = true;
+        sec.lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        sec.keys.insert(key.toLower(), 1);
+        sec.lastKeyLine = 1;
+        FSectionIndex.insert(section.toLower(), int(FSections.size()));
+        FSections.push_back(std::move(sec));
         return;
     }
-    auto it = s->keys.constFind(key.toLower());
-    if (it != s->keys.constEnd()) {
-        FLines[it.value()] = line;
-        return; // the index stays valid: the line is still this key's
+    Section& s = FSections[size_t(found.value())];
+    const QString lower = key.toLower();
+    auto it = s.keys.constFind(lower);
+    if (it != s.keys.constEnd()) {
+        s.lines[it.value()] = line;
+        return;
     }
     // After the section's last key, or right after its header; blank lines
-    // and comments that close the section stay below the new key.
-    const int at = (s->lastKeyLine >= 0 ? s->lastKeyLine : s->headerLine) + 1;
-    FLines.insert(at, line);
-    reindex();
+    // and comments that close the section stay below the new key. No key
+    // line follows the insertion point, so no index moves.
+    const int at = (s.lastKeyLine >= 0 ? s.lastKeyLine : 0) + 1;
+    s.lines.insert(at, line);
+    s.keys.insert(lower, at);
+    s.lastKeyLine = at;
 }

@@ -7,7 +7,7 @@
 // regard to case; the first occurrence of a duplicated section or key counts.
 //
 // The document itself never touches the disk: load() takes the bytes of a
-// file, toBytes() gives the bytes to write.
+// file, toBytes() gives the bytes to write (always UTF-8).
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -19,9 +19,11 @@ class TIniDocument {
 public:
     TIniDocument() = default;
 
-    // Replaces the document with the given file content (UTF-8, a byte-order
-    // mark and CR LF line ends allowed).
-    void load(const QByteArray& bytes);
+    // Replaces the document with the given file content: UTF-8 (with or
+    // without a byte-order mark) or UTF-16 with its byte-order mark; CR LF
+    // line ends allowed. Lines that are not text (with NUL characters) are
+    // left out, and false is returned when there was any.
+    bool load(const QByteArray& bytes);
     // UTF-8 text, lines ending in "\n".
     QByteArray toBytes() const;
 
@@ -33,21 +35,21 @@ public:
 
     void setValue(const QString& section, const QString& key, const QString& value);
 
-    QStringList lines() const { return FLines; }
+    QStringList lines() const;
 
 private:
+    // The document is kept section by section, so that setting a value only
+    // touches its own section: a large file is never indexed again.
     struct Section {
         QString name;
-        int headerLine = -1; // -1: keys before the first section header
-        int lastLine = -1;   // last line that belongs to the section
-        QHash<QString, int> keys; // lower-case key -> line of its first occurrence
-        int lastKeyLine = -1;
+        bool hasHeader = false;   // false only for the lines before the first header
+        QStringList lines;        // with a header, lines[0] is the header line
+        QHash<QString, int> keys; // lower-case key -> line (in `lines`) of its first occurrence
+        int lastKeyLine = -1;     // line of the section's last key, -1 when it has none
     };
-    void reindex();
     const Section* findSection(const QString& name) const;
     static bool parseKeyLine(const QString& line, QString& key, QString& value);
 
-    QStringList FLines;
-    std::vector<Section> FSections;
-    QHash<QString, int> FSectionIndex; // lower-case name -> index into FSections
+    std::vector<Section> FSections; // the first holds the lines before any header
+    QHash<QString, int> FSectionIndex; // lower-case name -> index into FSections (first occurrence)
 };

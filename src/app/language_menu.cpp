@@ -194,6 +194,11 @@ QString importTranslationFile(QWidget* parent, TMultiLang& ml, QMenu* miLanguage
                              TMsgDlgType::Error, mbOK, parent);
         return QString();
     }
+    if (r.status == TTranslationImportResult::Status::BuiltinRestored)
+        TPrompts::messageDlg(QStringLiteral("The translation file was not imported; the built-in languages are "
+                                            "back.\n%1\n%2")
+                                 .arg(file, r.error),
+                             TMsgDlgType::Warning, mbOK, parent);
     // The shown language is gone from the table: its messages would all be empty.
     if (!ml.isSupported(ACurrentLangID) && ml.isSupported(QStringLiteral("en")))
         return QStringLiteral("en");

@@ -1,6 +1,9 @@
 #include "app/multilang.h"
 
+#include "model/bounded_file.h"
+
 #include <QFile>
+#include <QStringDecoder>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -36,6 +39,20 @@ bool readUtf8File(const QString& filename, QString& text, QString& error)
         bytes.remove(0, 3);
     text = QString::fromUtf8(bytes);
     return true;
+}
+
+// Text of a translation file: UTF-8 without its byte-order mark. False for
+// anything else (NUL characters or byte sequences that are not UTF-8).
+bool decodeUtf8Text(const QByteArray& bytes, QString& text)
+{
+    QByteArrayView b(bytes);
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b = b.sliced(3);
+    if (b.indexOf('\0') >= 0)
+        return false;
+    QStringDecoder dec(QStringConverter::Utf8);
+    text = dec.decode(b);
+    return !dec.hasError();
 }
 
 } // namespace
@@ -162,6 +179,11 @@ bool TMultiLang::parseTSV(const QString& text, TLangTable& out, int& phraseCount
             // A column without a code names no language.
             if (code.isEmpty())
                 continue;
+            if (out.size() >= size_t(kMaxLanguages) && out.find(code) == out.end()) {
+                errorLine = n + 1;
+                error = QStringLiteral("Line %1: the file has more than %2 languages.").arg(errorLine).arg(kMaxLanguages);
+                return false;
+            }
             if (!addTo(out, code, key, phrase)) {
                 errorLine = n + 1;
                 error = QStringLiteral("Line %1: the key \"%2\" appears twice for the language \"%3\".")
@@ -178,13 +200,22 @@ bool TMultiLang::parseTSV(const QString& text, TLangTable& out, int& phraseCount
 TTranslationImportResult TMultiLang::importTSV(const QString& filename, const QString& AKeepLangID)
 {
     TTranslationImportResult r;
-    if (!QFile::exists(filename)) {
+    // Only a regular file within the size limit is read: a pipe or a device
+    // would hold the window forever, a huge file would freeze it.
+    const TBoundedRead in = readRegularFile(filename, kMaxTranslationFileBytes);
+    if (in.status == TBoundedRead::Status::Missing) {
         r.status = TTranslationImportResult::Status::FileMissing;
         return r;
     }
-    QString text;
-    if (!readUtf8File(filename, text, r.error)) {
+    if (!in.ok()) {
         r.status = TTranslationImportResult::Status::Failed;
+        r.error = in.error;
+        return r;
+    }
+    QString text;
+    if (!decodeUtf8Text(in.bytes, text)) {
+        r.status = TTranslationImportResult::Status::Failed;
+        r.error = QStringLiteral("The file is not UTF-8 text.");
         return r;
     }
     TLangTable table;
@@ -196,6 +227,7 @@ TTranslationImportResult TMultiLang::importTSV(const QString& filename, const QS
         clearLanguages();
         loadBuiltinTable();
         r.status = TTranslationImportResult::Status::BuiltinRestored;
+        r.error = QStringLiteral("The file holds no phrase (it needs a \"%1\" row naming its languages).").arg(CodesKey);
         return r;
     }
     if (!AKeepLangID.isEmpty() && table.find(AKeepLangID) == table.end() && table.find(kEnglish) == table.end()) {

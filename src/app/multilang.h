@@ -14,16 +14,25 @@ using TIndividualLang = QHash<QString, QString>;
 // Language code -> its phrases.
 using TLangTable = std::map<QString, TIndividualLang>;
 
+// A translation file larger than this is not read.
+inline constexpr qint64 kMaxTranslationFileBytes = qint64(64) << 20;
+// A translation file with more languages than this is refused: the Language
+// menu lists every one of them.
+inline constexpr int kMaxLanguages = 64;
+
 // Outcome of reading a translation file.
 struct TTranslationImportResult {
     enum class Status {
         Imported,        // the file's languages replaced the table
         BuiltinRestored, // the file held no usable phrase: the built-in table is back
         FileMissing,     // no such file: the table is unchanged
-        Failed,          // unreadable file or repeated key: the table is unchanged
+        Failed,          // not a regular UTF-8 text file within the size limit, more
+                         // than kMaxLanguages languages, or a repeated key: the
+                         // table is unchanged
     };
     Status status = Status::FileMissing;
-    QString error;       // English description of a failure
+    QString error;       // English description of a failure, or why nothing was read
+                         // when the built-in table came back
     int errorLine = 0;   // 1-based line of a repeated key, else 0
     int phraseCount = 0; // phrases read from the file
     // The language kept from the previous table because the file had neither it
@@ -78,8 +87,9 @@ public:
     TTranslationImportResult importTSV(const QString& filename, const QString& AKeepLangID = QString());
 
     // Parses translation-file text into `out` (which should be empty). Returns
-    // false with `error` and `errorLine` set at a repeated key; `out` then holds
-    // what was read before that line.
+    // false with `error` and `errorLine` set at a repeated key or at the first
+    // phrase of a language past kMaxLanguages; `out` then holds what was read
+    // before that line.
     static bool parseTSV(const QString& text, TLangTable& out, int& phraseCount, QString& error, int& errorLine);
 
 private:

@@ -16,6 +16,10 @@ namespace {
 
 // Number of entries of the dimension line-type list ("Line Type #1" to "#39").
 constexpr int kDimLineTypeCount = 39;
+// Line widths and radii that no box edits are taken above zero and up to this
+// many millimetres; a wider pen is damage, not a setting.
+constexpr float kMinPositive = std::numeric_limits<float>::min();
+constexpr float kMaxPenWidth = 100.0f;
 
 // Decimal or "0x"/"$" hexadecimal, with an optional sign, into 64 bits.
 bool parseInt64Text(const QString& text, long long& out)
@@ -94,9 +98,21 @@ public:
             iniParseFloat(*t, v);
         return v;
     }
-    float readFloat(const char* section, const char* key, float current) const
+    // A value outside the range its control takes is damage as well: the
+    // current value stays.
+    float readFloatIn(const QString& section, const char* key, float current, float lo, float hi) const
     {
-        return readFloat(QLatin1String(section), key, current);
+        const float v = readFloat(section, key, current);
+        return v >= lo && v <= hi ? v : current;
+    }
+    float readFloatIn(const char* section, const char* key, float current, float lo, float hi) const
+    {
+        return readFloatIn(QLatin1String(section), key, current, lo, hi);
+    }
+    int readIntIn(const char* section, const char* key, int current, int lo, int hi) const
+    {
+        const int v = readInt(section, key, current);
+        return v >= lo && v <= hi ? v : current;
     }
     QString readString(const char* section, const QString& key, const QString& current) const
     {
@@ -179,42 +195,29 @@ void readOptionsDocument(const TIniDocument& ini, THW_Options& o, TOptionsWindow
     o.setUseAutoSave(r.readBool("AutoSave", "UseAutoSave", o.UseAutoSave()));
     o.setIsFixedPitchDefault(r.readBool("AutoPricking", "IsFixedPitchDefault", o.IsFixedPitchDefault()));
     o.setForceFitLastPrick(r.readBool("AutoPitch", "ForceFitLastPrick", o.ForceFitLastPrick()));
-    // Pitch fitting divides by the precision and counts its steps: only
-    // positive values are taken from the file.
-    const float precision = r.readFloat("AutoPitch", "AutoPitchPrecision2", o.AutoPitchPrecision());
-    if (precision > 0)
-        o.setAutoPitchPrecision(precision);
-    const float stopGap = r.readFloat("AutoPitch", "AutoPitchStopGap", o.AutoPitchStopGap());
-    if (stopGap > 0)
-        o.setAutoPitchStopGap(stopGap);
-    const int steps = r.readInt("AutoPitch", "AutoPitchSteps2", o.AutoPitchSteps());
-    if (steps > 0)
-        o.setAutoPitchSteps(steps);
+    // Each number is taken only within the range of the box that edits it
+    // (pitch fitting divides by the precision; print scale by the
+    // calibration), or a sane range where no box edits it.
+    o.setAutoPitchPrecision(r.readFloatIn("AutoPitch", "AutoPitchPrecision2", o.AutoPitchPrecision(), 0.001f, 0.1f));
+    o.setAutoPitchStopGap(r.readFloatIn("AutoPitch", "AutoPitchStopGap", o.AutoPitchStopGap(), 0.01f, 1.0f));
+    o.setAutoPitchSteps(r.readIntIn("AutoPitch", "AutoPitchSteps2", o.AutoPitchSteps(), 1, 100));
     o.setIncrementalSelectionMode(r.readBool("Edit", "IncrementalSelectionMode", o.IncrementalSelectionMode()));
     o.setMentoriWithoutCtrl(r.readBool("Edit", "MentoriWithoutCtrl", o.MentoriWithoutCtrl()));
-    o.setSVGDotRadius(r.readFloat("SVG", "DotRadius", o.SVGDotRadius()));
-    // The print scale is divided by the calibration: a zero or negative
-    // measurement is a damaged value.
+    o.setSVGDotRadius(r.readFloatIn("SVG", "DotRadius", o.SVGDotRadius(), kMinPositive, kMaxPenWidth));
     TPointF cal = o.PrintCalibration();
-    const float calX = r.readFloat("Print", "CalibrationX", cal.x);
-    const float calY = r.readFloat("Print", "CalibrationY", cal.y);
-    if (calX > 0)
-        cal.x = calX;
-    if (calY > 0)
-        cal.y = calY;
+    cal.x = r.readFloatIn("Print", "CalibrationX", cal.x, 50.0f, 150.0f);
+    cal.y = r.readFloatIn("Print", "CalibrationY", cal.y, 50.0f, 150.0f);
     o.setPrintCalibration(cal);
-    o.setBoxStitchDistance(r.readFloat("BoxStitch", "Distance", o.BoxStitchDistance()));
+    o.setBoxStitchDistance(r.readFloatIn("BoxStitch", "Distance", o.BoxStitchDistance(), 0.1f, 1000.0f));
     o.setLastVersion(r.readString("Version", QStringLiteral("AppVersion"), QString()));
     o.setLastLicenseVer(r.readString("Version", QStringLiteral("LastLicVer"), QString()));
 
-    const int lineType = r.readInt("Dimension", "LineType", st.DimLineType);
-    if (lineType >= 0 && lineType < kDimLineTypeCount)
-        st.DimLineType = lineType;
-    st.DimGap = r.readFloat("Dimension", "Gap", float(st.DimGap));
-    st.DimFontSize = r.readFloat("Dimension", "FontSize", float(st.DimFontSize));
-    st.DimPrecision = r.readInt("Dimension", "Precision", st.DimPrecision);
+    st.DimLineType = r.readIntIn("Dimension", "LineType", st.DimLineType, 0, kDimLineTypeCount - 1);
+    st.DimGap = r.readFloatIn("Dimension", "Gap", float(st.DimGap), 0.0f, 100.0f);
+    st.DimFontSize = r.readFloatIn("Dimension", "FontSize", float(st.DimFontSize), 0.5f, 100.0f);
+    st.DimPrecision = r.readIntIn("Dimension", "Precision", st.DimPrecision, 0, 6);
     o.setDefaultFont(r.readString("Text", QStringLiteral("FontFace"), o.DefaultFont()));
-    st.TextFontSize = r.readFloat("Text", "FontSize", float(st.TextFontSize));
+    st.TextFontSize = r.readFloatIn("Text", "FontSize", float(st.TextFontSize), 0.1f, 1000.0f);
 
     o.setSVG_as_dots(r.readBool("SVG", "AsDots", o.SVG_as_dots()));
     o.setSVG_with_templates(r.readBool("SVG", "WithTemplates", o.SVG_with_templates()));
@@ -230,14 +233,14 @@ void readOptionsDocument(const TIniDocument& ini, THW_Options& o, TOptionsWindow
         r.readBool("ZoomScroll", "ReverseCursorKeyGridAreaMove", o.ReverseCursorKeyGridAreaMove()));
     o.setPrintInColor(r.readBool("Print", "PrintInColor", o.PrintInColor()));
     o.setPrintRulerInside(r.readBool("Print", "PrintRulerInside", o.PrintRulerInside()));
-    o.setStitchThickness(r.readFloat("Stitch", "ThreadThickness", o.StitchThickness()));
-    o.setNotchDepth(r.readFloat("Notch", "NotchDepth", o.NotchDepth()));
-    o.setNotchAngle(r.readFloat("Notch", "NotchAngle", o.NotchAngle()));
+    o.setStitchThickness(r.readFloatIn("Stitch", "ThreadThickness", o.StitchThickness(), kMinPositive, kMaxPenWidth));
+    o.setNotchDepth(r.readFloatIn("Notch", "NotchDepth", o.NotchDepth(), 0.0f, 1000.0f));
+    o.setNotchAngle(r.readFloatIn("Notch", "NotchAngle", o.NotchAngle(), 1.0f, 179.0f));
 
     for (int i = 0; i < int(st.Pallets.size()) && i < kOptionsPalletCount; ++i) {
         TDrawPallet& p = st.Pallets[size_t(i)];
         const QString sec = QStringLiteral("LinePallet") + QString::number(i);
-        p.setThickness(r.readFloat(sec, "Thickness", p.Thickness()));
+        p.setThickness(r.readFloatIn(sec, "Thickness", p.Thickness(), kMinPositive, kMaxPenWidth));
         p.setColor_BlackMode(r.readColor(sec, "Color", p.Color_BlackMode()));
         p.setColor_WhiteMode(r.readColor(sec, "ColorW", p.Color_WhiteMode()));
         bool notForPrint = p.IgnoreInPrinting();
@@ -385,7 +388,14 @@ TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& opt
         // replaced by one that has lost them, so it is left alone.
         if (!in.open(QIODevice::ReadOnly))
             return fail(in.errorString());
-        ini.load(in.readAll());
+        const QByteArray old = in.readAll();
+        if (!ini.load(old)) {
+            // Lines that are not text (UTF-16 without its mark, binary junk)
+            // are not written back: the file as it was is set aside whole.
+            QSaveFile bak(path + QStringLiteral(".bak"));
+            if (!bak.open(QIODevice::WriteOnly) || bak.write(old) != old.size() || !bak.commit())
+                return fail(bak.errorString());
+        }
     }
     writeOptionsDocument(ini, options, state);
 

@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 // The version page is a few lines; a catalog export holds pictures.
 constexpr qint64 kMaxVersionPageBytes = 1 << 20;
 constexpr qint64 kMaxCatalogBytes = qint64(256) << 20;
+// The most a reply holds in its own buffer before the check takes it.
+constexpr qint64 kReadPieceBytes = 64 << 10;
 
 // Decodes a body by the character set its Content-Type declares; UTF-8 when it
 // declares none or one this build cannot decode.
@@ -218,15 +221,57 @@ void TUpdateCheck::fetchText(const QString& url, qint64 maxBytes, TTextHandler d
         *timedOut = true;
         reply->abort();
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
-        if (received > maxBytes)
+    // The body is taken in small pieces as it arrives and counted here, so the
+    // cap holds whatever the transfer encoding: the reply never buffers more
+    // than one piece, and a body past the cap ends the request.
+    reply->setReadBufferSize(kReadPieceBytes);
+    struct TBody {
+        QByteArray bytes;
+        bool tooLarge = false;
+        bool tooLate = false;
+    };
+    auto body = std::make_shared<TBody>();
+    auto take = [reply, body, maxBytes] {
+        if (body->tooLarge)
+            return;
+        body->bytes += reply->read(maxBytes + 1 - body->bytes.size());
+        if (body->bytes.size() > maxBytes) {
+            body->tooLarge = true;
+            body->bytes.clear();
             reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, take);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, body, maxBytes](qint64, qint64 total) {
+        // A declared length past the cap needs no download at all.
+        if (total > maxBytes && !body->tooLarge) {
+            body->tooLarge = true;
+            reply->abort();
+        }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, timedOut, done = std::move(done)] {
+    // The transfer time-out restarts with every byte; a server that trickles
+    // would hold the check for ever without a deadline for the whole request.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, body] {
+        body->tooLate = true;
+        reply->abort();
+    });
+    deadline->start(FDeadlineMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, deadline, timedOut, body, take, maxBytes, done = std::move(done)] {
+        deadline->stop();
         reply->deleteLater();
         FReply = nullptr;
+        if (body->tooLarge) {
+            done(false, QString(), QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
+            return;
+        }
         if (*timedOut) {
             done(false, QString(), QStringLiteral("No answer within %1 ms.").arg(FTimeoutMs));
+            return;
+        }
+        if (body->tooLate) {
+            done(false, QString(), QStringLiteral("No complete reply within %1 ms.").arg(FDeadlineMs));
             return;
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -242,8 +287,12 @@ void TUpdateCheck::fetchText(const QString& url, qint64 maxBytes, TTextHandler d
             done(false, QString(), reply->errorString());
             return;
         }
-        const QByteArray body = reply->readAll();
-        done(true, decodeBody(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()), QString());
+        take();
+        if (body->tooLarge) {
+            done(false, QString(), QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
+            return;
+        }
+        done(true, decodeBody(body->bytes, reply->header(QNetworkRequest::ContentTypeHeader).toString()), QString());
     });
 }
 

@@ -5,8 +5,9 @@
 //
 // The check runs asynchronously on the main thread's event loop: the window
 // never waits for the network, and a host that does not answer is given up
-// after a time-out. Failures are never shown to the user. Only http and https
-// addresses are fetched.
+// after a time-out; every request also ends at a deadline, and a reply is
+// never taken past its size cap. Failures are never shown to the user. Only
+// http and https addresses are fetched.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -100,9 +101,13 @@ public:
     // import it (a refused catalog is not counted).
     std::function<bool(const QString& json)> importCatalogShopJson;
 
-    // Time-out of each request (default 15 s).
+    // Time-out of each request while no byte arrives (default 15 s).
     void setTimeoutMs(int ms) { FTimeoutMs = ms; }
     int timeoutMs() const { return FTimeoutMs; }
+    // Time allowed for the whole of each request, however steadily bytes
+    // arrive (default 2 minutes).
+    void setDeadlineMs(int ms) { FDeadlineMs = ms; }
+    int deadlineMs() const { return FDeadlineMs; }
     // The version compared with the announced one (default the running one).
     void setOwnVersion(int n) { FOwnVersion = n; }
 
@@ -131,6 +136,7 @@ private:
     QNetworkAccessManager* FNet = nullptr;
     QPointer<QNetworkReply> FReply;
     int FTimeoutMs = 15000;
+    int FDeadlineMs = 120000;
     int FOwnVersion;
     bool FRunning = false;
     bool FBusy = false;

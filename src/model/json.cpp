@@ -3,6 +3,7 @@
 #include "model/number_format.h"
 
 #include <cmath>
+#include <limits>
 
 TJsonValue::TJsonValue(int i) : FType(Type::Number), FText(QString::number(i)) {}
 TJsonValue::TJsonValue(long long i) : FType(Type::Number), FText(QString::number(i)) {}
@@ -448,6 +449,14 @@ double jsonToDouble(const TJsonValue& v)
         throw TJsonError(QStringLiteral("\"%1\" is not a number").arg(v.text()).toStdString());
     }
     throw TJsonError("a number was expected");
+}
+
+float finiteFloat(double d)
+{
+    // A double beyond the float range would turn into infinity.
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        throw TJsonError(QStringLiteral("%1 is out of range").arg(d).toStdString());
+    return static_cast<float>(d);
 }
 
 float jsonToFloat(const TJsonValue& v)

@@ -89,7 +89,10 @@ TJsonValue parseJson(const QString& text);
 // any letter case. Each throws TJsonError on a value of the wrong form.
 QString jsonToText(const TJsonValue& v);
 double jsonToDouble(const TJsonValue& v);
+// Refuses (throws) a number that is not finite as a float, such as 1e308.
 float jsonToFloat(const TJsonValue& v);
+// The float of a double; throws TJsonError when it would not be finite.
+float finiteFloat(double d);
 int jsonToInt(const TJsonValue& v);
 bool jsonToBool(const TJsonValue& v);
 // Writes a Boolean as the text "-1" or "0".

@@ -3,6 +3,8 @@
 #include "model/number_format.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 
 int bladeTypeToIndex(const QString& letter)
 {
@@ -33,15 +35,28 @@ std::unique_ptr<TPrickingIron> TPrickingIron::Clone() const
     return std::make_unique<TPrickingIron>(*this);
 }
 
+namespace {
+
+// The reader refuses a value that is not finite, so one is never written:
+// the field's default takes its place and the iron stays readable.
+QString finiteText(float v, float fallback)
+{
+    return formatNumberText(std::isfinite(v) ? v : fallback);
+}
+
+const TPrickingIron kDefaultIron;
+
+} // namespace
+
 TJsonValue TPrickingIron::toJsonObjectFull() const
 {
     TJsonValue jo = TJsonValue::object();
     jo.add(QStringLiteral("nm"), FName);
     jo.add(QStringLiteral("bt"), FBladeType);
-    jo.add(QStringLiteral("p"), formatNumberText(FPitch));
-    jo.add(QStringLiteral("w"), formatNumberText(FWidth));
-    jo.add(QStringLiteral("h"), formatNumberText(FHeight));
-    jo.add(QStringLiteral("a"), formatNumberText(FAngle));
+    jo.add(QStringLiteral("p"), finiteText(FPitch, kDefaultIron.Pitch()));
+    jo.add(QStringLiteral("w"), finiteText(FWidth, kDefaultIron.Width()));
+    jo.add(QStringLiteral("h"), finiteText(FHeight, kDefaultIron.Height()));
+    jo.add(QStringLiteral("a"), finiteText(FAngle, kDefaultIron.Angle()));
     return jo;
 }
 
@@ -49,7 +64,7 @@ TJsonValue TPrickingIron::toJsonObjectMinimal() const
 {
     TJsonValue jo = TJsonValue::object();
     jo.add(QStringLiteral("bt"), FBladeType);
-    jo.add(QStringLiteral("p"), formatNumberText(FPitch));
+    jo.add(QStringLiteral("p"), finiteText(FPitch, kDefaultIron.Pitch()));
     return jo;
 }
 
@@ -69,7 +84,7 @@ float readPitch(const TJsonValue& v)
     double d = 0;
     if (!parseNumber(t, d))
         throw TJsonError(QStringLiteral("\"%1\" is not a pitch").arg(v.text()).toStdString());
-    return static_cast<float>(d);
+    return finiteFloat(d);
 }
 
 }  // namespace
@@ -130,10 +145,21 @@ void TPrickingIronGroup::loadJson(const TJsonValue& jo)
 
     std::vector<int> blades = FAvailableBlades;
     if (const TJsonValue* b = jo.find(QStringLiteral("blades")); b && b->isArray()) {
+        if (b->size() > kMaxIronBlades)
+            throw TJsonError(QStringLiteral("an iron lists %1 blade counts; no iron has more than %2 blades")
+                                 .arg(b->size())
+                                 .arg(kMaxIronBlades)
+                                 .toStdString());
+        std::unordered_set<int> seen(blades.begin(), blades.end());
         // File order is kept: the list is not sorted here.
         for (const TJsonValue& item : b->items()) {
             const int n = jsonToInt(item);
-            if (std::find(blades.begin(), blades.end(), n) == blades.end())
+            if (n > kMaxIronBlades)
+                throw TJsonError(QStringLiteral("a blade count of %1 is more than any iron has (at most %2)")
+                                     .arg(n)
+                                     .arg(kMaxIronBlades)
+                                     .toStdString());
+            if (seen.insert(n).second)
                 blades.push_back(n);
         }
     }

@@ -12,6 +12,10 @@ int bladeTypeToIndex(const QString& letter);
 // 0 "D", 1 "F", 2 "L", 3 "R", anything else "".
 QString indexToBladeType(int index);
 
+// No iron has more blades than this: a blade count above it, or a longer list
+// of counts, is damage and the group is not read.
+inline constexpr int kMaxIronBlades = 1000;
+
 class TPrickingIron {
 public:
     TPrickingIron() = default;
@@ -63,7 +67,8 @@ public:
     void addPrickingIron(int NumOfBlades);
     // {"iron","blades","system_iron"}
     TJsonValue toJsonObject() const;
-    // Reads that object. Throws TJsonError for an unreadable iron or blade count;
+    // Reads that object. Throws TJsonError for an unreadable iron or blade count,
+    // and for more blade counts, or a larger one, than kMaxIronBlades;
     // the group is then left unchanged.
     void loadJson(const TJsonValue& jo);
 

@@ -35,6 +35,8 @@ void TfrmHidewright::loadPrickingIronGroups()
     QString text = QStringLiteral("The pricking-iron file could not be read in full:\n") + path;
     if (r.status == TPrickingIronLoadResult::Status::Partial)
         text += QStringLiteral("\n%1 group(s) were skipped.").arg(r.recordsSkipped);
+    if (!r.error.isEmpty())
+        text += QStringLiteral("\n") + r.error;
     if (!r.backupPath.isEmpty())
         text += QStringLiteral("\nThe file has been kept as:\n") + r.backupPath;
     TPrompts::messageDlg(text, TMsgDlgType::Warning, mbOK, this);

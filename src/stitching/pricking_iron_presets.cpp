@@ -1,5 +1,6 @@
 #include "stitching/pricking_iron_presets.h"
 
+#include "model/bounded_file.h"
 #include "model/hw_path.h"
 #include "model/number_format.h"
 #include "model/version.h"
@@ -162,26 +163,25 @@ TPrickingIronLoadResult TPrickingIronPresets::loadFromBytes(const QByteArray& by
 TPrickingIronLoadResult TPrickingIronPresets::loadFromFile(const QString& path)
 {
     TPrickingIronLoadResult r;
-    if (!QFileInfo::exists(path))
+    const TBoundedRead in = readRegularFile(path, kMaxPrickingIronFileBytes);
+    if (in.status == TBoundedRead::Status::Missing)
         return r;
-    QFile f(path);
-    QByteArray bytes;
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.status = TPrickingIronLoadResult::Status::Unreadable;
-        r.error = f.errorString();
+    if (in.ok()) {
+        r = loadFromBytes(in.bytes);
     } else {
-        bytes = f.readAll();
-        f.close();
-        r = loadFromBytes(bytes);
+        r.status = TPrickingIronLoadResult::Status::Unreadable;
+        r.error = in.error;
     }
     if (r.needsNotice()) {
-        // Keep what could not be read before the save at exit replaces the file.
+        // Keep what could not be read before the save at exit replaces the
+        // file. Only a regular file is copied: a pipe or a device has nothing
+        // to keep and copying it would never end.
         const QString bak = path + QStringLiteral(".bak");
         bool kept = false;
-        if (!bytes.isEmpty()) {
+        if (in.ok()) {
             QSaveFile out(bak);
-            kept = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-        } else {
+            kept = out.open(QIODevice::WriteOnly) && out.write(in.bytes) == in.bytes.size() && out.commit();
+        } else if (isRegularFile(path)) {
             QFile::remove(bak);
             kept = QFile::copy(path, bak);
         }
@@ -209,6 +209,11 @@ QByteArray TPrickingIronPresets::toFileBytes() const
 
 bool TPrickingIronPresets::saveToFile(const QString& path, QString* error) const
 {
+    // A link to a device or a pipe holds no irons: the file takes its place
+    // (writing through it would fail or never end).
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists() && !info.isDir() && !isRegularFile(path))
+        QFile::remove(path);
     QSaveFile f(path);
     const QByteArray bytes = toFileBytes();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -274,7 +279,7 @@ TPrickingIron* TPrickingIronPresets::resolveIronReference(
         double d = 0;
         if (!parseNumber(t, d))
             throw;
-        pitch = static_cast<float>(d);
+        pitch = finiteFloat(d);
     }
     return resolveIronReference(bt, pitch, bladeOnlyFallback, unknownIrons);
 }

@@ -14,6 +14,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 inline constexpr const char* kPrickingIronFileName = "prickingirons.hwcp";
+// Larger iron files are not read: a hand-made list stays far below this.
+inline constexpr qint64 kMaxPrickingIronFileBytes = qint64(16) << 20;
 
 struct TPrickingIronLoadResult {
     enum class Status {
@@ -57,6 +59,8 @@ public:
     void createDefaultPrickingIrons(bool upgradeOnly, const QString& langID);
 
     // Appends the groups of the file. A record that cannot be read is skipped.
+    // Only a regular file up to kMaxPrickingIronFileBytes is read; anything
+    // else is Unreadable at once.
     // When the file exists but is not read in full, it is first copied to
     // "<file>.bak" so that the save at exit cannot destroy it.
     TPrickingIronLoadResult loadFromFile(const QString& path);

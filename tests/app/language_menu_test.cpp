@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -368,4 +369,46 @@ TEST(SystemLanguage, IsALowerCaseCode)
     const QString code = getSystemLangID();
     EXPECT_FALSE(code.isEmpty());
     EXPECT_EQ(code, code.toLower());
+}
+
+TEST(TranslationImport, RefusedFilesAreReportedWithTheirReason)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString file = dir.filePath(QLatin1String(name));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return file;
+    };
+    struct Case {
+        QString file;
+        const char* says;
+        bool builtinBack; // the built-in languages replace the table
+    } cases[] = {
+        {write("prose.tsv", "Dear translator,\nhello.\n"), "two-letter-codes", true},
+        {write("binary.tsv", QByteArray("\x7f" "ELF\0\0\0\x01", 8)), "not UTF-8 text", false},
+        {dir.filePath("folder.tsv"), "not a regular file", false},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.tsv")));
+    const TMultiLang builtin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TestWindow t;
+        t.buildMenu();
+        t.setLanguage("ja");
+        t.ml.clearLanguages();
+        t.ml.addTranslation("ja", "miFile", "ファイル");
+        t.ml.addTranslation("en", "miFile", "File");
+        const TLangTable before = t.ml.table();
+        TPrompts::clearScript();
+        TPrompts::queueText(c.file);
+        importTranslationFile(&t.w, t.ml, t.miLanguage, t.langID, t.selector());
+        const QStringList shown = TPrompts::messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("was not imported"))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(QLatin1String(c.says))) << shown[0].toStdString();
+        EXPECT_EQ(t.ml.table(), c.builtinBack ? builtin.table() : before);
+        TPrompts::clearScript();
+    }
 }

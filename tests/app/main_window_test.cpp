@@ -25,6 +25,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -325,6 +329,55 @@ TEST_F(MainWindowTest, UnreadableIronFileIsKeptAndReportedOnce)
     EXPECT_EQ(readAll(appFile("prickingirons.hwcp.bak")), damaged);
     TPrickingIronPresets back;
     EXPECT_EQ(back.loadFromBytes(readAll(appFile("prickingirons.hwcp"))).groupsLoaded, 20);
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(MainWindowTest, IronFileThatIsAPipeOrADeviceDoesNotHoldTheStart)
+{
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "pipe" : "link to /dev/zero");
+        TPrompts::clearScript();
+        writeAcceptedOptions();
+        const QString path = appFile("prickingirons.hwcp");
+        QFile::remove(path);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        {
+            TfrmHidewright w;
+            // The built-in irons stand in, and the user is told why.
+            EXPECT_EQ(w.prickingIrons()->count(), 20);
+            const QStringList shown = TPrompts::messages();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("not a regular file"))) << shown[0].toStdString();
+            w.FormDestroy();
+        }
+        // The irons were saved in place of the pipe or the link.
+        TPrickingIronPresets back;
+        EXPECT_EQ(back.loadFromFile(path).groupsLoaded, 20);
+    }
+}
+#endif
+
+TEST_F(MainWindowTest, SmallFilesAreSavedBeforeTheOptionsFile)
+{
+    writeAcceptedOptions();
+    // Neither file can be replaced (a folder in its place at exit): the
+    // errors come in the order of the saves.
+    QStringList errors;
+    {
+        TfrmHidewright w;
+        TPrompts::clearScript();
+        QFile::remove(appFile("hw_options.ini"));
+        QDir().mkpath(appFile("hw_options.ini"));
+        QDir().mkpath(appFile("prickingirons.hwcp"));
+        w.FormDestroy();
+        errors = w.exitSaveErrors();
+    }
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("prickingirons.hwcp")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("hw_options.ini")));
 }
 
 TEST_F(MainWindowTest, EachSaveAtExitIsTriedOnItsOwn)

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using Status = TTranslationImportResult::Status;
@@ -245,4 +249,89 @@ TEST(MultiLangImport, ByteOrderMarkIsNotPartOfTheFirstCell)
     ASSERT_EQ(ml.importTSV(file).status, Status::Imported);
     EXPECT_EQ(ml.getTranslation("en", "two-letter-codes"), "en");
     EXPECT_EQ(ml.getTranslation("ja", "two-letter-codes"), "ja");
+}
+
+#ifdef Q_OS_UNIX
+TEST(MultiLangImport, PipesDevicesAndHugeFilesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.tsv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.tsv");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    // Over the limit without writing it: a sparse file.
+    const QString huge = writeFile(dir, "huge.tsv", "x\ttwo-letter-codes\ten\n");
+    ASSERT_TRUE(QFile::resize(huge, kMaxTranslationFileBytes + 1));
+    struct Case {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {zero, "not a regular file"},
+        {huge, "larger than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TMultiLang ml = smallTable();
+        const TLangTable before = ml.table();
+        const TTranslationImportResult r = ml.importTSV(c.path, "fr");
+        EXPECT_EQ(r.status, Status::Failed);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.says))) << r.error.toStdString();
+        EXPECT_EQ(ml.table(), before);
+    }
+}
+#endif
+
+TEST(MultiLangImport, FileThatIsNotUtf8TextIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray files[] = {
+        QByteArray("x\ttwo-letter-codes\ten\nx\tmiFile\tF\0ile\n", 38), // NUL bytes
+        QByteArray("x\ttwo-letter-codes\ten\nx\tmiFile\tFi\xe9le\n"),    // Latin-1, not UTF-8
+        QByteArray("\xFF\xFEx\0\t\0", 6),                                // UTF-16
+    };
+    int i = 0;
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(i);
+        TMultiLang ml = smallTable();
+        const TLangTable before = ml.table();
+        const TTranslationImportResult r = ml.importTSV(writeFile(dir, QStringLiteral("bad%1.tsv").arg(i++), bytes));
+        EXPECT_EQ(r.status, Status::Failed);
+        EXPECT_EQ(r.error, QStringLiteral("The file is not UTF-8 text."));
+        EXPECT_EQ(ml.table(), before);
+    }
+}
+
+TEST(MultiLangImport, FileWithoutPhrasesSaysWhy)
+{
+    QTemporaryDir dir;
+    TMultiLang ml = smallTable();
+    const TTranslationImportResult r = ml.importTSV(writeFile(dir, "prose.tsv", "Dear translator,\nhello.\n"));
+    EXPECT_EQ(r.status, Status::BuiltinRestored);
+    EXPECT_TRUE(r.error.contains("two-letter-codes")) << r.error.toStdString();
+}
+
+TEST(MultiLangImport, LanguagesAreCappedAndAFileBeyondTheCapIsRefused)
+{
+    QTemporaryDir dir;
+    auto fileWith = [&](int languages) {
+        QByteArray codes = "x\ttwo-letter-codes", phrases = "x\tmiFile";
+        for (int i = 0; i < languages; ++i) {
+            codes += "\tl" + QByteArray::number(i);
+            phrases += "\tFile " + QByteArray::number(i);
+        }
+        return writeFile(dir, QStringLiteral("langs%1.tsv").arg(languages), codes + "\n" + phrases + "\n");
+    };
+    TMultiLang ml = smallTable();
+    const TLangTable before = ml.table();
+    const TTranslationImportResult over = ml.importTSV(fileWith(kMaxLanguages + 1));
+    EXPECT_EQ(over.status, Status::Failed);
+    EXPECT_EQ(over.errorLine, 1);
+    EXPECT_TRUE(over.error.contains(QStringLiteral("more than %1 languages").arg(kMaxLanguages)))
+        << over.error.toStdString();
+    EXPECT_EQ(ml.table(), before);
+
+    const TTranslationImportResult atCap = ml.importTSV(fileWith(kMaxLanguages));
+    EXPECT_EQ(atCap.status, Status::Imported) << atCap.error.toStdString();
+    EXPECT_EQ(ml.languageCodes().size(), kMaxLanguages);
 }

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -584,4 +585,195 @@ TEST_F(OptionsFileTest, CommaLocaleStillWritesAPoint)
 TEST_F(OptionsFileTest, DefaultPathIsInThePerUserFolder)
 {
     EXPECT_EQ(optionsFilePath(), QDir(userDataFolder()).filePath("hw_options.ini"));
+}
+
+TEST(IniDocument, SettingKeysTouchesOnlyTheirOwnSection)
+{
+    TIniDocument ini;
+    ini.load("[A]\nx=1\n; end of A\n[B]\n\n[a]\nx=shadow\n[C]\nc=1\n");
+    ini.setValue("a", "y", "2");     // into the first [A], after its last key
+    ini.setValue("B", "k", "v");     // a section without keys: right after its header
+    ini.setValue("B", "k2", "w");    // then after that key
+    ini.setValue("A", "Y", "3");     // the key just added, replaced in place
+    ini.setValue("C", "c", "9");
+    ini.setValue("D", "d", "4");     // a new section after a non-blank last line
+    const QStringList want = {"[A]", "x=1", "Y=3", "; end of A", "[B]", "k=v", "k2=w", "", "[a]", "x=shadow",
+                              "[C]", "c=9", "", "[D]", "d=4"};
+    EXPECT_EQ(ini.lines(), want);
+    EXPECT_EQ(ini.value("A", "y").value_or("?"), QStringLiteral("3"));
+    EXPECT_EQ(ini.value("A", "x").value_or("?"), QStringLiteral("1"));
+    EXPECT_EQ(ini.keyCount("B"), 2);
+
+    TIniDocument empty;
+    empty.setValue("S", "k", "v");
+    EXPECT_EQ(empty.lines(), QStringList({"[S]", "k=v"}));
+}
+
+TEST(IniDocument, Utf16WithItsMarkIsReadAndNulTextIsRefused)
+{
+    const QString text = QStringLiteral("[Font]\r\nfamily0=メイリオ\r\n[General]\r\nLangID=ja\r\n");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        le += char(u & 0xFF);
+        le += char(u >> 8);
+        be += char(u >> 8);
+        be += char(u & 0xFF);
+    }
+    for (const QByteArray& bytes : {le, be}) {
+        TIniDocument ini;
+        EXPECT_TRUE(ini.load(bytes));
+        EXPECT_EQ(ini.value("Font", "family0").value_or("?"), QStringLiteral("メイリオ"));
+        EXPECT_EQ(ini.value("General", "LangID").value_or("?"), QStringLiteral("ja"));
+        EXPECT_EQ(ini.toBytes(), text.toUtf8().replace("\r\n", "\n"));
+    }
+    // Without its mark, UTF-16 is text full of NUL characters.
+    TIniDocument ini;
+    EXPECT_FALSE(ini.load(le.mid(2)));
+    EXPECT_TRUE(ini.lines().isEmpty());
+    EXPECT_FALSE(ini.value("General", "LangID").has_value());
+}
+
+TEST_F(OptionsFileTest, ValuesOutsideTheirControlsRangeKeepTheirDefaults)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        std::function<double(const THW_Options&, const TOptionsWindowState&)> get;
+        double def, lo, hi; // default, and the smallest and largest values taken
+    };
+    const Case cases[] = {
+        {"AutoPitch", "AutoPitchPrecision2", [](auto& o, auto&) { return o.AutoPitchPrecision(); }, 0.001f, 0.001f, 0.1f},
+        {"AutoPitch", "AutoPitchStopGap", [](auto& o, auto&) { return o.AutoPitchStopGap(); }, 0.1f, 0.01f, 1.0f},
+        {"AutoPitch", "AutoPitchSteps2", [](auto& o, auto&) { return o.AutoPitchSteps(); }, 50, 1, 100},
+        {"Print", "CalibrationX", [](auto& o, auto&) { return o.PrintCalibration().x; }, 100, 50, 150},
+        {"Print", "CalibrationY", [](auto& o, auto&) { return o.PrintCalibration().y; }, 100, 50, 150},
+        {"BoxStitch", "Distance", [](auto& o, auto&) { return o.BoxStitchDistance(); }, 100, 0.1f, 1000},
+        {"SVG", "DotRadius", [](auto& o, auto&) { return o.SVGDotRadius(); }, 0.5f, 0.001, 100},
+        {"Stitch", "ThreadThickness", [](auto& o, auto&) { return o.StitchThickness(); }, 3, 0.001, 100},
+        {"Notch", "NotchDepth", [](auto& o, auto&) { return o.NotchDepth(); }, 2, 0, 1000},
+        {"Notch", "NotchAngle", [](auto& o, auto&) { return o.NotchAngle(); }, 45, 1, 179},
+        {"Dimension", "Gap", [](auto&, auto& st) { return st.DimGap; }, 0.5, 0, 100},
+        {"Dimension", "FontSize", [](auto&, auto& st) { return st.DimFontSize; }, 2, 0.5, 100},
+        {"Dimension", "Precision", [](auto&, auto& st) { return st.DimPrecision; }, 2, 0, 6},
+        {"Text", "FontSize", [](auto&, auto& st) { return st.TextFontSize; }, 10, 0.1f, 1000},
+        {"LinePallet7", "Thickness", [](auto&, auto& st) { return st.Pallets[7].Thickness(); }, 2, 0.001, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        auto readWith = [&](const QString& value) {
+            writeText(FPath, QStringLiteral("[%1]\n%2=%3\n").arg(QLatin1String(c.section), QLatin1String(c.key), value).toUtf8());
+            THW_Options o;
+            TOptionsWindowState st;
+            EXPECT_TRUE(readOptionsFile(FPath, o, st));
+            return c.get(o, st);
+        };
+        for (const char* bad : {"1e20", "-1e20", "100000", "-1"}) {
+            if (c.lo <= -1 && QLatin1String(bad) == QLatin1String("-1"))
+                continue;
+            EXPECT_FLOAT_EQ(float(readWith(QLatin1String(bad))), float(c.def)) << bad;
+        }
+        // Both ends of the range are taken.
+        for (double good : {c.lo, c.hi})
+            EXPECT_FLOAT_EQ(float(readWith(iniFloatText(float(good)))), float(good)) << good;
+    }
+}
+
+TEST_F(OptionsFileTest, Utf16FileIsReadAndWrittenBackAsUtf8)
+{
+    const QString text = QStringLiteral("[General]\r\nLangID=ja\r\nUnit=1\r\n[Mine]\r\nkeep=日本\r\n");
+    QByteArray le("\xFF\xFE", 2);
+    for (QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+    }
+    writeText(FPath, le);
+    THW_Options o = acceptedOptions();
+    TOptionsWindowState st;
+    ASSERT_TRUE(readOptionsFile(FPath, o, st));
+    EXPECT_EQ(o.LangID(), QStringLiteral("ja"));
+    EXPECT_EQ(o.UnitMode(), umIN);
+    o.setLastLicenseVer(QString::fromLatin1(kCurrentLicenseVersion));
+    ASSERT_EQ(writeOptionsFile(FPath, o, st), TOptionsWriteResult::Written);
+    const QStringList lines = readLines(FPath);
+    EXPECT_TRUE(lines.contains(QStringLiteral("keep=日本")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("LangID=ja")));
+    EXPECT_FALSE(QFile::exists(FPath + QStringLiteral(".bak")));
+}
+
+TEST_F(OptionsFileTest, LinesWithNulCharactersAreDroppedAndTheFileSetAside)
+{
+    // UTF-16 without its mark: every other byte is NUL.
+    QByteArray junk;
+    for (char c : QByteArray("[General]\r\nLangID=de\r\n")) {
+        junk += c;
+        junk += '\0';
+    }
+    writeText(FPath, junk);
+    THW_Options o;
+    TOptionsWindowState st;
+    readOptionsFile(FPath, o, st);
+    o.setLastLicenseVer(QString::fromLatin1(kCurrentLicenseVersion));
+    ASSERT_EQ(writeOptionsFile(FPath, o, st), TOptionsWriteResult::Written);
+    QFile bak(FPath + QStringLiteral(".bak"));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll(), junk);
+    QFile fresh(FPath);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    const QByteArray written = fresh.readAll();
+    EXPECT_FALSE(written.contains('\0'));
+    EXPECT_TRUE(written.startsWith("[Version]\n"));
+
+    // Zeros after good lines (as a crash leaves them): the good lines count.
+    writeText(FPath, "[General]\nLangID=de\n[Mine]\nkeep=1\n" + QByteArray(64, '\0'));
+    THW_Options o2;
+    TOptionsWindowState st2;
+    readOptionsFile(FPath, o2, st2);
+    EXPECT_EQ(o2.LangID(), QStringLiteral("de"));
+    o2.setLastLicenseVer(QString::fromLatin1(kCurrentLicenseVersion));
+    ASSERT_EQ(writeOptionsFile(FPath, o2, st2), TOptionsWriteResult::Written);
+    const QStringList lines = readLines(FPath);
+    EXPECT_TRUE(lines.contains(QStringLiteral("keep=1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("LangID=de")));
+    EXPECT_FALSE(lines.join('\n').contains(QChar(0)));
+    EXPECT_TRUE(QFile(FPath + QStringLiteral(".bak")).size() > 64);
+}
+
+TEST_F(OptionsFileTest, MillionLineFileIsWrittenWithoutReindexingIt)
+{
+    // Unknown lines in every section the program writes to, so that each new
+    // key lands in the middle of a very large document.
+    const int kLines = 1000000;
+    QByteArray big;
+    big.reserve(kLines * 12);
+    const auto layout = freshLayout(0);
+    const int perSection = kLines / int(layout.size());
+    for (const auto& [section, keys] : layout) {
+        big += "[" + section.toUtf8() + "]\n";
+        for (int i = 0; i < perSection; ++i)
+            big += "; note " + QByteArray::number(i) + "\n";
+    }
+    writeText(FPath, big);
+    const qint64 before = QFileInfo(FPath).size();
+    THW_Options o = acceptedOptions();
+    TOptionsWindowState st;
+    QElapsedTimer watch;
+    watch.start();
+    ASSERT_EQ(writeOptionsFile(FPath, o, st), TOptionsWriteResult::Written);
+    // Re-parsing after every new key took minutes here; a generous bound.
+    EXPECT_LT(watch.elapsed(), 30000);
+    const QStringList lines = readLines(FPath);
+    EXPECT_GT(QFileInfo(FPath).size(), before);
+    // Each new key follows its section's header (the section has no key yet).
+    const int notch = int(lines.indexOf(QStringLiteral("[Notch]")));
+    ASSERT_GE(notch, 0);
+    EXPECT_TRUE(lines[notch + 1].startsWith(QStringLiteral("NotchDepth=")));
+    EXPECT_TRUE(lines[notch + 2].startsWith(QStringLiteral("NotchAngle=")));
+    EXPECT_EQ(lines[notch + 3], QStringLiteral("; note 0"));
+    EXPECT_EQ(lines.size(), qsizetype(layout.size()) * (perSection + 1) + [&] {
+                  qsizetype keys = 0;
+                  for (const auto& [section, k] : layout)
+                      keys += k.size();
+                  return keys;
+              }());
 }

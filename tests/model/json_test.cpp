@@ -114,3 +114,19 @@ TEST(Json, NonFiniteNumbersStayReadable)
     EXPECT_EQ(written, QByteArray("[0.0,0.0,0.0]"));
     EXPECT_NO_THROW(parseJson(written));
 }
+
+TEST(Json, FloatsThatWouldNotBeFiniteAreRefused)
+{
+    const TJsonValue v = parseJson(QByteArray(
+        R"({"big":1e308,"bigText":"1e308","neg":"-3.5e38","max":"3.4e38","small":1e-50,"dbl":1e308})"));
+    EXPECT_THROW(jsonToFloat(v.get(QStringLiteral("big"))), TJsonError);
+    EXPECT_THROW(jsonToFloat(v.get(QStringLiteral("bigText"))), TJsonError);
+    EXPECT_THROW(jsonToFloat(v.get(QStringLiteral("neg"))), TJsonError);
+    EXPECT_FLOAT_EQ(jsonToFloat(v.get(QStringLiteral("max"))), 3.4e38f);
+    // Underflow is a tiny number, not damage.
+    EXPECT_EQ(jsonToFloat(v.get(QStringLiteral("small"))), 0.0f);
+    // A double of the same size is still a double.
+    EXPECT_DOUBLE_EQ(jsonToDouble(v.get(QStringLiteral("dbl"))), 1e308);
+    EXPECT_THROW(finiteFloat(HUGE_VAL), TJsonError);
+    EXPECT_THROW(finiteFloat(std::nan("")), TJsonError);
+}

@@ -1,6 +1,7 @@
 #include "model/pricking_iron.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(PrickingIron, DefaultIronRecords)
 {
@@ -160,4 +161,80 @@ TEST(PrickingIronGroup, FaultyRecordLeavesTheGroup)
         EXPECT_EQ(g.AvailableBlades(), std::vector<int>({1}));
         EXPECT_EQ(g.PrickingIron()->Name(), QStringLiteral("Unknown"));
     }
+}
+
+TEST(PrickingIronGroup, ManyDistinctBladeCountsAreReadInFileOrderWithoutRepeats)
+{
+    // Every count up to the largest an iron can have, backwards and twice.
+    QByteArray blades;
+    for (int round = 0; round < 2; ++round)
+        for (int n = kMaxIronBlades; n >= 1; n -= 2)
+            blades += (blades.isEmpty() ? "" : ",") + QByteArray::number(n);
+    TPrickingIronGroup g;
+    g.loadJson(parseJson(R"({"iron":{"nm":"n","bt":"L","p":"2","w":"0.3","h":"2","a":"0"},"blades":[)" + blades +
+                         "]}"));
+    // 1 is listed from the start; the odd counts follow in file order, once each.
+    ASSERT_EQ(g.AvailableBlades().size(), size_t(kMaxIronBlades / 2 + 1));
+    EXPECT_EQ(g.AvailableBlades()[0], 1);
+    EXPECT_EQ(g.AvailableBlades()[1], kMaxIronBlades);
+    EXPECT_EQ(g.AvailableBlades().back(), 2);
+}
+
+TEST(PrickingIronGroup, MoreBladesThanAnyIronHasRefusesTheGroup)
+{
+    const QByteArray iron = R"({"iron":{"nm":"n","bt":"L","p":"2","w":"0.3","h":"2","a":"0"},"blades":[)";
+    QByteArray longList;
+    for (int i = 0; i <= kMaxIronBlades; ++i)
+        longList += (i ? ",1" : "1");
+    const QByteArray bad[] = {
+        iron + QByteArray::number(kMaxIronBlades + 1) + "]}",
+        iron + "2,1000000]}",
+        iron + longList + "]}", // a list longer than any iron, even of one count
+    };
+    for (const QByteArray& r : bad) {
+        TPrickingIronGroup g;
+        EXPECT_THROW(g.loadJson(parseJson(r)), TJsonError) << r.left(120).constData();
+        EXPECT_EQ(g.AvailableBlades(), std::vector<int>({1}));
+    }
+    TPrickingIronGroup ok;
+    ok.loadJson(parseJson(iron + QByteArray::number(kMaxIronBlades) + "]}"));
+    EXPECT_EQ(ok.AvailableBlades(), std::vector<int>({1, kMaxIronBlades}));
+}
+
+TEST(PrickingIron, NumbersBeyondTheFloatRangeAreRefused)
+{
+    const char* records[] = {
+        R"({"nm":"x","bt":"D","p":"1e308","w":"1","h":"2","a":"30"})",
+        R"({"nm":"x","bt":"D","p":1e39,"w":"1","h":"2","a":"30"})",
+        R"({"nm":"x","bt":"D","p":"3","w":"1","h":"1e100","a":"30"})",
+        R"({"nm":"x","bt":"D","p":"3,0e300","w":"1","h":"2","a":"30"})",
+        R"({"nm":"x","bt":"D","p":"3","w":"-4e38","h":"2","a":"30"})",
+        R"({"nm":"x","bt":"D","p":"3","w":"1","h":"2","a":"INF"})",
+    };
+    for (const char* rec : records) {
+        TPrickingIron iron;
+        EXPECT_THROW(iron.loadJson(parseJson(QByteArray(rec))), TJsonError) << rec;
+        EXPECT_EQ(iron.Pitch(), 4.0f) << rec;
+        EXPECT_EQ(iron.Width(), 1.0f) << rec;
+    }
+    // The largest float is still a float.
+    TPrickingIron iron;
+    iron.loadJson(parseJson(QByteArray(R"({"nm":"x","bt":"D","p":"3.4e38","w":"1","h":"2","a":"30"})")));
+    EXPECT_FLOAT_EQ(iron.Pitch(), 3.4e38f);
+}
+
+TEST(PrickingIron, NonFiniteValuesAreNeverWritten)
+{
+    TPrickingIron iron;
+    iron.setPitch(std::numeric_limits<float>::infinity());
+    iron.setWidth(-std::numeric_limits<float>::infinity());
+    iron.setHeight(std::numeric_limits<float>::quiet_NaN());
+    iron.setAngle(30.0f);
+    const TJsonValue full = iron.toJsonObjectFull();
+    EXPECT_EQ(writeJsonString(full),
+              QStringLiteral(R"({"nm":"Unknown","bt":"F","p":"4.0","w":"1.0","h":"2.0","a":"30.0"})"));
+    EXPECT_EQ(writeJsonString(iron.toJsonObjectMinimal()), QStringLiteral(R"({"bt":"F","p":"4.0"})"));
+    // What is written reads back.
+    TPrickingIron back;
+    EXPECT_NO_THROW(back.loadJson(full));
 }

@@ -2,9 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -282,4 +288,100 @@ TEST(PrickingIronPresets, TreeHasGroupsAndBladeCounts)
     // Refilling replaces the items.
     fillPrickingIronTree(&tree, p);
     EXPECT_EQ(tree.topLevelItemCount(), 20);
+}
+
+#ifdef Q_OS_UNIX
+TEST(PrickingIronPresets, PipesDevicesAndHugeFilesAreRefusedAtOnceAndKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prickingirons.hwcp"));
+    // A valid file over the limit: a long name pads it.
+    const QByteArray huge = "\xEF\xBB\xBF{\"pricking_iron_groups\":[{\"iron\":{\"nm\":\"" +
+                            QByteArray(int(kMaxPrickingIronFileBytes), 'n') +
+                            "\",\"bt\":\"D\",\"p\":3,\"w\":1,\"h\":1,\"a\":0}}]}\r\n";
+    enum Kind { Fifo, DevZero, Huge };
+    struct Case {
+        Kind kind;
+        const char* says;
+        bool kept; // a copy of the file is kept as .bak
+    } cases[] = {
+        {Fifo, "not a regular file", false},
+        {DevZero, "not a regular file", false},
+        {Huge, "larger than 16 MB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".bak"));
+        if (c.kind == Fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (c.kind == DevZero)
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            writeAll(path, huge);
+        TPrickingIronPresets p;
+        const TPrickingIronLoadResult r = p.loadFromFile(path);
+        EXPECT_EQ(r.status, TPrickingIronLoadResult::Status::Unreadable);
+        EXPECT_TRUE(r.needsNotice());
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.says))) << r.error.toStdString();
+        EXPECT_EQ(p.count(), 0);
+        if (c.kept) {
+            EXPECT_EQ(r.backupPath, path + QStringLiteral(".bak"));
+            EXPECT_EQ(readAll(r.backupPath), huge);
+        } else {
+            EXPECT_TRUE(r.backupPath.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
+        }
+        // The file itself is left as it was.
+        EXPECT_TRUE(QFileInfo(path).exists());
+    }
+}
+#endif
+
+TEST(PrickingIronPresets, IronWithAPitchBeyondTheFloatRangeIsSkippedAndNeverSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prickingirons.hwcp"));
+    const QByteArray content = "\xEF\xBB\xBF{\"pricking_iron_groups\":["
+                               "{\"iron\":{\"nm\":\"Huge\",\"bt\":\"D\",\"p\":\"1e308\",\"w\":1,\"h\":1,\"a\":0}},"
+                               "{\"iron\":{\"nm\":\"Fine\",\"bt\":\"D\",\"p\":\"3.5\",\"w\":1,\"h\":1,\"a\":0}}"
+                               "]}\r\n";
+    writeAll(path, content);
+    TPrickingIronPresets p;
+    const TPrickingIronLoadResult r = p.loadFromFile(path);
+    EXPECT_EQ(r.status, TPrickingIronLoadResult::Status::Partial);
+    EXPECT_EQ(r.recordsSkipped, 1);
+    EXPECT_EQ(readAll(r.backupPath), content);
+    ASSERT_EQ(p.count(), 1);
+    EXPECT_EQ(p.at(0)->PrickingIron()->Name(), QStringLiteral("Fine"));
+    // Whatever the list holds, the saved file reads back whole.
+    p.at(0)->PrickingIron()->setWidth(std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(p.saveToFile(path));
+    EXPECT_FALSE(readAll(path).contains("INF"));
+    TPrickingIronPresets back;
+    EXPECT_EQ(back.loadFromFile(path).status, TPrickingIronLoadResult::Status::Loaded);
+    EXPECT_EQ(back.count(), 1);
+}
+
+TEST(PrickingIronPresets, GroupWithMoreBladesThanAnIronIsSkippedWithTheFileKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prickingirons.hwcp"));
+    QByteArray blades;
+    for (int n = 1; n <= 20000; ++n)
+        blades += (n > 1 ? "," : "") + QByteArray::number(n);
+    const QByteArray content = "\xEF\xBB\xBF{\"pricking_iron_groups\":["
+                               "{\"iron\":{\"nm\":\"Many\",\"bt\":\"D\",\"p\":3,\"w\":1,\"h\":1,\"a\":0},\"blades\":[" +
+                               blades +
+                               "]},"
+                               "{\"iron\":{\"nm\":\"Fine\",\"bt\":\"D\",\"p\":4,\"w\":1,\"h\":1,\"a\":0},\"blades\":[2,6]}"
+                               "]}\r\n";
+    writeAll(path, content);
+    TPrickingIronPresets p;
+    const TPrickingIronLoadResult r = p.loadFromFile(path);
+    EXPECT_EQ(r.status, TPrickingIronLoadResult::Status::Partial);
+    EXPECT_TRUE(r.error.contains(QLatin1String("blade"))) << r.error.toStdString();
+    EXPECT_EQ(readAll(r.backupPath), content);
+    ASSERT_EQ(p.count(), 1);
+    EXPECT_EQ(p.at(0)->AvailableBlades(), (std::vector<int>{1, 2, 6}));
 }

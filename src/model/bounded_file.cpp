@@ -1,0 +1,127 @@
+#include "model/bounded_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 20) && bytes % (qint64(1) << 20) == 0)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+TBoundedRead fail(TBoundedRead::Status s, const QString& why)
+{
+    TBoundedRead r;
+    r.status = s;
+    r.error = why;
+    return r;
+}
+
+QString notRegularText(const QString& path)
+{
+    return QStringLiteral("\"%1\" is not a regular file.").arg(QDir::toNativeSeparators(path));
+}
+
+QString tooLargeText(const QString& path, qint64 maxBytes)
+{
+    return QStringLiteral("\"%1\" is larger than %2.").arg(QDir::toNativeSeparators(path), sizeText(maxBytes));
+}
+
+} // namespace
+
+bool isRegularFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+#else
+    return QFileInfo(path).isFile();
+#endif
+}
+
+TBoundedRead readRegularFile(const QString& path, qint64 maxBytes)
+{
+#ifdef Q_OS_UNIX
+    // Opened without blocking, so that a pipe with no writer cannot hold the
+    // open; the kind of file is then checked on the descriptor itself, so a
+    // file swapped after a check by name cannot slip through.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
+        return fail(TBoundedRead::Status::Failed, QString::fromLocal8Bit(std::strerror(err)));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(TBoundedRead::Status::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
+    if (st.st_size > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    // Regular files never block; clear the flag anyway for plain reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    TBoundedRead r;
+    // One byte more than allowed tells a file that grew past the limit since
+    // the check.
+    const qint64 cap = maxBytes + 1;
+    r.bytes.resize(qsizetype(std::min<qint64>(cap, qint64(st.st_size) + 1)));
+    qint64 got = 0;
+    for (;;) {
+        if (got == r.bytes.size()) {
+            if (got >= cap)
+                break;
+            r.bytes.resize(qsizetype(std::min<qint64>(cap, got * 2 + 4096)));
+        }
+        const ssize_t n = ::read(fd, r.bytes.data() + got, size_t(r.bytes.size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(TBoundedRead::Status::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    r.bytes.resize(qsizetype(got));
+    r.status = TBoundedRead::Status::Read;
+    return r;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
+    if (!info.isFile())
+        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
+    if (info.size() > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(TBoundedRead::Status::Failed, f.errorString());
+    TBoundedRead r;
+    r.bytes = f.read(maxBytes + 1);
+    if (r.bytes.size() > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    r.status = TBoundedRead::Status::Read;
+    return r;
+#endif
+}
