@@ -50,6 +50,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installDrawingAreaInput();
     installSelectionServices();
     installDrawingAreaPaint();
+    installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
     FormCreate();

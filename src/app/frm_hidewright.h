@@ -232,7 +232,10 @@ public:
     TViewTransform& view() { return FView; }
     const TViewTransform& view() const { return FView; }
     void setViewOffset(const TPointF& offset) { FView.FOffset = offset; }
-    float currentGridTick() const { return FGridTick; }
+    // The grid tick for the current scale and unit (a millimetre or an inch
+    // step), chosen again whenever either differs from the last choice.
+    float currentGridTick() const;
+    void refreshGridTick();
     // Screen to model; with `snap` the snap candidate within 5 pixels unless
     // Ctrl is in FLastShiftState, else rounded to 0.001 mm.
     TPointF screenToRealPtSnapped(const TPointF& p, bool snap) const;
@@ -263,6 +266,12 @@ public:
     void setLeatherSimulatorDisplay(bool simulatorOn);
     // Presses the tool of a hotkey and switches to it; false when the key is no tool's.
     bool selectToolByHotkey(QChar keyChar);
+    // Tool letters reach the window from every control that is no text
+    // entry, and the mandala switch rules which tools can be chosen.
+    void installToolSwitching();
+    // The mandala switch: mandala mode follows it; the tools that cannot
+    // work in mandala mode are disabled while it is on.
+    void chkMandalaModeChange();
     // The drawing tools' click handlers, with the window's option boxes.
     TToolOptions readToolOptions() const;
     TDrawToolEnv drawToolEnv();
@@ -337,6 +346,8 @@ public:
     TAlphaColor FColor_Centerline = 0xFFFFC0CBu;
     TAlphaColor FColor_StitchingHole = 0xFFFFFFFFu;
     TPointF FPrevScale{-1.0f, -1.0f};
+    // Whether FGridTick was chosen from the inch steps.
+    bool FGridTickInches = false;
     bool FIsPrintAreaAvailable = false;
     bool FShowPathDirec = false;
     bool FShowRuler = false;

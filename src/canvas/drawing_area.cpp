@@ -40,8 +40,11 @@ const THWState& TfrmHidewright::hwState() const
         };
         FState->FOnShowIntersections = [self] { self->FShow_intersections = true; };
         // Meeting points are redone when a drag of shapes or a handle ends.
+        // A handle that is only grabbed (a click that did not move, a right
+        // click, the double-click mirror) is no drag: the commands run on it
+        // add their meeting points at once.
         FState->FIsGeometryBeingDragged = [self] {
-            return self->FIsShapeDragging || self->FBezierEditInfo.IsBezierEditing;
+            return self->FIsShapeDragging || (self->FBezierEditInfo.IsBezierEditing && self->FIsMouseDown);
         };
         if (!self->documentShapes)
             self->documentShapes = [self] { return self->hwState().PathList().shapes(); };

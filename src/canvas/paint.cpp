@@ -6,6 +6,7 @@
 #include "app/multilang.h"
 #include "app/options.h"
 #include "app/paint_box.h"
+#include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
 #include "materials/line_palette.h"
@@ -13,7 +14,9 @@
 #include "model/hw_state.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QPainter>
 #include <QRadioButton>
 
@@ -59,6 +62,8 @@ void TfrmHidewright::installDrawingAreaPaint()
         a->setChecked(true);
     if (!canvasServices.centerViewOnMandala)
         canvasServices.centerViewOnMandala = [this] { centerViewOnMandala(); };
+    if (QAction* a = action(QStringLiteral("actResetView")); a && a->shortcut().isEmpty())
+        a->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
 }
 
 void TfrmHidewright::chkFillOnChange()
@@ -69,10 +74,43 @@ void TfrmHidewright::chkFillOnChange()
     repaintDrawingArea();
 }
 
+// ---- the grid tick ------------------------------------------------------------------------------
+
+namespace {
+
+bool inchGrid(const THW_Options* options)
+{
+    return options && options->LengthFormatSettings().UnitMode == umIN;
+}
+
+}  // namespace
+
+float TfrmHidewright::currentGridTick() const
+{
+    // A tick chosen for another scale or unit is stale: snapping takes the
+    // one the next paint will show, never the one the grid showed before.
+    const bool inches = inchGrid(FOptions.get());
+    if (FView.FScale.exactlyEquals(FPrevScale) && inches == FGridTickInches)
+        return FGridTick;
+    return chooseGridTick(gridStepsMM(inches), FView.FScale.x);
+}
+
+void TfrmHidewright::refreshGridTick()
+{
+    const bool inches = inchGrid(FOptions.get());
+    if (FView.FScale.exactlyEquals(FPrevScale) && inches == FGridTickInches)
+        return;
+    FGridTick = chooseGridTick(gridStepsMM(inches), FView.FScale.x);
+    FPrevScale = FView.FScale;
+    FGridTickInches = inches;
+}
+
 // ---- the paint ----------------------------------------------------------------------------------
 
 TPaintContext TfrmHidewright::makePaintContext()
 {
+    // The grid follows a change of unit as it follows a change of scale.
+    refreshGridTick();
     TPaintContext c;
     THWState& st = hwState();
     c.PathList = &st.PathList();

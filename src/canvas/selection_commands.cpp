@@ -71,6 +71,18 @@ void TfrmHidewright::installSelectionServices()
             a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
     if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
         connect(menu, &QMenu::aboutToShow, this, [this] { pmForSelectedItemsPopup(); });
+
+    // The context menus of a right click: on a Bezier handle its handle
+    // commands, elsewhere the selection's commands. They open at the click
+    // and do not wait: the chosen command runs from the menu.
+    cs.popupBezierMenu = [this](const QPoint& pos) {
+        if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForBezierControlPoints")))
+            menu->popup(pos);
+    };
+    cs.popupSelectionMenu = [this](const QPoint& pos, THW_Path*) {
+        if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+            menu->popup(pos);
+    };
 }
 
 TLengthFormatSettings TfrmHidewright::lengthFormatSettings() const
@@ -219,7 +231,12 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
     if (!path)
         return;
     const QString lang = FLangID;
-    const TPathInfoTexts t = pathInfoTexts(*path, FSelectionCount, lengthFormatSettings(), [this, lang](const QString& key) {
+    // The count shown is that of the shapes selected now: the other selected
+    // shapes, and this one.
+    int others = 0;
+    for (const THW_Path* s : hwState().PathList().shapes())
+        others += (s->Selected() && s != path) ? 1 : 0;
+    const TPathInfoTexts t = pathInfoTexts(*path, others, lengthFormatSettings(), [this, lang](const QString& key) {
         return FMultiLang ? FMultiLang->getTranslation(lang, key) : QString();
     });
     setLabel(lblID, t.ID);
@@ -231,8 +248,8 @@ void TfrmHidewright::showAngleBetweenSelectedLines()
 {
     if (!lblID)
         return;
-    for (float a : anglesBetweenSelectedLines(hwState().PathList().shapes(), hwState().Intersections()))
-        lblID->setText(angleStatusText(a) + lblID->text());
+    lblID->setText(withAngleStatus(
+        lblID->text(), anglesBetweenSelectedLines(hwState().PathList().shapes(), hwState().Intersections())));
 }
 
 void TfrmHidewright::refreshSelectionInfo()
@@ -319,7 +336,7 @@ void TfrmHidewright::dragSelection(float x, float y, const TShiftState& shift)
     state.FIsRotationCenterSpecified = FIsRotationCenterSpecified;
     state.FRotationCenter = FRotationCenter;
     getSelectedPaths(false, false);  // FSelectionCount for the lone-circle rule
-    ::dragSelection(env, shapes, FFirstMousePos, FLastMousePos, x, y, shift.shift(), state);
+    ::dragSelection(env, shapes, FFirstMousePos, x, y, shift.shift(), state);
     FCummulativeShiftDistance = state.FCummulativeShiftDistance;
     FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
     FRotationCenter = state.FRotationCenter;

@@ -75,12 +75,17 @@ bool nearestSelectedHandle(const std::vector<THW_Path*>& hits, const TPointF& c,
 }
 
 TSelectionDragStep calcSelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
-                                         const TPointF& firstMousePos, const TPointF& lastMousePos, float x, float y,
-                                         bool shift, TSelectionDragState& state)
+                                         const TPointF& firstMousePos, float x, float y, bool shift,
+                                         const TSelectionDragState& state)
 {
     TSelectionDragStep step;
-    // 1. The model step since the previous move, both ends unsnapped.
-    step.Delta = env.View.screenToRealXY(x, y) - env.View.screenToRealPt(lastMousePos);
+    // 1. How far the cursor has run ahead of the selection: its travel since
+    // the press (both ends unsnapped) less the movement already applied. Every
+    // snap below is tried at the place the cursor alone gives, so a slow drag
+    // (many small steps) and a fast one end in the same place: no step is
+    // swallowed by the snap of the step before.
+    const TPointF travel = env.View.screenToRealXY(x, y) - env.View.screenToRealPt(firstMousePos);
+    step.Delta = travel - state.FCummulativeShiftDistance;
     TPointF& delta = step.Delta;
     TPointF& adjust = step.Adjust;
     if (shift) {
@@ -133,35 +138,40 @@ TSelectionDragStep calcSelectionDragStep(const TSelectionDragEnv& env, const std
             }
         }
     }
-    // 5.
-    state.FCummulativeShiftDistance += delta;
-    // 6. The anchor stays on what it snapped to.
-    if (state.FIsRotationCenterSpecified)
-        state.FRotationCenter = state.FRotationCenter + delta + adjust;
     return step;
 }
 
-void applySelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
-                            const TSelectionDragStep& step)
+TPointF applySelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
+                               const TSelectionDragStep& step)
 {
     int count = 0;
     const std::vector<THW_Path*> sel = getSelectedPaths(shapes, false, false, count);
+    TPointF applied = step.Delta + step.Adjust;
     for (THW_Path* s : sel) {
         TPointF move = step.Delta + step.Adjust;
         TPointF offset;
-        if (count == 1 && isCircle(s) && env.SnapCircleTangent && env.SnapCircleTangent(s, offset))
+        if (count == 1 && isCircle(s) && env.SnapCircleTangent && env.SnapCircleTangent(s, offset)) {
             move = step.Delta + offset;
+            applied = move;
+        }
         if (env.MoveShapeBy)
             env.MoveShapeBy(s, move);
     }
+    return applied;
 }
 
 TSelectionDragStep dragSelection(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
-                                 const TPointF& firstMousePos, const TPointF& lastMousePos, float x, float y,
+                                 const TPointF& firstMousePos, float x, float y,
                                  bool shift, TSelectionDragState& state)
 {
-    const TSelectionDragStep step = calcSelectionDragStep(env, shapes, firstMousePos, lastMousePos, x, y, shift, state);
-    applySelectionDragStep(env, shapes, step);
+    const TSelectionDragStep step = calcSelectionDragStep(env, shapes, firstMousePos, x, y, shift, state);
+    const TPointF applied = applySelectionDragStep(env, shapes, step);
+    // 5. The movement the selection has made since the press, snaps included,
+    // so that the next step and the Shift lock start from where it really is.
+    state.FCummulativeShiftDistance += applied;
+    // 6. The anchor moves with the selection and so stays on what it snapped to.
+    if (state.FIsRotationCenterSpecified)
+        state.FRotationCenter = state.FRotationCenter + applied;
     return step;
 }
 

@@ -29,7 +29,7 @@ struct TSelectionDragEnv {
 
 // The drag state kept by the window between moves.
 struct TSelectionDragState {
-    // Movement applied to the selection since the press (snap adjustments not counted).
+    // Movement applied to the selection since the press, snaps included.
     TPointF FCummulativeShiftDistance;
     // The drag anchor.
     bool FIsRotationCenterSpecified = false;
@@ -52,19 +52,22 @@ std::vector<TPointF> dragAnchorHandles(THW_Path& s);
 // point only when strictly nearer); false when there is none.
 bool nearestSelectedHandle(const std::vector<THW_Path*>& hits, const TPointF& c, TPointF& handle);
 
-// Works out the step of a move from `lastMousePos` to (x, y) (pixels) and
-// updates the cumulative distance and the anchor in `state`. Nothing is moved.
+// Works out the step of a move to (x, y) (pixels): Delta is how far the
+// cursor, counted from the press at `firstMousePos`, has run ahead of the
+// selection, and Adjust the correction that lands the anchor or the nearest
+// selected end on a snap target. Nothing is moved and `state` is left alone.
 TSelectionDragStep calcSelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
-                                         const TPointF& firstMousePos, const TPointF& lastMousePos, float x, float y,
-                                         bool shift, TSelectionDragState& state);
+                                         const TPointF& firstMousePos, float x, float y,
+                                         bool shift, const TSelectionDragState& state);
 // Moves every selected shape (one per mandala set) by the step; a lone
 // selected circle is moved by the tangent snap's offset instead of the
-// adjustment when that snap succeeds.
-void applySelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
-                            const TSelectionDragStep& step);
-// Both: one move of a selection drag.
+// adjustment when that snap succeeds. Returns the movement made.
+TPointF applySelectionDragStep(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
+                               const TSelectionDragStep& step);
+// Both: one move of a selection drag. The cumulative distance and the anchor
+// in `state` follow the movement made.
 TSelectionDragStep dragSelection(const TSelectionDragEnv& env, const std::vector<THW_Path*>& shapes,
-                                 const TPointF& firstMousePos, const TPointF& lastMousePos, float x, float y,
+                                 const TPointF& firstMousePos, float x, float y,
                                  bool shift, TSelectionDragState& state);
 
 // What a handle edit does around the curve it changes.

@@ -7,6 +7,7 @@
 #include "model/hw_path.h"
 #include "model/intersections.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -143,6 +144,16 @@ std::vector<float> anglesBetweenSelectedLines(const std::vector<THW_Path*>& shap
 QString angleStatusText(float degrees)
 {
     return QStringLiteral("Angle=") + QString::number(double(degrees), 'f', 2) + QStringLiteral(" degree, ");
+}
+
+QString withAngleStatus(const QString& idText, const std::vector<float>& angles)
+{
+    static const QRegularExpression shown(QStringLiteral("^(Angle=[^ ,]* degree, )+"));
+    QString text = idText;
+    text.remove(shown);
+    for (float a : angles)
+        text = angleStatusText(a) + text;
+    return text;
 }
 
 std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shapes, const TSelectionFacts& facts)

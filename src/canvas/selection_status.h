@@ -36,7 +36,7 @@ struct TPathInfoTexts {
     QString Length;
     QString Range;
 };
-// `selectionCount` is the count from before this shape was added (the number
+// `selectionCount` is the number of the other selected shapes (the number
 // shown includes the shape).
 TPathInfoTexts pathInfoTexts(THW_Path& s, int selectionCount, const TLengthFormatSettings& settings,
                              const TMessageFunc& tr);
@@ -48,6 +48,9 @@ std::vector<float> anglesBetweenSelectedLines(const std::vector<THW_Path*>& shap
                                               const TIntersections& intersections);
 // "Angle=90.00 degree, "
 QString angleStatusText(float degrees);
+// The ID label's text with the angles in front, in place of any angle texts
+// it already began with (an empty list only takes the old ones away).
+QString withAngleStatus(const QString& idText, const std::vector<float>& angles);
 
 // What the window knows beyond the document when it enables the commands.
 struct TSelectionFacts {

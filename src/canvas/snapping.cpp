@@ -21,6 +21,24 @@ bool isCircle(const THW_Path* s, double tolerance)
     return isKindOf(s, "ELLIPSE") && std::fabs(double(s->Width()) - s->Height()) <= tolerance;
 }
 
+// A shape the user can see: on a shown layer, and of a shown palette entry
+// unless it carries a leather picture (which stays painted). A palette index
+// outside the list counts as a shown entry. Only what is seen can be snapped to.
+bool shapeShown(const TSnapEnv& env, const THW_Path* s)
+{
+    if (env.PathList && !env.PathList->layerVisible(s->LayerID()))
+        return false;
+    if (env.Pallets && s->CatalogGUID().isNull()) {
+        const int idx = s->PalletIndex();
+        if (idx >= 0 && idx < env.Pallets->count()) {
+            const TDrawPallet* entry = env.Pallets->at(idx);
+            if (entry && !entry->IsVisible())
+                return false;
+        }
+    }
+    return true;
+}
+
 // The search's running best.
 struct TSnapSearch {
     TPointF q;
@@ -65,6 +83,8 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
             continue;
         if (excludeSelected && S->Selected())
             continue;
+        if (!shapeShown(env, S))
+            continue;
         if (isKindOf(S, "OTHER"))
             continue;
         if (excludeHoles && isKindOf(S, "S_HOLE"))
@@ -92,6 +112,8 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
     if (env.Intersections) {
         for (const TIntersection* it : *env.Intersections) {
             if (excludeSelected && ((it->Path1() && it->Path1()->Selected()) || (it->Path2() && it->Path2()->Selected())))
+                continue;
+            if ((it->Path1() && !shapeShown(env, it->Path1())) || (it->Path2() && !shapeShown(env, it->Path2())))
                 continue;
             s.test(it->Point());
         }
@@ -168,19 +190,10 @@ std::vector<TPointF> getSnapHighlightPoints(const TSnapEnv& env, const TPointF& 
     TPointF nearest;
     float bestD = 0.0f;
     for (THW_Path* s : env.PathList->shapes()) {
-        if (!s || !env.PathList->layerVisible(s->LayerID()))
+        if (!s || !shapeShown(env, s))
             continue;
         if (dragging && s->Selected())
             continue;
-        if (env.Pallets) {
-            // A palette index outside the list counts as a shown entry.
-            const int idx = s->PalletIndex();
-            if (idx >= 0 && idx < env.Pallets->count()) {
-                const TDrawPallet* entry = env.Pallets->at(idx);
-                if (entry && !entry->IsVisible())
-                    continue;
-            }
-        }
         for (const TPointF& c : s->getControlPoints(true, false, true)) {
             const float d = calcDistance(c, p);
             if (!N || d < bestD) {

@@ -33,7 +33,10 @@ TPointF previewMovingPoint(const TToolPreview& p, TPointF* referenceDirection, T
 {
     const TPointF first = p.Clicked->front();
     TPointF m = p.Moving;
-    if (p.ShiftHeld || (p.Tool == TPreviewTool::Line && p.Options.rbLineHorizontal))
+    // The circle takes its fixed sizes first and Shift then evens its radii,
+    // as its click does, so that the preview shows the shape the click makes.
+    if (p.Tool != TPreviewTool::Circle &&
+        (p.ShiftHeld || (p.Tool == TPreviewTool::Line && p.Options.rbLineHorizontal)))
         m = constrainToAxis(first, m, p.Tool == TPreviewTool::Line);
     const TDrawToolEnv env = envOf(p);
     switch (p.Tool) {
@@ -58,6 +61,8 @@ TPointF previewMovingPoint(const TToolPreview& p, TPointF* referenceDirection, T
         break;
     case TPreviewTool::Circle:
         m = applyFixedEllipseSize(env, first, m);
+        if (p.ShiftHeld)
+            m = constrainToAxis(first, m, false);
         break;
     case TPreviewTool::Bezier:
         break;

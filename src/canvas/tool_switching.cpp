@@ -42,7 +42,79 @@ bool isTextEntry(const QWidget* w)
     return false;
 }
 
+// Tool letters typed while a control of the window other than a text entry
+// has the focus (the layer list, a check box, a button): the control would
+// take them for its own (a list searches its rows), so they are handed to the
+// window before it sees them.
+class TToolHotkeyFilter : public QObject {
+public:
+    explicit TToolHotkeyFilter(TfrmHidewright* window) : QObject(window), FWindow(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        // The window's own key handler serves the keys sent to it.
+        if (!target || target == FWindow || target->window() != FWindow)
+            return false;
+        if (isTextEntry(QApplication::focusWidget()))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const QString text = key->text();
+        if (mods != Qt::NoModifier || text.size() != 1)
+            return false;
+        return FWindow->selectToolByHotkey(text.at(0));
+    }
+
+private:
+    TfrmHidewright* FWindow;
+};
+
+// The tools that cannot work in mandala mode.
+constexpr const char* kNoMandalaTools[] = {"sbStitch", "sbMentori", "sbCenterLine",
+                                           "sbDistMarkLine", "sbText", "sbDimensionLine"};
+
 } // namespace
+
+void TfrmHidewright::installToolSwitching()
+{
+    QApplication::instance()->installEventFilter(new TToolHotkeyFilter(this));
+    if (auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode")))
+        connect(sw, &QAbstractButton::toggled, this, [this] { chkMandalaModeChange(); });
+}
+
+void TfrmHidewright::chkMandalaModeChange()
+{
+    const auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
+    const bool on = sw && sw->isChecked();
+    const bool wasOn = FIsMandalaMode;
+    FIsMandalaMode = on;
+    bool disabledToolActive = false;
+    for (const char* name : kNoMandalaTools) {
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) {
+            b->setEnabled(!on);
+            disabledToolActive = disabledToolActive || (on && b->isChecked());
+        }
+    }
+    if (on && !wasOn) {
+        // The mandala centre is brought into sight.
+        const TRectF seen = getVisibleRealRect();
+        const TPointF c = FLastMandalaCenter;
+        if (!(c.x >= seen.Left && c.x <= seen.Right && c.y >= seen.Top && c.y <= seen.Bottom) &&
+            canvasServices.centerViewOnMandala)
+            canvasServices.centerViewOnMandala();
+    }
+    if (disabledToolActive) {
+        // A tool that mandala mode disables cannot stay the active one.
+        switchToSelectTool();
+    } else if (!on && wasOn) {
+        sbSelect->setChecked(true);
+    }
+    repaintDrawingArea();
+}
 
 void TfrmHidewright::sbToolsClick(QObject* Sender)
 {

@@ -71,17 +71,29 @@ bool TViewTransform::zoomToFit(bool empty, const TRectF& bounds, float areaWidth
         w = 10.0f;
     if (h < 10.0f)
         h = 10.0f;
-    const float sx = static_cast<float>(double(areaWidth) / w);
-    const float sy = static_cast<float>(double(areaHeight) / h);
-    float s = std::min(sx, sy);
-    // Raised to a tenth of a pixel per millimetre, from the single value.
-    s = static_cast<float>(std::nearbyint((double(s) + 0.05) * 10.0) / 10.0);
-    if (!std::isfinite(s) || !(s > 0.0f))
+    // The grown box, with the pixel its corner may be pushed by the whole
+    // offset below, fits the area: the whole drawing is always seen.
+    const double sx = (double(areaWidth) - 1.0) / w;
+    const double sy = (double(areaHeight) - 1.0) / h;
+    const double fit = std::min(sx, sy);
+    if (!std::isfinite(fit) || !(fit > 0.0))
         return false;
-    FScale = TPointF(s, s);
-    const float ox = -r.Left * s;
-    const float oy = -r.Top * s;
-    FOffset = TPointF(float(std::nearbyint(double(ox)) - 5.0), float(std::nearbyint(double(oy)) - 5.0));
+    // Lowered to a tenth of a pixel per millimetre, below one pixel to a
+    // hundredth (a scale that is one already stays); a drawing too large for
+    // a hundredth keeps the fitted scale.
+    double s = std::floor(fit * 10.0 + 1e-4) / 10.0;
+    if (s < 1.0)
+        s = std::floor(fit * 100.0 + 1e-4) / 100.0;
+    if (s < 0.01)
+        s = fit;
+    const float scale = static_cast<float>(s);
+    if (!(scale > 0.0f))
+        return false;
+    FScale = TPointF(scale, scale);
+    // The grown box's corner on the area's corner, at most a pixel inside.
+    // (A thousandth of a pixel is rounding, not a pixel to give away.)
+    FOffset = TPointF(float(std::ceil(-double(r.Left) * scale - 1e-3)),
+                      float(std::ceil(-double(r.Top) * scale - 1e-3)));
     return true;
 }
 

@@ -53,8 +53,9 @@ public:
 
     // Zoom to fit: `bounds` is the box of every shape of the document, `empty`
     // says there is none. The box grows by 5 mm on every side (at least 10 mm
-    // across), the scale is the smaller fit raised to the next tenth and the
-    // grown box's corner lands 5 pixels above and left of the area's corner.
+    // across), the scale is the smaller fit lowered to a tenth (below one
+    // pixel per millimetre to a hundredth) and the grown box's corner lands on
+    // the area's corner: the whole grown box lies inside the area.
     // Returns false and keeps the view when the area has no size.
     bool zoomToFit(bool empty, const TRectF& bounds, float areaWidth, float areaHeight);
 

@@ -1,11 +1,22 @@
 #pragma once
 // Small builders shared by the drawing-area tests.
 #include "app/frm_hidewright.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
 #include "model/hw_path.h"
+#include "model/hw_state.h"
 #include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 // A point from any numbers (TPointF(int, int) would be ambiguous).
 inline TPointF Pt(double x, double y)
@@ -78,3 +89,87 @@ inline bool showWithPlainView(TfrmHidewright& w)
     w.FShowGrid = false;
     return true;
 }
+
+// Mouse events on a drawing area as a user makes them, with the modifiers on
+// every step (QTest moves carry none).
+struct TAreaMouse {
+    QWidget* area = nullptr;
+
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        QMouseEvent e(type, QPointF(p), area->mapToGlobal(QPointF(p)), button, buttons, mods);
+        QApplication::sendEvent(area, &e);
+    }
+    void hover(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
+    }
+    // Press at the first point, move through the others, release at the last.
+    void drag(const std::vector<QPoint>& path, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              Qt::MouseButton button = Qt::LeftButton) const
+    {
+        const QPoint first = path.front();
+        hover(first, mods);
+        send(QEvent::MouseButtonPress, first, button, button, mods);
+        for (size_t i = 1; i < path.size(); ++i)
+            send(QEvent::MouseMove, path[i], Qt::NoButton, button, mods);
+        send(QEvent::MouseButtonRelease, path.back(), button, Qt::NoButton, mods);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) const { drag({p}, mods); }
+    // A double click as the platform delivers it: press, release, press,
+    // double click, release.
+    void doubleClick(QPoint p) const
+    {
+        hover(p);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+// The pixels of `area` painted in the colour (alpha ignored).
+inline int countColour(const QImage& img, QRgb rgb, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+// A main window of its own per test, in a per-user folder with the terms
+// accepted and no demo project, shown with the plain view of showWithPlainView.
+class TWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPrompts::clearScript();
+        ASSERT_TRUE(FHome.ready());
+        w = std::make_unique<TfrmHidewright>();
+        ASSERT_TRUE(showWithPlainView(*w));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        TPrompts::clearScript();
+    }
+
+    TShapeList& doc() { return w->hwState().PathList(); }
+    int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
+    THW_Path* line(TPointF a, TPointF b, int layer = 0) { return addLine(doc(), a, b, layer, w->hwState().getNewID()); }
+    std::vector<THW_Path*> selected()
+    {
+        std::vector<THW_Path*> r;
+        for (THW_Path* s : doc().shapes())
+            if (s->Selected())
+                r.push_back(s);
+        return r;
+    }
+    TAreaMouse mouse() const { return TAreaMouse{w->pbox}; }
+
+    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
+    std::unique_ptr<TfrmHidewright> w;
+};

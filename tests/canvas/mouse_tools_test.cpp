@@ -30,26 +30,16 @@
 
 namespace {
 
-class MouseTools : public ::testing::Test {
+class MouseTools : public TWindowTest {
 protected:
     void SetUp() override
     {
-        TPrompts::clearScript();
-        ASSERT_TRUE(FHome.ready());
-        w = std::make_unique<TfrmHidewright>();
-        ASSERT_TRUE(showWithPlainView(*w));
+        TWindowTest::SetUp();
         // Qt sends no move to the point the cursor already stands on: start every
         // test from a corner no test clicks, whatever the test before left behind.
         QTest::mouseMove(w->pbox, QPoint(w->pbox->width() - 2, w->pbox->height() - 2));
     }
-    void TearDown() override
-    {
-        w.reset();
-        TPrompts::clearScript();
-    }
 
-    TShapeList& doc() { return w->hwState().PathList(); }
-    int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
     // A click as a user makes it: the mouse comes to the point, then press and release.
     void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -58,8 +48,6 @@ protected:
     }
     void useTool(QToolButton* b) { b->click(); }
 
-    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
-    std::unique_ptr<TfrmHidewright> w;
 };
 
 TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)

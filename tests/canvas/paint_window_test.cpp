@@ -100,11 +100,13 @@ TEST_F(PaintWindowTest, ResetViewFitsTheDrawingIntoTheArea)
     w.pbox->resize(702, 437);
     addLine(w, TPointF(0.0f, 0.0f), TPointF(20.0f, 0.0f), 0);
     w.action(QStringLiteral("actResetView"))->trigger();
-    EXPECT_EQ(w.view().FScale.x, 23.4f);
-    EXPECT_EQ(w.view().FOffset.x, 112.0f);
-    EXPECT_EQ(w.view().FOffset.y, 112.0f);
+    // The box grown by 5 mm, (-5, -5)-(25, 5), fits at 23.3 px/mm (lowered to a
+    // tenth) with its corner on the area's corner.
+    EXPECT_EQ(w.view().FScale.x, 23.3f);
+    EXPECT_EQ(w.view().FOffset.x, 117.0f);
+    EXPECT_EQ(w.view().FOffset.y, 117.0f);
     const TPointF s = w.realToScreenPt(TPointF(0.0f, 0.0f));
-    EXPECT_EQ(s.x, 112.0f);
+    EXPECT_EQ(s.x, 117.0f);
     // Back to the start view for an empty document.
     w.hwState().PathList().clearAll();
     w.actResetViewExecute();

@@ -36,10 +36,11 @@ protected:
             moveShapeBy(*p, d);
         };
     }
-    // One move from pixel `from` to pixel `to` of a drag pressed at `press`.
-    TSelectionDragStep move(TPointF press, TPointF from, TPointF to, bool shift = false)
+    // One move from pixel `from` to pixel `to` of a drag pressed at `press`
+    // (the step counts from the press; `from` keeps the calls readable).
+    TSelectionDragStep move(TPointF press, TPointF /*from*/, TPointF to, bool shift = false)
     {
-        return dragSelection(env, doc.shapes(), press, from, to.x, to.y, shift, st);
+        return dragSelection(env, doc.shapes(), press, to.x, to.y, shift, st);
     }
 };
 
@@ -72,8 +73,9 @@ TEST_F(SelectionDrag, NearestSelectedEndSnapsAndOwnEndsAreNoTargets)
     EXPECT_NEAR(s.Adjust.y, 0.1f, 1e-4);
     EXPECT_NEAR(line->EndPt().x, 40.25f, 1e-4);
     EXPECT_NEAR(line->EndPt().y, 5.1f, 1e-4);
-    // The cumulative distance holds the mouse step only.
-    EXPECT_EQ(st.FCummulativeShiftDistance, Pt(20, 5));
+    // The cumulative distance holds the movement made, the snap included.
+    EXPECT_NEAR(st.FCummulativeShiftDistance.x, 20.25f, 1e-4);
+    EXPECT_NEAR(st.FCummulativeShiftDistance.y, 5.1f, 1e-4);
     // Beyond 3 pixels (0.3 mm) nothing snaps.
     const TSelectionDragStep far = move(Pt(0, 0), Pt(200, 50), Pt(240, 50));
     EXPECT_TRUE(far.Adjust.exactlyEquals(Pt(0, 0)));
@@ -100,10 +102,11 @@ TEST_F(SelectionDrag, ShiftLocksTheAxisMovedFarthestSincePress)
     EXPECT_EQ(line->StartPt(), Pt(20, 10));
     move(press, Pt(300, 120), Pt(313, 150), true);
     EXPECT_EQ(line->StartPt(), Pt(21.3, 10));
-    // Now farther down than sideways: the lock switches, x goes back to where it was.
+    // Now farther down than sideways: the lock switches, x goes back to where
+    // it was and y follows the cursor's 23 mm since the press.
     move(press, Pt(313, 150), Pt(300, 330), true);
     EXPECT_NEAR(line->StartPt().x, 10.0f, 1e-4);
-    EXPECT_NEAR(line->StartPt().y, 28.0f, 1e-4);
+    EXPECT_NEAR(line->StartPt().y, 33.0f, 1e-4);
     EXPECT_NEAR(st.FCummulativeShiftDistance.x, 0.0f, 1e-4);
 }
 
@@ -154,6 +157,38 @@ TEST_F(SelectionDrag, AnchorFallsOnTheGridOnlyWithinThreePixels)
     st.FIsRotationCenterSpecified = false;
     s = move(Pt(0, 0), Pt(134, 51), Pt(135, 51));
     EXPECT_TRUE(s.Adjust.exactlyEquals(Pt(0, 0)));
+}
+
+TEST_F(SelectionDrag, SmallStepsAndOneLargeStepEndInOnePlace)
+{
+    // The anchor on a 1 mm grid: a drag of 6.4 mm in steps of 0.1 mm, each of
+    // which alone stays within the grid point's pull, moves as far as one
+    // step of 6.4 mm does.
+    env.FShowGrid = true;
+    env.FGridTick = 1.0f;
+    for (int step : {1, 3, 7, 64}) {
+        SCOPED_TRACE(step);
+        doc.clearAll();
+        st = TSelectionDragState();
+        THW_Path* line = addLine(doc, Pt(10, 10), Pt(30, 10));
+        line->SetSelected(true);
+        st.FIsRotationCenterSpecified = true;
+        st.FRotationCenter = Pt(20, 10);
+        const TPointF press = Pt(200, 100);
+        int x = 0;
+        for (x = step; x <= 64; x += step)
+            move(press, Pt(200 + x - step, 100), Pt(200 + x, 100));
+        if (x - step != 64)
+            move(press, Pt(200 + x - step, 100), Pt(264, 100));
+        // 26.4 lies 0.4 mm from the nearest grid point: not pulled.
+        EXPECT_NEAR(line->StartPt().x, 16.4f, 1e-4);
+        EXPECT_NEAR(st.FRotationCenter.x, 26.4f, 1e-4);
+        // Back within the pull (0.3 mm): the grid point.
+        move(press, Pt(264, 100), Pt(262, 101));
+        EXPECT_NEAR(line->StartPt().x, 16.0f, 1e-4);
+        EXPECT_NEAR(line->StartPt().y, 10.0f, 1e-4);
+        EXPECT_NEAR(st.FCummulativeShiftDistance.x, 6.0f, 1e-4);
+    }
 }
 
 TEST_F(SelectionDrag, LoneCircleTakesTheTangentSnap)

@@ -150,6 +150,26 @@ TEST(SelectionStatus, AngleBetweenTwoSelectedLines)
     EXPECT_TRUE(anglesBetweenSelectedLines(doc.shapes(), its3).empty());
 }
 
+TEST(SelectionStatus, TheAngleTextReplacesTheOneShownBefore)
+{
+    const QString id = QStringLiteral("(Sel=2) ID=4; ");
+    struct Case {
+        QString before;
+        std::vector<float> angles;
+        QString after;
+    } cases[] = {
+        {id, {90.0f}, QStringLiteral("Angle=90.00 degree, ") + id},
+        {QStringLiteral("Angle=90.00 degree, ") + id, {90.0f}, QStringLiteral("Angle=90.00 degree, ") + id},
+        {QStringLiteral("Angle=45.00 degree, Angle=90.00 degree, ") + id, {30.0f},
+         QStringLiteral("Angle=30.00 degree, ") + id},
+        {QStringLiteral("Angle=90.00 degree, ") + id, {}, id},
+        {QStringLiteral("Angle=nan degree, ") + id, {}, id},
+        {id, {}, id},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withAngleStatus(c.before, c.angles), c.after) << c.before.toStdString();
+}
+
 std::map<QString, TEnableRule> rulesOf(const std::vector<THW_Path*>& shapes, const TSelectionFacts& f)
 {
     std::map<QString, TEnableRule> m;

@@ -29,74 +29,23 @@
 
 namespace {
 
-class SelectionWindow : public ::testing::Test {
+class SelectionWindow : public TWindowTest {
 protected:
     void SetUp() override
     {
-        TPrompts::clearScript();
-        ASSERT_TRUE(FHome.ready());
-        w = std::make_unique<TfrmHidewright>();
-        ASSERT_TRUE(showWithPlainView(*w));
+        TWindowTest::SetUp();
         w->sbSelect->click();
         layer1 = doc().addLayer(-1, QString(), true);
     }
-    void TearDown() override
-    {
-        w.reset();
-        TPrompts::clearScript();
-    }
 
-    TShapeList& doc() { return w->hwState().PathList(); }
-    THW_Path* line(TPointF a, TPointF b, int layer = 0) { return addLine(doc(), a, b, layer, w->hwState().getNewID()); }
-    int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
-    std::vector<THW_Path*> selected()
+    void hover(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) { mouse().hover(p, mods); }
+    void drag(const std::vector<QPoint>& path, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        std::vector<THW_Path*> r;
-        for (THW_Path* s : doc().shapes())
-            if (s->Selected())
-                r.push_back(s);
-        return r;
+        mouse().drag(path, mods);
     }
+    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) { mouse().click(p, mods); }
+    void doubleClick(QPoint p) { mouse().doubleClick(p); }
 
-    // Mouse events with modifiers on every step (QTest moves carry none).
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers mods)
-    {
-        QMouseEvent e(type, QPointF(p), w->pbox->mapToGlobal(QPointF(p)), button, buttons, mods);
-        QApplication::sendEvent(w->pbox, &e);
-    }
-    void hover(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
-    }
-    // Press at the first point, move through the others, release at the last.
-    void drag(std::initializer_list<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPoint first = *path.begin();
-        hover(first, mods);
-        send(QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton, mods);
-        QPoint last = first;
-        for (auto it = path.begin() + 1; it != path.end(); ++it) {
-            send(QEvent::MouseMove, *it, Qt::NoButton, Qt::LeftButton, mods);
-            last = *it;
-        }
-        send(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton, mods);
-    }
-    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) { drag({p}, mods); }
-    // A double click as the platform delivers it: press, release, press,
-    // double click, release.
-    void doubleClick(QPoint p)
-    {
-        hover(p);
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    }
-
-    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
-    std::unique_ptr<TfrmHidewright> w;
     int layer1 = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "canvas/snapping.h"
 
 #include "canvas_test_support.h"
+#include "materials/line_palette.h"
+#include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
@@ -92,6 +94,41 @@ TEST_F(Snapping, SelectedShapesAndTheirMeetingPointsLeftOutOnRequest)
     other->SetSelected(true);
     EXPECT_FALSE(snap(Pt(5.2f, 0.1f), 5, out, true));
     (void)third;
+}
+
+TEST_F(Snapping, OnlyWhatIsSeenIsATarget)
+{
+    TLinePalette palette;
+    env.Pallets = &palette;
+    const int hiddenLayer = doc.addLayer(-1, QString(), true);
+    THW_Path* onHiddenLayer = addLine(doc, Pt(0, 0), Pt(10, 0), hiddenLayer);
+    THW_Path* hiddenEntry = addLine(doc, Pt(0, 20), Pt(10, 20));
+    hiddenEntry->setPalletIndex(3);
+    THW_Path* leather = addLine(doc, Pt(0, 40), Pt(10, 40));
+    leather->setPalletIndex(3);
+    leather->setCatalogGUID(newGuid());
+    THW_Path* shown = addLine(doc, Pt(30, -5), Pt(30, 5));
+    THW_Path* crossing = addLine(doc, Pt(25, 1), Pt(35, 1));
+    crossing->setPalletIndex(3);
+    meetings.Add(std::make_unique<TIntersection>(Pt(30, 1), shown, crossing));
+    doc.setLayerVisible(hiddenLayer, false);
+    palette.at(3)->setIsVisible(false);
+
+    TPointF out;
+    EXPECT_FALSE(snap(Pt(0.2f, 0.2f), 5, out));    // the end of a line on a hidden layer
+    EXPECT_FALSE(snap(Pt(0.2f, 20.2f), 5, out));   // of a hidden palette entry
+    ASSERT_TRUE(snap(Pt(0.2f, 40.2f), 5, out));    // a leather picture stays shown
+    EXPECT_EQ(out, Pt(0, 40));
+    EXPECT_FALSE(snap(Pt(30.2f, 1.2f), 3, out));   // a meeting point with a hidden shape
+    ASSERT_TRUE(snap(Pt(30.2f, -4.8f), 3, out));   // the shown line itself
+    EXPECT_EQ(out, Pt(30, -5));
+    // Shown again, they snap again.
+    doc.setLayerVisible(hiddenLayer, true);
+    palette.at(3)->setIsVisible(true);
+    ASSERT_TRUE(snap(Pt(0.2f, 0.2f), 5, out));
+    EXPECT_EQ(out, onHiddenLayer->StartPt());
+    ASSERT_TRUE(snap(Pt(30.2f, 1.2f), 3, out));
+    EXPECT_EQ(out, Pt(30, 1));
 }
 
 TEST_F(Snapping, ExtraPointsCountOnlyWithAShapeTakingPart)

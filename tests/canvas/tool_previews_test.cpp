@@ -11,15 +11,6 @@
 
 namespace {
 
-int countColour(const QImage& img, QRgb rgb, const QRect& area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += (img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF) ? 1 : 0;
-    return n;
-}
-
 TEST(ToolPreviews, MovingPointFollowsShiftAndFixedSizes)
 {
     THWState state;

@@ -164,36 +164,46 @@ TEST(ViewTransform, FitOfAnEmptyDocumentIsTheStartView)
 TEST(ViewTransform, FitOfAHorizontalLine)
 {
     // A line from (0, 0) to (20, 0) in a 702 x 437 area: the box grows to
-    // (-5, -5)-(25, 5), s = min(23.4, 43.7) = 23.4 stays, offset (112, 112).
+    // (-5, -5)-(25, 5); s = min(701 / 30, 436 / 10) = 23.37 lowered to 23.3;
+    // the grown box's corner lands on the area's corner (5 mm = 116.5 px,
+    // taken to the next whole pixel).
     TViewTransform v;
     ASSERT_TRUE(v.zoomToFit(false, TRectF(0.0f, 0.0f, 20.0f, 0.0f), 702.0f, 437.0f));
-    EXPECT_EQ(v.FScale.x, 23.4f);
-    EXPECT_EQ(v.FScale.y, 23.4f);
-    EXPECT_EQ(v.FOffset.x, 112.0f);
-    EXPECT_EQ(v.FOffset.y, 112.0f);
-    const TPointF start = v.realToScreenPt(TPointF(0.0f, 0.0f));
-    EXPECT_FLOAT_EQ(start.x, 112.0f);
-    EXPECT_FLOAT_EQ(start.y, 112.0f);
+    EXPECT_EQ(v.FScale.x, 23.3f);
+    EXPECT_EQ(v.FScale.y, 23.3f);
+    EXPECT_EQ(v.FOffset.x, 117.0f);
+    EXPECT_EQ(v.FOffset.y, 117.0f);
+    const TPointF end = v.realToScreenPt(TPointF(25.0f, 5.0f));
+    EXPECT_LE(end.x, 702.0f);
+    EXPECT_LE(end.y, 437.0f);
 }
 
-TEST(ViewTransform, FitRaisesTheScaleToTheNextTenth)
+TEST(ViewTransform, FitLowersTheScaleToATenth)
 {
     struct Case {
         float areaW;   // area width for a 100 mm wide box (grown to 110)
         float scale;   // expected
     } cases[] = {
-        {133.1f, 1.3f},   // 1.21 -> 1.3
-        {4.4f, 0.1f},     // 0.04 -> 0.1
-        {132.0f, 1.3f},   // 1.2 held as 1.2000000 -> 1.3
+        {134.1f, 1.2f},    // 1.21 -> 1.2
+        {133.0f, 1.2f},    // exactly 1.2 stays
+        {132.0f, 1.1f},    // 1.1909 -> 1.1
+        {111.0f, 1.0f},    // 1 stays
+        {110.0f, 0.99f},   // below one pixel: hundredths, 0.9909 -> 0.99
+        {33.0f, 0.29f},    // 0.2909 -> 0.29
+        {5.4f, 0.04f},     // 0.04 stays
+        {1.55f, 0.005f},   // below a hundredth: the fit itself
     };
     for (const Case& c : cases) {
         TViewTransform v;
         ASSERT_TRUE(v.zoomToFit(false, TRectF(0.0f, 0.0f, 100.0f, 0.0f), c.areaW, 10000.0f));
-        EXPECT_FLOAT_EQ(v.FScale.x, c.scale) << c.areaW;
-        // The grown box's corner lands 5 pixels above and left of the area's corner.
+        EXPECT_NEAR(v.FScale.x, c.scale, 1e-6) << c.areaW;
+        // The grown box's corner lies on the area's corner, less than a pixel inside.
         const TPointF corner = v.realToScreenPt(TPointF(-5.0f, -5.0f));
-        EXPECT_NEAR(corner.x, -5.0f, 0.5f + 1e-3);
-        EXPECT_NEAR(corner.y, -5.0f, 0.5f + 1e-3);
+        EXPECT_GE(corner.x, -1e-3f);
+        EXPECT_LT(corner.x, 1.0f);
+        EXPECT_GE(corner.y, -1e-3f);
+        EXPECT_LT(corner.y, 1.0f);
+        EXPECT_LE(v.realToScreenPt(TPointF(105.0f, 5.0f)).x, c.areaW) << c.areaW;
         EXPECT_EQ(v.FOffset.x, std::nearbyint(v.FOffset.x));
     }
 }
@@ -204,10 +214,33 @@ TEST(ViewTransform, FitShowsTheWholeDrawing)
     const TRectF box(-120.0f, 40.0f, 310.0f, 260.0f);
     ASSERT_TRUE(v.zoomToFit(false, box, 1000.0f, 700.0f));
     const TRectF seen = v.getVisibleRealRect(1000.0f, 700.0f);
-    EXPECT_LE(seen.Left, box.Left);
-    EXPECT_LE(seen.Top, box.Top);
-    EXPECT_GE(seen.Right + 0.5f, box.Right);  // the tenth raised can cut at most the margin
-    EXPECT_GE(seen.Bottom + 5.0f, box.Bottom);
+    EXPECT_LE(seen.Left, box.Left - 5.0f);
+    EXPECT_LE(seen.Top, box.Top - 5.0f);
+    EXPECT_GE(seen.Right, box.Right + 5.0f);
+    EXPECT_GE(seen.Bottom, box.Bottom + 5.0f);
+}
+
+TEST(ViewTransform, FitKeepsEveryDrawingInsideEveryArea)
+{
+    auto Pt = [](double x, double y) { return TPointF(float(x), float(y)); };
+    const TPointF areas[] = {Pt(928, 595), Pt(702, 437), Pt(300, 200), Pt(1920, 1080), Pt(595, 928)};
+    const TPointF sizes[] = {Pt(20, 0), Pt(20, 20), Pt(0, 35), Pt(150, 80), Pt(600, 300),
+                             Pt(927, 411), Pt(2000, 1000), Pt(1000, 2000), Pt(2000, 3)};
+    for (const TPointF& area : areas) {
+        for (const TPointF& size : sizes) {
+            for (const TPointF& at : {Pt(0, 0), Pt(-313.37, 71.5), Pt(1234.5, -987.25)}) {
+                const TRectF box(at.x, at.y, at.x + size.x, at.y + size.y);
+                TViewTransform v;
+                ASSERT_TRUE(v.zoomToFit(false, box, area.x, area.y));
+                const TPointF a = v.realToScreenPt(TPointF(box.Left - 5.0f, box.Top - 5.0f));
+                const TPointF b = v.realToScreenPt(TPointF(box.Right + 5.0f, box.Bottom + 5.0f));
+                EXPECT_GE(a.x, -1e-3f) << area.x << "x" << area.y << " " << size.x << "x" << size.y;
+                EXPECT_GE(a.y, -1e-3f) << area.x << "x" << area.y << " " << size.x << "x" << size.y;
+                EXPECT_LE(b.x, area.x) << area.x << "x" << area.y << " " << size.x << "x" << size.y;
+                EXPECT_LE(b.y, area.y) << area.x << "x" << area.y << " " << size.x << "x" << size.y;
+            }
+        }
+    }
 }
 
 TEST(ViewTransform, FitIntoAnAreaWithoutSizeKeepsTheView)
