@@ -391,8 +391,13 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
             EXPECT_EQ(second[i], first[i]) << i;
     }
     EXPECT_EQ(&top.layers(), &below.layers());
-    // Only the chunk holding the changed shape is new.
-    EXPECT_EQ(newChunks(below.shapeChunks(), top.shapeChunks()), 1);
+    // Only the chunk holding the changed shape is new; chunk ends follow the
+    // records themselves, so the new record may also close or stop closing a
+    // chunk and join its neighbour: at most two new chunks, never more.
+    const int fresh = newChunks(below.shapeChunks(), top.shapeChunks());
+    EXPECT_GE(fresh, 1);
+    EXPECT_LE(fresh, 2);
+    EXPECT_GE(below.shapeChunks().size(), 4u);
 
     // Undo keeps the live shapes that did not change and replaces the other.
     ASSERT_TRUE(h().performUndo());
