@@ -21,22 +21,15 @@
 
 namespace {
 
-class FirstDrawing : public ::testing::Test {
+class FirstDrawing : public TWindowTest {
 protected:
     void SetUp() override
     {
-        TPrompts::clearScript();
-        ASSERT_TRUE(FHome.ready());
-        w = std::make_unique<TfrmHidewright>();
-        ASSERT_TRUE(showWithPlainView(*w));
+        TWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QTest::mouseMove(w->pbox, QPoint(w->pbox->width() - 2, w->pbox->height() - 2));
     }
-    void TearDown() override
-    {
-        w.reset();
-        TPrompts::clearScript();
-    }
-    TShapeList& doc() { return w->hwState().PathList(); }
     void click(QPoint p)
     {
         QTest::mouseMove(w->pbox, p);
@@ -44,9 +37,6 @@ protected:
     }
     bool enabled(const char* actionName) { return w->action(QString::fromLatin1(actionName))->isEnabled(); }
     QAbstractButton* button(const char* name) { return w->findChild<QAbstractButton*>(QString::fromLatin1(name)); }
-
-    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
-    std::unique_ptr<TfrmHidewright> w;
 };
 
 TEST_F(FirstDrawing, CtrlZUndoesTheFirstLineAndCtrlShiftZBringsItBack)
