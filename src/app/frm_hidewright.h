@@ -326,6 +326,8 @@ public:
     // The OnPaint handler of pbox; the print preview and the printer paint
     // through paintDrawingAreaTo with their own painter and size.
     void pboxPaint(TPaintBox* Sender, QPainter& Canvas);
+    // The OnPaint handler of both rulers (pbRulerX, pbRulerY).
+    void pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas);
     void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
     TPaintContext makePaintContext();
     void initViewTransform();

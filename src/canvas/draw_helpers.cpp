@@ -1,10 +1,12 @@
 #include "canvas/draw_helpers.h"
 
+#include "canvas/colour_scheme.h"
 #include "canvas/view_transform.h"
 #include "materials/line_palette.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/path_data.h"
+#include "model/route_network.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -252,4 +254,19 @@ void drawArrowHead(TCanvas& canvas, const TViewTransform& view, const TPointF& p
     const TPointF b = pt + rotateUnitVector(direction, -angle) * length;
     canvas.drawLine(p, view.realToScreenPt(a), 1.0f);
     canvas.drawLine(p, view.realToScreenPt(b), 1.0f);
+}
+
+// ---- routes ------------------------------------------------------------------------
+
+void drawShortestRoute(TCanvas& canvas, const TViewTransform& view, const TVertexNetwork& net,
+                       const TRouteVertex* end, const TStrokeDefs& defs)
+{
+    int steps = net.Count();
+    for (const TRouteVertex* v = end; v && v->MinDistJoint() && steps > 0; v = v->MinDistFromVertex(), --steps) {
+        canvas.setStroke(defs.RulerPathColor, defs.SelectionThickness, TStrokeDash::Solid);
+        canvas.FillColor = defs.RulerPathColor;
+        const std::unique_ptr<THW_Path> piece = v->MinDistJoint()->getActualPath();
+        if (piece)
+            canvas.drawPath(screenPainterPath(piece->Data(), view, view.FOffset), 1.0f);
+    }
 }

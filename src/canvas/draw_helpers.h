@@ -15,6 +15,9 @@ class QPainter;
 class THW_Path;
 class TPathData;
 class TViewTransform;
+class TVertexNetwork;
+class TRouteVertex;
+struct TStrokeDefs;
 
 class TCanvas {
 public:
@@ -107,3 +110,12 @@ TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, 
 // opacity 1.0.
 void drawArrowHead(TCanvas& canvas, const TViewTransform& view, const TPointF& pt, const TPointF& direction,
                    float angle, float length);
+
+// ---- routes ------------------------------------------------------------------------
+
+// Draws the best route ending at `end`: each joint's piece of outline in the
+// route colour at the selection thickness, from `end` back to the start. The
+// walk stops after as many steps as the network has vertices, so a damaged
+// chain of labels cannot hold the paint.
+void drawShortestRoute(TCanvas& canvas, const TViewTransform& view, const TVertexNetwork& net,
+                       const TRouteVertex* end, const TStrokeDefs& defs);

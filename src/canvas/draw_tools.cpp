@@ -5,6 +5,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/path_composition.h"
 #include "model/shape_list.h"
 
 #include <cmath>
@@ -230,57 +231,6 @@ TPointF applyFixedEllipseSize(const TDrawToolEnv& env, const TPointF& centre, co
     const double w = env.Options.nbEllipseXlen1;
     const double h = env.Options.chkEllipseYlen ? double(env.Options.nbEllipseYlen1) : w;
     return TPointF(centre.x + w / 2.0, centre.y + h / 2.0);
-}
-
-// ---- arcs as Bezier pieces -------------------------------------------------------------------------
-
-std::vector<std::unique_ptr<THW_Path>> arcToBeziers(THWState& state, int palletIndex, const TPointF& c,
-                                                    const TPointF& a1, const TPointF& a2, float startAngle,
-                                                    float sweep)
-{
-    std::vector<std::unique_ptr<THW_Path>> out;
-    double sigma = sweep;
-    if (sigma == 0.0 || !std::isfinite(sigma))
-        return out;
-    double ux = double(a1.x) - c.x, uy = double(a1.y) - c.y;
-    double vx = double(a2.x) - c.x, vy = double(a2.y) - c.y;
-    const double phi = startAngle;
-    if (phi != 0.0) {
-        const double cs = std::cos(phi), sn = std::sin(phi);
-        const double nux = ux * cs + vx * sn, nuy = uy * cs + vy * sn;
-        const double nvx = vx * cs - ux * sn, nvy = vy * cs - uy * sn;
-        ux = nux, uy = nuy, vx = nvx, vy = nvy;
-    }
-    double sx = c.x + ux, sy = c.y + uy;
-    if (sigma < 0.0) {
-        vx = -vx, vy = -vy;
-        sigma = -sigma;
-    }
-    sigma = std::min(sigma, 2.0 * kPi);
-    // The sweep arrives in single precision: a quarter turn given as a single
-    // lies a hair above pi/2 and must still be one piece.
-    constexpr double kSlack = 1e-6;
-    int n = 1;
-    if (sigma > kPi / 2.0 + kSlack)
-        n = std::fabs(sigma - 2.0 * kPi) <= 0.001 ? 4 : static_cast<int>(std::ceil(sigma / (kPi / 2.0) - kSlack));
-    const double delta = sigma / n;
-    const double k = 4.0 / 3.0 * std::tan(delta / 4.0);
-    double ax = sx - k * vx, ay = sy - k * vy;
-    const double cd = std::cos(delta), sd = std::sin(delta);
-    for (int i = 0; i < n; ++i) {
-        const TPointF p0(sx, sy);
-        const TPointF cp1(2.0 * sx - ax, 2.0 * sy - ay);
-        const double nux = ux * cd + vx * sd, nuy = uy * cd + vy * sd;
-        const double nvx = vx * cd - ux * sd, nvy = vy * cd - uy * sd;
-        ux = nux, uy = nuy, vx = nvx, vy = nvy;
-        const double p3x = c.x + ux, p3y = c.y + uy;
-        ax = p3x - k * vx, ay = p3y - k * vy;
-        std::unique_ptr<THW_Path> piece = state.createPath(palletIndex);
-        piece->drawBezierPath(p0, cp1, TPointF(ax, ay), TPointF(p3x, p3y));
-        out.push_back(std::move(piece));
-        sx = p3x, sy = p3y;
-    }
-    return out;
 }
 
 // ---- click handlers ---------------------------------------------------------------------------------------

@@ -105,9 +105,3 @@ TPointF applyFixedEllipseSize(const TDrawToolEnv& env, const TPointF& centre, co
 TPointF getRelativeLineDirection(const THWState& state, const TPointF& p, const TPointF& q, float& angle,
                                  bool& isRelative, TPointF& referenceDirection);
 
-// An elliptic arc as BEZIER shapes of at most a quarter turn: centre c, axis
-// points a1 and a2, start angle and sweep in radians; new ids and the current
-// line type of the state.
-std::vector<std::unique_ptr<THW_Path>> arcToBeziers(THWState& state, int palletIndex, const TPointF& c,
-                                                    const TPointF& a1, const TPointF& a2, float startAngle,
-                                                    float sweep);

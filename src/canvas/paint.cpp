@@ -9,6 +9,7 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
+#include "canvas/rulers.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -36,6 +37,19 @@ void TfrmHidewright::installDrawingAreaPaint()
 {
     if (pbox)
         pbox->onPaint = [this](TPaintBox* b, QPainter& p) { pboxPaint(b, p); };
+    for (TPaintBox* ruler : {pbRulerX, pbRulerY}) {
+        if (!ruler)
+            continue;
+        ruler->onPaint = [this](TPaintBox* b, QPainter& p) { pbRulerXPaint(b, p); };
+        if (ruler == pbRulerX)
+            ruler->setFixedHeight(kRulerThickness);
+        else
+            ruler->setFixedWidth(kRulerThickness);
+    }
+    if (auto* corner = findChild<QWidget*>(QStringLiteral("pnlRulerCorner")))
+        corner->setFixedSize(kRulerThickness, kRulerThickness);
+    // The measuring ruler follows the cursor: every move repaints while it is shown.
+    canvasServices.moveNeedsRepaint = [this] { return FShowRuler; };
     // "Show filled shapes" and "Show leather simulation" start checked; the
     // simulation can be switched only while filling is on.
     auto* fill = findChild<QAbstractButton*>(QStringLiteral("chkFillOn"));
@@ -185,6 +199,46 @@ TPaintContext TfrmHidewright::makePaintContext()
         return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
     };
     h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
+    h.drawRulerOverlay = [this](TCanvas& canvas) {
+        TRulerOverlayPaint p;
+        p.Geometry.View = FView;
+        p.Geometry.AreaWidth = canvas.width();
+        p.Geometry.AreaHeight = canvas.height();
+        p.Geometry.Start = FRulerRealSt;
+        p.Geometry.SnappedCursor = screenToRealPt(FLastMousePos, true);
+        p.Geometry.HasSticky = FStickyExists;
+        p.Geometry.StickyPoint = FStickyPoint;
+        p.Geometry.Shift = FLastShiftState.shift();
+        p.Geometry.Tick = FGridTick;
+        p.Geometry.LargeTickInterval = FOptions->LengthFormatSettings().LargeTickInterval;
+        p.Geometry.SmallTickInterval = FOptions->LengthFormatSettings().SmallTickInterval;
+        p.MousePos = FLastMousePos;
+        p.Shapes = &hwState().PathList().shapes();
+        p.Intersections = &hwState().Intersections();
+        p.Settings = FOptions->LengthFormatSettings();
+        p.Translate = [this](const QString& key) {
+            return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : QString();
+        };
+        if (const TDrawPallet* e = FPallets ? FPallets->at(kScalePallet) : nullptr) {
+            p.Color = e->GetColor();
+            p.Thickness = e->Thickness();
+            p.Dash = e->Dash();
+        }
+        drawRulerOverlay(canvas, p, FStrokeDefs);
+    };
+    h.drawScaleBar = [this](TCanvas& canvas) {
+        TScaleBarPaint p;
+        p.View = FView;
+        p.GridTick = FGridTick;
+        p.Settings = FOptions->LengthFormatSettings();
+        p.BlackBackground = FIsBlackBackgroundMode;
+        if (const TDrawPallet* e = FPallets ? FPallets->at(kScalePallet) : nullptr) {
+            p.Color = e->GetColor();
+            p.Thickness = e->Thickness();
+            p.Dash = e->Dash();
+        }
+        drawScaleBar(canvas, p);
+    };
     if (canvasServices.snapCircleTangent)
         h.snapCircleTangent = [this](const THW_Path& p, TPointF& off) {
             return canvasServices.snapCircleTangent(const_cast<THW_Path*>(&p), off);
@@ -200,6 +254,29 @@ void TfrmHidewright::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
     if (!target)
         return;
     paintDrawingAreaTo(Canvas, target->width(), target->height());
+}
+
+void TfrmHidewright::pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas)
+{
+    if (!Sender || !FOptions)
+        return;
+    // No exception leaves the paint handler.
+    try {
+        TRulerState st;
+        st.View = FView;
+        st.BlackBackground = FIsBlackBackgroundMode;
+        st.WhiteBGColor = FOptions->WhiteBGColor();
+        st.Settings = FOptions->LengthFormatSettings();
+        st.CursorMark = FStickyExists ? FView.realToScreenPt(FStickyPoint) : FLastMousePos;
+        st.HasClickedPoint = !Clicked_Points.empty();
+        if (st.HasClickedPoint)
+            st.FirstClickedPoint = Clicked_Points.front();
+        st.SelectionCount = FSelectionCount;
+        st.SelectedBoundary = FSelectedBoundary;
+        TCanvas canvas(Canvas, Sender->width(), Sender->height());
+        FGridTick = paintRuler(canvas, st, Sender == pbRulerY);
+    } catch (...) {
+    }
 }
 
 void TfrmHidewright::paintDrawingAreaTo(QPainter& Canvas, int width, int height)

@@ -373,23 +373,4 @@ TEST_F(DrawTools, BezierFromFourClicks)
     EXPECT_TRUE(clicked.empty());
 }
 
-TEST(ArcToBeziers, PieceCounts)
-{
-    THWState state;
-    struct TCase {
-        double sweep;
-        size_t pieces;
-    } cases[] = {{2 * M_PI, 4}, {2 * M_PI - 0.0005, 4}, {3 * M_PI / 4, 2}, {-M_PI / 2, 1}, {0, 0}, {M_PI, 2}, {M_PI / 2, 1}, {3 * M_PI / 2, 3}};
-    for (const TCase& c : cases) {
-        const auto pieces = arcToBeziers(state, 0, Pt(0, 0), Pt(10, 0), Pt(0, 10), 0.0f, float(c.sweep));
-        EXPECT_EQ(pieces.size(), c.pieces) << c.sweep;
-    }
-    // -pi/2 runs the other way: from (10, 0) to (0, -10).
-    const auto back = arcToBeziers(state, 0, Pt(0, 0), Pt(10, 0), Pt(0, 10), 0.0f, float(-M_PI / 2));
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0]->StartPt(), Pt(10, 0));
-    EXPECT_NEAR(back[0]->EndPt().x, 0.0, 1e-5);
-    EXPECT_NEAR(back[0]->EndPt().y, -10.0, 1e-5);
-}
-
 } // namespace

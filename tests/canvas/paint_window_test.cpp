@@ -3,6 +3,7 @@
 #include "app/frm_hidewright.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
+#include "canvas/draw_helpers.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -176,4 +177,70 @@ TEST_F(PaintWindowTest, WindowScreenshotWithAFewShapes)
         for (int x = 0; x < area.width(); ++x)
             orange += area.pixel(x, y) == 0xFFFF5500u;
     EXPECT_GT(orange, 100);
+}
+
+TEST_F(PaintWindowTest, RulersAreTwentyFivePixelsThickAndPaintTheirTicks)
+{
+    TfrmHidewright w;
+    auto* rx = w.comp<QWidget>(QStringLiteral("pbRulerX"));
+    auto* ry = w.comp<QWidget>(QStringLiteral("pbRulerY"));
+    ASSERT_TRUE(rx && ry);
+    EXPECT_EQ(rx->height(), 25);
+    EXPECT_EQ(ry->width(), 25);
+    rx->resize(400, 25);
+    w.view().FOffset = TPointF(50.0f, 50.0f);
+    w.FLastMousePos = TPointF(300.0f, 300.0f);
+    QImage img(400, 25, QImage::Format_ARGB32);
+    img.fill(0u);
+    {
+        QPainter p(&img);
+        w.pbRulerXPaint(static_cast<TPaintBox*>(rx), p);
+    }
+    EXPECT_EQ(img.pixel(5, 3), 0xFF303030u);
+    // The major tick at the origin (pixel 50) runs the whole thickness; the
+    // cursor mark is yellow.
+    EXPECT_NE(img.pixel(50, 8), 0xFF303030u);
+    EXPECT_EQ(img.pixel(300, 12) & 0xFFFFFF00u, 0xFFFFFF00u);
+    EXPECT_FLOAT_EQ(w.FGridTick, 1.0f);
+
+    // The measuring ruler makes every mouse move repaint while it is shown.
+    ASSERT_TRUE(bool(w.canvasServices.moveNeedsRepaint));
+    w.FShowRuler = false;
+    EXPECT_FALSE(w.canvasServices.moveNeedsRepaint());
+    w.FShowRuler = true;
+    EXPECT_TRUE(w.canvasServices.moveNeedsRepaint());
+}
+
+TEST_F(PaintWindowTest, ScaleBarAndMeasuringRulerArePainted)
+{
+    TfrmHidewright w;
+    addLine(w, TPointF(0.0f, 0.0f), TPointF(30.0f, 0.0f), 0);
+    addLine(w, TPointF(30.0f, 0.0f), TPointF(30.0f, 40.0f), 0);
+    w.hwState().recalcIntersections();
+    w.view().FScale = TPointF(5.0f, 5.0f);
+    w.view().FOffset = TPointF(20.0f, 20.0f);
+    w.FGridTick = 1.0f;
+    const QImage plain = paintOf(w, 500, 400);
+    // The scale bar in the top right corner, ending 10 px from the edge, in
+    // the colour of palette entry 38.
+    const QColor want = toQColor(w.pallets()->at(38)->GetColor());
+    auto barAt = [&](int x) {
+        for (int y = 8; y <= 12; ++y) {
+            const QColor c = QColor::fromRgb(plain.pixel(x, y));
+            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                std::abs(c.blue() - want.blue()) < 40)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(barAt(470));
+    EXPECT_FALSE(barAt(495));
+
+    w.FShowRuler = true;
+    w.FRulerRealSt = TPointF(0.0f, 0.0f);
+    w.FLastMousePos = w.view().realToScreenPt(TPointF(30.0f, 40.0f));
+    const QImage ruled = paintOf(w, 500, 400);
+    const TPointF mid = w.view().realToScreenPt(TPointF(15.0f, 0.0f));
+    EXPECT_EQ(ruled.pixel(int(mid.x), int(mid.y)), toQColor(w.FStrokeDefs.RulerPathColor).rgb());
+    EXPECT_NE(plain.pixel(int(mid.x), int(mid.y)), ruled.pixel(int(mid.x), int(mid.y)));
 }

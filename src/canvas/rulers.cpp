@@ -1,0 +1,397 @@
+// Rulers, measuring ruler and scale bar of the drawing area.
+#include "canvas/rulers.h"
+
+#include "app/length_units.h"
+#include "canvas/colour_scheme.h"
+#include "canvas/draw_helpers.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/route_network.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308232;
+// Ticks closer than this (pixels) are thinned to whole major divisions.
+constexpr double kMinTickSpacing = 2.0;
+// Tick indexes are kept well inside 64 bits.
+constexpr double kIndexLimit = 1e17;
+
+bool isFiniteValue(double v)
+{
+    return std::isfinite(v);
+}
+
+int64_t clampIndex(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int64_t>(std::clamp(v, -kIndexLimit, kIndexLimit));
+}
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+int64_t floorMod(int64_t a, int64_t b)
+{
+    return a - floorDiv(a, b) * b;
+}
+
+// Ticks to step over so that the ones drawn are at least kMinTickSpacing
+// pixels apart: 1 when they are, else a major division times a power of ten.
+// 0 when no stride is small enough to be worth drawing.
+int64_t tickStride(double pxPerTick, int large)
+{
+    if (pxPerTick >= kMinTickSpacing)
+        return 1;
+    const double need = kMinTickSpacing / (pxPerTick * large);
+    double stride = large;
+    if (need > 1.0)
+        stride = large * std::pow(10.0, std::ceil(std::log10(need)));
+    if (!isFiniteValue(stride) || stride > kIndexLimit)
+        return 0;
+    return static_cast<int64_t>(stride);
+}
+
+double round4(double v)
+{
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+QString rulerLabel(double value, const TLengthFormatSettings& s)
+{
+    QString text = formatLength(value + 0.0, s, false);
+    const int dot = text.indexOf(QStringLiteral(".0"));
+    if (dot >= 0)
+        text.remove(dot, 2);
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+}  // namespace
+
+// ---- rulers -------------------------------------------------------------------------------------
+
+TLengthFormatSettings rulerLabelSettings(const TLengthFormatSettings& user)
+{
+    TLengthFormatSettings s = user;
+    if (s.UnitMode == umIN)
+        s.InchDisplayMode = idmFraction;
+    else
+        s.MmDecimalDigits = 1;
+    return s;
+}
+
+std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
+                                         const std::function<double(const QString&)>& textWidth)
+{
+    std::vector<TRulerTick> out;
+    const int large = std::max(1, in.Settings.LargeTickInterval);
+    const int small = in.Settings.SmallTickInterval;
+    if (!(in.Tick > 0.0) || !(in.Scale > 0.0) || !(in.PixelLength > 0.0) || !isFiniteValue(in.Tick) || !isFiniteValue(in.Scale) ||
+        !isFiniteValue(in.Reference) || !isFiniteValue(in.VisibleStart) || !isFiniteValue(in.VisibleEnd) || !isFiniteValue(in.Offset))
+        return out;
+    const int64_t stride = tickStride(in.Tick * in.Scale, large);
+    if (stride == 0)
+        return out;
+
+    // A whole number of major divisions before the reference, at or before
+    // the visible start; thinned ticks fall on multiples of their stride.
+    const int64_t i0 = clampIndex((in.Reference - in.VisibleStart) / in.Tick);
+    const int64_t k = i0 / large + 1;
+    int64_t first = -int64_t(large) * k;
+    if (stride > 1)
+        first = floorDiv(first, stride) * stride;
+
+    const bool inches = in.Settings.UnitMode == umIN;
+    const double maxCount = std::min(in.PixelLength, 1e7) + large + 3;
+    bool anyLabel = false;
+    double prevPos = 0.0, prevWidth = 0.0;
+    int64_t i = first;
+    for (int n = 0; n < maxCount; ++n, i += stride) {
+        const double value = double(i) * in.Tick;  // exactly 0 at the reference
+        const double t = in.Reference + value;
+        if (t > in.VisibleEnd)
+            break;
+        TRulerTick tick;
+        tick.Value = value + 0.0;
+        tick.Pixel = in.Offset + t * in.Scale;
+        const int64_t c = floorMod(i, large);
+        if (c == small)
+            tick.Length = in.Thickness / 3.0;
+        else if (c != 0)
+            tick.Length = in.Thickness / 5.0;
+        else
+            tick.Length = in.Thickness;
+
+        tick.Label = rulerLabel(tick.Value, in.Settings);
+        const bool candidate = inches ? (small > 0 && c % small == 0) : !tick.Label.contains(QLatin1Char('.'));
+        if (candidate) {
+            // Major ticks are always labelled, unless thinning made every
+            // tick a major one: then they keep their distance too.
+            const bool always = c == 0 && stride == 1;
+            if (always || !anyLabel || tick.Pixel > prevPos + prevWidth + 5.0) {
+                tick.Labelled = true;
+                anyLabel = true;
+                prevPos = round4(tick.Pixel);
+                prevWidth = round4(textWidth ? textWidth(tick.Label) : 0.0);
+            }
+        }
+        out.push_back(std::move(tick));
+    }
+    return out;
+}
+
+double rulerReference(const TRulerState& st, bool vertical, bool& band, double& bandFrom, double& bandTo)
+{
+    band = false;
+    bandFrom = bandTo = 0.0;
+    if (st.HasClickedPoint)
+        return vertical ? st.FirstClickedPoint.y : st.FirstClickedPoint.x;
+    if (st.SelectionCount > 0) {
+        band = true;
+        const TPointF a = st.View.realToScreenPt(st.SelectedBoundary.TopLeft());
+        const TPointF b = st.View.realToScreenPt(st.SelectedBoundary.BottomRight());
+        bandFrom = vertical ? a.y : a.x;
+        bandTo = vertical ? b.y : b.x;
+        return vertical ? st.SelectedBoundary.Top : st.SelectedBoundary.Left;
+    }
+    return 0.0;
+}
+
+float paintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
+{
+    const TLengthFormatSettings settings = rulerLabelSettings(st.Settings);
+    const int w = canvas.width(), h = canvas.height();
+    canvas.clear(st.BlackBackground ? 0xFF303030u : st.WhiteBGColor);
+
+    const TPointF a = st.View.screenToRealExact(TPointF(0.0f, 0.0f));
+    const TPointF b = st.View.screenToRealExact(TPointF(float(w), float(h)));
+    const TAlphaColor ink = st.BlackBackground ? 0xFFFFFFFFu : 0xFF000000u;
+    canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
+    canvas.FillColor = ink;
+
+    const float scale = vertical ? st.View.FScale.y : st.View.FScale.x;
+    const float tick = chooseGridTick(gridStepsMM(settings.UnitMode == umIN), st.View.FScale.x);
+
+    bool band = false;
+    double bandFrom = 0, bandTo = 0;
+    const double reference = rulerReference(st, vertical, band, bandFrom, bandTo);
+    const double thickness = std::min(w, h);
+    if (band) {
+        const TAlphaColor keep = canvas.FillColor;
+        canvas.FillColor = 0xFF0000FFu;
+        const TRectF r = vertical ? TRectF(float(w - 10), float(bandFrom), float(w - 1), float(bandTo))
+                                  : TRectF(float(bandFrom), float(h - 10), float(bandTo), float(h - 1));
+        canvas.fillRect(r.Normalized(), 0.6f);
+        canvas.FillColor = keep;
+    }
+
+    // Cursor mark.
+    canvas.setStroke(0xFFFFFF00u, 2.0f, TStrokeDash::Solid);
+    if (vertical)
+        canvas.drawLine(TPointF(0.0f, st.CursorMark.y), TPointF(float(w), st.CursorMark.y), 1.0f);
+    else
+        canvas.drawLine(TPointF(st.CursorMark.x, 0.0f), TPointF(st.CursorMark.x, float(h)), 1.0f);
+    canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
+
+    TRulerTickInput in;
+    in.Reference = reference;
+    in.VisibleStart = vertical ? a.y : a.x;
+    in.VisibleEnd = vertical ? b.y : b.x;
+    in.Scale = scale;
+    in.Offset = vertical ? st.View.FOffset.y : st.View.FOffset.x;
+    in.Thickness = thickness;
+    in.PixelLength = vertical ? h : w;
+    in.Tick = tick;
+    in.Settings = settings;
+    const auto width = [&](const QString& s) {
+        canvas.setFontSize(15.0f);
+        return double(canvas.textWidth(s));
+    };
+    const float inner = float(thickness - 1.0);
+    for (const TRulerTick& t : layoutRulerTicks(in, width)) {
+        const float p = float(t.Pixel);
+        const float outer = float(thickness - 1.0 - t.Length);
+        if (vertical)
+            canvas.drawLine(TPointF(inner, p), TPointF(outer, p), 0.4f);
+        else
+            canvas.drawLine(TPointF(p, inner), TPointF(p, outer), 0.4f);
+        if (t.Labelled) {
+            if (vertical)
+                drawRotatedText(canvas, TPointF(0.0f, p), t.Label, 15, true, 1.0f, true);
+            else
+                drawRotatedText(canvas, TPointF(p, 0.0f), t.Label, 15, true, 1.0f, false);
+        }
+    }
+    canvas.setStroke(ink, 1.0f, TStrokeDash::Solid);
+    return tick;
+}
+
+// ---- measuring ruler ----------------------------------------------------------------------------
+
+TRulerOverlayGeometry layoutRulerOverlay(const TRulerOverlayInput& in)
+{
+    TRulerOverlayGeometry g;
+    const TPointF S = in.Start;
+    TPointF E;
+    if (in.Shift) {
+        E = in.SnappedCursor;
+        if (std::fabs(double(E.x) - S.x) > std::fabs(double(E.y) - S.y))
+            E.y = S.y;
+        else
+            E.x = S.x;
+    } else {
+        E = in.HasSticky ? in.StickyPoint : in.SnappedCursor;
+    }
+    g.End = E;
+    const double dx = double(E.x) - S.x, dy = double(E.y) - S.y;
+    if (dx != 0.0)
+        g.AngleDeg = std::atan2(dy, dx) * kDegPerRad;
+    else
+        g.AngleDeg = dy > 0.0 ? 90.0 : 270.0;
+    g.Distance = std::sqrt(dx * dx + dy * dy);
+    g.RulerLength = g.Distance < 150.0 ? 150.0 : std::trunc(g.Distance / 10.0 + 1.0) * 10.0;
+
+    // Ticks in millimetres along the ruler, turned by its angle, in pixels;
+    // only those whose base lies inside the area (grown by the longest tick).
+    const double scale = in.View.FScale.x;
+    const double tick = in.Tick;
+    const int large = std::max(1, in.LargeTickInterval);
+    const int small = in.SmallTickInterval;
+    if (!(tick > 0.0) || !(scale > 0.0) || !isFiniteValue(g.RulerLength) || !isFiniteValue(g.AngleDeg))
+        return g;
+    const double th = g.AngleDeg / kDegPerRad;
+    const double ux = std::cos(th), uy = std::sin(th);
+    const double nx = -uy, ny = ux;
+    const TPointF s = in.View.realToScreenPt(S);
+    const double sx = s.x, sy = s.y;
+    if (!isFiniteValue(sx) || !isFiniteValue(sy))
+        return g;
+    const double m = 6.0 * scale;
+    // Clip base(t) = s + t * scale * u, t in [0, L], to the grown area.
+    double t0 = 0.0, t1 = g.RulerLength;
+    auto clip = [&](double p0, double dir, double lo, double hi) {
+        if (dir == 0.0)
+            return p0 >= lo && p0 <= hi;
+        double a = (lo - p0) / dir, b = (hi - p0) / dir;
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    };
+    if (!clip(sx, ux * scale, -m, in.AreaWidth + m) || !clip(sy, uy * scale, -m, in.AreaHeight + m))
+        return g;
+    const int64_t stride = tickStride(tick * scale, large);
+    if (stride == 0)
+        return g;
+    int64_t i = clampIndex(std::ceil(t0 / tick));
+    if (stride > 1)
+        i = -floorDiv(-i, stride) * stride;  // up to a multiple of the stride
+    const int64_t last = clampIndex(std::floor(t1 / tick));
+    for (; i <= last; i += stride) {
+        const double t = double(i) * tick;
+        const int64_t c = floorMod(i, large);
+        const double len = c == 0 ? 6.0 : (small > 0 && c % small == 0) ? 3.0 : 1.5;
+        const TPointF base(sx + t * ux * scale, sy + t * uy * scale);
+        const TPointF tip(sx + (t * ux - len * nx) * scale, sy + (t * uy - len * ny) * scale);
+        g.Ticks.emplace_back(base, tip);
+    }
+    return g;
+}
+
+QString routeLengthText(const TVertexNetwork& net, const TLengthFormatSettings& settings,
+                        const std::function<QString(const QString&)>& translate)
+{
+    if (!net.EndVertex())
+        return QString();
+    const QString label = translate ? translate(QStringLiteral("TotalLen")) : QString();
+    return QStringLiteral("(") + (label.isEmpty() ? QStringLiteral("Total Len=") : label) +
+           formatLength(net.EndVertex()->MinDist(), settings, true) + QStringLiteral(")");
+}
+
+void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrokeDefs& defs)
+{
+    const TRulerOverlayGeometry g = layoutRulerOverlay(p.Geometry);
+    canvas.setStroke(p.Color, p.Thickness, p.Dash);
+    canvas.FillColor = p.Color;
+
+    static const std::vector<THW_Path*> kNoShapes;
+    TVertexNetwork net(p.Shapes ? *p.Shapes : kNoShapes, p.Intersections);
+    net.dpConnect(p.Geometry.Start, g.End);
+
+    drawRotatedText(canvas, p.MousePos + TPointF(20.0f, 0.0f), formatLength(g.Distance, p.Settings, true), 30, false,
+                    1.0f, false);
+    const QString route = routeLengthText(net, p.Settings, p.Translate);
+    if (!route.isEmpty())
+        drawRotatedText(canvas, p.MousePos + TPointF(20.0f, 40.0f), route, 25, false, 1.0f, false);
+    if (const TRouteVertex* end = net.GetVertex(g.End))
+        drawShortestRoute(canvas, p.Geometry.View, net, end, defs);
+
+    canvas.setStroke(defs.RulerColor, defs.RulerThickness, TStrokeDash::Solid);
+    for (const auto& t : g.Ticks)
+        canvas.drawLine(t.first, t.second, 1.0f);
+}
+
+// ---- scale bar ------------------------------------------------------------------------------------
+
+TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
+                               const TLengthFormatSettings& settings)
+{
+    TScaleBarLayout l;
+    TLengthFormatSettings s = settings;
+    const bool mm = s.UnitMode != umIN;
+    double n = mm ? 10.0 : 8.0;
+    const TPointF m0 = view.screenToRealPt(TPointF(10.0f, 10.0f));
+    const double w = areaWidth;
+    n *= 2.0;
+    double ell = w;
+    for (int guard = 0; ell > w / 4.0 && guard < 200; ++guard) {
+        n /= 2.0;
+        ell = (double(m0.x) + double(gridTick) * n) * view.FScale.x + view.FOffset.x - 10.0;
+    }
+    l.LengthMm = double(gridTick) * n;
+    if (mm) {
+        // As many decimals as the length needs: 2.5 mm stays 2.5 mm.
+        int digits = 0;
+        while (digits < 6) {
+            const double x = l.LengthMm * std::pow(10.0, digits);
+            if (std::fabs(x - std::round(x)) <= 1e-4 * std::max(1.0, std::fabs(x)))
+                break;
+            ++digits;
+        }
+        s.MmDecimalDigits = digits;
+    }
+    l.P1 = TPointF(w - ell - 10.0, 10.0);
+    l.P2 = TPointF(double(l.P1.x) + ell, 10.0);
+    l.Label = formatLength(l.LengthMm, s, true);
+    return l;
+}
+
+void drawScaleBar(TCanvas& canvas, const TScaleBarPaint& p)
+{
+    const TScaleBarLayout l = layoutScaleBar(p.View, canvas.width(), p.GridTick, p.Settings);
+    canvas.setStroke(p.Color, p.Thickness, p.Dash);
+    canvas.setFontSize(15.0f);
+    const TAlphaColor keep = canvas.FillColor;
+    canvas.FillColor = p.BlackBackground ? 0xFF000000u : 0xFFFFFFFFu;
+    canvas.fillRect(TRectF(l.P1 - TPointF(3.0f, 7.0f), l.P2 + TPointF(3.0f, 17.0f)), 0.5f);
+    canvas.FillColor = keep;
+    canvas.drawLine(TPointF(l.P1.x, l.P1.y - 5.0f), TPointF(l.P1.x, l.P1.y + 5.0f), 1.0f);
+    canvas.drawLine(TPointF(l.P2.x, l.P2.y - 5.0f), TPointF(l.P2.x, l.P2.y + 5.0f), 1.0f);
+    canvas.drawLine(l.P1, l.P2, 1.0f);
+    canvas.FillColor = p.Color;
+    canvas.fillText(TRectF(l.P1, l.P2 + TPointF(0.0f, 15.0f)), l.Label, 1.0f, Qt::AlignHCenter | Qt::AlignVCenter);
+}

@@ -1,0 +1,437 @@
+#include "app/length_units.h"
+#include "canvas/colour_scheme.h"
+#include "canvas/draw_helpers.h"
+#include "canvas/rulers.h"
+#include "model/intersections.h"
+#include "model/route_network.h"
+#include "model/shape_list.h"
+
+#include "canvas_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+TLengthFormatSettings mmSettings()
+{
+    return THW_Options().LengthFormatSettings();
+}
+
+TLengthFormatSettings inchSettings()
+{
+    THW_Options o;
+    o.SetUnitMode(umIN);
+    return o.LengthFormatSettings();
+}
+
+// About 8 pixels per character, as a font of size 15 measures.
+double roughWidth(const QString& s)
+{
+    return 8.0 * s.size();
+}
+
+TRulerTickInput xRuler(double reference, double scale, double offset, int pixels, const TLengthFormatSettings& user)
+{
+    TRulerTickInput in;
+    in.Reference = reference;
+    in.Scale = scale;
+    in.Offset = offset;
+    in.PixelLength = pixels;
+    in.VisibleStart = (0 - offset) / scale;
+    in.VisibleEnd = (pixels - offset) / scale;
+    in.Settings = rulerLabelSettings(user);
+    in.Tick = chooseGridTick(gridStepsMM(user.UnitMode == umIN), float(scale));
+    return in;
+}
+
+const TRulerTick* tickAt(const std::vector<TRulerTick>& ticks, double pixel)
+{
+    for (const TRulerTick& t : ticks)
+        if (std::fabs(t.Pixel - pixel) < 1e-3)
+            return &t;
+    return nullptr;
+}
+
+TEST(RulerTicks, StepFollowsTheScale)
+{
+    struct TCase {
+        bool inches;
+        float scale;
+        double tick;
+    } cases[] = {{false, 10, 1}, {false, 1, 10}, {false, 0.5f, 10}, {false, 40, 0.5}, {false, 200, 0.1},
+                 {true, 10, 25.4 / 16}, {true, 0.5f, 25.4 / 4}};
+    for (const TCase& c : cases)
+        EXPECT_NEAR(chooseGridTick(gridStepsMM(c.inches), c.scale), c.tick, 1e-5) << c.scale << " " << c.inches;
+}
+
+TEST(RulerTicks, CountFromTheFirstClickedPoint)
+{
+    TRulerState st;
+    st.HasClickedPoint = true;
+    st.FirstClickedPoint = Pt(37.5, 12);
+    st.SelectionCount = 2;  // a clicked point wins over the selection
+    bool band = true;
+    double from = 0, to = 0;
+    EXPECT_DOUBLE_EQ(rulerReference(st, false, band, from, to), 37.5);
+    EXPECT_FALSE(band);
+    EXPECT_DOUBLE_EQ(rulerReference(st, true, band, from, to), 12.0);
+
+    const auto ticks = layoutRulerTicks(xRuler(37.5, 10, 0, 700, mmSettings()), roughWidth);
+    const TRulerTick* zero = tickAt(ticks, 375);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->Label, QStringLiteral("0"));
+    EXPECT_TRUE(zero->Labelled);
+    EXPECT_DOUBLE_EQ(zero->Length, kRulerThickness);
+    for (const TRulerTick& t : ticks)
+        EXPECT_FALSE(t.Label.startsWith(QStringLiteral("-0"))) << t.Label.toStdString();
+    const TRulerTick* left = tickAt(ticks, 275);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->Label, QStringLiteral("-10"));
+    EXPECT_TRUE(left->Labelled);
+    const TRulerTick* mid = tickAt(ticks, 425);
+    ASSERT_NE(mid, nullptr);
+    EXPECT_DOUBLE_EQ(mid->Length, kRulerThickness / 3.0);
+    EXPECT_DOUBLE_EQ(tickAt(ticks, 385)->Length, kRulerThickness / 5.0);
+    // The first tick lies a whole number of major divisions before the
+    // reference and at or before the visible start.
+    EXPECT_LE(ticks.front().Pixel, 0.0);
+    EXPECT_NEAR(std::fmod(375.0 - ticks.front().Pixel, 100.0), 0.0, 1e-6);
+    EXPECT_LE(ticks.back().Pixel, 700.0);
+    EXPECT_GT(ticks.back().Pixel, 690.0);
+}
+
+TEST(RulerTicks, LabelsKeepTheirDistanceButMajorsAlwaysShow)
+{
+    // At 10 px/mm whole millimetres are 10 px apart; labels of 8 px a
+    // character need more than 5 px after the last one.
+    const auto ticks = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth);
+    double prevEnd = -1e9;
+    for (const TRulerTick& t : ticks) {
+        if (!t.Labelled)
+            continue;
+        const bool major = std::fabs(std::fmod(t.Value, 10.0)) < 1e-9;
+        if (!major)
+            EXPECT_GT(t.Pixel, prevEnd + 5.0) << t.Label.toStdString();
+        prevEnd = t.Pixel + roughWidth(t.Label);
+    }
+    EXPECT_TRUE(tickAt(ticks, 100)->Labelled);
+    EXPECT_EQ(tickAt(ticks, 100)->Label, QStringLiteral("10"));
+    EXPECT_TRUE(tickAt(ticks, 20)->Labelled);   // "2" after "0" ends at 8
+    EXPECT_FALSE(tickAt(ticks, 10)->Labelled);  // too close to "0"
+    // Very wide labels: only the majors remain.
+    const auto wide = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), [](const QString&) { return 200.0; });
+    for (const TRulerTick& t : wide)
+        EXPECT_EQ(t.Labelled, std::fabs(std::fmod(t.Value, 10.0)) < 1e-9) << t.Value;
+}
+
+TEST(RulerTicks, InchesInSixteenthsWithAFractionEveryFourthTick)
+{
+    const auto ticks = layoutRulerTicks(xRuler(0, 10, 0, 700, inchSettings()), [](const QString&) { return 1.0; });
+    ASSERT_GT(ticks.size(), 40u);
+    const TRulerTick* quarter = tickAt(ticks, 25.4 / 4 * 10);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_EQ(quarter->Label, QStringLiteral("1/4"));
+    EXPECT_TRUE(quarter->Labelled);
+    EXPECT_DOUBLE_EQ(quarter->Length, kRulerThickness / 3.0);  // the middle mark of an 8-tick division
+    const TRulerTick* inch = tickAt(ticks, 25.4 / 2 * 10);
+    ASSERT_NE(inch, nullptr);
+    EXPECT_EQ(inch->Label, QStringLiteral("1/2"));
+    EXPECT_DOUBLE_EQ(inch->Length, kRulerThickness);
+    for (const TRulerTick& t : ticks) {
+        const long long sixteenths = std::llround(t.Value / (25.4 / 16));
+        EXPECT_EQ(t.Labelled, sixteenths % 4 == 0) << t.Label.toStdString();
+    }
+}
+
+TEST(RulerTicks, WorkIsBoundedByThePixelsWhateverTheZoomOrCoordinates)
+{
+    struct TCase {
+        const char* name;
+        double reference, scale, offset;
+    } cases[] = {
+        {"fitted kilometres", 0, 0.001, 5},
+        {"start far off", 1e7, 0.001, 5},
+        {"far off at the start scale", 1e7, 10, -1e8},
+        {"near the float range", 3e38, 0.001, 0},
+        {"tiny scale", 0, 1e-30, 0},
+    };
+    for (const TCase& c : cases) {
+        const int pixels = 800;
+        const auto in = xRuler(c.reference, c.scale, c.offset, pixels, mmSettings());
+        const auto ticks = layoutRulerTicks(in, roughWidth);
+        EXPECT_LE(int(ticks.size()), pixels) << c.name;
+        for (size_t i = 1; i < ticks.size(); ++i)
+            EXPECT_GE(ticks[i].Pixel - ticks[i - 1].Pixel, 2.0 - 1e-6) << c.name;
+        for (const TRulerTick& t : ticks)
+            EXPECT_LE(t.Pixel, pixels + 1e-6) << c.name;
+    }
+    // At 0.001 px/mm the thinned ticks are whole multiples of a major division
+    // and still reach across the ruler.
+    const auto fitted = layoutRulerTicks(xRuler(0, 0.001, 5, 800, mmSettings()), roughWidth);
+    ASSERT_GT(fitted.size(), 50u);
+    EXPECT_LT(fitted.front().Pixel, 5.0);
+    EXPECT_GT(fitted.back().Pixel, 790.0);
+    for (const TRulerTick& t : fitted)
+        EXPECT_NEAR(std::fmod(t.Value, 100.0), 0.0, 1e-6);
+    const TRulerTick* origin = tickAt(fitted, 5);
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->Label, QStringLiteral("0"));
+}
+
+// ---- the ruler painted ----------------------------------------------------------------------
+
+QImage paintRulerImage(const TRulerState& st, bool vertical, int length)
+{
+    const int w = vertical ? kRulerThickness : length, h = vertical ? length : kRulerThickness;
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(0xFFFF00FFu);
+    QPainter p(&img);
+    TCanvas canvas(p, w, h);
+    paintRuler(canvas, st, vertical);
+    p.end();
+    return img;
+}
+
+bool isBlueish(QRgb c)
+{
+    return qBlue(c) > 150 && qRed(c) < 120 && qGreen(c) < 120;
+}
+
+TEST(RulerPaint, SelectionBandAndReferenceFromTheSelectionEdges)
+{
+    TRulerState st;
+    st.View.FScale = Pt(10, 10);
+    st.View.FOffset = Pt(0, 0);
+    st.SelectionCount = 3;
+    st.SelectedBoundary = TRectF(20, 5, 45, 30);
+    bool band = false;
+    double from = 0, to = 0;
+    EXPECT_DOUBLE_EQ(rulerReference(st, false, band, from, to), 20.0);
+    EXPECT_TRUE(band);
+    EXPECT_DOUBLE_EQ(from, 200.0);
+    EXPECT_DOUBLE_EQ(to, 450.0);
+    EXPECT_DOUBLE_EQ(rulerReference(st, true, band, from, to), 5.0);
+    EXPECT_DOUBLE_EQ(from, 50.0);
+    EXPECT_DOUBLE_EQ(to, 300.0);
+
+    st.CursorMark = Pt(600, 250);
+    const QImage x = paintRulerImage(st, false, 700);
+    EXPECT_TRUE(isBlueish(x.pixel(320, 20))) << std::hex << x.pixel(320, 20);
+    EXPECT_FALSE(isBlueish(x.pixel(150, 20)));
+    EXPECT_FALSE(isBlueish(x.pixel(320, 10)));  // the band lies 10 to 1 px from the inner edge
+    // Background of the black scheme and the yellow cursor mark.
+    EXPECT_EQ(x.pixel(650, 3), 0xFF303030u);
+    EXPECT_EQ(x.pixel(600, 12) & 0xFFFFFF00u, 0xFFFFFF00u);
+
+    const QImage y = paintRulerImage(st, true, 400);
+    EXPECT_TRUE(isBlueish(y.pixel(20, 150)));
+    EXPECT_FALSE(isBlueish(y.pixel(20, 20)));
+    EXPECT_EQ(y.pixel(12, 250) & 0xFFFFFF00u, 0xFFFFFF00u);
+}
+
+TEST(RulerPaint, WhiteSchemeAndMajorTickAtTheReference)
+{
+    TRulerState st;
+    st.BlackBackground = false;
+    st.WhiteBGColor = 0xFFF0F0F0u;
+    st.View.FScale = Pt(10, 10);
+    st.View.FOffset = Pt(0, 0);
+    st.HasClickedPoint = true;
+    st.FirstClickedPoint = Pt(37.5, 0);
+    st.CursorMark = Pt(-50, -50);
+    const QImage x = paintRulerImage(st, false, 700);
+    EXPECT_EQ(x.pixel(680, 2), 0xFFF0F0F0u);
+    // A full-length tick at 375 reaches the outer part; the one at 385 does not.
+    EXPECT_NE(x.pixel(375, 22), 0xFFF0F0F0u);
+    EXPECT_NE(x.pixel(375, 6), 0xFFF0F0F0u);
+    EXPECT_EQ(x.pixel(386, 6), 0xFFF0F0F0u);
+}
+
+// ---- measuring ruler -------------------------------------------------------------------------
+
+TRulerOverlayInput overlayAt(TPointF start, TPointF cursor, bool shift)
+{
+    TRulerOverlayInput in;
+    in.View.FScale = Pt(1, 1);
+    in.View.FOffset = Pt(100, 100);
+    in.AreaWidth = 800;
+    in.AreaHeight = 600;
+    in.Start = start;
+    in.SnappedCursor = cursor;
+    in.Shift = shift;
+    in.Tick = 10.0f;
+    return in;
+}
+
+TEST(RulerOverlay, AngleLengthAndShiftConstraint)
+{
+    const auto onStart = layoutRulerOverlay(overlayAt(Pt(10, 10), Pt(10, 10), false));
+    EXPECT_DOUBLE_EQ(onStart.AngleDeg, 270.0);
+    EXPECT_DOUBLE_EQ(onStart.RulerLength, 150.0);
+    EXPECT_DOUBLE_EQ(onStart.Distance, 0.0);
+    // Pointing straight up: ticks from (110, 110) upwards every 10 px.
+    ASSERT_EQ(onStart.Ticks.size(), 16u);
+    EXPECT_NEAR(onStart.Ticks[0].first.x, 110, 1e-4);
+    EXPECT_NEAR(onStart.Ticks[0].first.y, 110, 1e-4);
+    EXPECT_NEAR(onStart.Ticks[15].first.y, -40, 1e-3);
+    // Major ticks 6 mm long, middle ones 3, others 1.5 (tick 10 mm here: every 10th and 5th).
+    auto len = [](const std::pair<TPointF, TPointF>& t) { return calcDistance(t.first, t.second); };
+    EXPECT_NEAR(len(onStart.Ticks[0]), 6.0, 1e-4);
+    EXPECT_NEAR(len(onStart.Ticks[5]), 3.0, 1e-4);
+    EXPECT_NEAR(len(onStart.Ticks[1]), 1.5, 1e-4);
+
+    const auto flat = layoutRulerOverlay(overlayAt(Pt(0, 0), Pt(30, 4), true));
+    EXPECT_TRUE(flat.End.exactlyEquals(Pt(30, 0)));
+    EXPECT_DOUBLE_EQ(flat.AngleDeg, 0.0);
+    EXPECT_DOUBLE_EQ(flat.Distance, 30.0);
+    const auto upright = layoutRulerOverlay(overlayAt(Pt(0, 0), Pt(3, -40), true));
+    EXPECT_TRUE(upright.End.exactlyEquals(Pt(0, -40)));
+    EXPECT_DOUBLE_EQ(upright.AngleDeg, 270.0);
+    // Without Shift the sticky point wins over the cursor.
+    auto in = overlayAt(Pt(0, 0), Pt(30, 4), false);
+    in.HasSticky = true;
+    in.StickyPoint = Pt(0, 20);
+    const auto sticky = layoutRulerOverlay(in);
+    EXPECT_TRUE(sticky.End.exactlyEquals(Pt(0, 20)));
+    EXPECT_DOUBLE_EQ(sticky.AngleDeg, 90.0);
+    // Longer than 150: the next multiple of 10 above.
+    EXPECT_DOUBLE_EQ(layoutRulerOverlay(overlayAt(Pt(0, 0), Pt(163, 0), false)).RulerLength, 170.0);
+    EXPECT_DOUBLE_EQ(layoutRulerOverlay(overlayAt(Pt(0, 0), Pt(170, 0), false)).RulerLength, 180.0);
+}
+
+TEST(RulerOverlay, OnlyTicksInsideTheAreaAreBuilt)
+{
+    // Start ten thousand kilometres off, ruler pointing across the area.
+    auto far = overlayAt(Pt(-1e7, 50), Pt(1e7, 50), false);
+    const auto g = layoutRulerOverlay(far);
+    EXPECT_LE(g.Ticks.size(), 81u);  // 800 px at 10 px a tick, plus one
+    EXPECT_GT(g.Ticks.size(), 70u);
+    for (const auto& t : g.Ticks) {
+        EXPECT_GE(t.first.x, -6.0);
+        EXPECT_LE(t.first.x, 806.0);
+    }
+    // A fitted view of kilometres: ticks thinned to at least two pixels apart.
+    auto fitted = overlayAt(Pt(0, 0), Pt(5e5, 0), false);
+    fitted.View.FScale = Pt(0.001, 0.001);
+    const auto f = layoutRulerOverlay(fitted);
+    EXPECT_LE(f.Ticks.size(), 400u);
+    for (size_t i = 1; i < f.Ticks.size(); ++i)
+        EXPECT_GE(f.Ticks[i].first.x - f.Ticks[i - 1].first.x, 2.0 - 1e-4);
+    // Coordinates near the float range: nothing to draw, and no hang.
+    const auto huge = layoutRulerOverlay(overlayAt(Pt(3e38f, 3e38f), Pt(-3e38f, 3e38f), false));
+    EXPECT_TRUE(huge.Ticks.empty());
+    // A ruler wholly outside the area builds no ticks.
+    EXPECT_TRUE(layoutRulerOverlay(overlayAt(Pt(5000, 5000), Pt(5100, 5000), false)).Ticks.empty());
+}
+
+TEST(RulerOverlay, RouteLengthOverJoinedLines)
+{
+    TShapeList doc;
+    addLine(doc, Pt(0, 0), Pt(30, 0));
+    addLine(doc, Pt(30, 0), Pt(30, 40));
+    TIntersections icts;
+    rebuildIntersections(doc, icts);
+
+    TRulerOverlayPaint p;
+    p.Geometry = overlayAt(Pt(0, 0), Pt(30, 40), false);
+    p.Geometry.View.FScale = Pt(4, 4);
+    p.Geometry.View.FOffset = Pt(20, 20);
+    p.Geometry.AreaWidth = 300;
+    p.Geometry.AreaHeight = 250;
+    p.MousePos = p.Geometry.View.realToScreenPt(Pt(30, 40));
+    p.Shapes = &doc.shapes();
+    p.Intersections = &icts;
+    p.Settings = mmSettings();
+    p.Translate = [](const QString& key) { return key == QStringLiteral("TotalLen") ? QStringLiteral("Total Len=") : QString(); };
+
+    TVertexNetwork net(doc.shapes(), &icts);
+    net.dpConnect(Pt(0, 0), Pt(30, 40));
+    EXPECT_EQ(routeLengthText(net, p.Settings, p.Translate), QStringLiteral("(Total Len=70.00 mm)"));
+    EXPECT_EQ(formatLength(layoutRulerOverlay(p.Geometry).Distance, p.Settings, true), QStringLiteral("50.00 mm"));
+    // Not joined: no route text.
+    TVertexNetwork lone(doc.shapes(), &icts);
+    lone.dpConnect(Pt(0, 0), Pt(200, 200));
+    EXPECT_TRUE(routeLengthText(lone, p.Settings, p.Translate).isEmpty());
+
+    QImage img(300, 250, QImage::Format_ARGB32);
+    img.fill(0xFF000000u);
+    {
+        QPainter painter(&img);
+        TCanvas canvas(painter, img.width(), img.height());
+        drawRulerOverlay(canvas, p, strokeDefsFor(true));
+    }
+    const QRgb route = toQColor(strokeDefsFor(true).RulerPathColor).rgb();
+    const TPointF onFirst = p.Geometry.View.realToScreenPt(Pt(15, 0));
+    const TPointF onSecond = p.Geometry.View.realToScreenPt(Pt(30, 20));
+    EXPECT_EQ(img.pixel(int(onFirst.x), int(onFirst.y)), route);
+    EXPECT_EQ(img.pixel(int(onSecond.x), int(onSecond.y)), route);
+}
+
+// ---- scale bar --------------------------------------------------------------------------------
+
+TEST(ScaleBar, LengthPlaceAndLabel)
+{
+    struct TCase {
+        float scale;
+        bool inches;
+        QString label;
+        double pixels;
+    } cases[] = {
+        {10, false, QStringLiteral("10 mm"), 100},
+        {40, false, QStringLiteral("2.5 mm"), 100},
+        {200, false, QStringLiteral("0.5 mm"), 100},
+        {1, false, QStringLiteral("100 mm"), 100},
+        {0.5f, false, QStringLiteral("250 mm"), 125},
+    };
+    for (const TCase& c : cases) {
+        TViewTransform v;
+        v.FScale = TPointF(c.scale, c.scale);
+        v.FOffset = Pt(0, 0);
+        const float tick = chooseGridTick(gridStepsMM(c.inches), c.scale);
+        const TScaleBarLayout l = layoutScaleBar(v, 702, tick, mmSettings());
+        EXPECT_EQ(l.Label, c.label) << c.scale;
+        EXPECT_NEAR(l.P2.x - l.P1.x, c.pixels, 0.01) << c.scale;
+        EXPECT_NEAR(l.P2.x, 692, 0.01) << c.scale;
+        EXPECT_FLOAT_EQ(l.P1.y, 10.0f);
+        EXPECT_FLOAT_EQ(l.P2.y, 10.0f);
+    }
+    TViewTransform v;
+    v.FScale = Pt(10, 10);
+    v.FOffset = Pt(-5000, 3000);  // the bar measures the same wherever the view is
+    const TScaleBarLayout l = layoutScaleBar(v, 702, 1.0f, mmSettings());
+    EXPECT_EQ(l.Label, QStringLiteral("10 mm"));
+    EXPECT_NEAR(l.P1.x, 592, 0.01);
+    // Inches: eighths of the tick halved (8, 4, 2 ...), written in the user's format.
+    const float inchTick = chooseGridTick(gridStepsMM(true), 10.0f);
+    const TScaleBarLayout in = layoutScaleBar(v, 702, inchTick, inchSettings());
+    EXPECT_NEAR(in.LengthMm, 25.4 / 2, 1e-4);
+    EXPECT_TRUE(in.Label.startsWith(QStringLiteral("1/2 in"))) << in.Label.toStdString();
+}
+
+TEST(ScaleBar, Painted)
+{
+    QImage img(702, 200, QImage::Format_ARGB32);
+    img.fill(0xFF000000u);
+    {
+        QPainter painter(&img);
+        TCanvas canvas(painter, img.width(), img.height());
+        TScaleBarPaint p;
+        p.View.FScale = Pt(10, 10);
+        p.GridTick = 1.0f;
+        p.Settings = mmSettings();
+        p.Color = 0xFFFFA500u;
+        p.Thickness = 1.0f;
+        drawScaleBar(canvas, p);
+    }
+    auto orange = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 120 && qGreen(c) < 200 && qBlue(c) < 60; };
+    EXPECT_TRUE(orange(img.pixel(640, 10)));  // the bar
+    EXPECT_TRUE(orange(img.pixel(592, 6)));   // its end marks
+    EXPECT_TRUE(orange(img.pixel(692, 14)));
+    EXPECT_FALSE(orange(img.pixel(560, 10)));
+    EXPECT_EQ(img.pixel(300, 100), 0xFF000000u);
+}
+
+}  // namespace
