@@ -1,10 +1,10 @@
 #include "files/project_file.h"
 
-#include "canvas/draw_tools.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
+#include "model/path_composition.h"
 #include "model/pricking_iron.h"
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"

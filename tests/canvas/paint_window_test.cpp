@@ -196,7 +196,8 @@ TEST_F(PaintWindowTest, RulersAreTwentyFivePixelsThickAndPaintTheirTicks)
         QPainter p(&img);
         w.pbRulerXPaint(static_cast<TPaintBox*>(rx), p);
     }
-    EXPECT_EQ(img.pixel(5, 3), 0xFF303030u);
+    // The black scheme's background between two ticks, below the labels.
+    EXPECT_EQ(img.pixel(55, 21), 0xFF303030u);
     // The major tick at the origin (pixel 50) runs the whole thickness; the
     // cursor mark is yellow.
     EXPECT_NE(img.pixel(50, 8), 0xFF303030u);

@@ -243,7 +243,8 @@ TEST(RulerPaint, WhiteSchemeAndMajorTickAtTheReference)
     st.FirstClickedPoint = Pt(37.5, 0);
     st.CursorMark = Pt(-50, -50);
     const QImage x = paintRulerImage(st, false, 700);
-    EXPECT_EQ(x.pixel(680, 2), 0xFFF0F0F0u);
+    // The background between two ticks, below the labels.
+    EXPECT_EQ(x.pixel(380, 21), 0xFFF0F0F0u);
     // A full-length tick at 375 reaches the outer part; the one at 385 does not.
     EXPECT_NE(x.pixel(375, 22), 0xFFF0F0F0u);
     EXPECT_NE(x.pixel(375, 6), 0xFFF0F0F0u);
@@ -268,15 +269,20 @@ TRulerOverlayInput overlayAt(TPointF start, TPointF cursor, bool shift)
 
 TEST(RulerOverlay, AngleLengthAndShiftConstraint)
 {
-    const auto onStart = layoutRulerOverlay(overlayAt(Pt(10, 10), Pt(10, 10), false));
+    const auto onStart = layoutRulerOverlay(overlayAt(Pt(10, 200), Pt(10, 200), false));
     EXPECT_DOUBLE_EQ(onStart.AngleDeg, 270.0);
     EXPECT_DOUBLE_EQ(onStart.RulerLength, 150.0);
     EXPECT_DOUBLE_EQ(onStart.Distance, 0.0);
-    // Pointing straight up: ticks from (110, 110) upwards every 10 px.
+    // Pointing straight up: ticks from (110, 300) upwards every 10 px.
     ASSERT_EQ(onStart.Ticks.size(), 16u);
     EXPECT_NEAR(onStart.Ticks[0].first.x, 110, 1e-4);
-    EXPECT_NEAR(onStart.Ticks[0].first.y, 110, 1e-4);
-    EXPECT_NEAR(onStart.Ticks[15].first.y, -40, 1e-3);
+    EXPECT_NEAR(onStart.Ticks[0].first.y, 300, 1e-4);
+    EXPECT_NEAR(onStart.Ticks[15].first.y, 150, 1e-3);
+    // Near the top edge the ticks past it are not built: from (110, 110)
+    // the ruler would reach -40, the area (grown by the longest tick) ends at -6.
+    const auto nearTop = layoutRulerOverlay(overlayAt(Pt(10, 10), Pt(10, 10), false));
+    ASSERT_EQ(nearTop.Ticks.size(), 12u);
+    EXPECT_NEAR(nearTop.Ticks[11].first.y, 0, 1e-3);
     // Major ticks 6 mm long, middle ones 3, others 1.5 (tick 10 mm here: every 10th and 5th).
     auto len = [](const std::pair<TPointF, TPointF>& t) { return calcDistance(t.first, t.second); };
     EXPECT_NEAR(len(onStart.Ticks[0]), 6.0, 1e-4);
@@ -384,7 +390,9 @@ TEST(ScaleBar, LengthPlaceAndLabel)
         {40, false, QStringLiteral("2.5 mm"), 100},
         {200, false, QStringLiteral("0.5 mm"), 100},
         {1, false, QStringLiteral("100 mm"), 100},
-        {0.5f, false, QStringLiteral("250 mm"), 125},
+        // 0.5 px/mm keeps the 10 mm tick: 100 mm are 50 px, the first of
+        // 200, 100 ... at most a quarter of 702 px.
+        {0.5f, false, QStringLiteral("100 mm"), 50},
     };
     for (const TCase& c : cases) {
         TViewTransform v;
