@@ -145,9 +145,14 @@ std::unique_ptr<THW_Path> joinShapesIntoPath(THWState& state, int palletIndex, c
             items << s->Data().GetPathString();
         }
     }
+    return makeFreeOutline(state, palletIndex, items.join(QLatin1Char(' ')), moveToOrigin);
+}
+
+std::unique_ptr<THW_Path> makeFreeOutline(THWState& state, int palletIndex, const QString& pathText, bool moveToOrigin)
+{
     std::unique_ptr<THW_Path> joined = state.createPath(palletIndex);
     joined->setShapeType(QStringLiteral("OTHER"));
-    joined->Data().SetPathString(items.join(QLatin1Char(' ')));
+    joined->Data().SetPathString(pathText);
     joined->cleanPathData();
     joined->resetBoundary();
     if (moveToOrigin) {
@@ -156,8 +161,8 @@ std::unique_ptr<THW_Path> joinShapesIntoPath(THWState& state, int palletIndex, c
         const TRectF box = joined->getBoundary(true);
         joined->Data().Translate(-box.Left, -box.Top);
         joined->resetBoundary();
-        joined->getBoundary(true);
     }
+    joined->getBoundary(true);
     return joined;
 }
 

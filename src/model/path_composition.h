@@ -28,6 +28,11 @@ std::vector<std::unique_ptr<THW_Path>> arcToBeziers(THWState& state, int palletI
 std::unique_ptr<THW_Path> joinShapesIntoPath(THWState& state, int palletIndex, const std::vector<THW_Path*>& shapes,
                                              bool moveToOrigin);
 
+// A new free outline ("OTHER") from SVG path text, with the next id and the
+// current line type, its box taken (at (0, 0) with `moveToOrigin`). Throws
+// std::invalid_argument for malformed text.
+std::unique_ptr<THW_Path> makeFreeOutline(THWState& state, int palletIndex, const QString& pathText, bool moveToOrigin);
+
 // The shape's outline as SVG path text, four decimals, a point as separator
 // whatever the locale. `skipMove` leaves out the first move (to string shapes
 // along a chain); `closeCircle` closes a circle with "z ". Both apply to

@@ -1,0 +1,61 @@
+#pragma once
+// Many shapes as one free outline ("OTHER") and back: touching lines, curves
+// and arcs are chained into sub-paths, a free outline is taken apart into
+// lines and Bezier curves, and the closed loop a shape belongs to is found.
+// All of it works on the state and the document, without a window.
+#include "model/hw_types.h"
+
+#include <memory>
+#include <vector>
+
+class THW_Path;
+class THWState;
+class TPathData;
+
+// One shape per segment of `data`: a LINE per straight segment, a BEZIER per
+// cubic curve, each with the next id, the state's current line type,
+// `palletIndex` and `groupID`, appended to `out` in the order met. Points are
+// scaled by `factor` about the origin. A close draws a line back to the
+// sub-path's start when the current point is elsewhere; a curve lacking its
+// two further points ends the walk.
+void pathDataToShapes(THWState& state, int palletIndex, const TPathData& data, int groupID, float factor,
+                      std::vector<std::unique_ptr<THW_Path>>& out);
+
+// Same colour, thickness and dash.
+bool isJoinableStyle(const THW_Path& a, const THW_Path& b);
+
+// Walks back from `shape` over lines, curves and arcs of `candidates` of the
+// same style whose start or end lies within 0.2 mm of the current start,
+// reversing each one whose end is the farther; returns where the chain starts.
+THW_Path* findChainStart(THW_Path* shape, const std::vector<THW_Path*>& candidates, std::vector<THW_Path*>& visited);
+
+// The first other line, curve or arc of `candidates` with an end within
+// 0.2 mm of the shape's end, turned so that it continues from there; null
+// for other kinds of shape.
+THW_Path* findNextInChain(THW_Path* shape, const std::vector<THW_Path*>& candidates);
+
+// Joins `shapes` into one new free outline with the next id and the current
+// line type: each group of `document` (in order of first appearance) on its
+// own, then the ungrouped shapes; touching lines, curves and arcs become one
+// sub-path, closed ("z") with `close` when its end meets its start within
+// 0.2 mm. Free outlines and dimension lines are left out. On return `shapes`
+// holds exactly the shapes that went in. Null when nothing went in.
+std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
+                                              const std::vector<THW_Path*>& document,
+                                              std::vector<THW_Path*>& shapes, bool moveToOrigin, bool close);
+
+// The lines, curves and arcs of `document` that close a simple loop with
+// `shape` (exactly two shapes at every junction, within 0.1 mm), the shape
+// first; empty when there is no such loop.
+std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape);
+
+// Converts the selected shapes (dots in, stitching holes out) into one free
+// outline on the active layer, selected. With `keepOriginals` the shapes
+// stay; otherwise they leave the document with their meeting points. Returns
+// the new shape (owned by the document), null when nothing was converted.
+THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOriginals);
+
+// Takes every selected free outline apart into lines and curves (current line
+// type, no group), selected, on the active layer with their meeting points;
+// the outline leaves the document. Returns the number of outlines handled.
+int separateSelectedTemplates(THWState& state, int palletIndex);

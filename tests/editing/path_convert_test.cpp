@@ -1,0 +1,300 @@
+#include "editing/path_convert.h"
+
+#include "editing_test_support.h"
+#include "model/path_data.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TPointF P(double x, double y)
+{
+    return TPointF(x, y);
+}
+
+// The command letters of a path text, one per item ("M L L z").
+QString letters(const QString& pathText)
+{
+    QString out;
+    for (QChar c : pathText)
+        if (c.isLetter()) {
+            if (!out.isEmpty())
+                out += QLatin1Char(' ');
+            out += c;
+        }
+    return out;
+}
+
+QString lettersOf(const THW_Path& s)
+{
+    return letters(s.Data().GetPathString()).toUpper();
+}
+
+// ---- path data to shapes ---------------------------------------------------------------------
+
+struct TSplitCase {
+    const char* what;
+    const char* path;
+    float factor;
+    std::vector<std::pair<QString, std::pair<TPointF, TPointF>>> shapes;  // kind, start, end
+};
+
+TEST(PathDataToShapes, OneShapePerSegmentAndClosingEdges)
+{
+    const std::vector<TSplitCase> cases = {
+        {"a close draws the edge back", "M0,0 L10,0 L10,10 Z", 1,
+         {{"LINE", {P(0, 0), P(10, 0)}}, {"LINE", {P(10, 0), P(10, 10)}}, {"LINE", {P(10, 10), P(0, 0)}}}},
+        {"a sub-path already back at its start gets no edge", "M0,0 L10,0 L10,10 L0,0 Z", 1,
+         {{"LINE", {P(0, 0), P(10, 0)}}, {"LINE", {P(10, 0), P(10, 10)}}, {"LINE", {P(10, 10), P(0, 0)}}}},
+        {"a first line starts at the origin", "L5,0", 1, {{"LINE", {P(0, 0), P(5, 0)}}}},
+        {"a second move starts a new chain", "M0,0 L1,0 M5,5 L6,5", 1,
+         {{"LINE", {P(0, 0), P(1, 0)}}, {"LINE", {P(5, 5), P(6, 5)}}}},
+        {"factor about the origin", "M1,1 L2,1", 2, {{"LINE", {P(2, 2), P(4, 2)}}}},
+        {"a curve", "M0,0 C0,10 10,10 10,0", 1, {{"BEZIER", {P(0, 0), P(10, 0)}}}},
+        {"a gap below 0.2 mm closed across", "M0,0 L10,0 L10,10 L0.1,0.05 Z", 1,
+         {{"LINE", {P(0, 0), P(10, 0)}}, {"LINE", {P(10, 0), P(10, 10)}}, {"LINE", {P(10, 10), P(0.1, 0.05)}},
+          {"LINE", {P(0.1, 0.05), P(0, 0)}}}},
+        {"moves only", "M1,1 M2,2", 1, {}},
+        {"empty", "", 1, {}},
+    };
+    for (const TSplitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEditingDoc d;
+        d.state.FCurrentColor = 0xFF112233u;
+        d.state.FCurrentThickness = 0.7f;
+        TPathData data;
+        data.SetPathString(QString::fromLatin1(c.path));
+        std::vector<std::unique_ptr<THW_Path>> out;
+        pathDataToShapes(d.state, 5, data, 42, c.factor, out);
+        ASSERT_EQ(out.size(), c.shapes.size());
+        int lastId = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const THW_Path& s = *out[i];
+            EXPECT_EQ(s.ShapeType(), c.shapes[i].first);
+            EXPECT_TRUE(isSamePoint(s.StartPt(), c.shapes[i].second.first, 1e-4f)) << i;
+            EXPECT_TRUE(isSamePoint(s.EndPt(), c.shapes[i].second.second, 1e-4f)) << i;
+            EXPECT_EQ(s.GroupID(), 42);
+            EXPECT_EQ(s.PalletIndex(), 5);
+            EXPECT_EQ(s.Color(), 0xFF112233u);
+            EXPECT_FLOAT_EQ(s.Thickness(), 0.7f);
+            EXPECT_GT(s.ID(), lastId);  // new ids in the order met
+            lastId = s.ID();
+        }
+    }
+}
+
+TEST(PathDataToShapes, CurveControlPointsAndATruncatedCurve)
+{
+    TEditingDoc d;
+    TPathData data;
+    data.MoveTo(P(0, 0));
+    data.CurveTo(P(1, 2), P(3, 4), P(5, 0));
+    std::vector<std::unique_ptr<THW_Path>> out;
+    pathDataToShapes(d.state, 0, data, 0, 2.0f, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out[0]->BezierCp1().exactlyEquals(P(2, 4)));
+    EXPECT_TRUE(out[0]->BezierCp2().exactlyEquals(P(6, 8)));
+    EXPECT_TRUE(out[0]->EndPt().exactlyEquals(P(10, 0)));
+
+    // Truncated path text is refused before any shape is made from it.
+    TPathData truncated;
+    EXPECT_THROW(truncated.SetPathString(QStringLiteral("M0,0 L1,0 C2,2")), std::invalid_argument);
+    out.clear();
+    pathDataToShapes(d.state, 0, truncated, 0, 1.0f, out);
+    EXPECT_TRUE(out.empty());
+}
+
+// ---- chains and the closed loop --------------------------------------------------------------
+
+TEST(ConvertShapesToPath, ClosedRectangleIsOneClosedSubPath)
+{
+    TEditingDoc d;
+    std::vector<THW_Path*> shapes = {d.line(0, 0, 40, 0), d.line(40, 0, 40, 20), d.line(40, 20, 0, 20),
+                                     d.line(0, 20, 0, 0)};
+    const std::vector<THW_Path*> all = shapes;
+    auto joined = convertShapesToPath(d.state, 3, d.doc().shapes(), shapes, false, true);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L L L L Z"));
+    EXPECT_EQ(shapes.size(), 4u);
+    for (THW_Path* s : all)
+        EXPECT_NE(std::find(shapes.begin(), shapes.end(), s), shapes.end());
+    const TRectF box = joined->getBoundary(false);
+    EXPECT_NEAR(box.Left, 0, 1e-4);
+    EXPECT_NEAR(box.Right, 40, 1e-4);
+    EXPECT_NEAR(box.Bottom, 20, 1e-4);
+    EXPECT_EQ(joined->PalletIndex(), 3);
+    EXPECT_GT(joined->ID(), all.back()->ID());
+}
+
+TEST(ConvertShapesToPath, ChainsGapsStylesReversalAndLeftOutKinds)
+{
+    {
+        SCOPED_TRACE("drawn in any order and direction: one sub-path, reversed where needed");
+        TEditingDoc d;
+        std::vector<THW_Path*> shapes = {d.line(10, 0, 20, 0), d.line(10, 0, 0, 0), d.line(20, 0, 20, 10)};
+        auto joined = convertShapesToPath(d.state, 0, d.doc().shapes(), shapes, false, true);
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L L L"));
+        const auto& pts = joined->Data().Points();
+        EXPECT_TRUE(isSamePoint(pts.front().Point, P(0, 0), 1e-4f));
+        EXPECT_TRUE(isSamePoint(pts.back().Point, P(20, 10), 1e-4f));
+    }
+    {
+        SCOPED_TRACE("a gap of 0.25 mm parts the chain");
+        TEditingDoc d;
+        std::vector<THW_Path*> shapes = {d.line(0, 0, 10, 0), d.line(10.25, 0, 20, 0)};
+        auto joined = convertShapesToPath(d.state, 0, d.doc().shapes(), shapes, false, true);
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L M L"));
+    }
+    {
+        SCOPED_TRACE("walking back stops at another style; walking on does not");
+        TEditingDoc d;
+        THW_Path* red = d.line(0, 0, 10, 0);
+        red->setColor(0xFFFF0000u);
+        THW_Path* plain = d.line(10, 0, 20, 0);
+        std::vector<THW_Path*> shapes = {plain, red};
+        auto joined = convertShapesToPath(d.state, 0, d.doc().shapes(), shapes, false, true);
+        ASSERT_TRUE(joined);
+        // From `plain` the walk back stops at `red`: two sub-paths.
+        EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L M L"));
+        std::vector<THW_Path*> again = {red, plain};
+        auto forward = convertShapesToPath(d.state, 0, d.doc().shapes(), again, false, true);
+        EXPECT_EQ(lettersOf(*forward), QStringLiteral("M L L"));
+    }
+    {
+        SCOPED_TRACE("free outlines and dimension lines stay out; a circle is its own closed item");
+        TEditingDoc d;
+        THW_Path* dim = d.line(0, 30, 10, 30);
+        dim->setIsDimensionLine(true);
+        auto other = d.state.createPath(0);
+        other->Data().SetPathString(QStringLiteral("M0,0 L1,1"));
+        THW_Path* free = d.add(std::move(other));
+        THW_Path* circle = d.circle(50, 50, 20);
+        THW_Path* line = d.line(0, 0, 5, 0);
+        std::vector<THW_Path*> shapes = {dim, free, circle, line};
+        auto joined = convertShapesToPath(d.state, 0, d.doc().shapes(), shapes, false, true);
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(shapes, (std::vector<THW_Path*>{circle, line}));
+        EXPECT_EQ(lettersOf(*joined), QStringLiteral("M C C C C Z M L"));
+    }
+    {
+        SCOPED_TRACE("groups are chained on their own, in order of first appearance");
+        TEditingDoc d;
+        THW_Path* a = d.line(0, 0, 10, 0);
+        THW_Path* b = d.line(10, 0, 20, 0);
+        THW_Path* c = d.line(20, 0, 30, 0);
+        b->setGroupID(900);
+        std::vector<THW_Path*> shapes = {a, b, c};
+        auto joined = convertShapesToPath(d.state, 0, d.doc().shapes(), shapes, true, true);
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(shapes.front(), b);
+        // b alone; a and c do not touch.
+        EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L M L M L"));
+        EXPECT_NEAR(joined->getBoundary(false).Left, 0, 1e-4);
+    }
+    {
+        TEditingDoc d;
+        std::vector<THW_Path*> none;
+        EXPECT_FALSE(convertShapesToPath(d.state, 0, d.doc().shapes(), none, false, true));
+    }
+}
+
+TEST(ClosedLoop, TriangleOpenChainAndAFourthLineAtACorner)
+{
+    TEditingDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    THW_Path* b = d.line(10, 0, 0, 10);
+    THW_Path* c = d.line(0, 10, 0.05, 0);  // within 0.1 of the first corner
+    std::vector<THW_Path*> loop = getClosedLoopOf(d.doc().shapes(), b);
+    ASSERT_EQ(loop.size(), 3u);
+    EXPECT_EQ(loop.front(), b);
+    for (THW_Path* s : {a, b, c})
+        EXPECT_NE(std::find(loop.begin(), loop.end(), s), loop.end());
+
+    THW_Path* spur = d.line(10, 0, 20, 0);
+    EXPECT_TRUE(getClosedLoopOf(d.doc().shapes(), a).empty());
+    (void)spur;
+
+    TEditingDoc open;
+    THW_Path* o1 = open.line(0, 0, 10, 0);
+    open.line(10, 0, 10, 10);
+    EXPECT_TRUE(getClosedLoopOf(open.doc().shapes(), o1).empty());
+    THW_Path* t = open.text(0, 0);
+    EXPECT_TRUE(getClosedLoopOf(open.doc().shapes(), t).empty());
+}
+
+// ---- the commands ----------------------------------------------------------------------------
+
+TEST(ConvertCommands, ConvertKeepSeparateRoundTrip)
+{
+    TEditingDoc d;
+    for (THW_Path* s : {d.line(0, 0, 40, 0), d.line(40, 0, 40, 20), d.line(40, 20, 0, 20), d.line(0, 20, 0, 0)})
+        s->setSelected(true);
+    d.settle();
+
+    // Keeping the originals: four lines and the new outline.
+    THW_Path* copy = convertSelectionToPath(d.state, 0, true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(d.doc().Count(), 5);
+    EXPECT_TRUE(copy->Selected());
+    EXPECT_EQ(lettersOf(*copy), QStringLiteral("M L L L L Z"));
+    d.doc().remove(copy);
+
+    for (THW_Path* s : d.doc().shapes())
+        s->setSelected(s->ShapeType() == QStringLiteral("LINE"));
+    THW_Path* joined = convertSelectionToPath(d.state, 0, false);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(d.doc().Count(), 1);
+    EXPECT_EQ(d.doc().First(), joined);
+    EXPECT_TRUE(meetingPointsNameLiveShapes(d.state));
+
+    // Taken apart again: four lines, the closing edge included.
+    EXPECT_EQ(separateSelectedTemplates(d.state, 0), 1);
+    ASSERT_EQ(d.doc().Count(), 4);
+    double length = 0;
+    for (THW_Path* s : d.doc().shapes()) {
+        EXPECT_EQ(s->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_TRUE(s->Selected());
+        length += calcDistance(s->StartPt(), s->EndPt());
+    }
+    EXPECT_NEAR(length, 120.0, 1e-3);
+    EXPECT_TRUE(meetingPointsNameLiveShapes(d.state));
+    // The four corners meet again.
+    EXPECT_EQ(getClosedLoopOf(d.doc().shapes(), d.doc().First()).size(), 4u);
+
+    // Nothing selected: nothing happens.
+    for (THW_Path* s : d.doc().shapes())
+        s->setSelected(false);
+    EXPECT_FALSE(convertSelectionToPath(d.state, 0, false));
+    EXPECT_EQ(separateSelectedTemplates(d.state, 0), 0);
+    EXPECT_EQ(d.doc().Count(), 4);
+}
+
+TEST(ConvertCommands, StitchingHolesStayOutAndMandalaSetsGoWhole)
+{
+    TEditingDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    THW_Path* m1 = d.line(0, 5, 10, 5);
+    THW_Path* m2 = d.line(0, 7, 10, 7);
+    m1->setMandalaID(9);
+    m2->setMandalaID(9);
+    auto hole = d.state.createPath(0);
+    hole->drawDotPath(P(3, 3), 0.5f);
+    hole->setShapeType(QStringLiteral("S_HOLE"));
+    THW_Path* h = d.add(std::move(hole));
+    for (THW_Path* s : {a, m1, m2, h})
+        s->setSelected(true);
+    d.settle();
+    THW_Path* joined = convertSelectionToPath(d.state, 0, false);
+    ASSERT_TRUE(joined);
+    // The hole stays; the set went in once (its first item) and left whole.
+    EXPECT_EQ(d.doc().Count(), 2);
+    EXPECT_TRUE(d.doc().contains(h));
+    EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L M L"));
+}
+
+}  // namespace
