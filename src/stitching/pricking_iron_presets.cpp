@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -146,6 +147,16 @@ TPrickingIronLoadResult TPrickingIronPresets::loadFromBytes(const QByteArray& by
         auto group = std::make_unique<TPrickingIronGroup>(false);
         try {
             group->loadJson(record);
+            // An iron that never advances (no pitch) or has no blade cannot
+            // prick: such a hand-edited record is malformed like any other.
+            const float pitch = group->PrickingIron()->Pitch();
+            if (!(pitch > 0.0f) || !std::isfinite(pitch))
+                throw TJsonError(QStringLiteral("a pitch of %1 mm; a pitch must be above 0").arg(pitch).toStdString());
+            for (int n : group->AvailableBlades())
+                if (n < 1)
+                    throw TJsonError(QStringLiteral("a blade count of %1; an iron has at least 1 blade")
+                                         .arg(n)
+                                         .toStdString());
         } catch (const TJsonError& e) {
             ++r.recordsSkipped;
             if (r.error.isEmpty())

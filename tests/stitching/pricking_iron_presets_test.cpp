@@ -187,6 +187,32 @@ TEST(PrickingIronPresets, UnreadableFileIsKeptAsBak)
     }
 }
 
+TEST(PrickingIronPresets, IronsThatCannotPrickAreSkipped)
+{
+    struct TCase {
+        const char* what;
+        const char* record;
+    } cases[] = {
+        {"zero pitch", "{\"iron\":{\"nm\":\"Z\",\"bt\":\"D\",\"p\":0,\"w\":1,\"h\":1,\"a\":0},\"blades\":[\"4\"]}"},
+        {"negative pitch", "{\"iron\":{\"nm\":\"N\",\"bt\":\"D\",\"p\":\"-3,85\",\"w\":1,\"h\":1,\"a\":0}}"},
+        {"no blade", "{\"iron\":{\"nm\":\"B\",\"bt\":\"D\",\"p\":4,\"w\":1,\"h\":1,\"a\":0},\"blades\":[\"0\"]}"},
+        {"negative blades", "{\"iron\":{\"nm\":\"B\",\"bt\":\"D\",\"p\":4,\"w\":1,\"h\":1,\"a\":0},\"blades\":[\"-2\"]}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray content = QByteArray("{\"pricking_iron_groups\":[") + c.record +
+                                   ",{\"iron\":{\"nm\":\"Good\",\"bt\":\"D\",\"p\":4,\"w\":1,\"h\":1,\"a\":0},"
+                                   "\"blades\":[\"2\"]}]}";
+        TPrickingIronPresets p;
+        const TPrickingIronLoadResult r = p.loadFromBytes(content);
+        EXPECT_EQ(r.status, TPrickingIronLoadResult::Status::Partial);
+        EXPECT_EQ(r.recordsSkipped, 1);
+        EXPECT_FALSE(r.error.isEmpty());
+        ASSERT_EQ(p.count(), 1);
+        EXPECT_EQ(p.at(0)->PrickingIron()->Name(), QStringLiteral("Good"));
+    }
+}
+
 TEST(PrickingIronPresets, MalformedRecordIsSkippedNotTheFile)
 {
     QTemporaryDir dir;

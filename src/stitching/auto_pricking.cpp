@@ -1,0 +1,619 @@
+#include "stitching/auto_pricking.h"
+
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/path_data.h"
+#include "model/route_network.h"
+#include "model/shape_list.h"
+
+#include <QLatin1String>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kSamePoint = 0.01;  // mm: crossings closer than this are one
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kMaxRouteWalk = 5000.0;  // mm
+
+using TPolyline = std::vector<TPointF>;
+
+double dist(const TPointF& a, const TPointF& b)
+{
+    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
+
+// The outline as polylines, one per sub-path; curves flattened once.
+std::vector<TPolyline> polylinesOf(const THW_Path& s)
+{
+    std::vector<TPolyline> out;
+    if (s.ShapeType() == QLatin1String("LINE")) {
+        out.push_back({s.StartPt(), s.EndPt()});
+        return out;
+    }
+    TPathData d = s.Data();
+    d.Flatten(0.25);
+    TPointF subStart;
+    for (const TPathPoint& pp : d.Points()) {
+        switch (pp.Kind) {
+        case TPathPointKind::MoveTo:
+            out.push_back({pp.Point});
+            subStart = pp.Point;
+            break;
+        case TPathPointKind::LineTo:
+        case TPathPointKind::CurveTo:
+            if (out.empty())
+                out.push_back({TPointF(0.0f, 0.0f)});
+            out.back().push_back(pp.Point);
+            break;
+        case TPathPointKind::Close:
+            if (!out.empty() && !out.back().back().exactlyEquals(subStart))
+                out.back().push_back(subStart);
+            break;
+        }
+    }
+    out.erase(std::remove_if(out.begin(), out.end(), [](const TPolyline& l) { return l.size() < 2; }), out.end());
+    return out;
+}
+
+// Crossings of the circle (c, r) with the segment a-b as parameters in [0, 1].
+int circleSegment(const TPointF& a, const TPointF& b, const TPointF& c, double r, double t[2])
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double fx = double(a.x) - c.x, fy = double(a.y) - c.y;
+    const double A = dx * dx + dy * dy;
+    if (A <= 0.0)
+        return 0;
+    const double B = 2.0 * (fx * dx + fy * dy);
+    const double C = fx * fx + fy * fy - r * r;
+    double disc = B * B - 4.0 * A * C;
+    const double len = std::sqrt(A);
+    // A tangent within a micrometre still touches.
+    if (disc < 0.0) {
+        if (disc > -4.0 * A * 1e-6)
+            disc = 0.0;
+        else
+            return 0;
+    }
+    const double sq = std::sqrt(disc);
+    const double tol = 1e-6 / len;
+    int n = 0;
+    for (double v : {(-B - sq) / (2.0 * A), (-B + sq) / (2.0 * A)}) {
+        if (v < -tol || v > 1.0 + tol)
+            continue;
+        v = std::clamp(v, 0.0, 1.0);
+        if (n == 1 && std::fabs(v - t[0]) * len < 1e-9)
+            continue;
+        t[n++] = v;
+    }
+    return n;
+}
+
+TPointF lerp(const TPointF& a, const TPointF& b, double t)
+{
+    return TPointF(double(a.x) + (double(b.x) - a.x) * t, double(a.y) + (double(b.y) - a.y) * t);
+}
+
+TPointF unitOf(const TPointF& a, const TPointF& b)
+{
+    const double d = dist(a, b);
+    if (d <= 0.0)
+        return TPointF(0.0f, 0.0f);
+    return TPointF((double(b.x) - a.x) / d, (double(b.y) - a.y) / d);
+}
+
+float holeRotation(const TPointF& dir)
+{
+    return static_cast<float>(std::atan2(double(dir.y), double(dir.x)) * kRadToDeg - 90.0);
+}
+
+THW_Path* shapeById(const TShapeList& doc, int id)
+{
+    if (id < 0)
+        return nullptr;
+    return THWState::findPathByID(doc.shapes(), id);
+}
+
+// An end gap near a whole pitch fits as well as one near 0.
+double foldedGap(double gap, double pitch)
+{
+    return gap < pitch / 2.0 ? gap : std::fabs(pitch - gap);
+}
+
+}  // namespace
+
+THW_Path* findHoleNear(const TShapeList& doc, int layer, const TPointF& point, float distance)
+{
+    for (THW_Path* s : doc.shapes())
+        if (s->LayerID() == layer && s->ShapeType() == QLatin1String("S_HOLE") &&
+            dist(s->StoredCenter(), point) < distance)
+            return s;
+    return nullptr;
+}
+
+bool shouldLinkToLastHole(const TShapeList& doc, int lastStitchID, const THW_Path& hole, float pitch)
+{
+    const THW_Path* last = shapeById(doc, lastStitchID);
+    return last && last != &hole && dist(last->StoredCenter(), hole.StoredCenter()) < 1.8 * double(pitch);
+}
+
+THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, float pitch)
+{
+    THWState& st = *maker.State;
+    TShapeList& doc = st.PathList();
+    if (findHoleNear(doc, st.FActiveLayer, at, pitch / 2.0f))
+        return nullptr;
+    std::unique_ptr<THW_Path> hole = st.createPath(36);
+    hole->createStichPath(at, maker.Inverted, maker.Iron, rotation, 0.0f);
+    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->setColor(maker.Color);
+    hole->setThickness(maker.Thickness);
+    hole->setDash(maker.Dash);
+    hole->setPrevStitchID(-1);
+    hole->setNextStitchID(-1);
+    const int lastId = maker.LastStitchID ? *maker.LastStitchID : -1;
+    if (shouldLinkToLastHole(doc, lastId, *hole, pitch)) {
+        THW_Path* last = shapeById(doc, lastId);
+        hole->setPrevStitchID(last->ID());
+        last->setNextStitchID(hole->ID());
+    }
+    THW_Path* raw = hole.get();
+    doc.add(std::move(hole), st.FActiveLayer);
+    if (maker.LastStitchID)
+        *maker.LastStitchID = raw->ID();
+    return raw;
+}
+
+// ---- outline pricking --------------------------------------------------------------------------
+
+TOutlineLoop buildOutlineLoop(const std::vector<THW_Path*>& chain, const TPointF& start)
+{
+    TOutlineLoop loop;
+    std::vector<TPolyline> pieces;
+    for (THW_Path* s : chain) {
+        if (!s)
+            continue;
+        std::vector<TPolyline> ls = polylinesOf(*s);
+        if (!ls.empty())
+            pieces.push_back(std::move(ls.front()));  // a closed loop's shapes have one piece each
+    }
+    if (pieces.empty())
+        return loop;
+    std::vector<bool> used(pieces.size(), false);
+    // Begin with the piece that has an end nearest the start.
+    size_t first = 0;
+    double bestD = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const double d = std::min(dist(pieces[i].front(), start), dist(pieces[i].back(), start));
+        if (d < bestD) {
+            bestD = d;
+            first = i;
+        }
+    }
+    TPolyline pts;
+    TPolyline p0 = pieces[first];
+    if (dist(p0.back(), start) < dist(p0.front(), start))
+        std::reverse(p0.begin(), p0.end());
+    used[first] = true;
+    pts = p0;
+    for (size_t n = 1; n < pieces.size(); ++n) {
+        const TPointF end = pts.back();
+        size_t next = pieces.size();
+        bool reversed = false;
+        double nd = 0.1 + 1e-6;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (used[i])
+                continue;
+            const double ds = dist(pieces[i].front(), end), de = dist(pieces[i].back(), end);
+            if (std::min(ds, de) < nd) {
+                nd = std::min(ds, de);
+                next = i;
+                reversed = de < ds;
+            }
+        }
+        if (next == pieces.size())
+            break;
+        used[next] = true;
+        TPolyline p = pieces[next];
+        if (reversed)
+            std::reverse(p.begin(), p.end());
+        pts.insert(pts.end(), p.begin() + 1, p.end());
+    }
+    while (pts.size() > 2 && dist(pts.back(), pts.front()) < 1e-4)
+        pts.pop_back();
+    loop.Points = std::move(pts);
+    loop.Along.resize(loop.Points.size());
+    double s = 0.0;
+    for (size_t i = 0; i < loop.Points.size(); ++i) {
+        loop.Along[i] = s;
+        s += dist(loop.Points[i], loop.Points[(i + 1) % loop.Points.size()]);
+    }
+    loop.Length = s;
+    return loop;
+}
+
+namespace {
+
+struct TLoopCrossing {
+    TPointF Point;
+    double Along;  // from the start in the loop's own direction
+    size_t Segment;
+};
+
+std::vector<TLoopCrossing> loopCrossings(const TOutlineLoop& loop, const TPointF& c, double r)
+{
+    std::vector<TLoopCrossing> out;
+    const size_t n = loop.Points.size();
+    const double cx = c.x, cy = c.y;
+    for (size_t i = 0; i < n; ++i) {
+        const TPointF& a = loop.Points[i];
+        const TPointF& b = loop.Points[(i + 1) % n];
+        // Segments wholly away from the circle's box cannot cross it.
+        if (std::min(a.x, b.x) > cx + r || std::max(a.x, b.x) < cx - r || std::min(a.y, b.y) > cy + r ||
+            std::max(a.y, b.y) < cy - r)
+            continue;
+        double t[2];
+        const int k = circleSegment(a, b, c, r, t);
+        for (int j = 0; j < k; ++j) {
+            const TPointF p = lerp(a, b, t[j]);
+            bool dup = false;
+            for (const TLoopCrossing& o : out)
+                dup = dup || dist(o.Point, p) < kSamePoint;
+            if (dup)
+                continue;
+            double along = loop.Along[i] + t[j] * dist(a, b);
+            if (along >= loop.Length - 1e-9)
+                along = 0.0;
+            out.push_back({p, along, i});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TOutlineWalk walkOutline(const TOutlineLoop& loop, float pitch)
+{
+    TOutlineWalk w;
+    const double p = pitch;
+    if (!loop.isValid() || !(p > 0.0))
+        return w;
+    const double L = loop.Length;
+    const TPointF start = loop.Points.front();
+    TPointF cur = start, prev(0.0f, 0.0f);
+    double curAlong = 0.0;  // in the walk's direction
+    size_t curSeg = 0;
+    int forward = 0;        // +1 the loop's direction, -1 against it; 0 before the first step
+    double walked = 0.0;
+    auto walkAlong = [&](double along) { return forward >= 0 ? along : (along == 0.0 ? 0.0 : L - along); };
+    for (;;) {
+        // The direction of the outline at cur, the way the walk goes.
+        const size_t n = loop.Points.size();
+        TPointF dir = unitOf(loop.Points[curSeg], loop.Points[(curSeg + 1) % n]);
+        if (forward < 0)
+            dir = TPointF(-dir.x, -dir.y);
+        const std::vector<TLoopCrossing> cands = loopCrossings(loop, cur, p);
+        const TLoopCrossing* next = nullptr;
+        if (forward == 0) {
+            // First step: the crossing that turns least from the way in.
+            float widest = -1.0f;
+            const TPointF back = calcUnitVector(cur, prev);
+            for (const TLoopCrossing& c : cands) {
+                const float ang = std::acos(std::clamp(cosBetweenVectors(back, calcUnitVector(cur, c.Point)), -1.0f, 1.0f));
+                if (ang > widest) {
+                    widest = ang;
+                    next = &c;
+                }
+            }
+            if (next)
+                forward = next->Along <= L / 2.0 ? 1 : -1;
+        } else {
+            // The crossing next along the outline; none once round.
+            double bestAdvance = std::numeric_limits<double>::max();
+            for (const TLoopCrossing& c : cands) {
+                const double a = walkAlong(c.Along);
+                if (a > curAlong + 1e-7 && a < L - kSamePoint && a - curAlong < bestAdvance) {
+                    bestAdvance = a - curAlong;
+                    next = &c;
+                }
+            }
+        }
+        if (forward < 0 && w.Points.empty())
+            dir = TPointF(-dir.x, -dir.y);
+        w.Points.push_back(cur);
+        w.Directions.push_back(dir);
+        if (!next)
+            break;
+        walked += p;
+        if (walked > L + 2.0 * p) {
+            w.Endless = true;
+            break;
+        }
+        prev = cur;
+        cur = next->Point;
+        curAlong = walkAlong(next->Along);
+        curSeg = next->Segment;
+    }
+    w.Gap = dist(start, w.Points.back());
+    return w;
+}
+
+TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*>& chain, const TPointF& start,
+                            const TPrickSettings& settings)
+{
+    TPrickResult r;
+    const TOutlineLoop loop = buildOutlineLoop(chain, start);
+    const double p0 = settings.FixedPitch;
+    if (!loop.isValid() || !(p0 > 0.0) || !maker.State)
+        return r;
+    const TOutlineWalk trial = walkOutline(loop, float(p0));
+    if (trial.Endless) {
+        r.Endless = true;
+        return r;
+    }
+    const double g = trial.Gap;
+    const double m = double(trial.Points.size());
+    double pc = p0;
+    if (m > 1)
+        pc = g < p0 / 2.0 ? p0 + g / (m - 1.0) : p0 - (p0 - g) / m;
+    r.EstimatedPitch = float(pc);
+    double bestGap = foldedGap(g, p0);
+    double bestPitch = p0;
+    if (settings.Mode == TPitchMode::Auto && pc > 0.0) {
+        double delta = 0.0;
+        for (int k = 0; k < settings.Steps && bestGap >= settings.StopGap;) {
+            for (double q : {pc + delta, pc - delta}) {
+                if (q == pc - delta && delta <= 0.0)
+                    continue;
+                if (!(q > 0.0))
+                    continue;
+                const TOutlineWalk w = walkOutline(loop, float(q));
+                if (w.Endless)
+                    continue;
+                const double f = foldedGap(w.Gap, q);
+                if (f < bestGap) {
+                    bestGap = f;
+                    bestPitch = q;
+                }
+            }
+            ++k;
+            delta = double(settings.Precision) * k;
+        }
+    }
+    const TOutlineWalk real = walkOutline(loop, float(bestPitch));
+    if (real.Endless) {
+        r.Endless = true;
+        return r;
+    }
+    THW_Path* firstHole = nullptr;
+    for (size_t i = 0; i < real.Points.size(); ++i) {
+        THW_Path* h = placeHole(maker, real.Points[i], holeRotation(real.Directions[i]), float(bestPitch));
+        if (h)
+            ++r.Placed;
+        // The row closes on the hole at its start, new or kept.
+        if (i == 0 && !h)
+            h = findHoleNear(maker.State->PathList(), maker.State->FActiveLayer, real.Points[0], float(bestPitch / 2.0));
+        if (!firstHole)
+            firstHole = h;
+    }
+    // The row closes on itself.
+    if (firstHole && maker.LastStitchID)
+        if (THW_Path* last = shapeById(maker.State->PathList(), *maker.LastStitchID); last && last != firstHole)
+            last->setNextStitchID(firstHole->ID());
+    r.Count = int(real.Points.size());
+    r.Pitch = float(bestPitch);
+    return r;
+}
+
+// ---- route pricking ----------------------------------------------------------------------------
+
+std::vector<THW_Path*> routePathsTo(const TVertexNetwork& net, const TPointF& end)
+{
+    std::vector<THW_Path*> out;
+    const TRouteVertex* v = net.GetVertex(end);
+    // Every vertex is passed once at most: the walk back ends.
+    for (size_t guard = 0; v && v->MinDistJoint() && guard <= net.vertices().size(); ++guard) {
+        out.push_back(v->MinDistJoint()->Path());
+        v = v->MinDistFromVertex();
+    }
+    return out;
+}
+
+TRouteWalk walkRouteAtPitch(const std::vector<THW_Path*>& route, const TPointF& start, const TPointF& end,
+                            float pitch, bool firstCandidateMode,
+                            const std::function<bool(const TPointF&, float)>& holeNear)
+{
+    TRouteWalk w;
+    const double p = pitch;
+    if (route.empty() || !(p > 0.0))
+        return w;
+    std::vector<std::vector<TPolyline>> lines;
+    lines.reserve(route.size());
+    for (THW_Path* s : route)
+        lines.push_back(polylinesOf(*s));
+
+    auto directionAt = [&](const TPointF& q, TPointF& dir) {
+        for (size_t j = 0; j < lines.size(); ++j)
+            for (const TPolyline& l : lines[j])
+                for (size_t i = 0; i + 1 < l.size(); ++i)
+                    if (isPointOnSegment(l[i], l[i + 1], q, 0.01f)) {
+                        dir = unitOf(l[i], l[i + 1]);
+                        return;
+                    }
+    };
+
+    std::vector<const THW_Path*> visited;
+    double walked = -p;
+    int step = 0;
+    TPointF cur = start;
+    TPointF dir(1.0f, 0.0f);
+    double a = 0.0;
+    for (;;) {
+        // Candidates: the circle's crossings with the route, by shape.
+        struct TCand {
+            TPointF Point;
+            std::vector<size_t> Paths;
+        };
+        std::vector<TCand> cands;
+        for (size_t j = 0; j < lines.size(); ++j)
+            for (const TPolyline& l : lines[j])
+                for (size_t i = 0; i + 1 < l.size(); ++i) {
+                    double t[2];
+                    const int k = circleSegment(l[i], l[i + 1], cur, p, t);
+                    for (int m = 0; m < k; ++m) {
+                        const TPointF q = lerp(l[i], l[i + 1], t[m]);
+                        auto it = std::find_if(cands.begin(), cands.end(),
+                                               [&](const TCand& c) { return dist(c.Point, q) < kSamePoint; });
+                        if (it == cands.end())
+                            cands.push_back({q, {j}});
+                        else if (std::find(it->Paths.begin(), it->Paths.end(), j) == it->Paths.end())
+                            it->Paths.push_back(j);
+                    }
+                }
+        const TPointF* next = nullptr;
+        TPointF chosen;
+        double best = 100000.0;
+        for (const TCand& c : cands) {
+            bool near = false;
+            for (const TPointF& r : w.Points)
+                near = near || dist(r, c.Point) < p / 2.0;
+            if (near || (holeNear && holeNear(c.Point, float(p / 2.0))))
+                continue;
+            // The shape it lies on: the one walked last when it is one of them.
+            const THW_Path* on = route[c.Paths.front()];
+            if (!visited.empty())
+                for (size_t j : c.Paths)
+                    if (route[j] == visited.back())
+                        on = route[j];
+            const auto vit = std::find(visited.begin(), visited.end(), on);
+            if (vit == visited.end())
+                visited.push_back(on);
+            else if (on != visited.back())
+                continue;  // never back onto an earlier shape
+            const double d = dist(end, c.Point);
+            if (d < best) {
+                best = d;
+                if (!next || step > 0) {
+                    chosen = c.Point;
+                    next = &chosen;
+                } else {
+                    w.Ambiguous = true;
+                    if (!firstCandidateMode)
+                        chosen = c.Point;
+                }
+            }
+        }
+        directionAt(cur, dir);
+        w.Points.push_back(cur);
+        w.Directions.push_back(dir);
+        walked += p;
+        if (walked > kMaxRouteWalk) {
+            w.Endless = true;
+            w.Pitch = 0.0;
+            return w;
+        }
+        ++step;
+        a = dist(end, cur);
+        if (a < p || !next)
+            break;
+        cur = chosen;
+    }
+    w.Gap = a;
+    const double n = double(w.Points.size());
+    if (a < p / 2.0) {
+        // One point: nothing to divide, the pitch stands.
+        w.Pitch = n > 1.0 ? p + a / (n - 1.0) : p;
+        return w;
+    }
+    w.Pitch = p - (p - a) / n;
+    directionAt(end, dir);
+    w.Points.push_back(end);
+    w.Directions.push_back(dir);
+    if (a > p / 2.0)
+        w.Gap = std::fabs(a - p);
+    return w;
+}
+
+TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& route, const TPointF& start,
+                        const TPointF& end, double routeLength, const TPrickSettings& settings)
+{
+    TPrickResult r;
+    if (!maker.State || route.empty())
+        return r;
+    THWState& st = *maker.State;
+    const bool setNum = settings.Mode == TPitchMode::SetNumOfHoles;
+    const int N = settings.NumOfHoles;
+    double p0 = settings.FixedPitch;
+    if (setNum) {
+        if (N < 2)
+            return r;
+        p0 = std::round(routeLength * 10000.0) / double(N - 1) / 10000.0;
+    }
+    if (!(p0 > 0.0))
+        return r;
+    auto holeNear = [&](const TPointF& q, float d) {
+        return findHoleNear(st.PathList(), st.FActiveLayer, q, d) != nullptr;
+    };
+    TRouteWalk best;
+    best.Gap = 2147483648.0;
+    size_t bestCount = 0;
+    auto accept = [&](const TRouteWalk& w) {
+        const size_t n = w.Points.size();
+        if (setNum)
+            return bestCount == 0 || (int(n) == N && (w.Gap < best.Gap || int(bestCount) != N));
+        return bestCount == 0 || w.Gap < best.Gap;
+    };
+    auto judge = [&](const TRouteWalk& w) {
+        if (w.Endless)
+            r.Endless = true;
+        if (w.Pitch > 0.0 && accept(w)) {
+            best = w;
+            bestCount = w.Points.size();
+        }
+    };
+    auto evaluate = [&](double q) {
+        if (!(q > 0.0))
+            return;
+        const TRouteWalk w = walkRouteAtPitch(route, start, end, float(q), false, holeNear);
+        judge(w);
+        if (w.Ambiguous)
+            judge(walkRouteAtPitch(route, start, end, float(q), true, holeNear));
+    };
+    evaluate(p0);
+    if (bestCount == 0)
+        return r;
+    r.Endless = false;
+    const double pc = best.Pitch;
+    r.EstimatedPitch = float(pc);
+    // A single point has nothing to fit.
+    if (bestCount > 1 && pc > 0.0 && settings.Mode != TPitchMode::Fixed) {
+        double delta = 0.0;
+        for (int k = 0; k < settings.Steps; ) {
+            if (setNum) {
+                if (best.Gap < settings.StopGap && int(bestCount) == N)
+                    break;
+            } else if (best.Gap < settings.StopGap) {
+                break;
+            }
+            evaluate(pc + delta);
+            if (delta > 0.0)
+                evaluate(pc - delta);
+            ++k;
+            delta = double(settings.Precision) * k;
+        }
+    }
+    for (size_t i = 0; i < best.Points.size(); ++i) {
+        TPointF q = best.Points[i];
+        // The last hole onto the end; a single point stays the start.
+        if (settings.Mode == TPitchMode::Auto && settings.ForceFitLastPrick && i > 0 && i + 1 == best.Points.size() &&
+            dist(q, end) < best.Pitch / 2.0)
+            q = end;
+        if (placeHole(maker, q, holeRotation(best.Directions[i]), float(best.Pitch)))
+            ++r.Placed;
+    }
+    r.Count = int(bestCount);
+    r.Pitch = float(best.Pitch);
+    return r;
+}

@@ -1,0 +1,340 @@
+#include "stitching/auto_pricking.h"
+
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/pricking_iron.h"
+#include "model/route_network.h"
+#include "model/shape_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TPointF P(double x, double y)
+{
+    return TPointF(x, y);
+}
+
+struct TPrickDoc {
+    THWState state;
+    TPrickingIron iron;
+    int lastStitch = -1;
+
+    TPrickDoc() { iron.setBladeType(QStringLiteral("D")); }
+
+    THW_Path* line(double x1, double y1, double x2, double y2)
+    {
+        auto p = state.createPath(0);
+        p->drawLinePath(P(x1, y1), P(x2, y2));
+        THW_Path* raw = p.get();
+        state.PathList().add(std::move(p), 0);
+        return raw;
+    }
+    std::vector<THW_Path*> polygon(const std::vector<TPointF>& corners)
+    {
+        std::vector<THW_Path*> out;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const TPointF& a = corners[i];
+            const TPointF& b = corners[(i + 1) % corners.size()];
+            out.push_back(line(a.x, a.y, b.x, b.y));
+        }
+        return out;
+    }
+    THoleMaker maker()
+    {
+        THoleMaker m;
+        m.State = &state;
+        m.Iron = &iron;
+        m.LastStitchID = &lastStitch;
+        return m;
+    }
+    // The holes in the order they were placed.
+    std::vector<THW_Path*> holes() const
+    {
+        std::vector<THW_Path*> out;
+        for (THW_Path* s : state.PathList().shapes())
+            if (s->ShapeType() == QStringLiteral("S_HOLE"))
+                out.push_back(s);
+        return out;
+    }
+};
+
+double dist(const THW_Path* a, const THW_Path* b)
+{
+    return calcDistance(a->StoredCenter(), b->StoredCenter());
+}
+
+// No two holes closer than half the pitch.
+::testing::AssertionResult holesApart(const std::vector<THW_Path*>& h, double pitch)
+{
+    for (size_t i = 0; i < h.size(); ++i)
+        for (size_t j = i + 1; j < h.size(); ++j)
+            if (dist(h[i], h[j]) < pitch / 2.0)
+                return ::testing::AssertionFailure() << "holes " << i << " and " << j << " are " << dist(h[i], h[j])
+                                                     << " apart";
+    return ::testing::AssertionSuccess();
+}
+
+TPrickSettings fixed(float pitch)
+{
+    TPrickSettings s;
+    s.FixedPitch = pitch;
+    return s;
+}
+
+TPrickSettings autoPitch(float pitch)
+{
+    TPrickSettings s = fixed(pitch);
+    s.Mode = TPitchMode::Auto;
+    return s;
+}
+
+// ---- outline pricking --------------------------------------------------------------------------
+
+TEST(OutlinePricking, RectangleAtAFixedPitchClosesOnItself)
+{
+    TPrickDoc d;
+    const auto chain = d.polygon({P(20, 10), P(120, 10), P(120, 60), P(20, 60)});
+    const TPrickResult r = autoPrickChain(d.maker(), chain, P(20, 10), fixed(4));
+    const auto h = d.holes();
+    ASSERT_EQ(r.Count, 75);
+    ASSERT_EQ(int(h.size()), 75);
+    EXPECT_EQ(r.Placed, 75);
+    EXPECT_FLOAT_EQ(r.Pitch, 4.0f);
+    EXPECT_TRUE(h.front()->StoredCenter().exactlyEquals(P(20, 10)));
+    for (size_t i = 0; i + 1 < h.size(); ++i) {
+        EXPECT_NEAR(dist(h[i], h[i + 1]), 4.0, 0.01) << i;
+        EXPECT_EQ(h[i]->NextStitchID(), h[i + 1]->ID()) << i;
+        EXPECT_EQ(h[i + 1]->PrevStitchID(), h[i]->ID()) << i;
+    }
+    EXPECT_NEAR(dist(h.back(), h.front()), 2.04, 0.01);
+    EXPECT_EQ(h.back()->NextStitchID(), h.front()->ID());
+    EXPECT_EQ(d.lastStitch, h.back()->ID());
+    EXPECT_TRUE(holesApart(h, 4));
+    // Every hole lies on the outline.
+    for (THW_Path* x : h) {
+        const TPointF c = x->StoredCenter();
+        const bool on = std::fabs(c.x - 20) < 1e-3 || std::fabs(c.x - 120) < 1e-3 || std::fabs(c.y - 10) < 1e-3 ||
+                        std::fabs(c.y - 60) < 1e-3;
+        EXPECT_TRUE(on) << c.x << "," << c.y;
+    }
+}
+
+TEST(OutlinePricking, AutoPitchFitsTheClosingStitch)
+{
+    TPrickDoc d;
+    const auto chain = d.polygon({P(20, 10), P(120, 10), P(120, 60), P(20, 60)});
+    const TPrickResult r = autoPrickChain(d.maker(), chain, P(20, 10), autoPitch(4));
+    const auto h = d.holes();
+    ASSERT_EQ(int(h.size()), 75);
+    EXPECT_NEAR(r.Pitch, 3.94, 0.01);
+    for (size_t i = 0; i + 1 < h.size(); ++i)
+        EXPECT_NEAR(dist(h[i], h[i + 1]), r.Pitch, 0.01) << i;
+    EXPECT_NEAR(dist(h.back(), h.front()), r.Pitch, 0.1);
+}
+
+TEST(OutlinePricking, AGapNearAWholePitchNeedsNoSearch)
+{
+    // 1000 mm round at 4 mm: the raw gap is a whole pitch, which fits.
+    TPrickDoc d;
+    const auto chain = d.polygon({P(0, 0), P(300, 0), P(300, 200), P(0, 200)});
+    const TPrickResult r = autoPrickChain(d.maker(), chain, P(0, 0), autoPitch(4));
+    const auto h = d.holes();
+    ASSERT_EQ(int(h.size()), 250);
+    EXPECT_FLOAT_EQ(r.Pitch, 4.0f);
+    for (size_t i = 0; i < h.size(); ++i)
+        EXPECT_NEAR(dist(h[i], h[(i + 1) % h.size()]), 4.0, 0.01) << i;
+}
+
+TEST(OutlinePricking, SharpCornersAndCirclesGoAllRound)
+{
+    {
+        SCOPED_TRACE("right triangle with a 30 degree corner");
+        TPrickDoc d;
+        const auto chain = d.polygon({P(0, 0), P(100, 0), P(0, 57.74)});
+        const TPrickResult r = autoPrickChain(d.maker(), chain, P(0, 0), fixed(3));
+        const auto h = d.holes();
+        // 91 places round; the last lies within half a pitch of the first
+        // hole and gets none (its place still counts).
+        EXPECT_EQ(r.Count, 91);
+        EXPECT_EQ(int(h.size()), 90);
+        EXPECT_EQ(r.Placed, 90);
+        EXPECT_TRUE(holesApart(h, 3));
+        for (size_t i = 0; i + 1 < h.size(); ++i)
+            EXPECT_NEAR(dist(h[i], h[i + 1]), 3.0, 0.01) << i;
+    }
+    {
+        SCOPED_TRACE("a circle, started at the first point of its outline");
+        TPrickDoc d;
+        auto c = d.state.createPath(0);
+        c->drawEllipsePath(P(50, 50), 40, 40);
+        THW_Path* circle = c.get();
+        d.state.PathList().add(std::move(c), 0);
+        TPointF first, second;
+        circle->getFirstTwoPoints(first, second);
+        const TPrickResult r = autoPrickChain(d.maker(), {circle}, first, autoPitch(4));
+        const auto h = d.holes();
+        // 40 pi / 4 = 31.4: 31 stitches fit, the chords a hair shorter than the arc.
+        EXPECT_EQ(int(h.size()), 31);
+        EXPECT_NEAR(r.Pitch, 2 * 20 * std::sin(M_PI / 31), 0.02);
+        for (THW_Path* x : h)
+            EXPECT_NEAR(calcDistance(x->StoredCenter(), P(50, 50)), 20.0, 0.01);
+        EXPECT_TRUE(holesApart(h, r.Pitch));
+    }
+}
+
+TEST(OutlinePricking, AHoleAtTheStartIsKeptAndNothingDoubles)
+{
+    TPrickDoc d;
+    const auto chain = d.polygon({P(0, 0), P(40, 0), P(40, 20), P(0, 20)});
+    THoleMaker m = d.maker();
+    THW_Path* existing = placeHole(m, P(0, 0), 0, 4);
+    ASSERT_TRUE(existing);
+    const int before = existing->ID();
+    const TPrickResult r = autoPrickChain(m, chain, P(0, 0), fixed(4));
+    const auto h = d.holes();
+    EXPECT_EQ(r.Count, 30);
+    EXPECT_EQ(r.Placed, 29);
+    ASSERT_EQ(h.size(), 30u);
+    EXPECT_EQ(h.front()->ID(), before);
+    EXPECT_TRUE(holesApart(h, 4));
+    // The new row links on from the kept hole and closes on it.
+    EXPECT_EQ(h[1]->PrevStitchID(), before);
+    EXPECT_EQ(h.back()->NextStitchID(), before);
+    // Pricking the same outline again adds nothing.
+    const TPrickResult again = autoPrickChain(m, chain, P(0, 0), fixed(4));
+    EXPECT_EQ(again.Placed, 0);
+    EXPECT_EQ(d.holes().size(), 30u);
+}
+
+TEST(OutlinePricking, NothingForAnEmptyChainOrNoPitch)
+{
+    TPrickDoc d;
+    EXPECT_EQ(autoPrickChain(d.maker(), {}, P(0, 0), fixed(4)).Count, 0);
+    const auto chain = d.polygon({P(0, 0), P(40, 0), P(40, 20), P(0, 20)});
+    EXPECT_EQ(autoPrickChain(d.maker(), chain, P(0, 0), fixed(0)).Count, 0);
+    EXPECT_EQ(autoPrickChain(d.maker(), chain, P(0, 0), fixed(-3)).Count, 0);
+    EXPECT_TRUE(d.holes().empty());
+}
+
+// ---- holes and links ---------------------------------------------------------------------------
+
+TEST(HoleLinks, LinkWithinOneAndEightTenthsPitchesToALiveHole)
+{
+    TPrickDoc d;
+    THoleMaker m = d.maker();
+    THW_Path* a = placeHole(m, P(0, 0), 0, 4);
+    THW_Path* b = placeHole(m, P(7, 0), 0, 4);  // 1.75 pitches: linked
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->PrevStitchID(), a->ID());
+    EXPECT_EQ(a->NextStitchID(), b->ID());
+    THW_Path* c = placeHole(m, P(14.3, 0), 0, 4);  // 1.825 pitches: a new chain
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->PrevStitchID(), -1);
+    EXPECT_EQ(b->NextStitchID(), -1);
+    EXPECT_FALSE(placeHole(m, P(15, 0), 0, 4));  // within half a pitch of c
+    // The last hole deleted: the next one starts a chain of its own.
+    d.state.PathList().remove(c);
+    THW_Path* e = placeHole(m, P(16, 0), 0, 4);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->PrevStitchID(), -1);
+    // Holes of other layers do not take a place.
+    EXPECT_EQ(findHoleNear(d.state.PathList(), 1, P(0, 0), 2), nullptr);
+    EXPECT_EQ(findHoleNear(d.state.PathList(), 0, P(0.5, 0), 2), a);
+}
+
+// ---- route pricking ----------------------------------------------------------------------------
+
+struct TRouteCase {
+    const char* what;
+    double length;
+    TPitchMode mode;
+    int holes;
+    int count;
+    double lastX;
+    double estimated;
+};
+
+TEST(RoutePricking, FixedAutoAndNumberOfHolesOnAStraightRoute)
+{
+    const std::vector<TRouteCase> cases = {
+        {"set 11 holes on 50 mm", 50, TPitchMode::SetNumOfHoles, 11, 11, 50, 5},
+        {"fixed 4 on 49 mm", 49, TPitchMode::Fixed, 0, 13, 48, 4.0833},
+        {"auto 4 on 49 mm: the last hole on the end", 49, TPitchMode::Auto, 0, 13, 49, -1},
+        {"a route shorter than half the pitch: one hole", 1.5, TPitchMode::Auto, 0, 1, 0, 4},
+    };
+    for (const TRouteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPrickDoc d;
+        THW_Path* l = d.line(0, 0, c.length, 0);
+        TPrickSettings s = fixed(4);
+        s.Mode = c.mode;
+        s.NumOfHoles = c.holes;
+        const TPrickResult r = prickRoute(d.maker(), {l}, P(0, 0), P(c.length, 0), c.length, s);
+        const auto h = d.holes();
+        EXPECT_EQ(r.Count, c.count);
+        ASSERT_EQ(int(h.size()), c.count);
+        EXPECT_TRUE(h.front()->StoredCenter().exactlyEquals(P(0, 0)));
+        EXPECT_NEAR(h.back()->StoredCenter().x, c.lastX, 0.01);
+        if (c.estimated > 0)
+            EXPECT_NEAR(r.EstimatedPitch, c.estimated, 1e-3);
+        const double step = h.size() > 1 ? dist(h[0], h[1]) : 0;
+        for (size_t i = 0; i + 2 < h.size(); ++i)
+            EXPECT_NEAR(dist(h[i], h[i + 1]), step, 0.01) << i;
+        EXPECT_TRUE(holesApart(h, step > 0 ? step : 4));
+        for (size_t i = 0; i + 1 < h.size(); ++i)
+            EXPECT_EQ(h[i]->NextStitchID(), h[i + 1]->ID());
+    }
+}
+
+TEST(RoutePricking, AlongJoinedLinesFoundByTheNetwork)
+{
+    TPrickDoc d;
+    d.line(0, 0, 30, 0);
+    d.line(30, 0, 30, 40);
+    rebuildIntersections(d.state.PathList(), d.state.Intersections());
+    TVertexNetwork net(d.state.PathList().shapes(), &d.state.Intersections());
+    ASSERT_TRUE(net.dpConnect(P(0, 0), P(30, 40)));
+    const auto route = routePathsTo(net, P(30, 40));
+    ASSERT_EQ(route.size(), 2u);
+    const TPrickResult r = prickRoute(d.maker(), route, P(0, 0), P(30, 40), net.EndVertex()->MinDist(), fixed(5));
+    const auto h = d.holes();
+    // 70 mm at 5 mm: 15 holes, the corner one on (30, 0).
+    ASSERT_EQ(r.Count, 15);
+    ASSERT_EQ(int(h.size()), 15);
+    EXPECT_TRUE(isSamePoint(h[6]->StoredCenter(), P(30, 0), 0.01f));
+    EXPECT_TRUE(isSamePoint(h.back()->StoredCenter(), P(30, 40), 0.01f));
+    for (size_t i = 0; i + 1 < h.size(); ++i)
+        EXPECT_NEAR(dist(h[i], h[i + 1]), 5.0, 0.01) << i;
+    // Holes turn with the route: across the first line, then across the second.
+    EXPECT_NEAR(std::fabs(h[2]->Rotation()), 90.0, 1e-3);
+    EXPECT_NEAR(h[10]->Rotation(), 0.0, 1e-3);
+}
+
+TEST(RoutePricking, ARouteOverFiveMetresPlacesNothing)
+{
+    TPrickDoc d;
+    THW_Path* l = d.line(0, 0, 6000, 0);
+    const TPrickResult r = prickRoute(d.maker(), {l}, P(0, 0), P(6000, 0), 6000, fixed(4));
+    EXPECT_TRUE(r.Endless);
+    EXPECT_EQ(r.Count, 0);
+    EXPECT_TRUE(d.holes().empty());
+}
+
+TEST(RoutePricking, SetNumberOfHolesNeedsTwo)
+{
+    TPrickDoc d;
+    THW_Path* l = d.line(0, 0, 50, 0);
+    TPrickSettings s = fixed(4);
+    s.Mode = TPitchMode::SetNumOfHoles;
+    s.NumOfHoles = 1;
+    EXPECT_EQ(prickRoute(d.maker(), {l}, P(0, 0), P(50, 0), 50, s).Count, 0);
+    EXPECT_TRUE(d.holes().empty());
+}
+
+}  // namespace
