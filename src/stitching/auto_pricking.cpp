@@ -34,7 +34,16 @@ std::vector<TPolyline> polylinesOf(const THW_Path& s)
         return out;
     }
     TPathData d = s.Data();
-    d.Flatten(0.25);
+    double step = 0.25;
+    if (s.ShapeType() == QLatin1String("ELLIPSE")) {
+        // Pieces no farther than a micrometre from the curve at its tightest
+        // bend (b^2 / a): longer on large circles, which keeps walks quick.
+        const TRectF box = s.Data().GetBounds();
+        const double a = std::max(box.Width(), box.Height()) / 2.0, b = std::min(box.Width(), box.Height()) / 2.0;
+        if (a > 0.0 && b > 0.0)
+            step = std::clamp(std::sqrt(0.008 * b * b / a), 0.05, 2.0);
+    }
+    d.Flatten(step);
     TPointF subStart;
     for (const TPathPoint& pp : d.Points()) {
         switch (pp.Kind) {
@@ -133,17 +142,104 @@ THW_Path* findHoleNear(const TShapeList& doc, int layer, const TPointF& point, f
     return nullptr;
 }
 
+void TSegmentGrid::build(const std::vector<TPointF>& points, bool closed, double cell)
+{
+    FCells.clear();
+    FCell = cell > 0.0 ? cell : 5.0;
+    const size_t n = points.size();
+    const size_t segs = closed ? n : (n > 0 ? n - 1 : 0);
+    FStamp.assign(segs, 0);
+    FRound = 0;
+    for (size_t i = 0; i < segs; ++i) {
+        const TPointF& a = points[i];
+        const TPointF& b = points[(i + 1) % n];
+        const int64_t x0 = int64_t(std::floor(std::min(a.x, b.x) / FCell));
+        const int64_t x1 = int64_t(std::floor(std::max(a.x, b.x) / FCell));
+        const int64_t y0 = int64_t(std::floor(std::min(a.y, b.y) / FCell));
+        const int64_t y1 = int64_t(std::floor(std::max(a.y, b.y) / FCell));
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                FCells[key(x, y)].push_back(uint32_t(i));
+    }
+}
+
+void TSegmentGrid::forEachNear(const TPointF& c, double r, const std::function<void(size_t)>& f) const
+{
+    if (++FRound == 0) {
+        std::fill(FStamp.begin(), FStamp.end(), 0);
+        FRound = 1;
+    }
+    const int64_t x0 = int64_t(std::floor((c.x - r) / FCell)), x1 = int64_t(std::floor((c.x + r) / FCell));
+    const int64_t y0 = int64_t(std::floor((c.y - r) / FCell)), y1 = int64_t(std::floor((c.y + r) / FCell));
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y) {
+            const auto it = FCells.find(key(x, y));
+            if (it == FCells.end())
+                continue;
+            for (uint32_t i : it->second)
+                if (FStamp[i] != FRound) {
+                    FStamp[i] = FRound;
+                    f(i);
+                }
+        }
+}
+
+THoleIndex::THoleIndex(const TShapeList& doc, int layer)
+{
+    for (const THW_Path* s : doc.shapes())
+        if (s->LayerID() == layer && s->ShapeType() == QLatin1String("S_HOLE"))
+            add(s->StoredCenter());
+}
+
+void THoleIndex::add(const TPointF& centre)
+{
+    FCells[key(int64_t(std::floor(centre.x / kCell)), int64_t(std::floor(centre.y / kCell)))].push_back(centre);
+}
+
+bool THoleIndex::anyNear(const TPointF& point, double distance) const
+{
+    const int64_t x0 = int64_t(std::floor((point.x - distance) / kCell));
+    const int64_t x1 = int64_t(std::floor((point.x + distance) / kCell));
+    const int64_t y0 = int64_t(std::floor((point.y - distance) / kCell));
+    const int64_t y1 = int64_t(std::floor((point.y + distance) / kCell));
+    // A far too large distance would walk endless empty cells: look at all.
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > int64_t(FCells.size()) * 4) {
+        for (const auto& [k, pts] : FCells)
+            for (const TPointF& q : pts)
+                if (dist(q, point) < distance)
+                    return true;
+        return false;
+    }
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y) {
+            const auto it = FCells.find(key(x, y));
+            if (it == FCells.end())
+                continue;
+            for (const TPointF& q : it->second)
+                if (dist(q, point) < distance)
+                    return true;
+        }
+    return false;
+}
+
 bool shouldLinkToLastHole(const TShapeList& doc, int lastStitchID, const THW_Path& hole, float pitch)
 {
     const THW_Path* last = shapeById(doc, lastStitchID);
     return last && last != &hole && dist(last->StoredCenter(), hole.StoredCenter()) < 1.8 * double(pitch);
 }
 
-THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, float pitch)
+namespace {
+
+// `last` is the last hole (null: none), found once by the caller and kept
+// up to date here.
+THW_Path* makeHole(const THoleMaker& maker, const TPointF& at, float rotation, float pitch, THoleIndex* index,
+                   THW_Path*& last)
 {
     THWState& st = *maker.State;
     TShapeList& doc = st.PathList();
-    if (findHoleNear(doc, st.FActiveLayer, at, pitch / 2.0f))
+    const bool taken =
+        index ? index->anyNear(at, pitch / 2.0) : findHoleNear(doc, st.FActiveLayer, at, pitch / 2.0f) != nullptr;
+    if (taken)
         return nullptr;
     std::unique_ptr<THW_Path> hole = st.createPath(36);
     hole->createStichPath(at, maker.Inverted, maker.Iron, rotation, 0.0f);
@@ -153,9 +249,7 @@ THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, 
     hole->setDash(maker.Dash);
     hole->setPrevStitchID(-1);
     hole->setNextStitchID(-1);
-    const int lastId = maker.LastStitchID ? *maker.LastStitchID : -1;
-    if (shouldLinkToLastHole(doc, lastId, *hole, pitch)) {
-        THW_Path* last = shapeById(doc, lastId);
+    if (last && dist(last->StoredCenter(), at) < 1.8 * double(pitch)) {
         hole->setPrevStitchID(last->ID());
         last->setNextStitchID(hole->ID());
     }
@@ -163,7 +257,23 @@ THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, 
     doc.add(std::move(hole), st.FActiveLayer);
     if (maker.LastStitchID)
         *maker.LastStitchID = raw->ID();
+    last = raw;
+    if (index)
+        index->add(at);
     return raw;
+}
+
+THW_Path* lastHoleOf(const THoleMaker& maker)
+{
+    return maker.LastStitchID ? shapeById(maker.State->PathList(), *maker.LastStitchID) : nullptr;
+}
+
+}  // namespace
+
+THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, float pitch)
+{
+    THW_Path* last = lastHoleOf(maker);
+    return makeHole(maker, at, rotation, pitch, nullptr, last);
 }
 
 // ---- outline pricking --------------------------------------------------------------------------
@@ -231,6 +341,7 @@ TOutlineLoop buildOutlineLoop(const std::vector<THW_Path*>& chain, const TPointF
         s += dist(loop.Points[i], loop.Points[(i + 1) % loop.Points.size()]);
     }
     loop.Length = s;
+    loop.Grid.build(loop.Points, true, 5.0);
     return loop;
 }
 
@@ -246,14 +357,13 @@ std::vector<TLoopCrossing> loopCrossings(const TOutlineLoop& loop, const TPointF
 {
     std::vector<TLoopCrossing> out;
     const size_t n = loop.Points.size();
-    const double cx = c.x, cy = c.y;
-    for (size_t i = 0; i < n; ++i) {
+    std::vector<size_t> segs;
+    loop.Grid.forEachNear(c, r, [&](size_t i) { segs.push_back(i); });
+    // In the loop's order, so that ties go the same way whatever the grid.
+    std::sort(segs.begin(), segs.end());
+    for (size_t i : segs) {
         const TPointF& a = loop.Points[i];
         const TPointF& b = loop.Points[(i + 1) % n];
-        // Segments wholly away from the circle's box cannot cross it.
-        if (std::min(a.x, b.x) > cx + r || std::max(a.x, b.x) < cx - r || std::min(a.y, b.y) > cy + r ||
-            std::max(a.y, b.y) < cy - r)
-            continue;
         double t[2];
         const int k = circleSegment(a, b, c, r, t);
         for (int j = 0; j < k; ++j) {
@@ -364,9 +474,8 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
     if (settings.Mode == TPitchMode::Auto && pc > 0.0) {
         double delta = 0.0;
         for (int k = 0; k < settings.Steps && bestGap >= settings.StopGap;) {
-            for (double q : {pc + delta, pc - delta}) {
-                if (q == pc - delta && delta <= 0.0)
-                    continue;
+            for (int side = 0; side < (delta > 0.0 ? 2 : 1); ++side) {
+                const double q = side == 0 ? pc + delta : pc - delta;
                 if (!(q > 0.0))
                     continue;
                 const TOutlineWalk w = walkOutline(loop, float(q));
@@ -388,8 +497,10 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
         return r;
     }
     THW_Path* firstHole = nullptr;
+    THoleIndex index(maker.State->PathList(), maker.State->FActiveLayer);
+    THW_Path* last = lastHoleOf(maker);
     for (size_t i = 0; i < real.Points.size(); ++i) {
-        THW_Path* h = placeHole(maker, real.Points[i], holeRotation(real.Directions[i]), float(bestPitch));
+        THW_Path* h = makeHole(maker, real.Points[i], holeRotation(real.Directions[i]), float(bestPitch), &index, last);
         if (h)
             ++r.Placed;
         // The row closes on the hole at its start, new or kept.
@@ -399,9 +510,8 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
             firstHole = h;
     }
     // The row closes on itself.
-    if (firstHole && maker.LastStitchID)
-        if (THW_Path* last = shapeById(maker.State->PathList(), *maker.LastStitchID); last && last != firstHole)
-            last->setNextStitchID(firstHole->ID());
+    if (firstHole && last && last != firstHole)
+        last->setNextStitchID(firstHole->ID());
     r.Count = int(real.Points.size());
     r.Pitch = float(bestPitch);
     return r;
@@ -553,9 +663,8 @@ TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& r
     }
     if (!(p0 > 0.0))
         return r;
-    auto holeNear = [&](const TPointF& q, float d) {
-        return findHoleNear(st.PathList(), st.FActiveLayer, q, d) != nullptr;
-    };
+    THoleIndex index(st.PathList(), st.FActiveLayer);
+    auto holeNear = [&](const TPointF& q, float d) { return index.anyNear(q, d); };
     TRouteWalk best;
     best.Gap = 2147483648.0;
     size_t bestCount = 0;
@@ -604,13 +713,14 @@ TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& r
             delta = double(settings.Precision) * k;
         }
     }
+    THW_Path* last = lastHoleOf(maker);
     for (size_t i = 0; i < best.Points.size(); ++i) {
         TPointF q = best.Points[i];
         // The last hole onto the end; a single point stays the start.
         if (settings.Mode == TPitchMode::Auto && settings.ForceFitLastPrick && i > 0 && i + 1 == best.Points.size() &&
             dist(q, end) < best.Pitch / 2.0)
             q = end;
-        if (placeHole(maker, q, holeRotation(best.Directions[i]), float(best.Pitch)))
+        if (makeHole(maker, q, holeRotation(best.Directions[i]), float(best.Pitch), &index, last))
             ++r.Placed;
     }
     r.Count = int(bestCount);

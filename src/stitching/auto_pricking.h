@@ -7,7 +7,9 @@
 // a window.
 #include "model/hw_types.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class THW_Path;
@@ -54,12 +56,44 @@ THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, 
 
 // ---- outline pricking --------------------------------------------------------------------------
 
+// Finds the segments near a point: a grid of square cells, each listing the
+// segments whose box touches it.
+class TSegmentGrid {
+public:
+    void build(const std::vector<TPointF>& points, bool closed, double cell);
+    // Calls `f(i)` once for every segment i (points[i] to the next) whose box
+    // touches the square of half-width `r` about `c`.
+    void forEachNear(const TPointF& c, double r, const std::function<void(size_t)>& f) const;
+
+private:
+    static uint64_t key(int64_t x, int64_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+    double FCell = 5.0;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> FCells;
+    mutable std::vector<uint32_t> FStamp;
+    mutable uint32_t FRound = 0;
+};
+
 // A closed outline as one polyline from the start point round to it again.
 struct TOutlineLoop {
     std::vector<TPointF> Points;  // first == start; closed back to it implicitly
     std::vector<double> Along;    // length from the start to each point
     double Length = 0.0;
+    TSegmentGrid Grid;
     bool isValid() const { return Points.size() >= 2 && Length > 0.0; }
+};
+
+// The stitching holes of one layer, found by their centres.
+class THoleIndex {
+public:
+    THoleIndex(const TShapeList& doc, int layer);
+    void add(const TPointF& centre);
+    // A hole's centre lies closer than `distance` to the point.
+    bool anyNear(const TPointF& point, double distance) const;
+
+private:
+    static uint64_t key(int64_t x, int64_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+    static constexpr double kCell = 4.0;
+    std::unordered_map<uint64_t, std::vector<TPointF>> FCells;
 };
 
 // The chain's shapes (a closed loop, or one closed outline), flattened and
