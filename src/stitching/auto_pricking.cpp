@@ -133,6 +133,25 @@ double foldedGap(double gap, double pitch)
 
 }  // namespace
 
+void circleCrossingsOf(const THW_Path& shape, const TPointF& c, double r, std::vector<TPointF>& out)
+{
+    for (const TPolyline& l : polylinesOf(shape))
+        for (size_t i = 0; i + 1 < l.size(); ++i) {
+            const TPointF& a = l[i];
+            const TPointF& b = l[i + 1];
+            if (std::min(a.x, b.x) > c.x + r || std::max(a.x, b.x) < c.x - r || std::min(a.y, b.y) > c.y + r ||
+                std::max(a.y, b.y) < c.y - r)
+                continue;
+            double t[2];
+            const int k = circleSegment(a, b, c, r, t);
+            for (int j = 0; j < k; ++j) {
+                const TPointF q = lerp(a, b, t[j]);
+                if (std::none_of(out.begin(), out.end(), [&](const TPointF& o) { return dist(o, q) < kSamePoint; }))
+                    out.push_back(q);
+            }
+        }
+}
+
 THW_Path* findHoleNear(const TShapeList& doc, int layer, const TPointF& point, float distance)
 {
     for (THW_Path* s : doc.shapes())

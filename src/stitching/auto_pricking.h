@@ -54,6 +54,10 @@ bool shouldLinkToLastHole(const TShapeList& doc, int lastStitchID, const THW_Pat
 // near, adds it and makes it the last hole. Null when the place was taken.
 THW_Path* placeHole(const THoleMaker& maker, const TPointF& at, float rotation, float pitch);
 
+// Appends the crossings of the circle (c, r) with the shape's outline,
+// flattened, that are not within 0.01 mm of one already listed.
+void circleCrossingsOf(const THW_Path& shape, const TPointF& c, double r, std::vector<TPointF>& out);
+
 // ---- outline pricking --------------------------------------------------------------------------
 
 // Finds the segments near a point: a grid of square cells, each listing the

@@ -1,0 +1,192 @@
+#include "stitching/stitch_tool.h"
+
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/pricking_iron.h"
+#include "model/route_network.h"
+#include "model/shape_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPointF P(double x, double y)
+{
+    return TPointF(x, y);
+}
+
+struct TToolDoc {
+    THWState state;
+    TPrickingIron iron;
+    int lastStitch = -1;
+    int undoSteps = 0;
+    TStitchRun run;
+    TStitchToolEnv env;
+
+    explicit TToolDoc(int blades, bool reduce = true)
+    {
+        iron.setBladeType(QStringLiteral("D"));
+        iron.setPitch(4.0f);
+        state.FOnPushUndoSnapshot = [this] { ++undoSteps; };
+        env.Maker.State = &state;
+        env.Maker.Iron = &iron;
+        env.Maker.LastStitchID = &lastStitch;
+        env.NumOfBlades = blades;
+        env.ReduceOneBlade = reduce;
+        env.FixedPitch = 4.0f;
+    }
+    THW_Path* line(double x1, double y1, double x2, double y2)
+    {
+        auto p = state.createPath(0);
+        p->drawLinePath(P(x1, y1), P(x2, y2));
+        THW_Path* raw = p.get();
+        state.PathList().add(std::move(p), 0);
+        return raw;
+    }
+    TStitchClickResult click(double x, double y, const TVertexNetwork* net = nullptr)
+    {
+        return stitchToolClick(run, env, P(x, y), net);
+    }
+    std::vector<double> holeXs() const
+    {
+        std::vector<double> xs;
+        for (const THW_Path* s : state.PathList().shapes())
+            if (s->ShapeType() == QStringLiteral("S_HOLE"))
+                xs.push_back(std::round(s->StoredCenter().x * 1000.0) / 1000.0);
+        return xs;
+    }
+    std::vector<THW_Path*> holes() const
+    {
+        std::vector<THW_Path*> out;
+        for (THW_Path* s : state.PathList().shapes())
+            if (s->ShapeType() == QStringLiteral("S_HOLE"))
+                out.push_back(s);
+        return out;
+    }
+};
+
+struct TStrokeCase {
+    const char* what;
+    int blades;
+    bool reduce;
+    std::vector<TPointF> clicks;
+    std::vector<std::vector<double>> after;  // hole x positions after each click
+};
+
+TEST(StitchTool, StrokesOfTheIronTowardsTheCandidates)
+{
+    const std::vector<TStrokeCase> cases = {
+        {"four blades, Reduce 1 Blade", 4, true, {P(0, 0), P(12, 0), P(24, 0)},
+         {{}, {0, 4, 8, 12}, {0, 4, 8, 12, 16, 20, 24}}},
+        {"four blades, Reduce off", 4, false, {P(0, 0), P(12, 0), P(28, 0)},
+         {{}, {0, 4, 8, 12}, {0, 4, 8, 12, 16, 20, 24, 28}}},
+        {"one blade", 1, true, {P(0, 0), P(4, 0), P(8, 0), P(12, 0)},
+         {{}, {0, 4}, {0, 4, 8}, {0, 4, 8, 12}}},
+    };
+    for (const TStrokeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TToolDoc d(c.blades, c.reduce);
+        d.line(0, 0, 40, 0);
+        for (size_t i = 0; i < c.clicks.size(); ++i) {
+            const TStitchClickResult r = d.click(c.clicks[i].x, c.clicks[i].y);
+            EXPECT_EQ(r.What, i == 0 ? TStitchClick::Started : TStitchClick::Stroke) << i;
+            EXPECT_EQ(d.holeXs(), c.after[i]) << i;
+            // One undo step per stroke.
+            EXPECT_EQ(d.undoSteps, int(i)) << i;
+        }
+        const auto h = d.holes();
+        for (size_t i = 0; i + 1 < h.size(); ++i) {
+            EXPECT_EQ(h[i]->NextStitchID(), h[i + 1]->ID()) << i;
+            EXPECT_EQ(h[i + 1]->PrevStitchID(), h[i]->ID()) << i;
+            EXPECT_NEAR(h[i]->Rotation(), -90.0, 1e-3);  // across the seam
+        }
+        EXPECT_EQ(d.lastStitch, h.back()->ID());
+    }
+}
+
+TEST(StitchTool, ClicksThatDoNotCount)
+{
+    TToolDoc d(4);
+    d.line(0, 0, 40, 0);
+    d.env.shapesAt = [&](const TPointF&) { return std::vector<THW_Path*>{d.state.PathList().First()}; };
+    // The middle of an open line with no run: not a closed outline, nothing.
+    EXPECT_EQ(d.click(20, 0).What, TStitchClick::Ignored);
+    EXPECT_EQ(d.run.StitchingCount, 0);
+    EXPECT_EQ(d.click(0, 0).What, TStitchClick::Started);
+    // Off every candidate: ignored, nothing placed.
+    EXPECT_EQ(d.click(11, 0).What, TStitchClick::Ignored);
+    EXPECT_EQ(d.run.StitchingCount, 1);
+    EXPECT_TRUE(d.holeXs().empty());
+    ASSERT_EQ(d.run.Candidates.size(), 1u);
+    EXPECT_TRUE(isSamePoint(d.run.Candidates.front(), P(12, 0), 0.001f));
+}
+
+TEST(StitchTool, StartOnAHoleAndShiftSkipTheFirstPlace)
+{
+    {
+        SCOPED_TRACE("a hole at the origin is left alone");
+        TToolDoc d(4);
+        d.line(0, 0, 40, 0);
+        ASSERT_TRUE(placeHole(d.env.Maker, P(0, 0), 0, 4));
+        d.click(0, 0);
+        EXPECT_TRUE(d.run.SkipFirstStitch);
+        d.click(12, 0);
+        EXPECT_EQ(d.holeXs(), (std::vector<double>{0, 4, 8, 12}));
+        EXPECT_EQ(d.holes().size(), 4u);
+    }
+    {
+        SCOPED_TRACE("Shift held: the stroke skips its first place");
+        TToolDoc d(4);
+        d.line(0, 0, 40, 0);
+        d.click(0, 0);
+        d.env.Shift = true;
+        d.click(12, 0);
+        EXPECT_EQ(d.holeXs(), (std::vector<double>{4, 8, 12}));
+    }
+}
+
+TEST(StitchTool, ARouteVertexEndsTheRunWithARowAlongTheRoute)
+{
+    TToolDoc d(4);
+    d.line(0, 0, 30, 0);
+    d.line(30, 0, 30, 40);
+    rebuildIntersections(d.state.PathList(), d.state.Intersections());
+    d.env.Settings.FixedPitch = 5.0f;
+    d.click(0, 0);
+    TVertexNetwork net(d.state.PathList().shapes(), &d.state.Intersections());
+    net.dpConnect(P(0, 0), P(30, 40));
+    const TStitchClickResult r = d.click(30, 40, &net);
+    EXPECT_EQ(r.What, TStitchClick::Route);
+    EXPECT_EQ(r.Prick.Count, 15);
+    EXPECT_EQ(d.holes().size(), 15u);
+    EXPECT_EQ(d.run.StitchingCount, 0);
+    EXPECT_TRUE(d.run.Candidates.empty());
+    EXPECT_EQ(d.undoSteps, 1);
+}
+
+TEST(StitchTool, AFirstClickOnAClosedOutlinePricksItAllRound)
+{
+    TToolDoc d(4);
+    THW_Path* bottom = d.line(0, 0, 40, 0);
+    d.line(40, 0, 40, 20);
+    d.line(40, 20, 0, 20);
+    d.line(0, 20, 0, 0);
+    rebuildIntersections(d.state.PathList(), d.state.Intersections());
+    d.env.shapesAt = [&](const TPointF&) { return std::vector<THW_Path*>{bottom}; };
+    const TStitchClickResult r = d.click(20, 0);
+    EXPECT_EQ(r.What, TStitchClick::Outline);
+    EXPECT_EQ(r.Prick.Count, 30);
+    EXPECT_EQ(d.holes().size(), 30u);
+    EXPECT_EQ(d.run.StitchingCount, 0);
+    EXPECT_EQ(d.undoSteps, 1);
+    // Two shapes under the click: nothing.
+    TToolDoc two(4);
+    THW_Path* a = two.line(0, 0, 10, 0);
+    THW_Path* b = two.line(0, 0.1, 10, 0.1);
+    two.env.shapesAt = [&](const TPointF&) { return std::vector<THW_Path*>{a, b}; };
+    EXPECT_EQ(two.click(5, 0.05).What, TStitchClick::Ignored);
+}
+
+}  // namespace
