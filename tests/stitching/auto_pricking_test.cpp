@@ -8,6 +8,8 @@
 #include "model/route_network.h"
 #include "model/shape_list.h"
 
+#include "pricking_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,50 +21,6 @@ TPointF P(double x, double y)
 {
     return TPointF(x, y);
 }
-
-struct TPrickDoc {
-    THWState state;
-    TPrickingIron iron;
-    int lastStitch = -1;
-
-    TPrickDoc() { iron.setBladeType(QStringLiteral("D")); }
-
-    THW_Path* line(double x1, double y1, double x2, double y2)
-    {
-        auto p = state.createPath(0);
-        p->drawLinePath(P(x1, y1), P(x2, y2));
-        THW_Path* raw = p.get();
-        state.PathList().add(std::move(p), 0);
-        return raw;
-    }
-    std::vector<THW_Path*> polygon(const std::vector<TPointF>& corners)
-    {
-        std::vector<THW_Path*> out;
-        for (size_t i = 0; i < corners.size(); ++i) {
-            const TPointF& a = corners[i];
-            const TPointF& b = corners[(i + 1) % corners.size()];
-            out.push_back(line(a.x, a.y, b.x, b.y));
-        }
-        return out;
-    }
-    THoleMaker maker()
-    {
-        THoleMaker m;
-        m.State = &state;
-        m.Iron = &iron;
-        m.LastStitchID = &lastStitch;
-        return m;
-    }
-    // The holes in the order they were placed.
-    std::vector<THW_Path*> holes() const
-    {
-        std::vector<THW_Path*> out;
-        for (THW_Path* s : state.PathList().shapes())
-            if (s->ShapeType() == QStringLiteral("S_HOLE"))
-                out.push_back(s);
-        return out;
-    }
-};
 
 double dist(const THW_Path* a, const THW_Path* b)
 {

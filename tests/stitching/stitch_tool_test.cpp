@@ -8,7 +8,11 @@
 #include "model/route_network.h"
 #include "model/shape_list.h"
 
+#include "pricking_test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -17,33 +21,19 @@ TPointF P(double x, double y)
     return TPointF(x, y);
 }
 
-struct TToolDoc {
-    THWState state;
-    TPrickingIron iron;
-    int lastStitch = -1;
+struct TToolDoc : TPrickDoc {
     int undoSteps = 0;
     TStitchRun run;
     TStitchToolEnv env;
 
     explicit TToolDoc(int blades, bool reduce = true)
     {
-        iron.setBladeType(QStringLiteral("D"));
         iron.setPitch(4.0f);
         state.FOnPushUndoSnapshot = [this] { ++undoSteps; };
-        env.Maker.State = &state;
-        env.Maker.Iron = &iron;
-        env.Maker.LastStitchID = &lastStitch;
+        env.Maker = maker();
         env.NumOfBlades = blades;
         env.ReduceOneBlade = reduce;
         env.FixedPitch = 4.0f;
-    }
-    THW_Path* line(double x1, double y1, double x2, double y2)
-    {
-        auto p = state.createPath(0);
-        p->drawLinePath(P(x1, y1), P(x2, y2));
-        THW_Path* raw = p.get();
-        state.PathList().add(std::move(p), 0);
-        return raw;
     }
     TStitchClickResult click(double x, double y, const TVertexNetwork* net = nullptr)
     {
@@ -52,18 +42,9 @@ struct TToolDoc {
     std::vector<double> holeXs() const
     {
         std::vector<double> xs;
-        for (const THW_Path* s : state.PathList().shapes())
-            if (s->ShapeType() == QStringLiteral("S_HOLE"))
-                xs.push_back(std::round(s->StoredCenter().x * 1000.0) / 1000.0);
+        for (const THW_Path* s : holes())
+            xs.push_back(std::round(s->StoredCenter().x * 1000.0) / 1000.0);
         return xs;
-    }
-    std::vector<THW_Path*> holes() const
-    {
-        std::vector<THW_Path*> out;
-        for (THW_Path* s : state.PathList().shapes())
-            if (s->ShapeType() == QStringLiteral("S_HOLE"))
-                out.push_back(s);
-        return out;
     }
 };
 
