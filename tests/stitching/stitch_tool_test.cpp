@@ -1,5 +1,10 @@
 #include "stitching/stitch_tool.h"
 
+#include "canvas/colour_scheme.h"
+#include "canvas/draw_helpers.h"
+#include "canvas/view_transform.h"
+#include "stitching/stitch_preview.h"
+
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -12,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -168,6 +175,53 @@ TEST(StitchTool, AFirstClickOnAClosedOutlinePricksItAllRound)
     THW_Path* b = two.line(0, 0.1, 10, 0.1);
     two.env.shapesAt = [&](const TPointF&) { return std::vector<THW_Path*>{a, b}; };
     EXPECT_EQ(two.click(5, 0.05).What, TStitchClick::Ignored);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StitchPreview, NextStrokeHolesAndTheSearchCircle)
+{
+    TToolDoc d(4);
+    d.line(0, 0, 40, 0);
+    TPointF pos[8];
+    float rotation = 0;
+    EXPECT_EQ(previewHolePositions(d.run, d.env, P(20, 0), pos, 8, rotation), 0);  // no run
+    d.click(0, 0);
+    // First stroke: four blades from the origin towards the cursor.
+    ASSERT_EQ(previewHolePositions(d.run, d.env, P(20, 20), pos, 8, rotation), 4);
+    EXPECT_TRUE(isSamePoint(pos[3], P(12 / std::sqrt(2.0), 12 / std::sqrt(2.0)), 1e-3f));
+    EXPECT_NEAR(rotation, -45.0, 1e-3);
+    d.click(12, 0);
+    // Later strokes: the first blade back in the last hole, so three new ones.
+    ASSERT_EQ(previewHolePositions(d.run, d.env, P(30, 0), pos, 8, rotation), 3);
+    EXPECT_TRUE(isSamePoint(pos[0], P(16, 0), 1e-3f));
+    EXPECT_TRUE(isSamePoint(pos[2], P(24, 0), 1e-3f));
+    d.env.Shift = true;
+    EXPECT_EQ(previewHolePositions(d.run, d.env, P(30, 0), pos, 8, rotation), 2);
+    d.env.Shift = false;
+
+    QImage img(600, 300, QImage::Format_ARGB32);
+    img.fill(0xFF000000u);
+    {
+        QPainter painter(&img);
+        TCanvas canvas(painter, img.width(), img.height());
+        canvas.FillColor = 0xFFFFFFFFu;
+        TViewTransform view;
+        view.FScale = P(10, 10);
+        view.FOffset = P(50, 50);
+        paintStitchPreview(canvas, view, d.run, d.env, P(30, 0), nullptr, false, P(0, 0), strokeDefsFor(true));
+    }
+    // The circle of three pitches about the last hole (12, 0): 120 px round (170, 50).
+    const QRgb onCircle = img.pixel(170, 170);
+    EXPECT_GT(qGreen(onCircle), 150) << std::hex << onCircle;
+    EXPECT_LT(qBlue(onCircle), 120);
+    // Discs at 16, 20 and 24 mm; none at the last hole itself.
+    for (int x : {210, 250, 290})
+        EXPECT_GT(qRed(img.pixel(x, 50)), 100) << x;
+    EXPECT_EQ(img.pixel(330, 50), 0xFF000000u);
+    EXPECT_EQ(img.pixel(400, 250), 0xFF000000u);
 }
 
 }  // namespace
