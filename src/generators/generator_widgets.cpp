@@ -1,0 +1,34 @@
+#include "generators/generator_widgets.h"
+
+#include "app/number_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+QLabel* makeNamedLabel(QWidget* parent, const char* name, const char* text)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QPushButton* makeNamedButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, double lo, double hi, double step)
+{
+    auto* nb = new TNumberBox(parent);
+    nb->setObjectName(QString::fromLatin1(name));
+    nb->setDecimalDigits(digits);
+    nb->setRange(lo, hi);
+    nb->setHorzIncrement(step);
+    nb->setVertIncrement(step);
+    nb->setKillFocusByReturn(true);
+    return nb;
+}
