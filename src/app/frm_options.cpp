@@ -13,6 +13,7 @@
 
 #include "app/expression_parser.h"
 #include "app/length_units.h"
+#include "app/named_controls.h"
 #include "app/number_box.h"
 #include "app/prompts.h"
 
@@ -32,10 +33,7 @@ QGroupBox* group(QWidget* parent, const char* name, const char* title)
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
 {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return makeNamedLabel(parent, name, text);
 }
 
 QCheckBox* check(QWidget* parent, const char* name, const char* text)
@@ -45,14 +43,7 @@ QCheckBox* check(QWidget* parent, const char* name, const char* text)
 
 TNumberBox* numberBox(QWidget* parent, const char* name, int digits, double lo, double hi, double step)
 {
-    auto* nb = named(new TNumberBox(parent), name);
-    nb->setDecimalDigits(digits);
-    nb->setRange(lo, hi);
-    nb->setHorzIncrement(step);
-    nb->setVertIncrement(step);
-    nb->setKillFocusByReturn(true);
-    nb->setValue(lo);
-    return nb;
+    return makeNamedNumberBox(parent, name, digits, lo, hi, step);
 }
 
 } // namespace

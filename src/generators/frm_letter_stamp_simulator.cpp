@@ -1,8 +1,8 @@
 #include "generators/frm_letter_stamp_simulator.h"
 
+#include "app/named_controls.h"
 #include "app/number_box.h"
 #include "app/prompts.h"
-#include "generators/generator_widgets.h"
 #include "model/bounded_file.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "app/expression_overlay.h"
 #include "app/length_units.h"
+#include "app/named_controls.h"
 #include "app/number_box.h"
 #include "app/unit_switch.h"
-#include "generators/generator_widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

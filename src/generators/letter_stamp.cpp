@@ -319,6 +319,17 @@ std::vector<TStampGridRow> stampRowsOf(const TLS_FontSet& set)
 TStampRowsParse parseStampRows(const std::vector<TStampGridRow>& rows)
 {
     TStampRowsParse r;
+    // Names the bad cell; the stamps read so far are dropped.
+    auto fail = [&r](size_t index, int column, const char* header, const QString& cell, const char* what) {
+        r.row = int(index) + 1;
+        r.column = column;
+        r.message = QStringLiteral("Row %1, column %2 (%3): \"%4\" is %5.")
+                        .arg(r.row)
+                        .arg(column)
+                        .arg(QString::fromLatin1(header), cell, QString::fromLatin1(what));
+        r.stamps.clear();
+        return std::move(r);
+    };
     QHash<QString, bool> taken;
     for (size_t i = 0; i < rows.size(); ++i) {
         const TStampGridRow& row = rows[i];
@@ -329,27 +340,11 @@ TStampRowsParse parseStampRows(const std::vector<TStampGridRow>& rows)
             continue;
         long long q = 0;
         if (!parseInteger(row.quantity, q) || q < std::numeric_limits<int>::min() ||
-            q > std::numeric_limits<int>::max()) {
-            r.row = int(i) + 1;
-            r.column = 2;
-            r.message = QStringLiteral("Row %1, column %2 (Qty.): \"%3\" is not a whole number.")
-                            .arg(r.row)
-                            .arg(r.column)
-                            .arg(row.quantity);
-            r.stamps.clear();
-            return r;
-        }
+            q > std::numeric_limits<int>::max())
+            return fail(i, 2, "Qty.", row.quantity, "not a whole number");
         double w = 0.0;
-        if (!parseNumber(row.width, w) || !std::isfinite(static_cast<float>(w))) {
-            r.row = int(i) + 1;
-            r.column = 3;
-            r.message = QStringLiteral("Row %1, column %2 (Width (mm)): \"%3\" is not a number.")
-                            .arg(r.row)
-                            .arg(r.column)
-                            .arg(row.width);
-            r.stamps.clear();
-            return r;
-        }
+        if (!parseNumber(row.width, w) || !std::isfinite(static_cast<float>(w)))
+            return fail(i, 3, "Width (mm)", row.width, "not a number");
         taken.insert(letter, true);
         auto s = std::make_unique<TLetterStamp>();
         s->FLetter = letter;

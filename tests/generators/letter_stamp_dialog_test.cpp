@@ -482,4 +482,9 @@ TEST_F(LetterStampDialog, HostileSizesDoNotHang)
     QTest::mouseClick(dlg.btnLS_Calc, Qt::LeftButton);
     EXPECT_TRUE(dlg.btnLS_MakePlaceholder->isEnabled());
     EXPECT_GT(dlg.frameSize().y, 0.0f);
+    // A megabyte of letters the set lacks: one report line each.
+    dlg.memoText->setPlainText(QString(1024 * 1024, QLatin1Char('z')));
+    QTest::mouseClick(dlg.btnLS_Calc, Qt::LeftButton);
+    EXPECT_FALSE(dlg.btnLS_MakePlaceholder->isEnabled());
+    EXPECT_EQ(dlg.memoUsage->blockCount(), 1024 * 1024 + 6);
 }

@@ -1,4 +1,4 @@
-#include "generators/generator_widgets.h"
+#include "app/named_controls.h"
 
 #include "app/number_box.h"
 
@@ -30,5 +30,6 @@ TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, do
     nb->setHorzIncrement(step);
     nb->setVertIncrement(step);
     nb->setKillFocusByReturn(true);
+    nb->setValue(lo);
     return nb;
 }

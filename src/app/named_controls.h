@@ -1,6 +1,6 @@
 #pragma once
-// Small builders of named controls shared by the generator dialogs: every
-// control carries its component name as its object name.
+// Small builders of named controls shared by the dialogs: every control
+// carries its component name as its object name.
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -8,6 +8,6 @@ class TNumberBox;
 
 QLabel* makeNamedLabel(QWidget* parent, const char* name, const char* text);
 QPushButton* makeNamedButton(QWidget* parent, const char* name, const char* text);
-// A box with `digits` decimals within [lo, hi], stepping by `step`; Return
-// commits and leaves the box.
+// A box with `digits` decimals within [lo, hi], stepping by `step`, showing
+// `lo`; Return commits and leaves the box.
 TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, double lo, double hi, double step);
