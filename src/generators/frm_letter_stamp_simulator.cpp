@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kGridRows = 200;
+constexpr qsizetype kMaxShownReportLines = 20000;
 const char* kStampFileFilter = "Letter stamp file for Hidewright CAD|*.hwls";
 
 void setFontFamily(QWidget* w, const QString& family)
@@ -77,6 +78,9 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget* parent) : QDialog(pa
         v->addWidget(lblLS_StampText);
         memoText = new QPlainTextEdit(tabLS_Main);
         memoText->setObjectName(QStringLiteral("memoText"));
+        // Every line of the memo is one stamped line: shown unwrapped, so that
+        // a long line never looks like two (and a huge one stays quick).
+        memoText->setLineWrapMode(QPlainTextEdit::NoWrap);
         v->addWidget(memoText, 1);
         auto* sizes = new QGridLayout();
         lblLS_StampHeight = makeNamedLabel(tabLS_Main, "lblLS_StampHeight", "Stamp Height (mm): ");
@@ -547,7 +551,16 @@ void TfrmLetterStampSimulator::calcStampUsage()
         return;
     const TStampUsage u =
         ::calcStampUsage(*set, memoText->toPlainText(), nbLS_LetterHeight->value(), nbLS_LineGap->value());
-    memoUsage->setPlainText(u.report.join(QLatin1Char('\n')));
+    // A report of a huge text is shown shortened before its summary, so that
+    // the memo stays quick; the calculation itself is whole.
+    QStringList shown = u.report;
+    const qsizetype summaryAt = u.report.lastIndexOf(QString(33, QLatin1Char('-')));
+    if (summaryAt > kMaxShownReportLines) {
+        shown = u.report.mid(0, kMaxShownReportLines);
+        shown << QStringLiteral("... %1 more lines of the report are not shown.").arg(summaryAt - kMaxShownReportLines);
+        shown += u.report.mid(summaryAt);
+    }
+    memoUsage->setPlainText(shown.join(QLatin1Char('\n')));
     FFrameSize = TPointF(u.width, u.height);
     // No line holds a registered letter: there is no block to frame.
     btnLS_MakePlaceholder->setEnabled(u.hasFrame());

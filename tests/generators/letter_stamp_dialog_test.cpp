@@ -482,9 +482,16 @@ TEST_F(LetterStampDialog, HostileSizesDoNotHang)
     QTest::mouseClick(dlg.btnLS_Calc, Qt::LeftButton);
     EXPECT_TRUE(dlg.btnLS_MakePlaceholder->isEnabled());
     EXPECT_GT(dlg.frameSize().y, 0.0f);
-    // A megabyte of letters the set lacks: one report line each.
-    dlg.memoText->setPlainText(QString(1024 * 1024, QLatin1Char('z')));
+    // A megabyte of letters the set lacks: the report shows its first 20,000
+    // lines and then its summary.
+    dlg.memoText->setPlainText(QString(1024 * 1024, QLatin1Char('z')) + QStringLiteral("\nA"));
     QTest::mouseClick(dlg.btnLS_Calc, Qt::LeftButton);
-    EXPECT_FALSE(dlg.btnLS_MakePlaceholder->isEnabled());
-    EXPECT_EQ(dlg.memoUsage->blockCount(), 1024 * 1024 + 6);
+    EXPECT_TRUE(dlg.btnLS_MakePlaceholder->isEnabled());
+    const QStringList shown = dlg.memoUsage->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 20000 + 1 + 3);
+    EXPECT_EQ(shown[2], QStringLiteral("Letter z is not registered."));
+    EXPECT_EQ(shown[20000], QStringLiteral("... %1 more lines of the report are not shown.").arg(1024 * 1024 + 8 - 20000));
+    EXPECT_EQ(shown[20001], QString(33, QLatin1Char('-')));
+    EXPECT_EQ(shown[20002], QStringLiteral("Size: 1.25mm x 7.00mm"));
+    EXPECT_EQ(shown[20003], QStringLiteral("[A]=1"));
 }
