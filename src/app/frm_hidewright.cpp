@@ -19,6 +19,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
+#include "generators/generator_commands.h"
 #include "generators/mandala_window.h"
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"
@@ -55,6 +56,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
+    installGenerators(*this);
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 #include "app/number_box.h"
 #include "app/options.h"
 #include "app/unit_switch.h"
+#include "generators/generator_commands.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -18,6 +19,8 @@ void TfrmHidewright::createDialogs()
         frmOptions = new TfrmOptions(this);
         frmOptions->setObjectName(QStringLiteral("frmOptions"));
     }
+    // The watch band wizard and the letter-stamp simulator come next.
+    createGeneratorDialogs(*this);
 }
 
 void TfrmHidewright::actOpenOptionsExecute()

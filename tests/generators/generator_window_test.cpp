@@ -1,0 +1,206 @@
+// The generator commands in the main window: the watch band, the cap and the
+// letter-stamp frame reached through their actions, with the dialogs the
+// window keeps, one undo step each.
+#include "app/frm_hidewright.h"
+
+#include "app/frm_options.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "generators/frm_letter_stamp_simulator.h"
+#include "generators/generator_commands.h"
+#include "generators/frm_watch_wizard.h"
+#include "generators/letter_stamp.h"
+#include "materials/line_palette.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class GeneratorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPrompts::clearScript();
+        TPrompts::setScripted(true);
+        ASSERT_TRUE(FHome.ready());
+        w = std::make_unique<TfrmHidewright>();
+        w->createDialogs();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->view().FScale = TPointF(10.0f, 10.0f);
+        w->view().FOffset = TPointF(0.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        TfrmWatchWizard::execHook = nullptr;
+        TfrmLetterStampSimulator::execHook = nullptr;
+        w.reset();
+        TPrompts::clearScript();
+    }
+    TShapeList& doc() { return w->hwState().PathList(); }
+    int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
+    void trigger(const char* name)
+    {
+        QAction* a = w->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+
+    TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
+    std::unique_ptr<TfrmHidewright> w;
+};
+
+}  // namespace
+
+TEST_F(GeneratorWindow, DialogsAreMadeOnceInTheirStartUpOrder)
+{
+    TfrmWatchWizard* wizard = watchWizardOf(*w);
+    TfrmLetterStampSimulator* stamps = letterStampSimulatorOf(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NE(stamps, nullptr);
+    w->createDialogs();
+    EXPECT_EQ(watchWizardOf(*w), wizard);
+    EXPECT_EQ(letterStampSimulatorOf(*w), stamps);
+    EXPECT_EQ(w->findChildren<TfrmWatchWizard*>().size(), 1);
+    // Made after the options dialog and before the simulator.
+    const QObjectList kids = w->children();
+    EXPECT_LT(kids.indexOf(static_cast<QObject*>(w->optionsDialog())), kids.indexOf(static_cast<QObject*>(wizard)));
+    EXPECT_LT(kids.indexOf(static_cast<QObject*>(wizard)), kids.indexOf(static_cast<QObject*>(stamps)));
+    // The window keeps its taper record from start-up.
+    EXPECT_NE(w->findChild<QObject*>(QStringLiteral("FWatchBand")), nullptr);
+}
+
+TEST_F(GeneratorWindow, WatchBandDrawsTheStrapWithOneUndoStep)
+{
+    w->pbPallet00MouseDown(w->pbPallet[2], Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    const TAlphaColor entry2 = w->currentColor();
+    const int before = undoCount();
+    QString memo;
+    TfrmWatchWizard::execHook = [&memo](TfrmWatchWizard& d) {
+        d.show();
+        QTest::mouseClick(d.btnWB_Calc, Qt::LeftButton);
+        memo = d.Memo1->toPlainText().split(QLatin1Char('\n')).last();
+        return int(QDialog::Accepted);
+    };
+    trigger("actWatchBand");
+    EXPECT_EQ(memo, QStringLiteral("Total len = 205.00 mm"));
+    ASSERT_EQ(doc().Count(), 16);
+    int inEntry4 = 0;
+    for (THW_Path* p : doc().shapes()) {
+        if (p->PalletIndex() == 4)
+            ++inEntry4;
+        else
+            EXPECT_EQ(p->Color(), entry2);
+    }
+    EXPECT_EQ(inEntry4, 3);
+    EXPECT_EQ(w->getSelectedPalletIndex(), 0);
+    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_GT(w->hwState().Intersections().Count(), 0);
+    EXPECT_TRUE(shapeIdsAreDistinct(doc()));
+    // Undo takes the whole strap away.
+    trigger("actUndo");
+    EXPECT_EQ(doc().Count(), 0);
+}
+
+TEST_F(GeneratorWindow, WatchBandOnADrawingOnlyAsksForANewProject)
+{
+    auto p = w->hwState().createPath(0);
+    p->drawLinePath(TPointF(1.0f, 1.0f), TPointF(2.0f, 2.0f));
+    doc().add(std::move(p), 0);
+    bool shown = false;
+    TfrmWatchWizard::execHook = [&shown](TfrmWatchWizard&) {
+        shown = true;
+        return int(QDialog::Accepted);
+    };
+    trigger("actWatchBand");
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(TPrompts::messages(),
+              QStringList{QStringLiteral("To use this feature, please perform \"New Project\" first.")});
+    EXPECT_EQ(doc().Count(), 1);
+}
+
+TEST_F(GeneratorWindow, CapAddsTwoOutlinesTheViewStaysAndOneUndoRemovesThem)
+{
+    const TPointF scale = w->view().FScale;
+    const TPointF offset = w->view().FOffset;
+    const int before = undoCount();
+    trigger("actMakeCapPattern");
+    ASSERT_EQ(doc().Count(), 2);
+    for (THW_Path* p : doc().shapes()) {
+        EXPECT_EQ(p->ShapeType(), QStringLiteral("OTHER"));
+        EXPECT_FALSE(p->Selected());
+    }
+    EXPECT_TRUE(w->view().FScale.exactlyEquals(scale));
+    EXPECT_TRUE(w->view().FOffset.exactlyEquals(offset));
+    EXPECT_EQ(undoCount(), before + 1);
+    trigger("actUndo");
+    EXPECT_EQ(doc().Count(), 0);
+}
+
+TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
+{
+    std::vector<std::unique_ptr<TLS_FontSet>> sets;
+    sets.push_back(std::make_unique<TLS_FontSet>());
+    sets[0]->FName = QStringLiteral("S");
+    auto a = std::make_unique<TLetterStamp>();
+    a->FLetter = QStringLiteral("A");
+    a->FWidth = 4.0f;
+    sets[0]->FLetterStamps.push_back(std::move(a));
+    ASSERT_TRUE(writeTestFile(QDir(w->appDataPath()).filePath(QStringLiteral("hw_fontsets.hwls")),
+                              stampSetFileBytes(7.0f, 2.0f, sets)));
+    w->FLastMousePos = TPointF(300.0f, 200.0f);  // (30, 20) mm
+    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
+        d.show();
+        d.memoText->setPlainText(QStringLiteral("AAA\nA"));
+        QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
+        QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
+        return d.result();
+    };
+    const int before = undoCount();
+    trigger("actLetterStampSimulator");
+    ASSERT_EQ(doc().Count(), 4);
+    const TPointF o(30.0f, 20.0f);
+    const TPointF c[] = {o, o + TPointF(12.0f, 0.0f), o + TPointF(12.0f, 16.0f), o + TPointF(0.0f, 16.0f)};
+    const int group = doc().Items(0)->GroupID();
+    EXPECT_GT(group, 0);
+    for (int i = 0; i < 4; ++i) {
+        THW_Path* p = doc().Items(i);
+        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_TRUE(p->StartPt() == c[i]) << i;
+        EXPECT_TRUE(p->EndPt() == c[(i + 1) % 4]) << i;
+        EXPECT_TRUE(p->Selected());
+        EXPECT_EQ(p->GroupID(), group);
+    }
+    EXPECT_TRUE(w->FIsShapeDragging);
+    EXPECT_TRUE(w->FShow_intersections);
+    EXPECT_EQ(undoCount(), before + 1);
+    w->FIsShapeDragging = false;
+    trigger("actUndo");
+    EXPECT_EQ(doc().Count(), 0);
+}
+
+TEST_F(GeneratorWindow, ClosingTheSimulatorInsertsNothing)
+{
+    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
+        d.reject();
+        return d.result();
+    };
+    const int before = undoCount();
+    trigger("actLetterStampSimulator");
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), before);
+    EXPECT_FALSE(w->FIsShapeDragging);
+}
