@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QLatin1String>
+
 #include <cmath>
 #include <memory>
 
@@ -122,6 +124,47 @@ BENCHMARK(BM_AutoPitchRoundedRectangle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoPitchRectangleAllRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoPitchCircleAllRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoPitchRoundedRectangleAllRounds)->Unit(benchmark::kMillisecond);
+
+// Every outline of the bench document pricked at Auto 4 mm: the circles all
+// round, the lines, curves and arcs as routes from start to end. Aim: 2 s.
+void BM_PrickWholeBenchDocument(benchmark::State& state)
+{
+    TPrickResult last;
+    int holes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TBenchDocument> doc = buildBenchDocument();
+        THWState& s = *doc->state;
+        int lastStitch = -1;
+        THoleMaker maker;
+        maker.State = &s;
+        maker.Iron = doc->iron.get();
+        maker.LastStitchID = &lastStitch;
+        TPrickSettings settings;
+        settings.Mode = TPitchMode::Auto;
+        settings.FixedPitch = 4.0f;
+        const int before = s.PathList().Count();
+        state.ResumeTiming();
+        // One index of the holes for the whole batch.
+        THoleIndex holeIndex(s.PathList(), s.FActiveLayer);
+        maker.Holes = &holeIndex;
+        for (THW_Path* o : doc->outlines) {
+            if (o->ShapeType() == QLatin1String("ELLIPSE")) {
+                TPointF first, second;
+                o->getFirstTwoPoints(first, second);
+                last = autoPrickChain(maker, {o}, first, settings);
+            } else {
+                last = prickRoute(maker, {o}, o->StartPt(), o->EndPt(), o->calcTotalLength(), settings);
+            }
+        }
+        state.PauseTiming();
+        holes = s.PathList().Count() - before;
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["holes_added"] = holes;
+}
+BENCHMARK(BM_PrickWholeBenchDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

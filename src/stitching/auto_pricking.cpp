@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -163,19 +164,48 @@ THW_Path* findHoleNear(const TShapeList& doc, int layer, const TPointF& point, f
 
 void TSegmentGrid::build(const std::vector<TPointF>& points, bool closed, double cell)
 {
-    FCells.clear();
-    FCell = cell > 0.0 ? cell : 5.0;
     const size_t n = points.size();
     const size_t segs = closed ? n : (n > 0 ? n - 1 : 0);
+    std::vector<TPointF> from, to;
+    from.reserve(segs);
+    to.reserve(segs);
+    for (size_t i = 0; i < segs; ++i) {
+        from.push_back(points[i]);
+        to.push_back(points[(i + 1) % n]);
+    }
+    build(from, to, cell);
+}
+
+void TSegmentGrid::build(const std::vector<TPointF>& from, const std::vector<TPointF>& to, double cell)
+{
+    FCells.clear();
+    FCell = cell > 0.0 ? cell : 5.0;
+    const size_t segs = std::min(from.size(), to.size());
     FStamp.assign(segs, 0);
     FRound = 0;
     for (size_t i = 0; i < segs; ++i) {
-        const TPointF& a = points[i];
-        const TPointF& b = points[(i + 1) % n];
+        const TPointF& a = from[i];
+        const TPointF& b = to[i];
         const int64_t x0 = int64_t(std::floor(std::min(a.x, b.x) / FCell));
         const int64_t x1 = int64_t(std::floor(std::max(a.x, b.x) / FCell));
         const int64_t y0 = int64_t(std::floor(std::min(a.y, b.y) / FCell));
         const int64_t y1 = int64_t(std::floor(std::max(a.y, b.y) / FCell));
+        // A segment longer than a thousand cells (a straight line across
+        // metres) is listed along its length only.
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 1000) {
+            const double len = dist(a, b);
+            const int steps = int(std::ceil(len / FCell)) + 1;
+            for (int k = 0; k <= steps; ++k) {
+                const TPointF q = lerp(a, b, double(k) / steps);
+                for (int64_t dx = -1; dx <= 1; ++dx)
+                    for (int64_t dy = -1; dy <= 1; ++dy) {
+                        auto& list = FCells[key(int64_t(std::floor(q.x / FCell)) + dx, int64_t(std::floor(q.y / FCell)) + dy)];
+                        if (list.empty() || list.back() != uint32_t(i))
+                            list.push_back(uint32_t(i));
+                    }
+            }
+            continue;
+        }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y)
                 FCells[key(x, y)].push_back(uint32_t(i));
@@ -516,10 +546,13 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
         return r;
     }
     THW_Path* firstHole = nullptr;
-    THoleIndex index(maker.State->PathList(), maker.State->FActiveLayer);
+    std::optional<THoleIndex> own;
+    THoleIndex* index = maker.Holes;
+    if (!index)
+        index = &own.emplace(maker.State->PathList(), maker.State->FActiveLayer);
     THW_Path* last = lastHoleOf(maker);
     for (size_t i = 0; i < real.Points.size(); ++i) {
-        THW_Path* h = makeHole(maker, real.Points[i], holeRotation(real.Directions[i]), float(bestPitch), &index, last);
+        THW_Path* h = makeHole(maker, real.Points[i], holeRotation(real.Directions[i]), float(bestPitch), index, last);
         if (h)
             ++r.Placed;
         // The row closes on the hole at its start, new or kept.
@@ -550,27 +583,66 @@ std::vector<THW_Path*> routePathsTo(const TVertexNetwork& net, const TPointF& en
     return out;
 }
 
+namespace {
+
+// The route's shapes flattened once, their segments in route order.
+struct TRouteGeometry {
+    std::vector<TPointF> From, To;
+    std::vector<size_t> Path;  // the route index of each segment
+    TSegmentGrid Grid;
+
+    explicit TRouteGeometry(const std::vector<THW_Path*>& route)
+    {
+        for (size_t j = 0; j < route.size(); ++j)
+            for (const TPolyline& l : polylinesOf(*route[j]))
+                for (size_t i = 0; i + 1 < l.size(); ++i) {
+                    From.push_back(l[i]);
+                    To.push_back(l[i + 1]);
+                    Path.push_back(j);
+                }
+        Grid.build(From, To, 5.0);
+    }
+    std::vector<size_t> near(const TPointF& c, double r) const
+    {
+        std::vector<size_t> segs;
+        Grid.forEachNear(c, r, [&](size_t i) { segs.push_back(i); });
+        std::sort(segs.begin(), segs.end());
+        return segs;
+    }
+};
+
+TRouteWalk walkRoute(const TRouteGeometry& g, const std::vector<THW_Path*>& route, const TPointF& start,
+                     const TPointF& end, float pitch, bool firstCandidateMode,
+                     const std::function<bool(const TPointF&, float)>& holeNear);
+
+}  // namespace
+
 TRouteWalk walkRouteAtPitch(const std::vector<THW_Path*>& route, const TPointF& start, const TPointF& end,
                             float pitch, bool firstCandidateMode,
                             const std::function<bool(const TPointF&, float)>& holeNear)
+{
+    if (route.empty() || !(pitch > 0.0f))
+        return {};
+    const TRouteGeometry g(route);
+    return walkRoute(g, route, start, end, pitch, firstCandidateMode, holeNear);
+}
+
+namespace {
+
+TRouteWalk walkRoute(const TRouteGeometry& g, const std::vector<THW_Path*>& route, const TPointF& start,
+                     const TPointF& end, float pitch, bool firstCandidateMode,
+                     const std::function<bool(const TPointF&, float)>& holeNear)
 {
     TRouteWalk w;
     const double p = pitch;
     if (route.empty() || !(p > 0.0))
         return w;
-    std::vector<std::vector<TPolyline>> lines;
-    lines.reserve(route.size());
-    for (THW_Path* s : route)
-        lines.push_back(polylinesOf(*s));
-
     auto directionAt = [&](const TPointF& q, TPointF& dir) {
-        for (size_t j = 0; j < lines.size(); ++j)
-            for (const TPolyline& l : lines[j])
-                for (size_t i = 0; i + 1 < l.size(); ++i)
-                    if (isPointOnSegment(l[i], l[i + 1], q, 0.01f)) {
-                        dir = unitOf(l[i], l[i + 1]);
-                        return;
-                    }
+        for (size_t i : g.near(q, 0.02))
+            if (isPointOnSegment(g.From[i], g.To[i], q, 0.01f)) {
+                dir = unitOf(g.From[i], g.To[i]);
+                return;
+            }
     };
 
     std::vector<const THW_Path*> visited;
@@ -586,21 +658,20 @@ TRouteWalk walkRouteAtPitch(const std::vector<THW_Path*>& route, const TPointF& 
             std::vector<size_t> Paths;
         };
         std::vector<TCand> cands;
-        for (size_t j = 0; j < lines.size(); ++j)
-            for (const TPolyline& l : lines[j])
-                for (size_t i = 0; i + 1 < l.size(); ++i) {
-                    double t[2];
-                    const int k = circleSegment(l[i], l[i + 1], cur, p, t);
-                    for (int m = 0; m < k; ++m) {
-                        const TPointF q = lerp(l[i], l[i + 1], t[m]);
-                        auto it = std::find_if(cands.begin(), cands.end(),
-                                               [&](const TCand& c) { return dist(c.Point, q) < kSamePoint; });
-                        if (it == cands.end())
-                            cands.push_back({q, {j}});
-                        else if (std::find(it->Paths.begin(), it->Paths.end(), j) == it->Paths.end())
-                            it->Paths.push_back(j);
-                    }
-                }
+        for (size_t i : g.near(cur, p)) {
+            const size_t j = g.Path[i];
+            double t[2];
+            const int k = circleSegment(g.From[i], g.To[i], cur, p, t);
+            for (int m = 0; m < k; ++m) {
+                const TPointF q = lerp(g.From[i], g.To[i], t[m]);
+                auto it = std::find_if(cands.begin(), cands.end(),
+                                       [&](const TCand& c) { return dist(c.Point, q) < kSamePoint; });
+                if (it == cands.end())
+                    cands.push_back({q, {j}});
+                else if (std::find(it->Paths.begin(), it->Paths.end(), j) == it->Paths.end())
+                    it->Paths.push_back(j);
+            }
+        }
         const TPointF* next = nullptr;
         TPointF chosen;
         double best = 100000.0;
@@ -665,6 +736,8 @@ TRouteWalk walkRouteAtPitch(const std::vector<THW_Path*>& route, const TPointF& 
     return w;
 }
 
+}  // namespace
+
 TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& route, const TPointF& start,
                         const TPointF& end, double routeLength, const TPrickSettings& settings)
 {
@@ -682,8 +755,12 @@ TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& r
     }
     if (!(p0 > 0.0))
         return r;
-    THoleIndex index(st.PathList(), st.FActiveLayer);
-    auto holeNear = [&](const TPointF& q, float d) { return index.anyNear(q, d); };
+    const TRouteGeometry geometry(route);
+    std::optional<THoleIndex> own;
+    THoleIndex* index = maker.Holes;
+    if (!index)
+        index = &own.emplace(st.PathList(), st.FActiveLayer);
+    auto holeNear = [&](const TPointF& q, float d) { return index->anyNear(q, d); };
     TRouteWalk best;
     best.Gap = 2147483648.0;
     size_t bestCount = 0;
@@ -704,10 +781,10 @@ TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& r
     auto evaluate = [&](double q) {
         if (!(q > 0.0))
             return;
-        const TRouteWalk w = walkRouteAtPitch(route, start, end, float(q), false, holeNear);
+        const TRouteWalk w = walkRoute(geometry, route, start, end, float(q), false, holeNear);
         judge(w);
         if (w.Ambiguous)
-            judge(walkRouteAtPitch(route, start, end, float(q), true, holeNear));
+            judge(walkRoute(geometry, route, start, end, float(q), true, holeNear));
     };
     evaluate(p0);
     if (bestCount == 0)
@@ -739,7 +816,7 @@ TPrickResult prickRoute(const THoleMaker& maker, const std::vector<THW_Path*>& r
         if (settings.Mode == TPitchMode::Auto && settings.ForceFitLastPrick && i > 0 && i + 1 == best.Points.size() &&
             dist(q, end) < best.Pitch / 2.0)
             q = end;
-        if (makeHole(maker, q, holeRotation(best.Directions[i]), float(best.Pitch), &index, last))
+        if (makeHole(maker, q, holeRotation(best.Directions[i]), float(best.Pitch), index, last))
             ++r.Placed;
     }
     r.Count = int(bestCount);

@@ -30,6 +30,20 @@ struct TPrickSettings {
     bool ForceFitLastPrick = true;
 };
 
+// The stitching holes of one layer, found by their centres.
+class THoleIndex {
+public:
+    THoleIndex(const TShapeList& doc, int layer);
+    void add(const TPointF& centre);
+    // A hole's centre lies closer than `distance` to the point.
+    bool anyNear(const TPointF& point, double distance) const;
+
+private:
+    static uint64_t key(int64_t x, int64_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+    static constexpr double kCell = 4.0;
+    std::unordered_map<uint64_t, std::vector<TPointF>> FCells;
+};
+
 // How new holes look and where they go. `LastStitchID` is the id of the last
 // hole placed by any stitching command (-1: none); it is looked up when used.
 struct THoleMaker {
@@ -40,6 +54,9 @@ struct THoleMaker {
     float Thickness = 1.0f;
     TStrokeDash Dash = TStrokeDash::Dot;
     int* LastStitchID = nullptr;
+    // The active layer's holes kept by a caller that pricks many rows in a
+    // row (null: each command indexes them anew). New holes are added to it.
+    THoleIndex* Holes = nullptr;
 };
 
 // The first stitching hole of `layer` whose centre lies closer than `distance`.
@@ -65,6 +82,8 @@ void circleCrossingsOf(const THW_Path& shape, const TPointF& c, double r, std::v
 class TSegmentGrid {
 public:
     void build(const std::vector<TPointF>& points, bool closed, double cell);
+    // Segment i runs from from[i] to to[i].
+    void build(const std::vector<TPointF>& from, const std::vector<TPointF>& to, double cell);
     // Calls `f(i)` once for every segment i (points[i] to the next) whose box
     // touches the square of half-width `r` about `c`.
     void forEachNear(const TPointF& c, double r, const std::function<void(size_t)>& f) const;
@@ -86,19 +105,6 @@ struct TOutlineLoop {
     bool isValid() const { return Points.size() >= 2 && Length > 0.0; }
 };
 
-// The stitching holes of one layer, found by their centres.
-class THoleIndex {
-public:
-    THoleIndex(const TShapeList& doc, int layer);
-    void add(const TPointF& centre);
-    // A hole's centre lies closer than `distance` to the point.
-    bool anyNear(const TPointF& point, double distance) const;
-
-private:
-    static uint64_t key(int64_t x, int64_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
-    static constexpr double kCell = 4.0;
-    std::unordered_map<uint64_t, std::vector<TPointF>> FCells;
-};
 
 // The chain's shapes (a closed loop, or one closed outline), flattened and
 // joined end to end from the start point.
