@@ -20,16 +20,7 @@ int previewHolePositions(const TStitchRun& run, const TStitchToolEnv& env, const
     const TPointF from = run.StitchingCount == 1 ? run.RealOrigin : run.RealLastPos;
     const TPointF d = THWState::calcDirectionAndAngle(from, cursor, rotation);
     int first = 0, last = 0;
-    if (B == 1) {
-        first = last = run.StitchingCount < 2 ? 0 : 1;
-    } else if (run.StitchingCount == 1) {
-        last = B - 1;
-    } else {
-        first = 1;
-        last = B;
-    }
-    if (env.Shift || run.SkipFirstStitch)
-        ++first;
+    strokeRange(run, env, true, first, last);
     int count = 0;
     const TPointF base = run.RealLastPos;
     for (int i = 0; i <= run.NextHoleCnt && count < capacity; ++i)

@@ -72,6 +72,23 @@ void updateNextHoleCandidates(TStitchRun& run, const TStitchToolEnv& env)
     }
 }
 
+void strokeRange(const TStitchRun& run, const TStitchToolEnv& env, bool preview, int& first, int& last)
+{
+    // The preview runs before the click counts the stroke.
+    const bool firstStroke = run.StitchingCount == (preview ? 1 : 2);
+    const bool beforeSecond = preview ? run.StitchingCount < 2 : run.StitchingCount <= 2;
+    const int B = env.NumOfBlades;
+    if (B == 1) {
+        first = beforeSecond ? 0 : 1;
+        last = preview ? first : 1;
+    } else {
+        first = firstStroke ? 0 : 1;
+        last = firstStroke ? B - 1 : B;
+    }
+    if (env.Shift || run.SkipFirstStitch)
+        ++first;
+}
+
 int placeNextIronHoles(TStitchRun& run, const TStitchToolEnv& env, const TPointF& clicked)
 {
     const int B = env.NumOfBlades;
@@ -82,18 +99,7 @@ int placeNextIronHoles(TStitchRun& run, const TStitchToolEnv& env, const TPointF
     float angle = 0.0f;
     const TPointF d = THWState::calcDirectionAndAngle(run.RealLastPos, clicked, angle);
     int first = 0, last = 0;
-    if (B == 1) {
-        first = run.StitchingCount <= 2 ? 0 : 1;
-        last = 1;
-    } else if (run.StitchingCount == 2) {
-        first = 0;
-        last = B - 1;
-    } else {
-        first = 1;
-        last = B;
-    }
-    if (env.Shift || run.SkipFirstStitch)
-        ++first;
+    strokeRange(run, env, false, first, last);
     const TPointF from = run.RealLastPos;
     int added = 0;
     for (int i = 0; i <= n; ++i) {

@@ -53,6 +53,13 @@ struct TStitchClickResult {
 // on the active layer). Adds to the run's list; the click clears it first.
 void updateNextHoleCandidates(TStitchRun& run, const TStitchToolEnv& env);
 
+// The blade places [first, last] that a stroke makes (place 0 is the last
+// hole): every blade on the first stroke, which starts on the origin; after
+// it the places beyond the last hole. A one-blade iron places the origin and
+// one pitch on its first stroke (only the origin in the preview), one place
+// after. Shift or a hole at the origin skip the first place.
+void strokeRange(const TStitchRun& run, const TStitchToolEnv& env, bool preview, int& first, int& last);
+
 // Places the next stroke towards `clicked`: the iron's blades one pitch apart
 // from the last hole, the first blade back in it after the first stroke when
 // Reduce 1 Blade is on. Returns the holes added.
