@@ -5,6 +5,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/fit_texts.h"
+#include "canvas/command_table.h"
 #include "app/number_box.h"
 #include "app/paint_box.h"
 #include "app/web_links.h"
@@ -395,15 +396,19 @@ QAction* TfrmHidewright::action(const QString& name) const
 }
 
 // Connects each action "actX" to the slot "actXExecute()" when this class (or a
-// subclass) declares one.
+// subclass) declares one, else to the command table: the command registered
+// under "actX" when it is triggered (none: nothing happens).
 void TfrmHidewright::connectActionSlots()
 {
     const QMetaObject* mo = metaObject();
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it) {
         const QByteArray sig = (it.key() + QStringLiteral("Execute()")).toLatin1();
         const int idx = mo->indexOfSlot(sig.constData());
-        if (idx < 0)
+        if (idx < 0) {
+            const QString name = it.key();
+            connect(it.value(), &QAction::triggered, this, [this, name] { runCommand(name, *this); });
             continue;
+        }
         const QMetaMethod slot = mo->method(idx);
         const QMetaMethod signal =
             it.value()->metaObject()->method(it.value()->metaObject()->indexOfSignal("triggered(bool)"));

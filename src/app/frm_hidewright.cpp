@@ -11,10 +11,12 @@
 #include "app/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
+#include "app/register_commands.h"
 #include "app/translate_form.h"
 #include "app/unit_switch.h"
 #include "app/side_panels.h"
 #include "app/shell_clock.h"
+#include "canvas/canvas_tool.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -44,8 +46,9 @@
 #include <stdexcept>
 
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
-    : QMainWindow(parent), FArguments(AArguments)
+    : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()), FArguments(AArguments)
 {
+    registerBuiltInCommands();
     setObjectName(QStringLiteral("frmHidewright"));
     resize(1280, 720);
     buildFrame();
@@ -102,7 +105,7 @@ void TfrmHidewright::FormCreate()
     FMandalaSectionColor = 0xFFFFFFFFu;
     FMandalaSectionColor2 = 0xFFFF0000u;
     FMandala_Circle_Factor = 1.0f;
-    FActiveLayer = FLastID = FSelectionCount = FRequireSnapshotRotate = FRequireSnapshotScale = 0;
+    FActiveLayer = FLastID = FSelectionCount = 0;
     FStopwatchDict.clear();
     FSnapPoints.clear();
     FMandala_Circle_Guides.clear();

@@ -4,9 +4,10 @@
 //
 // Components are Qt objects named as the interface names them (sbSelect,
 // tabTop_Line, pbPallet00, lblStatus ...). Every action is a QAction named
-// "actX"; a slot "actXExecute()" declared on this class is connected to it
-// automatically when the frame is built, so a subsystem adds a command by
-// declaring and defining that slot.
+// "actX"; triggering it runs the command registered under "actX" in the
+// command table (canvas/command_table.h), or the slot "actXExecute()" of this
+// class where one is left. Tools and commands see the window only as a
+// TEditor (canvas/editor.h).
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
@@ -18,6 +19,8 @@
 
 #include "model/hw_types.h"
 #include "canvas/canvas_services.h"
+#include "canvas/canvas_state.h"
+#include "canvas/editor.h"
 #include "canvas/draw_tools.h"
 #include "canvas/snapping.h"
 #include "canvas/view_transform.h"
@@ -64,6 +67,7 @@ class TCanvas;
 struct TLengthFormatSettings;
 struct TSelectionEnv;
 struct TBezierHandleEnv;
+class TCanvasToolSet;
 
 class TJsonValue;
 
@@ -71,7 +75,7 @@ class TJsonValue;
 // open project stays), or it could not be read at all (the open project stays).
 enum class TProjectLoadOutcome { Loaded, NotProject, Unreadable };
 
-class TfrmHidewright : public QMainWindow {
+class TfrmHidewright : public QMainWindow, public TEditor {
     Q_OBJECT
 public:
     // Builds the frame and runs the creation handler. `AArguments` is the
@@ -115,8 +119,35 @@ public:
     template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
     const QHash<QString, QAction*>& actions() const { return FActions; }
 
+    // ---- the editor seam (canvas/editor.h) ---------------------------------------
+    THWState& state() override { return hwState(); }
+    const THWState& state() const override { return hwState(); }
+    TCanvasState& canvas() override { return FCanvas; }
+    const TCanvasState& canvas() const override { return FCanvas; }
+    THW_Options& options() override;
+    const THW_Options& options() const override;
+    TLinePalette& palette() override;
+    const TLinePalette& palette() const override;
+    TCanvasServices& services() override { return canvasServices; }
+    QString translate(const QString& key) const override;
+    void showPathInfo(THW_Path* path) override;
+    void refreshLayerList() override;
+    void setBusy(bool busy) override;
+    QString currentToolName() const override;
+    bool isChecked(const QString& name) const override;
+    void setChecked(const QString& name, bool checked) override;
+    double valueOf(const QString& name) const override;
+    double lengthOf(const QString& name) const override;
+    void setValue(const QString& name, double value) override;
+    void setLength(const QString& name, double mm) override;
+    QString textOf(const QString& name) const override;
+    void showPage(const QString& name) override;
+    void setActionEnabled(const QString& name, bool enabled) override;
+    // The tool objects of the drawing area (canvas/canvas_tool.h).
+    TCanvasToolSet& tools() { return *FTools; }
+
     // ---- services of the window ---------------------------------------------
-    void repaintDrawingArea();
+    void repaintDrawingArea() override;
     void repaintPalettePanels();
     bool isDebounced(const QString& key, qint64 intervalMs);
     QString appDataPath() const { return FAppDataPath; }
@@ -134,7 +165,7 @@ public:
     void initPalletList(bool create);
     void selectPallet(TDrawPallet* entry, bool refresh);
     TDrawPallet* getSelectedPallet() const;
-    int getSelectedPalletIndex() const;
+    int getSelectedPalletIndex() const override;
     TDrawPallet* getPalletOfPath(const THW_Path* path) const;
     void togglePalletVisibility(TDrawPallet* entry);
     void setAllPalletsVisible(bool visible);
@@ -168,17 +199,14 @@ public:
     std::function<void()> deselectAllHook;
     std::function<void()> pushUndoSnapshotHook;
     std::function<void(THW_Path*, bool)> updateMandalaCopiesHook;
-    void deselectAll();
-    void pushUndoSnapshot();
+    void deselectAll() override;
+    void pushUndoSnapshot() override;
 
     // ---- undo and redo (editing/undo.cpp) -------------------------------------
     // Gives actUndo and actRedo their shortcuts and lets the document's undo
     // history refresh their enabled state and tell the window when shapes are
     // freed. Runs once; the undo commands call it too.
     void attachUndoHistory();
-    void performUndo();
-    void performRedo();
-    void takePendingUndoSnapshot();
     void clearUndoStacks();
     void clearRedoStacks();
     void clearDrawing();
@@ -190,39 +218,85 @@ public:
     void forgetShapePointers();
     std::function<void()> forgetShapePointersHook;
 
+    // The interaction state of the drawing area; the names below are the
+    // window's names for its fields.
+    TCanvasState FCanvas;
+    bool& FIsBlackBackgroundMode = FCanvas.FIsBlackBackgroundMode;
+    bool& FShowGrid = FCanvas.FShowGrid;
+    bool& FShowPrintAreas = FCanvas.FShowPrintAreas;
+    bool& FShowDimensionShapes = FCanvas.FShowDimensionShapes;
+    bool& FShowDblClickLilneTypeChangeWarning = FCanvas.FShowDblClickLilneTypeChangeWarning;
+    bool& FIsInvertedStitchMode = FCanvas.FIsInvertedStitchMode;
+    int& FStitchingCount = FCanvas.FStitchingCount;
+    bool& FIsMandalaMode = FCanvas.FIsMandalaMode;
+    bool& FIsStitchTool = FCanvas.FIsStitchTool;
+    bool& FIsOffsetMode = FCanvas.FIsOffsetMode;
+    bool& FIsMentoriMode = FCanvas.FIsMentoriMode;
+    bool& FIsCenterLineMode = FCanvas.FIsCenterLineMode;
+    bool& FIsNotchMode = FCanvas.FIsNotchMode;
+    bool& FShow_intersections = FCanvas.FShow_intersections;
+    std::vector<TPointF>& Clicked_Points = FCanvas.Clicked_Points;
+    std::vector<TPointF>& FSnapPoints = FCanvas.FSnapPoints;
+    std::vector<float>& FMandala_Circle_Guides = FCanvas.FMandala_Circle_Guides;
+    TRectF& FSelectedBoundary = FCanvas.FSelectedBoundary;
+    THW_Path*& FEditingText = FCanvas.FEditingText;
+    bool& FShowPathDirec = FCanvas.FShowPathDirec;
+    bool& FShowRuler = FCanvas.FShowRuler;
+    bool& FRulerFixed = FCanvas.FRulerFixed;
+    TPointF& FRulerRealSt = FCanvas.FRulerRealSt;
+    bool& FIsLayerMoveMode = FCanvas.FIsLayerMoveMode;
+    bool& FSelectNextStitchingHoleMode = FCanvas.FSelectNextStitchingHoleMode;
+    TPointF& FFirstMousePos = FCanvas.FFirstMousePos;
+    TPointF& FLastMousePos = FCanvas.FLastMousePos;
+    TShiftState& FLastShiftState = FCanvas.FLastShiftState;
+    bool& FIsMouseDown = FCanvas.FIsMouseDown;
+    bool& FIsScreenDragging = FCanvas.FIsScreenDragging;
+    TPointF& FOriginalOffset = FCanvas.FOriginalOffset;
+    bool& FShapeCreated = FCanvas.FShapeCreated;
+    TPointF& FCummulativeShiftDistance = FCanvas.FCummulativeShiftDistance;
+    TBezierEditingInfo& FBezierEditInfo = FCanvas.FBezierEditInfo;
+    bool& FIsRangeSelecting = FCanvas.FIsRangeSelecting;
+    bool& FIsShapeDragging = FCanvas.FIsShapeDragging;
+    bool& FIsEdgeDragging = FCanvas.FIsEdgeDragging;
+    void*& FDraggingBackdrop = FCanvas.FDraggingBackdrop;
+    TPointF& FBackDropOrgTopLeft = FCanvas.FBackDropOrgTopLeft;
+    bool& FStickyExists = FCanvas.FStickyExists;
+    TPointF& FStickyPoint = FCanvas.FStickyPoint;
+    bool& FDoubleClicked = FCanvas.FDoubleClicked;
+    int& FLastKey = FCanvas.FLastKey;
+    bool& FIsRotationCenterSpecified = FCanvas.FIsRotationCenterSpecified;
+    TPointF& FRotationCenter = FCanvas.FRotationCenter;
+    bool& FIsSnapPointManuallySet = FCanvas.FIsSnapPointManuallySet;
+    bool& FIsMandalaCenterChangeMode = FCanvas.FIsMandalaCenterChangeMode;
+    TPointF& FLastMandalaCenter = FCanvas.FLastMandalaCenter;
+    bool& FSkipMandalaIntersections = FCanvas.FSkipMandalaIntersections;
+    bool& FInLineSymmetryMode = FCanvas.FInLineSymmetryMode;
+    bool& FIgnoreLayer = FCanvas.FIgnoreLayer;
+    THW_Path*& FFirstSelection = FCanvas.FFirstSelection;
+    THW_Path*& FLastRightClickMousePosItem = FCanvas.FLastRightClickMousePosItem;
+    TAlphaColor& FMandalaSectionColor = FCanvas.Scheme.FMandalaSectionColor;
+    TAlphaColor& FMandalaSectionColor2 = FCanvas.Scheme.FMandalaSectionColor2;
+    TAlphaColor& FHandleColor = FCanvas.Scheme.FHandleColor;
+    TAlphaColor& FColor_Drawing = FCanvas.Scheme.FColor_Drawing;
+    TAlphaColor& FColor_Centerline = FCanvas.Scheme.FColor_Centerline;
+    TAlphaColor& FColor_StitchingHole = FCanvas.Scheme.FColor_StitchingHole;
+    TStrokeDefs& FStrokeDefs = FCanvas.Scheme.FStrokeDefs;
+    TViewTransform& FView = FCanvas.View;
+    float& FGridTick = FCanvas.GridTick;
+    TPointF& FPrevScale = FCanvas.PrevScale;
+
     // ---- run-time state of the window (initial values from the creation table)
-    bool FIsBlackBackgroundMode = true;
-    bool FShowGrid = true;
-    bool FShowPrintAreas = true;
-    bool FShowDimensionShapes = true;
     bool FUseMousePasteMode = true;
     float FBackdropAlpha = 0.8f;
     float FPrintLineFactor = 1.0f;
     float FLastMandalaSectionLength = 1000.0f;
-    TAlphaColor FMandalaSectionColor = 0xFFFFFFFFu;
-    TAlphaColor FMandalaSectionColor2 = 0xFFFF0000u;
     float FMandala_Circle_Factor = 1.0f;
     int FActiveLayer = 0;
     int FLastID = 0;
     int FSelectionCount = 0;
-    int FRequireSnapshotRotate = 0;
-    int FRequireSnapshotScale = 0;
-    bool FShowDblClickLilneTypeChangeWarning = false;
-    bool FIsInvertedStitchMode = false;
-    int FStitchingCount = 0;
     bool FIsPrinting = false;
     bool FIsPrintPreviewing = false;
-    bool FIsMandalaMode = false;
-    bool FIsStitchTool = false;
-    bool FIsOffsetMode = false;
-    bool FIsMentoriMode = false;
-    bool FIsCenterLineMode = false;
-    bool FIsNotchMode = false;
-    bool FShow_intersections = false;
     QString FFilename;
-    std::vector<TPointF> Clicked_Points;
-    std::vector<TPointF> FSnapPoints;
-    std::vector<float> FMandala_Circle_Guides;
 
     // ---- drawing area: document, view, input and tools (src/canvas) --------------
     // The document, its meeting points, ids and undo history.
@@ -286,6 +360,8 @@ public:
     // Draws the pending line, rectangle, circle or Bezier construction towards
     // the cursor (the paint's tool-preview step); false when none is pending.
     bool paintDrawingToolPreview(TCanvas& canvas);
+    // True when the tool object of the pressed button follows the cursor.
+    bool toolFollowsCursor();
     // Services of other parts called by the input handlers (unset: nothing).
     TCanvasServices canvasServices;
 
@@ -301,9 +377,8 @@ public:
     void switchToSelectTool();
     void showCursorStatus(float x, float y);
     QString getRotateScaleStatus() const;
-    void showPathInfo(THW_Path* path);
     void showAngleBetweenSelectedLines();
-    void refreshSelectionInfo();
+    void refreshSelectionInfo() override;
     void pmForSelectedItemsPopup();
     void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
     void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
@@ -318,8 +393,6 @@ public:
     // Whether a shape lies on a closed loop of joined shapes (set by the
     // editing commands; unset: never).
     std::function<bool(THW_Path*)> isOnClosedLoop;
-    TRectF FSelectedBoundary;
-    THW_Path* FEditingText = nullptr;
 
     // ---- drawing area: paint, view and colour scheme (canvas/paint.cpp) ------------
     void installDrawingAreaPaint();
@@ -342,55 +415,12 @@ public:
     void setStrokeDefs();
     void setBackgroundMode(bool black);
     void chkFillOnChange();
-    TStrokeDefs FStrokeDefs;
-    TAlphaColor FHandleColor = 0xFFFFFFFFu;
-    TAlphaColor FColor_Drawing = 0xFF00FFFFu;
-    TAlphaColor FColor_Centerline = 0xFFFFC0CBu;
-    TAlphaColor FColor_StitchingHole = 0xFFFFFFFFu;
-    TPointF FPrevScale{-1.0f, -1.0f};
     // Whether FGridTick was chosen from the inch steps.
     bool FGridTickInches = false;
     bool FIsPrintAreaAvailable = false;
-    bool FShowPathDirec = false;
-    bool FShowRuler = false;
-    bool FRulerFixed = false;
-    TPointF FRulerRealSt;
-    bool FIsLayerMoveMode = false;
-    bool FSelectNextStitchingHoleMode = false;
 
     // The document state, made on first use with the window's hooks.
     mutable std::unique_ptr<THWState> FState;
-    // Mouse and tool state.
-    TViewTransform FView;
-    float FGridTick = 10.0f;
-    TPointF FFirstMousePos;
-    TPointF FLastMousePos;
-    TShiftState FLastShiftState;
-    bool FIsMouseDown = false;
-    bool FIsScreenDragging = false;
-    TPointF FOriginalOffset;
-    bool FShapeCreated = false;
-    TPointF FCummulativeShiftDistance;
-    TBezierEditingInfo FBezierEditInfo;
-    bool FIsRangeSelecting = false;
-    bool FIsShapeDragging = false;
-    bool FIsEdgeDragging = false;
-    void* FDraggingBackdrop = nullptr;  // a TBackdrop, not owned
-    TPointF FBackDropOrgTopLeft;
-    bool FStickyExists = false;
-    TPointF FStickyPoint;
-    bool FDoubleClicked = false;
-    int FLastKey = 0;
-    bool FIsRotationCenterSpecified = false;
-    TPointF FRotationCenter;
-    bool FIsSnapPointManuallySet = false;
-    bool FIsMandalaCenterChangeMode = false;
-    TPointF FLastMandalaCenter;
-    bool FSkipMandalaIntersections = false;
-    bool FInLineSymmetryMode = false;
-    bool FIgnoreLayer = false;
-    THW_Path* FFirstSelection = nullptr;
-    THW_Path* FLastRightClickMousePosItem = nullptr;
     QToolButton* FLastUsedTool = nullptr;
 
     // ---- components (owned by the Qt object tree) ---------------------------
@@ -498,8 +528,6 @@ public slots:
     void actShowHidePrintAreasExecute();
     void actShowHideBeizerOffsetSupportLInesExecute();
     void actShowHideScaleExecute();
-    void actUndoExecute();
-    void actRedoExecute();
     // Line palette pop-up commands.
     void actLinePaletteShowHideExecute();
     void actLinePaletteSelectAllExecute();
@@ -564,7 +592,6 @@ private:
     bool processCommandLine();
     bool recoverAutosave();
     bool showStartupDocuments(const QString& ALangID);
-    void refreshLayerList();
     void actOpenDemoProjectExecute();
     bool confirmSaveChanges();
     bool saveCatalogShops(QString& error);
@@ -578,6 +605,7 @@ private:
     void setProjectChanged(bool changed);
 
     // Owned state.
+    std::unique_ptr<TCanvasToolSet> FTools;
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;

@@ -6,6 +6,7 @@
 // table; each part sets its entries when it wires itself in, and an entry that
 // is not set does nothing (its tool or mode then does nothing on the canvas).
 #include "canvas/hit_test.h"
+#include "canvas/shift_state.h"
 #include "model/hw_types.h"
 
 #include <Qt>
@@ -15,23 +16,6 @@
 
 class QPainter;
 class THW_Path;
-
-// Modifier keys and mouse buttons of an event, as the handlers test them.
-struct TShiftState {
-    Qt::KeyboardModifiers Keys = Qt::NoModifier;
-    Qt::MouseButtons Buttons = Qt::NoButton;
-    bool Double = false;
-
-    bool shift() const { return Keys.testFlag(Qt::ShiftModifier); }
-    bool ctrl() const { return Keys.testFlag(Qt::ControlModifier); }
-    bool alt() const { return Keys.testFlag(Qt::AltModifier); }
-    bool left() const { return Buttons.testFlag(Qt::LeftButton); }
-    // No key, no double click, and no button other than the left one.
-    bool emptyOrLeftOnly() const
-    {
-        return Keys == Qt::NoModifier && !Double && (Buttons & ~Qt::MouseButtons(Qt::LeftButton)) == Qt::NoButton;
-    }
-};
 
 struct TCanvasServices {
     // ---- selection and handle dragging --------------------------------------------------

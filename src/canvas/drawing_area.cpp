@@ -6,6 +6,7 @@
 #include "app/multilang.h"
 #include "app/number_box.h"
 #include "app/options.h"
+#include "canvas/canvas_tool.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_tools.h"
 #include "canvas/tool_previews.h"
@@ -158,8 +159,18 @@ void TfrmHidewright::chkEllipseXlenChange()
 
 // ---- preview of the shape under construction ---------------------------------------------------
 
+bool TfrmHidewright::toolFollowsCursor()
+{
+    const TCanvasTool* tool = FTools->find(currentToolName());
+    return tool && tool->followsCursor(*this);
+}
+
 bool TfrmHidewright::paintDrawingToolPreview(TCanvas& canvas)
 {
+    if (const TCanvasTool* tool = FTools->find(currentToolName())) {
+        tool->paintPreview(canvas, *this);
+        return true;
+    }
     if (Clicked_Points.empty())
         return false;
     TToolPreview p;

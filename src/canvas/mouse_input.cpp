@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
+#include "canvas/canvas_tool.h"
 #include "canvas/draw_tools.h"
 #include "canvas/hit_test.h"
 #include "canvas/snapping.h"
@@ -352,7 +353,7 @@ void TfrmHidewright::pboxMouseMove(QObject*, const TShiftState& Shift, float X, 
     // 9.
     const bool drawingTool = sbLine->isChecked() || sbDot->isChecked() || sbBezier->isChecked() ||
                              sbCircle->isChecked() || sbRect->isChecked() || sbArc->isChecked() ||
-                             sbDimensionLine->isChecked() || sbCenterLine->isChecked();
+                             sbDimensionLine->isChecked() || sbCenterLine->isChecked() || toolFollowsCursor();
     if (repaint || (canvasServices.moveNeedsRepaint && canvasServices.moveNeedsRepaint()) ||
         (FIsNotchMode && !Clicked_Points.empty()) || (FIsStitchTool && FStitchingCount > 0) || FIsRangeSelecting ||
         FIsEdgeDragging || FBezierEditInfo.IsBezierEditing || (sbDistMarkLine->isChecked() && !Clicked_Points.empty()) ||
@@ -636,6 +637,11 @@ void TfrmHidewright::dispatchToolClick(const TPointF& P, const TShiftState& Shif
         ~TBusy() { if (FOn) QApplication::restoreOverrideCursor(); }
         bool FOn;
     };
+    // A tool object registered for the pressed button takes the click.
+    if (TCanvasTool* tool = FTools->find(currentToolName())) {
+        FShapeCreated = tool->click(*this, P, Shift);
+        return;
+    }
     auto mandala = [&](const char* tool, size_t points) {
         if (!FIsMandalaMode || Clicked_Points.size() != points || !canvasServices.mandalaToolClick)
             return false;

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool isChecked(const QObject* owner, const char* name, bool fallback)
+bool checkedOr(const QObject* owner, const char* name, bool fallback)
 {
     const auto* b = owner->findChild<QAbstractButton*>(QString::fromLatin1(name));
     return b ? b->isChecked() : fallback;
@@ -82,7 +82,7 @@ void TfrmHidewright::installDrawingAreaPaint()
 
 void TfrmHidewright::chkFillOnChange()
 {
-    const bool on = isChecked(this, "chkFillOn", true);
+    const bool on = checkedOr(this, "chkFillOn", true);
     if (auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
         sim->setEnabled(on);
     repaintDrawingArea();
@@ -157,10 +157,10 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.FShowDimensionShapes = FShowDimensionShapes;
     c.FShowPathDirec = FShowPathDirec;
     c.FShowRuler = FShowRuler;
-    c.chkOpacity = isChecked(this, "chkOpacity", true);
-    c.chkFillOn = isChecked(this, "chkFillOn", true);
-    c.chkSimulatorOn = isChecked(this, "chkSimulatorOn", true);
-    c.chkHighlightActiveLayer = isChecked(this, "chkHighlightActiveLayer", false);
+    c.chkOpacity = checkedOr(this, "chkOpacity", true);
+    c.chkFillOn = checkedOr(this, "chkFillOn", true);
+    c.chkSimulatorOn = checkedOr(this, "chkSimulatorOn", true);
+    c.chkHighlightActiveLayer = checkedOr(this, "chkHighlightActiveLayer", false);
 
     c.FActiveLayer = FActiveLayer;
     c.FIgnoreLayer = FIgnoreLayer;

@@ -223,7 +223,8 @@ void TfrmHidewright::showCursorStatus(float x, float y)
 
 QString TfrmHidewright::getRotateScaleStatus() const
 {
-    return ::getRotateScaleStatus(FRequireSnapshotRotate, FRequireSnapshotScale);
+    const TUndoHistory& h = hwState().UndoHistory();
+    return ::getRotateScaleStatus(h.FRequireSnapshotRotate, h.FRequireSnapshotScale);
 }
 
 void TfrmHidewright::showPathInfo(THW_Path* path)

@@ -5,6 +5,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/options.h"
+#include "canvas/canvas_tool.h"
 #include "materials/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_state.h"
@@ -204,6 +205,8 @@ void TfrmHidewright::sbToolsClick(QObject* Sender)
     } else if (sbMentori->isChecked()) {
         setMentoriMode(true);
     }
+    // The tool object of the pressed button, if it has one, starts afresh.
+    FTools->select(*this, currentToolName());
     // 10.
     FIsOffsetMode = sbOffset->isChecked();
     FIsMentoriMode = sbMentori->isChecked();

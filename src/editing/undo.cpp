@@ -1,9 +1,10 @@
-// The main window's undo and redo: the commands, their enabling, and the
-// window's side of restoring a snapshot (the stroke and clicked points of the
-// current tool, the busy cursor, the layer list, the repaint). The snapshots
-// themselves are TUndoHistory's (model/undo_history.h).
+// The main window's side of undo and redo: the shortcuts of actUndo and
+// actRedo, the hooks of the document's history, and the window fields that
+// point at shapes a restore frees. The commands are editing/undo_commands.h;
+// the snapshots themselves are TUndoHistory's (model/undo_history.h).
 #include "app/frm_hidewright.h"
 
+#include "editing/undo_commands.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 
@@ -11,21 +12,6 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QToolButton>
-
-namespace {
-
-// The busy cursor for the length of a restore, also when it fails.
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-bool backdropToolDown(const QToolButton* sbBackdrop)
-{
-    return sbBackdrop && sbBackdrop->isChecked();
-}
-
-}  // namespace
 
 void TfrmHidewright::attachUndoHistory()
 {
@@ -50,12 +36,7 @@ void TfrmHidewright::attachUndoHistory()
 
 void TfrmHidewright::refreshUndoActions()
 {
-    const TUndoHistory& h = hwState().UndoHistory();
-    const bool backdrop = backdropToolDown(sbBackdrop);
-    if (QAction* a = action(QStringLiteral("actUndo")))
-        a->setEnabled(h.canUndo() || backdrop);
-    if (QAction* a = action(QStringLiteral("actRedo")))
-        a->setEnabled(h.canRedo() || backdrop);
+    ::refreshUndoActions(*this);
 }
 
 void TfrmHidewright::forgetShapePointers()
@@ -69,57 +50,6 @@ void TfrmHidewright::forgetShapePointers()
     FStitchingCount = 0;
     if (forgetShapePointersHook)
         forgetShapePointersHook();
-}
-
-void TfrmHidewright::takePendingUndoSnapshot()
-{
-    attachUndoHistory();
-    TUndoHistory& h = hwState().UndoHistory();
-    // Steps the wheel counted on the window join those of the history.
-    h.FRequireSnapshotRotate += FRequireSnapshotRotate;
-    h.FRequireSnapshotScale += FRequireSnapshotScale;
-    FRequireSnapshotRotate = 0;
-    FRequireSnapshotScale = 0;
-    h.takePendingUndoSnapshot();
-}
-
-void TfrmHidewright::performUndo()
-{
-    attachUndoHistory();
-    takePendingUndoSnapshot();
-    TUndoHistory& h = hwState().UndoHistory();
-    if (!h.canUndo())
-        return;
-    Clicked_Points.clear();
-    {
-        TBusyCursor busy;
-        h.performUndo();
-    }
-    refreshLayerList();
-    repaintDrawingArea();
-    refreshUndoActions();
-    // The restored document has another selection.
-    refreshSelectionInfo();
-}
-
-void TfrmHidewright::performRedo()
-{
-    attachUndoHistory();
-    // A pending wheel step is a change after the undo: it is recorded and
-    // leaves nothing to redo (it is not thrown away by the restore).
-    takePendingUndoSnapshot();
-    TUndoHistory& h = hwState().UndoHistory();
-    if (!h.canRedo())
-        return;
-    {
-        TBusyCursor busy;
-        h.performRedo();
-    }
-    refreshLayerList();
-    repaintDrawingArea();
-    refreshUndoActions();
-    // The restored document has another selection.
-    refreshSelectionInfo();
 }
 
 void TfrmHidewright::clearUndoStacks()
@@ -139,24 +69,4 @@ void TfrmHidewright::clearDrawing()
     attachUndoHistory();
     hwState().UndoHistory().clearDrawing();
     Clicked_Points.clear();
-}
-
-void TfrmHidewright::actUndoExecute()
-{
-    attachUndoHistory();
-    // With the backdrop tool down, Undo belongs to the placement of the
-    // selected backdrop; the shape document is left alone.
-    if (backdropToolDown(sbBackdrop))
-        return;
-    performUndo();
-    hwState().PathList().setLastOperatedTime(QDateTime::currentDateTime());
-}
-
-void TfrmHidewright::actRedoExecute()
-{
-    attachUndoHistory();
-    if (backdropToolDown(sbBackdrop))
-        return;
-    performRedo();
-    hwState().PathList().setLastOperatedTime(QDateTime::currentDateTime());
 }

@@ -135,20 +135,20 @@ TEST_F(UndoActionsTest, WithTheBackdropToolDownUndoAndRedoLeaveTheShapesAlone)
     EXPECT_EQ(s().UndoHistory().RedoCount(), 1);
 }
 
-TEST_F(UndoActionsTest, WheelStepsCountedOnTheWindowArePushedOnce)
+TEST_F(UndoActionsTest, WheelStepsCountedOnTheHistoryArePushedOnce)
 {
     THW_Path* line = addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
     const int count = s().UndoHistory().UndoCount();
-    w->FRequireSnapshotRotate = 3;
-    w->FRequireSnapshotRotate -= 3;
-    w->takePendingUndoSnapshot();
+    s().UndoHistory().FRequireSnapshotRotate = 3;
+    s().UndoHistory().FRequireSnapshotRotate -= 3;
+    s().UndoHistory().takePendingUndoSnapshot();
     EXPECT_EQ(s().UndoHistory().UndoCount(), count);
 
     line->drawLinePath(TPointF(0.0f, 0.0f), TPointF(10.0f, 1.0f));
-    w->FRequireSnapshotRotate = 1;
+    s().UndoHistory().FRequireSnapshotRotate = 1;
     undo()->trigger();
     // The rotation was pushed first, then undone.
-    EXPECT_EQ(w->FRequireSnapshotRotate, 0);
+    EXPECT_EQ(s().UndoHistory().FRequireSnapshotRotate, 0);
     ASSERT_EQ(s().PathList().Count(), 1);
     EXPECT_TRUE(s().PathList()[0]->EndPt().exactlyEquals(TPointF(10.0f, 0.0f)));
     EXPECT_EQ(s().UndoHistory().UndoCount(), count);

@@ -1,0 +1,12 @@
+#include "app/register_commands.h"
+
+#include "editing/undo_commands.h"
+
+void registerBuiltInCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerEditingCommands();
+}

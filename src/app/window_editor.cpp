@@ -1,0 +1,161 @@
+// The window as the editor of tools and commands: its state, its services and
+// its components reached by name.
+#include "app/frm_hidewright.h"
+
+#include "app/length_units.h"
+#include "app/multilang.h"
+#include "app/number_box.h"
+#include "app/options.h"
+#include "canvas/canvas_tool.h"
+#include "materials/line_palette.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <cmath>
+
+THW_Options& TfrmHidewright::options()
+{
+    return const_cast<THW_Options&>(static_cast<const TfrmHidewright*>(this)->options());
+}
+
+const THW_Options& TfrmHidewright::options() const
+{
+    // Before creation and after destruction the defaults stand in.
+    static THW_Options defaults;
+    return FOptions ? *FOptions : defaults;
+}
+
+TLinePalette& TfrmHidewright::palette()
+{
+    return const_cast<TLinePalette&>(static_cast<const TfrmHidewright*>(this)->palette());
+}
+
+const TLinePalette& TfrmHidewright::palette() const
+{
+    static TLinePalette defaults;
+    return FPallets ? *FPallets : defaults;
+}
+
+QString TfrmHidewright::translate(const QString& key) const
+{
+    const QString t = FMultiLang ? FMultiLang->getTranslation(FLangID, key) : QString();
+    return t.isEmpty() ? key : t;
+}
+
+void TfrmHidewright::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString TfrmHidewright::currentToolName() const
+{
+    const QAbstractButton* b = toolGroup ? toolGroup->checkedButton() : nullptr;
+    return b ? b->objectName() : QString();
+}
+
+bool TfrmHidewright::isChecked(const QString& name) const
+{
+    if (const auto* b = findChild<QAbstractButton*>(name))
+        return b->isChecked();
+    if (const QAction* a = action(name))
+        return a->isChecked();
+    return false;
+}
+
+void TfrmHidewright::setChecked(const QString& name, bool checked)
+{
+    if (auto* b = findChild<QAbstractButton*>(name))
+        b->setChecked(checked);
+    else if (QAction* a = action(name))
+        a->setChecked(checked);
+}
+
+double TfrmHidewright::valueOf(const QString& name) const
+{
+    if (const TNumberBox* nb = numberBox(name))
+        return nb->value();
+    if (const auto* sb = findChild<QSpinBox*>(name))
+        return sb->value();
+    if (const auto* sb = findChild<QDoubleSpinBox*>(name))
+        return sb->value();
+    if (const auto* sl = findChild<QSlider*>(name))
+        return sl->value();
+    if (const auto* cb = findChild<QComboBox*>(name))
+        return cb->currentIndex();
+    return 0.0;
+}
+
+double TfrmHidewright::lengthOf(const QString& name) const
+{
+    const TNumberBox* nb = numberBox(name);
+    return nb ? getLengthFromNumberBox(nb, options().LengthFormatSettings().UnitMode) : 0.0;
+}
+
+void TfrmHidewright::setValue(const QString& name, double value)
+{
+    if (TNumberBox* nb = numberBox(name))
+        nb->setValue(value);
+    else if (auto* sb = findChild<QSpinBox*>(name))
+        sb->setValue(static_cast<int>(std::lround(value)));
+    else if (auto* sb = findChild<QDoubleSpinBox*>(name))
+        sb->setValue(value);
+    else if (auto* sl = findChild<QSlider*>(name))
+        sl->setValue(static_cast<int>(std::lround(value)));
+    else if (auto* cb = findChild<QComboBox*>(name))
+        cb->setCurrentIndex(static_cast<int>(value));
+}
+
+void TfrmHidewright::setLength(const QString& name, double mm)
+{
+    if (TNumberBox* nb = numberBox(name))
+        setLengthToNumberBox(mm, nb, options().LengthFormatSettings());
+}
+
+QString TfrmHidewright::textOf(const QString& name) const
+{
+    if (const auto* e = findChild<QLineEdit*>(name))
+        return e->text();
+    if (const auto* c = findChild<QComboBox*>(name))
+        return c->currentText();
+    if (const auto* l = findChild<QLabel*>(name))
+        return l->text();
+    if (const auto* m = findChild<QPlainTextEdit*>(name))
+        return m->toPlainText();
+    if (const auto* b = findChild<QAbstractButton*>(name))
+        return b->text();
+    return QString();
+}
+
+void TfrmHidewright::showPage(const QString& name)
+{
+    QWidget* page = findChild<QWidget*>(name);
+    if (!page)
+        return;
+    for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
+        if (tabs->indexOf(page) >= 0) {
+            tabs->setCurrentWidget(page);
+            return;
+        }
+    }
+}
+
+void TfrmHidewright::setActionEnabled(const QString& name, bool enabled)
+{
+    if (QAction* a = action(name))
+        a->setEnabled(enabled);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// TCanvasState: the interaction state of one drawing area that is not about
+// widgets: the view and its grid step, the display switches, the colour
+// scheme, the gesture under way (where the press was, what it grabbed, what
+// is being dragged), the tool modes, the points clicked for the shape under
+// construction and the extra snap points. The window owns one; tools and
+// commands read and change it through TEditor, tests fill one by hand.
+#include "canvas/colour_scheme.h"
+#include "canvas/hit_test.h"
+#include "canvas/shift_state.h"
+#include "canvas/view_transform.h"
+#include "model/hw_types.h"
+
+#include <vector>
+
+class THW_Path;
+
+struct TCanvasState {
+    // ---- view ---------------------------------------------------------------------------
+    TViewTransform View;
+    // Grid step (mm) and the scale it was chosen for.
+    float GridTick = 10.0f;
+    TPointF PrevScale{-1.0f, -1.0f};
+
+    // ---- display switches -------------------------------------------------------------
+    bool FIsBlackBackgroundMode = true;
+    bool FShowGrid = true;
+    bool FShowPrintAreas = true;
+    bool FShowDimensionShapes = true;
+    bool FShowPathDirec = false;
+    bool FShowRuler = false;
+    bool FRulerFixed = false;
+    TPointF FRulerRealSt;
+    bool FShow_intersections = false;
+    // The colours of the background in use.
+    TCanvasScheme Scheme;
+
+    // ---- the gesture under way ----------------------------------------------------------
+    TPointF FFirstMousePos;  // pixels, where the button went down
+    TPointF FLastMousePos;   // pixels, the last cursor position
+    TShiftState FLastShiftState;
+    bool FIsMouseDown = false;
+    bool FIsScreenDragging = false;
+    TPointF FOriginalOffset;  // view offset when a pan began
+    bool FShapeCreated = false;
+    TPointF FCummulativeShiftDistance;
+    TBezierEditingInfo FBezierEditInfo;
+    bool FIsRangeSelecting = false;
+    bool FIsShapeDragging = false;
+    bool FIsEdgeDragging = false;
+    void* FDraggingBackdrop = nullptr;  // a backdrop, not owned
+    TPointF FBackDropOrgTopLeft;
+    // The snap candidate under the cursor (mm).
+    bool FStickyExists = false;
+    TPointF FStickyPoint;
+    bool FDoubleClicked = false;
+    int FLastKey = 0;
+    bool FIsRotationCenterSpecified = false;
+    TPointF FRotationCenter;
+    bool FIsSnapPointManuallySet = false;
+    THW_Path* FFirstSelection = nullptr;              // not owned
+    THW_Path* FLastRightClickMousePosItem = nullptr;  // not owned
+    TRectF FSelectedBoundary;
+    THW_Path* FEditingText = nullptr;  // not owned
+
+    // ---- tool modes ----------------------------------------------------------------------
+    bool FIsMandalaMode = false;
+    bool FIsMandalaCenterChangeMode = false;
+    TPointF FLastMandalaCenter;
+    bool FSkipMandalaIntersections = false;
+    bool FInLineSymmetryMode = false;
+    bool FIgnoreLayer = false;
+    bool FIsLayerMoveMode = false;
+    bool FIsStitchTool = false;
+    bool FIsInvertedStitchMode = false;
+    int FStitchingCount = 0;
+    bool FSelectNextStitchingHoleMode = false;
+    bool FIsOffsetMode = false;
+    bool FIsMentoriMode = false;
+    bool FIsCenterLineMode = false;
+    bool FIsNotchMode = false;
+    bool FShowDblClickLilneTypeChangeWarning = false;
+
+    // ---- construction -------------------------------------------------------------------
+    // The points clicked so far for the shape under construction (mm).
+    std::vector<TPointF> Clicked_Points;
+    // Extra snap candidates while a shape is built or an end dragged (mm).
+    std::vector<TPointF> FSnapPoints;
+    std::vector<float> FMandala_Circle_Guides;
+
+    // The point a click at the pixel position stands for: the snap candidate
+    // under the cursor unless Ctrl (snapping off) is held, else the pixel
+    // position in millimetres.
+    TPointF clickPoint(const TPointF& pixel, bool ctrlHeld) const
+    {
+        return (FStickyExists && !ctrlHeld) ? FStickyPoint : View.screenToRealPt(pixel);
+    }
+};

@@ -1,0 +1,100 @@
+#include "editing/undo_commands.h"
+
+#include "canvas/canvas_state.h"
+#include "canvas/command_table.h"
+#include "canvas/editor.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace {
+
+// The busy cursor for the length of a restore, also when it fails.
+class TBusy {
+public:
+    explicit TBusy(TEditor& editor) : FEditor(editor) { FEditor.setBusy(true); }
+    ~TBusy() { FEditor.setBusy(false); }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    TEditor& FEditor;
+};
+
+bool backdropToolDown(const TEditor& editor)
+{
+    return editor.isChecked(QStringLiteral("sbBackdrop"));
+}
+
+void afterRestore(TEditor& editor)
+{
+    editor.refreshLayerList();
+    editor.repaintDrawingArea();
+    refreshUndoActions(editor);
+    // The restored document has another selection.
+    editor.refreshSelectionInfo();
+}
+
+} // namespace
+
+void refreshUndoActions(TEditor& editor)
+{
+    const TUndoHistory& h = editor.state().UndoHistory();
+    const bool backdrop = backdropToolDown(editor);
+    editor.setActionEnabled(QStringLiteral("actUndo"), h.canUndo() || backdrop);
+    editor.setActionEnabled(QStringLiteral("actRedo"), h.canRedo() || backdrop);
+}
+
+void performUndo(TEditor& editor)
+{
+    TUndoHistory& h = editor.state().UndoHistory();
+    h.takePendingUndoSnapshot();
+    if (!h.canUndo())
+        return;
+    editor.canvas().Clicked_Points.clear();
+    {
+        TBusy busy(editor);
+        h.performUndo();
+    }
+    afterRestore(editor);
+}
+
+void performRedo(TEditor& editor)
+{
+    TUndoHistory& h = editor.state().UndoHistory();
+    // A pending wheel step is a change after the undo: it is recorded and
+    // leaves nothing to redo (it is not thrown away by the restore).
+    h.takePendingUndoSnapshot();
+    if (!h.canRedo())
+        return;
+    {
+        TBusy busy(editor);
+        h.performRedo();
+    }
+    afterRestore(editor);
+}
+
+void actUndoExecute(TEditor& editor)
+{
+    if (backdropToolDown(editor))
+        return;
+    performUndo(editor);
+    editor.state().PathList().setLastOperatedTime(QDateTime::currentDateTime());
+}
+
+void actRedoExecute(TEditor& editor)
+{
+    if (backdropToolDown(editor))
+        return;
+    performRedo(editor);
+    editor.state().PathList().setLastOperatedTime(QDateTime::currentDateTime());
+}
+
+void registerEditingCommands()
+{
+    registerCommand(QStringLiteral("actUndo"), actUndoExecute);
+    registerCommand(QStringLiteral("actRedo"), actRedoExecute);
+}

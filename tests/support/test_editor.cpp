@@ -1,0 +1,51 @@
+#include "support/test_editor.h"
+
+#include "model/hw_path.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+bool inInches(const THW_Options& o)
+{
+    return o.LengthFormatSettings().UnitMode == umIN;
+}
+
+} // namespace
+
+TTestEditor::TTestEditor()
+{
+    // The document starts with its first snapshot, as a window's does.
+    FState.UndoHistory().pushUndoSnapshot();
+}
+
+void TTestEditor::pushUndoSnapshot()
+{
+    ++UndoPushes;
+    FState.UndoHistory().pushUndoSnapshot();
+}
+
+void TTestEditor::deselectAll()
+{
+    ++Deselects;
+    for (THW_Path* s : FState.PathList().shapes())
+        s->SetSelected(false);
+}
+
+int TTestEditor::getSelectedPalletIndex() const
+{
+    return FPalette.getSelectedPalletIndex();
+}
+
+double TTestEditor::lengthOf(const QString& name) const
+{
+    const double v = valueOf(name);
+    return inInches(FOptions) ? v * kMmPerInch : v;
+}
+
+void TTestEditor::setLength(const QString& name, double mm)
+{
+    setValue(name, inInches(FOptions) ? mm / kMmPerInch : mm);
+}
