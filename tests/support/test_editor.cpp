@@ -1,5 +1,6 @@
 #include "support/test_editor.h"
 
+#include "app/register_commands.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
@@ -17,6 +18,8 @@ bool inInches(const THW_Options& o)
 
 TTestEditor::TTestEditor()
 {
+    // The same commands and tools as a window's.
+    registerBuiltInCommands();
     // The document starts with its first snapshot, as a window's does.
     FState.UndoHistory().pushUndoSnapshot();
 }
