@@ -20,6 +20,10 @@ TTestEditor::TTestEditor()
 {
     // The same commands and tools as a window's.
     registerBuiltInCommands();
+    // Routines of the document that repaint or record an undo step themselves
+    // reach this editor, as they reach a window.
+    FState.FOnPushUndoSnapshot = [this] { pushUndoSnapshot(); };
+    FState.FOnRepaint = [this] { repaintDrawingArea(); };
     // The document starts with its first snapshot, as a window's does.
     FState.UndoHistory().pushUndoSnapshot();
 }

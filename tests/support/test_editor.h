@@ -18,6 +18,8 @@
 class TTestEditor : public TEditor {
 public:
     TTestEditor();
+    TTestEditor(const TTestEditor&) = delete;
+    TTestEditor& operator=(const TTestEditor&) = delete;
 
     THWState& state() override { return FState; }
     const THWState& state() const override { return FState; }
