@@ -3,7 +3,7 @@
 // that parse, save at most two times.
 #include "bench_document.h"
 
-#include "files/project_duplicates.h"
+#include "editing/delete_shapes.h"
 #include "files/project_file.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
@@ -60,7 +60,7 @@ void BM_ProjectOpen(benchmark::State& st)
         THWState& state = *opened;
         adoptProjectContent(state, r.content);
         state.UndoHistory().pushUndoSnapshot();
-        benchmark::DoNotOptimize(countOrDeleteProjectDuplicates(state, true));
+        benchmark::DoNotOptimize(countOrDeleteDuplicates(state, true));
         st.PauseTiming();
         // Freeing the previous document is not part of opening this one.
         previous = std::move(opened);

@@ -17,6 +17,7 @@
 #include "app/side_panels.h"
 #include "app/shell_clock.h"
 #include "canvas/canvas_tool.h"
+#include "canvas/command_table.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -60,6 +61,8 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installSidePanelBehaviour();
     installMandalaItems(*this);
     installGenerators(*this);
+    // The middle click deletes as the Delete command does.
+    canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     FormCreate();
 }
 

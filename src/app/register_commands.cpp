@@ -1,5 +1,6 @@
 #include "app/register_commands.h"
 
+#include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 
 void registerBuiltInCommands()
@@ -9,4 +10,5 @@ void registerBuiltInCommands()
         return;
     done = true;
     registerEditingCommands();
+    registerShapeCommands();
 }

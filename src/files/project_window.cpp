@@ -5,7 +5,7 @@
 #include "app/frm_hidewright.h"
 #include "app/multilang.h"
 #include "app/prompts.h"
-#include "files/project_duplicates.h"
+#include "editing/shape_commands.h"
 #include "files/project_file.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
@@ -202,12 +202,12 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     doc.setLastChangeTime(QDateTime());
     doc.setLastSavedTime(QDateTime());
 
-    const int duplicates = countOrDeleteProjectDuplicates(hwState(), true);
+    const int duplicates = countOrDeleteDuplicates(hwState(), true);
     if (duplicates > 0) {
         const QString ask = tr("num_duplicates") + QString::number(duplicates) + QStringLiteral("\r\n") +
                             tr("ask_duplicates_deleted");
         if (TPrompts::messageDlg(ask, TMsgDlgType::Confirmation, mbYes | mbNo, this) == mrYes) {
-            const int deleted = countOrDeleteProjectDuplicates(hwState(), false);
+            const int deleted = countOrDeleteDuplicates(hwState(), false, deleteEnvOf(*this));
             TPrompts::messageDlg(tr("duplicates_deleted") + QString::number(deleted), TMsgDlgType::Information, mbOK,
                                  this);
         }

@@ -1,7 +1,8 @@
 // The project file: the exact writer, the reader's repairs and refusals, and
 // the meeting points a loaded document gets.
-#include "files/project_duplicates.h"
 #include "files/project_file.h"
+
+#include "editing/delete_shapes.h"
 
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -234,9 +235,9 @@ TEST(ProjectDuplicates, CountsWithoutChangingThenDeletes)
     ASSERT_TRUE(r.ok);
     THWState state;
     adoptProjectContent(state, r.content);
-    EXPECT_EQ(countOrDeleteProjectDuplicates(state, true), 3);
+    EXPECT_EQ(countOrDeleteDuplicates(state, true), 3);
     EXPECT_EQ(state.PathList().Count(), 5);
-    EXPECT_EQ(countOrDeleteProjectDuplicates(state, false), 3);
+    EXPECT_EQ(countOrDeleteDuplicates(state, false), 3);
     EXPECT_EQ(ids(state.PathList()), (std::vector<int>{1, 5}));
 }
 
