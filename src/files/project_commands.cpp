@@ -76,6 +76,15 @@ void TfrmHidewright::installProjectCommands()
     for (const auto& k : keys)
         if (QAction* a = action(QString::fromLatin1(k.first)))
             a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"actNewProject", [this] { newProject(); }},
+        {"actLoadProject", [this] { openProject(); }},
+        {"actSaveProject", [this] { saveProjectCommand(); }},
+        {"actSaveProjectAs", [this] { saveProjectAsCommand(); }},
+    };
+    for (const auto& c : commands)
+        if (QAction* a = action(QString::fromLatin1(c.first)))
+            connect(a, &QAction::triggered, this, [run = c.second] { run(); });
     if (memoProject) {
         connect(memoProject, &QPlainTextEdit::textChanged, this, [this] { memoProjectChangeTracking(); });
         memoProject->installEventFilter(new TMemoLeaveFilter(this, memoProject));

@@ -65,10 +65,12 @@ protected:
     }
     QString appDir() const { return QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad")); }
     QString appFile(const char* name) const { return QDir(appDir()).filePath(QString::fromLatin1(name)); }
-    // The terms of use recorded as accepted, as after a user's first start.
+    // The terms of use recorded as accepted, as after a user's first start,
+    // with the demo at start-up turned off (the start stays untitled).
     void writeAcceptedOptions()
     {
-        writeAll(appFile("hw_options.ini"), "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n");
+        writeAll(appFile("hw_options.ini"),
+                 "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n[Demo]\r\nLoadAtStartup=0\r\n");
     }
 
     QTemporaryDir FHome;

@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLockFile>
 #include <QPlainTextEdit>
@@ -305,6 +307,50 @@ TEST_F(ProjectCommandsTest, DemoAtStartOpensOnlyOverAStartThatOpenedNothing)
     EXPECT_EQ(w->FFilename, given);
     EXPECT_EQ(doc().Memo(), QStringLiteral("given"));
     EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('|').toStdString();
+}
+
+TEST_F(ProjectCommandsTest, ActionsAndShortcutsRunTheCommands)
+{
+    TPrompts::setScripted(true);
+    open();
+    const std::pair<const char*, const char*> keys[] = {
+        {"actNewProject", "Ctrl+N"},
+        {"actLoadProject", "Ctrl+O"},
+        {"actSaveProject", "Ctrl+S"},
+        {"actSaveProjectAs", "Ctrl+Shift+S"},
+    };
+    for (const auto& k : keys) {
+        ASSERT_NE(w->action(k.first), nullptr) << k.first;
+        EXPECT_EQ(w->action(k.first)->shortcut(), QKeySequence(QString::fromLatin1(k.second))) << k.first;
+    }
+    // Save As names the project and this window's autosave file goes.
+    drawLine();
+    writeBytes(w->getAutosaveFileName(), "autosaved");
+    const QString first = FDir.filePath("first.hwc");
+    TPrompts::queueText(first);
+    w->action("actSaveProjectAs")->trigger();
+    EXPECT_EQ(w->FFilename, first);
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(w->getAutosaveFileName()));
+    // Save writes the named file again.
+    drawLine(10);
+    writeBytes(w->getAutosaveFileName(), "autosaved");
+    w->action("actSaveProject")->trigger();
+    EXPECT_FALSE(doc().IsChanged());
+    EXPECT_FALSE(QFile::exists(w->getAutosaveFileName()));
+    EXPECT_EQ(readProjectBytes(fileBytes(first), TProjectReadEnv()).content.doc->Count(), 2);
+    // New on the saved document asks nothing.
+    w->action("actNewProject")->trigger();
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+    // Open reads it back.
+    TPrompts::queueText(first);
+    w->action("actLoadProject")->trigger();
+    EXPECT_EQ(doc().Count(), 2);
+    EXPECT_EQ(w->FFilename, first);
+    // The demo command is the window's slot.
+    w->action("actOpenDemoProject")->trigger();
+    EXPECT_TRUE(w->FFilename.endsWith(QStringLiteral("demo/demo_2.0.8_en.hwc")));
 }
 
 // ---- autosave tick --------------------------------------------------------------------------
