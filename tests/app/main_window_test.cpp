@@ -91,12 +91,14 @@ TEST_F(MainWindowTest, CaptionUntitledAndWithProject)
 
 TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
 {
-    writeAcceptedOptions();
+    // A first start after accepting the terms: the demo option is on by
+    // default, so the demo project opens.
+    writeAll(appFile("hw_options.ini"), "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n");
     TfrmHidewright w;
     w.show();
     QTest::qWait(20);
     EXPECT_EQ(w.size(), QSize(1280, 720));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Hidewright CAD ver3.0.2"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("demo_2.0.8_en.hwc - Hidewright CAD ver3.0.2"));
 
     // Eighteen tool buttons in one exclusive group, the select tool pressed.
     ASSERT_TRUE(w.toolGroup->exclusive());

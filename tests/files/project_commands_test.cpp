@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 namespace {
 
 QByteArray fileBytes(const QString& path)
@@ -265,16 +267,22 @@ TEST_F(ProjectCommandsTest, PointerLeavingTheFocusedMemoCommitsItsText)
 
 TEST_F(ProjectCommandsTest, UnpackFailuresAreReportedOnceAndTheStartGoesOn)
 {
-    // Folders and files where the archives' files and folders belong.
-    QDir().mkpath(appFile("repository/repository_index.txt/blocked"));
+    // An old folder where a built-in template belongs, and a file where the
+    // demo folder belongs.
+    QFile index(QStringLiteral(HW_FIXTURES_DIR "/../../resources/builtin/repository/repository_index.txt"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QString blocked = QString::fromLatin1(index.readLine().trimmed()) + QStringLiteral(".hwcr");
+    QDir().mkpath(appFile("repository/" + blocked + "/inside"));
+    const struct utimbuf longAgo {946684800, 946684800};
+    ASSERT_EQ(::utime(QFile::encodeName(appFile("repository/" + blocked)).constData(), &longAgo), 0);
     writeBytes(appFile("demo"), "a file where the demo folder belongs");
     TPrompts::setScripted(true);
     open();
     ASSERT_EQ(TPrompts::messages().size(), 1u);
-    EXPECT_TRUE(TPrompts::messages()[0].contains(QStringLiteral("repository_index.txt")));
+    EXPECT_TRUE(TPrompts::messages()[0].contains(blocked));
     EXPECT_EQ(w->FSystemRepositoryFiles.size(), 39);
     EXPECT_TRUE(QFile::exists(appFile("repository/repository_tree.json")));
-    EXPECT_EQ(QDir(appFile("repository")).entryList({"*.hwcr"}, QDir::Files).size(), 36);
+    EXPECT_EQ(QDir(appFile("repository")).entryList({"*.hwcr"}, QDir::Files).size(), 35);
 
     TPrompts::clearScript();
     TPrompts::setScripted(true);
