@@ -59,7 +59,12 @@ TAcceptedUserFolder::TAcceptedUserFolder(const QByteArray& extraIni)
     QDir().mkpath(dir);
     QFile f(QDir(dir).filePath(QStringLiteral("hw_options.ini")));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        FReady = f.write("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n" + extraIni) > 0;
+        // A user who accepted the terms and turned the demo at start-up off,
+        // unless the test says otherwise.
+        QByteArray ini = "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n" + extraIni;
+        if (!extraIni.contains("[Demo]"))
+            ini += "\r\n[Demo]\r\nLoadAtStartup=0\r\n";
+        FReady = f.write(ini) > 0;
         f.close();
     }
 }

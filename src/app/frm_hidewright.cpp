@@ -18,6 +18,7 @@
 #include "app/shell_clock.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
+#include "files/autosave.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -63,6 +64,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installGenerators(*this);
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
+    installProjectCommands();
     FormCreate();
 }
 
@@ -136,6 +138,9 @@ void TfrmHidewright::FormCreate()
     // 8. Undo and redo stacks: created with the document state (placeholder).
     // 9. A folder that cannot be created ends the creation (the program reports it).
     initAppDataFolders();
+    // The autosave file's number: one whose file does not exist, held by a
+    // lock for the window's life.
+    acquireAutosaveSlot();
     // 10.
     setWindowCaption(QString());
     // 11. The cursor service is QApplication's override cursor.
@@ -180,11 +185,13 @@ void TfrmHidewright::FormCreate()
     // 23. Catalogs (placeholder until the catalog model exists).
     // 24. Document with its first layer; the memo starts collapsed.
     hwState();
+    hwState().UndoHistory().FNow = [] { return documentNow(); };
     // Undo and redo answer their shortcuts from the first moment, not only
     // once the menu command has run.
     attachUndoHistory();
     setMemoExpanded(false);
-    // 25. Parts repository (placeholder).
+    // 25. The built-in parts are unpacked before the repository loads them.
+    extractSystemRepository();
     // 26. Command line, then the terms gate: declining must not consume an
     // autosave file, so the gate runs before the recovery.
     const bool commandLineHandled = processCommandLine();
@@ -207,8 +214,9 @@ void TfrmHidewright::FormCreate()
     }
     // 28.
     refreshLayerList();
-    // 29.
-    if (FOptions->LoadDemoProjectAtStartup())
+    // 29. The demo opens only over a start that opened nothing: never over a
+    // project from the command line or recovered work.
+    if (FOptions->LoadDemoProjectAtStartup() && !recovered && !FProjectFromCommandLine)
         actOpenDemoProjectExecute();
 
     // Commands and buttons start enabled as the empty drawing allows.
@@ -500,8 +508,6 @@ void TfrmHidewright::pushUndoSnapshot()
 }
 
 // ---- timers --------------------------------------------------------------------
-
-void TfrmHidewright::TimerAutoSaveTimer() {}
 
 void TfrmHidewright::timerPrintTimer()
 {

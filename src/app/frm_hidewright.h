@@ -70,6 +70,7 @@ struct TBezierHandleEnv;
 class TCanvasToolSet;
 
 class TJsonValue;
+struct TProjectSession;
 
 // How a project load ended: the file was read, it was not a project (the
 // open project stays), or it could not be read at all (the open project stays).
@@ -491,6 +492,33 @@ public:
     // ends, since shapes, snapshots and the copy buffer point at them.
     std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() { return FUnknownIrons; }
 
+    // ---- project commands, autosave and recovery (files/project_commands.cpp) ----
+    // Marks the document changed, stamping its change time, or unchanged (the
+    // time stays).
+    void setProjectChanged(bool changed);
+    // The save question; true when the caller may drop the document (this
+    // window's autosave file is then deleted).
+    bool confirmSaveChanges();
+    void newProject();
+    void openProject();
+    // Save and Save As; a written project deletes this window's autosave file.
+    bool saveProjectCommand();
+    bool saveProjectAsCommand();
+    QString demoProjectFileName() const;
+    void memoProjectChangeTracking();
+    void memoProjectMouseLeave();
+    // Unpacks the built-in parts into the per-user folder (FSystemRepositoryFiles)
+    // and the demo projects; a failure is reported once and the start goes on.
+    void extractSystemRepository();
+    void extractDemoProjects();
+    QString getAutosaveFileName() const;
+    void deleteAutosaveFile();
+    bool recoverAutosave();
+    // The paths unpacking the system parts gave, one per entry.
+    QStringList FSystemRepositoryFiles;
+    // Set while a project is read or written; the autosave tick waits.
+    bool FProjectIoBusy = false;
+
     // ---- side panels, further windows, update check, documents (side_panels.cpp,
     // shell_commands.cpp) ----------------------------------------------------------
     TSidePanels sidePanels() const;
@@ -538,6 +566,7 @@ public slots:
     // The tool switch; the drawing area's Part fills in the mode effects.
     void sbToolsClick(QObject* Sender);
     void TimerAutoSaveTimer();
+    void actOpenDemoProjectExecute();
     void timerPrintTimer();
     void timerCheckUpdateTimer();
     void actOpenNewWindowExecute();
@@ -590,10 +619,7 @@ private:
     void readOptionsIni();
     bool writeOptionsIni(QString& error);
     bool processCommandLine();
-    bool recoverAutosave();
     bool showStartupDocuments(const QString& ALangID);
-    void actOpenDemoProjectExecute();
-    bool confirmSaveChanges();
     bool saveCatalogShops(QString& error);
     bool saveRepositoryIndex(QString& error);
     bool saveRepositoryTree(QString& error);
@@ -602,10 +628,16 @@ private:
     void fillFontNames();
     bool undoStackEmpty() const;
     void collectOptionsWindowState(TOptionsWindowState& st) const;
-    void setProjectChanged(bool changed);
+    // Project commands and autosave (files/project_commands.cpp).
+    void installProjectCommands();
+    void acquireAutosaveSlot();
+    bool writeOwnAutosave(QString* error);
+    QString translated(const char* key, const char* english) const;
+    TProjectSession& projectSession();
 
     // Owned state.
     std::unique_ptr<TCanvasToolSet> FTools;
+    std::shared_ptr<TProjectSession> FProjectSession;
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
@@ -633,6 +665,7 @@ private:
     bool FStartupAborted = false;
     bool FUndoSnapshotPushed = false;
     bool FUndoHistoryAttached = false;
+    bool FProjectFromCommandLine = false;
     QStringList FExitSaveErrors;
     QHash<QString, QAction*> FActions;
     TfrmOptions* frmOptions = nullptr;

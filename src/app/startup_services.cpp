@@ -116,13 +116,12 @@ bool TfrmHidewright::processCommandLine()
     // The first argument goes once to the project reader; a window started by
     // the new-window command ("--instance-id") skips the autosave recovery.
     installProjectFile();
-    return examineCommandLine(FArguments, [this](const QString& f) { return loadCommandLineProject(this, f); })
-        .handled;
-}
-
-bool TfrmHidewright::recoverAutosave()
-{
-    return false;
+    const TCommandLineOutcome outcome =
+        examineCommandLine(FArguments, [this](const QString& f) { return loadCommandLineProject(this, f); });
+    // A window that was given a project takes over no autosave file and opens
+    // no demo, whether or not the file could be read.
+    FProjectFromCommandLine = outcome.projectTried;
+    return outcome.handled || outcome.projectTried;
 }
 
 bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
@@ -135,22 +134,10 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
         centerOnScreen();
         show();
     }
-    return runStartupDocuments(this, *FOptions, ALangID, {});
+    return runStartupDocuments(this, *FOptions, ALangID, [this] { extractDemoProjects(); });
 }
 
 void TfrmHidewright::refreshLayerList() {}
-
-void TfrmHidewright::actOpenDemoProjectExecute() {}
-
-bool TfrmHidewright::confirmSaveChanges()
-{
-    // An unchanged document closes at once; this window's autosave file goes.
-    const QString autosave =
-        QDir(FAppDataPath).filePath(QStringLiteral("autosave_") + FRandomStr + QStringLiteral(".tmp"));
-    if (QFile::exists(autosave))
-        QFile::remove(autosave);
-    return true;
-}
 
 bool TfrmHidewright::saveCatalogShops(QString&)
 {
@@ -172,7 +159,3 @@ bool TfrmHidewright::undoStackEmpty() const
     return hwState().UndoHistory().UndoCount() == 0;
 }
 
-void TfrmHidewright::setProjectChanged(bool changed)
-{
-    hwState().PathList().setIsChanged(changed);
-}

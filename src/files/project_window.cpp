@@ -6,6 +6,7 @@
 #include "app/multilang.h"
 #include "app/prompts.h"
 #include "editing/shape_commands.h"
+#include "files/autosave.h"
 #include "files/project_file.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
@@ -75,6 +76,7 @@ void TfrmHidewright::installProjectFile()
 
 bool TfrmHidewright::saveProject(QString* error)
 {
+    const TBusyScope busy(FProjectIoBusy);
     if (FFilename.isEmpty())
         return saveProjectAs();
     TShapeList& doc = hwState().PathList();
@@ -96,7 +98,7 @@ bool TfrmHidewright::saveProject(QString* error)
     setProjectChanged(false);
     if (lblStatus)
         lblStatus->setText(QStringLiteral("Saved ") + QFileInfo(FFilename).fileName());
-    doc.setLastSavedTime(QDateTime::currentDateTime());
+    doc.setLastSavedTime(documentNow());
     if (TimerAutoSave) {
         // Its period starts anew.
         TimerAutoSave->stop();
@@ -125,6 +127,7 @@ bool TfrmHidewright::saveProjectAs()
 
 bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* outcome)
 {
+    const TBusyScope busy(FProjectIoBusy);
     auto tr = [this](const char* key) {
         return FMultiLang ? FMultiLang->getTranslation(FLangID, QLatin1String(key)) : QString();
     };

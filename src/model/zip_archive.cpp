@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -11,7 +14,19 @@ QString zipErrorText(zip_error_t* err)
     return QString::fromLocal8Bit(zip_error_strerror(err));
 }
 
-bool isSafeEntryName(const QString& name)
+// DOS date and time fields of a local date-time (two-second steps, 1980 to 2107).
+void toDosTime(const QDateTime& t, zip_uint16_t& dtime, zip_uint16_t& ddate)
+{
+    const QDate d = t.date();
+    const QTime c = t.time();
+    const int year = std::clamp(d.year(), 1980, 2107);
+    dtime = static_cast<zip_uint16_t>((c.hour() << 11) | (c.minute() << 5) | (c.second() / 2));
+    ddate = static_cast<zip_uint16_t>(((year - 1980) << 9) | (d.month() << 5) | d.day());
+}
+
+} // namespace
+
+bool isSafeZipEntryName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         return false;
@@ -23,8 +38,6 @@ bool isSafeEntryName(const QString& name)
             return false;
     return true;
 }
-
-} // namespace
 
 QByteArray zipEntries(const std::vector<TZipEntry>& entries)
 {
@@ -46,6 +59,22 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
         throw TZipError(msg.toStdString());
     }
     for (const TZipEntry& e : entries) {
+        if (e.name.endsWith(QLatin1Char('/'))) {
+            const QByteArray dirName = e.name.toUtf8();
+            const zip_int64_t idx = zip_dir_add(za, dirName.constData(), ZIP_FL_ENC_UTF_8);
+            if (idx < 0) {
+                const QString msg = QString::fromLocal8Bit(zip_strerror(za));
+                zip_discard(za);
+                zip_source_free(src);
+                throw TZipError(msg.toStdString());
+            }
+            if (e.modified.isValid()) {
+                zip_uint16_t dtime = 0, ddate = 0;
+                toDosTime(e.modified, dtime, ddate);
+                zip_file_set_dostime(za, static_cast<zip_uint64_t>(idx), dtime, ddate, 0);
+            }
+            continue;
+        }
         // libzip reads the data when the archive is closed: give it a copy it owns.
         void* copy = malloc(static_cast<size_t>(std::max<qsizetype>(e.data.size(), 1)));
         if (!copy) {
@@ -71,6 +100,11 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
             throw TZipError(msg.toStdString());
         }
         zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
+        if (e.modified.isValid()) {
+            zip_uint16_t dtime = 0, ddate = 0;
+            toDosTime(e.modified, dtime, ddate);
+            zip_file_set_dostime(za, static_cast<zip_uint64_t>(idx), dtime, ddate, 0);
+        }
     }
     if (zip_close(za) < 0) {
         const QString msg = QString::fromLocal8Bit(zip_strerror(za));
@@ -128,7 +162,7 @@ std::vector<TZipEntry> unzipEntries(const QByteArray& archive)
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/')))
             continue;
-        if (!isSafeEntryName(name)) {
+        if (!isSafeZipEntryName(name)) {
             zip_discard(za);
             throw TZipError(("unsafe entry name in ZIP archive: " + name).toStdString());
         }
@@ -166,4 +200,69 @@ QByteArray fromBase64(const QByteArray& text)
     if (!r)
         throw TZipError("not valid Base64 text");
     return *r;
+}
+
+TZipReader::TZipReader(const QByteArray& archive) : FArchive(archive)
+{
+    if (FArchive.isEmpty())
+        throw TZipError("not a readable ZIP archive: no data");
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src =
+        zip_source_buffer_create(FArchive.constData(), static_cast<zip_uint64_t>(FArchive.size()), 0, &err);
+    if (!src) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        throw TZipError(msg.toStdString());
+    }
+    FZip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!FZip) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        zip_source_free(src);
+        throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
+    }
+    const zip_int64_t n = zip_get_num_entries(FZip, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const char* raw = zip_get_name(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!raw || zip_stat_index(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) {
+            zip_discard(FZip);
+            FZip = nullptr;
+            throw TZipError("damaged ZIP entry");
+        }
+        TZipItem item;
+        item.rawName = QByteArray(raw);
+        item.isFolder = item.rawName.endsWith('/');
+        if (st.valid & ZIP_STAT_MTIME)
+            item.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime));
+        item.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        FItems.push_back(item);
+    }
+}
+
+TZipReader::~TZipReader()
+{
+    if (FZip)
+        zip_discard(FZip);
+}
+
+QByteArray TZipReader::read(size_t index) const
+{
+    if (index >= FItems.size())
+        throw TZipError("no such ZIP entry");
+    const quint64 size = FItems[index].size;
+    if (size > static_cast<quint64>(1) << 31)
+        throw TZipError("ZIP entry too large");
+    zip_file_t* zf = zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
+    if (!zf)
+        throw TZipError("cannot open a ZIP entry");
+    QByteArray data;
+    data.resize(static_cast<qsizetype>(size));
+    const zip_int64_t got = size ? zip_fread(zf, data.data(), size) : 0;
+    zip_fclose(zf);
+    if (got < 0 || static_cast<quint64>(got) != size)
+        throw TZipError("damaged ZIP entry data");
+    return data;
 }

@@ -2,6 +2,7 @@
 // ZIP archives in memory (libzip) and Base64 text of them, as the program's
 // files embed images and ship their built-in archives.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <stdexcept>
 #include <vector>
@@ -12,12 +13,48 @@ public:
 };
 
 struct TZipEntry {
-    QString name; // path inside the archive, "/" separated
+    QString name; // path inside the archive, "/" separated; a trailing "/" makes a folder entry
     QByteArray data;
+    // The entry's DOS date and time, read as local time (whole seconds are
+    // kept to two). Invalid: the time of writing.
+    QDateTime modified = QDateTime();
 };
 
-// Builds a deflated archive holding the entries in order.
+// Builds an archive holding the entries in order: files deflated, folder
+// entries stored.
 QByteArray zipEntries(const std::vector<TZipEntry>& entries);
+
+// True for names that stay inside the folder they are extracted into: not
+// empty, not absolute (no leading "/" or "\\", no drive letter) and no ".."
+// part.
+bool isSafeZipEntryName(const QString& name);
+
+// One entry as the archive's central directory lists it.
+struct TZipItem {
+    QByteArray rawName; // the stored name bytes, whatever the archive says of their encoding
+    bool isFolder = false;
+    QDateTime modified; // the DOS date and time, as local time
+    quint64 size = 0;
+};
+
+// An archive opened from memory for listing and reading entry by entry.
+// Throws TZipError for damaged data.
+class TZipReader {
+public:
+    explicit TZipReader(const QByteArray& archive);
+    ~TZipReader();
+    TZipReader(const TZipReader&) = delete;
+    TZipReader& operator=(const TZipReader&) = delete;
+    // Every entry, folders included, in archive order.
+    const std::vector<TZipItem>& items() const { return FItems; }
+    // The uncompressed data of entry `index` (throws TZipError when damaged).
+    QByteArray read(size_t index) const;
+
+private:
+    QByteArray FArchive; // libzip reads from this buffer as long as the reader lives
+    struct zip* FZip = nullptr;
+    std::vector<TZipItem> FItems;
+};
 // Reads every file entry of an archive (folders are skipped). Throws TZipError
 // for damaged data, and for entries whose names would leave the target folder
 // when extracted (absolute paths, "..").

@@ -65,10 +65,12 @@ protected:
     }
     QString appDir() const { return QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad")); }
     QString appFile(const char* name) const { return QDir(appDir()).filePath(QString::fromLatin1(name)); }
-    // The terms of use recorded as accepted, as after a user's first start.
+    // The terms of use recorded as accepted, as after a user's first start,
+    // with the demo at start-up turned off (the start stays untitled).
     void writeAcceptedOptions()
     {
-        writeAll(appFile("hw_options.ini"), "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n");
+        writeAll(appFile("hw_options.ini"),
+                 "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n[Demo]\r\nLoadAtStartup=0\r\n");
     }
 
     QTemporaryDir FHome;
@@ -89,12 +91,14 @@ TEST_F(MainWindowTest, CaptionUntitledAndWithProject)
 
 TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
 {
-    writeAcceptedOptions();
+    // A first start after accepting the terms: the demo option is on by
+    // default, so the demo project opens.
+    writeAll(appFile("hw_options.ini"), "[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=en\r\n");
     TfrmHidewright w;
     w.show();
     QTest::qWait(20);
     EXPECT_EQ(w.size(), QSize(1280, 720));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Hidewright CAD ver3.0.2"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("demo_2.0.8_en.hwc - Hidewright CAD ver3.0.2"));
 
     // Eighteen tool buttons in one exclusive group, the select tool pressed.
     ASSERT_TRUE(w.toolGroup->exclusive());

@@ -79,7 +79,7 @@ protected:
     {
         writeFileBytes(appFile(QStringLiteral("hw_options.ini")),
                        "[Version]\r\nLastLicVer=20240908\r\nAppVersion=3.0.2\r\n[General]\r\nLangID=" +
-                           lang.toUtf8() + "\r\n");
+                           lang.toUtf8() + "\r\n[Demo]\r\nLoadAtStartup=0\r\n");
     }
 
     QTemporaryDir FHome;
