@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -115,16 +116,16 @@ double columnInk(const QImage& img, int x, int y0 = 0, int y1 = -1)
     return s;
 }
 
-// Centres (pixels, ink-weighted) of the dark runs along a row.
-std::vector<double> runCentresInRow(const QImage& img, int y)
+// Centres (pixels, ink-weighted) of the dark runs among `n` samples.
+std::vector<double> runCentres(int n, const std::function<double(int)>& inkAt)
 {
     std::vector<double> centres;
     double sum = 0, weighted = 0;
-    for (int x = 0; x <= img.width(); ++x) {
-        const double d = x < img.width() ? ink(img, x, y) : 0.0;
+    for (int i = 0; i <= n; ++i) {
+        const double d = i < n ? inkAt(i) : 0.0;
         if (d > 0.02) {
             sum += d;
-            weighted += d * (x + 0.5);
+            weighted += d * (i + 0.5);
         } else if (sum > 0) {
             centres.push_back(weighted / sum);
             sum = weighted = 0;
@@ -133,21 +134,14 @@ std::vector<double> runCentresInRow(const QImage& img, int y)
     return centres;
 }
 
+std::vector<double> runCentresInRow(const QImage& img, int y)
+{
+    return runCentres(img.width(), [&](int x) { return ink(img, x, y); });
+}
+
 std::vector<double> runCentresInColumn(const QImage& img, int x)
 {
-    std::vector<double> centres;
-    double sum = 0, weighted = 0;
-    for (int y = 0; y <= img.height(); ++y) {
-        const double d = y < img.height() ? ink(img, x, y) : 0.0;
-        if (d > 0.02) {
-            sum += d;
-            weighted += d * (y + 0.5);
-        } else if (sum > 0) {
-            centres.push_back(weighted / sum);
-            sum = weighted = 0;
-        }
-    }
-    return centres;
+    return runCentres(img.height(), [&](int y) { return ink(img, x, y); });
 }
 
 // Prints the document to a PDF file with the given paper.
