@@ -2,6 +2,7 @@
 // first idle step, showing, the close query, the saves and frees at the end,
 // the per-user folders, the caption and the three timers.
 #include "app/frm_hidewright.h"
+#include "files/print_command.h"
 
 #include "app/expression_overlay.h"
 #include "app/fit_texts.h"
@@ -512,6 +513,7 @@ void TfrmHidewright::pushUndoSnapshot()
 void TfrmHidewright::timerPrintTimer()
 {
     timerPrint->stop();
+    runPrintJob(*this);
 }
 
 void TfrmHidewright::timerCheckUpdateTimer()

@@ -7,6 +7,11 @@
 #include "app/options.h"
 #include "app/unit_switch.h"
 #include "generators/generator_commands.h"
+#include "app/multilang.h"
+#include "files/print_command.h"
+
+#include <QAction>
+#include <QKeySequence>
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -21,6 +26,19 @@ void TfrmHidewright::createDialogs()
     }
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);
+    if (!printPreviewOf(*this)) {
+        TPreviewLink link;
+        link.setProjectChanged = [this] { setProjectChanged(true); };
+        link.translate = [this](const QString& key) {
+            return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : key;
+        };
+        createPrintPreview(*this, link);
+        if (QAction* a = action(QStringLiteral("actPrint"))) {
+            if (a->shortcut().isEmpty())
+                a->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+            connect(a, &QAction::triggered, this, [this] { runPrintCommand(*this); });
+        }
+    }
 }
 
 void TfrmHidewright::actOpenOptionsExecute()

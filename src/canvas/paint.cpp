@@ -10,6 +10,11 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
+#include "files/frm_preview.h"
+#include "files/print_command.h"
+#include "files/print_job.h"
+#include "files/print_layout.h"
+#include "model/shape_list.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -239,6 +244,24 @@ TPaintContext TfrmHidewright::makePaintContext()
         }
         drawScaleBar(canvas, p);
     };
+    // The page frames of the last print job, from the preview that keeps them.
+    if (TfrmPreview* preview = printPreviewOf(*this)) {
+        c.Print.TilePrint = preview->isTiling();
+        // The window's own document: the preview may still point at one that
+        // was closed since.
+        auto pageRect = [this, preview](int page) {
+            const TShapeList& doc = hwState().PathList();
+            if (page < 0 || page >= doc.printPageCount())
+                return TRectF();
+            return printPageRect(preview->FBoundary.TopLeft(), doc.PrintOffset()[size_t(page)], preview->FSetup,
+                                 preview->FCalibrationRatio);
+        };
+        h.printPageRect = pageRect;
+        h.drawPageCutMarks = [this, preview, pageRect](TCanvas& canvas, int page) {
+            canvas.Thickness = 1.0f;
+            drawPageCutMarks(canvas, FView, pageRect(page), preview->tileOverlap());
+        };
+    }
     if (canvasServices.snapCircleTangent)
         h.snapCircleTangent = [this](const THW_Path& p, TPointF& off) {
             return canvasServices.snapCircleTangent(const_cast<THW_Path*>(&p), off);

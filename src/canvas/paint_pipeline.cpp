@@ -9,6 +9,7 @@
 #include "model/shape_list.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,26 @@ void call(const std::function<void(TCanvas&)>& hook, TCanvas& canvas)
         hook(canvas);
 }
 
+// The model rectangle under the whole canvas, per axis (a printed sheet's
+// scales differ by the calibration).
+TRectF sheetRect(const TCanvas& canvas, const TViewTransform& view)
+{
+    const TPointF a = view.screenToRealExact(TPointF(0.0f, 0.0f));
+    const TPointF b = view.screenToRealExact(TPointF(float(canvas.width()), float(canvas.height())));
+    return TRectF(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+bool shapeTouchesSheet(THW_Path& p, const TRectF& sheet, const TPaintContext& ctx)
+{
+    TRectF box = p.getBoundary(false);
+    // The stroke is in device pixels; a millimetre more keeps caps, joins and
+    // hole outlines that the box leaves out.
+    const float scale = std::max(1e-6f, std::min(std::fabs(ctx.View.FScale.x), std::fabs(ctx.View.FScale.y)));
+    const float grow = std::fabs(p.Thickness() * ctx.FPrintLineFactor) / scale + 1.0f;
+    box.Inflate(grow, grow);
+    return box.Left <= sheet.Right && box.Right >= sheet.Left && box.Top <= sheet.Bottom && box.Bottom >= sheet.Top;
+}
+
 void paintShapes(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
 {
     if (!ctx.PathList)
@@ -49,6 +70,8 @@ void paintShapes(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
     TShapePainter painter(canvas, ctx);
     const bool printing = ctx.FIsPrinting;
     const bool selectedOnly = (ctx.FIsPrinting || ctx.FIsPrintPreviewing) && ctx.Print.PrintSelectedShapesOnly;
+    const bool sheetOnly = printing && !ctx.FIsPrintPreviewing;
+    const TRectF sheet = sheetRect(canvas, ctx.View);
     for (THW_Path* p : order) {
         if (!p)
             continue;
@@ -56,9 +79,12 @@ void paintShapes(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
             p->updateId(ctx.Hooks.getNewID());
         if (selectedOnly && !p->Selected())
             continue;
-        // Shapes out of view are skipped by their boxes on screen; printing
-        // and the preview draw every shape.
+        // Shapes out of view are skipped by their boxes on screen; the
+        // preview draws every shape; a printed sheet skips the shapes whose
+        // box, widened by the stroke, misses its paper.
         if (!printing && !p->inRange(visible.TopLeft(), visible.BottomRight(), true))
+            continue;
+        if (sheetOnly && !shapeTouchesSheet(*p, sheet, ctx))
             continue;
         if (!isShapeShown(*p, ctx))
             continue;

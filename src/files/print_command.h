@@ -1,0 +1,43 @@
+#pragma once
+// The print command of the main window and its print job: the checks, the
+// print dialog, the page setup, the preview and the sheets. Every dialog runs
+// through a hook so that tests drive the whole road unattended (a PDF file as
+// the printer, Print or Close pressed in the preview).
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class TfrmHidewright;
+class TfrmPreview;
+
+struct TPrintHooks {
+    // The print dialog; true on OK. Empty: the platform's dialog.
+    std::function<bool(QPrinter& printer)> printDialog;
+    // The page-setup dialog; true on OK. Empty: the platform's dialog.
+    std::function<bool(QPrinter& printer)> pageSetupDialog;
+    // The preview's modal run; returns its modal result. Empty: exec().
+    std::function<int(TfrmPreview& preview)> preview;
+};
+
+// The hooks of the process (tests set them; the program leaves them empty).
+TPrintHooks& printHooks();
+
+// What the preview needs of the window that owns it, given by the window.
+struct TPreviewLink {
+    std::function<void()> setProjectChanged;
+    std::function<QString(const QString& key)> translate;
+};
+
+// Creates the window's preview dialog (object name "frmPreview") once.
+TfrmPreview* createPrintPreview(TfrmHidewright& window, const TPreviewLink& link);
+// The window's preview dialog, null before createDialogs.
+TfrmPreview* printPreviewOf(const TfrmHidewright& window);
+
+// The print command: nothing to print, the calibration hint, the print
+// dialog, a printer check, the page setup; then the print timer is started.
+void runPrintCommand(TfrmHidewright& window);
+
+// The print job the timer runs: the preview, then the sheets when the
+// preview closed with Print. The window's view and flags are not touched;
+// errors become a message.
+void runPrintJob(TfrmHidewright& window);

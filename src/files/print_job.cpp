@@ -1,0 +1,103 @@
+#include "files/print_job.h"
+
+#include "canvas/draw_helpers.h"
+#include "model/shape_list.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+void strokeLines(TCanvas& canvas, const TViewTransform& view, const std::vector<TLineMM>& lines)
+{
+    for (const TLineMM& l : lines)
+        canvas.drawLine(view.realToScreenPt(l.A), view.realToScreenPt(l.B), 1.0f);
+}
+
+}  // namespace
+
+int markedPageCount(const TShapeList& doc)
+{
+    int n = 0;
+    for (bool b : doc.PrintTarget())
+        n += b ? 1 : 0;
+    return n;
+}
+
+TRectF jobPageRect(const TShapeList& doc, int page, const TPrintJobSettings& settings)
+{
+    return printPageRect(settings.BoundaryTopLeft, doc.PrintOffset()[size_t(page)], settings.Setup,
+                         settings.CalibrationRatio);
+}
+
+void drawPageCutMarks(TCanvas& canvas, const TViewTransform& view, const TRectF& page, float overlap)
+{
+    canvas.StrokeColor = 0xFFFF0000u;
+    canvas.Dash = TStrokeDash::Solid;
+    strokeLines(canvas, view, cutMarkLines(page, overlap));
+    canvas.StrokeColor = 0xFF000000u;
+}
+
+void printScaleRuler(TCanvas& canvas, const TViewTransform& view, const TRectF& page, int position, bool inside,
+                     float lineFactor)
+{
+    canvas.setStroke(0xFF000000u, 3.0f * lineFactor, TStrokeDash::Solid);
+    strokeLines(canvas, view, rulerLines(page, position, inside));
+}
+
+void paintSheet(QPainter& painter, int width, int height, TPointF dotsPerInch, const TShapeList& doc, int page,
+                const TPrintJobSettings& settings, const TSheetPaint& paint)
+{
+    const TRectF rect = jobPageRect(doc, page, settings);
+    const TViewTransform view =
+        sheetViewTransform(dotsPerInch, settings.CalibrationRatio, rect.TopLeft(), settings.Setup);
+    painter.save();
+    if (paint)
+        paint(painter, width, height, view, settings.LineFactor);
+    painter.restore();
+
+    TCanvas canvas(painter, width, height);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(1.0);
+    if (settings.TilePrint || !settings.PrintIntoMargin) {
+        canvas.FillColor = 0xFFFFFFFFu;
+        const TPointF paperScale(double(dotsPerInch.x) / 25.4, double(dotsPerInch.y) / 25.4);
+        for (const TRectF& strip : marginStrips(width, height, paperScale, settings.Setup))
+            canvas.fillRect(strip, 1.0f);
+    }
+    if (settings.TilePrint) {
+        canvas.Thickness = 2.0f * settings.LineFactor;
+        drawPageCutMarks(canvas, view, rect, settings.Overlap);
+    }
+    printScaleRuler(canvas, view, rect, doc.PrintScalePos()[size_t(page)], settings.RulerInside,
+                    settings.LineFactor);
+}
+
+TPrintJobResult printDocumentSheets(QPrinter& printer, const TShapeList& doc, const TPrintJobSettings& settings,
+                                    const TSheetPaint& paint)
+{
+    TPrintJobResult result;
+    if (markedPageCount(doc) == 0)
+        return result;
+    printer.setFullPage(true);
+    printer.setResolution(300);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        result.Error = QStringLiteral("The printer could not start the document.");
+        return result;
+    }
+    const TPointF dpi(double(printer.resolution()), double(printer.resolution()));
+    const int n = doc.printPageCount();
+    for (int i = 0; i < n; ++i) {
+        if (!doc.PrintTarget()[size_t(i)])
+            continue;
+        if (result.Sheets > 0 && !printer.newPage()) {
+            result.Error = QStringLiteral("The printer could not start a new sheet.");
+            break;
+        }
+        ++result.Sheets;
+        paintSheet(painter, printer.width(), printer.height(), dpi, doc, i, settings, paint);
+    }
+    painter.end();
+    return result;
+}

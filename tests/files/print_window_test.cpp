@@ -1,0 +1,354 @@
+// The print command and the preview in a window: the road from the command to
+// a PDF file with every dialog answered by a hook, and the page editing of the
+// preview driven by mouse and buttons.
+#include "app/frm_hidewright.h"
+
+#include "app/number_box.h"
+#include "app/options.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "canvas/canvas_test_support.h"
+#include "files/frm_preview.h"
+#include "files/print_command.h"
+#include "files/print_layout.h"
+#include "files/project_file.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void pickPdf(QPrinter& printer, const QString& file, bool landscape = false)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+}
+
+class PrintWindow : public TWindowTest {
+protected:
+    void SetUp() override
+    {
+        TWindowTest::SetUp();
+        TPrompts::setScripted(true);
+        w->createDialogs();
+        pv = printPreviewOf(*w);
+        ASSERT_NE(pv, nullptr);
+        ASSERT_TRUE(dir.isValid());
+        printHooks() = TPrintHooks{};
+        printHooks().printDialog = [this](QPrinter& p) {
+            ++printDialogs;
+            pickPdf(p, file(), landscape);
+            return printDialogAnswer;
+        };
+        printHooks().pageSetupDialog = [this](QPrinter&) {
+            ++pageSetups;
+            return true;
+        };
+        printHooks().preview = [this](TfrmPreview& d) {
+            ++previews;
+            sawPreviewing = d.FDPI > 0.0f && !d.FCache.isNull();
+            if (previewAction)
+                previewAction(d);
+            (pressPrint ? d.btnExecutePrint : d.btnClosePrintPreview)->click();
+            return d.result();
+        };
+    }
+    void TearDown() override
+    {
+        printHooks() = TPrintHooks{};
+        TWindowTest::TearDown();
+    }
+
+    QString file() const { return dir.filePath(QStringLiteral("out.pdf")); }
+
+    // The print command and, as its timer would, the job.
+    void printNow()
+    {
+        w->action(QStringLiteral("actPrint"))->trigger();
+        if (w->timerPrint->isActive())
+            w->timerPrintTimer();
+    }
+
+    int pdfPages()
+    {
+        QPdfDocument pdf;
+        if (pdf.load(file()) != QPdfDocument::Error::None)
+            return -1;
+        return pdf.pageCount();
+    }
+
+    // Lays a preview out over the document without the print command.
+    void layoutPreview(int width = 800, int height = 600)
+    {
+        pv->FProject = &doc();
+        pv->FBoundary = printBoundary(THWState::calcBoundaryOfPaths(doc().shapes()));
+        pickPdf(pv->printer(), file());
+        pv->applyPageSetup();
+        pv->pbPreview->resize(width, height);
+        pv->pbPreviewResize();
+    }
+
+    QPoint pagePoint(int page, float fx = 0.5f, float fy = 0.5f)
+    {
+        const TRectF r = pv->pagePixelRect(page);
+        return QPoint(int(r.Left + r.Width() * fx), int(r.Top + r.Height() * fy));
+    }
+    TAreaMouse previewMouse() const { return TAreaMouse{pv->pbPreview}; }
+
+    TfrmPreview* pv = nullptr;
+    QTemporaryDir dir;
+    bool landscape = false;
+    bool printDialogAnswer = true;
+    bool pressPrint = true;
+    bool sawPreviewing = false;
+    std::function<void(TfrmPreview&)> previewAction;
+    int printDialogs = 0, pageSetups = 0, previews = 0;
+};
+
+}  // namespace
+
+TEST_F(PrintWindow, EmptyDocumentHasNothingToPrint)
+{
+    printNow();
+    EXPECT_EQ(printDialogs, 0);
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_EQ(TPrompts::messages()[0], QStringLiteral("There is nothing to print."));
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(PrintWindow, PrintWritesOneSheetPerMarkedPageAndLeavesTheWindowAsItWas)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    const TViewTransform before = w->view();
+    w->optionsRecord()->setPrintInColor(true);
+    previewAction = [](TfrmPreview& d) {
+        EXPECT_TRUE(d.chkPrintInColor->isChecked());
+        d.chkPreview_RulerInside->setChecked(true);
+    };
+    printNow();
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(pageSetups, 1);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(sawPreviewing);
+    EXPECT_EQ(pdfPages(), 1);
+    EXPECT_TRUE(w->view() == before);
+    EXPECT_FALSE(w->FIsPrinting);
+    EXPECT_FALSE(w->FIsPrintPreviewing);
+    EXPECT_TRUE(w->FIsPrintAreaAvailable);
+    // The two boxes go back into the options.
+    EXPECT_TRUE(w->optionsRecord()->PrintRulerInside());
+    // The calibration hint came first.
+    ASSERT_FALSE(TPrompts::messages().isEmpty());
+    EXPECT_TRUE(TPrompts::messages()[0].contains(QStringLiteral("100")));
+}
+
+TEST_F(PrintWindow, CancelAndCloseLeaveNoFile)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    printDialogAnswer = false;
+    printNow();
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(QFile::exists(file()));
+
+    printDialogAnswer = true;
+    pressPrint = false;
+    printNow();
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(PrintWindow, NoMarkedPageMeansNoJobAndNothingToPrint)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    doc().PrintTarget()[0] = false;
+    printNow();
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_TRUE(TPrompts::messages().contains(QStringLiteral("There is nothing to print.")));
+}
+
+TEST_F(PrintWindow, PagesAddedInThePreviewAreSavedAndPrinted)
+{
+    line(Pt(0, 0), Pt(400, 100));  // wider than two A4 pages
+    previewAction = [](TfrmPreview& d) {
+        d.btnAddPage->click();
+        d.btnAddPage->click();
+    };
+    printNow();
+    EXPECT_EQ(doc().printPageCount(), 3);
+    EXPECT_TRUE(doc().IsChanged());
+    EXPECT_EQ(pdfPages(), 3);
+
+    // Saving and reading back keeps the pages, offsets in millimetres.
+    const QByteArray bytes = projectFileBytes(doc(), {});
+    TProjectReadEnv env;
+    TProjectReadResult r = readProjectBytes(bytes, env);
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    ASSERT_EQ(r.content.doc->printPageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(r.content.doc->PrintOffset()[size_t(i)].x, doc().PrintOffset()[size_t(i)].x);
+        EXPECT_FLOAT_EQ(r.content.doc->PrintOffset()[size_t(i)].y, doc().PrintOffset()[size_t(i)].y);
+    }
+    EXPECT_FLOAT_EQ(doc().PrintOffset()[1].x, 180.0f);  // one printable A4 width further
+}
+
+TEST_F(PrintWindow, AFarPageOffsetAndATinyDrawingPreviewAndPrint)
+{
+    line(Pt(0, 0), Pt(0.05, 0));
+    doc().addPrintPage(Pt(1e6, 1e6), true, 0);
+    printNow();
+    EXPECT_EQ(pdfPages(), 2);
+}
+
+// ---- the preview's pages ---------------------------------------------------------------------------
+
+TEST_F(PrintWindow, PreviewControlsHaveTheirRangesAndDefaults)
+{
+    EXPECT_EQ(pv->windowTitle(), QStringLiteral("Print Preview"));
+    struct Box {
+        const char* name;
+        double lo, hi, value;
+    } boxes[] = {{"nbPrintLineThickFactor", 0.1, 10, 1}, {"nbPreview_TileX", 1, 20, 2}, {"nbTileOverlapLen", 0, 20, 10}};
+    for (const Box& b : boxes) {
+        auto* nb = pv->findChild<TNumberBox*>(QString::fromLatin1(b.name));
+        ASSERT_NE(nb, nullptr) << b.name;
+        EXPECT_DOUBLE_EQ(nb->min(), b.lo) << b.name;
+        EXPECT_DOUBLE_EQ(nb->max(), b.hi) << b.name;
+        EXPECT_DOUBLE_EQ(nb->value(), b.value) << b.name;
+    }
+    struct Check {
+        const char* name;
+        bool on;
+    } checks[] = {{"chkPrintStitchingHoleAsDot", false}, {"chkShowNotForPrintLines", true},
+                  {"chkPrintIntoMergin", true},          {"chkPrintSelectedShapesOnly", false},
+                  {"chkTilePrint", false}};
+    for (const Check& c : checks) {
+        auto* box = pv->findChild<QCheckBox*>(QString::fromLatin1(c.name));
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->isChecked(), c.on) << c.name;
+    }
+    for (const char* name : {"btnExecutePrint", "btnClosePrintPreview", "btnPageSetup", "btnAddPage", "btnRemovePage"})
+        EXPECT_NE(pv->findChild<QPushButton*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_FALSE(pv->btnRemovePage->isEnabled());
+}
+
+TEST_F(PrintWindow, AddedPagesWrapUnderPageZeroAndRemovingKeepsOneRuler)
+{
+    line(Pt(0, 0), Pt(400, 100));
+    layoutPreview();
+    doc().PrintScalePos()[0] = 4;  // page 0 without rulers
+    for (int i = 0; i < 3; ++i)
+        pv->btnAddPage->click();
+    ASSERT_EQ(doc().printPageCount(), 4);
+    EXPECT_TRUE(pv->btnRemovePage->isEnabled());
+    // Boundary 415 mm wide; pages 180: 0, 180, 360, then a new row.
+    EXPECT_FLOAT_EQ(doc().PrintOffset()[2].x, 360.0f);
+    EXPECT_FLOAT_EQ(doc().PrintOffset()[3].x, 0.0f);
+    EXPECT_FLOAT_EQ(doc().PrintOffset()[3].y, 267.0f);
+
+    for (int i = 0; i < 3; ++i)
+        pv->btnRemovePage->click();
+    EXPECT_EQ(doc().printPageCount(), 1);
+    EXPECT_FALSE(pv->btnRemovePage->isEnabled());
+    EXPECT_EQ(doc().PrintScalePos()[0], 0);  // the rulers went with the removed pages
+    pv->btnRemovePageClick();                // refused with one page
+    EXPECT_EQ(doc().printPageCount(), 1);
+}
+
+TEST_F(PrintWindow, TilesFollowTheirGridAndADragMovesAllOfThem)
+{
+    line(Pt(0, 0), Pt(300, 500));
+    layoutPreview();
+    pv->chkTilePrint->setChecked(true);
+    EXPECT_FALSE(pv->chkPrintIntoMergin->isChecked());
+    EXPECT_FALSE(pv->chkPrintIntoMergin->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        pv->btnAddPage->click();
+    ASSERT_EQ(doc().printPageCount(), 5);
+    // 2 per row, overlap 10: page 3 is one column right and one row down.
+    EXPECT_FLOAT_EQ(doc().PrintOffset()[3].x, 170.0f);
+    EXPECT_FLOAT_EQ(doc().PrintOffset()[3].y, 257.0f);
+
+    // Dragging tile 3 by 20 pixels moves the whole grid by 20 / scale mm.
+    const float s = pv->FView.FScale.x;
+    doc().setIsChanged(false);
+    const QPoint from = pagePoint(3);
+    previewMouse().drag({from, from + QPoint(10, 0), from + QPoint(20, 0)});
+    EXPECT_NEAR(doc().PrintOffset()[0].x, 20.0 / s, 1e-3);
+    EXPECT_NEAR(doc().PrintOffset()[3].x, 170.0 + 20.0 / s, 1e-3);
+    EXPECT_TRUE(doc().IsChanged());
+
+    // A layout that moves nothing does not mark the document changed.
+    doc().setIsChanged(false);
+    pv->pbPreviewResize();
+    EXPECT_FALSE(doc().IsChanged());
+
+    pv->chkTilePrint->setChecked(false);
+    EXPECT_TRUE(pv->chkPrintIntoMergin->isEnabled());
+}
+
+TEST_F(PrintWindow, ClicksCycleTheRulerAndRightClicksTogglePrinting)
+{
+    line(Pt(0, 0), Pt(100, 100));
+    layoutPreview();
+    const QPoint at = pagePoint(0);
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+        previewMouse().click(at);
+        seen.push_back(doc().PrintScalePos()[0]);
+    }
+    // The only page with rulers skips "none".
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
+    // A press and release 3 pixels apart is a drag, not a click.
+    previewMouse().drag({at, at + QPoint(3, 0)});
+    EXPECT_EQ(doc().PrintScalePos()[0], 1);
+
+    previewMouse().drag({at}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(doc().PrintTarget()[0]);
+    previewMouse().drag({at}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(doc().PrintTarget()[0]);
+    // A press outside every page starts nothing.
+    const TPointF before = doc().PrintOffset()[0];
+    previewMouse().drag({QPoint(799, 599), QPoint(700, 500)});
+    EXPECT_TRUE(doc().PrintOffset()[0].exactlyEquals(before));
+}
+
+TEST_F(PrintWindow, ResizingThePreviewKeepsEveryPageOnItsPartOfThePattern)
+{
+    line(Pt(0, 0), Pt(400, 300));
+    layoutPreview(800, 600);
+    pv->btnAddPage->click();
+    const TRectF a0 = pv->getPrintPageRect(0), a1 = pv->getPrintPageRect(1);
+    const float before = pv->FView.FScale.x;
+    layoutPreview(400, 300);
+    EXPECT_NEAR(pv->FView.FScale.x, before / 2, 1e-4);
+    EXPECT_EQ(pv->getPrintPageRect(0), a0);
+    EXPECT_EQ(pv->getPrintPageRect(1), a1);
+    // A zero-size box lays out nothing and keeps the pages.
+    pv->pbPreview->resize(0, 0);
+    pv->pbPreviewResize();
+    EXPECT_EQ(pv->getPrintPageRect(1), a1);
+}
+
+TEST_F(PrintWindow, CalibrationShrinksThePreviewPages)
+{
+    line(Pt(0, 0), Pt(100, 100));
+    layoutPreview();
+    const float plain = pv->getPrintPageRect(0).Width();
+    pv->FCalibrationRatio = printCalibrationScale(210, 297, Pt(98, 100));
+    pv->pbPreviewResize();
+    EXPECT_NEAR(pv->getPrintPageRect(0).Width(), plain * 0.98, 1e-3);
+}
