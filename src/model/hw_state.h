@@ -7,6 +7,8 @@
 #include "model/intersections.h"
 #include "model/shape_list.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +49,13 @@ public:
     int getNewID();
     // FLastID := the largest shape id or group id of the document (0 when empty).
     void updateLastId();
+
+    // ---- groups -------------------------------------------------------------------
+    // The bounding box of each group by group id, kept from the first time it
+    // is asked for. Every change of the document ends in an undo snapshot, and
+    // pushing, restoring or clearing snapshots empties it (as does clearing the
+    // drawing), so a box never outlives the positions it was taken from.
+    QHash<int, TRectF> FGroupBoundary;
 
     // ---- hooks to the window ------------------------------------------------------
     // Repaint the drawing area and the rulers.

@@ -776,6 +776,60 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
     }
 }
 
+void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                                TIntersections& intersections, const std::vector<THW_Path*>& moved)
+{
+    // Boxes of the partners first (by their index in `paths`), then of the
+    // moved shapes; one sweep finds every overlapping partner of each moved
+    // shape. A moved shape is also a partner of the others, as it is when
+    // they are added one by one.
+    struct Entry {
+        size_t index;  // in `paths`, or in `moved` for a moved entry
+        bool isMoved;
+    };
+    std::vector<Entry> entries;
+    std::vector<TBox> boxes;
+    entries.reserve(paths.size() + moved.size());
+    boxes.reserve(paths.size() + moved.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        THW_Path* p = paths[i];
+        if (p && isPartnerKind(p)) {
+            entries.push_back({i, false});
+            boxes.push_back(meetingBox(p));
+        }
+    }
+    for (size_t i = 0; i < moved.size(); ++i) {
+        THW_Path* p = moved[i];
+        if (p && isPartnerKind(p)) {
+            entries.push_back({i, true});
+            boxes.push_back(meetingBox(p));
+        }
+    }
+    std::vector<std::vector<size_t>> partners(moved.size());
+    for (const auto& [x, y] : overlappingPairs(boxes)) {
+        const Entry& a = entries[x];
+        const Entry& b = entries[y];
+        if (a.isMoved == b.isMoved)
+            continue;
+        const Entry& m = a.isMoved ? a : b;
+        const Entry& q = a.isMoved ? b : a;
+        partners[m.index].push_back(q.index);
+    }
+    for (size_t k = 0; k < moved.size(); ++k) {
+        THW_Path* path = moved[k];
+        if (!path || !isPartnerKind(path))
+            continue;
+        std::vector<size_t>& list = partners[k];
+        if (list.empty())
+            continue;
+        // The partners in the order of `paths`, as the one-by-one route meets them.
+        std::sort(list.begin(), list.end());
+        TNewcomer n(doc, path);
+        for (size_t j : list)
+            addMeetingPointsWith(doc, intersections, n, paths[j]);
+    }
+}
+
 namespace {
 
 // Two circles whose centres lie farther apart than 1.1 times each one's

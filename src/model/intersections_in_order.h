@@ -9,3 +9,15 @@ class TShapeList;
 // far side of an independent layer are no partners), without looking at pairs
 // whose boxes lie apart.
 void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections);
+
+#include <vector>
+
+class THW_Path;
+
+// Adds the meeting points of each shape of `moved`, in that order, with the
+// shapes of `paths`, exactly as calling addPathIntersectionsOf once per moved
+// shape would (same points, same order), but in one pass: partners whose box
+// lies apart from a moved shape's box are never looked at. Shapes of `moved`
+// that take part in no meeting points are skipped.
+void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                                TIntersections& intersections, const std::vector<THW_Path*>& moved);

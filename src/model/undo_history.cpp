@@ -292,6 +292,8 @@ QDateTime TUndoHistory::now() const
 
 void TUndoHistory::stacksChanged() const
 {
+    // The shapes may stand elsewhere now: group boxes are taken anew.
+    FState.FGroupBoundary.clear();
     if (FOnStacksChanged)
         FOnStacksChanged();
 }
@@ -515,6 +517,7 @@ void TUndoHistory::clearDrawing()
     FState.Intersections().clear();
     FState.StitchIntersections().clear();
     FState.PathList().clearAll();
+    FState.FGroupBoundary.clear();
 }
 
 void freePathList(TShapeList& list)

@@ -1,5 +1,6 @@
 #include "model/hw_path.h"
 #include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -461,4 +463,77 @@ TEST(PointNearOutline, WithinATenthOfAMillimetre)
     auto c = circle(2, P(0, 0), 10);
     EXPECT_TRUE(isPointNearPathOutline(c.get(), P(5, 0)));
     EXPECT_FALSE(isPointNearPathOutline(c.get(), P(0, 0)));
+}
+
+TEST(AddPathIntersectionsOfMany, SameAsAddingTheMovedShapesOneByOne)
+{
+    // Layers: 0 plain, 1 independent, 2 hidden; a mix of kinds, and a moved
+    // set that holds some of every kind and layer, in an order unlike the
+    // document's.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> pos(0.0f, 100.0f), size(2.0f, 30.0f), ang(0.0f, 360.0f);
+    Doc d;
+    d.list.addLayer(1, QStringLiteral("Own"), true);
+    d.list.setIsIndependentLayer(1, true);
+    d.list.addLayer(2, QStringLiteral("Hidden"), false);
+    TPrickingIron iron;
+    std::vector<THW_Path*> all;
+    for (int i = 0; i < 150; ++i) {
+        const TPointF p(pos(rng), pos(rng));
+        const int layer = i % 6 == 0 ? 1 : (i % 6 == 1 ? 2 : 0);
+        switch (i % 5) {
+        case 0: all.push_back(d.put(line(i, p, {pos(rng), pos(rng)}), layer)); break;
+        case 1:
+            all.push_back(
+                d.put(bezier(i, p, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}), layer));
+            break;
+        case 2: all.push_back(d.put(arc(i, p, size(rng), ang(rng), ang(rng) - 180.0f), layer)); break;
+        case 3: all.push_back(d.put(circle(i, p, size(rng)), layer)); break;
+        default: {
+            auto h = newPath(i);
+            h->createStichPath(p, false, &iron, 0, 0);
+            all.push_back(d.put(std::move(h), layer));
+        }
+        }
+    }
+    // Joints: a line ending on a circle and two lines meeting end to end.
+    all.push_back(d.put(circle(600, P(50, 50), 20)));
+    all.push_back(d.put(line(601, P(60, 50), P(90, 50))));
+    all.push_back(d.put(line(602, P(90, 50), P(90, 80))));
+
+    std::vector<THW_Path*> moved;
+    for (size_t k = 0; k < all.size(); k += 3)
+        moved.push_back(all[k]);
+    std::reverse(moved.begin(), moved.end());
+    moved.push_back(all[all.size() - 2]);
+
+    TIntersections one, many;
+    rebuildIntersections(d.list, one);
+    rebuildIntersections(d.list, many);
+    std::vector<const THW_Path*> gone(moved.begin(), moved.end());
+    one.removeOf(gone);
+    many.removeOf(gone);
+    for (THW_Path* m : moved)
+        addPathIntersectionsOf(d.list, d.list.shapes(), one, m);
+    addPathIntersectionsOfMany(d.list, d.list.shapes(), many, moved);
+
+    ASSERT_EQ(one.Count(), many.Count());
+    EXPECT_GT(one.Count(), 100);
+    for (int k = 0; k < one.Count(); ++k) {
+        EXPECT_TRUE(one[k]->Point().exactlyEquals(many[k]->Point())) << k;
+        EXPECT_EQ(one[k]->Path1(), many[k]->Path1()) << k;
+        EXPECT_EQ(one[k]->Path2(), many[k]->Path2()) << k;
+        EXPECT_EQ(one[k]->IsCrossing(), many[k]->IsCrossing()) << k;
+    }
+    // Nothing of a hidden layer was met by the moved shapes of other layers.
+    for (const TIntersection* it : many) {
+        const bool hidden1 = it->Path1()->LayerID() == 2, hidden2 = it->Path2()->LayerID() == 2;
+        if (hidden1 != hidden2) {
+            const THW_Path* visible = hidden1 ? it->Path2() : it->Path1();
+            const THW_Path* hidden = hidden1 ? it->Path1() : it->Path2();
+            const bool visibleMoved = std::find(moved.begin(), moved.end(), visible) != moved.end();
+            const bool hiddenMoved = std::find(moved.begin(), moved.end(), hidden) != moved.end();
+            EXPECT_FALSE(visibleMoved && !hiddenMoved);
+        }
+    }
 }
