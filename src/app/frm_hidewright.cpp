@@ -17,6 +17,7 @@
 #include "app/side_panels.h"
 #include "app/shell_clock.h"
 #include "canvas/canvas_tool.h"
+#include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -174,7 +175,8 @@ void TfrmHidewright::FormCreate()
     chooseLanguage();
     // 22.
     chooseDefaultFont();
-    // 23. Catalogs (placeholder until the catalog model exists).
+    // 23. Leather catalogs.
+    loadCatalogShops();
     // 24. Document with its first layer; the memo starts collapsed.
     hwState();
     // Undo and redo answer their shortcuts from the first moment, not only

@@ -152,11 +152,6 @@ bool TfrmHidewright::confirmSaveChanges()
     return true;
 }
 
-bool TfrmHidewright::saveCatalogShops(QString&)
-{
-    return true;
-}
-
 bool TfrmHidewright::saveRepositoryIndex(QString&)
 {
     return true;
