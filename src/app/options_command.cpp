@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/unit_switch.h"
 #include "generators/generator_commands.h"
+#include "materials/frm_catalog_item.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -19,6 +20,8 @@ void TfrmHidewright::createDialogs()
         frmOptions = new TfrmOptions(this);
         frmOptions->setObjectName(QStringLiteral("frmOptions"));
     }
+    if (!frmCatalogItem)
+        frmCatalogItem = new TfrmCatalogItem(this);
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);
 }

@@ -3,6 +3,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/prompts.h"
+#include "materials/frm_catalog_item.h"
 #include "materials/leather_catalog.h"
 #include "test_support.h"
 
@@ -72,6 +73,14 @@ TEST_F(CatalogWindow, ShopsFillTheShopListAndExitWritesTheIndex)
         EXPECT_EQ(combo->currentIndex(), 0);
         ASSERT_NE(w.catalogDict(), nullptr);
         EXPECT_EQ(combo->itemData(1).value<void*>(), static_cast<void*>(w.catalogDict()->shop(1)));
+        // The leather item editor is made once with the other dialogs.
+        w.createDialogs();
+        TfrmCatalogItem* editor = w.catalogItemDialog();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->objectName(), QStringLiteral("frmCatalogItem"));
+        EXPECT_EQ(editor->parent(), &w);
+        w.createDialogs();
+        EXPECT_EQ(w.catalogItemDialog(), editor);
         w.FormDestroy();
         errors = w.exitSaveErrors();
     }
