@@ -5,7 +5,7 @@
 #include "model/bounded_file.h"
 #include "model/picture_archive.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGraphicsLineItem>
@@ -331,8 +331,9 @@ void TfrmCatalogItem::setImage(const QImage& bitmap, float dpi)
         FImageLoaded = false;
     }
     nbCatalogItemDPI->setValue(dpi);
+    // No pending events are processed here: the dialog is made while other
+    // windows wait for their own events (a queued click must reach its dialog).
     placeRuler();
-    QCoreApplication::processEvents();
     FImageUpdating = false;
 }
 
