@@ -1,5 +1,6 @@
 #include "materials/frm_catalog_item.h"
 
+#include "app/named_controls.h"
 #include "app/number_box.h"
 #include "app/prompts.h"
 #include "model/bounded_file.h"
@@ -43,29 +44,9 @@ TfrmCatalogItem::TModalRunner& modalRunner()
     return runner;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 TNumberBox* numberBox(QWidget* parent, const char* name, double lo, double hi, int digits, double step, double value)
 {
-    auto* nb = new TNumberBox(parent);
-    nb->setObjectName(QString::fromLatin1(name));
-    nb->setRange(lo, hi);
-    nb->setDecimalDigits(digits);
-    nb->setVertIncrement(step);
-    nb->setHorzIncrement(step);
+    TNumberBox* nb = makeNamedNumberBox(parent, name, digits, lo, hi, step);
     nb->setValue(value);
     return nb;
 }
@@ -194,18 +175,18 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     };
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    addRow(label(this, "lblName", QStringLiteral("Item Name:")), edName);
+    addRow(makeNamedLabel(this, "lblName", "Item Name:"), edName);
     edURL = new QLineEdit(this);
     edURL->setObjectName(QStringLiteral("edURL"));
-    addRow(label(this, "lblURL", QStringLiteral("URL:")), edURL);
+    addRow(makeNamedLabel(this, "lblURL", "URL:"), edURL);
     memoMemo = new QPlainTextEdit(this);
     memoMemo->setObjectName(QStringLiteral("memoMemo"));
-    addRow(label(this, "lblMemo", QStringLiteral("Memo:")), memoMemo);
+    addRow(makeNamedLabel(this, "lblMemo", "Memo:"), memoMemo);
     cmbCatalogItemCategory = new QComboBox(this);
     cmbCatalogItemCategory->setObjectName(QStringLiteral("cmbCatalogItemCategory"));
     cmbCatalogItemCategory->addItem(QStringLiteral("Leather"));
     cmbCatalogItemCategory->setCurrentIndex(0);
-    addRow(label(this, "lblCategory", QStringLiteral("Category:")), cmbCatalogItemCategory);
+    addRow(makeNamedLabel(this, "lblCategory", "Category:"), cmbCatalogItemCategory);
     auto* priceRow = new QHBoxLayout;
     nbCatalogItemUnitPrice = numberBox(this, "nbCatalogItemUnitPrice", 0.0, 100000000000.0, 2, 1.0, 0.0);
     edCatalogItemUnit = new QLineEdit(this);
@@ -213,26 +194,26 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     edCatalogItemUnit->setPlaceholderText(QStringLiteral("Unit"));
     priceRow->addWidget(nbCatalogItemUnitPrice, 1);
     priceRow->addWidget(edCatalogItemUnit, 1);
-    form->addWidget(label(this, "lblUnitPrice", QStringLiteral("Unit Price:")), row, 0, Qt::AlignRight);
+    form->addWidget(makeNamedLabel(this, "lblUnitPrice", "Unit Price:"), row, 0, Qt::AlignRight);
     form->addLayout(priceRow, row++, 1);
     top->addLayout(form, 1);
 
     // The picture with its controls.
     auto* pic = new QVBoxLayout;
     auto* imgRow = new QHBoxLayout;
-    imgRow->addWidget(label(this, "lblImage", QStringLiteral("Image:")));
-    btnCatalogItemImportImage = button(this, "btnCatalogItemImportImage", QStringLiteral("Import..."));
+    imgRow->addWidget(makeNamedLabel(this, "lblImage", "Image:"));
+    btnCatalogItemImportImage = makeNamedButton(this, "btnCatalogItemImportImage", "Import...");
     imgRow->addWidget(btnCatalogItemImportImage);
     nbCatalogItemDPI = numberBox(this, "nbCatalogItemDPI", 1.0, 10000.0, 1, 1.0, 300.0);
     imgRow->addWidget(nbCatalogItemDPI);
-    imgRow->addWidget(label(this, "lblDPI", QStringLiteral("dpi")));
-    imgRow->addWidget(label(this, "lblScale", QStringLiteral("Scale:")));
+    imgRow->addWidget(makeNamedLabel(this, "lblDPI", "dpi"));
+    imgRow->addWidget(makeNamedLabel(this, "lblScale", "Scale:"));
     nbCatalogItemScale = numberBox(this, "nbCatalogItemScale", 0.1, 1.0, 1, 0.1, 1.0);
     imgRow->addWidget(nbCatalogItemScale);
-    imgRow->addWidget(label(this, "lblImageRotation", QStringLiteral("Image Rotation:")));
+    imgRow->addWidget(makeNamedLabel(this, "lblImageRotation", "Image Rotation:"));
     nbCatalogItemImageRotation = numberBox(this, "nbCatalogItemImageRotation", -180.0, 180.0, 1, 0.1, 0.0);
     imgRow->addWidget(nbCatalogItemImageRotation);
-    imgRow->addWidget(label(this, "lblRulerLength", QStringLiteral("Ruler Length (mm):")));
+    imgRow->addWidget(makeNamedLabel(this, "lblRulerLength", "Ruler Length (mm):"));
     nbCatalogItemRulerLen = numberBox(this, "nbCatalogItemRulerLen", 0.1, 1000.0, 1, 0.1, 10.0);
     imgRow->addWidget(nbCatalogItemRulerLen);
     pic->addLayout(imgRow);
@@ -260,11 +241,11 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     pic->addWidget(ScrollBox1, 1);
 
     auto* selRow = new QHBoxLayout;
-    selRow->addWidget(label(this, "lblAreaSelection", QStringLiteral("Area Selection:")));
-    btnCatalogItemMax = button(this, "btnCatalogItemMax", QStringLiteral("Maximize"));
-    btnCatalogItemSquare = button(this, "btnCatalogItemSquare", QStringLiteral("Square"));
-    btnBringToView = button(this, "btnBringToView", QStringLiteral("Bring To View"));
-    btnCatalogItemReset = button(this, "btnCatalogItemReset", QStringLiteral("Reset"));
+    selRow->addWidget(makeNamedLabel(this, "lblAreaSelection", "Area Selection:"));
+    btnCatalogItemMax = makeNamedButton(this, "btnCatalogItemMax", "Maximize");
+    btnCatalogItemSquare = makeNamedButton(this, "btnCatalogItemSquare", "Square");
+    btnBringToView = makeNamedButton(this, "btnBringToView", "Bring To View");
+    btnCatalogItemReset = makeNamedButton(this, "btnCatalogItemReset", "Reset");
     for (QPushButton* b : {btnCatalogItemMax, btnCatalogItemSquare, btnBringToView, btnCatalogItemReset})
         selRow->addWidget(b);
     selRow->addStretch(1);
@@ -273,8 +254,8 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Button1 = button(this, "Button1", QStringLiteral("OK"));
-    Button2 = button(this, "Button2", QStringLiteral("Cancel"));
+    Button1 = makeNamedButton(this, "Button1", "OK");
+    Button2 = makeNamedButton(this, "Button2", "Cancel");
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     auto* outer = new QVBoxLayout(this);
