@@ -20,6 +20,7 @@
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
 #include "files/autosave.h"
+#include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -183,7 +184,8 @@ void TfrmHidewright::FormCreate()
     chooseLanguage();
     // 22.
     chooseDefaultFont();
-    // 23. Catalogs (placeholder until the catalog model exists).
+    // 23. Leather catalogs.
+    loadCatalogShops();
     // 24. Document with its first layer; the memo starts collapsed.
     hwState();
     hwState().UndoHistory().FNow = [] { return documentNow(); };

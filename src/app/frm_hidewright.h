@@ -63,6 +63,8 @@ struct TSidePanels;
 class TUpdateCheck;
 class TfrmAbout;
 class TfrmOptions;
+class TfrmCatalogItem;
+class THW_CatalogDict;
 class TCanvas;
 struct TLengthFormatSettings;
 struct TSelectionEnv;
@@ -154,6 +156,9 @@ public:
     QString appDataPath() const { return FAppDataPath; }
     QString repositoryPath() const { return FRepositoryPath; }
     QString catalogPath() const { return FCatalogPath; }
+    // The leather catalog (null before creation step 23) and its item editor.
+    THW_CatalogDict* catalogDict() const { return FCatalogDict.get(); }
+    TfrmCatalogItem* catalogItemDialog() const { return frmCatalogItem; }
     QString randomStr() const { return FRandomStr; }
     QString langID() const { return FLangID; }
     // Switches the interface to a language: captions, menu ticks, iron names.
@@ -620,6 +625,7 @@ private:
     bool writeOptionsIni(QString& error);
     bool processCommandLine();
     bool showStartupDocuments(const QString& ALangID);
+    void loadCatalogShops();
     bool saveCatalogShops(QString& error);
     bool saveRepositoryIndex(QString& error);
     bool saveRepositoryTree(QString& error);
@@ -669,6 +675,8 @@ private:
     QStringList FExitSaveErrors;
     QHash<QString, QAction*> FActions;
     TfrmOptions* frmOptions = nullptr;
+    TfrmCatalogItem* frmCatalogItem = nullptr;
+    std::unique_ptr<THW_CatalogDict> FCatalogDict;
 };
 
 // Sets the process-wide number format: a point as decimal separator whatever the

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include "materials/frm_catalog_item.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -24,6 +25,8 @@ void TfrmHidewright::createDialogs()
         frmOptions = new TfrmOptions(this);
         frmOptions->setObjectName(QStringLiteral("frmOptions"));
     }
+    if (!frmCatalogItem)
+        frmCatalogItem = new TfrmCatalogItem(this);
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);
     if (!printPreviewOf(*this)) {

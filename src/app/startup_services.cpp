@@ -139,11 +139,6 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
 
 void TfrmHidewright::refreshLayerList() {}
 
-bool TfrmHidewright::saveCatalogShops(QString&)
-{
-    return true;
-}
-
 bool TfrmHidewright::saveRepositoryIndex(QString&)
 {
     return true;

@@ -2,6 +2,7 @@
 
 #include "model/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -125,12 +126,37 @@ bool TJsonValue::remove(const QString& key)
 
 namespace {
 
+// Printable ASCII that is written as it stands.
+inline bool isPlainJsonChar(char16_t c)
+{
+    return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\' && c != '/';
+}
+
 void writeString(QByteArray& out, const QString& s)
 {
     static const char hex[] = "0123456789ABCDEF";
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    if (out.capacity() < out.size() + n + 2)
+        out.reserve(std::max(out.capacity() * 2, out.size() + n + 2));
     out += '"';
-    for (QChar qc : s) {
-        const char16_t c = qc.unicode();
+    qsizetype i = 0;
+    while (i < n) {
+        // A run of plain characters is copied in one step (long Base64 texts).
+        qsizetype j = i;
+        while (j < n && isPlainJsonChar(p[j]))
+            ++j;
+        if (j > i) {
+            const qsizetype at = out.size();
+            out.resize(at + (j - i));
+            char* d = out.data() + at;
+            for (qsizetype k = i; k < j; ++k)
+                *d++ = static_cast<char>(p[k]);
+            i = j;
+            if (i == n)
+                break;
+        }
+        const char16_t c = p[i++];
         switch (c) {
         case '"': out += "\\\""; continue;
         case '\\': out += "\\\\"; continue;
@@ -142,15 +168,11 @@ void writeString(QByteArray& out, const QString& s)
         case '\t': out += "\\t"; continue;
         default: break;
         }
-        if (c >= 0x20 && c <= 0x7E) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\u";
-            out += hex[(c >> 12) & 0xF];
-            out += hex[(c >> 8) & 0xF];
-            out += hex[(c >> 4) & 0xF];
-            out += hex[c & 0xF];
-        }
+        out += "\\u";
+        out += hex[(c >> 12) & 0xF];
+        out += hex[(c >> 8) & 0xF];
+        out += hex[(c >> 4) & 0xF];
+        out += hex[c & 0xF];
     }
     out += '"';
 }
@@ -325,17 +347,28 @@ private:
     {
         ++FPos; // opening quote
         QString out;
+        const QChar* text = FText.constData();
         while (FPos < FText.size()) {
+            // A run without quote, backslash or control character is taken in one step.
+            qsizetype end = FPos;
+            while (end < FText.size()) {
+                const char16_t r = text[end].unicode();
+                if (r == '"' || r == '\\' || r < 0x20)
+                    break;
+                ++end;
+            }
+            if (end > FPos) {
+                out.append(text + FPos, end - FPos);
+                FPos = static_cast<decltype(FPos)>(end);
+                if (FPos >= FText.size())
+                    break;
+            }
             const QChar qc = FText[FPos++];
             const char16_t c = qc.unicode();
             if (c == '"')
                 return out;
             if (c < 0x20)
                 fail("control character in string");
-            if (c != '\\') {
-                out += qc;
-                continue;
-            }
             if (FPos >= FText.size())
                 fail("unterminated escape");
             const char16_t e = FText[FPos++].unicode();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <array>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -38,6 +40,52 @@ bool isSafeZipEntryName(const QString& name)
             return false;
     return true;
 }
+
+namespace {
+
+// CRC-32 (the ZIP polynomial) of data read back, checked against the entry's.
+quint32 crc32Of(const QByteArray& data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : data)
+        c = table[(c ^ static_cast<quint8>(ch)) & 0xFFu] ^ (c >> 8);
+    return ~c;
+}
+
+// Opens an archive held in memory for reading; throws TZipError when it is not one.
+zip_t* openArchiveForReading(const QByteArray& archive)
+{
+    if (archive.isEmpty())
+        throw TZipError("not a readable ZIP archive: no data");
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &err);
+    if (!src) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        throw TZipError(msg.toStdString());
+    }
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        const QString msg = zipErrorText(&err);
+        zip_error_fini(&err);
+        zip_source_free(src);
+        throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
+    }
+    return za;
+}
+
+} // namespace
 
 QByteArray zipEntries(const std::vector<TZipEntry>& entries)
 {
@@ -133,23 +181,7 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
 
 std::vector<TZipEntry> unzipEntries(const QByteArray& archive)
 {
-    if (archive.isEmpty())
-        throw TZipError("not a readable ZIP archive: no data");
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &err);
-    if (!src) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
-        throw TZipError(msg.toStdString());
-    }
-    zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!za) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
-        zip_source_free(src);
-        throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
-    }
+    zip_t* za = openArchiveForReading(archive);
     std::vector<TZipEntry> out;
     const zip_int64_t n = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -263,6 +295,72 @@ QByteArray TZipReader::read(size_t index) const
     const zip_int64_t got = size ? zip_fread(zf, data.data(), size) : 0;
     zip_fclose(zf);
     if (got < 0 || static_cast<quint64>(got) != size)
+        throw TZipError("damaged ZIP entry data");
+    return data;
+}
+
+QByteArray toBase64Lines(const QByteArray& data)
+{
+    const QByteArray flat = data.toBase64();
+    constexpr qsizetype kLine = 76;
+    QByteArray out;
+    out.reserve(flat.size() + (flat.size() / kLine + 1) * 2);
+    for (qsizetype i = 0; i < flat.size(); i += kLine) {
+        if (i > 0)
+            out += "\r\n";
+        out.append(flat.constData() + i, std::min(kLine, flat.size() - i));
+    }
+    return out;
+}
+
+QByteArray fromBase64Lines(const QByteArray& text)
+{
+    QByteArray compact;
+    compact.reserve(text.size());
+    for (const char c : text)
+        if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+            compact += c;
+    auto r = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        throw TZipError("not valid Base64 text");
+    return *r;
+}
+
+QByteArray zipSingleEntry(const QString& entryName, const QByteArray& data)
+{
+    return zipEntries({{entryName, data}});
+}
+
+QByteArray unzipSingleEntry(const QByteArray& archive, qint64 maxBytes)
+{
+    zip_t* za = openArchiveForReading(archive);
+    // The archive is closed on every way out.
+    const std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, [](zip_t* z) { zip_discard(z); });
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    if (n != 1)
+        throw TZipError(QStringLiteral("the archive holds %1 entries, not one").arg(n).toStdString());
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        throw TZipError("damaged ZIP entry");
+    if (maxBytes < 0 || st.size > static_cast<zip_uint64_t>(maxBytes))
+        throw TZipError(QStringLiteral("the ZIP entry declares %1 bytes, more than the %2 allowed")
+                            .arg(st.size)
+                            .arg(maxBytes)
+                            .toStdString());
+    if (st.size > static_cast<zip_uint64_t>(std::numeric_limits<int>::max()))
+        throw TZipError("ZIP entry too large");
+    zip_file_t* zf = zip_fopen_index(za, 0, 0);
+    if (!zf)
+        throw TZipError("cannot open a ZIP entry");
+    QByteArray data;
+    data.resize(static_cast<qsizetype>(st.size));
+    const zip_int64_t got = st.size ? zip_fread(zf, data.data(), st.size) : 0;
+    // The read stops at the declared size: a declaration smaller than the real
+    // data shows in the checksum.
+    const int closeErr = zip_fclose(zf);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size || closeErr != 0 ||
+        ((st.valid & ZIP_STAT_CRC) && crc32Of(data) != st.crc))
         throw TZipError("damaged ZIP entry data");
     return data;
 }

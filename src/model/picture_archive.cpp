@@ -1,0 +1,76 @@
+#include "model/picture_archive.h"
+
+#include "model/zip_archive.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool isPictureSizeAllowed(const QSize& size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide &&
+           static_cast<qint64>(size.width()) * size.height() <= kMaxPicturePixels;
+}
+
+bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
+{
+    out = QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("the picture data cannot be read"));
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return fail(error, QStringLiteral("the data is not a picture of a known format"));
+    // The size comes from the header alone: nothing is decoded before it passes.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return fail(error, QStringLiteral("the picture does not declare its size"));
+    if (!isPictureSizeAllowed(size))
+        return fail(error, QStringLiteral("the picture is %1 x %2 pixels, larger than allowed (%3 a side, %4 in all)")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(kMaxPictureSide)
+                               .arg(kMaxPicturePixels));
+    QImage img;
+    if (!reader.read(&img) || img.isNull())
+        return fail(error, QStringLiteral("the picture cannot be decoded: %1").arg(reader.errorString()));
+    out = std::move(img);
+    return true;
+}
+
+QByteArray encodePictureArchive(const QImage& picture, const QString& entryName)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (picture.isNull() || !writer.write(picture))
+        throw TZipError("the picture cannot be encoded as PNG");
+    buffer.close();
+    return toBase64Lines(zipSingleEntry(entryName, png));
+}
+
+bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error)
+{
+    out = QImage();
+    QByteArray data;
+    try {
+        data = unzipSingleEntry(fromBase64Lines(base64Text), kMaxPictureEntryBytes);
+    } catch (const TZipError& e) {
+        return fail(error, QString::fromUtf8(e.what()));
+    }
+    return decodeCappedImage(data, out, error);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Pictures embedded in the program's JSON files (leathers, backdrops): PNG data
+// stored as the one deflated entry of a ZIP archive, written as Base64 text in
+// lines of 76 characters. Pictures from files, imports and downloads are not
+// trusted: sizes are checked before anything is inflated or decoded.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Largest entry an embedded archive may declare (checked before inflating).
+constexpr qint64 kMaxPictureEntryBytes = 256LL * 1024 * 1024;
+// Largest picture decoded: a side of at most 16,384 pixels, 64 megapixels in all.
+constexpr int kMaxPictureSide = 16384;
+constexpr qint64 kMaxPicturePixels = 64LL * 1000 * 1000;
+
+// True when a picture of this size may be decoded.
+bool isPictureSizeAllowed(const QSize& size);
+
+// Decodes image data (any format Qt reads, recognised from the content) after
+// checking the size the data declares against the caps. False, with an English
+// reason, for data that is not a picture or is too large.
+bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error = nullptr);
+
+// The Base64 text (CR LF every 76 characters) of an archive whose single
+// deflated entry `entryName` holds the picture as PNG. Throws TZipError when
+// the picture cannot be encoded.
+QByteArray encodePictureArchive(const QImage& picture, const QString& entryName);
+
+// Reads such a text back: the line breaks are skipped, the archive must hold
+// exactly one entry (whatever its name) of at most kMaxPictureEntryBytes, and
+// the picture must pass decodeCappedImage. False, with a reason, otherwise.
+bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error = nullptr);

@@ -1,0 +1,202 @@
+#include "model/picture_archive.h"
+#include "model/zip_archive.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage patternImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba((x * 37) & 255, (y * 11) & 255, (x ^ y) & 255, 255));
+    return img;
+}
+
+quint32 crc32Of(const QByteArray& data)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        c ^= static_cast<quint8>(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& body)
+{
+    char be[4];
+    qToBigEndian(static_cast<quint32>(body.size()), be);
+    QByteArray typed = QByteArray(type) + body;
+    QByteArray out(be, 4);
+    out += typed;
+    qToBigEndian(crc32Of(typed), be);
+    out.append(be, 4);
+    return out;
+}
+
+// A PNG file whose header declares w x h pixels, with no pixel data.
+QByteArray pngHeaderDeclaring(quint32 w, quint32 h)
+{
+    QByteArray ihdr;
+    char be[4];
+    qToBigEndian(w, be);
+    ihdr.append(be, 4);
+    qToBigEndian(h, be);
+    ihdr.append(be, 4);
+    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray()) +
+           pngChunk("IEND", QByteArray());
+}
+
+// Overwrites the uncompressed size of every local and central header.
+QByteArray withDeclaredSize(QByteArray zip, quint32 size)
+{
+    char le[4];
+    qToLittleEndian(size, le);
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+        zip.replace(at + 22, 4, QByteArray(le, 4));
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+        zip.replace(at + 24, 4, QByteArray(le, 4));
+    return zip;
+}
+
+} // namespace
+
+TEST(Base64Lines, SeventySixCharactersJoinedByCrLf)
+{
+    QByteArray data;
+    for (int i = 0; i < 200; ++i)
+        data.append(static_cast<char>(i));
+    const QByteArray text = toBase64Lines(data);
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 4); // 268 characters: 76 + 76 + 76 + 40
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].size(), 77) << i;
+        EXPECT_TRUE(lines[i].endsWith('\r')) << i;
+    }
+    EXPECT_EQ(lines[3].size(), 40);
+    EXPECT_FALSE(text.endsWith('\n'));
+    EXPECT_EQ(text.count('\r'), 3);
+    EXPECT_EQ(fromBase64Lines(text), data);
+    // An exact multiple of 76 has no break after its last line.
+    EXPECT_EQ(toBase64Lines(QByteArray(57, 'a')).size(), 76);
+    EXPECT_EQ(toBase64Lines(QByteArray()), QByteArray());
+}
+
+TEST(Base64Lines, ReaderSkipsBreaksAndRefusesOtherCharacters)
+{
+    const QByteArray data("leather picture bytes");
+    QByteArray broken = data.toBase64();
+    broken.insert(4, "\r\n");
+    broken.insert(10, "\n");
+    broken.insert(13, " \t");
+    EXPECT_EQ(fromBase64Lines(broken), data);
+    EXPECT_THROW(fromBase64(broken), TZipError); // the strict reader refuses them
+    EXPECT_THROW(fromBase64Lines("bGVh$GVy"), TZipError);
+}
+
+TEST(SingleEntryArchive, ReadsTheOneEntryWhateverItsName)
+{
+    for (const QString& name : {QStringLiteral("image.bmp"), QStringLiteral("../../outside.png"),
+                                QStringLiteral("/etc/passwd")}) {
+        const QByteArray zip = zipSingleEntry(name, QByteArray("payload"));
+        EXPECT_EQ(unzipSingleEntry(zip, 1000), QByteArray("payload")) << name.toStdString();
+    }
+    const std::vector<TZipEntry> entries = unzipEntries(zipSingleEntry(QStringLiteral("image.bmp"), "x"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, QStringLiteral("image.bmp"));
+}
+
+TEST(SingleEntryArchive, RefusesOtherCountsDamageAndOversizedEntries)
+{
+    const QByteArray two = zipEntries({{QStringLiteral("a"), "1"}, {QStringLiteral("b"), "2"}});
+    EXPECT_THROW(unzipSingleEntry(two, 1000), TZipError);
+    EXPECT_THROW(unzipSingleEntry(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), 1000), TZipError);
+    EXPECT_THROW(unzipSingleEntry(QByteArray("not a zip"), 1000), TZipError);
+    EXPECT_THROW(unzipSingleEntry(QByteArray(), 1000), TZipError);
+
+    const QByteArray zip = zipSingleEntry(QStringLiteral("image.bmp"), QByteArray(1000, 'z'));
+    EXPECT_EQ(unzipSingleEntry(zip, 1000).size(), 1000);
+    EXPECT_THROW(unzipSingleEntry(zip, 999), TZipError);
+
+    // An entry that claims 3 GB is refused on its declaration, before inflating.
+    try {
+        unzipSingleEntry(withDeclaredSize(zip, 3000000000u), kMaxPictureEntryBytes);
+        ADD_FAILURE() << "an entry declaring 3 GB was read";
+    } catch (const TZipError& e) {
+        EXPECT_NE(std::string(e.what()).find("declares"), std::string::npos) << e.what();
+    }
+    // A smaller false declaration is caught as damage.
+    EXPECT_THROW(unzipSingleEntry(withDeclaredSize(zip, 10), 1000), TZipError);
+}
+
+TEST(PictureArchive, RoundTripKeepsPixels)
+{
+    const QImage img = patternImage(37, 23);
+    const QByteArray text = encodePictureArchive(img, QStringLiteral("image.bmp"));
+    EXPECT_TRUE(text.contains("\r\n"));
+    const QByteArray png = unzipSingleEntry(fromBase64Lines(text), kMaxPictureEntryBytes);
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    QImage back;
+    QString error;
+    ASSERT_TRUE(decodePictureArchive(text, back, &error)) << error.toStdString();
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), img);
+}
+
+TEST(PictureArchive, SizeCapsAreCheckedBeforeDecoding)
+{
+    struct Case {
+        quint32 w, h;
+        bool overCap;
+    };
+    const Case cases[] = {
+        {16385, 1, true}, {1, 16385, true}, {16384, 16384, true}, {8001, 8000, true}, {16384, 1, false}, {30, 20, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray header = pngHeaderDeclaring(c.w, c.h);
+        QImage out(1, 1, QImage::Format_ARGB32);
+        QString error;
+        EXPECT_FALSE(decodeCappedImage(header, out, &error)) << c.w << "x" << c.h; // no pixel data at all
+        EXPECT_TRUE(out.isNull());
+        EXPECT_EQ(error.contains(QStringLiteral("larger than allowed")), c.overCap)
+            << c.w << "x" << c.h << ": " << error.toStdString();
+        // The same through an embedded archive: no picture, no crash.
+        QImage viaArchive;
+        EXPECT_FALSE(decodePictureArchive(toBase64Lines(zipSingleEntry(QStringLiteral("image.bmp"), header)),
+                                          viaArchive, &error));
+        EXPECT_TRUE(viaArchive.isNull());
+    }
+}
+
+TEST(PictureArchive, SizeCapBoundaries)
+{
+    EXPECT_TRUE(isPictureSizeAllowed(QSize(16384, 1)));
+    EXPECT_TRUE(isPictureSizeAllowed(QSize(1, 16384)));
+    EXPECT_TRUE(isPictureSizeAllowed(QSize(8000, 8000))); // 64,000,000 pixels
+    EXPECT_TRUE(isPictureSizeAllowed(QSize(16000, 4000)));
+    EXPECT_FALSE(isPictureSizeAllowed(QSize(16385, 1)));
+    EXPECT_FALSE(isPictureSizeAllowed(QSize(8001, 8000)));
+    EXPECT_FALSE(isPictureSizeAllowed(QSize(16000, 4001)));
+    EXPECT_FALSE(isPictureSizeAllowed(QSize(0, 10)));
+    EXPECT_FALSE(isPictureSizeAllowed(QSize()));
+}
+
+TEST(PictureArchive, NonPicturesAndDamagedTextGiveNoPicture)
+{
+    QImage out;
+    QString error;
+    EXPECT_FALSE(decodeCappedImage(QByteArray("plain text, no picture"), out, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(decodePictureArchive("%%%", out, &error));
+    EXPECT_FALSE(decodePictureArchive(toBase64Lines("not an archive"), out, &error));
+    const QByteArray two = zipEntries({{QStringLiteral("image.bmp"), "1"}, {QStringLiteral("b"), "2"}});
+    EXPECT_FALSE(decodePictureArchive(toBase64Lines(two), out, &error));
+    EXPECT_TRUE(out.isNull());
+}
