@@ -529,6 +529,11 @@ void TfrmHidewright::buildMenus()
                              "actReversePath", "actChangeStitchingHoleShape", "actSetAsRotationCenter",
                              "actSetAsSnapPoint", "", "actCreateGroup", "actUngroup", "actConvertToPath",
                              "actSeparateTemplateIntoShapes"});
+    // Turning, scaling, alignment and drawing order of the selection.
+    pmForSelectedItems->addSeparator();
+    pmForSelectedItems->addMenu(miRotation);
+    pmForSelectedItems->addMenu(alignMenu);
+    pmForSelectedItems->addMenu(orderMenu);
     auto* pmForBezierControlPoints = new QMenu(this);
     pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
     add(pmForBezierControlPoints, {"actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat",

@@ -19,6 +19,7 @@
 #include "app/shell_clock.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
+#include "editing/group_window.h"
 #include "files/autosave.h"
 #include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
@@ -67,6 +68,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     installProjectCommands();
+    installGroupCommands(*this);
     FormCreate();
 }
 

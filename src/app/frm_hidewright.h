@@ -144,6 +144,7 @@ public:
     void setValue(const QString& name, double value) override;
     void setLength(const QString& name, double mm) override;
     QString textOf(const QString& name) const override;
+    void setText(const QString& name, const QString& text) override;
     void showPage(const QString& name) override;
     void setActionEnabled(const QString& name, bool enabled) override;
     // The tool objects of the drawing area (canvas/canvas_tool.h).

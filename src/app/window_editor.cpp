@@ -141,6 +141,14 @@ QString TfrmHidewright::textOf(const QString& name) const
     return QString();
 }
 
+void TfrmHidewright::setText(const QString& name, const QString& text)
+{
+    if (auto* l = findChild<QLabel*>(name))
+        l->setText(text);
+    else if (auto* e = findChild<QLineEdit*>(name))
+        e->setText(text);
+}
+
 void TfrmHidewright::showPage(const QString& name)
 {
     QWidget* page = findChild<QWidget*>(name);

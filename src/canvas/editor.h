@@ -68,6 +68,8 @@ public:
     // Shows a length given in millimetres in the unit of the window.
     virtual void setLength(const QString& name, double mm) = 0;
     virtual QString textOf(const QString& name) const = 0;
+    // Sets the text of a label or a line edit ("lblStatus").
+    virtual void setText(const QString& name, const QString& text) = 0;
     // Brings the page of a tab bar to the front ("tabTop_Line").
     virtual void showPage(const QString& name) = 0;
     virtual void setActionEnabled(const QString& name, bool enabled) = 0;

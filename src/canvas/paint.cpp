@@ -8,6 +8,7 @@
 #include "app/paint_box.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
+#include "editing/groups.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
 #include "files/frm_preview.h"
@@ -204,6 +205,10 @@ TPaintContext TfrmHidewright::makePaintContext()
         return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
     };
     h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
+    // The frames of the groups with a selected member are a help on screen,
+    // not part of the pattern: they are not printed.
+    if (!FIsPrinting)
+        h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;

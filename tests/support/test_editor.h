@@ -54,6 +54,7 @@ public:
     void setValue(const QString& name, double value) override { Values.insert(name, value); }
     void setLength(const QString& name, double mm) override;
     QString textOf(const QString& name) const override { return Texts.value(name); }
+    void setText(const QString& name, const QString& text) override { Texts.insert(name, text); }
     void showPage(const QString& name) override { PagesShown.push_back(name); }
     void setActionEnabled(const QString& name, bool enabled) override { ActionsEnabled.insert(name, enabled); }
 
