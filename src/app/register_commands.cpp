@@ -3,6 +3,7 @@
 #include "editing/group_commands.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
+#include "generators/jigsaw_command.h"
 
 void registerBuiltInCommands()
 {
@@ -13,4 +14,5 @@ void registerBuiltInCommands()
     registerEditingCommands();
     registerShapeCommands();
     registerGroupCommands();
+    registerJigsawCommands();
 }

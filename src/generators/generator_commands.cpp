@@ -2,6 +2,7 @@
 
 #include "app/frm_hidewright.h"
 #include "app/paint_box.h"
+#include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"
 #include "generators/frm_watch_wizard.h"
 #include "generators/letter_stamp_command.h"
@@ -76,6 +77,8 @@ void createGeneratorDialogs(TfrmHidewright& w)
 {
     if (!watchWizardOf(w))
         new TfrmWatchWizard(&w);
+    if (!w.findChild<TfrmJigsaw*>(QStringLiteral("frmJigsaw"), Qt::FindDirectChildrenOnly))
+        new TfrmJigsaw(&w);
     if (!letterStampSimulatorOf(w))
         new TfrmLetterStampSimulator(&w);
 }
