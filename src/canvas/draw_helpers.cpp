@@ -211,13 +211,17 @@ TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, 
     canvas.setFontSize(float(fontSize));
     const float w = canvas.textWidth(text);
     const float h = canvas.textHeight(text);
-    TRectF r(pt.x, pt.y, pt.x + w, pt.y + h);
-    if (centred) {
-        if (vertical)
-            r.Offset(0.0f, -h / 2.0f);
-        else
-            r.Offset(-w / 2.0f, 0.0f);
+    if (vertical) {
+        // Turned a quarter, reading upwards: as wide as the text is high,
+        // from pt rightwards, so that a label at the left edge shows whole.
+        TRectF r(pt.x, pt.y, pt.x + h, pt.y + w);
+        if (centred)
+            r.Offset(0.0f, -w / 2.0f);
+        return r;
     }
+    TRectF r(pt.x, pt.y, pt.x + w, pt.y + h);
+    if (centred)
+        r.Offset(-w / 2.0f, 0.0f);
     return r;
 }
 
@@ -229,12 +233,13 @@ void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, in
         canvas.fillText(r, text, opacity, Qt::AlignHCenter | Qt::AlignVCenter);
         return;
     }
-    // Glyph outlines laid out centred in (0, 0, w, h), the box's centre moved
-    // to the origin, a quarter turn back, then centred on the label box.
+    // Glyph outlines laid out centred in the unturned box (0, 0, w, h), its
+    // centre moved to the origin, a quarter turn back, then centred on the
+    // label box.
     QFont font = canvas.painter().font();
     font.setPixelSize(std::max(1, fontSize));
     const QFontMetricsF fm(font);
-    const double w = r.Width(), h = r.Height();
+    const double w = r.Height(), h = r.Width();
     const double tw = fm.horizontalAdvance(text);
     QPainterPath glyphs;
     glyphs.addText(QPointF((w - tw) / 2.0, (h - fm.height()) / 2.0 + fm.ascent()), font, text);

@@ -98,10 +98,11 @@ QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view
 // A label at `pt` (pixels). Horizontal: filled in the fill colour, centred in
 // its box (moved left by half its width when `centred`). Vertical: drawn as
 // glyph outlines turned a quarter turn to read from bottom to top, stroked in
-// the current stroke at full opacity (moved up by half its height when centred).
+// the current stroke at full opacity (moved up by half its length when centred).
 void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
                      float opacity, bool vertical);
-// The label's box as drawRotatedText lays it out (before turning).
+// The box drawRotatedText fills: for a vertical label the turned one, as
+// wide as the text is high and as high as it is long.
 TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
                        bool vertical);
 

@@ -21,6 +21,8 @@ constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kMinTickSpacing = 2.0;
 // Tick indexes are kept well inside 64 bits.
 constexpr double kIndexLimit = 1e17;
+// Least gap between two ruler labels (pixels).
+constexpr double kLabelGap = 5.0;
 
 bool isFiniteValue(double v)
 {
@@ -116,8 +118,9 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
 
     const bool inches = in.Settings.UnitMode == umIN;
     const double maxCount = std::min(in.PixelLength, 1e7) + large + 3;
-    bool anyLabel = false;
-    double prevPos = 0.0, prevWidth = 0.0;
+    // Label candidates: whole millimetres (inches: every middle mark), and
+    // among them the major ticks, whose labels go first.
+    std::vector<char> candidate, major;
     int64_t i = first;
     for (int n = 0; n < maxCount; ++n, i += stride) {
         const double value = double(i) * in.Tick;  // exactly 0 at the reference
@@ -134,21 +137,55 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
             tick.Length = in.Thickness / 5.0;
         else
             tick.Length = in.Thickness;
-
         tick.Label = rulerLabel(tick.Value, in.Settings);
-        const bool candidate = inches ? (small > 0 && c % small == 0) : !tick.Label.contains(QLatin1Char('.'));
-        if (candidate) {
-            // Major ticks are always labelled, unless thinning made every
-            // tick a major one: then they keep their distance too.
-            const bool always = c == 0 && stride == 1;
-            if (always || !anyLabel || tick.Pixel > prevPos + prevWidth + 5.0) {
-                tick.Labelled = true;
-                anyLabel = true;
-                prevPos = round4(tick.Pixel);
-                prevWidth = round4(textWidth ? textWidth(tick.Label) : 0.0);
-            }
-        }
+        candidate.push_back(inches ? (small > 0 && c % small == 0) : !tick.Label.contains(QLatin1Char('.')));
+        // Unless thinning made every tick a major one: then all are alike.
+        major.push_back(candidate.back() && c == 0 && stride == 1);
         out.push_back(std::move(tick));
+    }
+
+    // Labels are centred on their ticks. One is drawn only more than 5 px
+    // past the end of the last one (its position plus its width) and with a
+    // clear gap between the two boxes, so that no two labels ever overlap.
+    // Major ticks are labelled first; a lesser label then also keeps its
+    // distance from the next major label, which is never crowded out by it.
+    std::vector<double> width(out.size(), 0.0);
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (!candidate[k])
+            continue;
+        width[k] = round4(textWidth ? textWidth(out[k].Label) : 0.0);
+        // A label wholly off the ruler takes no room from those on it.
+        if (out[k].Pixel + width[k] / 2.0 <= 0.0 || out[k].Pixel - width[k] / 2.0 >= in.PixelLength)
+            candidate[k] = major[k] = false;
+    }
+    auto clears = [&](size_t a, size_t b) {  // label b may follow label a
+        const double pa = round4(out[a].Pixel), pb = out[b].Pixel;
+        return pb > pa + width[a] + kLabelGap && pb - width[b] / 2.0 > pa + width[a] / 2.0 + kLabelGap;
+    };
+    const size_t none = out.size();
+    size_t prev = none;
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (major[k] && (prev == none || clears(prev, k))) {
+            out[k].Labelled = true;
+            prev = k;
+        }
+    }
+    prev = none;
+    size_t nextMajor = 0;
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (out[k].Labelled) {
+            prev = k;
+            continue;
+        }
+        if (!candidate[k] || major[k])
+            continue;
+        nextMajor = std::max(nextMajor, k);
+        while (nextMajor < out.size() && !(major[nextMajor] && out[nextMajor].Labelled))
+            ++nextMajor;
+        if ((prev == none || clears(prev, k)) && (nextMajor == none || clears(k, nextMajor))) {
+            out[k].Labelled = true;
+            prev = k;
+        }
     }
     return out;
 }
@@ -170,24 +207,71 @@ double rulerReference(const TRulerState& st, bool vertical, bool& band, double& 
     return 0.0;
 }
 
+namespace {
+
+constexpr int kRulerFontSize = 15;
+
+TRulerTickInput rulerTickInput(const TRulerState& st, bool vertical, int w, int h, double reference)
+{
+    const TPointF a = st.View.screenToRealExact(TPointF(0.0f, 0.0f));
+    const TPointF b = st.View.screenToRealExact(TPointF(float(w), float(h)));
+    const TLengthFormatSettings settings = rulerLabelSettings(st.Settings);
+    TRulerTickInput in;
+    in.Reference = reference;
+    in.VisibleStart = vertical ? a.y : a.x;
+    in.VisibleEnd = vertical ? b.y : b.x;
+    in.Scale = vertical ? st.View.FScale.y : st.View.FScale.x;
+    in.Offset = vertical ? st.View.FOffset.y : st.View.FOffset.x;
+    in.Thickness = std::min(w, h);
+    in.PixelLength = vertical ? h : w;
+    in.Tick = chooseGridTick(gridStepsMM(settings.UnitMode == umIN), st.View.FScale.x);
+    in.Settings = settings;
+    return in;
+}
+
+// Where a label of the x ruler (upright, centred on its tick, along the top)
+// or of the y ruler (turned along the ruler, centred on its tick, against
+// the outer edge) is drawn.
+TPointF rulerLabelAnchor(const TRulerTick& t, bool vertical)
+{
+    return vertical ? TPointF(0.0f, float(t.Pixel)) : TPointF(float(t.Pixel), 0.0f);
+}
+
+}  // namespace
+
+TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool vertical)
+{
+    bool band = false;
+    double bandFrom = 0, bandTo = 0;
+    const double reference = rulerReference(st, vertical, band, bandFrom, bandTo);
+    const TRulerTickInput in = rulerTickInput(st, vertical, canvas.width(), canvas.height(), reference);
+    TRulerPaintLayout l;
+    l.Tick = float(in.Tick);
+    const auto width = [&](const QString& s) {
+        canvas.setFontSize(float(kRulerFontSize));
+        return double(canvas.textWidth(s));
+    };
+    l.Ticks = layoutRulerTicks(in, width);
+    l.LabelBoxes.resize(l.Ticks.size());
+    for (size_t i = 0; i < l.Ticks.size(); ++i)
+        if (l.Ticks[i].Labelled)
+            l.LabelBoxes[i] = rotatedTextRect(canvas, rulerLabelAnchor(l.Ticks[i], vertical), l.Ticks[i].Label,
+                                              kRulerFontSize, true, vertical);
+    return l;
+}
+
 float paintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
 {
-    const TLengthFormatSettings settings = rulerLabelSettings(st.Settings);
     const int w = canvas.width(), h = canvas.height();
     canvas.clear(st.BlackBackground ? 0xFF303030u : st.WhiteBGColor);
 
-    const TPointF a = st.View.screenToRealExact(TPointF(0.0f, 0.0f));
-    const TPointF b = st.View.screenToRealExact(TPointF(float(w), float(h)));
     const TAlphaColor ink = st.BlackBackground ? 0xFFFFFFFFu : 0xFF000000u;
     canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
     canvas.FillColor = ink;
 
-    const float scale = vertical ? st.View.FScale.y : st.View.FScale.x;
-    const float tick = chooseGridTick(gridStepsMM(settings.UnitMode == umIN), st.View.FScale.x);
-
     bool band = false;
     double bandFrom = 0, bandTo = 0;
-    const double reference = rulerReference(st, vertical, band, bandFrom, bandTo);
+    rulerReference(st, vertical, band, bandFrom, bandTo);
     const double thickness = std::min(w, h);
     if (band) {
         const TAlphaColor keep = canvas.FillColor;
@@ -206,37 +290,20 @@ float paintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
         canvas.drawLine(TPointF(st.CursorMark.x, 0.0f), TPointF(st.CursorMark.x, float(h)), 1.0f);
     canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
 
-    TRulerTickInput in;
-    in.Reference = reference;
-    in.VisibleStart = vertical ? a.y : a.x;
-    in.VisibleEnd = vertical ? b.y : b.x;
-    in.Scale = scale;
-    in.Offset = vertical ? st.View.FOffset.y : st.View.FOffset.x;
-    in.Thickness = thickness;
-    in.PixelLength = vertical ? h : w;
-    in.Tick = tick;
-    in.Settings = settings;
-    const auto width = [&](const QString& s) {
-        canvas.setFontSize(15.0f);
-        return double(canvas.textWidth(s));
-    };
+    const TRulerPaintLayout l = layoutRulerPaint(canvas, st, vertical);
     const float inner = float(thickness - 1.0);
-    for (const TRulerTick& t : layoutRulerTicks(in, width)) {
+    for (const TRulerTick& t : l.Ticks) {
         const float p = float(t.Pixel);
         const float outer = float(thickness - 1.0 - t.Length);
         if (vertical)
             canvas.drawLine(TPointF(inner, p), TPointF(outer, p), 0.4f);
         else
             canvas.drawLine(TPointF(p, inner), TPointF(p, outer), 0.4f);
-        if (t.Labelled) {
-            if (vertical)
-                drawRotatedText(canvas, TPointF(0.0f, p), t.Label, 15, true, 1.0f, true);
-            else
-                drawRotatedText(canvas, TPointF(p, 0.0f), t.Label, 15, true, 1.0f, false);
-        }
+        if (t.Labelled)
+            drawRotatedText(canvas, rulerLabelAnchor(t, vertical), t.Label, kRulerFontSize, true, 1.0f, vertical);
     }
     canvas.setStroke(ink, 1.0f, TStrokeDash::Solid);
-    return tick;
+    return l.Tick;
 }
 
 // ---- measuring ruler ----------------------------------------------------------------------------

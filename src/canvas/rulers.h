@@ -58,9 +58,10 @@ struct TRulerTickInput {
 // or before the visible start, up to the visible end; a full-length tick every
 // `LargeTickInterval` ticks, a third at `SmallTickInterval`, a fifth
 // otherwise. Labels: whole millimetres (inches: every `SmallTickInterval`-th
-// tick), each more than 5 pixels past the end of the last one drawn, major
-// ticks always. `textWidth` measures a label in pixels. Never more ticks than
-// pixels plus one major division.
+// tick), each more than 5 pixels past the end of the last one drawn (its
+// position plus its width) and 5 pixels clear of its box; major ticks first,
+// so a lesser label gives way to the major one after it. `textWidth` measures
+// a label in pixels. Never more ticks than pixels plus one major division.
 std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
                                          const std::function<double(const QString&)>& textWidth);
 
@@ -83,9 +84,18 @@ struct TRulerState {
 // it (pixels). `band` is false when there is no selection band.
 double rulerReference(const TRulerState& st, bool vertical, bool& band, double& bandFrom, double& bandTo);
 
-// Paints one ruler into a box of `width` x `height` pixels (`vertical`: the
-// left ruler). Returns the tick step chosen (mm), which the grid shares.
+// Paints one ruler into the canvas (`vertical`: the left ruler). Returns the
+// tick step chosen (mm), which the grid shares.
 float paintRuler(TCanvas& canvas, const TRulerState& st, bool vertical);
+
+// The ticks paintRuler draws on this canvas, and the box (pixels) each
+// label of them takes up as drawn; boxes are empty for unlabelled ticks.
+struct TRulerPaintLayout {
+    float Tick = 1.0f;  // mm
+    std::vector<TRulerTick> Ticks;
+    std::vector<TRectF> LabelBoxes;
+};
+TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool vertical);
 
 // ---- measuring ruler --------------------------------------------------------------------------
 

@@ -113,18 +113,32 @@ TEST(RulerTicks, LabelsKeepTheirDistanceButMajorsAlwaysShow)
         if (!t.Labelled)
             continue;
         const bool major = std::fabs(std::fmod(t.Value, 10.0)) < 1e-9;
-        if (!major)
+        if (!major) {
             EXPECT_GT(t.Pixel, prevEnd + 5.0) << t.Label.toStdString();
+        }
         prevEnd = t.Pixel + roughWidth(t.Label);
     }
     EXPECT_TRUE(tickAt(ticks, 100)->Labelled);
     EXPECT_EQ(tickAt(ticks, 100)->Label, QStringLiteral("10"));
     EXPECT_TRUE(tickAt(ticks, 20)->Labelled);   // "2" after "0" ends at 8
     EXPECT_FALSE(tickAt(ticks, 10)->Labelled);  // too close to "0"
-    // Very wide labels: only the majors remain.
-    const auto wide = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), [](const QString&) { return 200.0; });
-    for (const TRulerTick& t : wide)
-        EXPECT_EQ(t.Labelled, std::fabs(std::fmod(t.Value, 10.0)) < 1e-9) << t.Value;
+    // Wide labels: only the majors remain.
+    const auto wide = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), [](const QString&) { return 60.0; });
+    for (const TRulerTick& t : wide) {
+        if (t.Pixel >= 0.0) {  // labels wholly off the ruler are never drawn
+            EXPECT_EQ(t.Labelled, std::fabs(std::fmod(t.Value, 10.0)) < 1e-9) << t.Value;
+        }
+    }
+    // Labels wider than a major division: majors keep their distance too,
+    // the first one at the left showing.
+    const auto wider = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), [](const QString&) { return 200.0; });
+    std::vector<double> shown;
+    for (const TRulerTick& t : wider)
+        if (t.Labelled) {
+            EXPECT_NEAR(std::fmod(t.Value, 10.0), 0.0, 1e-9) << t.Value;
+            shown.push_back(t.Pixel);
+        }
+    EXPECT_EQ(shown, (std::vector<double>{0.0, 300.0, 600.0}));
 }
 
 TEST(RulerTicks, InchesInSixteenthsWithAFractionEveryFourthTick)
@@ -142,7 +156,10 @@ TEST(RulerTicks, InchesInSixteenthsWithAFractionEveryFourthTick)
     EXPECT_DOUBLE_EQ(inch->Length, kRulerThickness);
     for (const TRulerTick& t : ticks) {
         const long long sixteenths = std::llround(t.Value / (25.4 / 16));
-        EXPECT_EQ(t.Labelled, sixteenths % 4 == 0) << t.Label.toStdString();
+        if (t.Pixel >= 0.0)
+            EXPECT_EQ(t.Labelled, sixteenths % 4 == 0) << t.Label.toStdString();
+        else
+            EXPECT_FALSE(t.Labelled) << t.Label.toStdString();  // off the ruler
     }
 }
 
@@ -249,6 +266,90 @@ TEST(RulerPaint, WhiteSchemeAndMajorTickAtTheReference)
     EXPECT_NE(x.pixel(375, 22), 0xFFF0F0F0u);
     EXPECT_NE(x.pixel(375, 6), 0xFFF0F0F0u);
     EXPECT_EQ(x.pixel(386, 6), 0xFFF0F0F0u);
+}
+
+// The labels of both rulers as painted, at the start view and other scales,
+// in millimetres and inches: no two label boxes overlap or come within 5 px,
+// every label lies across the ruler inside it, and no label ink falls
+// outside the label boxes (so what is drawn is what was laid out).
+TEST(RulerPaint, LabelsNeverOverlapAtAnyScale)
+{
+    const int length = 700;
+    const float scales[] = {TViewTransform().FScale.x, 0.1f, 0.25f, 0.3f, 0.5f, 1.0f, 2.0f, 3.3f, 10.0f, 40.0f, 200.0f};
+    for (const bool inches : {false, true}) {
+        for (const bool vertical : {false, true}) {
+            for (const float scale : scales) {
+                TRulerState st;
+                st.Settings = inches ? inchSettings() : mmSettings();
+                st.View.FScale = Pt(scale, scale);
+                st.View.FOffset = Pt(0, 0);
+                st.CursorMark = Pt(-50, -50);
+                if (scale == 3.3f) {  // labels counting down to a reference inside
+                    st.HasClickedPoint = true;
+                    st.FirstClickedPoint = Pt(137.5, 137.5);
+                }
+                const std::string name = std::string(inches ? "in " : "mm ") + (vertical ? "y " : "x ") +
+                                         std::to_string(scale);
+                const int w = vertical ? kRulerThickness : length, h = vertical ? length : kRulerThickness;
+                QImage img(w, h, QImage::Format_ARGB32);
+                img.fill(0xFFFF00FFu);
+                QPainter p(&img);
+                TCanvas canvas(p, w, h);
+                const TRulerPaintLayout l = layoutRulerPaint(canvas, st, vertical);
+                paintRuler(canvas, st, vertical);
+                p.end();
+
+                std::vector<TRectF> boxes;
+                for (size_t i = 0; i < l.Ticks.size(); ++i)
+                    if (l.Ticks[i].Labelled)
+                        boxes.push_back(l.LabelBoxes[i]);
+                ASSERT_GE(boxes.size(), 2u) << name;
+                for (size_t i = 1; i < boxes.size(); ++i) {
+                    const double gap = vertical ? boxes[i].Top - boxes[i - 1].Bottom : boxes[i].Left - boxes[i - 1].Right;
+                    EXPECT_GT(gap, 5.0) << name << " " << l.Ticks.size();
+                }
+                for (const TRectF& b : boxes) {
+                    EXPECT_GE(vertical ? b.Left : b.Top, 0.0f) << name;
+                    EXPECT_LE(vertical ? b.Right : b.Bottom, float(kRulerThickness)) << name;
+                }
+
+                // Label ink: bright white, brighter than the 0.4-opacity ticks.
+                int inside = 0, outside = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const QRgb c = img.pixel(x, y);
+                        if (qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200)
+                            continue;
+                        bool in = false;
+                        for (const TRectF& b : boxes)
+                            in = in || (x + 0.5 >= b.Left - 1 && x + 0.5 <= b.Right + 1 && y + 0.5 >= b.Top - 1 &&
+                                        y + 0.5 <= b.Bottom + 1);
+                        (in ? inside : outside) += 1;
+                    }
+                EXPECT_EQ(outside, 0) << name;
+                EXPECT_GT(inside, 20 * int(boxes.size()) / 2) << name;
+            }
+        }
+    }
+}
+
+// The label before a major tick gives way when the two would touch: at 10
+// px/mm, "19" would end where "20" starts.
+TEST(RulerTicks, LabelBeforeAMajorTickGivesWay)
+{
+    const auto ticks = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth);
+    const TRulerTick* major = tickAt(ticks, 200);
+    ASSERT_NE(major, nullptr);
+    EXPECT_TRUE(major->Labelled);
+    const TRulerTick* before = nullptr;
+    for (const TRulerTick& t : ticks)
+        if (t.Labelled && t.Pixel < 200)
+            before = &t;
+    ASSERT_NE(before, nullptr);
+    // Both centred: half of each label and the 5 px gap fit between them.
+    EXPECT_GT(200 - before->Pixel, roughWidth(before->Label) / 2 + roughWidth(major->Label) / 2 + 5.0);
+    EXPECT_GT(200 - before->Pixel, roughWidth(before->Label) + 5.0);
+    EXPECT_LE(200 - before->Pixel, 40.0);  // but the gap is filled as far as it goes
 }
 
 // ---- measuring ruler -------------------------------------------------------------------------
