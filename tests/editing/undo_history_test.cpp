@@ -367,9 +367,11 @@ TEST_F(UndoHistoryTest, RedoWithAPendingWheelRotationKeepsTheRotation)
 
 TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
 {
+    // Chunk ends follow the records' keys, which differ from run to run: with
+    // thousands of shapes there are always many chunks to share.
     h().pushUndoSnapshot();
     std::vector<THW_Path*> lines;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         auto p = s.createPath(0);
         p->drawLinePath(P(i, 0), P(i, 50));
         lines.push_back(p.get());
@@ -378,14 +380,14 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
     h().pushUndoSnapshot();
     const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
 
-    lines[150]->drawLinePath(P(150, 0), P(150, 60));
+    lines[1500]->drawLinePath(P(1500, 0), P(1500, 60));
     h().pushUndoSnapshot();
     const auto& top = *h().UndoList().back();
     const auto& below = *h().UndoList()[h().UndoCount() - 2];
     const std::vector<const THW_Path*> second = top.shapes();
-    ASSERT_EQ(second.size(), 300u);
+    ASSERT_EQ(second.size(), 3000u);
     for (size_t i = 0; i < second.size(); ++i) {
-        if (i == 150)
+        if (i == 1500)
             EXPECT_NE(second[i], first[i]);
         else
             EXPECT_EQ(second[i], first[i]) << i;
@@ -401,9 +403,9 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
 
     // Undo keeps the live shapes that did not change and replaces the other.
     ASSERT_TRUE(h().performUndo());
-    for (int i = 0; i < 300; ++i) {
-        if (i == 150)
-            EXPECT_TRUE(doc()[i]->EndPt().exactlyEquals(P(150, 50)));
+    for (int i = 0; i < 3000; ++i) {
+        if (i == 1500)
+            EXPECT_TRUE(doc()[i]->EndPt().exactlyEquals(P(1500, 50)));
         else
             EXPECT_EQ(doc()[i], lines[static_cast<size_t>(i)]);
     }
