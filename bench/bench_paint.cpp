@@ -4,7 +4,7 @@
 // paths, one pen per shape) with no model in between.
 #include "bench_document.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"

@@ -5,7 +5,7 @@
 // model in between. The PDF size is reported as the counter "pdf_MB".
 #include "bench_document.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"

@@ -1,5 +1,6 @@
 #include "app/expression_overlay.h"
 
+#include "app/accepted_chars_validator.h"
 #include "app/decimal_point.h"
 #include "app/expression_parser.h"
 #include "app/number_box.h"
@@ -8,24 +9,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QValidator>
-
-namespace {
-
-class TOverlayValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = withDecimalPoint(input);
-        for (QChar c : input)
-            if (!TGlobalEditBox::isAcceptedChar(c))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 bool TGlobalEditBox::isAcceptedChar(QChar c)
 {
@@ -36,7 +19,7 @@ bool TGlobalEditBox::isAcceptedChar(QChar c)
 TGlobalEditBox::TGlobalEditBox(TNumberBox* box) : QLineEdit(box ? box->parentWidget() : nullptr), FNumberBox(box)
 {
     setObjectName(QStringLiteral("edtGlobalEdit"));
-    setValidator(new TOverlayValidator(this));
+    setValidator(new TAcceptedCharsValidator(&TGlobalEditBox::isAcceptedChar, this));
     if (box) {
         setGeometry(box->geometry());
         setFont(box->font());

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/number_box.h"
 #include "app/unit_switch.h"
 
 class TNumberBox;

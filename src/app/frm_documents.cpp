@@ -1,6 +1,6 @@
 #include "app/frm_documents.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompts.h"
 #include "app/web_links.h"
 #include "model/version.h"

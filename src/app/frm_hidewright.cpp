@@ -9,7 +9,7 @@
 #include "app/language_menu.h"
 #include "app/multilang.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "app/register_commands.h"
@@ -20,6 +20,7 @@
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
 #include "editing/group_window.h"
+#include "canvas/drawing_area_input.h"
 #include "files/autosave.h"
 #include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
@@ -54,6 +55,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()), FArguments(AArguments)
 {
     registerBuiltInCommands();
+    createDocumentState();
     setObjectName(QStringLiteral("frmHidewright"));
     resize(1280, 720);
     buildFrame();
@@ -114,7 +116,7 @@ void TfrmHidewright::FormCreate()
     FMandalaSectionColor = 0xFFFFFFFFu;
     FMandalaSectionColor2 = 0xFFFF0000u;
     FMandala_Circle_Factor = 1.0f;
-    FActiveLayer = FLastID = FSelectionCount = 0;
+    hwState().FActiveLayer = hwState().FLastID = FSelectionCount = 0;
     FStopwatchDict.clear();
     FSnapPoints.clear();
     FMandala_Circle_Guides.clear();
@@ -189,7 +191,6 @@ void TfrmHidewright::FormCreate()
     // 23. Leather catalogs.
     loadCatalogShops();
     // 24. Document with its first layer; the memo starts collapsed.
-    hwState();
     hwState().UndoHistory().FNow = [] { return documentNow(); };
     // Undo and redo answer their shortcuts from the first moment, not only
     // once the menu command has run.
@@ -505,8 +506,7 @@ bool TfrmHidewright::firstSnapshotPushed() const
 void TfrmHidewright::pushUndoSnapshot()
 {
     FUndoSnapshotPushed = true;
-    if (pushUndoSnapshotHook)
-        pushUndoSnapshotHook();
+    hwState().UndoHistory().pushUndoSnapshot();
     // Every snapshot ends with the selection facts, so that Undo, Cut, Delete
     // and the total length follow what was just drawn.
     refreshSelectionInfo();
@@ -527,7 +527,7 @@ void TfrmHidewright::timerCheckUpdateTimer()
     checkForUpdates();
 }
 
-// The tool switch, sbToolsClick, lives with the drawing area (canvas/tool_switching.cpp).
+// The tool switch, sbToolsClick, lives with the drawing area input (app/window_mouse_input.cpp).
 
 // ---- number format ---------------------------------------------------------------
 

@@ -70,6 +70,7 @@ struct TLengthFormatSettings;
 struct TSelectionEnv;
 struct TBezierHandleEnv;
 class TCanvasToolSet;
+class TDrawingAreaInput;
 
 class TJsonValue;
 struct TProjectSession;
@@ -147,8 +148,13 @@ public:
     void setText(const QString& name, const QString& text) override;
     void showPage(const QString& name) override;
     void setActionEnabled(const QString& name, bool enabled) override;
+    int tagOf(const QString& name) const override;
+    void setTag(const QString& name, int tag) override;
+    void updateMandalaCopies(THW_Path* item, bool withIntersections) override;
     // The tool objects of the drawing area (canvas/canvas_tool.h).
     TCanvasToolSet& tools() { return *FTools; }
+    // The mouse input of the drawing area (canvas/drawing_area_input.h).
+    TDrawingAreaInput& drawingAreaInput() const { return *FInput; }
 
     // ---- services of the window ---------------------------------------------
     void repaintDrawingArea() override;
@@ -204,12 +210,11 @@ public:
     // owners set these up.
     std::function<std::vector<THW_Path*>()> documentShapes;
     std::function<void()> deselectAllHook;
-    std::function<void()> pushUndoSnapshotHook;
     std::function<void(THW_Path*, bool)> updateMandalaCopiesHook;
     void deselectAll() override;
     void pushUndoSnapshot() override;
 
-    // ---- undo and redo (editing/undo.cpp) -------------------------------------
+    // ---- undo and redo (app/window_undo.cpp) -------------------------------------
     // Gives actUndo and actRedo their shortcuts and lets the document's undo
     // history refresh their enabled state and tell the window when shapes are
     // freed. Runs once; the undo commands call it too.
@@ -298,8 +303,6 @@ public:
     float FPrintLineFactor = 1.0f;
     float FLastMandalaSectionLength = 1000.0f;
     float FMandala_Circle_Factor = 1.0f;
-    int FActiveLayer = 0;
-    int FLastID = 0;
     int FSelectionCount = 0;
     bool FIsPrinting = false;
     bool FIsPrintPreviewing = false;
@@ -307,8 +310,8 @@ public:
 
     // ---- drawing area: document, view, input and tools (src/canvas) --------------
     // The document, its meeting points, ids and undo history.
-    THWState& hwState();
-    const THWState& hwState() const;
+    THWState& hwState() { return *FState; }
+    const THWState& hwState() const { return *FState; }
     // The view transform (scale in pixels per millimetre, offset in pixels).
     TViewTransform& view() { return FView; }
     const TViewTransform& view() const { return FView; }
@@ -356,12 +359,6 @@ public:
     // The drawing tools' click handlers, with the window's option boxes.
     TToolOptions readToolOptions() const;
     TDrawToolEnv drawToolEnv();
-    THW_Path* handleLineToolClick(const TPointF& point, bool isRectangle, const TShiftState& shiftState, bool raw,
-                                  bool pushUndo, bool selectNew, bool repaint);
-    std::vector<THW_Path*> handleCircleToolClick(const TPointF& point, const TShiftState& shiftState,
-                                                 bool selectNew, bool repaint);
-    THW_Path* handleDotToolClick(const TPointF& point, bool selectNew);
-    THW_Path* handleBezierToolClick(const TPointF& point, bool pushUndo, bool selectNew, bool repaint);
     TPointF constrainToAxis(const TPointF& first, const TPointF& second) const;
     void chkEllipseXlenChange();
     // Draws the pending line, rectangle, circle or Bezier construction towards
@@ -372,7 +369,7 @@ public:
     // Services of other parts called by the input handlers (unset: nothing).
     TCanvasServices canvasServices;
 
-    // ---- selection commands, status display and drags (canvas/selection_commands.cpp)
+    // ---- selection commands, status display and drags (app/window_selection_commands.cpp)
     void installSelectionServices();
     std::vector<THW_Path*> getSelectedPaths(bool excludeDots, bool excludeHoles);
     int countSelectedPaths(bool excludeDots, bool excludeHoles);
@@ -401,7 +398,7 @@ public:
     // editing commands; unset: never).
     std::function<bool(THW_Path*)> isOnClosedLoop;
 
-    // ---- drawing area: paint, view and colour scheme (canvas/paint.cpp) ------------
+    // ---- drawing area: paint, view and colour scheme (app/window_paint.cpp) --------
     void installDrawingAreaPaint();
     // The OnPaint handler of pbox; the print preview and the printer paint
     // through paintDrawingAreaTo with their own painter and size.
@@ -426,8 +423,8 @@ public:
     bool FGridTickInches = false;
     bool FIsPrintAreaAvailable = false;
 
-    // The document state, made on first use with the window's hooks.
-    mutable std::unique_ptr<THWState> FState;
+    // The document state, made with the window.
+    std::unique_ptr<THWState> FState;
     QToolButton* FLastUsedTool = nullptr;
 
     // ---- components (owned by the Qt object tree) ---------------------------
@@ -546,13 +543,13 @@ public:
 public slots:
     // Options command (app/options_command.cpp).
     void actOpenOptionsExecute();
-    // Selection commands (canvas/selection_commands.cpp).
+    // Selection commands (app/window_selection_commands.cpp).
     void actSelectAllExecute();
     void actDeselectAllExecute();
     void actSetAsRotationCenterExecute();
     void actSetAsSnapPointExecute();
     void actBackToSelectModeExecute();
-    // View, background and show/hide commands (canvas/paint.cpp).
+    // View, background and show/hide commands (app/window_paint.cpp).
     void actResetViewExecute();
     void actSetGridBackgroundBlackExecute();
     void actSetGridBackgroundWhiteExecute();
@@ -596,12 +593,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Release handling (canvas/mouse_input.cpp).
-    void mouseUpTail();
-    bool leftClick(const TShiftState& Shift, float X, float Y);
-    void dispatchToolClick(const TPointF& P, const TShiftState& Shift);
-    bool selectionClick(const TShiftState& Shift, float X, float Y, const TPointF& P);
-    void contextMenuClick(float X, float Y);
     void keyPressEvent(QKeyEvent* e) override;
 
     // Frame construction (frame_build.cpp).
@@ -643,7 +634,10 @@ private:
     TProjectSession& projectSession();
 
     // Owned state.
+    // Makes the document state and wires its notifications to the window.
+    void createDocumentState();
     std::unique_ptr<TCanvasToolSet> FTools;
+    std::unique_ptr<TDrawingAreaInput> FInput;
     std::shared_ptr<TProjectSession> FProjectSession;
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;

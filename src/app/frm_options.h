@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/options.h"
+#include "model/options.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,5 +1,6 @@
 #include "app/number_box.h"
 
+#include "app/accepted_chars_validator.h"
 #include "app/decimal_point.h"
 #include "app/expression_parser.h"
 #include "app/prompts.h"
@@ -10,28 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QValidator>
 #include <cmath>
-
-namespace {
-
-// Refuses, as they are typed or pasted, the characters a number box does not
-// take. The decimal key of a German or Russian keypad types a comma: it is
-// read as the decimal point, so "1,5" is 1.5 and never 15.
-class TNumberBoxValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = withDecimalPoint(input);
-        for (QChar c : input)
-            if (!TNumberBox::isAcceptedChar(c))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 bool TNumberBox::isAcceptedChar(QChar c)
 {
@@ -41,7 +21,7 @@ bool TNumberBox::isAcceptedChar(QChar c)
 
 TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new TNumberBoxValidator(this));
+    setValidator(new TAcceptedCharsValidator(&TNumberBox::isAcceptedChar, this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textChanged, this, [this] { emit changeTracking(); });
     setText(valueText());

@@ -4,7 +4,7 @@
 #include "app/fit_texts.h"
 #include "app/frm_options.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/unit_switch.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"

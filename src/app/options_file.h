@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/draw_pallet.h"
 
 class TIniDocument;

@@ -1,6 +1,7 @@
 #include "app/register_commands.h"
 
 #include "editing/group_commands.h"
+#include "canvas/shape_tools.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 #include "generators/jigsaw_command.h"
@@ -15,4 +16,5 @@ void registerBuiltInCommands()
     registerShapeCommands();
     registerGroupCommands();
     registerJigsawCommands();
+    registerShapeTools();
 }

@@ -8,7 +8,7 @@
 #include "app/instance_launcher.h"
 #include "app/launch_hud.h"
 #include "app/multilang.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompts.h"
 #include "app/translate_form.h"
 #include "app/update_check.h"

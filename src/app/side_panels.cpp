@@ -4,6 +4,7 @@
 #include "app/paint_box.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -7,7 +7,7 @@
 #include "app/frm_documents.h"
 #include "app/length_units.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/options_file.h"
 #include "app/prompts.h"
 #include "materials/line_palette.h"

@@ -5,7 +5,7 @@
 #include "app/length_units.h"
 #include "app/multilang.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/canvas_tool.h"
 #include "materials/line_palette.h"
 
@@ -166,4 +166,24 @@ void TfrmHidewright::setActionEnabled(const QString& name, bool enabled)
 {
     if (QAction* a = action(name))
         a->setEnabled(enabled);
+}
+
+int TfrmHidewright::tagOf(const QString& name) const
+{
+    const QObject* c = findChild<QObject*>(name);
+    return c ? c->property("Tag").toInt() : 0;
+}
+
+void TfrmHidewright::setTag(const QString& name, int tag)
+{
+    if (QObject* c = findChild<QObject*>(name))
+        c->setProperty("Tag", tag);
+}
+
+void TfrmHidewright::updateMandalaCopies(THW_Path* item, bool withIntersections)
+{
+    if (updateMandalaCopiesHook)
+        updateMandalaCopiesHook(item, withIntersections);
+    else if (canvasServices.updateMandalaCopies)
+        canvasServices.updateMandalaCopies(item);
 }

@@ -9,6 +9,8 @@
 #include "canvas/shift_state.h"
 #include "model/hw_types.h"
 
+#include <QPoint>
+#include <QString>
 #include <Qt>
 #include <functional>
 #include <memory>

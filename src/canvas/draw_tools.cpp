@@ -1,11 +1,13 @@
 #include "canvas/draw_tools.h"
 
+#include "canvas/construction_point.h"
 #include "canvas/snapping.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/path_composition.h"
+#include "model/place_shape.h"
 #include "model/shape_list.h"
 
 #include <cmath>
@@ -71,15 +73,9 @@ void requestRepaint(TDrawToolEnv& env)
 
 THW_Path* addToDocument(TDrawToolEnv& env, std::unique_ptr<THW_Path> shape, bool selectNew, bool withIntersections)
 {
-    THWState& st = *env.State;
-    if (selectNew)
-        shape->SetSelected(true);
-    THW_Path* p = shape.get();
-    st.PathList().add(std::move(shape), st.FActiveLayer);
+    THW_Path* p = placeNewShape(*env.State, std::move(shape), selectNew, withIntersections);
     if (env.showPathInfo)
         env.showPathInfo(p);
-    if (withIntersections)
-        st.addPathIntersections(st.PathList().shapes(), st.Intersections(), p);
     return p;
 }
 
@@ -233,6 +229,35 @@ TPointF applyFixedEllipseSize(const TDrawToolEnv& env, const TPointF& centre, co
     return TPointF(centre.x + w / 2.0, centre.y + h / 2.0);
 }
 
+TPointF constructionPoint(const TDrawToolEnv& env, TDrawToolKind tool, const TPointF& first, const TPointF& moving,
+                          bool shift, TLineAngleInfo* lineAngle)
+{
+    switch (tool) {
+    case TDrawToolKind::Line: {
+        TPointF m = moving;
+        if (shift || env.Options.rbLineHorizontal)
+            m = constrainToAxis(first, m, env.LineToolActive);
+        TLineAngleInfo info;
+        m = applyFixedLineAngleLength(env, first, m, info.ReferenceDirection, info.Direction, info.Angle,
+                                      info.IsRelative);
+        if (lineAngle)
+            *lineAngle = info;
+        return m;
+    }
+    case TDrawToolKind::Rect:
+        // Shift keeps the free corner on a diagonal (a square), then the fixed sizes apply.
+        return applyFixedRectSize(env, shift ? constrainToAxis(first, moving, false) : moving);
+    case TDrawToolKind::Circle: {
+        // The fixed sizes first; Shift then evens the radii.
+        const TPointF m = applyFixedEllipseSize(env, first, moving);
+        return shift ? constrainToAxis(first, m, false) : m;
+    }
+    case TDrawToolKind::Bezier:
+        break;
+    }
+    return moving;
+}
+
 // ---- click handlers ---------------------------------------------------------------------------------------
 
 THW_Path* handleLineToolClick(TDrawToolEnv& env, const TPointF& point, bool isRectangle, bool shift, bool raw,
@@ -254,9 +279,7 @@ THW_Path* handleLineToolClick(TDrawToolEnv& env, const TPointF& point, bool isRe
             dropLastClick(env);
             return nullptr;
         }
-        P2 = applyFixedRectSize(env, P2);
-    } else if (!raw && (shift || o.rbLineHorizontal)) {
-        P2 = constrainToAxis(P1, P2, env.LineToolActive);
+        P2 = constructionPoint(env, TDrawToolKind::Rect, P1, P2, shift);
     }
 
     std::vector<std::pair<TPointF, TPointF>> lines;
@@ -269,10 +292,15 @@ THW_Path* handleLineToolClick(TDrawToolEnv& env, const TPointF& point, bool isRe
                 dropLastClick(env);
                 return nullptr;
             }
-            TPointF reference, direction;
-            float angle = 0.0f;
-            bool isRelative = false;
-            P2 = applyFixedLineAngleLength(env, P1, P2, reference, direction, angle, isRelative);
+            if (isRectangle) {
+                // A rectangle of no width or no height is drawn as a line.
+                TPointF reference, direction;
+                float angle = 0.0f;
+                bool isRelative = false;
+                P2 = applyFixedLineAngleLength(env, P1, P2, reference, direction, angle, isRelative);
+            } else {
+                P2 = constructionPoint(env, TDrawToolKind::Line, P1, P2, shift);
+            }
         }
         // A line of no length is no shape.
         if (!isFinitePoint(P2) || !isUsableSize(calcDistance(P1, P2))) {
@@ -314,7 +342,7 @@ std::vector<THW_Path*> handleCircleToolClick(TDrawToolEnv& env, const TPointF& p
         dropLastClick(env);
         return result;
     }
-    const TPointF P2 = applyFixedEllipseSize(env, C, cps[1]);
+    const TPointF P2 = constructionPoint(env, TDrawToolKind::Circle, C, cps[1], shift);
     double rx = std::fabs(double(C.x) - P2.x);
     double ry = std::fabs(double(C.y) - P2.y);
     if (shift)

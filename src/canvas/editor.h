@@ -54,6 +54,8 @@ public:
     virtual void setBusy(bool busy) = 0;
     // The selected palette entry (-1: none).
     virtual int getSelectedPalletIndex() const = 0;
+    // The mandala copies of an item follow it (with their meeting points when asked).
+    virtual void updateMandalaCopies(THW_Path* item, bool withIntersections) = 0;
 
     // ---- components by name ----------------------------------------------------------------
     // The name of the pressed tool button ("sbLine"), empty when none.
@@ -73,4 +75,8 @@ public:
     // Brings the page of a tab bar to the front ("tabTop_Line").
     virtual void showPage(const QString& name) = 0;
     virtual void setActionEnabled(const QString& name, bool enabled) = 0;
+    // The number a component keeps for itself (0 until set): the mandala
+    // button's tag says whether its centre was brought into sight once.
+    virtual int tagOf(const QString& name) const = 0;
+    virtual void setTag(const QString& name, int tag) = 0;
 };

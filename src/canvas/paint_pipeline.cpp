@@ -1,6 +1,6 @@
 #include "canvas/paint_pipeline.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/shape_painter.h"
 #include "materials/line_palette.h"

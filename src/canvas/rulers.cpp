@@ -1,7 +1,7 @@
 // Rulers, measuring ruler and scale bar of the drawing area.
 #include "canvas/rulers.h"
 
-#include "app/length_units.h"
+#include "model/length_format.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "model/geometry.h"

@@ -9,7 +9,7 @@
 // work of every painter is bounded by its pixels, whatever the zoom or the
 // coordinates: ticks closer than two pixels are thinned to whole multiples of
 // a major division, and only ticks inside the area are built.
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/view_transform.h"
 #include "model/hw_types.h"
 

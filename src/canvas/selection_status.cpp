@@ -1,12 +1,13 @@
 // Status-bar texts and the enabling rules of the selection-dependent commands.
 #include "canvas/selection_status.h"
 
-#include "app/length_units.h"
+#include "model/length_format.h"
 #include "canvas/selection.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>

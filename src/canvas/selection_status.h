@@ -3,7 +3,7 @@
 // the selection. Plain routines that build texts and states from the document
 // and a few facts of the window; the window writes them to its labels and
 // actions (refreshSelectionInfo and friends).
-#include "app/options.h"
+#include "model/options.h"
 #include "model/hw_types.h"
 
 #include <QString>

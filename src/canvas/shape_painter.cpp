@@ -1,6 +1,6 @@
 #include "canvas/shape_painter.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/paint_context.h"
 #include "materials/line_palette.h"
 #include "model/geometry.h"

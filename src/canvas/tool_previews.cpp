@@ -32,41 +32,21 @@ TPointF previewMovingPoint(const TToolPreview& p, TPointF* referenceDirection, T
                            bool* isRelative)
 {
     const TPointF first = p.Clicked->front();
-    TPointF m = p.Moving;
-    // The circle takes its fixed sizes first and Shift then evens its radii,
-    // as its click does, so that the preview shows the shape the click makes.
-    if (p.Tool != TPreviewTool::Circle &&
-        (p.ShiftHeld || (p.Tool == TPreviewTool::Line && p.Options.rbLineHorizontal)))
-        m = constrainToAxis(first, m, p.Tool == TPreviewTool::Line);
-    const TDrawToolEnv env = envOf(p);
-    switch (p.Tool) {
-    case TPreviewTool::Line:
-        if (p.State && p.Clicked->size() == 1) {
-            TPointF ref, dir;
-            float a = 0.0f;
-            bool rel = false;
-            m = applyFixedLineAngleLength(env, first, m, ref, dir, a, rel);
-            if (referenceDirection)
-                *referenceDirection = ref;
-            if (direction)
-                *direction = dir;
-            if (angle)
-                *angle = a;
-            if (isRelative)
-                *isRelative = rel;
-        }
-        break;
-    case TPreviewTool::Rect:
-        m = applyFixedRectSize(env, m);
-        break;
-    case TPreviewTool::Circle:
-        m = applyFixedEllipseSize(env, first, m);
-        if (p.ShiftHeld)
-            m = constrainToAxis(first, m, false);
-        break;
-    case TPreviewTool::Bezier:
-        break;
+    if (p.Tool == TPreviewTool::Line && (!p.State || p.Clicked->size() != 1)) {
+        // Without the document the fixed angle has no reference line.
+        const bool axis = p.ShiftHeld || p.Options.rbLineHorizontal;
+        return axis ? constrainToAxis(first, p.Moving, true) : p.Moving;
     }
+    TLineAngleInfo info;
+    const TPointF m = constructionPoint(envOf(p), p.Tool, first, p.Moving, p.ShiftHeld, &info);
+    if (referenceDirection)
+        *referenceDirection = info.ReferenceDirection;
+    if (direction)
+        *direction = info.Direction;
+    if (angle)
+        *angle = info.Angle;
+    if (isRelative)
+        *isRelative = info.IsRelative;
     return m;
 }
 

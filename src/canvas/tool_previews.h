@@ -2,6 +2,7 @@
 // The preview of the shape under construction by the line, rectangle, circle
 // and Bezier tools, drawn by the paint while points are pending: a dotted
 // outline from the clicked points to the moving point, with its lengths.
+#include "canvas/construction_point.h"
 #include "canvas/draw_tools.h"
 #include "model/hw_types.h"
 
@@ -13,7 +14,7 @@ class TCanvas;
 class THWState;
 class TViewTransform;
 
-enum class TPreviewTool { Line, Rect, Circle, Bezier };
+using TPreviewTool = TDrawToolKind;
 
 struct TToolPreview {
     TPreviewTool Tool = TPreviewTool::Line;
@@ -32,8 +33,9 @@ struct TToolPreview {
     QString HeightCaption = QStringLiteral("Height=");
 };
 
-// The moving point after the constraints the preview applies (Shift or the
-// horizontal option, then the tool's fixed sizes).
+// The moving point after the constraints and fixed sizes, computed as the
+// click computes it (constructionPoint), so the preview shows the shape the
+// click makes.
 TPointF previewMovingPoint(const TToolPreview& p, TPointF* referenceDirection = nullptr,
                            TPointF* direction = nullptr, float* angle = nullptr, bool* isRelative = nullptr);
 

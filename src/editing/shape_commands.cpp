@@ -47,6 +47,8 @@ void actClearAllExecute(TEditor& editor)
         return;
     editor.canvas().Clicked_Points.clear();
     clearAllShapes(editor.state(), deleteEnvOf(editor));
+    // The next choice of the mandala tool brings its centre into sight again.
+    editor.setTag(QStringLiteral("sbMandala"), 0);
     editor.refreshLayerList();
 }
 
@@ -60,10 +62,8 @@ void actFlipSelectedPathsExecute(TEditor& editor, const QString& actionName)
 {
     const bool horizontal = actionName == QLatin1String("actFlipHorizontally");
     // The copies of a flipped mandala item follow with their meeting points.
-    flipSelectedPaths(editor.state(), horizontal, [&editor](THW_Path* item, bool) {
-        if (editor.services().updateMandalaCopies)
-            editor.services().updateMandalaCopies(item);
-    });
+    flipSelectedPaths(editor.state(), horizontal,
+                      [&editor](THW_Path* item, bool) { editor.updateMandalaCopies(item, true); });
 }
 
 void actReversePathExecute(TEditor& editor)

@@ -1,5 +1,6 @@
 #include "editing/undo_commands.h"
 
+#include "canvas/busy_scope.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -11,18 +12,6 @@
 #include <QString>
 
 namespace {
-
-// The busy cursor for the length of a restore, also when it fails.
-class TBusy {
-public:
-    explicit TBusy(TEditor& editor) : FEditor(editor) { FEditor.setBusy(true); }
-    ~TBusy() { FEditor.setBusy(false); }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-
-private:
-    TEditor& FEditor;
-};
 
 bool backdropToolDown(const TEditor& editor)
 {
@@ -56,7 +45,7 @@ void performUndo(TEditor& editor)
         return;
     editor.canvas().Clicked_Points.clear();
     {
-        TBusy busy(editor);
+        TEditorBusy busy(editor);
         h.performUndo();
     }
     afterRestore(editor);
@@ -71,7 +60,7 @@ void performRedo(TEditor& editor)
     if (!h.canRedo())
         return;
     {
-        TBusy busy(editor);
+        TEditorBusy busy(editor);
         h.performRedo();
     }
     afterRestore(editor);

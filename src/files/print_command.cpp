@@ -1,7 +1,7 @@
 #include "files/print_command.h"
 
 #include "app/frm_hidewright.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompts.h"
 #include "canvas/paint_pipeline.h"
 #include "files/frm_preview.h"

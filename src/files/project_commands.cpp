@@ -5,7 +5,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/multilang.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
@@ -163,7 +163,6 @@ void TfrmHidewright::newProject()
     FFilename.clear();
     setAllPalletsVisible(true);
     setWindowCaption(QString());
-    FActiveLayer = 0;
     hwState().FActiveLayer = 0;
     refreshLayerList();
     pushUndoSnapshot();

@@ -63,7 +63,6 @@ std::vector<TJsonValue>& TfrmHidewright::backdropRecords()
 void TfrmHidewright::updateLastId()
 {
     hwState().updateLastId();
-    FLastID = hwState().FLastID;
 }
 
 void TfrmHidewright::installProjectFile()
@@ -181,7 +180,6 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     hwState().UndoHistory().clearUndoStacks();
     hwState().UndoHistory().clearRedoStacks();
     adoptProjectContent(hwState(), read.content);
-    FLastID = hwState().FLastID;
     backdropRecords() = std::move(read.content.backdrops);
 
     TShapeList& doc = hwState().PathList();
@@ -195,7 +193,6 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     FIsPrintAreaAvailable = false;
 
     const int firstLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
-    FActiveLayer = firstLayer;
     hwState().FActiveLayer = firstLayer;
     refreshUndoActions();
     repaintDrawingArea();

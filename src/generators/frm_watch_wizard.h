@@ -2,7 +2,7 @@
 // The watch band wizard: five length boxes, Calculate with its result line,
 // and Create / Close. Create is enabled only while the result matches the
 // boxes: Calculate enables it, any edit of a box disables it again.
-#include "app/options.h"
+#include "model/options.h"
 #include "generators/watch_band.h"
 
 #include <QDialog>

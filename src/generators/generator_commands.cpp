@@ -16,11 +16,10 @@
 
 namespace {
 
-// New shapes take the window's current line type and active layer.
+// New shapes take the window's current line type.
 void syncLineType(TfrmHidewright& w)
 {
     THWState& st = w.hwState();
-    st.FActiveLayer = w.FActiveLayer;
     st.FCurrentColor = w.currentColor();
     st.FCurrentThickness = w.currentThickness();
     st.FCurrentDash = w.currentDash();

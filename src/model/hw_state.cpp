@@ -2,6 +2,7 @@
 
 #include "model/geometry.h"
 #include "model/hw_path.h"
+#include "model/place_shape.h"
 #include "model/undo_history.h"
 
 #include <algorithm>
@@ -239,9 +240,7 @@ std::unique_ptr<THW_Path> THWState::createPath(int palletIndex)
 
 THW_Path* THWState::addNewShape(std::unique_ptr<THW_Path> shape)
 {
-    THW_Path* p = shape.get();
-    FPathList->add(std::move(shape), FActiveLayer);
-    addPathIntersections(FPathList->shapes(), FIntersections, p);
+    THW_Path* p = placeNewShape(*this, std::move(shape));
     if (FOnPushUndoSnapshot)
         FOnPushUndoSnapshot();
     repaint();

@@ -1,6 +1,7 @@
 #include "model/hw_types.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 

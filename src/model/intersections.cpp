@@ -286,6 +286,240 @@ bool takesNoIntersections(const THW_Path* path)
 
 namespace {
 
+// The two outlines under test and what every phase reads of them.
+struct TOutlinePair {
+    THW_Path* path1 = nullptr;
+    THW_Path* path2 = nullptr;
+    const std::vector<TPathPoint>* pts1 = nullptr;
+    const std::vector<TPathPoint>* pts2 = nullptr;
+    int n1 = 0;
+    int n2 = 0;
+    TRectF box1, box2;
+    bool line1 = false, line2 = false;
+    // Windows around ellipses, in ten-thousandths of a millimetre (0: none).
+    double w1 = 0, w2 = 0;
+    TPointF centre1, centre2;
+    bool extend = false;
+    // Runs of consecutive segments with their boxes, used unless the lines are extended.
+    bool useRuns = false;
+    const TRunIndex* index1 = nullptr;
+    const TRunIndex* index2 = nullptr;
+};
+
+// What the broad phase leaves for the narrow one: the inner runs near the
+// outer outline, the box they span, and the inner outline as one straight
+// line when it is one.
+struct TBroadPhase {
+    std::vector<int> base;
+    TBox baseBox{0, 0, 0, 0};
+    bool innerGeneral = false;
+    double innerSlope = 0;
+    TPointF innerStart;
+};
+
+// Rounding moves the outer points by at most 0.00005.
+constexpr float kRunMargin = kRangeMargin + 0.01f;
+
+bool outsideBox(const TPointF& p, const TPointF& q, const TRectF& box)
+{
+    const double l = double(box.Left) - 0.01, r = double(box.Right) + 0.01;
+    const double t = double(box.Top) - 0.01, b = double(box.Bottom) + 0.01;
+    return (p.x < l && q.x < l) || (p.x > r && q.x > r) || (p.y < t && q.y < t) || (p.y > b && q.y > b);
+}
+
+TBroadPhase broadPhase(const TOutlinePair& op)
+{
+    TBroadPhase bp;
+    const int nRuns2 = op.n2 > 1 ? (op.n2 - 2) / kRun + 1 : 0;
+    bp.base.reserve(static_cast<size_t>(nRuns2));
+    for (int r = 0; r < nRuns2; ++r) {
+        if (!op.useRuns || op.index2->runs[static_cast<size_t>(r)].overlaps(widened(op.index1->all, kRunMargin))) {
+            if (op.useRuns) {
+                const TBox& rb = op.index2->runs[static_cast<size_t>(r)];
+                bp.baseBox = bp.base.empty() ? rb
+                                             : TBox{std::min(bp.baseBox.l, rb.l), std::min(bp.baseBox.t, rb.t),
+                                                    std::max(bp.baseBox.r, rb.r), std::max(bp.baseBox.b, rb.b)};
+            }
+            bp.base.push_back(r);
+        }
+    }
+    // An inner outline that is one straight segment, as the crossing routine takes it.
+    const std::vector<TPathPoint>& pts2 = *op.pts2;
+    if (op.useRuns && op.line2 && op.n2 == 2 && pts2[1].Kind == TPathPointKind::LineTo) {
+        bp.innerStart = TPointF(round4(pts2[0].Point.x), round4(pts2[0].Point.y));
+        const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
+        bp.innerGeneral = generalLine(bp.innerStart, innerEnd, bp.innerSlope);
+    }
+    return bp;
+}
+
+// The inner runs an outer run (from segment i0) may meet; false when none.
+bool runsNearOuterRun(const TOutlinePair& op, const TBroadPhase& bp, int i0, std::vector<int>& candidates)
+{
+    const size_t outerRun = static_cast<size_t>((i0 - 1) / kRun);
+    const TBox outer = widened(op.index1->runs[outerRun], kRunMargin);
+    if (!outer.overlaps(bp.baseBox))
+        return false;
+    // The same for an inner straight line passing a run of the outer outline.
+    if (bp.innerGeneral && op.index1->general[outerRun] &&
+        lineMissesBox(bp.innerStart, bp.innerSlope, widened(op.index1->runs[outerRun], 0.07f)))
+        return false;
+    candidates.clear();
+    for (const int r : bp.base)
+        if (op.index2->runs[static_cast<size_t>(r)].overlaps(outer))
+            candidates.push_back(r);
+    return !candidates.empty();
+}
+
+// The meeting points of the outer segment a-b (rounded) with the inner
+// segments of run r, added to `found` unless they are there already.
+void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF& b, const TBox& reach, int r,
+                        TIntersectionResult& found)
+{
+    const std::vector<TPathPoint>& pts2 = *op.pts2;
+    const int j0 = 1 + r * kRun;
+    const int j1 = std::min(op.n2 - 1, j0 + kRun - 1);
+    for (int j = j0; j <= j1; ++j) {
+        if (pts2[j].Kind != TPathPointKind::LineTo)
+            continue;
+        const TPointF& c = pts2[j - 1].Point;
+        const TPointF& d = pts2[j].Point;
+        if (op.useRuns && !segmentBox(c, d, 0.0f).overlaps(reach))
+            continue;
+        if (!op.line2 && outsideBox(c, d, op.box1))
+            continue;
+        if (c == d)
+            continue;
+        if (op.w1 > 0 && (double(calcDistance(c, op.centre1)) * 10000.0 > op.w1 ||
+                          double(calcDistance(d, op.centre1)) * 10000.0 > op.w1))
+            continue;
+
+        // Points equal to the hundredth lie within 0.011 of each other.
+        const TBox nearCD = segmentBox(c, d, 0.02f);
+        const bool aNear = nearCD.contains(a);
+        const bool bNear = nearCD.contains(b);
+        TPointF cand;
+        if (aNear && (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f)))
+            cand = a;
+        else if (bNear && (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f)))
+            cand = b;
+        else {
+            // A long segment's box holds many short ones that its
+            // line passes by: those cannot give a point in range.
+            if (op.useRuns) {
+                const TPointF cr(round4(c.x), round4(c.y));
+                const TPointF dr(round4(d.x), round4(d.y));
+                double mA = 0, mB = 0;
+                if (generalLine(a, b, mA) && generalLine(cr, dr, mB) &&
+                    (lineMissesBox(a, mA, segmentBox(c, d, 0.06f)) || lineMissesBox(cr, mB, segmentBox(a, b, 0.06f))))
+                    continue;
+            }
+            if (!calcSegmentCrossPoint(a, b, c, d, cand))
+                continue;
+        }
+
+        if (!op.extend) {
+            const bool inside = withinWidened(cand.x, std::min(a.x, b.x), std::max(a.x, b.x)) &&
+                                withinWidened(cand.x, std::min(c.x, d.x), std::max(c.x, d.x)) &&
+                                withinWidened(cand.y, std::min(a.y, b.y), std::max(a.y, b.y)) &&
+                                withinWidened(cand.y, std::min(c.y, d.y), std::max(c.y, d.y));
+            if (!inside)
+                continue;
+        }
+        const bool seen = std::any_of(found.begin(), found.end(), [&cand](const TIntersectionPtr& f) {
+            return isSamePoint(f->Point(), cand, 0.0f);
+        });
+        if (seen)
+            continue;
+        auto ict = std::make_unique<TIntersection>(cand, op.path1, op.path2);
+        const bool end1 = isSamePoint(cand, op.path1->StartPt(), 0.0f) || isSamePoint(cand, op.path1->EndPt(), 0.0f);
+        const bool end2 = isSamePoint(cand, op.path2->StartPt(), 0.0f) || isSamePoint(cand, op.path2->EndPt(), 0.0f);
+        ict->setIsCrossing(!(end1 && end2));
+        found.push_back(std::move(ict));
+    }
+}
+
+// Every segment of the outer outline against the inner runs the broad phase
+// kept. Every test only skips a segment, so the cheap and selective ones come
+// first; the result does not depend on their order, and the segments are
+// still visited in their order.
+TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp)
+{
+    TIntersectionResult found;
+    const std::vector<TPathPoint>& pts1 = *op.pts1;
+    const int n1 = bp.base.empty() ? 0 : op.n1;
+    std::vector<int> candidates;
+    candidates.reserve(bp.base.size());
+    for (int i0 = 1; i0 < n1; i0 += kRun) {
+        const int i1 = std::min(n1 - 1, i0 + kRun - 1);
+        const std::vector<int>* runsToVisit = &bp.base;
+        if (op.useRuns) {
+            if (!runsNearOuterRun(op, bp, i0, candidates))
+                continue;
+            runsToVisit = &candidates;
+        }
+        for (int i = i0; i <= i1; ++i) {
+            if (pts1[i].Kind != TPathPointKind::LineTo)
+                continue;
+            const TPointF a0 = pts1[i - 1].Point;
+            const TPointF b0 = pts1[i].Point;
+            const TPointF a(round4(a0.x), round4(a0.y));
+            const TPointF b(round4(b0.x), round4(b0.y));
+            if (!op.line1 && outsideBox(a, b, op.box2))
+                continue;
+            if (isSamePoint(a, b, 0.01f))
+                continue;
+            if (op.w2 > 0 && (double(calcDistance(a0, op.centre2)) * 10000.0 > op.w2 ||
+                              double(calcDistance(b0, op.centre2)) * 10000.0 > op.w2))
+                continue;
+
+            const TBox reach = segmentBox(a, b, kRangeMargin);
+            double slopeA = 0;
+            const bool generalA = op.useRuns && generalLine(a, b, slopeA);
+            for (const int r : *runsToVisit) {
+                if (op.useRuns && !op.index2->runs[static_cast<size_t>(r)].overlaps(reach))
+                    continue;
+                // A general line passing a run of general segments far off
+                // meets none of them (as the test per segment says).
+                if (generalA && op.index2->general[static_cast<size_t>(r)] &&
+                    lineMissesBox(a, slopeA, widened(op.index2->runs[static_cast<size_t>(r)], 0.06f)))
+                    continue;
+                meetSegmentWithRun(op, a, b, reach, r, found);
+            }
+        }
+    }
+    return found;
+}
+
+// An ellipse's own start and end points lying on the other outline.
+void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vector<TPathPoint>& otherPts,
+                      const TRunIndex* otherIndex, TIntersectionResult& result)
+{
+    for (const TPointF& p : {e->StartPt(), e->EndPt()}) {
+        auto nearPoint = [&p](const TPathPoint& q) {
+            return std::fabs(double(p.x) - q.Point.x) < 0.1 && std::fabs(double(p.y) - q.Point.y) < 0.1 &&
+                   calcDistance(p, q.Point) < 0.1f;
+        };
+        bool near = false;
+        if (otherIndex && otherPts.size() > 1) {
+            // Only runs whose box comes within 0.1 of the point can hold one.
+            const int n = static_cast<int>(otherPts.size());
+            for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
+                if (!widened(otherIndex->runs[r], 0.11f).contains(p))
+                    continue;
+                const int first = static_cast<int>(r) * kRun;
+                const int last = std::min(n - 1, first + kRun);
+                for (int k = first; k <= last && !near; ++k)
+                    near = nearPoint(otherPts[static_cast<size_t>(k)]);
+            }
+        } else {
+            near = std::any_of(otherPts.begin(), otherPts.end(), nearPoint);
+        }
+        if (near)
+            offer(result, std::make_unique<TIntersection>(p, op.path1, op.path2), op.path1, op.path2);
+    }
+}
+
 // `index1` and `index2` may hold the run indexes of the two outlines when the
 // caller keeps them; otherwise they are made here when needed.
 TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend,
@@ -317,226 +551,47 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     if (!extend && !path1->doesItIntersectWith(*path2))
         return result;
 
-    // Windows around ellipses, in ten-thousandths of a millimetre.
     auto window = [](const THW_Path* e, const THW_Path* other) -> double {
         if (!isKind(e, "ELLIPSE") || isKind(other, "LINE"))
             return 0.0;
         const double m = e->Width() > e->Height() ? e->Width() : e->Height();
         return std::nearbyint(m / 1.5 * 10000.0);
     };
-    const double w1 = window(path1, path2);
-    const double w2 = window(path2, path1);
-    const TPointF centre1 = w1 > 0 ? path1->GetCenter() : TPointF();
-    const TPointF centre2 = w2 > 0 ? path2->GetCenter() : TPointF();
-
-    const TRectF box1 = path1->getBoundary(false);
-    const TRectF box2 = path2->getBoundary(false);
-    const bool line1 = isKind(path1, "LINE");
-    const bool line2 = isKind(path2, "LINE");
-
-    const std::vector<TPathPoint>& pts1 = path1->Data().Points();
-    const std::vector<TPathPoint>& pts2 = path2->Data().Points();
-    int n1 = static_cast<int>(pts1.size());
-    const int n2 = static_cast<int>(pts2.size());
-
-    auto outsideBox = [](const TPointF& p, const TPointF& q, const TRectF& box) {
-        const double l = double(box.Left) - 0.01, r = double(box.Right) + 0.01;
-        const double t = double(box.Top) - 0.01, b = double(box.Bottom) + 0.01;
-        return (p.x < l && q.x < l) || (p.x > r && q.x > r) || (p.y < t && q.y < t) || (p.y > b && q.y > b);
-    };
-
-    // Both outlines are cut into runs of consecutive segments with their
-    // boxes. Unless the lines are extended, a point is taken only where the
-    // two segments' ranges (widened by 0.05) overlap, so an inner run whose box
-    // misses an outer run or segment cannot give one and is passed over. The
-    // segments are still visited in their order.
-    const bool useRuns = prefilter && !extend;
+    TOutlinePair op;
+    op.path1 = path1;
+    op.path2 = path2;
+    op.w1 = window(path1, path2);
+    op.w2 = window(path2, path1);
+    op.centre1 = op.w1 > 0 ? path1->GetCenter() : TPointF();
+    op.centre2 = op.w2 > 0 ? path2->GetCenter() : TPointF();
+    op.box1 = path1->getBoundary(false);
+    op.box2 = path2->getBoundary(false);
+    op.line1 = isKind(path1, "LINE");
+    op.line2 = isKind(path2, "LINE");
+    op.pts1 = &path1->Data().Points();
+    op.pts2 = &path2->Data().Points();
+    op.n1 = static_cast<int>(op.pts1->size());
+    op.n2 = static_cast<int>(op.pts2->size());
+    op.extend = extend;
+    // Unless the lines are extended, a point is taken only where the two
+    // segments' ranges (widened by 0.05) overlap, so an inner run whose box
+    // misses an outer run or segment cannot give one and is passed over.
+    op.useRuns = prefilter && !extend;
     TRunIndex own1, own2;
-    if (useRuns && !index1)
+    if (op.useRuns && !index1)
         index1 = &(own1 = makeRunIndex(path1));
-    if (useRuns && !index2)
+    if (op.useRuns && !index2)
         index2 = &(own2 = makeRunIndex(path2));
-    const int nRuns2 = n2 > 1 ? (n2 - 2) / kRun + 1 : 0;
-    // Rounding moves the outer points by at most 0.00005.
-    constexpr float kRunMargin = kRangeMargin + 0.01f;
-    std::vector<int> base;
-    base.reserve(static_cast<size_t>(nRuns2));
-    // The inner runs near the outer outline, and the box they span.
-    TBox baseBox{0, 0, 0, 0};
-    for (int r = 0; r < nRuns2; ++r) {
-        if (!useRuns || index2->runs[static_cast<size_t>(r)].overlaps(widened(index1->all, kRunMargin))) {
-            if (useRuns) {
-                const TBox& rb = index2->runs[static_cast<size_t>(r)];
-                baseBox = base.empty() ? rb
-                                       : TBox{std::min(baseBox.l, rb.l), std::min(baseBox.t, rb.t),
-                                              std::max(baseBox.r, rb.r), std::max(baseBox.b, rb.b)};
-            }
-            base.push_back(r);
-        }
-    }
-    if (base.empty())
-        n1 = 0;
-    std::vector<int> candidates;
-    candidates.reserve(base.size());
-    // An inner outline that is one straight segment, as the crossing routine takes it.
-    double innerSlope = 0;
-    TPointF innerStart;
-    bool innerGeneral = false;
-    if (useRuns && line2 && n2 == 2 && pts2[1].Kind == TPathPointKind::LineTo) {
-        innerStart = TPointF(round4(pts2[0].Point.x), round4(pts2[0].Point.y));
-        const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
-        innerGeneral = generalLine(innerStart, innerEnd, innerSlope);
-    }
+    op.index1 = index1;
+    op.index2 = index2;
 
-    // Every test below only skips a segment, so the cheap and selective ones
-    // come first; the result does not depend on their order.
-    TIntersectionResult found;
-    for (int i0 = 1; i0 < n1; i0 += kRun) {
-        const int i1 = std::min(n1 - 1, i0 + kRun - 1);
-        const std::vector<int>* runsToVisit = &base;
-        if (useRuns) {
-            const TBox outer = widened(index1->runs[static_cast<size_t>((i0 - 1) / kRun)], kRunMargin);
-            if (!outer.overlaps(baseBox))
-                continue;
-            // The same for an inner straight line passing a run of the outer outline.
-            if (innerGeneral && index1->general[static_cast<size_t>((i0 - 1) / kRun)] &&
-                lineMissesBox(innerStart, innerSlope,
-                              widened(index1->runs[static_cast<size_t>((i0 - 1) / kRun)], 0.07f)))
-                continue;
-            candidates.clear();
-            for (const int r : base)
-                if (index2->runs[static_cast<size_t>(r)].overlaps(outer))
-                    candidates.push_back(r);
-            if (candidates.empty())
-                continue;
-            runsToVisit = &candidates;
-        }
-
-        for (int i = i0; i <= i1; ++i) {
-            if (pts1[i].Kind != TPathPointKind::LineTo)
-                continue;
-            const TPointF a0 = pts1[i - 1].Point;
-            const TPointF b0 = pts1[i].Point;
-            const TPointF a(round4(a0.x), round4(a0.y));
-            const TPointF b(round4(b0.x), round4(b0.y));
-            if (!line1 && outsideBox(a, b, box2))
-                continue;
-            if (isSamePoint(a, b, 0.01f))
-                continue;
-            if (w2 > 0 &&
-                (double(calcDistance(a0, centre2)) * 10000.0 > w2 || double(calcDistance(b0, centre2)) * 10000.0 > w2))
-                continue;
-
-            const TBox reach = segmentBox(a, b, kRangeMargin);
-            double slopeA = 0;
-            const bool generalA = useRuns && generalLine(a, b, slopeA);
-            for (const int r : *runsToVisit) {
-                if (useRuns && !index2->runs[static_cast<size_t>(r)].overlaps(reach))
-                    continue;
-                // A general line passing a run of general segments far off
-                // meets none of them (as the test per segment below says).
-                if (generalA && index2->general[static_cast<size_t>(r)] &&
-                    lineMissesBox(a, slopeA, widened(index2->runs[static_cast<size_t>(r)], 0.06f)))
-                    continue;
-                const int j0 = 1 + r * kRun;
-                const int j1 = std::min(n2 - 1, j0 + kRun - 1);
-                for (int j = j0; j <= j1; ++j) {
-                    if (pts2[j].Kind != TPathPointKind::LineTo)
-                        continue;
-                    const TPointF& c = pts2[j - 1].Point;
-                    const TPointF& d = pts2[j].Point;
-                    if (useRuns && !segmentBox(c, d, 0.0f).overlaps(reach))
-                        continue;
-                    if (!line2 && outsideBox(c, d, box1))
-                        continue;
-                    if (c == d)
-                        continue;
-                    if (w1 > 0 && (double(calcDistance(c, centre1)) * 10000.0 > w1 ||
-                                   double(calcDistance(d, centre1)) * 10000.0 > w1))
-                        continue;
-
-                    // Points equal to the hundredth lie within 0.011 of each other.
-                    const TBox nearCD = segmentBox(c, d, 0.02f);
-                    const bool aNear = nearCD.contains(a);
-                    const bool bNear = nearCD.contains(b);
-                    TPointF cand;
-                    if (aNear && (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f)))
-                        cand = a;
-                    else if (bNear && (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f)))
-                        cand = b;
-                    else {
-                        // A long segment's box holds many short ones that its
-                        // line passes by: those cannot give a point in range.
-                        if (useRuns) {
-                            const TPointF cr(round4(c.x), round4(c.y));
-                            const TPointF dr(round4(d.x), round4(d.y));
-                            double mA = 0, mB = 0;
-                            if (generalLine(a, b, mA) && generalLine(cr, dr, mB) &&
-                                (lineMissesBox(a, mA, segmentBox(c, d, 0.06f)) ||
-                                 lineMissesBox(cr, mB, segmentBox(a, b, 0.06f))))
-                                continue;
-                        }
-                        if (!calcSegmentCrossPoint(a, b, c, d, cand))
-                            continue;
-                    }
-
-                    if (!extend) {
-                        const bool inside = withinWidened(cand.x, std::min(a.x, b.x), std::max(a.x, b.x)) &&
-                                            withinWidened(cand.x, std::min(c.x, d.x), std::max(c.x, d.x)) &&
-                                            withinWidened(cand.y, std::min(a.y, b.y), std::max(a.y, b.y)) &&
-                                            withinWidened(cand.y, std::min(c.y, d.y), std::max(c.y, d.y));
-                        if (!inside)
-                            continue;
-                    }
-                    const bool seen = std::any_of(found.begin(), found.end(), [&cand](const TIntersectionPtr& f) {
-                        return isSamePoint(f->Point(), cand, 0.0f);
-                    });
-                    if (seen)
-                        continue;
-                    auto ict = std::make_unique<TIntersection>(cand, path1, path2);
-                    const bool end1 =
-                        isSamePoint(cand, path1->StartPt(), 0.0f) || isSamePoint(cand, path1->EndPt(), 0.0f);
-                    const bool end2 =
-                        isSamePoint(cand, path2->StartPt(), 0.0f) || isSamePoint(cand, path2->EndPt(), 0.0f);
-                    ict->setIsCrossing(!(end1 && end2));
-                    found.push_back(std::move(ict));
-                }
-            }
-        }
-    }
-    for (TIntersectionPtr& f : found)
+    for (TIntersectionPtr& f : narrowPhase(op, broadPhase(op)))
         offer(result, std::move(f), path1, path2);
 
-    // An ellipse's own start and end points lying on the other outline.
-    auto ellipseEnds = [&](const THW_Path* e, const std::vector<TPathPoint>& otherPts, const TRunIndex* otherIndex) {
-        for (const TPointF& p : {e->StartPt(), e->EndPt()}) {
-            auto nearPoint = [&p](const TPathPoint& q) {
-                return std::fabs(double(p.x) - q.Point.x) < 0.1 && std::fabs(double(p.y) - q.Point.y) < 0.1 &&
-                       calcDistance(p, q.Point) < 0.1f;
-            };
-            bool near = false;
-            if (otherIndex && otherPts.size() > 1) {
-                // Only runs whose box comes within 0.1 of the point can hold one.
-                const int n = static_cast<int>(otherPts.size());
-                for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
-                    if (!widened(otherIndex->runs[r], 0.11f).contains(p))
-                        continue;
-                    const int first = static_cast<int>(r) * kRun;
-                    const int last = std::min(n - 1, first + kRun);
-                    for (int k = first; k <= last && !near; ++k)
-                        near = nearPoint(otherPts[static_cast<size_t>(k)]);
-                }
-            } else {
-                near = std::any_of(otherPts.begin(), otherPts.end(), nearPoint);
-            }
-            if (near)
-                offer(result, std::make_unique<TIntersection>(p, path1, path2), path1, path2);
-        }
-    };
     if (ellipse1)
-        ellipseEnds(path1, pts2, useRuns ? index2 : nullptr);
+        ellipseEndChecks(op, path1, *op.pts2, op.useRuns ? index2 : nullptr, result);
     if (ellipse2)
-        ellipseEnds(path2, pts1, useRuns ? index1 : nullptr);
+        ellipseEndChecks(op, path2, *op.pts1, op.useRuns ? index1 : nullptr, result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "model/pricking_iron.h"
 
 #include "model/number_format.h"
+#include "model/pitch_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,9 +69,6 @@ TJsonValue TPrickingIron::toJsonObjectMinimal() const
     return jo;
 }
 
-namespace {
-
-// A pitch typed with a decimal comma ("3,85") is read as 3.85.
 float readPitch(const TJsonValue& v)
 {
     try {
@@ -86,8 +84,6 @@ float readPitch(const TJsonValue& v)
         throw TJsonError(QStringLiteral("\"%1\" is not a pitch").arg(v.text()).toStdString());
     return finiteFloat(d);
 }
-
-}  // namespace
 
 void TPrickingIron::loadJson(const TJsonValue& jo)
 {

@@ -4,7 +4,7 @@
 
 #include "app/length_units.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompts.h"
 #include "stitching/pricking_iron_presets.h"
 

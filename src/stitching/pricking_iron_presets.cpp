@@ -3,6 +3,7 @@
 #include "model/bounded_file.h"
 #include "model/hw_path.h"
 #include "model/number_format.h"
+#include "model/pitch_text.h"
 #include "model/version.h"
 
 #include <QFile>
@@ -279,20 +280,7 @@ TPrickingIron* TPrickingIronPresets::resolveIronReference(
         throw TJsonError("a pricking-iron reference must be a JSON object");
     const QString bt = jsonToText(pr.get(QStringLiteral("bt")));
     const TJsonValue& pv = pr.get(QStringLiteral("p"));
-    float pitch = 0.0f;
-    try {
-        pitch = jsonToFloat(pv);
-    } catch (const TJsonError&) {
-        if (!pv.isString())
-            throw;
-        QString t = pv.text();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        double d = 0;
-        if (!parseNumber(t, d))
-            throw;
-        pitch = finiteFloat(d);
-    }
-    return resolveIronReference(bt, pitch, bladeOnlyFallback, unknownIrons);
+    return resolveIronReference(bt, readPitch(pv), bladeOnlyFallback, unknownIrons);
 }
 
 void fillPrickingIronTree(QTreeWidget* tree, const TPrickingIronPresets& presets)

@@ -2,7 +2,7 @@
 // start-up gate, alone and inside window creation.
 #include "shell_fixture.h"
 
-#include "app/options.h"
+#include "model/options.h"
 
 #include <QAction>
 #include <QClipboard>

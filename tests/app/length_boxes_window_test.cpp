@@ -5,7 +5,7 @@
 
 #include "app/expression_overlay.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/options_file.h"
 #include "app/prompts.h"
 #include "app/translate_form.h"

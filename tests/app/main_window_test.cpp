@@ -5,6 +5,7 @@
 #include "app/prompts.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
+#include "model/undo_history.h"
 #include "stitching/pricking_iron_presets.h"
 
 #include <QAction>
@@ -445,17 +446,17 @@ TEST_F(MainWindowTest, PaletteClickRestylesSelectionWithOneUndoStep)
     doc[2]->setShapeType(QStringLiteral("S_HOLE"));
     doc[0]->SetSelected(true);
     doc[2]->SetSelected(true);
-    int snapshots = 0;
     w.documentShapes = [&] {
         std::vector<THW_Path*> v;
         for (auto& s : doc)
             v.push_back(s.get());
         return v;
     };
-    w.pushUndoSnapshotHook = [&] { ++snapshots; };
+    const int undoBefore = w.hwState().UndoHistory().UndoCount();
+    auto snapshots = [&] { return w.hwState().UndoHistory().UndoCount() - undoBefore; };
 
     QTest::mouseClick(w.pbPallet[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(snapshots(), 1);
     EXPECT_EQ(doc[0]->PalletIndex(), 3);
     EXPECT_EQ(doc[0]->Color(), 0xFFFFFF00u);
     EXPECT_EQ(doc[0]->Dash(), w.pallets()->at(3)->Dash());
@@ -468,7 +469,7 @@ TEST_F(MainWindowTest, PaletteClickRestylesSelectionWithOneUndoStep)
 
     // Nothing selected: only the current line type changes.
     QTest::mouseClick(w.pbPallet[5], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(snapshots(), 1);
     EXPECT_EQ(w.getSelectedPalletIndex(), 5);
 
     // With the stitch tool a click restyles nothing.
@@ -476,7 +477,7 @@ TEST_F(MainWindowTest, PaletteClickRestylesSelectionWithOneUndoStep)
     w.sbStitch->click();
     QTest::mouseClick(w.pbPallet[7], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(doc[1]->PalletIndex(), 0);
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(snapshots(), 1);
 }
 
 TEST_F(MainWindowTest, CtrlClickAndDigitKeysHideEntries)

@@ -1,5 +1,5 @@
 #include "app/ini_file.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/options_file.h"
 #include "app/prompts.h"
 #include "test_support.h"

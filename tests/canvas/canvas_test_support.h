@@ -1,79 +1,13 @@
 #pragma once
-// Small builders shared by the drawing-area tests.
+// Small builders shared by the drawing-area tests that drive a window.
 #include "app/frm_hidewright.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
-#include "model/hw_path.h"
-#include "model/hw_state.h"
-#include "model/shape_list.h"
-#include "model/undo_history.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
+#include "canvas_test_shapes.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
-#include <memory>
-#include <vector>
-
-// A point from any numbers (TPointF(int, int) would be ambiguous).
-inline TPointF Pt(double x, double y)
-{
-    return TPointF(x, y);
-}
-
-inline THW_Path* addLine(TShapeList& doc, TPointF a, TPointF b, int layer = 0, int id = 0)
-{
-    auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, id);
-    p->drawLinePath(a, b);
-    THW_Path* raw = p.get();
-    doc.add(std::move(p), layer);
-    return raw;
-}
-
-inline THW_Path* addCircle(TShapeList& doc, TPointF c, float diameter, int layer = 0)
-{
-    auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
-    p->drawEllipsePath(c, diameter, diameter);
-    THW_Path* raw = p.get();
-    doc.add(std::move(p), layer);
-    return raw;
-}
-
-inline THW_Path* addBezier(TShapeList& doc, TPointF a, TPointF c1, TPointF c2, TPointF b, int layer = 0)
-{
-    auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
-    p->drawBezierPath(a, c1, c2, b);
-    THW_Path* raw = p.get();
-    doc.add(std::move(p), layer);
-    return raw;
-}
-
-inline THW_Path* addDot(TShapeList& doc, TPointF c, int layer = 0)
-{
-    auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
-    p->drawDotPath(c, 0.45f);
-    THW_Path* raw = p.get();
-    doc.add(std::move(p), layer);
-    return raw;
-}
-
-// A free outline: the closed rectangle (l, t) - (r, b).
-inline THW_Path* addOtherRect(TShapeList& doc, float l, float t, float r, float b, int layer = 0)
-{
-    auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
-    p->setShapeType(QStringLiteral("OTHER"));
-    p->Data().MoveTo(Pt(l, t));
-    p->Data().LineTo(Pt(r, t));
-    p->Data().LineTo(Pt(r, b));
-    p->Data().LineTo(Pt(l, b));
-    p->Data().ClosePath();
-    THW_Path* raw = p.get();
-    doc.add(std::move(p), layer);
-    return raw;
-}
 
 // Shows the window active, with 10 pixels per millimetre, the model origin at
 // the drawing area's corner and no grid, so that pixels and millimetres map
@@ -129,16 +63,6 @@ struct TAreaMouse {
         send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
     }
 };
-
-// The pixels of `area` painted in the colour (alpha ignored).
-inline int countColour(const QImage& img, QRgb rgb, const QRect& area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += (img.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF) ? 1 : 0;
-    return n;
-}
 
 // A main window of its own per test, in a per-user folder with the terms
 // accepted and no demo project, shown with the plain view of showWithPlainView.

@@ -1,6 +1,6 @@
 #include "canvas/draw_tools.h"
 
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

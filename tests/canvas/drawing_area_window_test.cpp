@@ -5,7 +5,7 @@
 
 #include "app/frm_options.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "canvas_test_support.h"

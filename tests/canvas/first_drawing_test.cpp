@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ protected:
 TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)
 {
     const int layer = doc().addLayer(-1, QString(), true);
-    w->FActiveLayer = layer;
+    w->hwState().FActiveLayer = layer;
     w->selectPallet(w->pallets()->at(5), true);
     THW_Path* crossing = addLine(doc(), Pt(15, 0), Pt(15, 40), layer, w->hwState().getNewID());
     w->pushUndoSnapshot();

@@ -1,7 +1,7 @@
 // Pictures of the drawing area painted into QImages and checked by pixel:
 // selection colour and handles, paint order, hidden entries and layers, the
 // stroke rule on screen and in print, schemes, grid, banners and markers.
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"

@@ -6,7 +6,7 @@
 #include "model/route_network.h"
 #include "model/shape_list.h"
 
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "canvas/selection_drag.h"
 
 #include "canvas/snapping.h"
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 #include "editing/move_shape.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"

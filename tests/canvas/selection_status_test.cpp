@@ -1,6 +1,6 @@
 #include "canvas/selection_status.h"
 
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"

@@ -1,7 +1,7 @@
 #include "canvas/selection.h"
 
 #include "canvas/hit_test.h"
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 #include "materials/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_path.h"

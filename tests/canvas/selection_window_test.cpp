@@ -2,7 +2,7 @@
 // user drives them: mouse events on pbox under the offscreen platform.
 #include "app/frm_hidewright.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "canvas_test_support.h"
@@ -96,7 +96,7 @@ TEST_F(SelectionWindow, SelectAllSkipsHiddenLayersAndHiddenPaletteEntries)
     EXPECT_TRUE(w->lblLength->text().isEmpty());
 
     doc().setLayerVisible(0, false);
-    w->FActiveLayer = layer1;
+    w->hwState().FActiveLayer = layer1;
     w->action(QStringLiteral("actSelectAll"))->trigger();
     EXPECT_EQ(selected(), (std::vector<THW_Path*>{other}));
 }

@@ -1,6 +1,6 @@
 #include "canvas/snapping.h"
 
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 #include "materials/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"

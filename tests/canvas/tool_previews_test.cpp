@@ -2,7 +2,7 @@
 
 #include "canvas/draw_helpers.h"
 #include "canvas/view_transform.h"
-#include "canvas_test_support.h"
+#include "canvas_test_shapes.h"
 #include "model/hw_state.h"
 
 #include <QImage>

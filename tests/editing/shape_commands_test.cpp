@@ -168,6 +168,21 @@ TEST_F(ShapeCommands, ClearAllAnsweredNoChangesNothing)
     EXPECT_EQ(ed.UndoPushes, 0);
 }
 
+TEST_F(ShapeCommands, ClearAllLetsTheMandalaToolBringItsCentreIntoSightAgain)
+{
+    line(0, 0, 10, 10);
+    settle();
+    ed.setTag(QStringLiteral("sbMandala"), 1);
+    TPrompts::queueButton(mrNo);
+    runCommand(QStringLiteral("actClearAll"), ed);
+    EXPECT_EQ(ed.tagOf(QStringLiteral("sbMandala")), 1) << "a cancelled Clear All keeps it";
+
+    TPrompts::queueButton(mrYes);
+    runCommand(QStringLiteral("actClearAll"), ed);
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(ed.tagOf(QStringLiteral("sbMandala")), 0);
+}
+
 TEST_F(ShapeCommands, ClearAllAnsweredYesLeavesOneActiveLayerAndCanBeUndone)
 {
     ed.Translations.insert(QStringLiteral("OK2RemoveAll"), QStringLiteral("Is it okay to delete all the shapes?"));

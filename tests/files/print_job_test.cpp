@@ -4,7 +4,7 @@
 // 0.05 mm.
 #include "files/print_job.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/paint_pipeline.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"

@@ -4,7 +4,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,7 +2,7 @@
 // question, New, Open, the memo box, the demo project, the autosave tick and
 // the recovery of files left behind at start-up.
 #include "app/frm_hidewright.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"

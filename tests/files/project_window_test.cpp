@@ -10,6 +10,7 @@
 #include "model/undo_history.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -66,7 +67,7 @@ struct TProjectFacts {
         f.changeTime = doc.LastChangeTime();
         f.savedTime = doc.LastSavedTime();
         f.lastId = w.hwState().FLastID;
-        f.activeLayer = w.FActiveLayer;
+        f.activeLayer = w.hwState().FActiveLayer;
         return f;
     }
 };
@@ -318,7 +319,6 @@ TEST_F(ProjectWindowTest, LoadTakesTheFilesStateAndItsFirstLayer)
     ASSERT_TRUE(w->loadProject(putFixture(QStringLiteral("repeated_layer.hwc"))));
     EXPECT_EQ(w->FFilename, path(QStringLiteral("repeated_layer.hwc")));
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("repeated_layer.hwc")));
-    EXPECT_EQ(w->FActiveLayer, 0);
     EXPECT_EQ(w->hwState().FActiveLayer, 0);
     EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), 1);
     EXPECT_FALSE(w->action(QStringLiteral("actUndo"))->isEnabled());

@@ -3,7 +3,7 @@
 // holds a document state, a canvas state, default options and palette, and
 // components in maps by name; it counts undo pushes, repaints and the other
 // services, so a test can tell exactly what a tool or a command asked for.
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
@@ -14,6 +14,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 class TTestEditor : public TEditor {
 public:
@@ -57,6 +60,14 @@ public:
     void setText(const QString& name, const QString& text) override { Texts.insert(name, text); }
     void showPage(const QString& name) override { PagesShown.push_back(name); }
     void setActionEnabled(const QString& name, bool enabled) override { ActionsEnabled.insert(name, enabled); }
+    int tagOf(const QString& name) const override { return Tags.value(name, 0); }
+    void setTag(const QString& name, int tag) override { Tags.insert(name, tag); }
+    void updateMandalaCopies(THW_Path* item, bool withIntersections) override
+    {
+        MandalaCopiesUpdated.push_back({item, withIntersections});
+        if (FServices.updateMandalaCopies)
+            FServices.updateMandalaCopies(item);
+    }
 
     // ---- what a test sets ----------------------------------------------------------
     QString CurrentTool;
@@ -64,6 +75,7 @@ public:
     QHash<QString, double> Values;
     QHash<QString, QString> Texts;
     QHash<QString, QString> Translations;
+    QHash<QString, int> Tags;
 
     // ---- what a test reads -----------------------------------------------------------
     int UndoPushes = 0;
@@ -75,6 +87,7 @@ public:
     std::vector<bool> BusyCalls;
     QStringList PagesShown;
     QHash<QString, bool> ActionsEnabled;
+    std::vector<std::pair<THW_Path*, bool>> MandalaCopiesUpdated;
 
 private:
     THWState FState;

@@ -4,7 +4,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/multilang.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/paint_box.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
@@ -26,6 +26,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -168,7 +169,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.chkSimulatorOn = checkedOr(this, "chkSimulatorOn", true);
     c.chkHighlightActiveLayer = checkedOr(this, "chkHighlightActiveLayer", false);
 
-    c.FActiveLayer = FActiveLayer;
+    c.FActiveLayer = hwState().FActiveLayer;
     c.FIgnoreLayer = FIgnoreLayer;
     c.FIsLayerMoveMode = FIsLayerMoveMode;
     c.FIsMandalaMode = FIsMandalaMode;
@@ -193,11 +194,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
 
     TPaintHooks& h = c.Hooks;
-    h.getNewID = [this] {
-        const int id = hwState().getNewID();
-        FLastID = hwState().FLastID;
-        return id;
-    };
+    h.getNewID = [this] { return hwState().getNewID(); };
     h.translate = [this](const QString& key) {
         return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : key;
     };

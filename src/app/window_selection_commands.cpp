@@ -6,7 +6,7 @@
 
 #include "app/multilang.h"
 #include "app/number_box.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/selection.h"
 #include "canvas/selection_drag.h"
@@ -95,7 +95,7 @@ TSelectionEnv TfrmHidewright::selectionEnv()
     TSelectionEnv env;
     env.PathList = &hwState().PathList();
     env.Pallets = FPallets.get();
-    env.FActiveLayer = FActiveLayer;
+    env.FActiveLayer = hwState().FActiveLayer;
     return env;
 }
 

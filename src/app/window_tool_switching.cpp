@@ -1,10 +1,10 @@
-// Tool switching: the eighteen exclusive tool buttons, the one routine that
-// brings the window into the state a newly chosen tool expects, and the tool
-// hotkeys. The tool is never stored as a value: it is whichever button is
-// pressed.
+// Tool switching: the eighteen exclusive tool buttons and the tool hotkeys.
+// The routine that brings the window into the state a newly chosen tool
+// expects is the drawing area input's (TDrawingAreaInput::toolsClick). The
+// tool is never stored as a value: it is whichever button is pressed.
 #include "app/frm_hidewright.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/canvas_tool.h"
 #include "materials/line_palette.h"
 #include "model/draw_pallet.h"
@@ -115,116 +115,6 @@ void TfrmHidewright::chkMandalaModeChange()
         sbSelect->setChecked(true);
     }
     repaintDrawingArea();
-}
-
-void TfrmHidewright::sbToolsClick(QObject* Sender)
-{
-    // 1.
-    FIsNotchMode = false;
-    if (QAction* a = action(QStringLiteral("actExportCatalog")))
-        a->setEnabled(false);
-    FShowDblClickLilneTypeChangeWarning = false;
-    // 2.
-    setLeatherSimulatorDisplay(sbLeatherSimulator->isChecked());
-    // 3.
-    if (QWidget* ed = pageOf(this, "edMandala_circle_template"))
-        dropFocus(ed);
-    // 4.
-    if (!sbText->isChecked() && canvasServices.leaveTextEditing)
-        canvasServices.leaveTextEditing();
-    // 5.
-    FIsCenterLineMode = false;
-    // 6.
-    if (canvasServices.discardTempDistMarkLine)
-        canvasServices.discardTempDistMarkLine();
-    // 7.
-    FShow_intersections =
-        !(sbSelect->isChecked() || sbBackdrop->isChecked() || sbText->isChecked() || sbLeatherSimulator->isChecked());
-    // 8. Whatever the previous tool had half built is dropped.
-    Clicked_Points.clear();
-    FSnapPoints.clear();
-    tabConTop->setCurrentWidget(pageOf(this, "tabTop_Home"));
-    hwState().StitchIntersections().clear();
-    if (canvasServices.unselectBackdrops)
-        canvasServices.unselectBackdrops();
-    // 9. The first pressed button in this order applies.
-    auto showPage = [this](const char* page) { tabConTop->setCurrentWidget(pageOf(this, page)); };
-    if (sbStitch->isChecked()) {
-        showPage("tabTop_Pricking");
-        deselectAll();
-        tabRight->setCurrentWidget(pageOf(this, "TabPrickingIrons"));
-        FStitchingCount = 0;
-    } else if (sbOffset->isChecked()) {
-        showPage("tabTop_Offset");
-        deselectAll();
-    } else if (sbLine->isChecked()) {
-        showPage("tabTop_Line");
-    } else if (sbRect->isChecked()) {
-        showPage("tabTop_Rect");
-    } else if (sbArc->isChecked()) {
-        showPage("tabTop_Arc");
-    } else if (sbDimensionLine->isChecked()) {
-        showPage("tabTop_Dimension");
-        FShowDimensionShapes = true;
-        deselectAll();
-    } else if (sbTrimming->isChecked()) {
-        showPage("tabTop_Trimming");
-        deselectAll();
-        Clicked_Points.clear();
-        if (auto* notch = findChild<QCheckBox*>(QStringLiteral("chkTrim_NotchMode")))
-            notch->setChecked(false);
-        FIsNotchMode = false;
-    } else if (sbCircle->isChecked()) {
-        showPage("tabTop_Ellipse");
-    } else if (sbText->isChecked()) {
-        showPage("tabTop_Text");
-        deselectAll();
-    } else if (sbDistMarkLine->isChecked()) {
-        showPage("tabTop_DistMarking");
-        deselectAll();
-    } else if (sbMandala->isChecked()) {
-        if (auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode")))
-            sw->setChecked(true);
-        if (sbMandala->property("Tag").toInt() == 0) {
-            if (canvasServices.centerViewOnMandala)
-                canvasServices.centerViewOnMandala();
-            sbMandala->setProperty("Tag", 1);
-        }
-        deselectAll();
-        tabRight->setCurrentWidget(pageOf(this, "tabTop_Mandara"));
-    } else if (sbBackdrop->isChecked()) {
-        showPage("tabTop_Backdrop");
-        deselectAll();
-        if (canvasServices.selectBackdropOfCombo)
-            canvasServices.selectBackdropOfCombo();
-    } else if (sbCenterLine->isChecked()) {
-        showPage("tabTop_CenterLine");
-        deselectAll();
-        Clicked_Points.clear();
-        FIsCenterLineMode = true;
-    } else if (sbMentori->isChecked()) {
-        setMentoriMode(true);
-    }
-    // The tool object of the pressed button, if it has one, starts afresh.
-    FTools->select(*this, currentToolName());
-    // 10.
-    FIsOffsetMode = sbOffset->isChecked();
-    FIsMentoriMode = sbMentori->isChecked();
-    FIsStitchTool = sbStitch->isChecked();
-    // 11.
-    const auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
-    const bool rightPanel = sbStitch->isChecked() || sbMandala->isChecked() || (sw && sw->isChecked());
-    tabRight->setVisible(rightPanel);
-    // 12.
-    if (rightPanel && canvasServices.refreshSelectionInfo)
-        canvasServices.refreshSelectionInfo();
-    // 13.
-    repaintDrawingArea();
-    // 14. A tool chosen with the mouse is remembered; the select tool never
-    // is, and a switch without a sender (a hotkey) clears the memory.
-    auto* B = qobject_cast<QToolButton*>(Sender);
-    if (B != FLastUsedTool && Sender != sbSelect)
-        FLastUsedTool = B;
 }
 
 void TfrmHidewright::setMentoriMode(bool on)

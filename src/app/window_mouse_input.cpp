@@ -1,0 +1,232 @@
+// The window's side of the drawing area's mouse input: it hands the events of
+// pbox and the tool buttons to its TDrawingAreaInput
+// (canvas/drawing_area_input.h) and answers what the input asks of its
+// widgets.
+#include "app/frm_hidewright.h"
+
+#include "app/expression_overlay.h"
+#include "app/number_box.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "canvas/drawing_area_input.h"
+#include "canvas/hit_test.h"
+#include "canvas/snapping.h"
+#include "materials/line_palette.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <exception>
+#include <memory>
+
+namespace {
+
+TShiftState shiftOf(const QMouseEvent* e, bool withButton)
+{
+    TShiftState s;
+    s.Keys = e->modifiers();
+    s.Buttons = e->buttons();
+    if (withButton)
+        s.Buttons |= e->button();
+    return s;
+}
+
+TDrawingAreaWindow windowServices(TfrmHidewright* w)
+{
+    TDrawingAreaWindow h;
+    h.dropFocus = [w](const QString& name) { w->dropFocus(w->findChild<QWidget*>(name)); };
+    h.hasFocus = [w](const QString& name) {
+        const QWidget* c = w->findChild<QWidget*>(name);
+        return c && c->hasFocus();
+    };
+    h.dropFocusOfNumberOverlay = [w] {
+        if (TGlobalEdit* ge = TGlobalEdit::instance(); ge && ge->currentEdit() && ge->currentEdit()->isVisible())
+            w->dropFocus(ge->currentEdit());
+    };
+    h.setFocus = [w](const QString& name) {
+        if (auto* c = w->findChild<QWidget*>(name))
+            c->setFocus();
+    };
+    h.isPageShown = [w](const QString& name) {
+        QWidget* page = w->findChild<QWidget*>(name);
+        if (!page)
+            return true;
+        for (const QTabWidget* tabs : w->findChildren<QTabWidget*>())
+            if (tabs->indexOf(page) >= 0)
+                return tabs->currentWidget() == page;
+        return false;
+    };
+    h.setText = [w](const QString& name, const QString& text) {
+        if (auto* l = w->findChild<QLabel*>(name))
+            l->setText(text);
+    };
+    h.followSideBarPin = [w] { w->followSideBarPin(); };
+    h.repaintRulers = [w] {
+        if (w->pbRulerX)
+            w->pbRulerX->update();
+        if (w->pbRulerY)
+            w->pbRulerY->update();
+    };
+    h.setMentoriMode = [w](bool on) { w->setMentoriMode(on); };
+    h.selectPallet = [w](int index) {
+        if (TLinePalette* p = w->pallets())
+            w->selectPallet(p->at(index), true);
+    };
+    h.mapToGlobal = [w](const QPoint& pixel) { return w->pbox ? w->pbox->mapToGlobal(pixel) : pixel; };
+    h.currentGridTick = [w] { return w->currentGridTick(); };
+    h.setVisible = [w](const QString& name, bool visible) {
+        if (auto* c = w->findChild<QWidget*>(name))
+            c->setVisible(visible);
+    };
+    h.setLeatherSimulatorDisplay = [w](bool on) { w->setLeatherSimulatorDisplay(on); };
+    return h;
+}
+
+} // namespace
+
+// ---- wiring -----------------------------------------------------------------------------
+
+void TfrmHidewright::installDrawingAreaInput()
+{
+    FInput = std::make_unique<TDrawingAreaInput>(*this, *FTools, windowServices(this));
+    if (!pbox)
+        return;
+    // No exception crosses an event handler: it is shown where it happened.
+    auto guarded = [this](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& ex) {
+            TPrompts::messageDlg(QString::fromUtf8(ex.what()), TMsgDlgType::Error, mbOK, this);
+        }
+    };
+    pbox->onMouseDown = [this, guarded](TPaintBox* b, QMouseEvent* e) {
+        const QPointF p = e->position();
+        guarded([&] { pboxMouseDown(b, e->button(), shiftOf(e, true), float(p.x()), float(p.y())); });
+    };
+    pbox->onMouseMove = [this, guarded](TPaintBox* b, QMouseEvent* e) {
+        const QPointF p = e->position();
+        guarded([&] { pboxMouseMove(b, shiftOf(e, false), float(p.x()), float(p.y())); });
+    };
+    pbox->onMouseUp = [this, guarded](TPaintBox* b, QMouseEvent* e) {
+        const QPointF p = e->position();
+        guarded([&] { pboxMouseUp(b, e->button(), shiftOf(e, true), float(p.x()), float(p.y())); });
+    };
+    // Qt delivers the second press of a double click, then the double click,
+    // then its release, as the handlers expect.
+    pbox->onDblClick = [this, guarded](TPaintBox* b, QMouseEvent*) { guarded([&] { pboxDblClick(b); }); };
+    if (auto* x = findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"))) {
+        connect(x, &QAbstractButton::toggled, this, [this] { chkEllipseXlenChange(); });
+        chkEllipseXlenChange();
+    }
+}
+
+// ---- hit testing and snapping over the window's document and view ---------------------------------
+
+THitTestEnv TfrmHidewright::hitTestEnv() const
+{
+    return drawingAreaInput().hitTestEnv();
+}
+
+TSnapEnv TfrmHidewright::snapEnv() const
+{
+    return drawingAreaInput().snapEnv();
+}
+
+TPointF TfrmHidewright::screenToRealPtSnapped(const TPointF& p, bool snap) const
+{
+    return drawingAreaInput().screenToRealPtSnapped(p, snap);
+}
+
+std::vector<THW_Path*> TfrmHidewright::getPathsAtScreenPoint(const std::vector<THW_Path*>& L, bool dragTolerance,
+                                                             float x, float y, bool clickTolerance,
+                                                             bool insideOther, bool allLayers)
+{
+    return ::getPathsAtScreenPoint(hitTestEnv(), L, dragTolerance, x, y, clickTolerance, insideOther, allLayers);
+}
+
+std::vector<THW_Path*> TfrmHidewright::getPathsAtPoint(const std::vector<THW_Path*>& L, bool dragTolerance,
+                                                       const TPointF& q, bool clickTolerance, bool insideOther,
+                                                       bool allLayers)
+{
+    return ::getPathsAtPoint(hitTestEnv(), L, dragTolerance, q, clickTolerance, insideOther, allLayers);
+}
+
+bool TfrmHidewright::getSelectedPathAt(float x, float y, THW_Path*& path)
+{
+    return ::getSelectedPathAt(hitTestEnv(), x, y, path);
+}
+
+TBezierEditingInfo TfrmHidewright::hitBezierHandle(float x, float y)
+{
+    return ::hitBezierHandle(hitTestEnv(), x, y);
+}
+
+std::vector<THW_Path*> TfrmHidewright::getPathsEndingAt(const TPointF& q)
+{
+    return ::getPathsEndingAt(hwState().PathList().shapes(), q);
+}
+
+bool TfrmHidewright::findSnapPoint(float x, float y, float tolerance, const std::vector<THW_Path*>& L,
+                                   bool excludeSelected, TPointF& out, bool excludeHoles, const TPointF* excludePoint)
+{
+    return ::findSnapPoint(snapEnv(), x, y, tolerance, L, excludeSelected, out, excludeHoles, excludePoint);
+}
+
+void TfrmHidewright::collectSnapPointsForDrag(const TPointF& p)
+{
+    ::collectSnapPointsForDrag(hwState().PathList(), p, FSnapPoints);
+}
+
+std::vector<TPointF> TfrmHidewright::getSnapHighlightPoints(const TPointF& p, bool& singlePoint)
+{
+    return ::getSnapHighlightPoints(snapEnv(), p, singlePoint);
+}
+
+bool TfrmHidewright::isClick(float x, float y) const
+{
+    return drawingAreaInput().isClick(x, y);
+}
+
+void TfrmHidewright::dropFocus(QWidget* control)
+{
+    if (control && control->hasFocus())
+        control->clearFocus();
+}
+
+// ---- the events of pbox ------------------------------------------------------------------------------
+
+void TfrmHidewright::pboxMouseDown(QObject*, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y)
+{
+    drawingAreaInput().mouseDown(Button, Shift, X, Y);
+}
+
+void TfrmHidewright::pboxMouseMove(QObject*, const TShiftState& Shift, float X, float Y)
+{
+    drawingAreaInput().mouseMove(Shift, X, Y);
+}
+
+void TfrmHidewright::pboxMouseUp(QObject*, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y)
+{
+    drawingAreaInput().mouseUp(Button, Shift, X, Y);
+}
+
+void TfrmHidewright::pboxDblClick(QObject*)
+{
+    drawingAreaInput().dblClick();
+}
+
+// ---- the tool buttons ------------------------------------------------------------------------------------
+
+void TfrmHidewright::sbToolsClick(QObject* Sender)
+{
+    drawingAreaInput().toolsClick();
+    // A tool chosen with the mouse is remembered; the select tool never is,
+    // and a switch without a sender (a hotkey) clears the memory.
+    auto* B = qobject_cast<QToolButton*>(Sender);
+    if (B != FLastUsedTool && Sender != sbSelect)
+        FLastUsedTool = B;
+}
