@@ -7,6 +7,7 @@
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
+#include "canvas/command_table.h"
 #include "editing/groups.h"
 #include "editing_test_support.h"
 #include "model/hw_path.h"
@@ -344,6 +345,16 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
     THW_Path* other = line(Pt(10, 30), Pt(30, 40));
     settle();
     select({l, other});
+    // A right click that hits no line: the commands are off and do nothing.
+    rightClick(QPoint(450, 50));
+    EXPECT_EQ(w->FLastRightClickMousePosItem, nullptr);
+    EXPECT_FALSE(act("actMakeSelectedLineHorizontal")->isEnabled());
+    const int start = undoCount();
+    // Run past the disabled action: the command itself finds no line.
+    EXPECT_TRUE(runCommand(QStringLiteral("actMakeSelectedLineHorizontal"), *w));
+    EXPECT_EQ(undoCount(), start);
+    EXPECT_EQ(l->EndPt(), TPointF(30.0f, 20.0f));
+
     rightClick(QPoint(200, 150));
     ASSERT_EQ(w->FLastRightClickMousePosItem, l);
     // Delete only the right-clicked line.
@@ -356,6 +367,9 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
 
     act("actMakeSelectedLineHorizontal")->trigger();
     act("actMakeSelectedLineVertical")->trigger();
+    // Also when the actions were left enabled: the commands see the line is gone.
+    runCommand(QStringLiteral("actMakeSelectedLineHorizontal"), *w);
+    runCommand(QStringLiteral("actMakeSelectedLineVertical"), *w);
 
     EXPECT_EQ(undoCount(), before);
     EXPECT_EQ(other->StartPt(), st);
