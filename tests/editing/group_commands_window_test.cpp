@@ -8,6 +8,7 @@
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "canvas/command_table.h"
+#include "editing/group_commands.h"
 #include "editing/groups.h"
 #include "editing_test_support.h"
 #include "model/hw_path.h"
@@ -284,6 +285,27 @@ TEST_F(GroupCommandsWindow, StepCommandsTurnAndScaleFromTheContextMenu)
         w->hwState().Intersections().clear();
         w->deselectAll();
     }
+}
+
+TEST_F(GroupCommandsWindow, AStepWithoutSnapshotTurnsAndShowsTheLimitationInTheStatusLine)
+{
+    // As the wheel turns: no undo step yet, the status line tells.
+    THW_Path* l = line(Pt(0, 0), Pt(20, 0));
+    settle();
+    select({l});
+    const int before = undoCount();
+    EXPECT_TRUE(rotateSelectionOf(*w, 90.0, false));
+    EXPECT_NEAR(l->StartPt().y, -10.0, 1e-3);
+    EXPECT_EQ(undoCount(), before);
+    ASSERT_NE(w->lblStatus, nullptr);
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("In the current version, only certain shapes can be rotated/scaled."));
+    EXPECT_EQ(w->textOf(QStringLiteral("lblStatus")), w->lblStatus->text());
+    // The centre stays fixed for the next step.
+    EXPECT_TRUE(w->FIsRotationCenterSpecified);
+    EXPECT_EQ(w->FRotationCenter, TPointF(10.0f, 0.0f));
+    EXPECT_TRUE(scaleSelectionOf(*w, 2.0, 2.0, false));
+    EXPECT_NEAR(l->StartPt().y, -20.0, 1e-3);
+    EXPECT_EQ(undoCount(), before);
 }
 
 TEST_F(GroupCommandsWindow, TypedAngleAndRatioThroughThePrompts)
