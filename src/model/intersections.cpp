@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_set>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -697,8 +698,10 @@ struct TNewcomer {
 
 // The meeting points of the newcomer with one earlier shape, as a shape added
 // to the document finds them: hidden layers and the other side of an
-// independent layer are no partners.
-void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, TNewcomer& n, THW_Path* p2)
+// independent layer are no partners. `index2` may hold the partner's run
+// index when the caller keeps it (made here when needed otherwise).
+void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, TNewcomer& n, THW_Path* p2,
+                          const TRunIndex* index2 = nullptr)
 {
     THW_Path* path = n.path;
     if (p2 == path || !p2)
@@ -726,7 +729,8 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
         return;
     if (!n.index)
         n.index = std::make_unique<TRunIndex>(makeRunIndex(path));
-    for (TIntersectionPtr& ict : findIntersectionsImpl(p2, path, nullptr, false, true, nullptr, n.index.get())) {
+    for (TIntersectionPtr& ict :
+         findIntersectionsImpl(p2, path, nullptr, false, true, index2, n.index.get())) {
         const TPointF pt = ict->Point();
         const bool nearAdded =
             std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
@@ -870,6 +874,9 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
         const Entry& q = a.isMoved ? b : a;
         partners[m.index].push_back(q.index);
     }
+    // Every shape has its final outline now: a partner's run index is made
+    // once and serves each moved shape that meets it.
+    std::vector<std::unique_ptr<TRunIndex>> partnerIndex(paths.size());
     for (size_t k = 0; k < moved.size(); ++k) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
@@ -880,8 +887,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
         // The partners in the order of `paths`, as the one-by-one route meets them.
         std::sort(list.begin(), list.end());
         TNewcomer n(doc, path);
-        for (size_t j : list)
-            addMeetingPointsWith(doc, intersections, n, paths[j]);
+        for (size_t j : list) {
+            if (!partnerIndex[j])
+                partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(paths[j]));
+            addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex[j].get());
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
+#include "canvas/command_table.h"
+#include "editing/group_commands.h"
 #include "editing/groups.h"
 #include "editing_test_support.h"
 #include "model/hw_path.h"
@@ -285,6 +287,27 @@ TEST_F(GroupCommandsWindow, StepCommandsTurnAndScaleFromTheContextMenu)
     }
 }
 
+TEST_F(GroupCommandsWindow, AStepWithoutSnapshotTurnsAndShowsTheLimitationInTheStatusLine)
+{
+    // As the wheel turns: no undo step yet, the status line tells.
+    THW_Path* l = line(Pt(0, 0), Pt(20, 0));
+    settle();
+    select({l});
+    const int before = undoCount();
+    EXPECT_TRUE(rotateSelectionOf(*w, 90.0, false));
+    EXPECT_NEAR(l->StartPt().y, -10.0, 1e-3);
+    EXPECT_EQ(undoCount(), before);
+    ASSERT_NE(w->lblStatus, nullptr);
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("In the current version, only certain shapes can be rotated/scaled."));
+    EXPECT_EQ(w->textOf(QStringLiteral("lblStatus")), w->lblStatus->text());
+    // The centre stays fixed for the next step.
+    EXPECT_TRUE(w->FIsRotationCenterSpecified);
+    EXPECT_EQ(w->FRotationCenter, TPointF(10.0f, 0.0f));
+    EXPECT_TRUE(scaleSelectionOf(*w, 2.0, 2.0, false));
+    EXPECT_NEAR(l->StartPt().y, -20.0, 1e-3);
+    EXPECT_EQ(undoCount(), before);
+}
+
 TEST_F(GroupCommandsWindow, TypedAngleAndRatioThroughThePrompts)
 {
     THW_Path* l = line(Pt(0, 0), Pt(20, 0));
@@ -344,6 +367,16 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
     THW_Path* other = line(Pt(10, 30), Pt(30, 40));
     settle();
     select({l, other});
+    // A right click that hits no line: the commands are off and do nothing.
+    rightClick(QPoint(450, 50));
+    EXPECT_EQ(w->FLastRightClickMousePosItem, nullptr);
+    EXPECT_FALSE(act("actMakeSelectedLineHorizontal")->isEnabled());
+    const int start = undoCount();
+    // Run past the disabled action: the command itself finds no line.
+    EXPECT_TRUE(runCommand(QStringLiteral("actMakeSelectedLineHorizontal"), *w));
+    EXPECT_EQ(undoCount(), start);
+    EXPECT_EQ(l->EndPt(), TPointF(30.0f, 20.0f));
+
     rightClick(QPoint(200, 150));
     ASSERT_EQ(w->FLastRightClickMousePosItem, l);
     // Delete only the right-clicked line.
@@ -356,6 +389,9 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
 
     act("actMakeSelectedLineHorizontal")->trigger();
     act("actMakeSelectedLineVertical")->trigger();
+    // Also when the actions were left enabled: the commands see the line is gone.
+    runCommand(QStringLiteral("actMakeSelectedLineHorizontal"), *w);
+    runCommand(QStringLiteral("actMakeSelectedLineVertical"), *w);
 
     EXPECT_EQ(undoCount(), before);
     EXPECT_EQ(other->StartPt(), st);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,22 @@ TEST_P(JigsawInvariants, EndsKnobBandAndCounts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Puzzles, JigsawInvariants, ::testing::ValuesIn(puzzleCases()));
+// Readable case names ("p5x3_L30_seedm1_flat_paths"), and a printer that
+// reads no padding bytes.
+std::string caseName(const TPuzzleCase& c)
+{
+    std::string seed = c.seed < 0 ? "m" + std::to_string(-int64_t(c.seed)) : std::to_string(c.seed);
+    return "p" + std::to_string(c.nx) + "x" + std::to_string(c.ny) + "_L" + std::to_string(int(c.L)) + "_seed" +
+           seed + (c.flat ? "_flat" : "_tabs") + (c.vector ? "_paths" : "_groups");
+}
+
+void PrintTo(const TPuzzleCase& c, std::ostream* os)
+{
+    *os << caseName(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Puzzles, JigsawInvariants, ::testing::ValuesIn(puzzleCases()),
+                         [](const ::testing::TestParamInfo<TPuzzleCase>& info) { return caseName(info.param); });
 
 // Every defining number of every shape, exactly.
 QString fingerprint(const TShapes& shapes)
