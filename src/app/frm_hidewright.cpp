@@ -19,6 +19,8 @@
 #include "app/shell_clock.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
+#include "editing/copy_buffer.h"
+#include "editing/editing_window.h"
 #include "files/autosave.h"
 #include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
@@ -64,6 +66,9 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installSidePanelBehaviour();
     installMandalaItems(*this);
     installGenerators(*this);
+    installLayerList(*this);
+    installCopyBuffer(*this);
+    installNotch(*this);
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     installProjectCommands();

@@ -1,5 +1,7 @@
 #include "app/register_commands.h"
 
+#include "editing/copy_buffer.h"
+#include "editing/layers.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 
@@ -11,4 +13,6 @@ void registerBuiltInCommands()
     done = true;
     registerEditingCommands();
     registerShapeCommands();
+    registerLayerCommands();
+    registerCopyBufferCommands();
 }
