@@ -21,6 +21,8 @@
 #include "canvas/command_table.h"
 #include "editing/group_window.h"
 #include "canvas/drawing_area_input.h"
+#include "editing/copy_buffer.h"
+#include "editing/editing_window.h"
 #include "files/autosave.h"
 #include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
@@ -67,6 +69,9 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installSidePanelBehaviour();
     installMandalaItems(*this);
     installGenerators(*this);
+    installLayerList(*this);
+    installCopyBuffer(*this);
+    installNotch(*this);
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     installProjectCommands();

@@ -6,6 +6,7 @@
 #include "app/number_box.h"
 #include "model/options.h"
 #include "app/unit_switch.h"
+#include "editing/editing_window.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -25,6 +26,7 @@ void TfrmHidewright::createDialogs()
         frmOptions = new TfrmOptions(this);
         frmOptions->setObjectName(QStringLiteral("frmOptions"));
     }
+    createMoveOrCopyDialog(*this);
     if (!frmCatalogItem)
         frmCatalogItem = new TfrmCatalogItem(this);
     // The watch band wizard and the letter-stamp simulator come next.

@@ -2,6 +2,8 @@
 
 #include "editing/group_commands.h"
 #include "canvas/shape_tools.h"
+#include "editing/copy_buffer.h"
+#include "editing/layers.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 #include "generators/jigsaw_command.h"
@@ -17,4 +19,6 @@ void registerBuiltInCommands()
     registerGroupCommands();
     registerJigsawCommands();
     registerShapeTools();
+    registerLayerCommands();
+    registerCopyBufferCommands();
 }

@@ -137,8 +137,6 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
     return runStartupDocuments(this, *FOptions, ALangID, [this] { extractDemoProjects(); });
 }
 
-void TfrmHidewright::refreshLayerList() {}
-
 bool TfrmHidewright::saveRepositoryIndex(QString&)
 {
     return true;

@@ -6,6 +6,7 @@
 #include "app/multilang.h"
 #include "model/options.h"
 #include "app/paint_box.h"
+#include "editing/notch.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"
@@ -206,6 +207,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     // not part of the pattern: they are not printed.
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
+    h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;

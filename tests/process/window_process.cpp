@@ -9,12 +9,20 @@
 //                             "SHAPES <n> CHANGED <0|1> UNTITLED <0|1> OWN <0|1>"
 //   hw_window_process churn   autosaves a large document again and again
 //                             until killed; prints "AUTOSAVE <file>" once
+//   hw_window_process copy    draws two lines, copies them and ends:
+//                             "COPIED <ids>"
+//   hw_window_process paste   moves its id counter on by 100, adds a layer,
+//                             makes it active, pastes and ends:
+//                             "PASTED <n> LAST <id before> ACTIVE <layer>
+//                             LAYERS <layer of each> IDS <id of each>"
 #include "app/frm_hidewright.h"
 #include "app/prompts.h"
+#include "canvas/command_table.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -56,6 +64,37 @@ int main(int argc, char** argv)
                 .arg(doc.IsChanged() ? 1 : 0)
                 .arg(w.FFilename.isEmpty() ? 1 : 0)
                 .arg(QFileInfo::exists(own) ? 1 : 0));
+        return 0;
+    }
+    if (mode == QLatin1String("copy")) {
+        drawLine(w, 0.0f);
+        drawLine(w, 20.0f);
+        QStringList ids;
+        for (THW_Path* p : w.hwState().PathList().shapes()) {
+            p->setSelected(true);
+            ids << QString::number(p->ID());
+        }
+        runCommand(QStringLiteral("actCopyToClipboard"), w);
+        say(QStringLiteral("COPIED ") + ids.join(QLatin1Char(',')));
+        return 0;
+    }
+    if (mode == QLatin1String("paste")) {
+        for (int i = 0; i < 100; ++i)
+            w.hwState().getNewID();
+        const int last = w.hwState().FLastID;
+        runCommand(QStringLiteral("actLayer_AddNewLayer"), w);
+        w.lbLayers->setCurrentRow(w.lbLayers->count() - 1);
+        runCommand(QStringLiteral("actPasteFromClipboard"), w);
+        QStringList layers, ids;
+        for (const THW_Path* p : w.hwState().PathList().shapes()) {
+            layers << QString::number(p->LayerID());
+            ids << QString::number(p->ID());
+        }
+        say(QStringLiteral("PASTED %1 LAST %2 ACTIVE %3 LAYERS %4 IDS %5")
+                .arg(w.hwState().PathList().Count())
+                .arg(last)
+                .arg(w.hwState().FActiveLayer)
+                .arg(layers.join(QLatin1Char(',')), ids.join(QLatin1Char(','))));
         return 0;
     }
     if (mode == QLatin1String("hold")) {

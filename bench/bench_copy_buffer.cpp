@@ -1,0 +1,108 @@
+// Copy and Paste of the whole bench document (select all, 22,000 shapes),
+// held against parsing the written "copied_shapes.json" with
+// QJsonDocument::fromJson. Aim: Copy and Paste each at most 3 times the parse.
+//
+//   BM_CopyAll         copies of every shape, their records, the JSON text and
+//                      the atomic write of the file
+//   BM_PasteAll        reading the file (parse, shape records, iron lookup)
+//                      and the paste core with its undo snapshot
+//   BM_QJsonParseFile  QJsonDocument::fromJson of the same file's text
+#include "bench_document.h"
+
+#include "editing/copy_buffer.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "support/test_editor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TCopyBench {
+    QTemporaryDir dir;
+    std::unique_ptr<TBenchDocument> bd = buildBenchDocument();
+    TTestEditor editor;
+    TCopyBuffer buffer;
+    TCopyBufferBinding binding{editor, buffer};
+    int count = 0;
+
+    TCopyBench()
+    {
+        buffer.FileName = dir.filePath(QStringLiteral("copied_shapes.json"));
+        buffer.FUseMousePasteMode = false;
+        TShapeList& from = bd->doc();
+        TShapeList& to = editor.state().PathList();
+        while (from.Count() > 0)
+            to.add(from.takeAt(0), 0);
+        count = to.Count();
+        selectAll();
+        actCopyToClipboardExecute(editor);
+    }
+    void selectAll()
+    {
+        for (THW_Path* p : editor.state().PathList().shapes())
+            p->SetSelected(true);
+    }
+    QByteArray fileText() const
+    {
+        QFile f(buffer.FileName);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().mid(3);  // after the byte-order mark
+    }
+};
+
+TCopyBench& bench()
+{
+    static TCopyBench b;
+    return b;
+}
+
+void BM_CopyAll(benchmark::State& state)
+{
+    TCopyBench& b = bench();
+    b.selectAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(actCopyToClipboardExecute(b.editor));
+    state.counters["shapes"] = b.count;
+}
+BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
+
+void BM_PasteAll(benchmark::State& state)
+{
+    TCopyBench& b = bench();
+    TShapeList& doc = b.editor.state().PathList();
+    for (auto _ : state) {
+        actPasteFromClipboardExecute(b.editor);
+        state.PauseTiming();
+        if (doc.Count() != 2 * b.count)
+            state.SkipWithError("the paste did not insert every shape");
+        while (doc.Count() > b.count)
+            doc.takeAt(doc.Count() - 1);
+        b.editor.state().UndoHistory().clearUndoStacks();
+        state.ResumeTiming();
+    }
+    state.counters["shapes"] = b.count;
+}
+BENCHMARK(BM_PasteAll)->Unit(benchmark::kMillisecond);
+
+void BM_QJsonParseFile(benchmark::State& state)
+{
+    const QByteArray text = bench().fileText();
+    for (auto _ : state) {
+        QJsonParseError error;
+        const QJsonDocument d = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError)
+            state.SkipWithError("the file is no JSON");
+        benchmark::DoNotOptimize(d);
+    }
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_QJsonParseFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,419 @@
+#include "editing/copy_buffer.h"
+
+#include "app/prompts.h"
+#include "canvas/canvas_services.h"
+#include "canvas/canvas_state.h"
+#include "canvas/command_table.h"
+#include "canvas/editor.h"
+#include "canvas/selection.h"
+#include "editing/delete_shapes.h"
+#include "editing/editor_envs.h"
+#include "editing/move_shape.h"
+#include "editing/shape_commands.h"
+#include "generators/mandala_items.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/json.h"
+#include "model/pricking_iron.h"
+#include "model/shape_list.h"
+#include "model/version.h"
+#include "stitching/pricking_iron_presets.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+TCopyBuffer::TCopyBuffer() = default;
+TCopyBuffer::~TCopyBuffer() = default;
+
+std::vector<std::unique_ptr<TPrickingIronGroup>>& TCopyBuffer::unknownIrons()
+{
+    return UnknownIrons ? *UnknownIrons : FOwnUnknownIrons;
+}
+
+namespace {
+
+QHash<const TEditor*, TCopyBuffer*>& bindings()
+{
+    static QHash<const TEditor*, TCopyBuffer*> map;
+    return map;
+}
+
+} // namespace
+
+TCopyBuffer& copyBufferOf(TEditor& editor)
+{
+    static TCopyBuffer unbound;
+    TCopyBuffer* b = bindings().value(&editor, &unbound);
+    if (b->Prepare)
+        b->Prepare(*b);
+    return *b;
+}
+
+TCopyBufferBinding::TCopyBufferBinding(TEditor& editor, TCopyBuffer& buffer) : FEditor(&editor)
+{
+    bindings().insert(&editor, &buffer);
+}
+
+TCopyBufferBinding::~TCopyBufferBinding()
+{
+    bindings().remove(FEditor);
+}
+
+// ---- the file --------------------------------------------------------------------------------
+
+QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
+{
+    TJsonValue meta = TJsonValue::object();
+    meta.add(QStringLiteral("file_type"), QStringLiteral("HidewrightCAD_Copied_Shapes"));
+    meta.add(QStringLiteral("version"), QStringLiteral(HW_VERSION));
+    TJsonValue list = TJsonValue::array();
+    for (const THW_Path* s : shapes)
+        list.append(s->toJson());
+    TJsonValue root = TJsonValue::object();
+    root.add(QStringLiteral("meta"), std::move(meta));
+    root.add(QStringLiteral("shapes"), std::move(list));
+    QByteArray bytes = writeJson(root, true);
+    bytes += "\r\n";
+    return bytes;
+}
+
+bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error)
+{
+    const QByteArray bytes = copyBufferFileBytes(shapes);
+    QSaveFile f(fileName);
+    if (fileName.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = fileName.isEmpty() ? QStringLiteral("No file name for the copied shapes")
+                                        : QStringLiteral("%1: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBufferReadEnv& env,
+                                          std::vector<std::unique_ptr<THW_Path>>& out)
+{
+    out.clear();
+    static const TPrickingIronPresets noPresets;
+    const TPrickingIronPresets& presets = env.Presets ? *env.Presets : noPresets;
+    std::vector<std::unique_ptr<TPrickingIronGroup>> spare;
+    auto& irons = env.UnknownIrons ? *env.UnknownIrons : spare;
+    const size_t ironsBefore = irons.size();
+    std::vector<std::unique_ptr<THW_Path>> read;
+    try {
+        const TJsonValue root = parseJson(bytes);
+        if (!root.isObject())
+            return TCopyBufferReadResult::Unreadable;
+        const TJsonValue* shapes = root.find(QStringLiteral("shapes"));
+        if (!shapes || !shapes->isArray())
+            return TCopyBufferReadResult::Unreadable;
+        for (const TJsonValue& rec : shapes->items()) {
+            TPrickingIron* iron = nullptr;
+            if (rec.isObject())
+                if (const TJsonValue* pr = rec.find(QStringLiteral("pr")))
+                    iron = presets.resolveIronReference(*pr, true, irons);
+            auto p = std::make_unique<THW_Path>(-1, env.Color, env.Thickness, env.Dash, -1);
+            p->loadJson(rec, iron);
+            read.push_back(std::move(p));
+        }
+    } catch (const std::exception&) {
+        // A refused record refuses the file: no shape, and no iron made for it.
+        if (irons.size() > ironsBefore)
+            irons.resize(ironsBefore);
+        return TCopyBufferReadResult::Unreadable;
+    }
+    out = std::move(read);
+    return TCopyBufferReadResult::Read;
+}
+
+TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
+                                     std::vector<std::unique_ptr<THW_Path>>& out)
+{
+    out.clear();
+    QFile f(fileName);
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return TCopyBufferReadResult::NoFile;
+    if (!f.open(QIODevice::ReadOnly))
+        return TCopyBufferReadResult::Unreadable;
+    return readCopyBufferBytes(f.readAll(), env, out);
+}
+
+// ---- the commands ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<const THW_Path*> constShapes(const std::vector<std::unique_ptr<THW_Path>>& list)
+{
+    std::vector<const THW_Path*> out;
+    out.reserve(list.size());
+    for (const auto& p : list)
+        out.push_back(p.get());
+    return out;
+}
+
+bool anySelected(const TEditor& editor)
+{
+    for (const THW_Path* s : editor.state().PathList().shapes())
+        if (s->Selected())
+            return true;
+    return false;
+}
+
+void showWriteError(const QString& error)
+{
+    TPrompts::messageDlg(error, TMsgDlgType::Error, mbOK);
+}
+
+bool isKind(const THW_Path* p, const char* type)
+{
+    return p->ShapeType() == QLatin1String(type);
+}
+
+// The shapes a paste inserts: outside mandala mode all of them; in mandala
+// mode the shapes of no set and, of each set, the members of its smallest
+// section in the buffer.
+std::vector<const THW_Path*> shapesToPaste(const std::vector<std::unique_ptr<THW_Path>>& buffer, bool mandalaMode)
+{
+    std::vector<const THW_Path*> out;
+    if (!mandalaMode) {
+        for (const auto& p : buffer)
+            out.push_back(p.get());
+        return out;
+    }
+    QHash<int, int> smallestSection;
+    for (const auto& p : buffer)
+        if (p->MandalaID() >= 1) {
+            auto it = smallestSection.find(p->MandalaID());
+            if (it == smallestSection.end())
+                smallestSection.insert(p->MandalaID(), p->MandalaSectionID());
+            else if (p->MandalaSectionID() < *it)
+                *it = p->MandalaSectionID();
+        }
+    for (const auto& p : buffer)
+        if (p->MandalaID() < 1 || p->MandalaSectionID() == smallestSection.value(p->MandalaID()))
+            out.push_back(p.get());
+    return out;
+}
+
+} // namespace
+
+std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections)
+{
+    TCopyBuffer& buffer = copyBufferOf(editor);
+    std::vector<THW_Path*> pasted;
+    if (buffer.Shapes.empty())
+        return pasted;
+    editor.setBusy(true);
+    struct TRestoreCursor {
+        TEditor& e;
+        ~TRestoreCursor() { e.setBusy(false); }
+    } restore{editor};
+
+    THWState& st = editor.state();
+    TCanvasState& c = editor.canvas();
+    TShapeList& doc = st.PathList();
+    editor.deselectAll();
+    if (buffer.switchToSelectTool)
+        buffer.switchToSelectTool();
+    else
+        editor.setChecked(QStringLiteral("sbSelect"), true);
+
+    // Placement: at the mouse pointer, or by the given offset.
+    TPointF shift = offset;
+    if (buffer.FUseMousePasteMode) {
+        std::vector<THW_Path*> all;
+        for (const auto& p : buffer.Shapes)
+            all.push_back(p.get());
+        const TPointF centre = THWState::calcCenterOfPaths(all);
+        const TPointF mouse = c.View.screenToRealPt(c.FLastMousePos);
+        shift = TPointF(mouse.x - centre.x, mouse.y - centre.y);
+    }
+
+    const bool mandalaMode = c.FIsMandalaMode;
+    TMandalaEnv mandala = mandalaEnvOf(editor);
+    QHash<int, int> groupMap;
+    QHash<int, int> holeIds;
+    std::vector<THW_Path*> holes;
+    for (const THW_Path* src : shapesToPaste(buffer.Shapes, mandalaMode)) {
+        std::unique_ptr<THW_Path> copy = src->createCopy();
+        // One new group per old group and paste; no group stays none.
+        if (copy->GroupID() != 0) {
+            auto it = groupMap.find(copy->GroupID());
+            if (it == groupMap.end())
+                it = groupMap.insert(copy->GroupID(), st.getNewID());
+            copy->setGroupID(*it);
+        }
+        moveShapeBy(*copy, shift);
+        const int oldId = copy->ID();
+        copy->updateId(st.getNewID());
+        copy->SetSelected(true);
+        THW_Path* raw = copy.get();
+        doc.add(std::move(copy), st.FActiveLayer);
+        pasted.push_back(raw);
+        if (isKind(raw, "S_HOLE")) {
+            holeIds.insert(oldId, raw->ID());
+            holes.push_back(raw);
+        }
+        if (mandalaMode && raw->MandalaID() < 1 && !isKind(src, "DOT") && !isKind(src, "S_HOLE")) {
+            const bool ellipse = isKind(raw, "ELLIPSE");
+            if (!ellipse || isSamePoint(raw->GetCenter(), raw->MandalaCenter(), 0.0f))
+                raw->setMandalaID(st.getNewID());
+        }
+        if (raw->MandalaID() > 0) {
+            if (mandalaMode) {
+                raw->SetSelected(false);
+                raw->setMandalaID(st.getNewID());
+                raw->setMandalaCenter(c.FLastMandalaCenter);
+                raw->setMandalaRotation(float(mandala.Rotation));
+                raw->setNumMandalaSections(currentMandalaSections(mandala));
+                updateMandalaCopies(mandala, raw, false);
+                raw->SetSelected(true);
+            } else {
+                raw->setMandalaID(0);
+            }
+        }
+        if (addIntersections)
+            st.addPathIntersections(doc.shapes(), st.Intersections(), raw);
+    }
+    // A chain keeps its order among the pasted holes; links to holes left
+    // behind are cut.
+    for (THW_Path* h : holes) {
+        h->setPrevStitchID(holeIds.value(h->PrevStitchID(), -1));
+        h->setNextStitchID(holeIds.value(h->NextStitchID(), -1));
+        h->calcStitchInOutPos();
+    }
+    doc.countNumOfAlwaysShowStitchSimulator();
+    editor.refreshSelectionInfo();
+    editor.repaintDrawingArea();
+    editor.pushUndoSnapshot();
+    return pasted;
+}
+
+bool actCopyToClipboardExecute(TEditor& editor)
+{
+    if (!anySelected(editor))
+        return false;
+    TCopyBuffer& buffer = copyBufferOf(editor);
+    buffer.Shapes.clear();
+    for (const THW_Path* s : editor.state().PathList().shapes())
+        if (s->Selected())
+            buffer.Shapes.push_back(s->createCopy());
+    QString error;
+    const bool ok = saveCopyBuffer(buffer.FileName, constShapes(buffer.Shapes), &error);
+    editor.refreshSelectionInfo();
+    if (!ok)
+        showWriteError(error);
+    return ok;
+}
+
+bool actCutToClipboardExecute(TEditor& editor)
+{
+    if (!anySelected(editor))
+        return false;
+    THWState& st = editor.state();
+    std::vector<std::unique_ptr<THW_Path>> cut;
+    std::vector<THW_Path*> doomed;
+    std::vector<int> sets;
+    for (THW_Path* s : st.PathList().shapes()) {
+        if (!s->Selected())
+            continue;
+        if (s->MandalaID() == 0) {
+            cut.push_back(s->createCopy());
+            doomed.push_back(s);
+        } else if (std::find(sets.begin(), sets.end(), s->MandalaID()) == sets.end()) {
+            sets.push_back(s->MandalaID());
+        }
+    }
+    // Of a mandala set one copy of its first member goes to the buffer.
+    std::vector<int> liveSets;
+    for (int id : sets) {
+        const std::vector<THW_Path*> items = getMandalaItems(st.PathList(), id);
+        if (items.empty())
+            continue;
+        cut.push_back(items.front()->createCopy());
+        liveSets.push_back(id);
+    }
+    // The file comes first: when it cannot be written nothing is removed, so
+    // the cut shapes are never lost.
+    QString error;
+    if (!saveCopyBuffer(copyBufferOf(editor).FileName, constShapes(cut), &error)) {
+        showWriteError(error);
+        return false;
+    }
+    copyBufferOf(editor).Shapes = std::move(cut);
+    const TDeleteEnv env = deleteEnvOf(editor);
+    const QSet<const THW_Path*> marked(doomed.begin(), doomed.end());
+    int count = removeShapesWhere(st, [&marked](const THW_Path* p) { return marked.contains(p); }, env);
+    for (int id : liveSets)
+        count += deleteMandalaSet(st, id, env);
+    editor.refreshSelectionInfo();
+    if (count > 0) {
+        editor.repaintDrawingArea();
+        editor.pushUndoSnapshot();
+    }
+    editor.refreshSelectionInfo();
+    return true;
+}
+
+void actPasteFromClipboardExecute(TEditor& editor)
+{
+    TCopyBuffer& buffer = copyBufferOf(editor);
+    THWState& st = editor.state();
+    TCopyBufferReadEnv env;
+    env.Presets = buffer.Presets;
+    env.UnknownIrons = &buffer.unknownIrons();
+    env.Color = st.FCurrentColor;
+    env.Thickness = st.FCurrentThickness;
+    env.Dash = st.FCurrentDash;
+    // No file yet, or one that cannot be read: nothing is pasted, silently.
+    loadCopyBuffer(buffer.FileName, env, buffer.Shapes);
+    if (buffer.Shapes.empty())
+        return;
+    const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false);
+    if (pasted.empty())
+        return;
+    // The pasted shapes follow the mouse until they are dropped; the drop adds
+    // their meeting points and records the step.
+    TCanvasState& c = editor.canvas();
+    c.FIsShapeDragging = true;
+    c.FShow_intersections = true;
+}
+
+void actMoveOrCopyWithSetDistanceExecute(TEditor& editor)
+{
+    TCopyBuffer& buffer = copyBufferOf(editor);
+    if (!buffer.askMoveOrCopy)
+        return;
+    TMoveOrCopyRequest request;
+    if (!buffer.askMoveOrCopy(request))
+        return;
+    // With nothing selected there is nothing to move: the buffer is not pasted.
+    const bool ok = request.CopyInsteadOfMove ? actCopyToClipboardExecute(editor) : actCutToClipboardExecute(editor);
+    if (!ok)
+        return;
+    const bool mousePaste = buffer.FUseMousePasteMode;
+    buffer.FUseMousePasteMode = false;
+    struct TRestoreMode {
+        TCopyBuffer& b;
+        bool mode;
+        ~TRestoreMode() { b.FUseMousePasteMode = mode; }
+    } restore{buffer, mousePaste};
+    editor.canvas().FShow_intersections = true;
+    pasteCopyBuffer(editor, TPointF(float(request.DistanceX), float(request.DistanceY)), true);
+}
+
+void registerCopyBufferCommands()
+{
+    registerCommand(QStringLiteral("actCopyToClipboard"), [](TEditor& e) { actCopyToClipboardExecute(e); });
+    registerCommand(QStringLiteral("actCutToClipboard"), [](TEditor& e) { actCutToClipboardExecute(e); });
+    registerCommand(QStringLiteral("actPasteFromClipboard"), actPasteFromClipboardExecute);
+    registerCommand(QStringLiteral("actMoveOrCopyWithSetDistance"), actMoveOrCopyWithSetDistanceExecute);
+}

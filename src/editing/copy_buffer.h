@@ -1,0 +1,133 @@
+#pragma once
+// The copy buffer: Copy and Cut write the selection to "copied_shapes.json"
+// in the per-user folder, and every Paste reads that file again, so that a
+// copy made in one window of the user can be pasted in any other (further
+// windows are processes of their own sharing the folder). The file is the
+// only buffer: whatever was copied last, in whichever window, is pasted.
+//
+// The writer and the reader need no window; the commands work on a TEditor.
+#include "model/hw_types.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TEditor;
+class THW_Path;
+class TPrickingIronGroup;
+class TPrickingIronPresets;
+
+// What the move-or-copy dialog hands back.
+struct TMoveOrCopyRequest {
+    double DistanceX = 0.0;  // mm, positive to the right
+    double DistanceY = 0.0;  // mm, positive downwards
+    bool CopyInsteadOfMove = false;
+};
+
+class TCopyBuffer {
+public:
+    TCopyBuffer();
+    ~TCopyBuffer();
+    TCopyBuffer(const TCopyBuffer&) = delete;
+    TCopyBuffer& operator=(const TCopyBuffer&) = delete;
+
+    // The full name of "copied_shapes.json" (empty: nothing can be copied).
+    QString FileName;
+    // The shapes last copied or cut in this window, or last read by Paste
+    // (FCopyBuffer); owned.
+    std::vector<std::unique_ptr<THW_Path>> Shapes;
+    // The presets holes are matched against (null: none), and the list that
+    // keeps the irons made for references no preset matches. That list is
+    // shared with the project reader and lives as long as the window, since
+    // shapes, snapshots and this buffer point at its irons. Null: the
+    // buffer's own list.
+    const TPrickingIronPresets* Presets = nullptr;
+    std::vector<std::unique_ptr<TPrickingIronGroup>>* UnknownIrons = nullptr;
+    // Shows the move-or-copy dialog; false when it was not left with OK.
+    // Unset: the command does nothing.
+    std::function<bool(TMoveOrCopyRequest& request)> askMoveOrCopy;
+    // Brings the select tool to the front for the pasted shapes. Unset: the
+    // select button is checked.
+    std::function<void()> switchToSelectTool;
+    // Paste centres the shapes on the mouse pointer (off only while a move or
+    // copy by distance runs).
+    bool FUseMousePasteMode = true;
+
+    // Run by copyBufferOf before the buffer is handed out: the window fills in
+    // the file name and the presets, which it knows only once it is created.
+    std::function<void(TCopyBuffer&)> Prepare;
+
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons();
+
+private:
+    std::vector<std::unique_ptr<TPrickingIronGroup>> FOwnUnknownIrons;
+};
+
+// The buffer bound to the editor (a window binds its own when it is built).
+// An editor without one gets a shared buffer without a file: Copy then
+// reports that it cannot write and Paste finds nothing.
+TCopyBuffer& copyBufferOf(TEditor& editor);
+
+// Binds a buffer to an editor for the life of the binding.
+class TCopyBufferBinding {
+public:
+    TCopyBufferBinding(TEditor& editor, TCopyBuffer& buffer);
+    ~TCopyBufferBinding();
+    TCopyBufferBinding(const TCopyBufferBinding&) = delete;
+    TCopyBufferBinding& operator=(const TCopyBufferBinding&) = delete;
+
+private:
+    TEditor* FEditor;
+};
+
+// ---- the file ---------------------------------------------------------------------------
+// The file's bytes: UTF-8 byte-order mark, one compact JSON object
+// {"meta":{"file_type":"HidewrightCAD_Copied_Shapes","version":"3.0.2"},
+// "shapes":[...]} with every character outside printable ASCII escaped, CR LF.
+QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes);
+// Writes the file atomically. False, with `error` set, when it could not be
+// written; the old file is then left whole.
+bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error = nullptr);
+
+// How a read ended.
+enum class TCopyBufferReadResult { Read, NoFile, Unreadable };
+
+struct TCopyBufferReadEnv {
+    const TPrickingIronPresets* Presets = nullptr;
+    // Where irons made for unknown references go (required).
+    std::vector<std::unique_ptr<TPrickingIronGroup>>* UnknownIrons = nullptr;
+    // Defaults of the shapes read: the current line type.
+    TAlphaColor Color = 0xFF000000u;
+    float Thickness = 1.0f;
+    TStrokeDash Dash = TStrokeDash::Solid;
+};
+
+// Empties `out` and fills it from the file's bytes. All or nothing: text that
+// is no JSON object, a "shapes" that is no array, or any record the shape
+// reader refuses leaves `out` empty (and adds no iron to the unknown list).
+TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBufferReadEnv& env,
+                                          std::vector<std::unique_ptr<THW_Path>>& out);
+// The same from the file; a missing file is NoFile and reads as empty.
+TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
+                                     std::vector<std::unique_ptr<THW_Path>>& out);
+
+// ---- the commands ------------------------------------------------------------------------
+// Inserts copies of the editor's buffer into the document on the active layer,
+// selected, with fresh ids and group ids; in mouse-paste mode centred on the
+// last mouse position, else moved by `offset` (mm). Pushes one undo snapshot.
+// Returns the pasted shapes (null-free, owned by the document).
+std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections);
+
+// Copy: the selected shapes (every layer) to the buffer and the file. False
+// when nothing was selected or the file could not be written (then the
+// message is shown).
+bool actCopyToClipboardExecute(TEditor& editor);
+// Cut: writes the file first and removes the shapes only when it was written.
+bool actCutToClipboardExecute(TEditor& editor);
+void actPasteFromClipboardExecute(TEditor& editor);
+void actMoveOrCopyWithSetDistanceExecute(TEditor& editor);
+
+void registerCopyBufferCommands();

@@ -1,0 +1,427 @@
+// The copy buffer without a window: the file's bytes, what the reader refuses,
+// the paste core (ids, groups, hole chains, unknown irons, layers), Cut of a
+// mandala item, Cut that cannot write its file, and the move by a distance.
+#include "editing/copy_buffer.h"
+
+#include "app/prompts.h"
+#include "canvas/command_table.h"
+#include "editing/editor_envs.h"
+#include "generators/mandala_items.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/pricking_iron.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "stitching/pricking_iron_presets.h"
+#include "support/test_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct BufferDoc {
+    QTemporaryDir dir;
+    TTestEditor e;
+    TCopyBuffer buffer;
+    TCopyBufferBinding binding{e, buffer};
+    TPrickingIronPresets presets;
+    std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
+
+    BufferDoc()
+    {
+        TPrompts::clearScript();
+        TPrompts::setScripted(true);
+        buffer.FileName = dir.filePath(QStringLiteral("copied_shapes.json"));
+        buffer.Presets = &presets;
+        buffer.UnknownIrons = &unknown;
+        buffer.FUseMousePasteMode = false;
+        auto g = std::make_unique<TPrickingIronGroup>(false);
+        g->PrickingIron()->setBladeType(QStringLiteral("D"));
+        g->PrickingIron()->setPitch(3.0f);
+        g->PrickingIron()->setName(QStringLiteral("Diamond 3mm"));
+        presets.append(std::move(g));
+    }
+    ~BufferDoc() { TPrompts::clearScript(); }
+
+    TShapeList& doc() { return e.state().PathList(); }
+    THW_Path* line(float x1, float y1, float x2, float y2, int layer = 0)
+    {
+        if (!doc().isLayer(layer))
+            doc().addLayer(layer, QStringLiteral("Layer %1").arg(layer + 1), true);
+        auto p = e.state().createPath(0);
+        p->drawLinePath(TPointF(x1, y1), TPointF(x2, y2));
+        THW_Path* raw = p.get();
+        doc().add(std::move(p), layer);
+        return raw;
+    }
+    THW_Path* hole(float x, TPrickingIron* iron, int prev, int next)
+    {
+        auto h = e.state().createPath(36);
+        h->createStichPath(TPointF(x, 0), false, iron, 0.0f, 0.0f);
+        h->setPrevStitchID(prev);
+        h->setNextStitchID(next);
+        THW_Path* raw = h.get();
+        doc().add(std::move(h), 0);
+        return raw;
+    }
+    void select(std::initializer_list<THW_Path*> shapes)
+    {
+        for (THW_Path* s : doc().shapes())
+            s->setSelected(false);
+        for (THW_Path* s : shapes)
+            s->setSelected(true);
+    }
+    QByteArray fileBytes()
+    {
+        QFile f(buffer.FileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray& bytes)
+    {
+        QFile f(buffer.FileName);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    std::vector<THW_Path*> pasteBy(float dx, float dy)
+    {
+        return pasteCopyBuffer(e, TPointF(dx, dy), true);
+    }
+};
+
+TEST(CopyBufferFile, BomEscapedTextAndClosingLineBreak)
+{
+    BufferDoc d;
+    auto t = d.e.state().createPath(0);
+    t->setShapeType(QStringLiteral("TEXT"));
+    t->setText(QStringLiteral("革 / 縫"));
+    t->Data().SetPathString(QStringLiteral("M0,0 L5,0 L5,3 Z"));
+    THW_Path* text = t.get();
+    d.doc().add(std::move(t), 0);
+    d.select({text});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    EXPECT_EQ(d.e.UndoPushes, 0);
+
+    const QByteArray bytes = d.fileBytes();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"HidewrightCAD_Copied_Shapes\","
+                                 "\"version\":\"3.0.2\"},\"shapes\":[{"));
+    EXPECT_TRUE(bytes.endsWith("]}\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), 1);
+    EXPECT_TRUE(bytes.contains("\\u9769 \\/ \\u7E2B")) << bytes.constData();
+    for (int i = 3; i < bytes.size(); ++i)
+        ASSERT_LT(static_cast<unsigned char>(bytes[i]), 0x80) << "at " << i;
+
+    // jq reads it back (after the byte-order mark) and sees the text whole.
+    QFile plain(d.dir.filePath(QStringLiteral("plain.json")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(bytes.mid(3));
+    plain.close();
+    QProcess jq;
+    jq.start(QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral(".meta.file_type, .shapes[0].type"),
+                                    plain.fileName()});
+    if (!jq.waitForStarted(5000))
+        GTEST_SKIP() << "jq is not installed";
+    ASSERT_TRUE(jq.waitForFinished(10000));
+    EXPECT_EQ(jq.exitCode(), 0) << jq.readAllStandardError().constData();
+    const QStringList out = QString::fromUtf8(jq.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(out.size(), 2);
+    EXPECT_EQ(out[0], QStringLiteral("HidewrightCAD_Copied_Shapes"));
+    EXPECT_EQ(out[1], QStringLiteral("TEXT"));
+
+    // And the reader gives the same text back.
+    d.buffer.Shapes.clear();
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 2);
+    EXPECT_EQ(d.doc().shapes().back()->Text(), QStringLiteral("革 / 縫"));
+}
+
+TEST(CopyBufferFile, BadFilesPasteNothingAndLeaveTheDocumentAlone)
+{
+    struct Row {
+        const char* name;
+        const char* bytes;  // null: no file at all
+    };
+    const Row rows[] = {
+        {"no file", nullptr},
+        {"empty file", ""},
+        {"half a file", "\xEF\xBB\xBF{\"meta\":{\"file_type\":\"HidewrightCAD_Copied_Shapes\"},\"shapes\":[{\"id\":\"3\",\"ty"},
+        {"array root", "[{\"shapes\":[]}]"},
+        {"shapes not an array", "{\"shapes\":{}}"},
+        {"record without type", "{\"shapes\":[{\"id\":\"4\",\"sp\":{\"x\":\"0\",\"y\":\"0\"}}]}"},
+        {"record not an object", "{\"shapes\":[7]}"},
+        {"not JSON", "hello"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        BufferDoc d;
+        THW_Path* kept = d.line(0, 0, 10, 0);
+        // A good shape left in the buffer from before must not come back either.
+        d.select({kept});
+        ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+        QFile::remove(d.buffer.FileName);
+        if (r.bytes)
+            d.writeFile(QByteArray(r.bytes));
+        const int pushes = d.e.UndoPushes;
+        runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+        EXPECT_EQ(d.doc().Count(), 1);
+        EXPECT_EQ(d.doc().shapes().front(), kept);
+        EXPECT_EQ(d.e.UndoPushes, pushes);
+        EXPECT_TRUE(d.buffer.Shapes.empty());
+        EXPECT_FALSE(d.e.canvas().FIsShapeDragging);
+        EXPECT_TRUE(TPrompts::messages().isEmpty());
+    }
+}
+
+TEST(CopyBufferFile, ARefusedFileMakesNoUnknownIron)
+{
+    BufferDoc d;
+    const QByteArray bytes =
+        "{\"shapes\":[{\"type\":\"S_HOLE\",\"pr\":{\"bt\":\"Q\",\"p\":\"3.85\"}}]}";
+    std::vector<std::unique_ptr<THW_Path>> out;
+    TCopyBufferReadEnv env;
+    env.Presets = &d.presets;
+    env.UnknownIrons = &d.unknown;
+    EXPECT_EQ(readCopyBufferBytes(bytes, env, out), TCopyBufferReadResult::Unreadable);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(d.unknown.empty());
+}
+
+TEST(CopyBufferPaste, GroupsAreMappedPerPasteAndIdsComeFromTheCounter)
+{
+    BufferDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    THW_Path* b = d.line(0, 5, 10, 5);
+    THW_Path* c = d.line(0, 9, 10, 9);
+    a->setGroupID(77);
+    b->setGroupID(77);
+    d.select({a, b, c});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    d.e.state().FActiveLayer = d.doc().addLayer(-1, QString(), true);
+
+    const std::vector<THW_Path*> first = d.pasteBy(10, 0);
+    const std::vector<THW_Path*> second = d.pasteBy(20, 0);
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(first[0]->GroupID(), first[1]->GroupID());
+    EXPECT_NE(first[0]->GroupID(), 77);
+    EXPECT_EQ(first[2]->GroupID(), 0);
+    EXPECT_EQ(second[0]->GroupID(), second[1]->GroupID());
+    EXPECT_NE(second[0]->GroupID(), first[0]->GroupID());
+    QSet<int> ids;
+    for (const THW_Path* p : d.doc().shapes())
+        ids.insert(p->ID());
+    EXPECT_EQ(ids.size(), d.doc().Count());
+    for (THW_Path* p : first) {
+        EXPECT_EQ(p->LayerID(), d.e.state().FActiveLayer);
+        EXPECT_LE(p->ID(), d.e.state().FLastID);
+    }
+    EXPECT_NEAR(first[0]->StartPt().x, 10.0, 1e-5);
+    EXPECT_NEAR(second[0]->StartPt().x, 20.0, 1e-5);
+    // Only the second paste's shapes are selected.
+    for (THW_Path* p : first)
+        EXPECT_FALSE(p->Selected());
+    for (THW_Path* p : second)
+        EXPECT_TRUE(p->Selected());
+    EXPECT_EQ(d.e.UndoPushes, 2);
+}
+
+TEST(CopyBufferPaste, APartOfAHoleChainIsRelinkedAndOuterLinksCut)
+{
+    BufferDoc d;
+    TPrickingIron* iron = d.presets.at(0)->PrickingIron();
+    THW_Path* h1 = d.hole(0, iron, -1, -1);
+    THW_Path* h2 = d.hole(3, iron, -1, -1);
+    THW_Path* h3 = d.hole(6, iron, -1, -1);
+    THW_Path* h4 = d.hole(9, iron, -1, -1);
+    h1->setNextStitchID(h2->ID());
+    h2->setPrevStitchID(h1->ID());
+    h2->setNextStitchID(h3->ID());
+    h3->setPrevStitchID(h2->ID());
+    h3->setNextStitchID(h4->ID());
+    h4->setPrevStitchID(h3->ID());
+    d.select({h2, h3});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 6);
+    THW_Path* p2 = d.doc().shapes()[4];
+    THW_Path* p3 = d.doc().shapes()[5];
+    EXPECT_EQ(p2->PrevStitchID(), -1);
+    EXPECT_EQ(p2->NextStitchID(), p3->ID());
+    EXPECT_EQ(p3->PrevStitchID(), p2->ID());
+    EXPECT_EQ(p3->NextStitchID(), -1);
+    EXPECT_EQ(p2->PrickingIron(), iron);
+    // The originals are untouched.
+    EXPECT_EQ(h2->PrevStitchID(), h1->ID());
+    EXPECT_EQ(h3->NextStitchID(), h4->ID());
+}
+
+TEST(CopyBufferPaste, AnUnknownIronIsMadeOnceAndKeptOutOfThePresets)
+{
+    BufferDoc d;
+    TPrickingIron odd;
+    odd.setBladeType(QStringLiteral("Q"));
+    odd.setPitch(3.85f);
+    THW_Path* h = d.hole(0, &odd, -1, -1);
+    d.select({h});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 3);
+    ASSERT_EQ(d.unknown.size(), 1u);
+    TPrickingIron* made = d.unknown.front()->PrickingIron();
+    EXPECT_EQ(made->Name(), QStringLiteral("Unknown 3.85mm"));
+    EXPECT_EQ(d.doc().shapes()[1]->PrickingIron(), made);
+    EXPECT_EQ(d.doc().shapes()[2]->PrickingIron(), made);
+    EXPECT_EQ(d.presets.count(), 1);
+    EXPECT_EQ(d.presets.groupOfIron(made), nullptr);
+}
+
+TEST(CopyBufferCut, AMandalaMemberCutsTheWholeSetAndBuffersItsFirstMember)
+{
+    BufferDoc d;
+    d.e.canvas().FIsMandalaMode = true;
+    TMandalaEnv env = mandalaEnvOf(d.e);
+    env.FLastMandalaCenter = TPointF(50.0f, 50.0f);
+    const std::vector<THW_Path*> item = addMandalaLines(env, TPointF(60.0f, 50.0f), TPointF(70.0f, 50.0f), false, 0, 0xFF000000u,
+                                                        1.0f, TStrokeDash::Solid, true);
+    ASSERT_EQ(item.size(), 6u);
+    THW_Path* other = d.line(0, 0, 10, 10);
+    rebuildIntersections(d.doc(), d.e.state().Intersections());
+    const int firstId = item[0]->ID();
+    const int otherId = other->ID();
+    d.select({item[3], other});
+
+    // Copy keeps every selected member.
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    EXPECT_EQ(d.buffer.Shapes.size(), 2u);
+
+    ASSERT_TRUE(actCutToClipboardExecute(d.e));
+    EXPECT_EQ(d.doc().Count(), 0);
+    ASSERT_EQ(d.buffer.Shapes.size(), 2u);
+    EXPECT_EQ(d.buffer.Shapes[0]->ID(), otherId);
+    EXPECT_EQ(d.buffer.Shapes[1]->ID(), firstId);
+    EXPECT_EQ(d.e.UndoPushes, 1);
+    EXPECT_TRUE(d.e.state().Intersections().isEmpty());
+    EXPECT_EQ(d.fileBytes().count("\"type\":\"LINE\""), 2);
+}
+
+TEST(CopyBufferCut, AFileThatCannotBeWrittenRemovesNothing)
+{
+    BufferDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    THW_Path* b = d.line(0, 5, 10, 5);
+    d.select({b});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    // A folder where the file should be: no user, root included, can replace it.
+    QFile::remove(d.buffer.FileName);
+    ASSERT_TRUE(QDir().mkpath(d.buffer.FileName));
+    d.select({a});
+
+    EXPECT_FALSE(actCutToClipboardExecute(d.e));
+    EXPECT_EQ(d.doc().Count(), 2);
+    EXPECT_TRUE(a->Selected());
+    EXPECT_EQ(d.e.UndoPushes, 0);
+    EXPECT_EQ(TPrompts::messages().size(), 1);
+    // The buffer still holds what was copied before.
+    ASSERT_EQ(d.buffer.Shapes.size(), 1u);
+    EXPECT_EQ(d.buffer.Shapes[0]->ID(), b->ID());
+}
+
+TEST(CopyBufferMove, AMoveFromAnotherLayerLandsOnTheActiveOneInTwoSteps)
+{
+    BufferDoc d;
+    d.line(0, 40, 10, 40, 1);
+    THW_Path* s = d.line(0, 0, 10, 0, 2);
+    const int oldId = s->ID();
+    d.e.state().FActiveLayer = 1;
+    d.e.state().UndoHistory().pushUndoSnapshot();
+    const int steps = d.e.state().UndoHistory().UndoCount();
+    d.select({s});
+    d.buffer.FUseMousePasteMode = true;
+    d.buffer.askMoveOrCopy = [](TMoveOrCopyRequest& r) {
+        r.DistanceX = 10;
+        r.DistanceY = 0;
+        r.CopyInsteadOfMove = false;
+        return true;
+    };
+    runCommand(QStringLiteral("actMoveOrCopyWithSetDistance"), d.e);
+
+    ASSERT_EQ(d.doc().Count(), 2);
+    THW_Path* moved = d.doc().shapes().back();
+    EXPECT_EQ(moved->LayerID(), 1);
+    EXPECT_NE(moved->ID(), oldId);
+    EXPECT_NEAR(moved->StartPt().x, 10.0, 1e-5);
+    EXPECT_NEAR(moved->EndPt().x, 20.0, 1e-5);
+    EXPECT_NEAR(moved->StartPt().y, 0.0, 1e-5);
+    EXPECT_TRUE(moved->Selected());
+    EXPECT_TRUE(d.buffer.FUseMousePasteMode);
+    EXPECT_EQ(d.e.state().UndoHistory().UndoCount(), steps + 2);
+
+    TUndoHistory& h = d.e.state().UndoHistory();
+    ASSERT_TRUE(h.performUndo());
+    EXPECT_EQ(d.doc().Count(), 1);
+    ASSERT_TRUE(h.performUndo());
+    ASSERT_EQ(d.doc().Count(), 2);
+    EXPECT_EQ(d.doc().shapes().back()->ID(), oldId);
+    EXPECT_EQ(d.doc().shapes().back()->LayerID(), 2);
+}
+
+TEST(CopyBufferMove, WithNothingSelectedTheOldBufferIsNotPasted)
+{
+    BufferDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    d.select({a});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    d.select({});
+    int asked = 0;
+    d.buffer.askMoveOrCopy = [&asked](TMoveOrCopyRequest& r) {
+        ++asked;
+        r.DistanceX = 5;
+        r.CopyInsteadOfMove = true;
+        return true;
+    };
+    runCommand(QStringLiteral("actMoveOrCopyWithSetDistance"), d.e);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(d.doc().Count(), 1);
+    EXPECT_EQ(d.e.UndoPushes, 0);
+
+    // A cancelled dialog does nothing either.
+    d.select({a});
+    d.buffer.askMoveOrCopy = [](TMoveOrCopyRequest&) { return false; };
+    runCommand(QStringLiteral("actMoveOrCopyWithSetDistance"), d.e);
+    EXPECT_EQ(d.doc().Count(), 1);
+    EXPECT_EQ(d.e.UndoPushes, 0);
+}
+
+TEST(CopyBufferPaste, PasteCentresOnTheMouseAndStartsADrag)
+{
+    BufferDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    d.select({a});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    d.buffer.FUseMousePasteMode = true;
+    d.e.canvas().View.FScale = TPointF(10.0f, 10.0f);
+    d.e.canvas().View.FOffset = TPointF(0.0f, 0.0f);
+    d.e.canvas().FLastMousePos = TPointF(500.0f, 300.0f);
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 2);
+    const THW_Path* p = d.doc().shapes().back();
+    EXPECT_NEAR(p->StartPt().x, 45.0, 1e-4);
+    EXPECT_NEAR(p->EndPt().x, 55.0, 1e-4);
+    EXPECT_NEAR(p->StartPt().y, 30.0, 1e-4);
+    EXPECT_TRUE(d.e.canvas().FIsShapeDragging);
+    EXPECT_TRUE(d.e.canvas().FShow_intersections);
+    EXPECT_FALSE(a->Selected());
+    EXPECT_EQ(d.e.UndoPushes, 1);
+}
+
+} // namespace
