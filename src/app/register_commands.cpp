@@ -1,5 +1,6 @@
 #include "app/register_commands.h"
 
+#include "canvas/tool_services.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 
@@ -11,4 +12,5 @@ void registerBuiltInCommands()
     done = true;
     registerEditingCommands();
     registerShapeCommands();
+    registerCanvasTools();
 }

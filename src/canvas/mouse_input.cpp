@@ -525,6 +525,12 @@ void TfrmHidewright::pboxMouseUp(QObject*, Qt::MouseButton Button, const TShiftS
         mouseUpTail();
         return;
     }
+    // A release within a pixel of the press grabbed nothing: the drag of ends is off.
+    if (FIsEdgeDragging) {
+        FIsEdgeDragging = false;
+        if (canvasServices.freeEdgeDraggingInfos)
+            canvasServices.freeEdgeDraggingInfos();
+    }
     // 12.
     if (FBezierEditInfo.IsBezierEditing && wasDown) {
         if (!isClick(X, Y)) {

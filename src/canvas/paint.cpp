@@ -6,6 +6,7 @@
 #include "app/multilang.h"
 #include "app/options.h"
 #include "app/paint_box.h"
+#include "canvas/edge_dragging_window.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
@@ -204,6 +205,7 @@ TPaintContext TfrmHidewright::makePaintContext()
         return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
     };
     h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
+    h.dragPathEnd = edgeDragPaintHook(*this);
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;
