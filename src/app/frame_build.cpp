@@ -626,11 +626,13 @@ void TfrmHidewright::buildTopTabs()
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Arc", "Arc");
         TRow r(p);
-        r.radio("rbArc_R", "Radius:");
-        r.number("nbRforArc1", 10, 0, 100000, 2, "mm");
-        r.radio("rbArc_3_points", "3 points", true);
-        r.radio("rbArc_HalfMoonRatio", "Half moon ratio:");
-        r.number("nbArc_HalfMoonRatio", 0.5, 0, 1, 3);
+        // A radius or ratio of nothing makes no arc: both boxes stop one step above 0.
+        r.radio("rbArc_R", "Arc Radius:");
+        r.number("nbRforArc1", 20, 0.5, 10000, 2, "mm")->setVertIncrement(0.5);
+        r.radio("rbArc_HalfMoonRatio", "Semicircle:");
+        TNumberBox* ratio = r.number("nbArc_HalfMoonRatio", 100, 0.5, 100000, 1, "%");
+        ratio->setVertIncrement(0.5);
+        r.radio("rbArc_3_points", "3 Points", true);
     }
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Rect", "Rectangle");
@@ -643,17 +645,20 @@ void TfrmHidewright::buildTopTabs()
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Text", "Text");
         TRow r(p);
-        r.edit("edText", 180);
+        // Typing starts with a text-tool click on the drawing.
+        r.edit("edText", 180)->setEnabled(false);
         cmbFontNames = r.combo("cmbFontNames", 160);
         r.label("lblTextFontSize", "Size:");
-        r.number("nbFontSize", 10, 0.1, 1000, 1, "mm");
+        r.number("nbFontSize", 10, 1, 1000, 1, "mm");
         r.label("lblTextRotation", "Rotation:");
-        r.number("nbTextRotation", 0, -360, 360, 1, "deg");
+        r.number("nbTextRotation", 0, -180, 180, 1, "deg");
         r.label("lblTextTracking", "Tracking:");
-        r.number("nbTextTracking", 0, -100, 100, 2);
+        r.number("nbTextTracking", 1, 0.8, 100, 2)->setToolTip(QStringLiteral("Text Stretch"));
         r.label("lblTextRadius", "Radius:");
-        r.number("nbTextRadius1", 0, 0, 100000, 2, "mm");
-        r.button("btnCancelTextEditing", "Cancel");
+        r.number("nbTextRadius1", 0, 0, 10000, 1, "mm")->setToolTip(QStringLiteral("Text Radius"));
+        QPushButton* cancel = r.button("btnCancelTextEditing", "Cancel");
+        cancel->setEnabled(false);
+        cancel->setVisible(false);
     }
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Pricking", "Pricking");
@@ -688,10 +693,10 @@ void TfrmHidewright::buildTopTabs()
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_CenterLine", "Center line");
         TRow r(p);
-        r.label("lblCenterLineLen", "Length:");
-        r.number("nbCenterLineLength1", 10, 0, 100000, 2, "mm");
         r.label("lblCenterLineDivisions", "Divisions:");
-        r.number("nbNumDividingCenter", 2, 2, 100, 0);
+        r.number("nbNumDividingCenter", 2, 1, 1000, 0);
+        r.label("lblCenterLineLen", "Line Length:");
+        r.number("nbCenterLineLength1", 40, 1, 1000, 2, "mm");
         r.check("chkDrawEdges", "Draw edges");
     }
     {
@@ -699,10 +704,11 @@ void TfrmHidewright::buildTopTabs()
         TRow r(p);
         // The label after the box carries the unit itself.
         r.label("lblMarkingPos1", "Put a mark at");
-        r.number("nbMarkingDistance1", 3, -100000, 100000, 2);
+        // A distance of nothing gives no circle to cross: the box stays above 0.
+        r.number("nbMarkingDistance1", 3, 0.01, 1000, 2);
         r.label("lblMarkingPos2", "mm from the clicked Point");
-        r.label("lblMarkingLineLen", "Mark length:");
-        r.number("nbMarkLen1", 5, 0, 100000, 2, "mm");
+        r.label("lblMarkingLineLen", "  Length:");
+        r.number("nbMarkLen1", 3, 0.01, 1000, 2, "mm");
         r.check("chkDrawFirstPos", "Draw first position");
         r.check("chkContinuousDistanceMarking", "Continuous");
     }
@@ -725,12 +731,12 @@ void TfrmHidewright::buildTopTabs()
         r.label("lblDMS_Precision", "Digits:");
         r.number("nbDMS_Precision", 2, 0, 6, 0);
         r.label("lblDMS_FontSize", "Font:");
-        r.number("nbDMS_FontSize", 2, 0.5, 100, 1, "mm");
+        r.number("nbDMS_FontSize", 2, 0.5, 200, 1, "mm");
         r.label("lblDim_Gap", "Gap:");
         r.number("nbDim_Gap1", 0.5, 0, 100, 2, "mm");
         QComboBox* pal = r.combo("cmbDim_Pallet", 60);
-        for (int k = 1; k <= 40; ++k)
-            pal->addItem(QStringLiteral("#%1").arg(k, 2, 10, QLatin1Char('0')));
+        for (int k = 1; k <= 39; ++k)
+            pal->addItem(QStringLiteral("Line Type #%1").arg(k));
         pal->setCurrentIndex(7);
     }
     {

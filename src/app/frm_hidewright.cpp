@@ -32,6 +32,10 @@
 #include "generators/generator_commands.h"
 #include "generators/mandala_window.h"
 #include "model/version.h"
+#include "canvas/edge_dragging_window.h"
+#include "canvas/keyboard.h"
+#include "canvas/mouse_wheel.h"
+#include "canvas/tool_services.h"
 #include "stitching/pricking_iron_presets.h"
 
 #include <QAbstractEventDispatcher>
@@ -64,6 +68,9 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     wireStitchingPanel();
     installDrawingAreaInput();
     installSelectionServices();
+    installEdgeDragging(*this);
+    installMouseWheel(*this);
+    installToolServices(*this);
     installDrawingAreaPaint();
     installToolSwitching();
     installSidePanelBehaviour();
@@ -77,6 +84,8 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installProjectCommands();
     installGroupCommands(*this);
     FormCreate();
+    // After every part has set its own: one table holds the shortcuts.
+    installKeyboard(*this);
 }
 
 TfrmHidewright::~TfrmHidewright()

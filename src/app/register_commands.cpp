@@ -4,6 +4,7 @@
 #include "canvas/shape_tools.h"
 #include "editing/copy_buffer.h"
 #include "editing/layers.h"
+#include "canvas/tool_services.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 #include "generators/jigsaw_command.h"
@@ -21,4 +22,5 @@ void registerBuiltInCommands()
     registerShapeTools();
     registerLayerCommands();
     registerCopyBufferCommands();
+    registerCanvasTools();
 }

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "app/paint_box.h"
 #include "editing/notch.h"
+#include "canvas/edge_dragging_window.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"
@@ -208,6 +209,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
+    h.dragPathEnd = edgeDragPaintHook(*this);
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;

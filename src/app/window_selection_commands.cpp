@@ -7,6 +7,7 @@
 #include "app/multilang.h"
 #include "app/number_box.h"
 #include "model/options.h"
+#include "canvas/text_start.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/selection.h"
 #include "canvas/selection_drag.h"
@@ -141,6 +142,8 @@ void TfrmHidewright::deselectAllShapes()
         if (QWidget* home = findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && tabConTop)
             tabConTop->setCurrentWidget(home);
     }
+    // A started text that was never typed goes with the selection.
+    discardStartedText(*this);
     if (canvasServices.discardTempDistMarkLine)
         canvasServices.discardTempDistMarkLine();
     FIsRotationCenterSpecified = false;

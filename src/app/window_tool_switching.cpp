@@ -6,6 +6,7 @@
 
 #include "model/options.h"
 #include "canvas/canvas_tool.h"
+#include "canvas/keyboard.h"
 #include "materials/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_state.h"
@@ -65,9 +66,9 @@ protected:
         auto* key = static_cast<QKeyEvent*>(e);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         const QString text = key->text();
-        if (mods != Qt::NoModifier || text.size() != 1)
+        if (mods != Qt::NoModifier || text.size() != 1 || !text.at(0).isPrint())
             return false;
-        return FWindow->selectToolByHotkey(text.at(0));
+        return formKeyDown(*FWindow, key);
     }
 
 private:
@@ -156,45 +157,22 @@ void TfrmHidewright::setLeatherSimulatorDisplay(bool simulatorOn)
 
 bool TfrmHidewright::selectToolByHotkey(QChar keyChar)
 {
-    const QChar k = keyChar.toUpper();
-    // While the dimension tool is active R and W belong to its options.
-    if (sbDimensionLine->isChecked() && (k == QLatin1Char('R') || k == QLatin1Char('W')))
-        return false;
-    struct TKey {
-        char key;
-        QToolButton* button;
-    };
-    const TKey keys[] = {
-        {'A', sbSelect},   {'D', sbDot},          {'L', sbLine},         {'B', sbBezier},
-        {'E', sbCircle},   {'V', sbArc},          {'R', sbRect},         {'T', sbText},
-        {'P', sbStitch},   {'X', sbMentori},      {'O', sbOffset},       {'C', sbCenterLine},
-        {'M', sbDistMarkLine}, {'!', sbTrimming}, {'#', sbDimensionLine}, {'Q', sbMandala},
-        {'W', sbBackdrop}, {'U', sbLeatherSimulator},
-    };
-    for (const TKey& t : keys) {
-        if (k != QLatin1Char(t.key))
-            continue;
-        // A disabled tool (mandala mode) cannot be chosen.
-        if (!t.button || !t.button->isEnabled())
-            return false;
-        t.button->setChecked(true);
-        sbToolsClick(nullptr);
-        return true;
-    }
-    return false;
+    // A typed character, as the keyboard rules take it.
+    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(keyChar));
+    return formKeyDown(*this, &e);
 }
 
 void TfrmHidewright::keyPressEvent(QKeyEvent* e)
 {
     // Keys typed into a number box or any other text entry are that box's own:
-    // they never reach the drawing-area rules.
-    if (isTextEntry(QApplication::focusWidget())) {
+    // they never reach the drawing-area rules, except Esc in the text box.
+    QWidget* focus = QApplication::focusWidget();
+    const bool textBox = focus && focus->objectName() == QLatin1String("edText");
+    if (isTextEntry(focus) && !(textBox && e->key() == Qt::Key_Escape)) {
         QMainWindow::keyPressEvent(e);
         return;
     }
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    const QString text = e->text();
-    if (mods == Qt::NoModifier && text.size() == 1 && selectToolByHotkey(text.at(0))) {
+    if (formKeyDown(*this, e)) {
         e->accept();
         return;
     }

@@ -46,6 +46,8 @@ void TfrmHidewright::forgetShapePointers()
     FBezierEditInfo = TBezierEditingInfo();
     FIsShapeDragging = false;
     FIsEdgeDragging = false;
+    FCanvas.FDraggingEdges.clear();
+    FCanvas.FDimensionShapeID = 0;
     // A stitch stroke under way runs along shapes that may go.
     FStitchingCount = 0;
     if (forgetShapePointersHook)

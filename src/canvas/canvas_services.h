@@ -87,6 +87,12 @@ struct TCanvasServices {
 
     // ---- repository --------------------------------------------------------------------------------
     std::function<bool(const TPointF& point, THW_Path*& stamped)> stampRepositoryPart;
+    // The part selected in the visible repository window (null: none, or the
+    // window is hidden); the distance marks place it instead of a plain tick.
+    std::function<const THW_Path*()> selectedRepositoryTemplate;
+    // Adds a copy of the part centred on the point and turned to the unit
+    // direction (it records its own undo step).
+    std::function<void(const THW_Path* part, const TPointF& point, const TPointF& direction)> insertRepositoryPart;
 
     // ---- mandala --------------------------------------------------------------------------------------
     std::function<void()> centerViewOnMandala;

@@ -6,14 +6,21 @@
 // construction and the extra snap points. The window owns one; tools and
 // commands read and change it through TEditor, tests fill one by hand.
 #include "canvas/colour_scheme.h"
+#include "canvas/edge_dragging_info.h"
 #include "canvas/hit_test.h"
 #include "canvas/shift_state.h"
 #include "canvas/view_transform.h"
 #include "model/hw_types.h"
 
+#include <memory>
 #include <vector>
 
 class THW_Path;
+
+// Frees a shape that is not in the document (defined beside the text tool).
+struct TShapeDeleter {
+    void operator()(THW_Path* p) const;
+};
 
 struct TCanvasState {
     // ---- view ---------------------------------------------------------------------------
@@ -48,6 +55,11 @@ struct TCanvasState {
     bool FIsRangeSelecting = false;
     bool FIsShapeDragging = false;
     bool FIsEdgeDragging = false;
+    // Wheel turns not yet a whole notch (a high-resolution wheel sends parts).
+    int FWheelRemainder = 0;
+    // The path ends grabbed by the drag of ends (entries by value; none
+    // outlives its shape: forgetting shape pointers empties the list).
+    TEdgeDraggingList FDraggingEdges;
     void* FDraggingBackdrop = nullptr;  // a backdrop, not owned
     TPointF FBackDropOrgTopLeft;
     // The snap candidate under the cursor (mm).
@@ -62,6 +74,14 @@ struct TCanvasState {
     THW_Path* FLastRightClickMousePosItem = nullptr;  // not owned
     TRectF FSelectedBoundary;
     THW_Path* FEditingText = nullptr;  // not owned
+    // A text started by the text tool that has not reached the document:
+    // owned here until the text editor adds it (FEditingText then points at it).
+    std::unique_ptr<THW_Path, TShapeDeleter> FStartedText;
+    // Where the started text goes (mm).
+    TPointF FTextEditPosRp;
+    // The ID of the arc the dimension tool's first click chose (0: none),
+    // found again at each use.
+    int FDimensionShapeID = 0;
 
     // ---- tool modes ----------------------------------------------------------------------
     bool FIsMandalaMode = false;

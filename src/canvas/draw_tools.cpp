@@ -1,6 +1,7 @@
 #include "canvas/draw_tools.h"
 
 #include "canvas/construction_point.h"
+#include "canvas/edge_dragging.h"
 #include "canvas/snapping.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
@@ -96,47 +97,18 @@ TPointF constrainToAxis(const TPointF& first, const TPointF& second, bool lineTo
 TPointF getRelativeLineDirection(const THWState& state, const TPointF& p, const TPointF& q, float& angle,
                                  bool& isRelative, TPointF& referenceDirection)
 {
-    // The path ends and meeting points nearest to p within 0.1 mm.
-    struct TEntry {
-        const THW_Path* path = nullptr;
-        bool atStart = false;
-        const TIntersection* meeting = nullptr;
-        float distance = 0.0f;
-    };
-    std::vector<TEntry> entries;
+    // The LINE ends and the meeting points with a LINE that lie nearest to p
+    // (within 0.1 mm).
+    TEdgeDraggingList entries;
     if (isRelative) {
-        auto within = [&p](const TPointF& a) {
-            const float d = calcDistance(p, a);
-            return d <= 0.1f ? d : -1.0f;
-        };
-        for (const THW_Path* s : state.PathList().shapes()) {
-            float d = within(s->StartPt());
-            if (d >= 0.0f)
-                entries.push_back({s, true, nullptr, d});
-            d = within(s->EndPt());
-            if (d >= 0.0f)
-                entries.push_back({s, false, nullptr, d});
-        }
-        for (const TIntersection* it : state.Intersections()) {
-            const float d = within(it->Point());
-            if (d >= 0.0f)
-                entries.push_back({nullptr, false, it, d});
-        }
-        float m = 0.0f;
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (i == 0 || entries[i].distance < m)
-                m = entries[i].distance;
-        std::vector<TEntry> kept;
-        for (const TEntry& e : entries) {
-            if (e.distance > m)
-                continue;
-            const bool lineEnd = e.path && isKindOf(e.path, "LINE");
-            const bool lineMeeting = e.meeting && ((e.meeting->Path1() && isKindOf(e.meeting->Path1(), "LINE")) ||
-                                                   (e.meeting->Path2() && isKindOf(e.meeting->Path2(), "LINE")));
+        for (const TEdgeDraggingInfo& e : getEdgeDraggingInfosAt(state, p)) {
+            const TIntersection* m = e.FIntersection;
+            const bool lineEnd = e.FHWPath && isKindOf(e.FHWPath, "LINE");
+            const bool lineMeeting = m && ((m->Path1() && isKindOf(m->Path1(), "LINE")) ||
+                                           (m->Path2() && isKindOf(m->Path2(), "LINE")));
             if (lineEnd || lineMeeting)
-                kept.push_back(e);
+                entries.push_back(e);
         }
-        entries.swap(kept);
     }
     const TPointF toQ = calcUnitVector(p, q);
     if (!isRelative || entries.empty()) {
@@ -150,15 +122,15 @@ TPointF getRelativeLineDirection(const THWState& state, const TPointF& p, const 
     float bestDistance = 0.0f;
     TPointF bestDirection, bestReference;
     float bestAngle = 0.0f;
-    for (const TEntry& e : entries) {
+    for (const TEdgeDraggingInfo& e : entries) {
         TPointF r;
-        if (e.path) {
-            r = e.atStart ? calcUnitVector(e.path->StartPt(), e.path->EndPt())
-                          : calcUnitVector(e.path->EndPt(), e.path->StartPt());
+        if (e.FHWPath) {
+            r = e.FDraggingStartPt ? calcUnitVector(e.FHWPath->StartPt(), e.FHWPath->EndPt())
+                                   : calcUnitVector(e.FHWPath->EndPt(), e.FHWPath->StartPt());
         } else {
             bool haveR = false;
             float bestCos = 0.0f;
-            for (const THW_Path* s : {e.meeting->Path1(), e.meeting->Path2()}) {
+            for (const THW_Path* s : {e.FIntersection->Path1(), e.FIntersection->Path2()}) {
                 if (!s || !isKindOf(s, "LINE"))
                     continue;
                 for (const TPointF& end : {s->StartPt(), s->EndPt()}) {

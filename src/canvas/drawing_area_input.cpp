@@ -411,6 +411,12 @@ void TDrawingAreaInput::mouseUp(Qt::MouseButton Button, const TShiftState& Shift
         mouseUpTail();
         return;
     }
+    // A release within a pixel of the press grabbed nothing: the drag of ends is off.
+    if (C.FIsEdgeDragging) {
+        C.FIsEdgeDragging = false;
+        if (S.freeEdgeDraggingInfos)
+            S.freeEdgeDraggingInfos();
+    }
     if (C.FBezierEditInfo.IsBezierEditing && wasDown) {
         if (!isClick(X, Y))
             endHandleDrag(Shift);

@@ -151,10 +151,12 @@ bool getTangentPoints(THW_Path& circle, const TPointF& p, TPointF& t1, TPointF& 
     const double r = double(circle.Width()) / 2.0;
     const double h = std::hypot(double(p.x) - c.x, double(p.y) - c.y);
     const double beta = std::acos((double(p.x) - c.x) / h);
-    double k = r / h;
+    const double k = r / h;
     if (!(k >= -1.0 && k <= 1.0))
         return false;
-    k = roundToHundredths(static_cast<float>(k));
+    // k is taken as it is: a rounded k would put the points up to a tenth of
+    // a millimetre off the true tangent, and a line snapped there would cut
+    // the circle or miss it.
     const double gamma = std::acos(k);
     const double a1 = beta + gamma;
     const double a2 = beta - gamma;

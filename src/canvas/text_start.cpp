@@ -1,0 +1,69 @@
+#include "canvas/text_start.h"
+
+#include "app/frm_hidewright.h"
+#include "app/number_box.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+
+void TShapeDeleter::operator()(THW_Path* p) const
+{
+    delete p;
+}
+
+THW_Path* startNewText(TfrmHidewright& w)
+{
+    TCanvasState& c = w.FCanvas;
+    // 1. On the snap candidate under the cursor when there is one.
+    const TPointF p = c.FStickyExists ? c.FStickyPoint : w.screenToRealPt(c.FLastMousePos, true);
+    // 2. An earlier start that was never typed goes.
+    discardStartedText(w);
+    w.FEditingText = nullptr;
+    auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"));
+    if (ed)
+        ed->clear();
+    c.FTextEditPosRp = p;
+    w.setValue(QStringLiteral("nbTextTracking"), 1.0);
+    w.setValue(QStringLiteral("nbTextRadius1"), 0.0);
+    // 3.
+    if (ed) {
+        ed->setEnabled(true);
+        ed->setFocus();
+    }
+    if (auto* cancel = w.findChild<QAbstractButton*>(QStringLiteral("btnCancelTextEditing"))) {
+        cancel->setEnabled(true);
+        cancel->setVisible(true);
+    }
+    // 4. Pending paints run; no queued click comes back into the release handler.
+    w.repaintDrawingArea();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // 5.
+    c.FStartedText.reset(w.hwState().createPath(w.getSelectedPalletIndex()).release());
+    c.FStartedText->setStartPt(p);
+    w.FEditingText = c.FStartedText.get();
+    return w.FEditingText;
+}
+
+void discardStartedText(TfrmHidewright& w)
+{
+    TCanvasState& c = w.FCanvas;
+    if (!c.FStartedText)
+        return;
+    const bool editingIt = w.FEditingText == c.FStartedText.get();
+    c.FStartedText.reset();
+    if (!editingIt)
+        return;
+    w.FEditingText = nullptr;
+    if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
+        ed->clear();
+        ed->setEnabled(false);
+    }
+    if (auto* cancel = w.findChild<QAbstractButton*>(QStringLiteral("btnCancelTextEditing"))) {
+        cancel->setEnabled(false);
+        cancel->setVisible(false);
+    }
+}
