@@ -8,6 +8,7 @@
 #include "driven_clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMutex>
 #include <QRegularExpression>

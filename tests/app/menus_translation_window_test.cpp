@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/side_panels.h"
 #include "driven_clock.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
