@@ -19,10 +19,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -186,6 +189,46 @@ TEST_F(JigsawWindow, TwoWindowsDrawTheSameGeometryFromOneSeed)
     for (const THW_Path* p : second->hwState().PathList().shapes())
         other += p->ShapeType() + p->Data().GetPathString() + QLatin1Char('\n');
     EXPECT_EQ(first, other);
+}
+
+TEST(JigsawDialog, DefaultsRoundingUnitsTranslationAndTheRandomSeed)
+{
+    TfrmJigsaw d;
+    d.setUnitMode(THW_Options());
+    TJigsawSettings s = d.settings();
+    EXPECT_EQ(s.PieceLength, 30.0);
+    EXPECT_EQ(s.NumX, 2);
+    EXPECT_EQ(s.NumY, 2);
+    EXPECT_EQ(s.Seed, 65535);
+    EXPECT_TRUE(s.FlatEdge);
+    EXPECT_FALSE(s.FlattenPath);
+
+    d.nbJIGSAW_NumPiecesX->setValue(2.6);
+    d.nbJIGSAW_RandomSeed->setValue(-2147483648.0);
+    s = d.settings();
+    EXPECT_EQ(s.NumX, 3);
+    EXPECT_EQ(s.Seed, std::numeric_limits<int32_t>::min());
+
+    // In inches the box shows inches; the settings stay in millimetres.
+    THW_Options inches;
+    inches.SetUnitMode(umIN);
+    d.setUnitMode(inches);
+    EXPECT_NEAR(d.nbJIGSAW_PieceLen1->value(), 30.0 / 25.4, 0.01);
+    EXPECT_NEAR(d.settings().PieceLength, 30.0, 0.01 * 25.4);
+
+    d.translateTexts([](const QString& key) {
+        return key == QLatin1String("lblJIGSAW_Seed") ? QStringLiteral("Graine :") : key;
+    });
+    EXPECT_EQ(d.lblJIGSAW_Seed->text(), QStringLiteral("Graine :"));
+    EXPECT_EQ(d.lblJIGSAW_Num_x->text(), QStringLiteral("# of pieces (horizontal):"));
+
+    for (int k = 0; k < 5; ++k) {
+        d.btnJIGSAW_Random->click();
+        const double v = d.nbJIGSAW_RandomSeed->value();
+        EXPECT_EQ(v, std::nearbyint(v));
+        EXPECT_GE(v, -2147483647.0);
+        EXPECT_LE(v, 2147483646.0);
+    }
 }
 
 // Generated with straight borders and with vector paths, then every meeting
