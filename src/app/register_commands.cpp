@@ -1,7 +1,9 @@
 #include "app/register_commands.h"
 
+#include "editing/path_convert_commands.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
+#include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
 {
@@ -11,4 +13,6 @@ void registerBuiltInCommands()
     done = true;
     registerEditingCommands();
     registerShapeCommands();
+    registerPathConvertCommands();
+    registerStitchTool();
 }

@@ -159,3 +159,11 @@ void TfrmHidewright::setActionEnabled(const QString& name, bool enabled)
     if (QAction* a = action(name))
         a->setEnabled(enabled);
 }
+
+void TfrmHidewright::setText(const QString& name, const QString& text)
+{
+    if (auto* l = findChild<QLabel*>(name))
+        l->setText(text);
+    else if (auto* e = findChild<QLineEdit*>(name))
+        e->setText(text);
+}

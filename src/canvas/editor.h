@@ -15,6 +15,7 @@ class THWState;
 class THW_Options;
 class THW_Path;
 class TLinePalette;
+class TPrickingIron;
 struct TCanvasServices;
 struct TCanvasState;
 
@@ -54,6 +55,17 @@ public:
     virtual void setBusy(bool busy) = 0;
     // The selected palette entry (-1: none).
     virtual int getSelectedPalletIndex() const = 0;
+    // True when the same key was handled less than `intervalMs` ago (a key
+    // held down repeats); the time of this call is kept either way.
+    virtual bool isDebounced(const QString& key, qint64 intervalMs) = 0;
+    // Presses the select tool as its button would.
+    virtual void switchToSelectTool() = 0;
+
+    // ---- stitching ---------------------------------------------------------------------
+    // The iron chosen in the pricking-iron tree (null before one is) and the
+    // number of its blades the chosen entry stands for.
+    virtual TPrickingIron* selectedPrickingIron() const = 0;
+    virtual int selectedNumOfBlades() const = 0;
 
     // ---- components by name ----------------------------------------------------------------
     // The name of the pressed tool button ("sbLine"), empty when none.
@@ -68,6 +80,8 @@ public:
     // Shows a length given in millimetres in the unit of the window.
     virtual void setLength(const QString& name, double mm) = 0;
     virtual QString textOf(const QString& name) const = 0;
+    // Sets the text of a label (a status text).
+    virtual void setText(const QString& name, const QString& text) = 0;
     // Brings the page of a tab bar to the front ("tabTop_Line").
     virtual void showPage(const QString& name) = 0;
     virtual void setActionEnabled(const QString& name, bool enabled) = 0;

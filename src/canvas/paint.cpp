@@ -17,6 +17,7 @@
 #include "model/shape_list.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
+#include "stitching/stitch_window.h"
 #include "model/hw_state.h"
 
 #include <QAbstractButton>
@@ -204,6 +205,7 @@ TPaintContext TfrmHidewright::makePaintContext()
         return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
     };
     h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
+    h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;

@@ -44,6 +44,11 @@ public:
     void setBusy(bool busy) override { BusyCalls.push_back(busy); }
     // The palette's selected entry.
     int getSelectedPalletIndex() const override;
+    // On the shell clock, which a test may drive.
+    bool isDebounced(const QString& key, qint64 intervalMs) override;
+    void switchToSelectTool() override { CurrentTool = QStringLiteral("sbSelect"); }
+    TPrickingIron* selectedPrickingIron() const override { return Iron; }
+    int selectedNumOfBlades() const override { return NumOfBlades; }
 
     QString currentToolName() const override { return CurrentTool; }
     bool isChecked(const QString& name) const override { return Checked.value(name, false); }
@@ -54,6 +59,7 @@ public:
     void setValue(const QString& name, double value) override { Values.insert(name, value); }
     void setLength(const QString& name, double mm) override;
     QString textOf(const QString& name) const override { return Texts.value(name); }
+    void setText(const QString& name, const QString& text) override { Texts.insert(name, text); }
     void showPage(const QString& name) override { PagesShown.push_back(name); }
     void setActionEnabled(const QString& name, bool enabled) override { ActionsEnabled.insert(name, enabled); }
 
@@ -63,6 +69,8 @@ public:
     QHash<QString, double> Values;
     QHash<QString, QString> Texts;
     QHash<QString, QString> Translations;
+    TPrickingIron* Iron = nullptr;  // not owned
+    int NumOfBlades = 1;
 
     // ---- what a test reads -----------------------------------------------------------
     int UndoPushes = 0;
@@ -81,4 +89,5 @@ private:
     THW_Options FOptions;
     TLinePalette FPalette;
     TCanvasServices FServices;
+    QHash<QString, qint64> FDebounce;
 };
