@@ -180,6 +180,7 @@ TEST(StitchCanvasTool, FixedPitchRouteShowsTheEstimatedBestPitch)
 
 TEST(StitchCanvasTool, ARouteOverFiveMetresShowsOneMessageAndPlacesNothing)
 {
+    const bool wasScripted = TPrompts::isScripted();
     TPrompts::setScripted(true);
     TPrompts::clearScript();
     TStitchEditor e;
@@ -192,7 +193,7 @@ TEST(StitchCanvasTool, ARouteOverFiveMetresShowsOneMessageAndPlacesNothing)
     EXPECT_EQ(TPrompts::messages(), QStringList{QStringLiteral("Endless loop error")});
     EXPECT_EQ(e.canvas().FStitchingCount, 0);
     TPrompts::clearScript();
-    TPrompts::setScripted(false);
+    TPrompts::setScripted(wasScripted);
 }
 
 TEST(StitchCanvasTool, ThePreviewBuildsTheRouteNetworkOnlyWhenSomethingChanged)
