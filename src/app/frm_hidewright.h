@@ -159,7 +159,7 @@ public:
     // ---- services of the window ---------------------------------------------
     void repaintDrawingArea() override;
     void repaintPalettePanels();
-    bool isDebounced(const QString& key, qint64 intervalMs);
+    bool isDebounced(const QString& key, qint64 intervalMs) override;
     QString appDataPath() const { return FAppDataPath; }
     QString repositoryPath() const { return FRepositoryPath; }
     QString catalogPath() const { return FCatalogPath; }
@@ -201,8 +201,8 @@ public:
     void selectDefaultPrickingIron();
     TPrickingIronGroup* findPrickingIronGroup(const QString& bladeType, float pitch, bool bladeOnly) const;
     void ClickedPrickingIron(QTreeWidgetItem* item);
-    TPrickingIron* selectedPrickingIron() const { return FSelectedPrickingIron; }
-    int selectedNumOfBlades() const { return FSelectedNumOfBlades; }
+    TPrickingIron* selectedPrickingIron() const override { return FSelectedPrickingIron; }
+    int selectedNumOfBlades() const override { return FSelectedNumOfBlades; }
 
     // ---- document hooks ------------------------------------------------------
     // The shapes of the document in drawing order (empty until the document
@@ -378,7 +378,7 @@ public:
     void deselectAllShapes();
     bool selectConnectedChain(const TPointF& screenPt);
     void finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift);
-    void switchToSelectTool();
+    void switchToSelectTool() override;
     void showCursorStatus(float x, float y);
     QString getRotateScaleStatus() const;
     void showAngleBetweenSelectedLines();

@@ -1,13 +1,15 @@
 #include "app/register_commands.h"
 
-#include "editing/group_commands.h"
 #include "canvas/shape_tools.h"
-#include "editing/copy_buffer.h"
-#include "editing/layers.h"
 #include "canvas/tool_services.h"
+#include "editing/copy_buffer.h"
+#include "editing/group_commands.h"
+#include "editing/layers.h"
+#include "editing/path_convert_commands.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 #include "generators/jigsaw_command.h"
+#include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
 {
@@ -23,4 +25,6 @@ void registerBuiltInCommands()
     registerLayerCommands();
     registerCopyBufferCommands();
     registerCanvasTools();
+    registerPathConvertCommands();
+    registerStitchTool();
 }

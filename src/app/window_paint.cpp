@@ -20,6 +20,7 @@
 #include "model/shape_list.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
+#include "stitching/stitch_window.h"
 #include "model/hw_state.h"
 
 #include <QAbstractButton>
@@ -210,6 +211,7 @@ TPaintContext TfrmHidewright::makePaintContext()
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
     h.dragPathEnd = edgeDragPaintHook(*this);
+    h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;

@@ -94,6 +94,9 @@ struct TCanvasState {
     bool FIsStitchTool = false;
     bool FIsInvertedStitchMode = false;
     int FStitchingCount = 0;
+    // The id of the last hole any stitching command placed (-1: none); the
+    // next hole links to it. An id, not a pointer: undo and deletion free shapes.
+    int FLastStitchID = -1;
     bool FSelectNextStitchingHoleMode = false;
     bool FIsOffsetMode = false;
     bool FIsMentoriMode = false;

@@ -15,6 +15,7 @@ class THWState;
 class THW_Options;
 class THW_Path;
 class TLinePalette;
+class TPrickingIron;
 struct TCanvasServices;
 struct TCanvasState;
 
@@ -56,6 +57,17 @@ public:
     virtual int getSelectedPalletIndex() const = 0;
     // The mandala copies of an item follow it (with their meeting points when asked).
     virtual void updateMandalaCopies(THW_Path* item, bool withIntersections) = 0;
+    // True when the same key was handled less than `intervalMs` ago (a key
+    // held down repeats); the time of this call is kept either way.
+    virtual bool isDebounced(const QString& key, qint64 intervalMs) = 0;
+    // Presses the select tool as its button would.
+    virtual void switchToSelectTool() = 0;
+
+    // ---- stitching ---------------------------------------------------------------------
+    // The iron chosen in the pricking-iron tree (null before one is) and the
+    // number of its blades the chosen entry stands for.
+    virtual TPrickingIron* selectedPrickingIron() const = 0;
+    virtual int selectedNumOfBlades() const = 0;
 
     // ---- components by name ----------------------------------------------------------------
     // The name of the pressed tool button ("sbLine"), empty when none.

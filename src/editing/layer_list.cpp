@@ -121,7 +121,6 @@ void TLayerList::refresh()
 {
     THWState& st = FWindow.hwState();
     settleActiveLayer(st);
-    FWindow.FActiveLayer = st.FActiveLayer;
     FOldActiveLayer = st.FActiveLayer;
     QListWidget* lb = list();
     if (!lb)
@@ -189,7 +188,6 @@ void TLayerList::lbLayersChange()
         FWindow.FIsLayerMoveMode = false;
     }
     st.FActiveLayer = layer;
-    FWindow.FActiveLayer = layer;
     // A click on a check box right after must come back here, not to the
     // layer before this one.
     FOldActiveLayer = layer;
@@ -263,7 +261,6 @@ void TfrmHidewright::refreshLayerList()
         return;
     }
     settleActiveLayer(hwState());
-    FActiveLayer = hwState().FActiveLayer;
 }
 
 void installLayerList(TfrmHidewright& w)

@@ -11,6 +11,7 @@
 #include <QLatin1String>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -289,7 +290,7 @@ THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOrig
     return added;
 }
 
-int separateSelectedTemplates(THWState& state, int palletIndex)
+int separateSelectedTemplates(THWState& state, int palletIndex, const std::function<void(THW_Path*)>& placed)
 {
     TShapeList& doc = state.PathList();
     std::vector<THW_Path*> templates;
@@ -317,8 +318,53 @@ int separateSelectedTemplates(THWState& state, int palletIndex)
             THW_Path* added = part.get();
             doc.add(std::move(part), state.FActiveLayer);
             state.addPathIntersections(doc.shapes(), state.Intersections(), added);
+            if (placed)
+                placed(added);
         }
         ++handled;
     }
     return handled;
+}
+
+std::vector<std::unique_ptr<THW_Path>> splitArcInto(THW_Path& arc, int pieces)
+{
+    std::vector<std::unique_ptr<THW_Path>> out;
+    if (!isKind(&arc, "ARC") || pieces < 2)
+        return out;
+    const float b = arc.SweepAngle() / float(pieces);
+    const TPointF radius(arc.Width(), arc.Height());
+    for (int i = 0; i < pieces - 1; ++i) {
+        std::unique_ptr<THW_Path> copy = arc.createCopy();
+        const TPointF e = rotatePointByMatrix(arc.StartPt(), b, arc.StoredCenter());
+        copy->drawArcPath(arc.StoredCenter(), radius, arc.StartPt(), e, b);
+        copy->setEndPt(e);
+        copy->setSweepAngle(b);
+        arc.setStartPt(e);
+        arc.setSweepAngle(arc.SweepAngle() - b);
+        out.push_back(std::move(copy));
+    }
+    arc.drawArcPath(arc.StoredCenter(), radius, arc.StartPt(), arc.EndPt(), arc.SweepAngle());
+    return out;
+}
+
+int convertArcToBeziers(THWState& state, THW_Path* arc)
+{
+    if (!isKind(arc, "ARC"))
+        return 0;
+    TShapeList& doc = state.PathList();
+    const double sweep = std::fabs(double(arc->SweepAngle()));
+    // Equal pieces of at most 90 degrees: 270 gives three, 100 gives two.
+    const int pieces = sweep > 90.0 ? int(std::ceil(sweep / 90.0 - 1e-6)) : 1;
+    state.Intersections().removeOf(arc);
+    std::vector<std::unique_ptr<THW_Path>> rest = splitArcInto(*arc, pieces);
+    arc->convertArcToBezier();
+    state.addPathIntersections(doc.shapes(), state.Intersections(), arc);
+    for (std::unique_ptr<THW_Path>& piece : rest) {
+        piece->updateId(state.getNewID());
+        piece->convertArcToBezier();
+        THW_Path* added = piece.get();
+        doc.add(std::move(piece), state.FActiveLayer);
+        state.addPathIntersections(doc.shapes(), state.Intersections(), added);
+    }
+    return pieces;
 }

@@ -5,6 +5,7 @@
 // All of it works on the state and the document, without a window.
 #include "model/hw_types.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,5 +58,19 @@ THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOrig
 
 // Takes every selected free outline apart into lines and curves (current line
 // type, no group), selected, on the active layer with their meeting points;
-// the outline leaves the document. Returns the number of outlines handled.
-int separateSelectedTemplates(THWState& state, int palletIndex);
+// the outline leaves the document. `placed` (when set) is called with each new
+// part once it is in the document. Returns the number of outlines handled.
+int separateSelectedTemplates(THWState& state, int palletIndex,
+                              const std::function<void(THW_Path*)>& placed = {});
+
+// Cuts the arc into `pieces` equal arcs: the copies for all but the last
+// piece are returned in order from the start, the arc itself becomes the
+// last. Fewer than two pieces, or a shape that is no arc: nothing changes.
+std::vector<std::unique_ptr<THW_Path>> splitArcInto(THW_Path& arc, int pieces);
+
+// Converts the arc into Bezier curves of at most 90 degrees each, equal in
+// sweep: an arc of up to 90 degrees in place, a larger one into
+// ceil(sweep / 90) curves, the arc itself the last and the others new shapes
+// with new ids on the active layer. Meeting points are taken anew. Returns the
+// number of curves made (0 for a shape that is no arc).
+int convertArcToBeziers(THWState& state, THW_Path* arc);

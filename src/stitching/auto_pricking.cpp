@@ -453,9 +453,10 @@ TOutlineWalk walkOutline(const TOutlineLoop& loop, float pitch)
         TPointF dir = unitOf(loop.Points[curSeg], loop.Points[(curSeg + 1) % n]);
         if (forward < 0)
             dir = TPointF(-dir.x, -dir.y);
-        const std::vector<TLoopCrossing> cands = loopCrossings(loop, cur, p);
+        std::vector<TLoopCrossing> cands;
         const TLoopCrossing* next = nullptr;
         if (forward == 0) {
+            cands = loopCrossings(loop, cur, p);
             // First step: the crossing that turns least from the way in.
             float widest = -1.0f;
             const TPointF back = calcUnitVector(cur, prev);
@@ -469,14 +470,32 @@ TOutlineWalk walkOutline(const TOutlineLoop& loop, float pitch)
             if (next)
                 forward = next->Along <= L / 2.0 ? 1 : -1;
         } else {
-            // The crossing next along the outline; none once round.
+            // The crossing next along the outline; none once round. The
+            // segments are searched from cur onwards in the walk's direction:
+            // the first one the circle crosses ahead of cur holds it.
             double bestAdvance = std::numeric_limits<double>::max();
-            for (const TLoopCrossing& c : cands) {
-                const double a = walkAlong(c.Along);
-                if (a > curAlong + 1e-7 && a < L - kSamePoint && a - curAlong < bestAdvance) {
-                    bestAdvance = a - curAlong;
-                    next = &c;
+            for (size_t k = 0; k < n && !next; ++k) {
+                if (forward < 0 && k > curSeg)
+                    break;
+                const size_t i = forward > 0 ? curSeg + k : curSeg - k;
+                if (i >= n)
+                    break;
+                const TPointF& a = loop.Points[i];
+                const TPointF& b = loop.Points[(i + 1) % n];
+                double t[2];
+                const int m = circleSegment(a, b, cur, p, t);
+                for (int j = 0; j < m; ++j) {
+                    double along = loop.Along[i] + t[j] * dist(a, b);
+                    if (along >= L - 1e-9)
+                        along = 0.0;
+                    const double adv = walkAlong(along);
+                    if (adv > curAlong + 1e-7 && adv < L - kSamePoint && adv - curAlong < bestAdvance) {
+                        bestAdvance = adv - curAlong;
+                        cands.assign(1, TLoopCrossing{lerp(a, b, t[j]), along, i});
+                    }
                 }
+                if (!cands.empty())
+                    next = &cands.front();
             }
         }
         if (forward < 0 && w.Points.empty())

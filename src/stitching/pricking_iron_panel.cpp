@@ -6,7 +6,14 @@
 #include "app/number_box.h"
 #include "model/options.h"
 #include "app/prompts.h"
+#include "canvas/canvas_tool.h"
+#include "editing/path_convert.h"
+#include "editing/path_convert_commands.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
 #include "stitching/pricking_iron_presets.h"
+#include "stitching/stitch_canvas_tool.h"
+#include "stitching/stitch_window.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,6 +25,11 @@ namespace {
 QString ironFilePath(const QString& appDataPath)
 {
     return QDir(appDataPath).filePath(QString::fromLatin1(kPrickingIronFileName));
+}
+
+TStitchCanvasTool* stitchToolOf(TfrmHidewright& w)
+{
+    return dynamic_cast<TStitchCanvasTool*>(w.tools().find(QStringLiteral("sbStitch")));
 }
 } // namespace
 
@@ -107,6 +119,9 @@ void TfrmHidewright::ClickedPrickingIron(QTreeWidgetItem* item)
         if (TNumberBox* nb = numberBox(QStringLiteral("nbFixedPitchLen1")))
             setLengthToNumberBox(FSelectedPrickingIron->Pitch(), nb, FOptions->LengthFormatSettings());
         FSelectedNumOfBlades = tag;
+        // A run under way offers the new iron's circle as well.
+        if (TStitchCanvasTool* tool = stitchToolOf(*this))
+            tool->updateNextHoleCandidates(*this);
         repaintDrawingArea();
         return;
     }
@@ -134,4 +149,26 @@ void TfrmHidewright::wireStitchingPanel()
     connect(rbFixedPitch, &QRadioButton::toggled, nbPitch, &QWidget::setEnabled);
     connect(rbSetNumOfHoles, &QRadioButton::toggled, nbHoles, &QWidget::setEnabled);
     connect(nbHoles, &TNumberBox::changed, rbSetNumOfHoles, [rbSetNumOfHoles] { rbSetNumOfHoles->setChecked(true); });
+    if (auto* reduce = findChild<QCheckBox*>(QStringLiteral("chkReduceOneBlade")))
+        connect(reduce, &QCheckBox::toggled, this, [this] {
+            if (TStitchCanvasTool* tool = stitchToolOf(*this))
+                tool->updateNextHoleCandidates(*this);
+        });
+
+    // The stitch tool takes the left clicks of the drawing area and paints
+    // the stroke under way.
+    canvasServices.stitchToolClick = [this](float x, float y) {
+        if (TStitchCanvasTool* tool = stitchToolOf(*this))
+            tool->clickAtPixel(*this, x, y);
+    };
+    isOnClosedLoop = [this](THW_Path* shape) {
+        return !getClosedLoopOf(hwState().PathList().shapes(), shape).empty();
+    };
+    installPathConvertShortcuts(*this);
+}
+
+void paintStitchRunPreview(TfrmHidewright& window, TCanvas& canvas)
+{
+    if (TStitchCanvasTool* tool = stitchToolOf(window))
+        tool->paintRunPreview(canvas, window);
 }

@@ -97,7 +97,7 @@ TEST_F(LayersWindow, NewLayersByKeyAndARowClickSendNewShapesThere)
 
     clickRow(2);
     EXPECT_EQ(active(), 1);
-    EXPECT_EQ(w->FActiveLayer, 1);
+    EXPECT_EQ(w->hwState().FActiveLayer, 1);
     EXPECT_EQ(list()->currentRow(), 2);
     drawLine(QPoint(100, 100), QPoint(300, 100));
     ASSERT_EQ(doc().Count(), 1);

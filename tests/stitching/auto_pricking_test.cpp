@@ -296,3 +296,34 @@ TEST(RoutePricking, SetNumberOfHolesNeedsTwo)
 }
 
 }  // namespace
+
+namespace {
+
+// The walk goes the way the first step turns least, with or against the
+// order the outline was drawn in; either way every step is one pitch and the
+// walk comes round once.
+TEST(OutlinePricking, TheSameRowWhicheverWayTheOutlineWasDrawn)
+{
+    const std::vector<TPointF> corners = {P(20, 10), P(120, 10), P(120, 60), P(20, 60)};
+    std::vector<size_t> counts;
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        TPrickDoc d;
+        std::vector<TPointF> c = corners;
+        if (reversed)
+            std::reverse(c.begin() + 1, c.end());
+        const auto chain = d.polygon(c);
+        const TPrickResult r = autoPrickChain(d.maker(), chain, P(20, 10), fixed(3.0f));
+        const auto h = d.holes();
+        ASSERT_EQ(int(h.size()), r.Count);
+        for (size_t i = 1; i < h.size(); ++i)
+            EXPECT_NEAR(dist(h[i - 1], h[i]), 3.0, 0.01) << i;
+        EXPECT_TRUE(holesApart(h, 3.0));
+        counts.push_back(h.size());
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    // 300 mm round at 3 mm, each corner cut by its chord: one hole short of 100.
+    EXPECT_EQ(counts[0], 99u);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "support/test_editor.h"
 
 #include "app/register_commands.h"
+#include "app/shell_clock.h"
+#include "app/side_panels.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
@@ -44,6 +46,11 @@ void TTestEditor::deselectAll()
 int TTestEditor::getSelectedPalletIndex() const
 {
     return FPalette.getSelectedPalletIndex();
+}
+
+bool TTestEditor::isDebounced(const QString& key, qint64 intervalMs)
+{
+    return isDebouncedAt(FDebounce, key, shellClock().nowMs(), intervalMs);
 }
 
 double TTestEditor::lengthOf(const QString& name) const

@@ -47,6 +47,11 @@ public:
     void setBusy(bool busy) override { BusyCalls.push_back(busy); }
     // The palette's selected entry.
     int getSelectedPalletIndex() const override;
+    // On the shell clock, which a test may drive.
+    bool isDebounced(const QString& key, qint64 intervalMs) override;
+    void switchToSelectTool() override { CurrentTool = QStringLiteral("sbSelect"); }
+    TPrickingIron* selectedPrickingIron() const override { return Iron; }
+    int selectedNumOfBlades() const override { return NumOfBlades; }
 
     QString currentToolName() const override { return CurrentTool; }
     bool isChecked(const QString& name) const override { return Checked.value(name, false); }
@@ -76,6 +81,8 @@ public:
     QHash<QString, QString> Texts;
     QHash<QString, QString> Translations;
     QHash<QString, int> Tags;
+    TPrickingIron* Iron = nullptr;  // not owned
+    int NumOfBlades = 1;
 
     // ---- what a test reads -----------------------------------------------------------
     int UndoPushes = 0;
@@ -95,4 +102,5 @@ private:
     THW_Options FOptions;
     TLinePalette FPalette;
     TCanvasServices FServices;
+    QHash<QString, qint64> FDebounce;
 };

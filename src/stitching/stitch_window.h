@@ -1,0 +1,7 @@
+#pragma once
+// The window's side of the stitch tool that the drawing area's paint calls.
+class TCanvas;
+class TfrmHidewright;
+
+// The stroke step of the paint: the run's route, search circle and next holes.
+void paintStitchRunPreview(TfrmHidewright& window, TCanvas& canvas);
