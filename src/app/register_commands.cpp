@@ -2,6 +2,7 @@
 
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
+#include "files/exchange_commands.h"
 
 void registerBuiltInCommands()
 {
@@ -11,4 +12,5 @@ void registerBuiltInCommands()
     done = true;
     registerEditingCommands();
     registerShapeCommands();
+    registerExchangeCommands();
 }
