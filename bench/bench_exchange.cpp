@@ -69,6 +69,10 @@ void importBench(benchmark::State& st, int perKind)
         TSvgImportEnv env;
         env.state = &state;
         TSvgReadResult r = readSvgShapes(buf, true, env);
+        if (!r.ok()) {
+            st.SkipWithError((r.errorKey + QLatin1Char(' ') + r.errorText).toStdString().c_str());
+            return;
+        }
         removeDuplicateShapes(r.shapes);
         std::vector<THW_Path*> added;
         for (auto& s : r.shapes) {

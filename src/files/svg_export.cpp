@@ -12,7 +12,6 @@
 #include "model/path_sink.h"
 #include "model/shape_list.h"
 
-#include <QBuffer>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
@@ -582,9 +581,10 @@ TExportResult buildExport(const TShapeList& doc, const TLinePalette* palette, co
         top -= minExtent / 2;
         height = minExtent;
     }
-    QBuffer buffer(&result.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
+    // Written into text, which grows geometrically, and encoded once (ASCII).
+    QString text;
+    text.reserve(qsizetype(shapes.size()) * 160);
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument(QStringLiteral("1.0"));
@@ -605,9 +605,8 @@ TExportResult buildExport(const TShapeList& doc, const TLinePalette* palette, co
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    buffer.close();
-    if (result.count == 0)
-        result.bytes.clear();
+    if (result.count > 0)
+        result.bytes = text.toUtf8();
     return result;
 }
 

@@ -93,10 +93,6 @@ public:
             fail(r, "SVGImportBadNumber", "a number is not finite or lies beyond 1e9");
             return r;
         }
-        if (FShapes.size() > size_t(kSvgMaxShapes)) {
-            fail(r, "SVGImportTooMany", "the file holds more than 100,000 shapes");
-            return r;
-        }
         if (FShapes.empty()) {
             fail(r, "SVGImportNothing", "the file holds nothing that can be imported");
             return r;
@@ -357,8 +353,6 @@ private:
     void finishPaths()
     {
         for (TPathEntry& e : FPaths) {
-            if (FShapes.size() > size_t(kSvgMaxShapes))
-                return;
             if (FSplit) {
                 pathDataToShapes(*FEnv.state, FEnv.palletIndex, e.data, e.group, FFactor, FShapes);
             } else {

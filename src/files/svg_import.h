@@ -16,7 +16,9 @@ class QIODevice;
 class THW_Path;
 class THWState;
 
-// Limits beyond which a file is refused.
+// Limits beyond which a file is refused. The shapes counted are the file's
+// own (paths, lines, rectangles, polygons, polylines, circles, texts), not the
+// pieces a path is taken apart into.
 constexpr int kSvgMaxDepth = 256;
 constexpr int kSvgMaxShapes = 100000;
 constexpr double kSvgMaxCoordinate = 1e9;
