@@ -10,6 +10,7 @@
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
+#include "files/frm_svg_export_options.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -29,6 +30,8 @@ void TfrmHidewright::createDialogs()
     createMoveOrCopyDialog(*this);
     if (!frmCatalogItem)
         frmCatalogItem = new TfrmCatalogItem(this);
+    if (!findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")))
+        new TfrmSVGExportOptions(this);
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);
     if (!printPreviewOf(*this)) {

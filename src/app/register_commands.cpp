@@ -8,6 +8,7 @@
 #include "editing/path_convert_commands.h"
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
+#include "files/exchange_commands.h"
 #include "generators/jigsaw_command.h"
 #include "stitching/stitch_canvas_tool.h"
 
@@ -27,4 +28,5 @@ void registerBuiltInCommands()
     registerCanvasTools();
     registerPathConvertCommands();
     registerStitchTool();
+    registerExchangeCommands();
 }

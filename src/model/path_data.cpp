@@ -1,6 +1,7 @@
 #include "model/path_data.h"
 
 #include "model/number_format.h"
+#include "model/path_sink.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,30 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 // P(t) = c + R(phi) * (rx cos t, ry sin t), t from t0 over dt (radians).
 // The start point is not emitted.
 void appendArcCurves(std::vector<TPathPoint>& out, double cx, double cy, double rx, double ry, double phi,
-                     double t0, double dt)
-{
-    if (dt == 0.0 || !std::isfinite(dt))
-        return;
-    int n = static_cast<int>(std::ceil(std::fabs(dt) / (kPi / 2.0) - 1e-9));
-    n = std::max(n, 1);
-    const double d = dt / n;
-    const double k = 4.0 / 3.0 * std::tan(d / 4.0);
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-    auto map = [&](double ux, double uy) {
-        const double x = rx * ux, y = ry * uy;
-        return TPointF(cx + x * cosPhi - y * sinPhi, cy + x * sinPhi + y * cosPhi);
-    };
-    double t = t0;
-    for (int i = 0; i < n; ++i) {
-        const double c0 = std::cos(t), s0 = std::sin(t);
-        const double t1 = t + d;
-        const double c1 = std::cos(t1), s1 = std::sin(t1);
-        out.push_back({TPathPointKind::CurveTo, map(c0 - k * s0, s0 + k * c0)});
-        out.push_back({TPathPointKind::CurveTo, map(c1 + k * s1, s1 - k * c1)});
-        out.push_back({TPathPointKind::CurveTo, map(c1, s1)});
-        t = t1;
-    }
-}
+                     double t0, double dt);
 
 TPointF bezierPoint(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3, double t)
 {
@@ -52,99 +30,6 @@ double calcHull(const TPointF& p0, const TPointF& p1, const TPointF& p2, const T
 {
     return (p1 - p0).length() + (p2 - p1).length() + (p3 - p2).length();
 }
-
-// Tokenizer of SVG path data, working on the Latin-1 bytes of the text (any other
-// character is refused as an unknown command).
-class PathLexer {
-public:
-    explicit PathLexer(const QString& s) : FText(s.toLatin1().toStdString()) {}
-
-    void skipSeparators()
-    {
-        while (FPos < FText.size() && (isSpace(FText[FPos]) || FText[FPos] == ','))
-            ++FPos;
-    }
-    bool atEnd()
-    {
-        skipSeparators();
-        return FPos >= FText.size();
-    }
-    bool nextIsCommand()
-    {
-        skipSeparators();
-        if (FPos >= FText.size())
-            return false;
-        const char c = FText[FPos];
-        return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e' && c != 'E';
-    }
-    bool nextIsNumber()
-    {
-        skipSeparators();
-        if (FPos >= FText.size())
-            return false;
-        const char c = FText[FPos];
-        return isDigit(c) || c == '-' || c == '+' || c == '.';
-    }
-    QChar command()
-    {
-        skipSeparators();
-        return QLatin1Char(FText[FPos++]);
-    }
-    double number()
-    {
-        skipSeparators();
-        const size_t start = FPos;
-        size_t p = FPos;
-        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
-        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
-            ++p;
-        bool digits = false;
-        while (digitAt(p)) { ++p; digits = true; }
-        if (p < FText.size() && FText[p] == '.') {
-            ++p;
-            while (digitAt(p)) { ++p; digits = true; }
-        }
-        if (!digits)
-            fail("number expected");
-        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
-            size_t q = p + 1;
-            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
-                ++q;
-            if (digitAt(q)) {
-                while (digitAt(q)) ++q;
-                p = q;
-            }
-        }
-        const char* b = FText.data() + start;
-        if (*b == '+')
-            ++b;
-        double v = 0;
-        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
-        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
-            fail("bad number");
-        FPos = p;
-        return v;
-    }
-    // An arc flag is a single 0 or 1 that needs no separator after it.
-    bool flag()
-    {
-        skipSeparators();
-        if (FPos < FText.size() && (FText[FPos] == '0' || FText[FPos] == '1'))
-            return FText[FPos++] == '1';
-        fail("arc flag expected");
-    }
-    [[noreturn]] void fail(const char* what) const
-    {
-        throw std::invalid_argument("Invalid path data at " + std::to_string(FPos) + ": " + what);
-    }
-
-private:
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-    std::string FText;
-    size_t FPos = 0;
-};
 
 } // namespace
 
@@ -399,238 +284,60 @@ TRectF TPathData::GetBounds() const
 
 QString TPathData::GetPathString() const
 {
-    const std::vector<TPathPoint>& FPoints = cpts();
-    std::string s;
-    s.reserve(FPoints.size() * 24);
-    auto xy = [&s](const TPointF& p) {
-        appendPlainNumber(s, double(p.x));
-        s += ',';
-        appendPlainNumber(s, double(p.y));
-    };
-    for (size_t i = 0; i < FPoints.size(); ++i) {
-        const TPathPoint& p = FPoints[i];
-        switch (p.Kind) {
-        case TPathPointKind::MoveTo:
-            s += 'M';
-            xy(p.Point);
-            s += ' ';
-            break;
-        case TPathPointKind::LineTo:
-            s += 'L';
-            xy(p.Point);
-            s += ' ';
-            break;
-        case TPathPointKind::CurveTo:
-            if (i + 2 < FPoints.size() && FPoints[i + 1].Kind == TPathPointKind::CurveTo &&
-                FPoints[i + 2].Kind == TPathPointKind::CurveTo) {
-                s += 'C';
-                xy(p.Point);
-                s += ' ';
-                xy(FPoints[i + 1].Point);
-                s += ' ';
-                xy(FPoints[i + 2].Point);
-                s += ' ';
-                i += 2;
-            } else {
-                // A curve cut short is written as a line so that the text stays readable.
-                s += 'L';
-                xy(p.Point);
-                s += ' ';
-            }
-            break;
-        case TPathPointKind::Close:
-            s += "Z ";
-            break;
-        }
-    }
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    TPathTextSink sink;
+    sink.reserve(cpts().size() * 24);
+    walkPathData(*this, sink);
+    return sink.toString();
 }
+
+namespace {
+
+// Collects what a parse hands on as stored points.
+class TPointCollector : public TPathSink {
+public:
+    explicit TPointCollector(std::vector<TPathPoint>& out) : FOut(out) {}
+    void moveTo(const TPointF& p) override { FOut.push_back({TPathPointKind::MoveTo, p}); }
+    void lineTo(const TPointF& p) override { FOut.push_back({TPathPointKind::LineTo, p}); }
+    void curveTo(const TPointF& c1, const TPointF& c2, const TPointF& e) override
+    {
+        FOut.push_back({TPathPointKind::CurveTo, c1});
+        FOut.push_back({TPathPointKind::CurveTo, c2});
+        FOut.push_back({TPathPointKind::CurveTo, e});
+    }
+    void close(const TPointF& start) override { FOut.push_back({TPathPointKind::Close, start}); }
+
+private:
+    std::vector<TPathPoint>& FOut;
+};
+
+class TPainterPathSink : public TPathSink {
+public:
+    QPainterPath path;
+    void moveTo(const TPointF& p) override { path.moveTo(p.x, p.y); }
+    void lineTo(const TPointF& p) override { path.lineTo(p.x, p.y); }
+    void curveTo(const TPointF& c1, const TPointF& c2, const TPointF& e) override
+    {
+        path.cubicTo(c1.x, c1.y, c2.x, c2.y, e.x, e.y);
+    }
+    void close(const TPointF&) override { path.closeSubpath(); }
+};
+
+} // namespace
 
 void TPathData::SetPathString(const QString& text)
 {
-    std::vector<TPathPoint> pts;
-    PathLexer lx(text);
-    TPointF cur, start;
-    TPointF lastCubicCtrl, lastQuadCtrl;
-    QChar prevCmd;
-    bool haveCurrent = false;
-
-    auto moveTo = [&](const TPointF& p) {
-        pts.push_back({TPathPointKind::MoveTo, p});
-        cur = start = p;
-        haveCurrent = true;
-    };
-    auto lineTo = [&](const TPointF& p) {
-        if (!haveCurrent) {
-            pts.push_back({TPathPointKind::MoveTo, cur});
-            start = cur;
-            haveCurrent = true;
-        }
-        pts.push_back({TPathPointKind::LineTo, p});
-        cur = p;
-    };
-    auto curveTo = [&](const TPointF& c1, const TPointF& c2, const TPointF& e) {
-        if (!haveCurrent) {
-            pts.push_back({TPathPointKind::MoveTo, cur});
-            start = cur;
-            haveCurrent = true;
-        }
-        pts.push_back({TPathPointKind::CurveTo, c1});
-        pts.push_back({TPathPointKind::CurveTo, c2});
-        pts.push_back({TPathPointKind::CurveTo, e});
-        lastCubicCtrl = c2;
-        cur = e;
-    };
-
-    while (!lx.atEnd()) {
-        if (!lx.nextIsCommand())
-            lx.fail("command expected");
-        const QChar cmd = lx.command();
-        const bool rel = cmd.isLower();
-        const QChar up = cmd.toUpper();
-        auto pt = [&]() {
-            const double x = lx.number();
-            const double y = lx.number();
-            return rel ? TPointF(cur.x + x, cur.y + y) : TPointF(x, y);
-        };
-        if (up == QLatin1Char('Z')) {
-            if (!pts.empty())
-                pts.push_back({TPathPointKind::Close, start});
-            cur = start;
-            prevCmd = up;
-            continue;
-        }
-        if (QStringLiteral("MLHVCSQTA").indexOf(up) < 0)
-            lx.fail("unknown command");
-        bool first = true;
-        do {
-            if (up == QLatin1Char('M')) {
-                const TPointF p = pt();
-                if (first)
-                    moveTo(p);
-                else
-                    lineTo(p);
-            } else if (up == QLatin1Char('L')) {
-                lineTo(pt());
-            } else if (up == QLatin1Char('H')) {
-                const double x = lx.number();
-                lineTo(TPointF(rel ? cur.x + x : x, double(cur.y)));
-            } else if (up == QLatin1Char('V')) {
-                const double y = lx.number();
-                lineTo(TPointF(double(cur.x), rel ? cur.y + y : y));
-            } else if (up == QLatin1Char('C')) {
-                const TPointF c1 = pt();
-                const TPointF c2 = pt();
-                const TPointF e = pt();
-                curveTo(c1, c2, e);
-            } else if (up == QLatin1Char('S')) {
-                const bool smooth = prevCmd == QLatin1Char('C') || prevCmd == QLatin1Char('S');
-                const TPointF c1 = smooth ? cur * 2.0 - lastCubicCtrl : cur;
-                const TPointF c2 = pt();
-                const TPointF e = pt();
-                curveTo(c1, c2, e);
-            } else if (up == QLatin1Char('Q') || up == QLatin1Char('T')) {
-                TPointF q;
-                if (up == QLatin1Char('Q')) {
-                    q = pt();
-                } else {
-                    const bool smooth = prevCmd == QLatin1Char('Q') || prevCmd == QLatin1Char('T');
-                    q = smooth ? cur * 2.0 - lastQuadCtrl : cur;
-                }
-                const TPointF e = pt();
-                const TPointF p0 = cur;
-                const TPointF c1(p0.x + 2.0 / 3.0 * (double(q.x) - p0.x), p0.y + 2.0 / 3.0 * (double(q.y) - p0.y));
-                const TPointF c2(e.x + 2.0 / 3.0 * (double(q.x) - e.x), e.y + 2.0 / 3.0 * (double(q.y) - e.y));
-                curveTo(c1, c2, e);
-                lastQuadCtrl = q;
-            } else if (up == QLatin1Char('A')) {
-                double rx = std::fabs(lx.number());
-                double ry = std::fabs(lx.number());
-                const double rotDeg = lx.number();
-                const bool largeArc = lx.flag();
-                const bool sweep = lx.flag();
-                const TPointF e = pt();
-                const TPointF p0 = cur;
-                if (p0.exactlyEquals(e)) {
-                    // An arc to its own start draws nothing.
-                } else if (rx == 0.0 || ry == 0.0) {
-                    lineTo(e);
-                } else {
-                    // Endpoint to centre parameterisation.
-                    const double phi = rotDeg * kPi / 180.0;
-                    const double cp = std::cos(phi), sp = std::sin(phi);
-                    const double dx2 = (double(p0.x) - e.x) / 2.0, dy2 = (double(p0.y) - e.y) / 2.0;
-                    const double x1 = cp * dx2 + sp * dy2;
-                    const double y1 = -sp * dx2 + cp * dy2;
-                    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
-                    if (lambda > 1.0) {
-                        rx *= std::sqrt(lambda);
-                        ry *= std::sqrt(lambda);
-                    }
-                    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-                    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-                    double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
-                    if (largeArc == sweep)
-                        coef = -coef;
-                    const double cx1 = coef * rx * y1 / ry;
-                    const double cy1 = -coef * ry * x1 / rx;
-                    const double cx = cp * cx1 - sp * cy1 + (double(p0.x) + e.x) / 2.0;
-                    const double cy = sp * cx1 + cp * cy1 + (double(p0.y) + e.y) / 2.0;
-                    auto angle = [](double ux, double uy, double vx, double vy) {
-                        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-                    };
-                    const double t1 = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
-                    double dt = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
-                    if (!sweep && dt > 0)
-                        dt -= 2 * kPi;
-                    else if (sweep && dt < 0)
-                        dt += 2 * kPi;
-                    if (!haveCurrent) {
-                        pts.push_back({TPathPointKind::MoveTo, cur});
-                        start = cur;
-                        haveCurrent = true;
-                    }
-                    appendArcCurves(pts, cx, cy, rx, ry, phi, t1, dt);
-                    // The last point is exactly the given end.
-                    pts.back().Point = e;
-                    cur = e;
-                }
-            }
-            prevCmd = up;
-            first = false;
-        } while (lx.nextIsNumber());
-    }
-    FShared = std::make_shared<std::vector<TPathPoint>>(std::move(pts));
+    // Parsed aside, so that a malformed text leaves the path as it was.
+    std::vector<TPathPoint> parsed;
+    TPointCollector collect(parsed);
+    parsePathText(text, collect);
+    FShared = std::make_shared<std::vector<TPathPoint>>(std::move(parsed));
 }
 
 QPainterPath TPathData::toPainterPath() const
 {
-    const std::vector<TPathPoint>& FPoints = cpts();
-    QPainterPath path;
-    for (size_t i = 0; i < FPoints.size(); ++i) {
-        const TPathPoint& p = FPoints[i];
-        switch (p.Kind) {
-        case TPathPointKind::MoveTo:
-            path.moveTo(p.Point.x, p.Point.y);
-            break;
-        case TPathPointKind::LineTo:
-            path.lineTo(p.Point.x, p.Point.y);
-            break;
-        case TPathPointKind::CurveTo:
-            if (i + 2 < FPoints.size()) {
-                path.cubicTo(p.Point.x, p.Point.y, FPoints[i + 1].Point.x, FPoints[i + 1].Point.y,
-                             FPoints[i + 2].Point.x, FPoints[i + 2].Point.y);
-                i += 2;
-            } else {
-                path.lineTo(p.Point.x, p.Point.y);
-            }
-            break;
-        case TPathPointKind::Close:
-            path.closeSubpath();
-            break;
-        }
-    }
-    return path;
+    TPainterPathSink sink;
+    walkPathData(*this, sink);
+    return sink.path;
 }
 
 bool TPathData::operator==(const TPathData& o) const
@@ -655,3 +362,14 @@ void rotatePathDataAbout(TPathData& data, double degrees, const TPointF& centre)
     data.ApplyMatrix(TMatrix::CreateRotation(degrees * 3.14159265358979323846 / 180.0));
     data.Translate(centre.x, centre.y);
 }
+
+namespace {
+
+void appendArcCurves(std::vector<TPathPoint>& out, double cx, double cy, double rx, double ry, double phi,
+                     double t0, double dt)
+{
+    TPointCollector collect(out);
+    arcToCurves(TPathArc(cx, cy, rx, ry, phi, t0, dt), collect, false);
+}
+
+} // namespace

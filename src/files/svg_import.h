@@ -1,0 +1,61 @@
+#pragma once
+// Reading the geometry of an SVG file: paths, lines, rectangles, polygons and
+// polylines become path data, circles and texts become shapes; transforms of
+// elements and groups are applied. Styles are not read: every shape takes the
+// current line type. The reader streams the file (no document tree), so deep
+// nesting and hostile files end early with a reason instead of eating time.
+#include "model/hw_types.h"
+#include "model/path_data.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class THW_Path;
+class THWState;
+
+// Limits beyond which a file is refused. The shapes counted are the file's
+// own (paths, lines, rectangles, polygons, polylines, circles, texts), not the
+// pieces a path is taken apart into.
+constexpr int kSvgMaxDepth = 256;
+constexpr int kSvgMaxShapes = 100000;
+constexpr double kSvgMaxCoordinate = 1e9;
+
+struct TSvgImportEnv {
+    // Ids, group ids and the current line type of new shapes.
+    THWState* state = nullptr;
+    int palletIndex = 0;
+    // The font of text elements.
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    // Shows a warning (an unsupported transform); empty: none shown.
+    std::function<void(const QString& text)> warn;
+};
+
+struct TSvgReadResult {
+    // The new shapes: circles and texts in document order, then the shapes of
+    // the path data in document order. Not in the document.
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    // Empty on success; otherwise the reason's message key and its English text.
+    QString errorKey;
+    QString errorText;
+    bool ok() const { return errorKey.isEmpty(); }
+};
+
+// The first number in a text ("150mm" -> 150); 0 when there is none.
+double firstNumberInText(const QString& text);
+
+// One transform attribute as (a, b, c, d, e, f); false (identity given) for a
+// form that is not read.
+bool parseSvgTransform(const QString& text, double& a, double& b, double& c, double& d, double& e, double& f);
+TMatrix svgTransformToMatrix(const QString& text, bool* ok = nullptr);
+
+// Reads the SVG from the device. `split` takes paths apart into lines and
+// curves (scaled by the unit factor); otherwise each path is one free outline.
+TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env);
+
+// Removes from the list every shape identical to an earlier one
+// (THW_Path::isIdentical) and returns the number of identical pairs found (a
+// shape equal to two earlier ones counts twice).
+int removeDuplicateShapes(std::vector<std::unique_ptr<THW_Path>>& list);

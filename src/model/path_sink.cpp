@@ -1,0 +1,365 @@
+#include "model/path_sink.h"
+
+#include "model/number_format.h"
+#include "model/path_data.h"
+
+#include <QChar>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Tokenizer of SVG path data, working on the Latin-1 bytes of the text (any other
+// character is refused as an unknown command).
+class PathLexer {
+public:
+    explicit PathLexer(const QString& s) : FText(s.toLatin1().toStdString()) {}
+
+    void skipSeparators()
+    {
+        while (FPos < FText.size() && (isSpace(FText[FPos]) || FText[FPos] == ','))
+            ++FPos;
+    }
+    bool atEnd()
+    {
+        skipSeparators();
+        return FPos >= FText.size();
+    }
+    bool nextIsCommand()
+    {
+        skipSeparators();
+        if (FPos >= FText.size())
+            return false;
+        const char c = FText[FPos];
+        return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e' && c != 'E';
+    }
+    bool nextIsNumber()
+    {
+        skipSeparators();
+        if (FPos >= FText.size())
+            return false;
+        const char c = FText[FPos];
+        return isDigit(c) || c == '-' || c == '+' || c == '.';
+    }
+    QChar command()
+    {
+        skipSeparators();
+        return QLatin1Char(FText[FPos++]);
+    }
+    double number()
+    {
+        skipSeparators();
+        const size_t start = FPos;
+        size_t p = FPos;
+        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
+        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
+            ++p;
+        bool digits = false;
+        while (digitAt(p)) { ++p; digits = true; }
+        if (p < FText.size() && FText[p] == '.') {
+            ++p;
+            while (digitAt(p)) { ++p; digits = true; }
+        }
+        if (!digits)
+            fail("number expected");
+        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
+            size_t q = p + 1;
+            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
+                ++q;
+            if (digitAt(q)) {
+                while (digitAt(q)) ++q;
+                p = q;
+            }
+        }
+        const char* b = FText.data() + start;
+        if (*b == '+')
+            ++b;
+        double v = 0;
+        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
+            fail("bad number");
+        FPos = p;
+        return v;
+    }
+    // An arc flag is a single 0 or 1 that needs no separator after it.
+    bool flag()
+    {
+        skipSeparators();
+        if (FPos < FText.size() && (FText[FPos] == '0' || FText[FPos] == '1'))
+            return FText[FPos++] == '1';
+        fail("arc flag expected");
+    }
+    [[noreturn]] void fail(const char* what) const
+    {
+        throw std::invalid_argument("Invalid path data at " + std::to_string(FPos) + ": " + what);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    std::string FText;
+    size_t FPos = 0;
+};
+
+} // namespace
+
+void TPathSink::arcTo(const TPathArc& arc)
+{
+    arcToCurves(arc, *this, true);
+}
+
+void arcToCurves(const TPathArc& arc, TPathSink& sink, bool exactEnd)
+{
+    const double dt = arc.dt;
+    if (dt == 0.0 || !std::isfinite(dt)) {
+        if (exactEnd)
+            sink.lineTo(arc.end);
+        return;
+    }
+    int n = static_cast<int>(std::ceil(std::fabs(dt) / (kPi / 2.0) - 1e-9));
+    n = std::max(n, 1);
+    const double d = dt / n;
+    const double k = 4.0 / 3.0 * std::tan(d / 4.0);
+    const double cosPhi = std::cos(arc.phi), sinPhi = std::sin(arc.phi);
+    auto map = [&](double ux, double uy) {
+        const double x = arc.rx * ux, y = arc.ry * uy;
+        return TPointF(arc.cx + x * cosPhi - y * sinPhi, arc.cy + x * sinPhi + y * cosPhi);
+    };
+    double t = arc.t0;
+    for (int i = 0; i < n; ++i) {
+        const double c0 = std::cos(t), s0 = std::sin(t);
+        const double t1 = t + d;
+        const double c1 = std::cos(t1), s1 = std::sin(t1);
+        const TPointF end = (exactEnd && i == n - 1) ? arc.end : map(c1, s1);
+        sink.curveTo(map(c0 - k * s0, s0 + k * c0), map(c1 + k * s1, s1 - k * c1), end);
+        t = t1;
+    }
+}
+
+void parsePathText(const QString& text, TPathSink& sink)
+{
+    PathLexer lx(text);
+    TPointF cur, start;
+    TPointF lastCubicCtrl, lastQuadCtrl;
+    QChar prevCmd;
+    bool haveCurrent = false;
+
+    bool emitted = false;
+
+    auto moveTo = [&](const TPointF& p) {
+        sink.moveTo(p);
+        emitted = true;
+        cur = start = p;
+        haveCurrent = true;
+    };
+    // A drawing command before any move starts where the pen stands.
+    auto ensureCurrent = [&]() {
+        if (!haveCurrent) {
+            sink.moveTo(cur);
+            emitted = true;
+            start = cur;
+            haveCurrent = true;
+        }
+    };
+    auto lineTo = [&](const TPointF& p) {
+        ensureCurrent();
+        sink.lineTo(p);
+        cur = p;
+    };
+    auto curveTo = [&](const TPointF& c1, const TPointF& c2, const TPointF& e) {
+        ensureCurrent();
+        sink.curveTo(c1, c2, e);
+        lastCubicCtrl = c2;
+        cur = e;
+    };
+
+    while (!lx.atEnd()) {
+        if (!lx.nextIsCommand())
+            lx.fail("command expected");
+        const QChar cmd = lx.command();
+        const bool rel = cmd.isLower();
+        const QChar up = cmd.toUpper();
+        auto pt = [&]() {
+            const double x = lx.number();
+            const double y = lx.number();
+            return rel ? TPointF(cur.x + x, cur.y + y) : TPointF(x, y);
+        };
+        if (up == QLatin1Char('Z')) {
+            if (emitted)
+                sink.close(start);
+            cur = start;
+            prevCmd = up;
+            continue;
+        }
+        if (QStringLiteral("MLHVCSQTA").indexOf(up) < 0)
+            lx.fail("unknown command");
+        bool first = true;
+        do {
+            if (up == QLatin1Char('M')) {
+                const TPointF p = pt();
+                if (first)
+                    moveTo(p);
+                else
+                    lineTo(p);
+            } else if (up == QLatin1Char('L')) {
+                lineTo(pt());
+            } else if (up == QLatin1Char('H')) {
+                const double x = lx.number();
+                lineTo(TPointF(rel ? cur.x + x : x, double(cur.y)));
+            } else if (up == QLatin1Char('V')) {
+                const double y = lx.number();
+                lineTo(TPointF(double(cur.x), rel ? cur.y + y : y));
+            } else if (up == QLatin1Char('C')) {
+                const TPointF c1 = pt();
+                const TPointF c2 = pt();
+                const TPointF e = pt();
+                curveTo(c1, c2, e);
+            } else if (up == QLatin1Char('S')) {
+                const bool smooth = prevCmd == QLatin1Char('C') || prevCmd == QLatin1Char('S');
+                const TPointF c1 = smooth ? cur * 2.0 - lastCubicCtrl : cur;
+                const TPointF c2 = pt();
+                const TPointF e = pt();
+                curveTo(c1, c2, e);
+            } else if (up == QLatin1Char('Q') || up == QLatin1Char('T')) {
+                TPointF q;
+                if (up == QLatin1Char('Q')) {
+                    q = pt();
+                } else {
+                    const bool smooth = prevCmd == QLatin1Char('Q') || prevCmd == QLatin1Char('T');
+                    q = smooth ? cur * 2.0 - lastQuadCtrl : cur;
+                }
+                const TPointF e = pt();
+                const TPointF p0 = cur;
+                const TPointF c1(p0.x + 2.0 / 3.0 * (double(q.x) - p0.x), p0.y + 2.0 / 3.0 * (double(q.y) - p0.y));
+                const TPointF c2(e.x + 2.0 / 3.0 * (double(q.x) - e.x), e.y + 2.0 / 3.0 * (double(q.y) - e.y));
+                curveTo(c1, c2, e);
+                lastQuadCtrl = q;
+            } else if (up == QLatin1Char('A')) {
+                double rx = std::fabs(lx.number());
+                double ry = std::fabs(lx.number());
+                const double rotDeg = lx.number();
+                const bool largeArc = lx.flag();
+                const bool sweep = lx.flag();
+                const TPointF e = pt();
+                const TPointF p0 = cur;
+                if (p0.exactlyEquals(e)) {
+                    // An arc to its own start draws nothing.
+                } else if (rx == 0.0 || ry == 0.0) {
+                    lineTo(e);
+                } else {
+                    // Endpoint to centre parameterisation.
+                    const double phi = rotDeg * kPi / 180.0;
+                    const double cp = std::cos(phi), sp = std::sin(phi);
+                    const double dx2 = (double(p0.x) - e.x) / 2.0, dy2 = (double(p0.y) - e.y) / 2.0;
+                    const double x1 = cp * dx2 + sp * dy2;
+                    const double y1 = -sp * dx2 + cp * dy2;
+                    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+                    if (lambda > 1.0) {
+                        rx *= std::sqrt(lambda);
+                        ry *= std::sqrt(lambda);
+                    }
+                    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+                    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+                    double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
+                    if (largeArc == sweep)
+                        coef = -coef;
+                    const double cx1 = coef * rx * y1 / ry;
+                    const double cy1 = -coef * ry * x1 / rx;
+                    const double cx = cp * cx1 - sp * cy1 + (double(p0.x) + e.x) / 2.0;
+                    const double cy = sp * cx1 + cp * cy1 + (double(p0.y) + e.y) / 2.0;
+                    auto angle = [](double ux, double uy, double vx, double vy) {
+                        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+                    };
+                    const double t1 = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
+                    double dt = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
+                    if (!sweep && dt > 0)
+                        dt -= 2 * kPi;
+                    else if (sweep && dt < 0)
+                        dt += 2 * kPi;
+                    ensureCurrent();
+                    sink.arcTo(TPathArc(cx, cy, rx, ry, phi, t1, dt, e));
+                    cur = e;
+                }
+            }
+            prevCmd = up;
+            first = false;
+        } while (lx.nextIsNumber());
+    }
+}
+
+void walkPathData(const TPathData& data, TPathSink& sink)
+{
+    const std::vector<TPathPoint>& pts = data.Points();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const TPathPoint& p = pts[i];
+        switch (p.Kind) {
+        case TPathPointKind::MoveTo:
+            sink.moveTo(p.Point);
+            break;
+        case TPathPointKind::LineTo:
+            sink.lineTo(p.Point);
+            break;
+        case TPathPointKind::CurveTo:
+            if (i + 2 < pts.size() && pts[i + 1].Kind == TPathPointKind::CurveTo &&
+                pts[i + 2].Kind == TPathPointKind::CurveTo) {
+                sink.curveTo(p.Point, pts[i + 1].Point, pts[i + 2].Point);
+                i += 2;
+            } else {
+                sink.lineTo(p.Point);
+            }
+            break;
+        case TPathPointKind::Close:
+            sink.close(p.Point);
+            break;
+        }
+    }
+}
+
+void TPathTextSink::xy(const TPointF& p)
+{
+    appendPlainNumber(FText, double(p.x));
+    FText += ',';
+    appendPlainNumber(FText, double(p.y));
+}
+
+void TPathTextSink::moveTo(const TPointF& p)
+{
+    FText += 'M';
+    xy(p);
+    FText += ' ';
+}
+
+void TPathTextSink::lineTo(const TPointF& p)
+{
+    FText += 'L';
+    xy(p);
+    FText += ' ';
+}
+
+void TPathTextSink::curveTo(const TPointF& c1, const TPointF& c2, const TPointF& end)
+{
+    FText += 'C';
+    xy(c1);
+    FText += ' ';
+    xy(c2);
+    FText += ' ';
+    xy(end);
+    FText += ' ';
+}
+
+void TPathTextSink::close(const TPointF&)
+{
+    FText += "Z ";
+}
+
+QString TPathTextSink::toString() const
+{
+    return QString::fromLatin1(FText.data(), static_cast<qsizetype>(FText.size()));
+}

@@ -1,0 +1,432 @@
+// The SVG import: transforms, elements, the unit factor and the size
+// question, duplicates, the two modes, refusals of broken or hostile files
+// that leave everything as it was, a sweep over real icon themes, and the
+// round trip through the export.
+#include "files/exchange_commands.h"
+#include "files/svg_export.h"
+#include "files/svg_import.h"
+
+#include "app/prompts.h"
+#include "exchange_support.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/geometry.h"
+#include "model/number_format.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "support/test_editor.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <memory>
+
+namespace {
+
+
+struct TTransformCase {
+    const char* text;
+    bool ok;
+    double a, b, c, d, e, f;
+};
+
+class SvgTransformTest : public ::testing::TestWithParam<TTransformCase> {};
+
+TEST_P(SvgTransformTest, FormsReadAndRefused)
+{
+    const TTransformCase& t = GetParam();
+    double a, b, c, d, e, f;
+    EXPECT_EQ(parseSvgTransform(QLatin1String(t.text), a, b, c, d, e, f), t.ok) << t.text;
+    EXPECT_NEAR(a, t.a, 1e-12);
+    EXPECT_NEAR(b, t.b, 1e-12);
+    EXPECT_NEAR(c, t.c, 1e-12);
+    EXPECT_NEAR(d, t.d, 1e-12);
+    EXPECT_NEAR(e, t.e, 1e-12);
+    EXPECT_NEAR(f, t.f, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SvgTransformTest,
+    ::testing::Values(TTransformCase{"matrix(1,2,3,4,5,6)", true, 1, 2, 3, 4, 5, 6},
+                      TTransformCase{"matrix(1, 2,  3,4,5,-6.5)", true, 1, 2, 3, 4, 5, -6.5},
+                      TTransformCase{"matrix(1 2 3 4 5 6e1)", true, 1, 2, 3, 4, 5, 60},
+                      TTransformCase{"translate(10, 20)", true, 1, 0, 0, 1, 10, 20},
+                      TTransformCase{"translate(10 20)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"translate(10)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"scale(2,3)", true, 2, 0, 0, 3, 0, 0},
+                      TTransformCase{"scale(2)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"skewX(45)", true, 1, 0, 1, 1, 0, 0},
+                      TTransformCase{"skewY(45)", true, 1, 1, 0, 1, 0, 0},
+                      TTransformCase{"rotate(30)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"translate(1,2) scale(2,2)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{" translate(1,2)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"translate(+1,2)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"translate(.5,2)", false, 1, 0, 0, 1, 0, 0}));
+
+TEST(SvgFirstNumber, UnitsAfterTheNumberAreIgnored)
+{
+    EXPECT_EQ(firstNumberInText(QStringLiteral("150mm")), 150.0);
+    EXPECT_EQ(firstNumberInText(QStringLiteral("  -2.5e1px")), -25.0);
+    EXPECT_EQ(firstNumberInText(QStringLiteral("abc")), 0.0);
+    EXPECT_EQ(firstNumberInText(QStringLiteral("w=.5")), 0.5);
+}
+
+class SvgImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPrompts::clearScript();
+        editor.pushUndoSnapshot(); // the first snapshot of the empty document
+    }
+    void TearDown() override { TPrompts::clearScript(); }
+    QString write(const QString& name, const QByteArray& svg)
+    {
+        const QString p = dir.filePath(name);
+        EXPECT_TRUE(writeTestFile(p, svg));
+        return p;
+    }
+    // Reads shapes without the document (no prompts).
+    std::vector<std::unique_ptr<THW_Path>> read(const QByteArray& svg, bool split, QString* key = nullptr)
+    {
+        QBuffer buf;
+        buf.setData(svg);
+        buf.open(QIODevice::ReadOnly);
+        TSvgImportEnv env;
+        env.state = &editor.state();
+        env.warn = [this](const QString& t) { warnings << t; };
+        TSvgReadResult r = readSvgShapes(buf, split, env);
+        if (key)
+            *key = r.errorKey;
+        return std::move(r.shapes);
+    }
+    const std::vector<THW_Path*>& shapes() { return editor.state().PathList().shapes(); }
+
+    TTestEditor editor;
+    QTemporaryDir dir;
+    QStringList warnings;
+};
+
+TEST_F(SvgImportTest, TranslateMovesAndABlankInPlaceOfTheCommaWarns)
+{
+    auto s = read(R"svg(<svg><line transform="translate(10, 20)" x1="0" y1="0" x2="5" y2="0"/>
+                  <line transform="translate(10 20)" x1="0" y1="50" x2="5" y2="50"/></svg>)svg",
+                  true);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[0]->StartPt().exactlyEquals(TP{10, 20}));
+    EXPECT_TRUE(s[0]->EndPt().exactlyEquals(TP{15, 20}));
+    EXPECT_TRUE(s[1]->StartPt().exactlyEquals(TP{0, 50}));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QStringLiteral("Warning: Invalid transform string format: translate(10 20)"));
+}
+
+TEST_F(SvgImportTest, SkewAndNestedTransformsApplyInnerFirst)
+{
+    auto s = read(R"svg(<svg><line transform="skewX(45)" x1="0" y1="10" x2="0" y2="20"/>
+        <g transform="translate(100,0)"><g transform="scale(2,2)"><line x1="1" y1="1" x2="2" y2="1"/></g></g></svg>)svg",
+                  true);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR(s[0]->StartPt().x, 10.0, 1e-4);
+    EXPECT_NEAR(s[0]->StartPt().y, 10.0, 1e-4);
+    // Scaled first (2, 2), then moved: (102, 2).
+    EXPECT_TRUE(s[1]->StartPt().exactlyEquals(TP{102, 2}));
+    EXPECT_TRUE(s[1]->EndPt().exactlyEquals(TP{104, 2}));
+}
+
+TEST_F(SvgImportTest, PolygonsPolylinesAndRects)
+{
+    auto s = read(R"svg(<svg><polygon points="0,0 10,0 10,10"/></svg>)svg", true);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_TRUE(s[2]->EndPt().exactlyEquals(TP{0, 0}));
+    EXPECT_EQ(read(R"svg(<svg><polyline points="0,0 10,0 10,10"/></svg>)svg", true).size(), 2u);
+    QString key;
+    EXPECT_EQ(read(R"svg(<svg><polyline points="0 0 10 0"/></svg>)svg", true, &key).size(), 0u);
+    EXPECT_EQ(key, QStringLiteral("SVGImportNothing"));
+    s = read(R"svg(<svg><rect x="1" y="2" width="10" height="5" rx="3"/></svg>)svg", true);
+    ASSERT_EQ(s.size(), 4u);
+    for (const auto& p : s)
+        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_TRUE(s[3]->EndPt().exactlyEquals(TP{1, 2}));
+}
+
+TEST_F(SvgImportTest, CirclesTakeTransformsAndTheUnitFactor)
+{
+    auto s = read(R"svg(<svg width="200mm" viewBox="0 0 800 600">
+        <g transform="matrix(2,0,0,2,10,0)"><circle cx="5" cy="5" r="4"/></g>
+        <line x1="0" y1="0" x2="400" y2="0"/></svg>)svg",
+                  true);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0]->ShapeType(), QStringLiteral("ELLIPSE"));
+    // Centre (5,5) -> (20,10) by the matrix, then x 0.25.
+    EXPECT_NEAR(s[0]->StoredCenter().x, 5.0, 1e-5);
+    EXPECT_NEAR(s[0]->StoredCenter().y, 2.5, 1e-5);
+    EXPECT_NEAR(s[0]->Width(), 4.0, 1e-5); // r 4 x 2 x 0.25, as a diameter
+    EXPECT_NEAR(s[1]->EndPt().x, 100.0, 1e-5);
+    // Without splitting the unit factor stays out of the paths.
+    s = read(R"svg(<svg width="200mm" viewBox="0 0 800 600"><line x1="0" y1="0" x2="400" y2="0"/></svg>)svg", false);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_NEAR(s[0]->Data().GetBounds().Right, 400.0, 1e-5);
+}
+
+TEST_F(SvgImportTest, ElementsInsideAnyElementAreReadUseAndRootTransformAreNot)
+{
+    auto s = read(R"svg(<svg transform="translate(50,50)"><defs><path d="M0,0 L1,0"/></defs>
+        <clipPath><line x1="0" y1="5" x2="1" y2="5"/></clipPath><use href="#a" x="100"/></svg>)svg",
+                  true);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_TRUE(s[0]->StartPt().exactlyEquals(TP{0, 0}));
+}
+
+TEST_F(SvgImportTest, GroupIdsAreSharedByTheChildrenOfOneElement)
+{
+    auto s = read(R"svg(<svg><g><line x1="0" y1="0" x2="1" y2="0"/><line x1="0" y1="5" x2="1" y2="5"/></g>
+        <line x1="0" y1="9" x2="1" y2="9"/></svg>)svg",
+                  true);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]->GroupID(), s[1]->GroupID());
+    EXPECT_NE(s[0]->GroupID(), s[2]->GroupID());
+    EXPECT_GT(s[2]->GroupID(), 0);
+}
+
+TEST_F(SvgImportTest, APathThatDoesNotParseIsSkipped)
+{
+    auto s = read(R"svg(<svg><path d="M0,0 L10,0 Q"/><path d="M0,5 L10,5"/></svg>)svg", true);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_TRUE(s[0]->StartPt().exactlyEquals(TP{0, 5}));
+}
+
+TEST_F(SvgImportTest, TextElementsBecomeTextAtTheirTransformedOrigin)
+{
+    auto s = read(R"svg(<svg><text transform="translate(20,30)" x="99">Ab</text><text><tspan>x</tspan></text></svg>)svg",
+                  true);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]->ShapeType(), QStringLiteral("TEXT"));
+    EXPECT_FALSE(s[0]->Data().IsEmpty());
+}
+
+TEST_F(SvgImportTest, SizeQuestionScalesAndAsksAgainForNoNumber)
+{
+    const QString f = write(QStringLiteral("w.svg"), R"svg(<svg><line x1="0" y1="0" x2="40" y2="0"/>
+        <line x1="0" y1="0" x2="40" y2="0"/><line x1="0" y1="10" x2="40" y2="10"/></svg>)svg");
+    TPrompts::queueText(QStringLiteral("abc"));
+    TPrompts::queueText(QStringLiteral("0"));
+    TPrompts::queueText(QStringLiteral("1e39"));
+    TPrompts::queueText(QStringLiteral("150mm"));
+    const int undoBefore = editor.state().UndoHistory().UndoCount();
+    ASSERT_TRUE(importSvg(editor, f, true));
+    int inputs = 0;
+    for (const TPromptRecord& r : TPrompts::log())
+        if (r.kind == TPromptRecord::Kind::Input) {
+            ++inputs;
+            EXPECT_EQ(r.caption, QStringLiteral("Import Size"));
+        }
+    EXPECT_EQ(inputs, 4);
+    // Two identical lines give one shape.
+    ASSERT_EQ(shapes().size(), 2u);
+    const TRectF b = THWState::calcBoundaryOfPaths(shapes());
+    EXPECT_NEAR(double(b.Right) - b.Left, 150.0, 1e-3);
+    for (THW_Path* p : shapes())
+        EXPECT_TRUE(p->Selected());
+    EXPECT_EQ(editor.state().UndoHistory().UndoCount(), undoBefore + 1);
+}
+
+TEST_F(SvgImportTest, WithoutSplittingEachPathIsOneOutlineWithoutMeetingPoints)
+{
+    const QString f = write(QStringLiteral("o.svg"), R"svg(<svg><line x1="0" y1="0" x2="40" y2="40"/>
+        <line x1="0" y1="40" x2="40" y2="0"/></svg>)svg");
+    TPrompts::queueText(QStringLiteral("40"));
+    ASSERT_TRUE(importSvg(editor, f, false));
+    ASSERT_EQ(shapes().size(), 2u);
+    EXPECT_EQ(shapes()[0]->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(editor.state().Intersections().Count(), 0);
+}
+
+TEST_F(SvgImportTest, SplitShapesGetTheirMeetingPoints)
+{
+    const QString f = write(QStringLiteral("x.svg"), R"svg(<svg><line x1="0" y1="0" x2="40" y2="40"/>
+        <line x1="0" y1="40" x2="40" y2="0"/></svg>)svg");
+    TPrompts::queueText(QStringLiteral("40"));
+    ASSERT_TRUE(importSvg(editor, f, true));
+    EXPECT_GT(editor.state().Intersections().Count(), 0);
+}
+
+TEST_F(SvgImportTest, NoWidthKeepsTheSizeWithoutAsking)
+{
+    const QString f = write(QStringLiteral("v.svg"), R"svg(<svg><line x1="5" y1="0" x2="5" y2="40"/></svg>)svg");
+    ASSERT_TRUE(importSvg(editor, f, true));
+    EXPECT_TRUE(TPrompts::log().empty());
+    ASSERT_EQ(shapes().size(), 1u);
+    EXPECT_TRUE(shapes()[0]->EndPt().exactlyEquals(TP{5, 40}));
+}
+
+TEST_F(SvgImportTest, CancellingTheSizeQuestionImportsNothing)
+{
+    const QString f = write(QStringLiteral("c.svg"), R"svg(<svg><line x1="0" y1="0" x2="40" y2="0"/></svg>)svg");
+    const int lastId = editor.state().FLastID;
+    const int undo = editor.state().UndoHistory().UndoCount();
+    TPrompts::queueCancel();
+    EXPECT_FALSE(importSvg(editor, f, true));
+    EXPECT_TRUE(shapes().empty());
+    EXPECT_EQ(editor.state().FLastID, lastId);
+    EXPECT_EQ(editor.state().UndoHistory().UndoCount(), undo);
+}
+
+struct TRefusal {
+    const char* name;
+    QByteArray content; // empty: the fixture of that name
+    const char* phrase; // part of the reason shown
+};
+
+class SvgRefusalTest : public SvgImportTest, public ::testing::WithParamInterface<TRefusal> {};
+
+TEST_P(SvgRefusalTest, EndsWithTheReasonAndLeavesEverythingAlone)
+{
+    const TRefusal& r = GetParam();
+    QString file;
+    if (r.content.isEmpty())
+        file = fixturePath(QStringLiteral("svg/") + QLatin1String(r.name));
+    else
+        file = write(QLatin1String(r.name), r.content);
+    // One shape already in the document.
+    auto keep = editor.state().createPath(0);
+    keep->drawLinePath(TP{0, 0}, TP{1, 1});
+    editor.state().PathList().add(std::move(keep), 0);
+    const int lastId = editor.state().FLastID;
+    const int undo = editor.state().UndoHistory().UndoCount();
+    TPrompts::queueText(QStringLiteral("100"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(importSvg(editor, file, true));
+    EXPECT_LT(t.elapsed(), 2000) << "the refusal must come fast";
+    const QStringList messages = TPrompts::messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QLatin1String(r.phrase))) << messages[0].toStdString();
+    EXPECT_EQ(shapes().size(), 1u);
+    EXPECT_EQ(editor.state().FLastID, lastId);
+    EXPECT_EQ(editor.state().UndoHistory().UndoCount(), undo);
+    EXPECT_EQ(editor.UndoPushes, 1);
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("M0,0 L500,500")));
+}
+
+QByteArray nested(int depth)
+{
+    QByteArray s = "<svg>";
+    for (int i = 0; i < depth; ++i)
+        s += "<g>";
+    s += "<line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/>";
+    for (int i = 0; i < depth; ++i)
+        s += "</g>";
+    return s + "</svg>";
+}
+
+QByteArray manyShapes(int n)
+{
+    QByteArray s = "<svg>";
+    for (int i = 0; i < n; ++i)
+        s += "<line x1=\"" + QByteArray::number(i) + "\" y1=\"0\" x2=\"1\" y2=\"1\"/>";
+    return s + "</svg>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SvgRefusalTest,
+    ::testing::Values(TRefusal{"malformed.svg", "<svg><line x1='0'></svg>", "not well-formed XML"},
+                      TRefusal{"truncated.svg", {}, "not well-formed XML"},
+                      TRefusal{"billion_laughs.svg", {}, "not well-formed XML"},
+                      TRefusal{"external_entity.svg", {}, "nothing that can be imported"},
+                      TRefusal{"viewbox.svg", "<svg width='10mm' viewBox='0 0'><line x2='1'/></svg>",
+                               "viewBox is not valid"},
+                      TRefusal{"viewbox2.svg", "<svg width='10mm' viewBox='0 0 a 5'><line x2='1'/></svg>",
+                               "viewBox is not valid"},
+                      TRefusal{"deep.svg", nested(100000), "deeper than 256"},
+                      TRefusal{"many.svg", manyShapes(100001), "more than 100,000"},
+                      TRefusal{"huge_coordinate.svg", {}, "not finite or lies beyond"},
+                      TRefusal{"huge_width.svg", {}, "not finite or lies beyond"},
+                      TRefusal{"nan.svg", "<svg><circle cx='nan' r='2'/></svg>", "not finite or lies beyond"},
+                      TRefusal{"far_path.svg", "<svg><path d='M0,0 L2e9,0'/></svg>", "not finite or lies beyond"},
+                      TRefusal{"empty.svg", "<svg><desc>nothing</desc></svg>", "nothing that can be imported"}),
+    [](const ::testing::TestParamInfo<TRefusal>& i) {
+        return QString::fromLatin1(i.param.name).section(QLatin1Char('.'), 0, 0).toStdString();
+    });
+
+TEST_F(SvgImportTest, DepthOf256IsStillRead)
+{
+    EXPECT_EQ(read(nested(254), true).size(), 1u);
+    QString key;
+    EXPECT_TRUE(read(nested(256), true, &key).empty());
+    EXPECT_EQ(key, QStringLiteral("SVGImportTooDeep"));
+}
+
+TEST_F(SvgImportTest, RoundTripThroughTheExportKeepsTheEnds)
+{
+    THWState src;
+    auto add = [&](std::unique_ptr<THW_Path> p) { src.PathList().add(std::move(p), 0); };
+    auto l1 = src.createPath(0);
+    l1->drawLinePath(TP{12.345f, 20.5f}, TP{80.25f, 20.5f});
+    add(std::move(l1));
+    auto l2 = src.createPath(3);
+    l2->drawLinePath(TP{80.25f, 20.5f}, TP{80.25f, 61.125f});
+    add(std::move(l2));
+    auto bz = src.createPath(5);
+    bz->drawBezierPath(TP{20, 70}, TP{30, 90}, TP{50, 90}, TP{60, 70});
+    add(std::move(bz));
+    const std::vector<THW_Path*> originals = src.PathList().shapes();
+    const TRectF box = THWState::calcBoundaryOfPaths(originals);
+    const double width = double(box.Right) - box.Left;
+
+    TExportOptions o;
+    const QString f = dir.filePath(QStringLiteral("round.svg"));
+    QString error;
+    ASSERT_EQ(exportAsSvgOrDxf(src.PathList(), nullptr, o, TExportFormat::SVG, f, &error), 3);
+    TPrompts::queueText(formatPlainNumber(width));
+    ASSERT_TRUE(importSvg(editor, f, true));
+    ASSERT_EQ(shapes().size(), 3u);
+    // The import scales about the box centre; the drawing lands where it was.
+    for (const THW_Path* o : originals) {
+        bool found = false;
+        for (const THW_Path* p : shapes())
+            if (calcDistance(p->StartPt(), o->StartPt()) < 0.01f && calcDistance(p->EndPt(), o->EndPt()) < 0.01f)
+                found = true;
+        EXPECT_TRUE(found) << o->ShapeType().toStdString() << " " << o->StartPt().x << "," << o->StartPt().y;
+    }
+}
+
+TEST_F(SvgImportTest, IconThemesImportOrRefuseCleanly)
+{
+    QStringList files;
+    for (const char* root : {"/usr/share/icons/Adwaita", "/usr/share/icons/Tango"}) {
+        QDirIterator it(QLatin1String(root), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    if (files.isEmpty())
+        GTEST_SKIP() << "no icon themes installed";
+    int imported = 0, refused = 0;
+    for (const QString& f : files) {
+        for (bool split : {true, false}) {
+            TTestEditor e;
+            TPrompts::clearScript();
+            TPrompts::queueText(QStringLiteral("100"));
+            const bool ok = importSvg(e, f, split);
+            if (ok) {
+                EXPECT_GE(e.state().PathList().shapes().size(), 1u) << f.toStdString();
+                ++imported;
+            } else {
+                // Only the clean message; a cancelled size question cannot happen with the answer queued.
+                bool message = false;
+                for (const TPromptRecord& r : TPrompts::log())
+                    if (r.kind == TPromptRecord::Kind::Message && r.text.contains(QDir::toNativeSeparators(f)))
+                        message = true;
+                EXPECT_TRUE(message) << f.toStdString();
+                EXPECT_TRUE(e.state().PathList().shapes().empty());
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(imported, files.size()); // most icons give shapes in both modes
+    RecordProperty("imported", imported);
+    RecordProperty("refused", refused);
+}
+
+} // namespace
