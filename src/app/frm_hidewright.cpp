@@ -204,7 +204,16 @@ void TfrmHidewright::FormCreate()
     chooseDefaultFont();
     // 23. Leather catalogs.
     loadCatalogShops();
-    // 24. Document with its first layer; the memo starts collapsed.
+    // 24. Document with its first layer; the memo starts collapsed. The state
+    // was made before the languages were read: its untouched first layer
+    // takes its name in the language of the window now.
+    {
+        TShapeList& doc = hwState().PathList();
+        if (!FLangID.isEmpty())
+            doc.setLangID(FLangID);
+        if (doc.Layers().size() == 1 && doc.Count() == 0)
+            doc.setLayerName(doc.Layers().front(), doc.defaultLayerName(doc.Layers().front()));
+    }
     hwState().UndoHistory().FNow = [] { return documentNow(); };
     // Undo and redo answer their shortcuts from the first moment, not only
     // once the menu command has run.

@@ -101,8 +101,9 @@ void TShapeList::exchange(int index1, int index2)
 
 QString TShapeList::defaultLayerName(int layerId) const
 {
-    const QString caption = FMultiLang ? FMultiLang(QStringLiteral("lblLayerCaption"), FLangID)
-                                       : QStringLiteral("Layer");
+    QString caption = FMultiLang ? FMultiLang(QStringLiteral("lblLayerCaption"), FLangID) : QString();
+    if (caption.isEmpty())
+        caption = QStringLiteral("Layer");
     return caption + QLatin1Char(' ') + QString::number(layerId + 1);
 }
 
