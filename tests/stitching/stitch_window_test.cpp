@@ -129,6 +129,27 @@ TEST_F(StitchWindow, StrokesEndOnTheOfferedPointsAndEachIsOneUndoStep)
     EXPECT_TRUE(holes().empty());
 }
 
+TEST_F(StitchWindow, EscEndsTheRunAndTheNextClickStartsAfresh)
+{
+    line(Pt(10, 10), Pt(50, 10));
+    w->pushUndoSnapshot();
+    chooseStitchTool();
+    const int before = undoCount();
+    mouse().click(px(10, 10));
+    ASSERT_EQ(w->FStitchingCount, 1);
+    ASSERT_GT(w->hwState().StitchIntersections().Count(), 0);
+
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(w->FStitchingCount, 0);
+    EXPECT_EQ(w->hwState().StitchIntersections().Count(), 0);
+    EXPECT_TRUE(w->FIsStitchTool);
+
+    // A click one pitch on is no stroke of the ended run: nothing is pricked.
+    mouse().click(px(14, 10));
+    EXPECT_TRUE(holes().empty());
+    EXPECT_EQ(undoCount(), before);
+}
+
 TEST_F(StitchWindow, AClickOnARouteVertexPricksTheRouteAndEndsTheRun)
 {
     line(Pt(10, 10), Pt(30, 10));
