@@ -7,9 +7,12 @@
 //   BM_PasteAll        reading the file (parse, shape records, iron lookup)
 //                      and the paste core with its undo snapshot
 //   BM_QJsonParseFile  QJsonDocument::fromJson of the same file's text
+//   BM_OurParseFile    the program's own reader on the same text (where the
+//                      paste's time goes: parse, or shape records)
 #include "bench_document.h"
 
 #include "editing/copy_buffer.h"
+#include "model/json.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 #include "support/test_editor.h"
@@ -102,6 +105,19 @@ void BM_QJsonParseFile(benchmark::State& state)
     state.counters["bytes"] = double(text.size());
 }
 BENCHMARK(BM_QJsonParseFile)->Unit(benchmark::kMillisecond);
+
+void BM_OurParseFile(benchmark::State& state)
+{
+    const QByteArray text = bench().fileText();
+    for (auto _ : state) {
+        const TJsonValue root = parseJson(text);
+        if (!root.isObject())
+            state.SkipWithError("the file is no JSON object");
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_OurParseFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -91,6 +91,7 @@ TJsonValue THW_Path::toJson() const
 {
     const bool isHole = FShapeType == QLatin1String("S_HOLE");
     TJsonValue jo = TJsonValue::object();
+    jo.reserve(56);
     jo.add(QStringLiteral("id"), intValue(FID));
     jo.add(QStringLiteral("type"), TJsonValue(FShapeType));
     jo.add(QStringLiteral("sp"), pointFToJson(FStartPt));

@@ -2,9 +2,15 @@
 
 #include "model/number_format.h"
 
+#include <QByteArrayView>
+#include <QHashFunctions>
+#include <QStringView>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
 
 TJsonValue::TJsonValue(int i) : FType(Type::Number), FText(QString::number(i)) {}
 TJsonValue::TJsonValue(long long i) : FType(Type::Number), FText(QString::number(i)) {}
@@ -34,6 +40,30 @@ TJsonValue TJsonValue::object()
     TJsonValue v;
     v.FType = Type::Object;
     return v;
+}
+
+TJsonValue TJsonValue::arrayOf(std::vector<TJsonValue>&& items)
+{
+    TJsonValue v = array();
+    v.FItems = std::move(items);
+    return v;
+}
+
+TJsonValue TJsonValue::objectOf(std::vector<TJsonMember>&& members)
+{
+    TJsonValue v = object();
+    v.FMembers = std::move(members);
+    return v;
+}
+
+void TJsonValue::reserve(int n)
+{
+    if (n <= 0)
+        return;
+    if (FType == Type::Array)
+        FItems.reserve(static_cast<size_t>(n));
+    else if (FType == Type::Object)
+        FMembers.reserve(static_cast<size_t>(n));
 }
 
 QString TJsonValue::text() const
@@ -215,9 +245,19 @@ void writeValue(QByteArray& out, const TJsonValue& v)
 
 // ---------------------------------------------------------------- reader
 
+constexpr int kMaxJsonDepth = 512;
+
+struct TStringViewHash {
+    size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
+};
+
 class JsonParser {
 public:
-    explicit JsonParser(const QString& s) : FText(s) {}
+    // One scratch list per nesting level: an object's members and an array's
+    // items are gathered there and then moved into storage of the exact size,
+    // so that a record of forty members costs one allocation, not seven.
+    explicit JsonParser(const QString& s)
+        : FText(s), FMemberScratch(kMaxJsonDepth + 2), FItemScratch(kMaxJsonDepth + 2) {}
 
     TJsonValue parseDocument()
     {
@@ -255,7 +295,7 @@ private:
     }
     TJsonValue parseValue(int depth)
     {
-        if (depth > 512)
+        if (depth > kMaxJsonDepth)
             fail("nesting too deep");
         if (FPos >= FText.size())
             fail("value expected");
@@ -265,7 +305,7 @@ private:
         if (c == '[')
             return parseArray(depth);
         if (c == '"')
-            return TJsonValue(parseString());
+            return TJsonValue(parseShortString());
         if (consume("true"))
             return TJsonValue(true);
         if (consume("false"))
@@ -278,24 +318,32 @@ private:
     }
     TJsonValue parseObject(int depth)
     {
-        TJsonValue obj = TJsonValue::object();
         ++FPos; // {
         skipWs();
         if (FPos < FText.size() && FText[FPos] == QLatin1Char('}')) {
             ++FPos;
-            return obj;
+            return TJsonValue::object();
         }
+        std::vector<TJsonMember>& scratch = FMemberScratch[static_cast<size_t>(depth)];
+        scratch.clear();
         for (;;) {
             skipWs();
             if (FPos >= FText.size() || FText[FPos] != QLatin1Char('"'))
                 fail("member name expected");
-            const QString key = parseString();
+            QString key = parseShortString();
             skipWs();
             if (FPos >= FText.size() || FText[FPos] != QLatin1Char(':'))
                 fail("':' expected");
             ++FPos;
             skipWs();
-            obj.add(key, parseValue(depth + 1));
+            TJsonValue value = parseValue(depth + 1);
+            // A repeated key keeps its first place and takes the last value.
+            auto same = std::find_if(scratch.begin(), scratch.end(),
+                                     [&](const TJsonMember& m) { return m.key == key; });
+            if (same != scratch.end())
+                same->value = std::move(value);
+            else
+                scratch.push_back({std::move(key), std::move(value)});
             skipWs();
             if (FPos >= FText.size())
                 fail("'}' expected");
@@ -305,23 +353,28 @@ private:
             }
             if (FText[FPos] == QLatin1Char('}')) {
                 ++FPos;
-                return obj;
+                std::vector<TJsonMember> members;
+                members.reserve(scratch.size());
+                std::move(scratch.begin(), scratch.end(), std::back_inserter(members));
+                scratch.clear();
+                return TJsonValue::objectOf(std::move(members));
             }
             fail("',' or '}' expected");
         }
     }
     TJsonValue parseArray(int depth)
     {
-        TJsonValue arr = TJsonValue::array();
         ++FPos; // [
         skipWs();
         if (FPos < FText.size() && FText[FPos] == QLatin1Char(']')) {
             ++FPos;
-            return arr;
+            return TJsonValue::array();
         }
+        std::vector<TJsonValue>& scratch = FItemScratch[static_cast<size_t>(depth)];
+        scratch.clear();
         for (;;) {
             skipWs();
-            arr.append(parseValue(depth + 1));
+            scratch.push_back(parseValue(depth + 1));
             skipWs();
             if (FPos >= FText.size())
                 fail("']' expected");
@@ -331,10 +384,41 @@ private:
             }
             if (FText[FPos] == QLatin1Char(']')) {
                 ++FPos;
-                return arr;
+                std::vector<TJsonValue> items;
+                items.reserve(scratch.size());
+                std::move(scratch.begin(), scratch.end(), std::back_inserter(items));
+                scratch.clear();
+                return TJsonValue::arrayOf(std::move(items));
             }
             fail("',' or ']' expected");
         }
+    }
+    // Member names and short texts repeat from record to record ("type",
+    // "LINE", "-1"): one shared copy of each serves them all.
+    QString parseShortString()
+    {
+        const QChar* text = FText.constData();
+        const qsizetype start = FPos + 1;
+        qsizetype end = start;
+        while (end < FText.size() && end - start <= kInternedLength) {
+            const char16_t r = text[end].unicode();
+            if (r == '"')
+                break;
+            if (r == '\\' || r < 0x20)
+                return parseString();
+            ++end;
+        }
+        if (end >= FText.size() || end - start > kInternedLength)
+            return parseString();
+        const QStringView view(text + start, end - start);
+        FPos = static_cast<decltype(FPos)>(end + 1);
+        auto it = FInterned.find(view);
+        if (it != FInterned.end())
+            return it->second;
+        QString copy = view.toString();
+        if (FInterned.size() < kInternedCount)
+            FInterned.emplace(QStringView(copy.constData(), copy.size()), copy);
+        return copy;
     }
     int hexDigit(char16_t c) const
     {
@@ -430,8 +514,14 @@ private:
         return TJsonValue::numberText(FText.mid(start, FPos - start));
     }
 
-    QString FText;
+    // Read through const access only: a shared text must never be detached.
+    const QString FText;
     int FPos = 0;
+    std::vector<std::vector<TJsonMember>> FMemberScratch;
+    std::vector<std::vector<TJsonValue>> FItemScratch;
+    static constexpr qsizetype kInternedLength = 24;
+    static constexpr size_t kInternedCount = 4096;
+    std::unordered_map<QStringView, QString, TStringViewHash> FInterned;
 };
 
 } // namespace
@@ -452,18 +542,17 @@ QString writeJsonString(const TJsonValue& v)
 
 TJsonValue parseJson(const QByteArray& utf8)
 {
-    QByteArray data = utf8;
+    QByteArrayView data(utf8);
     if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
+        data = data.sliced(3);
     return parseJson(QString::fromUtf8(data));
 }
 
 TJsonValue parseJson(const QString& text)
 {
-    QString t = text;
-    if (!t.isEmpty() && t[0] == QChar(0xFEFF))
-        t.remove(0, 1);
-    return JsonParser(t).parseDocument();
+    if (!text.isEmpty() && text.at(0) == QChar(0xFEFF))
+        return JsonParser(text.sliced(1)).parseDocument();
+    return JsonParser(text).parseDocument();
 }
 
 QString jsonToText(const TJsonValue& v)

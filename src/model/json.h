@@ -33,6 +33,10 @@ public:
     static TJsonValue numberText(const QString& text);
     static TJsonValue array();
     static TJsonValue object();
+    // An array or object made from parts already built; the members' keys must
+    // be distinct (the reader merges repeated keys before it calls this).
+    static TJsonValue arrayOf(std::vector<TJsonValue>&& items);
+    static TJsonValue objectOf(std::vector<TJsonMember>&& members);
 
     Type type() const { return FType; }
     bool isNull() const { return FType == Type::Null; }
@@ -45,6 +49,10 @@ public:
     // Scalars: the text of a string or number; "true"/"false" for a Boolean.
     QString text() const;
     bool boolValue() const { return FBool; }
+
+    // Room for n items or members, so that a writer that knows its record's size
+    // grows the storage once.
+    void reserve(int n);
 
     // Arrays.
     TJsonValue& append(TJsonValue v);

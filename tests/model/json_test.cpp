@@ -130,3 +130,40 @@ TEST(Json, FloatsThatWouldNotBeFiniteAreRefused)
     EXPECT_THROW(finiteFloat(HUGE_VAL), TJsonError);
     EXPECT_THROW(finiteFloat(std::nan("")), TJsonError);
 }
+
+// The reader gathers each level's members aside and shares repeated short
+// texts: nesting, repeated keys, escapes and long keys must come out as written.
+TEST(Json, NestedRecordsRepeatedKeysAndSharedTextsReadBack)
+{
+    const QString longKey = QString(40, QLatin1Char('k'));
+    const QByteArray text = QStringLiteral(
+        "{\"a\":[{\"type\":\"LINE\",\"x\":1},{\"type\":\"LINE\",\"x\":2,\"x\":3}],"
+        "\"\\u0074ype\":\"A\\/B\",\"%1\":[[],{},[[\"LINE\"]]],\"a\":\"last\"}").arg(longKey).toUtf8();
+    const TJsonValue v = parseJson(text);
+    ASSERT_EQ(v.members().size(), 3u);
+    EXPECT_EQ(v.members()[0].key, QStringLiteral("a"));
+    EXPECT_EQ(v.get(QStringLiteral("a")).text(), QStringLiteral("last"));
+    EXPECT_EQ(v.get(QStringLiteral("type")).text(), QStringLiteral("A/B"));
+    const TJsonValue& nested = v.get(longKey);
+    ASSERT_EQ(nested.size(), 3);
+    EXPECT_TRUE(nested.at(0).isArray());
+    EXPECT_TRUE(nested.at(1).isObject());
+    EXPECT_EQ(nested.at(2).at(0).at(0).text(), QStringLiteral("LINE"));
+    // Re-reading a written document gives the same text back.
+    TJsonValue doc = TJsonValue::object();
+    TJsonValue shapes = TJsonValue::array();
+    for (int i = 0; i < 3; ++i) {
+        TJsonValue rec = TJsonValue::object();
+        rec.add(QStringLiteral("type"), TJsonValue(QStringLiteral("LINE")));
+        rec.add(QStringLiteral("id"), TJsonValue(i));
+        shapes.append(rec);
+    }
+    doc.add(QStringLiteral("shapes"), shapes);
+    const QByteArray written = writeJson(doc);
+    TJsonValue back = parseJson(written);
+    EXPECT_EQ(writeJson(back), written);
+    // Changing one shared text leaves the others alone.
+    TJsonValue& first = const_cast<TJsonValue&>(back.get(QStringLiteral("shapes")).at(0));
+    first.add(QStringLiteral("type"), TJsonValue(QStringLiteral("ARC")));
+    EXPECT_EQ(back.get(QStringLiteral("shapes")).at(1).get(QStringLiteral("type")).text(), QStringLiteral("LINE"));
+}
