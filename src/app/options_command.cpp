@@ -6,7 +6,7 @@
 #include "app/number_box.h"
 #include "model/options.h"
 #include "app/unit_switch.h"
-#include "editing/editing_window.h"
+#include "app/window_editing.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"

@@ -7,7 +7,7 @@
 #include "model/options.h"
 #include "app/paint_box.h"
 #include "editing/notch.h"
-#include "canvas/edge_dragging_window.h"
+#include "app/window_edge_dragging.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"

@@ -7,7 +7,7 @@
 #include "app/multilang.h"
 #include "app/number_box.h"
 #include "model/options.h"
-#include "canvas/text_start.h"
+#include "app/window_text_start.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/selection.h"
 #include "canvas/selection_drag.h"

@@ -1,7 +1,7 @@
 #include "canvas/arc_tool.h"
 
-#include "app/length_units.h"
-#include "app/options.h"
+#include "model/length_format.h"
+#include "model/options.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/draw_helpers.h"

@@ -1,6 +1,6 @@
 #include "canvas/dimension_tool.h"
 
-#include "app/length_units.h"
+#include "model/length_format.h"
 #include "canvas/canvas_state.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/editor.h"

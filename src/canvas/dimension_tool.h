@@ -4,7 +4,7 @@
 // dimension of an arc from two (a point on the arc, then the place of the
 // text). The pieces are ordinary LINE and TEXT shapes marked as dimension
 // lines, in the style of one palette entry chosen on the tool's tab.
-#include "app/options.h"
+#include "model/options.h"
 #include "canvas/canvas_tool.h"
 #include "model/hw_types.h"
 

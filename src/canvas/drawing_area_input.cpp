@@ -646,7 +646,8 @@ bool TDrawingAreaInput::selectionClick(const TShiftState& Shift, float X, float 
     const std::vector<THW_Path*>& shapes = st.PathList().shapes();
     // 1.
     const bool fine = Shift.ctrl() || Shift.shift();
-    bool allLayers = Shift.alt() || on("sbOffset");
+    // Alt or the layer-ignore mode reach shapes of every layer.
+    bool allLayers = Shift.alt() || C.FIgnoreLayer || on("sbOffset");
     std::vector<THW_Path*> hits = getPathsAtScreenPoint(shapes, false, X, Y, !fine, false, allLayers);
     if (hits.empty()) {
         allLayers = allLayers || C.FInLineSymmetryMode;

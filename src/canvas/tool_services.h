@@ -1,9 +1,6 @@
 #pragma once
-// The drawing-area tools of this folder: their tool objects (registered by
-// button name) and the services other parts call them through.
-class TfrmHidewright;
+// The drawing-area tools of this folder, registered by button name. The
+// window's services that call them are set in app/window_tool_services.h.
 
 // Registers the tool objects; run once before the first window is built.
 void registerCanvasTools();
-// Sets the window's services of these tools (arc click, tangent snap, text start).
-void installToolServices(TfrmHidewright& w);

@@ -1,6 +1,5 @@
 #include "editing/path_convert_commands.h"
 
-#include "app/frm_hidewright.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -13,8 +12,6 @@
 #include "model/mandala_geometry.h"
 #include "model/shape_list.h"
 
-#include <QAction>
-#include <QKeySequence>
 #include <QLatin1String>
 #include <QString>
 #include <memory>
@@ -112,16 +109,4 @@ void registerPathConvertCommands()
     registerCommand(QStringLiteral("actConvertACopyToPath"), actConvertACopyToPathExecute);
     registerCommand(QStringLiteral("actSeparateTemplateIntoShapes"), actSeparateTemplateIntoShapesExecute);
     registerCommand(QStringLiteral("actConvertArcToBezier"), actConvertArcToBezierExecute);
-}
-
-void installPathConvertShortcuts(TfrmHidewright& window)
-{
-    const std::pair<const char*, Qt::Key> keys[] = {
-        {"actSeparateTemplateIntoShapes", Qt::Key_F8},
-        {"actConvertToPath", Qt::Key_F9},
-        {"actConvertACopyToPath", Qt::Key_F10},
-    };
-    for (const auto& k : keys)
-        if (QAction* a = window.action(QString::fromLatin1(k.first)); a && a->shortcut().isEmpty())
-            a->setShortcut(QKeySequence(k.second));
 }

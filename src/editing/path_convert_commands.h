@@ -8,7 +8,6 @@
 // sector.
 
 class TEditor;
-class TfrmHidewright;
 
 // F9: the selection (dots in, stitching holes out, a mandala set by its first
 // selected item) becomes one free outline, selected; the shapes that went in
@@ -23,5 +22,3 @@ void actConvertArcToBezierExecute(TEditor& editor);
 
 // Registers the commands above in the command table.
 void registerPathConvertCommands();
-// Gives the window's actions their keys (F8, F9, F10) where none is set yet.
-void installPathConvertShortcuts(TfrmHidewright& window);

@@ -8,7 +8,7 @@
 #include "app/prompts.h"
 #include "canvas/canvas_tool.h"
 #include "editing/path_convert.h"
-#include "editing/path_convert_commands.h"
+#include "app/window_editing.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "stitching/pricking_iron_presets.h"

@@ -2,6 +2,7 @@
 // to the tool of the pressed button, a drag with the select tool is a rubber
 // band, the right button pans, and switching tools drops what was half built.
 #include "canvas/canvas_services.h"
+#include "canvas_test_shapes.h"
 #include "canvas/canvas_state.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/drawing_area_input.h"
@@ -141,4 +142,47 @@ TEST_F(DrawingAreaInput, TheMandalaToolBringsItsCentreIntoSightTheFirstTimeOnly)
     ed.setTag(QStringLiteral("sbMandala"), 0);
     pressTool("sbMandala");
     EXPECT_EQ(centred, 2);
+}
+
+TEST_F(DrawingAreaInput, APlainClickReachesOtherLayersOnlyWithAltOrInLayerIgnoreMode)
+{
+    struct Case {
+        bool ignoreLayer;
+        Qt::KeyboardModifiers keys;
+        bool selectsOther;
+    };
+    const Case cases[] = {
+        {false, Qt::NoModifier, false},
+        {true, Qt::NoModifier, true},
+        {false, Qt::AltModifier, true},
+        {true, Qt::AltModifier, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "ignore " << k.ignoreLayer << " keys " << int(k.keys));
+        TTestEditor e;
+        TCanvasToolSet set;
+        TDrawingAreaInput in{e, set, TDrawingAreaWindow()};
+        e.canvas().View.FScale = TPointF(10.0f, 10.0f);
+        e.canvas().View.FOffset = TPointF(0.0f, 0.0f);
+        TShapeList& doc = e.state().PathList();
+        const int other = doc.addLayer(-1, QString(), true);
+        ASSERT_NE(other, e.state().FActiveLayer);
+        // A line on the other layer, and one on the active layer away from the click.
+        THW_Path* own = addLine(doc, Pt(0, 40), Pt(50, 40), e.state().FActiveLayer, e.state().getNewID());
+        THW_Path* onOther = addLine(doc, Pt(0, 10), Pt(50, 10), other, e.state().getNewID());
+        ASSERT_EQ(onOther->LayerID(), other);
+        e.Checked.insert(QStringLiteral("sbSelect"), true);
+        e.CurrentTool = QStringLiteral("sbSelect");
+        in.toolsClick();
+        e.canvas().FIgnoreLayer = k.ignoreLayer;
+
+        in.mouseMove(buttons(Qt::NoButton, k.keys), 250, 101);
+        in.mouseDown(Qt::LeftButton, buttons(Qt::LeftButton, k.keys), 250, 101);
+        in.mouseUp(Qt::LeftButton, buttons(Qt::LeftButton, k.keys), 250, 101);
+
+        EXPECT_EQ(onOther->Selected(), k.selectsOther);
+        EXPECT_FALSE(own->Selected());
+        EXPECT_EQ(onOther->LayerID(), other) << "selecting never moves a shape";
+        EXPECT_EQ(e.UndoPushes, 0);
+    }
 }

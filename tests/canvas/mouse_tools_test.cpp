@@ -463,4 +463,28 @@ TEST_F(MouseTools, AltClickSelectsOnOtherLayersAndNoToolGetsIt)
     EXPECT_TRUE(w->Clicked_Points.empty());
 }
 
+TEST_F(MouseTools, InLayerIgnoreModeAPlainClickSelectsOnOtherLayers)
+{
+    const int other = doc().addLayer(-1, QString(), true);
+    THW_Path* line = addLine(doc(), Pt(0, 10), Pt(50, 10), other, w->hwState().getNewID());
+    useTool(w->sbSelect);
+    click(QPoint(250, 101));
+    EXPECT_FALSE(line->Selected()) << "the active layer only";
+    // Ctrl+Alt+I turns the mode on as a user does.
+    QTest::keyClick(w->pbox, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(w->FIgnoreLayer);
+    const int before = undoCount();
+    click(QPoint(250, 101));
+    EXPECT_TRUE(line->Selected());
+    EXPECT_EQ(line->LayerID(), other);
+    EXPECT_EQ(w->hwState().FActiveLayer, 0) << "selecting does not change the active layer";
+    EXPECT_EQ(undoCount(), before);
+    // Off again: a click beside the line deselects, and the line is out of reach once more.
+    QTest::keyClick(w->pbox, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_FALSE(w->FIgnoreLayer);
+    click(QPoint(250, 300));
+    click(QPoint(250, 101));
+    EXPECT_FALSE(line->Selected());
+}
+
 } // namespace

@@ -7,7 +7,7 @@
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "editing/copy_buffer.h"
-#include "editing/editing_window.h"
+#include "app/window_editing.h"
 #include "editing/frm_move_or_copy.h"
 #include "app/number_box.h"
 #include "model/hw_path.h"

@@ -3,7 +3,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/number_box.h"
-#include "editing/editing_window.h"
+#include "app/window_editing.h"
 #include "editing/notch.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
-// The window's side of layers and the copy buffer: the layer list box and its
-// handlers, the shortcuts and buttons of the layer commands, the services the
-// drawing area asks for, and the move-or-copy dialog.
+// The window's side of editing: the layer list box and its
+// handlers, the shortcuts and buttons of the layer, copy-buffer and outline
+// commands, the notch mode's services and the move-or-copy dialog.
 #include <QRect>
 
 class QListWidget;
@@ -13,6 +13,9 @@ void installLayerList(TfrmHidewright& w);
 void installCopyBuffer(TfrmHidewright& w);
 // The notch mode of the trimming tool: its click service and its boxes' ranges.
 void installNotch(TfrmHidewright& w);
+// Gives the window's actions the keys of joining and separating outlines
+// (F8, F9, F10) where none is set yet.
+void installPathConvertShortcuts(TfrmHidewright& window);
 // Creates the move-or-copy dialog (once).
 void createMoveOrCopyDialog(TfrmHidewright& w);
 

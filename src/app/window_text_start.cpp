@@ -1,4 +1,4 @@
-#include "canvas/text_start.h"
+#include "app/window_text_start.h"
 
 #include "app/frm_hidewright.h"
 #include "app/number_box.h"
@@ -9,11 +9,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
-
-void TShapeDeleter::operator()(THW_Path* p) const
-{
-    delete p;
-}
 
 THW_Path* startNewText(TfrmHidewright& w)
 {

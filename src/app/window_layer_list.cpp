@@ -8,7 +8,7 @@
 #include "app/options.h"
 #include "canvas/command_table.h"
 #include "editing/copy_buffer.h"
-#include "editing/editing_window.h"
+#include "app/window_editing.h"
 #include "editing/frm_move_or_copy.h"
 #include "editing/layers.h"
 #include "model/hw_path.h"

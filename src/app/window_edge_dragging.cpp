@@ -1,4 +1,4 @@
-#include "canvas/edge_dragging_window.h"
+#include "app/window_edge_dragging.h"
 
 #include "app/frm_hidewright.h"
 #include "model/hw_path.h"

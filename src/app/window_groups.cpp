@@ -1,4 +1,4 @@
-#include "editing/group_window.h"
+#include "app/window_groups.h"
 
 #include "app/frm_hidewright.h"
 #include "editing/groups.h"

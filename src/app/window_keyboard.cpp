@@ -1,0 +1,423 @@
+#include "app/window_keyboard.h"
+
+#include "canvas/keyboard.h"
+
+#include "app/frm_hidewright.h"
+#include "app/options.h"
+#include "canvas/canvas_tool.h"
+#include "canvas/command_table.h"
+#include "canvas/key_rules.h"
+#include "canvas/selection.h"
+#include "editing/groups.h"
+#include "editing/line_style_steps.h"
+#include "editing/move_shape.h"
+#include "editing/rotate_scale.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSet>
+#include <QToolButton>
+
+TRotateScaleEnv rotateScaleEnvOf(TfrmHidewright& w)
+{
+    TRotateScaleEnv env;
+    env.FIsRotationCenterSpecified = w.FIsRotationCenterSpecified;
+    env.FRotationCenter = w.FRotationCenter;
+    if (w.canvasServices.updateMandalaCopies)
+        env.updateMandalaCopies = [&w](THW_Path* p, bool) { w.canvasServices.updateMandalaCopies(p); };
+    return env;
+}
+
+namespace {
+
+void applyActionShortcuts(TfrmHidewright& w)
+{
+    QSet<QString> taken;
+    for (const auto& [name, keys] : actionShortcutTable()) {
+        const QString k = QString::fromLatin1(keys);
+        if (taken.contains(k))
+            continue;
+        taken.insert(k);
+        QAction* a = w.action(QString::fromLatin1(name));
+        if (!a)
+            continue;
+        a->setShortcut(QKeySequence(k));
+        // Shortcuts of actions outside the menus work while the window is active.
+        if (!static_cast<QWidget&>(w).actions().contains(a))
+            w.addAction(a);
+    }
+}
+
+// The key-up of the window, wherever the focus is inside it.
+class TKeyUpFilter : public QObject {
+public:
+    explicit TKeyUpFilter(TfrmHidewright* w) : QObject(w), FWindow(w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease && watched == FWindow)
+            formKeyUp(*FWindow, static_cast<QKeyEvent*>(e));
+        return false;
+    }
+
+private:
+    TfrmHidewright* FWindow;
+};
+
+QToolButton* button(TfrmHidewright& w, const QString& name)
+{
+    return w.findChild<QToolButton*>(name);
+}
+
+void chooseTool(TfrmHidewright& w, const QString& name)
+{
+    QToolButton* b = button(w, name);
+    // A disabled tool (mandala mode) cannot be chosen.
+    if (!b || !b->isEnabled())
+        return;
+    b->setChecked(true);
+    w.sbToolsClick(nullptr);
+}
+
+void triggerAction(TfrmHidewright& w, const QString& name)
+{
+    if (QAction* a = w.action(name))
+        a->trigger();
+}
+
+void endTextEditing(TfrmHidewright& w)
+{
+    w.FEditingText = nullptr;
+    if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
+        ed->clear();
+        ed->setEnabled(false);
+    }
+    w.setValue(QStringLiteral("nbTextRotation"), 0.0);
+}
+
+void cancelChain(TfrmHidewright& w)
+{
+    THWState& st = w.hwState();
+    w.FShowRuler = false;
+    w.FSnapPoints.clear();
+    if (w.FIsRangeSelecting) {
+        w.FIsRangeSelecting = false;
+        w.FCanvas.FDraggingEdges.clear();
+    }
+    if (w.FIsLayerMoveMode) {
+        w.FIsLayerMoveMode = false;
+        w.repaintDrawingArea();
+    }
+    if (w.FInLineSymmetryMode) {
+        w.FInLineSymmetryMode = false;
+        for (THW_Path* s : st.PathList().shapes()) {
+            if (s->IsSymmetryTarget()) {
+                s->setIsSymmetryTarget(false);
+                s->SetSelected(true);
+            } else if (s->Selected()) {
+                s->SetSelected(false);
+                if (s == w.FEditingText)
+                    endTextEditing(w);
+            }
+        }
+        w.repaintDrawingArea();
+        w.refreshSelectionInfo();
+        return;
+    }
+    const int selected = countSelectedPaths(st.PathList().shapes(), false, false);
+    if (w.sbSelect->isChecked()) {
+        if (w.Clicked_Points.empty() && selected == 0 && w.FLastUsedTool) {
+            // Back to the last drawing tool, as a click on its button.
+            QToolButton* last = w.FLastUsedTool;
+            last->setChecked(true);
+            w.sbToolsClick(last);
+        } else {
+            w.FIsEdgeDragging = false;
+            w.FCanvas.FDraggingEdges.clear();
+            w.Clicked_Points.clear();
+            w.deselectAll();
+            w.FStitchingCount = 0;
+            st.StitchIntersections().clear();
+        }
+        w.repaintDrawingArea();
+        return;
+    }
+    bool applied = true;
+    if (!w.Clicked_Points.empty()) {
+        w.Clicked_Points.clear();
+    } else if (w.FStitchingCount > 0) {
+        w.FStitchingCount = 0;
+        st.StitchIntersections().clear();
+    } else if (selected > 0) {
+        w.deselectAll();
+    } else {
+        applied = false;
+    }
+    if (applied)
+        w.repaintDrawingArea();
+    else
+        w.switchToSelectTool();
+}
+
+void thicknessOrOpacity(TfrmHidewright& w, bool raise)
+{
+    THW_Options& o = w.options();
+    if (o.ShowStitchPattern() && (w.sbLeatherSimulator->isChecked() || w.FSelectionCount == 0)) {
+        const float t = o.StitchThickness();
+        if (raise && t < 5.0f) {
+            o.setStitchThickness(t + 1.0f);
+            w.repaintDrawingArea();
+        } else if (!raise && t > 1.0f) {
+            o.setStitchThickness(t - 1.0f);
+            w.repaintDrawingArea();
+        }
+        return;
+    }
+    TUpdateMandalaCopies update;
+    if (w.canvasServices.updateMandalaCopies)
+        update = [&w](THW_Path* p, bool) { w.canvasServices.updateMandalaCopies(p); };
+    changeOpacityOfSelection(w.hwState(), raise, update);
+}
+
+void cycleStitchHalves(TfrmHidewright& w)
+{
+    auto* even = w.findChild<QAbstractButton*>(QStringLiteral("chkShowEvenStitches"));
+    auto* odd = w.findChild<QAbstractButton*>(QStringLiteral("chkShowOddStitches"));
+    if (!even || !odd)
+        return;
+    const bool e = even->isChecked(), o = odd->isChecked();
+    bool ne = true, no = true;  // neither, or even only: both
+    if (e && o) {
+        ne = false;  // odd only
+    } else if (o && !e) {
+        no = false;  // even only
+        ne = true;
+    }
+    even->setChecked(ne);
+    odd->setChecked(no);
+    w.repaintDrawingArea();
+}
+
+void toggleMandala(TfrmHidewright& w)
+{
+    auto* sw = w.findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
+    if (w.FIsMandalaMode) {
+        w.FIsMandalaMode = false;
+        if (sw)
+            sw->setChecked(!sw->isChecked());
+    } else {
+        chooseTool(w, QStringLiteral("sbMandala"));
+        if (sw)
+            sw->setChecked(true);
+    }
+    w.FIsMandalaCenterChangeMode = false;
+}
+
+void clearBezierOffsetSupport(TfrmHidewright& w)
+{
+    bool any = false;
+    for (THW_Path* s : w.hwState().PathList().shapes()) {
+        if (s->ShapeType() == QLatin1String("BEZIER") && s->ShowBezierOffsetSupport()) {
+            s->setShowBezierOffsetSupport(false);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    w.pushUndoSnapshot();
+    w.repaintDrawingArea();
+}
+
+void editByEnter(TfrmHidewright& w)
+{
+    int lines = 0;
+    std::vector<THW_Path*> sel;
+    for (THW_Path* s : w.hwState().PathList().shapes())
+        if (s->Selected())
+            sel.push_back(s);
+    for (const THW_Path* s : sel)
+        lines += s->ShapeType() == QLatin1String("LINE") ? 1 : 0;
+    // Two joined lines: their angle; else the first selected line, ellipse or arc: its size.
+    if (lines == 2 && sel.size() == 2) {
+        const THW_Path* a = sel[0];
+        const THW_Path* b = sel[1];
+        const bool joined = a->StartPt() == b->StartPt() || a->StartPt() == b->EndPt() ||
+                            a->EndPt() == b->StartPt() || a->EndPt() == b->EndPt();
+        if (joined) {
+            triggerAction(w, QStringLiteral("actEditLineAngle"));
+            return;
+        }
+    }
+    if (!sel.empty()) {
+        const QString& t = sel.front()->ShapeType();
+        if (t == QLatin1String("LINE") || t == QLatin1String("ELLIPSE") || t == QLatin1String("ARC"))
+            triggerAction(w, QStringLiteral("actEditShapeSize"));
+    }
+}
+
+TKeyFacts keyFacts(TfrmHidewright& w)
+{
+    TKeyFacts f;
+    f.SelectNextStitchingHoleMode = w.FSelectNextStitchingHoleMode;
+    f.EdgeDragging = w.FIsEdgeDragging;
+    QWidget* focus = QApplication::focusWidget();
+    f.TextBoxFocused = focus && focus->objectName() == QLatin1String("edText") && focus->window() == &w;
+    f.ShapeDragging = w.FIsShapeDragging;
+    f.StitchToolActive = w.sbStitch && w.sbStitch->isChecked();
+    f.DimensionToolActive = w.sbDimensionLine && w.sbDimensionLine->isChecked();
+    f.ReverseArrowPan = w.optionsRecord() && w.optionsRecord()->ReverseCursorKeyGridAreaMove();
+    return f;
+}
+
+void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
+{
+    switch (d.Action) {
+    case TKeyAction::None:
+        return;
+    case TKeyAction::EndHoleChaining:
+        w.FSelectNextStitchingHoleMode = false;
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::EndEdgeDrag:
+        w.FIsEdgeDragging = false;
+        w.FCanvas.FDraggingEdges.clear();
+        w.FSnapPoints.clear();
+        w.Clicked_Points.clear();
+        w.deselectAll();
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::RestoreEditedText:
+        if (w.FEditingText && w.FEditingText->ShapeType() == QLatin1String("TEXT"))
+            if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
+                ed->setText(w.FEditingText->Text());
+                ed->clearFocus();
+            }
+        return;
+    case TKeyAction::CancelChain:
+        cancelChain(w);
+        return;
+    case TKeyAction::PaletteDigit:
+        w.selectPalletByDigitKey(d.Char, e->modifiers());
+        return;
+    case TKeyAction::DeleteSelection:
+        if (w.canvasServices.deleteSelectedShapes)
+            w.canvasServices.deleteSelectedShapes();
+        return;
+    case TKeyAction::ShiftDown:
+        w.FLastShiftState.Keys = e->modifiers() | Qt::ShiftModifier;
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::RepaintOnly:
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::Pan:
+        w.view().pan(d.Dx, d.Dy);
+        w.FLastMousePos = w.FLastMousePos + TPointF(d.Dx, d.Dy);
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::Nudge:
+        nudgeSelection(w, d.Dx, d.Dy);
+        return;
+    case TKeyAction::ChooseTool:
+        chooseTool(w, d.Name);
+        return;
+    case TKeyAction::ScaleSelection: {
+        TRotateScaleEnv env = rotateScaleEnvOf(w);
+        scaleSelection(w.hwState(), env, d.Amount, d.Amount, true);
+        w.repaintDrawingArea();
+        return;
+    }
+    case TKeyAction::RotateSelection: {
+        TRotateScaleEnv env = rotateScaleEnvOf(w);
+        rotateSelection(w.hwState(), env, d.Amount, true);
+        w.repaintDrawingArea();
+        return;
+    }
+    case TKeyAction::ThicknessOrOpacity:
+        thicknessOrOpacity(w, d.Raise);
+        return;
+    case TKeyAction::CycleStitchHalves:
+        cycleStitchHalves(w);
+        return;
+    case TKeyAction::TogglePathDirection:
+        w.FShowPathDirec = !w.FShowPathDirec;
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::ToggleDimensionOption:
+        // The boxes' change handlers apply the option to the dimension under way.
+        w.setChecked(d.Name, !w.isChecked(d.Name));
+        return;
+    case TKeyAction::ToggleMandala:
+        toggleMandala(w);
+        return;
+    case TKeyAction::LeatherSimulator:
+        chooseTool(w, QStringLiteral("sbLeatherSimulator"));
+        return;
+    case TKeyAction::OpenRepository:
+        if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository")))
+            b->click();
+        return;
+    case TKeyAction::ClearAll:
+        runCommand(QStringLiteral("actClearAll"), w);
+        return;
+    case TKeyAction::ToggleIntersections:
+        w.FShow_intersections = !w.FShow_intersections;
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::RunAction:
+        triggerAction(w, d.Name);
+        return;
+    case TKeyAction::FixRuler:
+        if (w.FShowRuler) {
+            w.FRulerFixed = true;
+            w.FRulerRealSt = w.FStickyExists ? w.FStickyPoint : w.screenToRealPt(w.FLastMousePos, true);
+        }
+        w.repaintDrawingArea();
+        return;
+    case TKeyAction::ClearBezierOffsetSupport:
+        clearBezierOffsetSupport(w);
+        return;
+    case TKeyAction::EditByEnter:
+        editByEnter(w);
+        return;
+    }
+}
+
+} // namespace
+
+void installKeyboard(TfrmHidewright& w)
+{
+    applyActionShortcuts(w);
+    w.installEventFilter(new TKeyUpFilter(&w));
+}
+
+bool formKeyDown(TfrmHidewright& w, QKeyEvent* e)
+{
+    const TKeyDecision d = decideKey(e->key(), e->text(), e->modifiers(), keyFacts(w));
+    if (d.Action == TKeyAction::None)
+        return false;
+    runDecision(w, d, e);
+    return true;
+}
+
+void formKeyUp(TfrmHidewright& w, QKeyEvent* e)
+{
+    if (e->isAutoRepeat())
+        return;
+    if (w.hwState().UndoHistory().takePendingUndoSnapshot())
+        w.showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
+    if (e->key() == Qt::Key_Shift && w.FLastShiftState.shift()) {
+        w.FLastShiftState.Keys = Qt::NoModifier;
+        w.repaintDrawingArea();
+    }
+}
