@@ -23,6 +23,7 @@
 #include "canvas/drawing_area_input.h"
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"
+#include "editing/trim_split.h"
 #include "files/autosave.h"
 #include "materials/leather_catalog.h"
 #include "materials/line_palette.h"
@@ -79,6 +80,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installLayerList(*this);
     installCopyBuffer(*this);
     installNotch(*this);
+    installTrimSplit(*this);
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     installProjectCommands();
