@@ -10,6 +10,8 @@
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
 #include "generators/jigsaw_command.h"
+#include "stitching/box_stitch_commands.h"
+#include "stitching/hole_commands.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -28,5 +30,7 @@ void registerBuiltInCommands()
     registerCanvasTools();
     registerPathConvertCommands();
     registerStitchTool();
+    registerHoleCommands();
+    registerBoxStitchCommands();
     registerExchangeCommands();
 }
