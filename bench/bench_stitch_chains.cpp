@@ -33,9 +33,14 @@ void BM_StitchesOfOnePaint(benchmark::State& state)
     s.ShowAll = true;
     size_t n = 0;
     for (auto _ : state) {
-        const std::vector<TStitchLine> st = collectStitches(bd->doc(), s);
-        n = st.size();
-        benchmark::DoNotOptimize(st.data());
+        // What one paint walks: every stitch with its ends and colour.
+        n = 0;
+        double sum = 0;
+        forEachStitch(bd->doc(), s, [&](const TStitchLine& st) {
+            ++n;
+            sum += double(st.From.x) + st.To.y + st.Color;
+        });
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["stitches"] = double(n);
 }

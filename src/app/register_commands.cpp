@@ -12,6 +12,7 @@
 #include "generators/jigsaw_command.h"
 #include "stitching/box_stitch_commands.h"
 #include "stitching/hole_commands.h"
+#include "stitching/iron_commands.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -32,5 +33,6 @@ void registerBuiltInCommands()
     registerStitchTool();
     registerHoleCommands();
     registerBoxStitchCommands();
+    registerIronCommands();
     registerExchangeCommands();
 }

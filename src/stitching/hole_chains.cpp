@@ -70,68 +70,151 @@ bool onSegments(const std::vector<TRectF>& segments, const TPointF& c, float tol
     return false;
 }
 
-// The paths' flattened outlines, with a grid of 10 mm cells that lists for
-// each cell the paths a point in it may lie on (ascending). A piece allows a
-// point at most tolerance / length away, so very short pieces reach far: a
-// path with such a piece, or with a piece spanning very many cells, is tried
-// for every point.
+// The paths' flattened outlines, with a grid over their common box that
+// lists for each cell the pieces (path, piece) a point in it may lie on, in
+// path order (packed in one array). A piece allows a point at most
+// tolerance / length away, so very short pieces reach far: a path with such a
+// piece, or with a piece spanning very many cells, is tried whole for every
+// point. Path ends that count as "on" are listed as piece -1.
 class TPathGrid {
 public:
     TPathGrid(const std::vector<THW_Path*>& paths, float tolerance) : FPaths(paths), FTolerance(tolerance)
     {
+        // Each piece's reach; a piece of no length gets -1 and no box.
+        std::vector<std::vector<float>> reach(paths.size());
         FSegments.reserve(paths.size());
-        for (int i = 0; i < int(paths.size()); ++i) {
-            FSegments.push_back(paths[size_t(i)]->getIntervals(false));
-            bool always = false;
-            for (const TRectF& s : FSegments.back()) {
-                const double len = std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
-                if (len == 0.0)
-                    continue;
-                const double reach = double(tolerance) / len + 0.001;
-                if (!addBox(i, std::min<double>(s.Left, s.Right) - reach, std::min<double>(s.Top, s.Bottom) - reach,
-                            std::max<double>(s.Left, s.Right) + reach, std::max<double>(s.Top, s.Bottom) + reach)) {
-                    always = true;
-                    break;
-                }
+        for (size_t i = 0; i < paths.size(); ++i) {
+            FSegments.push_back(paths[i]->getIntervals(false));
+            reach[i].reserve(FSegments[i].size());
+            for (const TRectF& s : FSegments[i]) {
+                const double dx = double(s.Right) - s.Left, dy = double(s.Bottom) - s.Top;
+                const double len = std::sqrt(dx * dx + dy * dy);
+                reach[i].push_back(len == 0.0 ? -1.0f : float(double(tolerance) / len + 0.001));
             }
-            const THW_Path* p = paths[size_t(i)];
-            if (!always && endsCountAsOn(p)) {
-                for (const TPointF& e : {p->StartPt(), p->EndPt()})
-                    always = always || !addBox(i, double(e.x) - 0.01, double(e.y) - 0.01, double(e.x) + 0.01,
-                                               double(e.y) + 0.01);
-            }
-            if (always)
-                FAlways.push_back(i);
         }
+        FEnds.reserve(paths.size());
+        for (const THW_Path* p : paths)
+            FEnds.push_back(endsCountAsOn(p) ? 1 : 0);
+        std::vector<char> always(paths.size(), 0);
+        // Calls f(path, piece, l, t, r, b) for every box of the paths not tried whole.
+        auto eachBox = [&](auto&& f) {
+            for (size_t i = 0; i < paths.size(); ++i) {
+                if (always[i])
+                    continue;
+                const std::vector<TRectF>& segs = FSegments[i];
+                for (size_t k = 0; k < segs.size(); ++k) {
+                    const float r = reach[i][k];
+                    if (r < 0.0f)
+                        continue;
+                    const TRectF& s = segs[k];
+                    f(i, int(k), double(std::min(s.Left, s.Right)) - r, double(std::min(s.Top, s.Bottom)) - r,
+                      double(std::max(s.Left, s.Right)) + r, double(std::max(s.Top, s.Bottom)) + r);
+                }
+                if (FEnds[i])
+                    for (const TPointF& e : {paths[i]->StartPt(), paths[i]->EndPt()})
+                        f(i, -1, double(e.x) - 0.01, double(e.y) - 0.01, double(e.x) + 0.01, double(e.y) + 0.01);
+            }
+        };
+        // Boxes beyond any sensible drawing (or not numbers) make the path one tried whole.
+        double L = std::numeric_limits<double>::infinity(), T = L, R = -L, B = -L;
+        eachBox([&](size_t i, int, double l, double t, double r, double b) {
+            if (!(l <= r) || !(t <= b) || r - l > kHuge || b - t > kHuge) {
+                always[i] = 1;
+                return;
+            }
+            L = std::min(L, l);
+            T = std::min(T, t);
+            R = std::max(R, r);
+            B = std::max(B, b);
+        });
+        auto listAlways = [&] {
+            FAlways.clear();
+            for (size_t i = 0; i < always.size(); ++i)
+                if (always[i])
+                    FAlways.push_back(int(i));
+        };
+        if (!(L <= R) || !(T <= B)) {
+            listAlways();
+            return;
+        }
+        FLeft = L;
+        FTop = T;
+        FCell = kCell;
+        auto dims = [&] {
+            FNx = qint64(std::floor((R - L) / FCell)) + 1;
+            FNy = qint64(std::floor((B - T) / FCell)) + 1;
+        };
+        dims();
+        while (FNx * FNy > kMaxCells) {
+            FCell *= 2;
+            dims();
+        }
+        // A piece over very many cells (or one left out above) makes its path one tried whole.
+        std::vector<char> whole = always;
+        eachBox([&](size_t i, int, double l, double t, double r, double b) {
+            if (!(l <= r) || !(t <= b) || r - l > kHuge || b - t > kHuge ||
+                (cellX(r) - cellX(l) + 1) * (cellY(b) - cellY(t) + 1) > kMaxCellsPerBox)
+                whole[i] = 1;
+        });
+        always = whole;
+        listAlways();
+        // Two passes: count per cell, then fill the packed array in path order.
+        FStart.assign(size_t(FNx * FNy) + 1, 0);
+        auto forCells = [&](double l, double t, double r, double b, auto&& f) {
+            const qint64 x0 = cellX(l), x1 = cellX(r), y0 = cellY(t), y1 = cellY(b);
+            for (qint64 y = y0; y <= y1; ++y)
+                for (qint64 x = x0; x <= x1; ++x)
+                    f(size_t(y * FNx + x));
+        };
+        eachBox([&](size_t, int, double l, double t, double r, double b) {
+            forCells(l, t, r, b, [&](size_t c) { ++FStart[c + 1]; });
+        });
+        for (size_t c = 1; c < FStart.size(); ++c)
+            FStart[c] += FStart[c - 1];
+        FEntries.resize(size_t(FStart.back()));
+        std::vector<qint64> fill(FStart.begin(), FStart.end() - 1);
+        eachBox([&](size_t i, int piece, double l, double t, double r, double b) {
+            forCells(l, t, r, b, [&](size_t c) { FEntries[size_t(fill[c]++)] = {int(i), piece}; });
+        });
     }
 
     bool test(const TPointF& c)
     {
-        const std::vector<int>* cell = nullptr;
-        const qint64 k = key(cellOf(c.x), cellOf(c.y));
-        auto it = FCells.constFind(k);
-        if (it != FCells.constEnd())
-            cell = &it.value();
-        // Both lists ascend: walk them merged, in path order.
-        size_t a = 0, b = 0;
-        const size_t na = cell ? cell->size() : 0, nb = FAlways.size();
-        bool found = false;
-        while (a < na || b < nb) {
-            int i;
-            if (b >= nb || (a < na && (*cell)[a] < FAlways[b]))
-                i = (*cell)[a++];
-            else if (a >= na || FAlways[b] < (*cell)[a])
-                i = FAlways[b++];
-            else {
-                i = FAlways[b++];
-                ++a;
+        const std::pair<int, int>* cell = nullptr;
+        size_t nc = 0;
+        if (!FStart.empty()) {
+            const double fx = std::floor((double(c.x) - FLeft) / FCell);
+            const double fy = std::floor((double(c.y) - FTop) / FCell);
+            if (fx >= 0 && fy >= 0 && fx < double(FNx) && fy < double(FNy)) {
+                const size_t k = size_t(qint64(fy) * FNx + qint64(fx));
+                cell = FEntries.data() + FStart[k];
+                nc = size_t(FStart[k + 1] - FStart[k]);
             }
+        }
+        // Both lists ascend by path: walk them merged, in path order.
+        size_t a = 0, b = 0;
+        bool found = false;
+        while (a < nc || b < FAlways.size()) {
+            const bool takeCell = b >= FAlways.size() || (a < nc && cell[a].first < FAlways[b]);
+            const int i = takeCell ? cell[a].first : FAlways[b];
             THW_Path* p = FPaths[size_t(i)];
-            if (onEnd(p, c)) {
+            if (FEnds[size_t(i)] && (isSamePoint(c, p->StartPt(), 0.0f) || isSamePoint(c, p->EndPt(), 0.0f))) {
                 p->setTemp_HasStichingHole(true);
                 return true;
             }
-            if (onSegments(FSegments[size_t(i)], c, FTolerance)) {
+            bool on = false;
+            if (takeCell) {
+                const std::vector<TRectF>& segs = FSegments[size_t(i)];
+                for (; a < nc && cell[a].first == i; ++a)
+                    if (!on && cell[a].second >= 0) {
+                        const TRectF& s = segs[size_t(cell[a].second)];
+                        on = isPointOnSegment(s.TopLeft(), s.BottomRight(), c, FTolerance);
+                    }
+            } else {
+                on = onSegments(FSegments[size_t(i)], c, FTolerance);
+                ++b;
+            }
+            if (on) {
                 p->setTemp_HasStichingHole(true);
                 found = true;
             }
@@ -141,37 +224,22 @@ public:
 
 private:
     static constexpr double kCell = 10.0;
+    static constexpr qint64 kMaxCells = qint64(1) << 20;
+    static constexpr double kHuge = 1.0e5;
     static constexpr qint64 kMaxCellsPerBox = 4096;
 
-    static qint64 cellOf(double v)
-    {
-        const double c = std::floor(v / kCell);
-        return qint64(std::clamp(c, -1.0e9, 1.0e9));
-    }
-    static qint64 key(qint64 cx, qint64 cy) { return (cx << 32) ^ (cy & 0xFFFFFFFFll); }
-
-    // False when the box spans too many cells (or is not a number).
-    bool addBox(int i, double l, double t, double r, double b)
-    {
-        if (!(l <= r) || !(t <= b))
-            return false;
-        const qint64 x0 = cellOf(l), x1 = cellOf(r), y0 = cellOf(t), y1 = cellOf(b);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerBox)
-            return false;
-        for (qint64 x = x0; x <= x1; ++x)
-            for (qint64 y = y0; y <= y1; ++y) {
-                std::vector<int>& list = FCells[key(x, y)];
-                if (list.empty() || list.back() != i)
-                    list.push_back(i);
-            }
-        return true;
-    }
+    qint64 cellX(double x) const { return std::clamp(qint64(std::floor((x - FLeft) / FCell)), qint64(0), FNx - 1); }
+    qint64 cellY(double y) const { return std::clamp(qint64(std::floor((y - FTop) / FCell)), qint64(0), FNy - 1); }
 
     const std::vector<THW_Path*>& FPaths;
     float FTolerance;
     std::vector<std::vector<TRectF>> FSegments;
-    QHash<qint64, std::vector<int>> FCells;
     std::vector<int> FAlways;
+    std::vector<char> FEnds;  // the path's ends count as on it
+    double FLeft = 0, FTop = 0, FCell = kCell;
+    qint64 FNx = 0, FNy = 0;
+    std::vector<qint64> FStart;
+    std::vector<std::pair<int, int>> FEntries;
 };
 
 }  // namespace
@@ -384,16 +452,54 @@ void stitchEnds(const THW_Path& c, const THW_Path& n, TPointF& from, TPointF& to
 std::vector<TStitchLine> collectStitches(const TShapeList& doc, const TStitchPaintSettings& settings)
 {
     std::vector<TStitchLine> out;
-    const TShapeIdIndex index(doc.shapes());
-    std::vector<THW_Path*> order;
-    QSet<const THW_Path*> pending;
-    for (THW_Path* h : doc.shapes()) {
+    forEachStitch(doc, settings, [&out](const TStitchLine& s) { out.push_back(s); });
+    return out;
+}
+
+void forEachStitch(const TShapeList& doc, const TStitchPaintSettings& settings,
+                   const std::function<void(const TStitchLine&)>& visit)
+{
+    const std::vector<THW_Path*>& shapes = doc.shapes();
+    const int n = int(shapes.size());
+    // Shape IDs to document positions: a flat table while the IDs are dense
+    // (they come from one counter), else a hash. The first shape of an ID wins.
+    int maxId = -1;
+    for (const THW_Path* s : shapes)
+        maxId = std::max(maxId, s->ID());
+    const bool dense = maxId >= 0 && maxId <= 4 * n + 1024;
+    std::vector<int> byId(dense ? size_t(maxId) + 1 : 0, -1);
+    QHash<int, int> byIdHash;
+    for (int i = 0; i < n; ++i) {
+        const int id = shapes[size_t(i)]->ID();
+        if (dense) {
+            if (id >= 0 && byId[size_t(id)] < 0)
+                byId[size_t(id)] = i;
+        } else if (!byIdHash.contains(id)) {
+            byIdHash.insert(id, i);
+        }
+    }
+    // The position of the hole a link names, -1 for none (or not a hole).
+    auto holeAt = [&](int id) {
+        int i = -1;
+        if (id >= 0) {
+            if (dense)
+                i = id <= maxId ? byId[size_t(id)] : -1;
+            else
+                i = byIdHash.value(id, -1);
+        }
+        return (i >= 0 && isStitchingHole(shapes[size_t(i)])) ? i : -1;
+    };
+
+    std::vector<char> pending(size_t(n), 0);
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i) {
+        const THW_Path* h = shapes[size_t(i)];
         if (!isStitchingHole(h) || !(settings.ShowAll || h->AlwaysShowStitchSimulator()))
             continue;
         if (h->PrevStitchID() < 0 && h->NextStitchID() < 0)
             continue;
-        order.push_back(h);
-        pending.insert(h);
+        pending[size_t(i)] = 1;
+        order.push_back(i);
     }
     QHash<int, bool> layerVisible;
     auto visible = [&](int layer) {
@@ -405,44 +511,46 @@ std::vector<TStitchLine> collectStitches(const TShapeList& doc, const TStitchPai
         return v;
     };
 
-    QSet<const THW_Path*> seen;
-    for (THW_Path* a : order) {
-        if (!pending.contains(a))
+    // A hole met twice in one walk (a chain running into a ring) ends it:
+    // `seen` holds the walk's stamp.
+    std::vector<int> seen(size_t(n), 0);
+    int stamp = 0;
+    for (int a : order) {
+        if (!pending[size_t(a)])
             continue;
-        // Back to the chain's first hole, among the pending holes; a hole met
-        // twice (a chain that runs into a ring) stops the walk there.
-        THW_Path* first = a;
-        seen.clear();
-        seen.insert(a);
+        // Back to the chain's first hole, among the pending holes.
+        ++stamp;
+        int first = a;
+        seen[size_t(a)] = stamp;
         for (;;) {
-            THW_Path* p = index.hole(first->PrevStitchID());
-            if (!p || !pending.contains(p) || seen.contains(p))
+            const int p = holeAt(shapes[size_t(first)]->PrevStitchID());
+            if (p < 0 || !pending[size_t(p)] || seen[size_t(p)] == stamp)
                 break;
-            seen.insert(p);
+            seen[size_t(p)] = stamp;
             first = p;
         }
 
-        const bool forward = first->NextStitchID() >= 0;
+        const bool forward = shapes[size_t(first)]->NextStitchID() >= 0;
         int k = 0;
-        seen.clear();
-        THW_Path* c = first;
-        while (c) {
-            THW_Path* n = index.hole(forward ? c->NextStitchID() : c->PrevStitchID());
+        ++stamp;
+        int c = first;
+        while (c >= 0) {
+            const THW_Path* ch = shapes[size_t(c)];
+            const int nx = holeAt(forward ? ch->NextStitchID() : ch->PrevStitchID());
             ++k;
             const bool odd = (k % 2) == 1;
-            if (n && visible(c->LayerID()) && (odd ? settings.ShowOdd : settings.ShowEven)) {
+            if (nx >= 0 && (odd ? settings.ShowOdd : settings.ShowEven) && visible(ch->LayerID())) {
                 TStitchLine s;
-                stitchEnds(*c, *n, s.From, s.To);
-                s.Color = c->ThreadColor();
+                stitchEnds(*ch, *shapes[size_t(nx)], s.From, s.To);
+                s.Color = ch->ThreadColor();
                 s.Arrow = settings.Arrows;
-                out.push_back(s);
+                visit(s);
             }
-            pending.remove(c);
-            if (seen.contains(c))
+            pending[size_t(c)] = 0;
+            if (seen[size_t(c)] == stamp)
                 break;
-            seen.insert(c);
-            c = (n && pending.contains(n)) ? n : nullptr;
+            seen[size_t(c)] = stamp;
+            c = (nx >= 0 && pending[size_t(nx)]) ? nx : -1;
         }
     }
-    return out;
 }

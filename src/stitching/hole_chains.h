@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <vector>
 
 class THW_Path;
@@ -102,3 +103,7 @@ struct TStitchLine {
 // once from its first hole. A link naming no hole ends a chain; a hole met
 // twice ends it too, so damaged links cannot hold the paint.
 std::vector<TStitchLine> collectStitches(const TShapeList& doc, const TStitchPaintSettings& settings);
+// The same stitches handed one by one to `visit`, in the same order, without
+// keeping them (what a paint needs).
+void forEachStitch(const TShapeList& doc, const TStitchPaintSettings& settings,
+                   const std::function<void(const TStitchLine&)>& visit);

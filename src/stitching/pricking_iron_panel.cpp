@@ -13,6 +13,7 @@
 #include "model/shape_list.h"
 #include "stitching/box_stitch_commands.h"
 #include "stitching/hole_commands.h"
+#include "stitching/iron_commands.h"
 #include "stitching/pricking_iron_presets.h"
 #include "stitching/stitch_simulation.h"
 #include "stitching/stitch_canvas_tool.h"
@@ -166,6 +167,7 @@ void TfrmHidewright::wireStitchingPanel()
     };
     // The box-stitch helper's length dialog lives as long as the window.
     lengthAdjustDialogOf(this);
+    colorPickerOf(this);
     // Linking holes by hand: clicks on holes go to the chain while the mode is on.
     canvasServices.selectNextStitchingHoleMode = [this] { return FSelectNextStitchingHoleMode; };
     canvasServices.chainStitchingHole = [this](THW_Path* hole) { ::chainStitchingHole(*this, hole); };
