@@ -10,6 +10,9 @@
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
 #include "generators/jigsaw_command.h"
+#include "stitching/box_stitch_commands.h"
+#include "stitching/hole_commands.h"
+#include "stitching/iron_commands.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -28,5 +31,8 @@ void registerBuiltInCommands()
     registerCanvasTools();
     registerPathConvertCommands();
     registerStitchTool();
+    registerHoleCommands();
+    registerBoxStitchCommands();
+    registerIronCommands();
     registerExchangeCommands();
 }

@@ -212,6 +212,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
     h.dragPathEnd = edgeDragPaintHook(*this);
     h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
+    h.drawStitchSimulation = [this](TCanvas& canvas) { paintStitchSimulation(*this, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
         TRulerOverlayPaint p;
         p.Geometry.View = FView;

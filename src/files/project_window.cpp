@@ -8,6 +8,7 @@
 #include "editing/shape_commands.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
+#include "stitching/hole_chains.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -162,6 +163,7 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
         };
         env.irons = FPrickingIrons.get();
         env.unknownIrons = &FUnknownIrons;
+        env.repairStitchLinks = [](TShapeList& doc) { ::repairStitchLinks(doc); };
         read = readProjectBytes(bytes, env);
     }
     if (!read.ok) {

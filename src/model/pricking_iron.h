@@ -65,6 +65,8 @@ public:
 
     // Adds a blade count when it is not listed yet, keeping the list ascending.
     void addPrickingIron(int NumOfBlades);
+    // Replaces the blade counts with the list as given (the user's order).
+    void setAvailableBlades(std::vector<int> blades) { FAvailableBlades = std::move(blades); }
     // {"iron","blades","system_iron"}
     TJsonValue toJsonObject() const;
     // Reads that object. Throws TJsonError for an unreadable iron or blade count,

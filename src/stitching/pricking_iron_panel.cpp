@@ -11,7 +11,11 @@
 #include "app/window_editing.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
+#include "stitching/box_stitch_commands.h"
+#include "stitching/hole_commands.h"
+#include "stitching/iron_commands.h"
 #include "stitching/pricking_iron_presets.h"
+#include "stitching/stitch_simulation.h"
 #include "stitching/stitch_canvas_tool.h"
 #include "stitching/stitch_window.h"
 
@@ -161,6 +165,20 @@ void TfrmHidewright::wireStitchingPanel()
         if (TStitchCanvasTool* tool = stitchToolOf(*this))
             tool->clickAtPixel(*this, x, y);
     };
+    // The box-stitch helper's length dialog lives as long as the window.
+    lengthAdjustDialogOf(this);
+    colorPickerOf(this);
+    // Linking holes by hand: clicks on holes go to the chain while the mode is on.
+    canvasServices.selectNextStitchingHoleMode = [this] { return FSelectNextStitchingHoleMode; };
+    canvasServices.chainStitchingHole = [this](THW_Path* hole) { ::chainStitchingHole(*this, hole); };
+    // The simulation's check boxes: the first switches it, all three repaint.
+    for (const char* name : {"chkShowStitchPattern", "chkShowOddStitches", "chkShowEvenStitches"})
+        if (auto* chk = findChild<QCheckBox*>(QString::fromLatin1(name)))
+            connect(chk, &QCheckBox::toggled, this, [this] {
+                if (auto* show = findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern")))
+                    FOptions->setShowStitchPattern(show->isChecked());
+                repaintDrawingArea();
+            });
     isOnClosedLoop = [this](THW_Path* shape) {
         return !getClosedLoopOf(hwState().PathList().shapes(), shape).empty();
     };
@@ -171,4 +189,11 @@ void paintStitchRunPreview(TfrmHidewright& window, TCanvas& canvas)
 {
     if (TStitchCanvasTool* tool = stitchToolOf(window))
         tool->paintRunPreview(canvas, window);
+}
+
+void paintStitchSimulation(TfrmHidewright& window, TCanvas& canvas)
+{
+    const THW_Options& o = window.options();
+    drawStitchSimulation(canvas, window.canvas().View, window.state().PathList(), stitchPaintSettingsOf(window),
+                         o.StitchThickness(), o.StitchOpacity());
 }

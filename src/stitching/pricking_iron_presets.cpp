@@ -315,3 +315,13 @@ int treeItemTag(const QTreeWidgetItem* item)
         return 0;
     return item->data(0, Qt::UserRole).toInt();
 }
+
+void TPrickingIronPresets::move(int from, int to)
+{
+    const int n = count();
+    if (from < 0 || to < 0 || from >= n || to >= n || from == to)
+        return;
+    std::unique_ptr<TPrickingIronGroup> g = std::move(FGroups[size_t(from)]);
+    FGroups.erase(FGroups.begin() + from);
+    FGroups.insert(FGroups.begin() + to, std::move(g));
+}

@@ -51,6 +51,8 @@ public:
     std::unique_ptr<TPrickingIronGroup> take(TPrickingIronGroup* group);
     void clear() { FGroups.clear(); }
     int indexOf(const TPrickingIronGroup* group) const;
+    // Moves the group at `from` to `to` (both 0 .. count() - 1; otherwise nothing).
+    void move(int from, int to);
     // The group that owns this iron, null when none of the list does.
     TPrickingIronGroup* groupOfIron(const TPrickingIron* iron) const;
 

@@ -5,3 +5,7 @@ class TfrmHidewright;
 
 // The stroke step of the paint: the run's route, search circle and next holes.
 void paintStitchRunPreview(TfrmHidewright& window, TCanvas& canvas);
+
+// The thread simulation step of the paint: the hole chains as the simulation
+// switches show them.
+void paintStitchSimulation(TfrmHidewright& window, TCanvas& canvas);

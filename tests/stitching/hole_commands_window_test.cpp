@@ -1,0 +1,197 @@
+// The stitching-hole commands in a real window: counting and deleting the
+// holes on the selected line (Ctrl+Del), the simulation switch (F6, a held key
+// toggles once), linking holes by clicks, automatic order, and the thread
+// painted on the drawing area.
+#include "app/frm_hidewright.h"
+
+#include "app/driven_clock.h"
+#include "app/prompts.h"
+#include "canvas/canvas_test_support.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/options.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "stitching/hole_chains.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QTest>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HoleCommandsWindow : public TWindowTest {
+protected:
+    THW_Path* hole(double x, double y, int layer = 0)
+    {
+        auto p = std::make_unique<THW_Path>(36, 0xFFFF0000u, 1.0f, TStrokeDash::Dot, w->hwState().getNewID());
+        p->createStichPath(TPointF(x, y), false, w->selectedPrickingIron(), 0.0f, 0.0f);
+        THW_Path* raw = p.get();
+        doc().add(std::move(p), layer);
+        return raw;
+    }
+    // A line (0,10)-(50,10) carrying six holes, and two holes elsewhere.
+    void lineWithHoles()
+    {
+        FLine = line(Pt(0, 10), Pt(50, 10));
+        for (int i = 0; i < 6; ++i)
+            FOnLine.push_back(hole(5 + 8 * i, 10));
+        FStray = {hole(10, 30), hole(40, 30)};
+        w->pushUndoSnapshot();
+        FLine->setSelected(true);
+        w->refreshSelectionInfo();
+    }
+    int holeCount() { return int(getAllHoles(doc()).size()); }
+    QAction* action(const char* name) { return w->findChild<QAction*>(QString::fromLatin1(name)); }
+    QCheckBox* check(const char* name) { return w->findChild<QCheckBox*>(QString::fromLatin1(name)); }
+    void ctrlZ() { QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); }
+    QPoint px(double x, double y) { return QPoint(int(std::lround(x * 10)), int(std::lround(y * 10))); }
+
+    THW_Path* FLine = nullptr;
+    std::vector<THW_Path*> FOnLine, FStray;
+};
+
+TEST_F(HoleCommandsWindow, CountingTheHolesOnTheSelectedLine)
+{
+    lineWithHoles();
+    TPrompts::queueButton(mrOk);
+    action("actCountNumOfStitchingHolesOnSelectedPaths")->trigger();
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_EQ(TPrompts::messages().front(), QStringLiteral("Number of stitching holes: 6"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblNumOfStitches"))->text(),
+              QStringLiteral("# of selected holes:6  "));
+}
+
+TEST_F(HoleCommandsWindow, CtrlDelDeletesTheHolesOnTheSelectedLineAsOneUndoStep)
+{
+    lineWithHoles();
+    // The stray hole names the first hole on the line: that link goes with it.
+    FStray[0]->setNextStitchID(FOnLine[0]->ID());
+    FOnLine[0]->setPrevStitchID(FStray[0]->ID());
+    w->pushUndoSnapshot();
+    FLine->setSelected(true);
+    QAction* del = action("actDeleteStitchingHolesOnSelectedPaths");
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(del->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    w->refreshSelectionInfo();
+    EXPECT_TRUE(del->isEnabled());
+    const int before = undoCount();
+
+    QTest::keyClick(w.get(), Qt::Key_Delete, Qt::ControlModifier);
+
+    EXPECT_EQ(holeCount(), 2);
+    EXPECT_TRUE(doc().contains(FStray[0]));
+    EXPECT_TRUE(doc().contains(FStray[1]));
+    EXPECT_TRUE(doc().contains(FLine));
+    EXPECT_EQ(FStray[0]->NextStitchID(), -1);
+    EXPECT_EQ(undoCount(), before + 1);
+
+    ctrlZ();
+    EXPECT_EQ(holeCount(), 8);
+    EXPECT_EQ(undoCount(), before);
+}
+
+TEST_F(HoleCommandsWindow, HolesOnAHiddenLayerAreNeitherCountedNorDeleted)
+{
+    lineWithHoles();
+    w->hwState().PathList().setLayerVisible(0, false);
+    const int before = undoCount();
+    action("actDeleteStitchingHolesOnSelectedPaths")->trigger();
+    EXPECT_EQ(holeCount(), 8);
+    EXPECT_EQ(undoCount(), before);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblNumOfStitches"))->text(),
+              QStringLiteral("# of selected holes:0  "));
+}
+
+TEST_F(HoleCommandsWindow, F6HeldTogglesTheSimulationOnce)
+{
+    TDrivenClockScope clock;
+    QAction* f6 = action("actShowHideStitchingSimulator");
+    ASSERT_NE(f6, nullptr);
+    EXPECT_EQ(f6->shortcut(), QKeySequence(Qt::Key_F6));
+    ASSERT_FALSE(w->options().ShowStitchPattern());
+    clock->advance(1000);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(w.get(), Qt::Key_F6);
+        clock->advance(100);
+    }
+    EXPECT_TRUE(w->options().ShowStitchPattern());
+    EXPECT_TRUE(check("chkShowStitchPattern")->isChecked());
+    clock->advance(400);
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_FALSE(w->options().ShowStitchPattern());
+    EXPECT_FALSE(check("chkShowStitchPattern")->isChecked());
+}
+
+TEST_F(HoleCommandsWindow, LinkingHolesByClicksOneUndoStepEachAndTheThreadIsPainted)
+{
+    THW_Path* a = hole(10, 10);
+    THW_Path* b = hole(20, 10);
+    THW_Path* c = hole(30, 10);
+    w->pushUndoSnapshot();
+    a->setSelected(true);
+    w->refreshSelectionInfo();
+    EXPECT_TRUE(action("actSelectNextStitchingHole")->isEnabled());
+    action("actSelectNextStitchingHole")->trigger();
+    EXPECT_TRUE(w->FSelectNextStitchingHoleMode);
+    EXPECT_TRUE(w->options().ShowStitchPattern());
+    EXPECT_TRUE(check("chkShowStitchPattern")->isChecked());
+    const int before = undoCount();
+
+    mouse().click(px(20, 10));
+    mouse().click(px(30, 10));
+
+    EXPECT_EQ(a->NextStitchID(), b->ID());
+    EXPECT_EQ(b->NextStitchID(), c->ID());
+    EXPECT_EQ(c->PrevStitchID(), b->ID());
+    EXPECT_EQ(undoCount(), before + 2);
+
+    // The thread (white by default, on the white drawing: coloured here) runs
+    // between the holes.
+    for (THW_Path* h : {a, b})
+        h->setThreadColor(0xFF0000FFu);
+    w->repaintDrawingArea();
+    const QImage img = w->pbox->grab().toImage();
+    int blue = 0;
+    for (int x = 120; x < 280; ++x)
+        for (int y = 95; y < 106; ++y)
+            blue += img.pixel(x, y) == 0xFF0000FFu ? 1 : 0;
+    EXPECT_GT(blue, 100);
+
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->FSelectNextStitchingHoleMode);
+
+    // Undo restores the document as it was before the last click (new shape objects).
+    const int bId = b->ID();
+    ctrlZ();
+    EXPECT_EQ(undoCount(), before + 1);
+    THW_Path* restored = THWState::findPathByID(doc().shapes(), bId);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->NextStitchID(), -1);
+}
+
+TEST_F(HoleCommandsWindow, AutomaticOrderFromTheMouseIsOneUndoStep)
+{
+    THW_Path* a = hole(10, 10);
+    THW_Path* b = hole(20, 10);
+    THW_Path* c = hole(26, 10);
+    w->pushUndoSnapshot();
+    for (THW_Path* h : {a, b, c})
+        h->setSelected(true);
+    w->refreshSelectionInfo();
+    mouse().hover(px(19, 12));
+    const int before = undoCount();
+    action("actFixStitchingOrder")->trigger();
+    EXPECT_EQ(b->PrevStitchID(), -1);
+    EXPECT_EQ(b->NextStitchID(), c->ID());
+    EXPECT_EQ(c->NextStitchID(), a->ID());
+    EXPECT_EQ(undoCount(), before + 1);
+}
+
+}  // namespace
