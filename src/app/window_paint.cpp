@@ -11,8 +11,11 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"
+#include "canvas/filled_outline.h"
+#include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
+#include "canvas/tangent_snap.h"
 #include "files/frm_preview.h"
 #include "files/print_command.h"
 #include "files/print_job.h"
@@ -205,6 +208,12 @@ TPaintContext TfrmHidewright::makePaintContext()
         return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
     };
     h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
+    TMarkerEnv markers;
+    markers.SnappedAt = [this](const TPointF& px) { return screenToRealPt(px, true); };
+    markers.SnapHighlightPoints = [this](const TPointF& p, bool& single) { return getSnapHighlightPoints(p, single); };
+    setInteractionMarkerHooks(h, *this, markers);
+    h.paintOtherShape = ::paintOtherShape;
+    h.leatherPicture = canvasServices.leatherPicture;
     // The frames of the groups with a selected member are a help on screen,
     // not part of the pattern: they are not printed.
     if (!FIsPrinting)
@@ -271,9 +280,16 @@ TPaintContext TfrmHidewright::makePaintContext()
             drawPageCutMarks(canvas, FView, pageRect(page), preview->tileOverlap());
         };
     }
+    // The circle is painted where the drag will place it, with the guides to
+    // the lines it is measured against.
     if (canvasServices.snapCircleTangent)
-        h.snapCircleTangent = [this](const THW_Path& p, TPointF& off) {
-            return canvasServices.snapCircleTangent(const_cast<THW_Path*>(&p), off);
+        h.snapCircleTangent = [this](TCanvas& canvas, const THW_Path& p, TPointF& off) {
+            TPointF screenOffset;
+            std::vector<TTangentGuide> guides;
+            const bool snapped = ::snapCircleTangent(hwState().PathList().shapes(), p, FView.FScale.x,
+                                                     screenOffset, off, &guides);
+            paintTangentGuides(canvas, FView, p, off, guides);
+            return snapped;
         };
     if (canvasServices.showPathInfo)
         h.showPathInfo = [this](const THW_Path& p) { canvasServices.showPathInfo(const_cast<THW_Path*>(&p)); };

@@ -83,6 +83,8 @@ THW_Path* handleArcToolClick(TEditor& editor, const TPointF& point, bool selectN
             cps.pop_back();
         return nullptr;
     }
+    if (mode == TArcMode::ThreePoints)
+        editor.setText(QStringLiteral("lblStatus"), QStringLiteral("Angle=") + QString::number(a.RotationSign));
     THWState& st = editor.state();
     auto arc = st.createPath(editor.getSelectedPalletIndex());
     arc->drawArcPath(a.Center, TPointF(a.Radius, a.Radius), a.Start, a.End, a.Sweep);
@@ -142,8 +144,13 @@ void TArcTool::paintPreview(TCanvas& canvas, const TEditor& editor) const
             return;
         }
         const TArcFromClicks a = arcFromClicks({cps[0], cps[1], m}, mode, 0.0, 0.0);
-        if (a.Made)
+        if (a.Made) {
             canvas.drawPath(arcOnScreen(view, a.Center, a.Start, a.Sweep), 1.0f);
+            // The turning sense follows the cursor in the status line (a label,
+            // not document state).
+            const_cast<TEditor&>(editor).setText(QStringLiteral("lblStatus"),
+                                                 QStringLiteral("Angle=") + QString::number(a.RotationSign));
+        }
         return;
     }
     const std::vector<TPointF> ends = {cps[0], cps.size() == 1 ? m : cps[1]};

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class QPainter;
 class THW_Path;
 
@@ -94,10 +95,19 @@ struct TCanvasServices {
     // direction (it records its own undo step).
     std::function<void(const THW_Path* part, const TPointF& point, const TPointF& direction)> insertRepositoryPart;
 
+    // ---- leather catalog ----------------------------------------------------------------
+    // The picture of a catalog leather and its dpi (0 or less: unknown); false
+    // when the GUID has none. The paint copies it; unset, leather shapes get
+    // the solid fill.
+    std::function<bool(const TGUID& guid, QImage& picture, double& dpi)> leatherPicture;
+
     // ---- mandala --------------------------------------------------------------------------------------
     std::function<void()> centerViewOnMandala;
     std::function<void()> edMandala_circle_templateChange;
     std::function<std::vector<TPointF>()> mandalaGuidePoints;
+    // The sticky point carried into every section of the mandala, section 0
+    // first (the marker draws one disc per entry; unset: no copies).
+    std::function<std::vector<TPointF>(const TPointF& sticky)> mandalaStickyCopies;
     // The last click of a tool in mandala mode: the clicked points and the
     // point; true when the generator took it.
     std::function<bool(const QString& tool, const std::vector<TPointF>& clicked, const TPointF& p,

@@ -118,4 +118,7 @@ struct TCanvasState {
     {
         return (FStickyExists && !ctrlHeld) ? FStickyPoint : View.screenToRealPt(pixel);
     }
+    // The point the previews draw towards: the click point of the last cursor
+    // position with the modifier keys last seen.
+    TPointF cursorPoint() const { return clickPoint(FLastMousePos, FLastShiftState.ctrl()); }
 };

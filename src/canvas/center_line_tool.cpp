@@ -118,7 +118,7 @@ void TCenterLineTool::paintPreview(TCanvas& canvas, const TEditor& editor) const
         return;
     const TViewTransform& view = c.View;
     const TPointF first = c.Clicked_Points.front();
-    const TPointF m = c.clickPoint(c.FLastMousePos, c.FLastShiftState.ctrl());
+    const TPointF m = c.cursorPoint();
     const TPointF f = view.realToScreenPt(first);
     canvas.setStroke(kYellow, 1.0f, TStrokeDash::Solid);
     canvas.drawEllipse(TRectF(f.x - 5.0f, f.y - 5.0f, f.x + 5.0f, f.y + 5.0f), 1.0f);

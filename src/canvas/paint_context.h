@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class QImage;
 class TCanvas;
 class THW_Options;
 class THW_Path;
@@ -47,8 +48,9 @@ struct TPaintHooks {
     TSnapFinder findSnapPoint;
     // Path-end dragging: where a dragged end currently is.
     TDragPathEndFunc dragPathEnd;
-    // Tangent snap of a dragged circle: offset (mm) to add to its points.
-    std::function<bool(const THW_Path& path, TPointF& offset)> snapCircleTangent;
+    // Tangent snap of a dragged circle: offset (mm) to add to its points; it
+    // draws its guides (lines to the nearest lines' feet, touch dots) on the canvas.
+    std::function<bool(TCanvas& canvas, const THW_Path& path, TPointF& offset)> snapCircleTangent;
     // Facts of a selected circle or ellipse for the status labels.
     std::function<void(const THW_Path& path)> showPathInfo;
     // The other Bezier curve meeting `path` at `node`; `startAtNode` tells
@@ -57,8 +59,12 @@ struct TPaintHooks {
     // Offset support ticks of a Bezier curve for the given distance (mm).
     std::function<void(TCanvas&, const THW_Path& path, float distance, float opacity)> drawBezierOffsetSupport;
     // Free outlines (fill, leather picture, handles), given the screen copy.
-    // Without it the outline is stroked with the opacity rule.
+    // Unset: the painter of filled outlines (canvas/filled_outline.h).
     std::function<void(TCanvas&, THW_Path& screenCopy, TShapePainter&)> paintOtherShape;
+    // The picture of a leather of the catalog and its resolution (dots per
+    // inch, 0 or less when unknown); false when the GUID gives none. Unset:
+    // every leather shape gets the solid fill.
+    std::function<bool(const TGUID& guid, QImage& picture, double& dpi)> leatherPicture;
 
     // ---- steps of the paint, in their order --------------------------------------------
     std::function<void(TCanvas&)> paintBackdrops;          // 3

@@ -1,6 +1,7 @@
 #include "canvas/shape_painter.h"
 
 #include "model/options.h"
+#include "canvas/filled_outline.h"
 #include "canvas/paint_context.h"
 #include "materials/line_palette.h"
 #include "model/geometry.h"
@@ -172,7 +173,7 @@ void TShapePainter::paintShape(const THW_Path& path, bool ownStroke)
             if (FCtx.Hooks.paintOtherShape)
                 FCtx.Hooks.paintOtherShape(FCanvas, *copy, *this);
             else
-                paintOtherOutline(*copy);
+                ::paintOtherShape(FCanvas, *copy, *this);
         } else {
             FCanvas.setStroke(path.Color(), path.Thickness() * FCtx.FPrintLineFactor, path.Dash());
             FCanvas.drawPath(copy->Data().toPainterPath(), 1.0f);
@@ -348,7 +349,7 @@ void TShapePainter::paintEllipseShape(const THW_Path& path)
     float sweep = 0.0f;
     TPointF snapOffset;
     if (path.Selected() && FCtx.FIsShapeDragging && FCtx.FSelectionCount == 1 && !FCtx.CtrlHeld &&
-        FCtx.Hooks.snapCircleTangent && FCtx.Hooks.snapCircleTangent(path, snapOffset)) {
+        FCtx.Hooks.snapCircleTangent && FCtx.Hooks.snapCircleTangent(FCanvas, path, snapOffset)) {
         st = path.StartPt() + snapOffset;
         ed = path.EndPt() + snapOffset;
     } else {
@@ -440,9 +441,4 @@ void TShapePainter::paintTextShape(THW_Path& screenCopy)
             drawHandleSquare(FCtx.View.realToScreenPt(screenCopy.StartPt() + TPointF(screenCopy.TextRadius(), 0.0f)),
                              1.0f);
     }
-}
-
-void TShapePainter::paintOtherOutline(THW_Path& screenCopy)
-{
-    FCanvas.drawPath(screenCopy.Data().toPainterPath(), getPathOpacity(screenCopy));
 }

@@ -48,8 +48,6 @@ public:
     void paintEllipseShape(const THW_Path& path);
     void paintHoleShape(const THW_Path& path);
     void paintTextShape(THW_Path& screenCopy);
-    // The plain outline of a free shape (used when no fill painter is set).
-    void paintOtherOutline(THW_Path& screenCopy);
     // Arrowhead at the end of an outline given in pixels.
     void paintPathDirection(const QPainterPath& screenOutline);
     void paintPathDirection(const TPointF& beforeLast, const TPointF& last);

@@ -68,7 +68,7 @@ TToolPreview toolPreviewOf(const TEditor& editor, TDrawToolKind tool)
     TToolPreview p;
     p.Tool = tool;
     p.Clicked = &cs.Clicked_Points;
-    p.Moving = cs.clickPoint(cs.FLastMousePos, cs.FLastShiftState.ctrl());
+    p.Moving = cs.cursorPoint();
     p.ShiftHeld = cs.FLastShiftState.shift();
     p.Options = readToolOptions(editor);
     p.State = &editor.state();

@@ -1,5 +1,7 @@
 #include "canvas/tangent_snap.h"
 
+#include "canvas/draw_helpers.h"
+#include "canvas/view_transform.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 
@@ -52,4 +54,33 @@ bool snapCircleTangent(const std::vector<THW_Path*>& shapes, const THW_Path& cir
             guides->push_back(second);
     }
     return result;
+}
+
+void paintTangentGuides(TCanvas& canvas, const TViewTransform& view, const THW_Path& circle,
+                        const TPointF& modelOffset, const std::vector<TTangentGuide>& guides)
+{
+    if (guides.empty())
+        return;
+    const TAlphaColor stroke = canvas.StrokeColor;
+    const float thickness = canvas.Thickness;
+    const TStrokeDash dash = canvas.Dash;
+    const TAlphaColor fill = canvas.FillColor;
+    const TPointF c = const_cast<THW_Path&>(circle).GetCenter() + modelOffset;
+    const double r = double(circle.Width()) / 2.0;
+    for (const TTangentGuide& g : guides) {
+        if (!g.Line)
+            continue;
+        TPointF n, foot;
+        float d = 0.0f;
+        if (!projectPointOnLine(c, *g.Line, n, d, foot))
+            continue;
+        canvas.setStroke(0xFFFF0000u, 1.5f, TStrokeDash::Dot);
+        canvas.drawLine(view.realToScreenPt(c), view.realToScreenPt(foot), 1.0f);
+        if (std::fabs(r - double(d)) <= 0.01) {
+            canvas.FillColor = 0xFFEE82EEu;
+            canvas.fillEllipse(view.markerRect(foot, 4.0f), 1.0f);
+        }
+    }
+    canvas.setStroke(stroke, thickness, dash);
+    canvas.FillColor = fill;
 }

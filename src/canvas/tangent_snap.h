@@ -6,7 +6,9 @@
 
 #include <vector>
 
+class TCanvas;
 class THW_Path;
+class TViewTransform;
 
 // A line the circle was measured against, for the guides of the paint.
 struct TTangentGuide {
@@ -20,3 +22,11 @@ struct TTangentGuide {
 // the nearest and second nearest lines.
 bool snapCircleTangent(const std::vector<THW_Path*>& shapes, const THW_Path& circle, float scale,
                        TPointF& screenOffset, TPointF& modelOffset, std::vector<TTangentGuide>* guides = nullptr);
+
+// The guides of a snapping circle, its centre moved by `modelOffset`: to each
+// guide line whose foot of that centre lies on it, a dotted red line from the
+// centre to the foot, and a violet dot at the foot when the circle touches the
+// line (radius and distance agree within 0.01 mm). The canvas's stroke and
+// fill are kept.
+void paintTangentGuides(TCanvas& canvas, const TViewTransform& view, const THW_Path& circle,
+                        const TPointF& modelOffset, const std::vector<TTangentGuide>& guides);

@@ -202,7 +202,7 @@ void paintNotchPreview(TEditor& editor, TCanvas& canvas)
     const TCanvasState& c = editor.canvas();
     if (c.Clicked_Points.empty())
         return;
-    const TPointF mouse = c.clickPoint(c.FLastMousePos, c.FLastShiftState.ctrl());
+    const TPointF mouse = c.cursorPoint();
     const TNotchGeometry g = notchGeometry(c.Clicked_Points.front(), mouse,
                                            editor.lengthOf(QStringLiteral("nbNotchDepth1")),
                                            editor.valueOf(QStringLiteral("nbNotchAngle")));

@@ -2,6 +2,9 @@
 
 #include "app/frm_hidewright.h"
 #include "app/number_box.h"
+#include "canvas/canvas_services.h"
+#include "canvas/interaction_markers.h"
+#include "model/mandala_geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
@@ -97,6 +100,11 @@ void installMandalaItems(TfrmHidewright& w)
     w.canvasServices.updateMandalaCopies = [&w](THW_Path* path) {
         TMandalaEnv env = mandalaEnvOf(w);
         updateMandalaCopies(env, path, true);
+    };
+    // The sticky point is shown in every section while the mandala mode is on.
+    w.canvasServices.mandalaStickyCopies = [&w](const TPointF& sticky) {
+        const int n = mandalaSectionCount(boxValue(w, "nbMandala_NumSections", 6.0));
+        return mandalaSectionCopies(n, boxValue(w, "nbMandala_Rotation", 0.0), w.FLastMandalaCenter, sticky);
     };
     w.updateMandalaCopiesHook = [&w](THW_Path* path, bool recalcIntersections) {
         TMandalaEnv env = mandalaEnvOf(w);
