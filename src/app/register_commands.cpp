@@ -9,7 +9,9 @@
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
+#include "generators/box_joint_command.h"
 #include "generators/jigsaw_command.h"
+#include "generators/ratio_guide_commands.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -22,6 +24,8 @@ void registerBuiltInCommands()
     registerShapeCommands();
     registerGroupCommands();
     registerJigsawCommands();
+    registerBoxJointCommands();
+    registerRatioGuideCommands();
     registerShapeTools();
     registerLayerCommands();
     registerCopyBufferCommands();
