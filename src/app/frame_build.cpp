@@ -492,7 +492,7 @@ void TfrmHidewright::buildMenus()
     QMenu* miExtraToolsMenu = menu(miTools, "miExtraToolsMenu", "Extra Tools");
     add(miExtraToolsMenu, {"actBoxJoint", "actJigSaw", "actWatchBand", "actMakeCapPattern", "actMakeDiceCup",
                            "actLetterStampSimulator", "", "actDesignHelper_GoldenRatio",
-                           "actDesignHelper_WhiteSilverRatio", "actDrawGoldenSpiral"});
+                           "actDesignHelper_WhiteSilverRatio"});
 
     QMenu* miLayer = menu(nullptr, "miLayer", "Layer");
     add(miLayer, {"actLayer_AddNewLayer", "actLayer_DeleteLayer", "actLayer_ChangeName", "",
@@ -529,7 +529,7 @@ void TfrmHidewright::buildMenus()
     add(pmForSelectedItems, {"actCopyToClipboard", "actCutToClipboard", "actDeleteSelectedShapes", "",
                              "actReversePath", "actChangeStitchingHoleShape", "actSetAsRotationCenter",
                              "actSetAsSnapPoint", "", "actCreateGroup", "actUngroup", "actConvertToPath",
-                             "actSeparateTemplateIntoShapes"});
+                             "actSeparateTemplateIntoShapes", "actDrawGoldenSpiral"});
     // Turning, scaling, alignment and drawing order of the selection.
     pmForSelectedItems->addSeparator();
     pmForSelectedItems->addMenu(miRotation);
@@ -1112,6 +1112,8 @@ void TfrmHidewright::buildSidePanels()
             {"btnOpenRepository", nullptr},       {"btnBoxjoint", "actBoxJoint"},
             {"btnJigSaw", "actJigSaw"},           {"btnWatchBand", "actWatchBand"},
             {"btnLetterStampSim", "actLetterStampSimulator"},
+            {"btnGoldenRatioGuide", "actDesignHelper_GoldenRatio"},
+            {"btnWhiteSilverRatioGuide", "actDesignHelper_WhiteSilverRatio"},
         };
         for (const B& b : buttons) {
             auto* tb = new QToolButton(pnlRightButtons);
@@ -1129,7 +1131,7 @@ void TfrmHidewright::buildSidePanels()
         }
         c->addStretch(1);
     }
-    pnlRightButtons->setFixedHeight(295);
+    pnlRightButtons->setFixedHeight(355);
     col->addWidget(pnlRightButtons);
     pnlRightBase = makePanel(pnlRight, "pnlRightBase");
     pnlRightBase->setLayout(new QVBoxLayout);

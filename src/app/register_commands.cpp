@@ -9,10 +9,12 @@
 #include "editing/shape_commands.h"
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
+#include "generators/box_joint_command.h"
 #include "generators/jigsaw_command.h"
 #include "stitching/box_stitch_commands.h"
 #include "stitching/hole_commands.h"
 #include "stitching/iron_commands.h"
+#include "generators/ratio_guide_commands.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -25,6 +27,8 @@ void registerBuiltInCommands()
     registerShapeCommands();
     registerGroupCommands();
     registerJigsawCommands();
+    registerBoxJointCommands();
+    registerRatioGuideCommands();
     registerShapeTools();
     registerLayerCommands();
     registerCopyBufferCommands();

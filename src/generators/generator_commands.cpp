@@ -2,6 +2,7 @@
 
 #include "app/frm_hidewright.h"
 #include "app/paint_box.h"
+#include "generators/frm_box_joint.h"
 #include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"
 #include "generators/frm_watch_wizard.h"
@@ -80,6 +81,8 @@ void createGeneratorDialogs(TfrmHidewright& w)
         new TfrmJigsaw(&w);
     if (!letterStampSimulatorOf(w))
         new TfrmLetterStampSimulator(&w);
+    if (!w.findChild<TfrmBoxJoint*>(QStringLiteral("frmBoxJoint"), Qt::FindDirectChildrenOnly))
+        new TfrmBoxJoint(&w);
 }
 
 TfrmWatchWizard* watchWizardOf(const TfrmHidewright& w)

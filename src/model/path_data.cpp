@@ -155,6 +155,11 @@ void TPathData::LineToRel(const TPointF& d)
     LineTo(LastPoint() + d);
 }
 
+void TPathData::MoveToRel(const TPointF& d)
+{
+    MoveTo(LastPoint() + d);
+}
+
 void TPathData::CurveTo(const TPointF& c1, const TPointF& c2, const TPointF& end)
 {
     std::vector<TPathPoint>& FPoints = pts();

@@ -53,6 +53,8 @@ public:
     void MoveTo(const TPointF& p);
     void LineTo(const TPointF& p);
     void LineToRel(const TPointF& d);
+    // A move by `d` from the last point (from (0, 0) on an empty path).
+    void MoveToRel(const TPointF& d);
     void CurveTo(const TPointF& c1, const TPointF& c2, const TPointF& end);
     void ClosePath();
     // Four cubic quarter curves inscribed in `r`, starting at the left end of the

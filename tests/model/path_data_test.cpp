@@ -248,3 +248,19 @@ TEST(PathData, TranslateMatrixBoundsAndPainterPath)
     EXPECT_THROW(p.Point(2), std::out_of_range);
     EXPECT_THROW(p.Point(-1), std::out_of_range);
 }
+
+TEST(PathData, MoveToRelStartsASubpathFromTheLastPoint)
+{
+    TPathData p;
+    p.MoveToRel(TPointF(2.0f, 3.0f));  // an empty path moves from the origin
+    p.LineToRel(TPointF(4.0f, 0.0f));
+    p.MoveToRel(TPointF(0.0f, -1.5f));
+    p.LineToRel(TPointF(-1.0f, 0.0f));
+    ASSERT_EQ(p.Count(), 4);
+    EXPECT_EQ(p.Point(0).Kind, TPathPointKind::MoveTo);
+    EXPECT_TRUE(p.Point(0).Point.exactlyEquals(TPointF(2.0f, 3.0f)));
+    EXPECT_EQ(p.Point(2).Kind, TPathPointKind::MoveTo);
+    EXPECT_TRUE(p.Point(2).Point.exactlyEquals(TPointF(6.0f, 1.5f)));
+    EXPECT_TRUE(p.Point(3).Point.exactlyEquals(TPointF(5.0f, 1.5f)));
+    EXPECT_EQ(p.GetPathString(), QStringLiteral("M2,3 L6,3 M6,1.5 L5,1.5 "));
+}
