@@ -10,6 +10,7 @@
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
 #include "generators/jigsaw_command.h"
+#include "materials/backdrop_window.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -29,4 +30,5 @@ void registerBuiltInCommands()
     registerPathConvertCommands();
     registerStitchTool();
     registerExchangeCommands();
+    registerBackdropCommands();
 }

@@ -8,6 +8,7 @@
 #include "editing/shape_commands.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
+#include "materials/backdrop_window.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -53,13 +54,6 @@ bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason)
 
 }  // namespace
 
-std::vector<TJsonValue>& TfrmHidewright::backdropRecords()
-{
-    if (!FBackdropRecords)
-        FBackdropRecords = std::make_unique<std::vector<TJsonValue>>();
-    return *FBackdropRecords;
-}
-
 void TfrmHidewright::updateLastId()
 {
     hwState().updateLastId();
@@ -84,7 +78,7 @@ bool TfrmHidewright::saveProject(QString* error)
         if (memo != doc.Memo())
             doc.setMemo(memo);
     }
-    const QByteArray bytes = projectFileBytes(doc, backdropRecords());
+    const QByteArray bytes = projectFileBytes(doc, backdropRecordsOf(*this));
     QString failure;
     if (!writeFileAtomically(FFilename, bytes, &failure)) {
         if (error)
@@ -180,7 +174,7 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     hwState().UndoHistory().clearUndoStacks();
     hwState().UndoHistory().clearRedoStacks();
     adoptProjectContent(hwState(), read.content);
-    backdropRecords() = std::move(read.content.backdrops);
+    clearBackdrops(*this);
 
     TShapeList& doc = hwState().PathList();
     if (memoProject)
@@ -201,6 +195,11 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     setProjectChanged(false);
     doc.setLastChangeTime(QDateTime());
     doc.setLastSavedTime(QDateTime());
+
+    // The backdrops come after the document: a missing image asks nothing
+    // of the document and costs only its own backdrop.
+    loadBackdropRecords(*this, read.content.backdrops, fileName);
+    repaintDrawingArea();
 
     const int duplicates = countOrDeleteDuplicates(hwState(), true);
     if (duplicates > 0) {
