@@ -9,6 +9,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/shape_painter.h"
+#include "materials/backdrop_list.h"
 #include "materials/line_palette.h"
 
 #include <QGuiApplication>
@@ -86,6 +87,93 @@ void BM_FullPaintZoomTen(benchmark::State& state)
     paintOnce(state, zoomedView());
 }
 
+// Two A4 scans at 300 dpi (2480 x 3508 pixels each) under the drawing, side
+// by side from the drawing's top-left corner.
+TBackdropList& backdrops()
+{
+    static TBackdropList list = [] {
+        TBackdropList l;
+        const TRectF box = THWState::calcBoundaryOfPaths(bench().doc->doc().shapes());
+        for (int k = 0; k < 2; ++k) {
+            QImage img(2480, 3508, QImage::Format_RGB32);
+            for (int y = 0; y < img.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    line[x] = qRgb((x * 7 + k * 50) & 0xFF, (y * 3) & 0xFF, ((x ^ y) >> 2) & 0xFF);
+            }
+            auto b = std::make_unique<TBackdrop>();
+            b->setBitmap(std::move(img));
+            b->setDPI(300.0f);
+            b->setLeftTop(TPointF(box.Left + k * b->width(), box.Top));
+            l.add(std::move(b));
+        }
+        return l;
+    }();
+    return list;
+}
+
+void paintWithBackdrops(benchmark::State& state, const TViewTransform& view)
+{
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    TPaintContext ctx = bench().context(view);
+    ctx.HasBackdrops = true;
+    ctx.Hooks.paintBackdrops = [](TCanvas& canvas, const TPaintContext& c) {
+        backdrops().paint(canvas.painter(), c.View, 0.8f, false, 0, 0.0f);
+    };
+    for (auto _ : state) {
+        QPainter p(&img);
+        paintDrawingArea(p, kW, kH, ctx);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+void BM_FullPaintFitToViewWithBackdrops(benchmark::State& state)
+{
+    paintWithBackdrops(state, bench().fitView);
+}
+
+void BM_FullPaintZoomTenWithBackdrops(benchmark::State& state)
+{
+    paintWithBackdrops(state, zoomedView());
+}
+
+// Baseline of the backdrop step alone: the same two pictures drawn into the
+// same rectangles at fit-to-view, smoothly scaled from the full 8.7-megapixel
+// pictures on every paint (no copy kept at the view's scale).
+void BM_BackdropsRescaledEveryPaint(benchmark::State& state)
+{
+    const TViewTransform& view = bench().fitView;
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.fillRect(QRect(0, 0, kW, kH), Qt::black);
+        p.setOpacity(0.8);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (const auto& b : backdrops().items()) {
+            const TPointF t = view.realToScreenPt(b->leftTop());
+            const QRectF r(t.x, t.y, double(b->width()) * view.FScale.x, double(b->height()) * view.FScale.y);
+            p.drawImage(r, b->bitmap().scaled(r.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// The backdrop step alone as the paint does it (the copy at the view's scale).
+void BM_BackdropsFromViewCopy(benchmark::State& state)
+{
+    const TViewTransform& view = bench().fitView;
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.fillRect(QRect(0, 0, kW, kH), Qt::black);
+        backdrops().paint(p, view, 0.8f, false, 0, 0.0f);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
 // The same outlines in the same order, colours and widths, from painter paths
 // prepared in pixels beforehand.
 void BM_PlainQPainterLoop(benchmark::State& state)
@@ -122,6 +210,10 @@ void BM_PlainQPainterLoop(benchmark::State& state)
 BENCHMARK(BM_FullPaintFitToView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintZoomTen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQPainterLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPaintFitToViewWithBackdrops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPaintZoomTenWithBackdrops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackdropsRescaledEveryPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackdropsFromViewCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

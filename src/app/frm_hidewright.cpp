@@ -2,6 +2,9 @@
 // first idle step, showing, the close query, the saves and frees at the end,
 // the per-user folders, the caption and the three timers.
 #include "app/frm_hidewright.h"
+
+#include "materials/backdrop_list.h"
+#include "materials/backdrop_window.h"
 #include "files/print_command.h"
 
 #include "app/expression_overlay.h"
@@ -81,6 +84,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installCopyBuffer(*this);
     installNotch(*this);
     installTrimSplit(*this);
+    installBackdrops(*this);
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     installProjectCommands();

@@ -74,6 +74,7 @@ class TDrawingAreaInput;
 
 class TJsonValue;
 struct TProjectSession;
+class TBackdropList;
 
 // How a project load ended: the file was read, it was not a project (the
 // open project stays), or it could not be read at all (the open project stays).
@@ -489,8 +490,11 @@ public:
     void updateLastId();
     // Hands the project reader to the command line.
     void installProjectFile();
-    // Backdrop records of the project, kept as read and written back.
-    std::vector<TJsonValue>& backdropRecords();
+    // The backdrops of the project, in drawing order (materials/backdrop_window.cpp).
+    TBackdropList& backdrops();
+    // Set while the backdrop boxes are filled from a backdrop: their change
+    // events then apply nothing.
+    bool FBackdropSelectionChanging = false;
     // Irons made for hole references no preset matches; kept until the window
     // ends, since shapes, snapshots and the copy buffer point at them.
     std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() { return FUnknownIrons; }
@@ -644,7 +648,7 @@ private:
     std::unique_ptr<TLinePalette> FPallets;
     std::unique_ptr<TPrickingIronPresets> FPrickingIrons;
     std::vector<std::unique_ptr<TPrickingIronGroup>> FUnknownIrons;
-    std::unique_ptr<std::vector<TJsonValue>> FBackdropRecords;
+    std::unique_ptr<TBackdropList> FBackdrops;
     TPrickingIron* FSelectedPrickingIron = nullptr;
     int FSelectedNumOfBlades = 1;
     bool FDefaultIronsCreated = false;

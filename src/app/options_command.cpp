@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QKeySequence>
 #include "materials/frm_catalog_item.h"
+#include "materials/frm_edit_pallet.h"
+#include "materials/frm_pdf_viewer.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -23,6 +25,7 @@ void TfrmHidewright::createDialogs()
 {
     // Created once, in the fixed order of the program's dialogs, and kept until
     // the window goes; the about box is made the first time it is shown.
+    createEditPalletDialog(*this);
     if (!frmOptions) {
         frmOptions = new TfrmOptions(this);
         frmOptions->setObjectName(QStringLiteral("frmOptions"));
@@ -47,6 +50,7 @@ void TfrmHidewright::createDialogs()
             connect(a, &QAction::triggered, this, [this] { runPrintCommand(*this); });
         }
     }
+    pdfViewerOf(*this);
 }
 
 void TfrmHidewright::actOpenOptionsExecute()

@@ -15,6 +15,7 @@
 #include "stitching/hole_commands.h"
 #include "stitching/iron_commands.h"
 #include "generators/ratio_guide_commands.h"
+#include "materials/backdrop_window.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -39,4 +40,5 @@ void registerBuiltInCommands()
     registerBoxStitchCommands();
     registerIronCommands();
     registerExchangeCommands();
+    registerBackdropCommands();
 }

@@ -2,6 +2,7 @@
 // used for the print preview and the printer), the view conversions and view
 // commands, the colour schemes and the show/hide commands.
 #include "app/frm_hidewright.h"
+#include "materials/backdrop_window.h"
 
 #include "app/multilang.h"
 #include "model/options.h"
@@ -145,7 +146,6 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.SnapPoints = &FSnapPoints;
     c.Pallets = FPallets.get();
     c.Options = FOptions.get();
-    c.HasBackdrops = false;  // no backdrop list yet
 
     c.View = FView;
     c.Scheme.FMandalaSectionColor = FMandalaSectionColor;
@@ -293,6 +293,7 @@ TPaintContext TfrmHidewright::makePaintContext()
         };
     if (canvasServices.showPathInfo)
         h.showPathInfo = [this](const THW_Path& p) { canvasServices.showPathInfo(const_cast<THW_Path*>(&p)); };
+    setBackdropPaint(*this, c);
     return c;
 }
 

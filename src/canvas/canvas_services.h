@@ -85,6 +85,8 @@ struct TCanvasServices {
     std::function<void(void* backdrop, bool moved)> finishBackdropDrag;
     std::function<void()> unselectBackdrops;
     std::function<void()> selectBackdropOfCombo;
+    // Undo (redo) of the chosen backdrop's placement; true when it moved.
+    std::function<bool(bool redo)> undoBackdropPlacement;
 
     // ---- repository --------------------------------------------------------------------------------
     std::function<bool(const TPointF& point, THW_Path*& stamped)> stampRepositoryPart;

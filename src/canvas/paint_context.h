@@ -22,6 +22,7 @@ class TIntersections;
 class TLinePalette;
 class TShapeList;
 class TShapePainter;
+struct TPaintContext;
 
 // Settings of the print preview dialog that the paint reads while printing.
 struct TPrintPaintSettings {
@@ -67,7 +68,8 @@ struct TPaintHooks {
     std::function<bool(const TGUID& guid, QImage& picture, double& dpi)> leatherPicture;
 
     // ---- steps of the paint, in their order --------------------------------------------
-    std::function<void(TCanvas&)> paintBackdrops;          // 3
+    // 3: the backdrops, through the paint's own view (screen, preview or sheet).
+    std::function<void(TCanvas&, const TPaintContext&)> paintBackdrops;
     std::function<TRectF(int page)> printPageRect;          // 6, page rectangle (mm)
     std::function<void(TCanvas&, int page)> drawPageCutMarks;  // 6, tiled printing
     std::function<void(TCanvas&)> drawGroupBoundaries;     // 8

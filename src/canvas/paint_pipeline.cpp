@@ -335,8 +335,8 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
     const TRectF visible = ctx.View.getVisibleRealRect(float(canvas.width()), float(canvas.height()));
 
     // 3. Backdrops, also when printing.
-    if (ctx.HasBackdrops && ctx.chkOpacity)
-        call(ctx.Hooks.paintBackdrops, canvas);
+    if (ctx.HasBackdrops && ctx.chkOpacity && ctx.Hooks.paintBackdrops)
+        ctx.Hooks.paintBackdrops(canvas, ctx);
 
     // 4. Grid.
     if (ctx.FShowGrid && !ctx.FIsPrinting)

@@ -1,6 +1,7 @@
 #include "editing/undo_commands.h"
 
 #include "canvas/busy_scope.h"
+#include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -66,10 +67,18 @@ void performRedo(TEditor& editor)
     afterRestore(editor);
 }
 
+// With the backdrop tool down: the chosen backdrop's placement (nothing
+// when none is chosen), never the document.
+static void undoBackdrop(TEditor& editor, bool redo)
+{
+    if (editor.services().undoBackdropPlacement && editor.services().undoBackdropPlacement(redo))
+        editor.state().PathList().setLastOperatedTime(QDateTime::currentDateTime());
+}
+
 void actUndoExecute(TEditor& editor)
 {
     if (backdropToolDown(editor))
-        return;
+        return undoBackdrop(editor, false);
     performUndo(editor);
     editor.state().PathList().setLastOperatedTime(QDateTime::currentDateTime());
 }
@@ -77,7 +86,7 @@ void actUndoExecute(TEditor& editor)
 void actRedoExecute(TEditor& editor)
 {
     if (backdropToolDown(editor))
-        return;
+        return undoBackdrop(editor, true);
     performRedo(editor);
     editor.state().PathList().setLastOperatedTime(QDateTime::currentDateTime());
 }

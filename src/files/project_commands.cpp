@@ -3,6 +3,7 @@
 // handlers, the built-in archives unpacked at start, and the autosave with
 // its recovery at start-up.
 #include "app/frm_hidewright.h"
+#include "materials/backdrop_window.h"
 
 #include "app/multilang.h"
 #include "model/options.h"
@@ -156,7 +157,7 @@ void TfrmHidewright::newProject()
     clearUndoStacks();
     deselectAll();
     clearDrawing();
-    backdropRecords().clear();
+    clearBackdrops(*this);
     FIsPrintAreaAvailable = false;
     FIsRotationCenterSpecified = false;
     FIsSnapPointManuallySet = false;

@@ -1,4 +1,5 @@
 #include "files/project_file.h"
+#include "materials/backdrop_list.h"
 
 #include "model/geometry.h"
 #include "model/hw_path.h"
@@ -279,10 +280,16 @@ public:
 
         addIntersectionsInDocumentOrder(doc, *FOut.intersections);
 
+        // Backdrop records are checked here, before anything of the open
+        // project goes; the window makes the backdrops of them.
         if (const TJsonValue* bds = root.find(QStringLiteral("backdrops")); bds && bds->isArray())
-            for (const TJsonValue& b : bds->items())
-                if (b.isObject() && b.contains(QStringLiteral("fullpath")))
-                    FOut.backdrops.push_back(b);
+            for (size_t i = 0; i < bds->items().size(); ++i) {
+                const TJsonValue& b = bds->items()[i];
+                if (!b.isObject() || !b.contains(QStringLiteral("fullpath")))
+                    continue;
+                inRecord(recordName("backdrops", qsizetype(i)), nullptr, [&] { checkBackdropRecord(b); });
+                FOut.backdrops.push_back(b);
+            }
 
         readPrintPages(root, doc);
         doc.countNumOfAlwaysShowStitchSimulator();

@@ -71,7 +71,8 @@ struct TProjectReadEnv {
 struct TProjectContent {
     std::unique_ptr<TShapeList> doc;
     std::unique_ptr<TIntersections> intersections = std::make_unique<TIntersections>();
-    // Backdrop records as read (each with "fullpath"), written back unchanged.
+    // Backdrop records as read (each with "fullpath" and the members a
+    // backdrop needs); the window makes its backdrops of them.
     std::vector<TJsonValue> backdrops;
     // The shape-ID counter after the load: the largest ID or group ID read,
     // raised by every renumbered shape.

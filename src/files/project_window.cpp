@@ -9,6 +9,7 @@
 #include "files/autosave.h"
 #include "files/project_file.h"
 #include "stitching/hole_chains.h"
+#include "materials/backdrop_window.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -54,13 +55,6 @@ bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason)
 
 }  // namespace
 
-std::vector<TJsonValue>& TfrmHidewright::backdropRecords()
-{
-    if (!FBackdropRecords)
-        FBackdropRecords = std::make_unique<std::vector<TJsonValue>>();
-    return *FBackdropRecords;
-}
-
 void TfrmHidewright::updateLastId()
 {
     hwState().updateLastId();
@@ -85,7 +79,7 @@ bool TfrmHidewright::saveProject(QString* error)
         if (memo != doc.Memo())
             doc.setMemo(memo);
     }
-    const QByteArray bytes = projectFileBytes(doc, backdropRecords());
+    const QByteArray bytes = projectFileBytes(doc, backdropRecordsOf(*this));
     QString failure;
     if (!writeFileAtomically(FFilename, bytes, &failure)) {
         if (error)
@@ -182,7 +176,7 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     hwState().UndoHistory().clearUndoStacks();
     hwState().UndoHistory().clearRedoStacks();
     adoptProjectContent(hwState(), read.content);
-    backdropRecords() = std::move(read.content.backdrops);
+    clearBackdrops(*this);
 
     TShapeList& doc = hwState().PathList();
     if (memoProject)
@@ -203,6 +197,11 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
     setProjectChanged(false);
     doc.setLastChangeTime(QDateTime());
     doc.setLastSavedTime(QDateTime());
+
+    // The backdrops come after the document: a missing image asks nothing
+    // of the document and costs only its own backdrop.
+    loadBackdropRecords(*this, read.content.backdrops, fileName);
+    repaintDrawingArea();
 
     const int duplicates = countOrDeleteDuplicates(hwState(), true);
     if (duplicates > 0) {

@@ -32,6 +32,9 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
         return fail(error, QStringLiteral("the picture data cannot be read"));
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // The pixel caps above bound the picture; Qt's own default limit (128 MB)
+    // would refuse a 600-dpi A4 scan that they allow.
+    QImageReader::setAllocationLimit(1024);
     if (!reader.canRead())
         return fail(error, QStringLiteral("the data is not a picture of a known format"));
     // The size comes from the header alone: nothing is decoded before it passes.

@@ -555,7 +555,7 @@ TEST_F(PaintTest, StepsRunInOrderAndAFailingPainterEndsThePaintQuietly)
     std::vector<std::string> calls;
     auto rec = [&](const char* name) { return [&calls, name](TCanvas&) { calls.push_back(name); }; };
     ctx.HasBackdrops = true;
-    ctx.Hooks.paintBackdrops = rec("backdrops");
+    ctx.Hooks.paintBackdrops = [&calls](TCanvas&, const TPaintContext&) { calls.push_back("backdrops"); };
     ctx.Hooks.drawGroupBoundaries = rec("groups");
     ctx.Hooks.paintCursorPoint = rec("cursor");
     ctx.Hooks.paintClickedPoints = rec("clicked");

@@ -6,6 +6,7 @@
 #include "app/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
+#include "materials/backdrop_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
@@ -377,7 +378,7 @@ TEST_F(ProjectCommandsTest, TickSavesAfterThreeQuietSecondsIntoTheAutosaveFile)
     EXPECT_TRUE(w->FFilename.isEmpty());
     EXPECT_TRUE(doc().IsChanged());
     EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("autosave")));
-    EXPECT_EQ(fileBytes(autosave), projectFileBytes(doc(), w->backdropRecords()));
+    EXPECT_EQ(fileBytes(autosave), projectFileBytes(doc(), backdropRecordsOf(*w)));
     // Nothing new: no second write.
     QFile::remove(autosave);
     advance(10);

@@ -289,7 +289,7 @@ TEST(ProjectWriter, ReopenedFileSavesToTheSameBytes)
     TPrickingIron iron;
     iron.setPitch(3.85f);
     std::unique_ptr<THWState> s = sampleState(&iron);
-    const std::vector<TJsonValue> backdrops{parseJson(QByteArray(R"({"fullpath":"D:\/img\/a.png","zipbmp":"QUJD"})"))};
+    const std::vector<TJsonValue> backdrops{parseJson(QByteArray(R"({"fullpath":"D:\/img\/a.png","topleft":[1.5,-2.0],"angle":"30.0","rotc":[0.0,0.0],"dpi":"300.0","w":"10.0","h":"20.0","zipbmp":"QUJD"})"))};
     const QByteArray first = projectFileBytes(s->PathList(), backdrops);
     EXPECT_TRUE(isOneAsciiLine(first));
 
@@ -333,7 +333,8 @@ TEST(ProjectWriter, EscapesAsTheFileFormatWants)
     EXPECT_TRUE(out.contains(R"({"id":1,"chk":"0","nam":"Hidden","indp":"-1"})"));
     EXPECT_TRUE(out.contains(R"("target":false,"scalepos":4})"));
     // The backdrop record goes back as it came.
-    EXPECT_TRUE(out.contains(R"("backdrops":[{"fullpath":"C:\\scans\\wallet.png","left":"10.0","top":"20.0","dpi":"300.0"}])"));
+    EXPECT_TRUE(out.contains(
+        R"("backdrops":[{"fullpath":"C:\\scans\\wallet.png","topleft":[10.0,20.0],"angle":"0.0","rotc":[0.0,0.0],"dpi":"300.0","w":"25.4","h":"50.8"}])"));
 }
 
 TEST(ProjectWriter, KeyOrderSeenByAnIndependentReader)

@@ -5,6 +5,8 @@
 #include "app/frm_hidewright.h"
 #include "app/prompts.h"
 #include "files/project_file.h"
+#include "materials/backdrop_list.h"
+#include "materials/backdrop_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
@@ -55,7 +57,7 @@ struct TProjectFacts {
     {
         TProjectFacts f;
         const TShapeList& doc = w.hwState().PathList();
-        f.content = projectFileBytes(doc, w.backdropRecords());
+        f.content = projectFileBytes(doc, backdropRecordsOf(w));
         f.shapes = std::vector<const THW_Path*>(doc.shapes().begin(), doc.shapes().end());
         f.intersections = w.hwState().Intersections().Count();
         f.fileName = w.FFilename;
@@ -218,10 +220,14 @@ TEST_F(ProjectWindowTest, SaveAsAsksForTheNameAndCancelChangesNothing)
 TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
 {
     // An open project with a history, a changed mark, a memo and a backdrop.
+    // The record names a Windows path; the image lies beside the project.
+    QImage wallet(30, 60, QImage::Format_RGB32);
+    wallet.fill(Qt::darkRed);
+    ASSERT_TRUE(wallet.save(path(QStringLiteral("wallet.png"))));
     ASSERT_TRUE(w->loadProject(putFixture(QStringLiteral("full.hwc"))));
     addLine(TPointF(-5.0f, 3.0f), TPointF(25.0f, 3.0f));
     w->memoProject->setPlainText(QStringLiteral("typed, not saved"));
-    ASSERT_EQ(w->backdropRecords().size(), 1u);
+    ASSERT_EQ(w->backdrops().count(), 1);
     const TProjectFacts before = TProjectFacts::of(*w);
     ASSERT_TRUE(before.changed);
     ASSERT_EQ(before.undo, 2);
