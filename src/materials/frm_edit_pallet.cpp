@@ -99,13 +99,13 @@ void TColorPicker::mouseMoveEvent(QMouseEvent* e)
         pickAt(int(e->position().y()));
 }
 
-TColorQuad::TColorQuad(QWidget* parent) : QWidget(parent)
+TPalletColorQuad::TPalletColorQuad(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ColorQuad1"));
     setFixedSize(160, 160);
 }
 
-void TColorQuad::setColor(TAlphaColor c)
+void TPalletColorQuad::setColor(TAlphaColor c)
 {
     FColor = c;
     const QColor q = qColor(c);
@@ -116,7 +116,7 @@ void TColorQuad::setColor(TAlphaColor c)
     update();
 }
 
-void TColorQuad::setHue(float hue)
+void TPalletColorQuad::setHue(float hue)
 {
     FHue = hue;
     FColor = fromQColor(QColor::fromHsvF(FHue, FSat, FVal));
@@ -124,7 +124,7 @@ void TColorQuad::setHue(float hue)
     emit colorChanged(FColor);
 }
 
-void TColorQuad::paintEvent(QPaintEvent*)
+void TPalletColorQuad::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     QLinearGradient across(0, 0, width(), 0);
@@ -140,7 +140,7 @@ void TColorQuad::paintEvent(QPaintEvent*)
     p.drawEllipse(at, 4, 4);
 }
 
-void TColorQuad::pickAt(const QPoint& pt)
+void TPalletColorQuad::pickAt(const QPoint& pt)
 {
     FSat = std::clamp(float(pt.x()) / float(std::max(1, width() - 1)), 0.0f, 1.0f);
     FVal = 1.0f - std::clamp(float(pt.y()) / float(std::max(1, height() - 1)), 0.0f, 1.0f);
@@ -149,30 +149,30 @@ void TColorQuad::pickAt(const QPoint& pt)
     emit colorChanged(FColor);
 }
 
-void TColorQuad::mousePressEvent(QMouseEvent* e)
+void TPalletColorQuad::mousePressEvent(QMouseEvent* e)
 {
     pickAt(e->position().toPoint());
 }
 
-void TColorQuad::mouseMoveEvent(QMouseEvent* e)
+void TPalletColorQuad::mouseMoveEvent(QMouseEvent* e)
 {
     if (e->buttons() & Qt::LeftButton)
         pickAt(e->position().toPoint());
 }
 
-TColorBox::TColorBox(QWidget* parent) : QWidget(parent)
+TPalletColorBox::TPalletColorBox(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ColorBox1"));
     setFixedSize(48, 32);
 }
 
-void TColorBox::setColor(TAlphaColor c)
+void TPalletColorBox::setColor(TAlphaColor c)
 {
     FColor = c;
     update();
 }
 
-void TColorBox::paintEvent(QPaintEvent*)
+void TPalletColorBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), qColor(FColor));
@@ -207,12 +207,12 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
 
     grid->addWidget(label("lblEP_Color", "Color:"), 1, 0);
     auto* colours = new QHBoxLayout();
-    ColorQuad1 = new TColorQuad(this);
+    ColorQuad1 = new TPalletColorQuad(this);
     ColorPicker1 = new TColorPicker(this);
     colours->addWidget(ColorQuad1);
     colours->addWidget(ColorPicker1);
     auto* values = new QVBoxLayout();
-    ColorBox1 = new TColorBox(this);
+    ColorBox1 = new TPalletColorBox(this);
     values->addWidget(ColorBox1);
     nbPaletteR = numberBox("nbPaletteR", 0, 255, 0);
     nbPaletteG = numberBox("nbPaletteG", 0, 255, 0);
@@ -275,7 +275,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
 
     // The strip carries the square along; the square is the colour chosen.
     connect(ColorPicker1, &TColorPicker::hueChanged, this, [this](float hue) { ColorQuad1->setHue(hue); });
-    connect(ColorQuad1, &TColorQuad::colorChanged, this, [this](TAlphaColor c) {
+    connect(ColorQuad1, &TPalletColorQuad::colorChanged, this, [this](TAlphaColor c) {
         ColorBox1->setColor(c);
         updatePallet(true);
     });

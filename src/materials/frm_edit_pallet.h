@@ -41,10 +41,10 @@ private:
 };
 
 // The colour square: saturation across, value down, for the strip's hue.
-class TColorQuad : public QWidget {
+class TPalletColorQuad : public QWidget {
     Q_OBJECT
 public:
-    explicit TColorQuad(QWidget* parent = nullptr);
+    explicit TPalletColorQuad(QWidget* parent = nullptr);
     TAlphaColor color() const { return FColor; }
     void setColor(TAlphaColor c);
     void setHue(float hue);
@@ -61,10 +61,10 @@ private:
 };
 
 // The colour box: shows the colour that is stored.
-class TColorBox : public QWidget {
+class TPalletColorBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TColorBox(QWidget* parent = nullptr);
+    explicit TPalletColorBox(QWidget* parent = nullptr);
     TAlphaColor color() const { return FColor; }
     void setColor(TAlphaColor c);
 protected:
@@ -100,9 +100,9 @@ public:
     static std::function<int(TfrmEditPallet&)>& modalRunner();
 
     QComboBox* cmbLineTypeNum = nullptr;
-    TColorQuad* ColorQuad1 = nullptr;
+    TPalletColorQuad* ColorQuad1 = nullptr;
     TColorPicker* ColorPicker1 = nullptr;
-    TColorBox* ColorBox1 = nullptr;
+    TPalletColorBox* ColorBox1 = nullptr;
     TNumberBox* nbPaletteR = nullptr;
     TNumberBox* nbPaletteG = nullptr;
     TNumberBox* nbPaletteB = nullptr;
