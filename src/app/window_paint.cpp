@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "app/paint_box.h"
 #include "editing/notch.h"
+#include "editing/offset_boundary.h"
 #include "canvas/edge_dragging_window.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
@@ -210,6 +211,11 @@ TPaintContext TfrmHidewright::makePaintContext()
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
+    h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(*this, canvas); };
+    h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {
+        drawBezierOffsetSupport(canvas, view, path, distance);
+    };
+    c.OffsetDistance = float(lengthOf(QStringLiteral("nbOffsetDist1")));
     h.dragPathEnd = edgeDragPaintHook(*this);
     h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
