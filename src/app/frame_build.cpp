@@ -681,13 +681,13 @@ void TfrmHidewright::buildTopTabs()
         QWidget* p = addBarPage(tabConTop, "tabTop_Mentori", "Corner");
         TRow r(p);
         r.label("lblMentoriRadius", "Radius:");
-        r.number("nbR", 5, 0, 100000, 2, "mm");
+        r.number("nbR", 5, 0, 1000, 2, "mm")->setVertIncrement(0.5);
     }
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Offset", "Offset");
         TRow r(p);
         r.label("lblOffsetWidth", "Offset:");
-        r.number("nbOffsetDist1", 3, -100000, 100000, 2, "mm");
+        r.number("nbOffsetDist1", 3, 0, 1000, 2, "mm")->setVertIncrement(0.1);
         r.button("btnDrawOuterOffsetEdge", "Outer offset edge");
     }
     {

@@ -26,6 +26,8 @@
 #include "canvas/drawing_area_input.h"
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"
+#include "editing/corner_rounding.h"
+#include "editing/offset_boundary.h"
 #include "editing/trim_split.h"
 #include "files/autosave.h"
 #include "materials/leather_catalog.h"
@@ -42,6 +44,7 @@
 #include "app/window_tool_services.h"
 #include "stitching/pricking_iron_presets.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -85,6 +88,11 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installNotch(*this);
     installTrimSplit(*this);
     installBackdrops(*this);
+    installCornerRounding(*this);
+    installOffsetTool(*this);
+    // The offset tab's button draws the boundary as the action does.
+    if (auto* boundary = findChild<QAbstractButton*>(QStringLiteral("btnDrawOuterOffsetEdge")))
+        connect(boundary, &QAbstractButton::clicked, this, [this] { runCommand(QStringLiteral("actDrawBoundary"), *this); });
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
     installProjectCommands();

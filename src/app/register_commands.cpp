@@ -3,7 +3,9 @@
 #include "canvas/shape_tools.h"
 #include "canvas/tool_services.h"
 #include "editing/copy_buffer.h"
+#include "editing/corner_rounding.h"
 #include "editing/group_commands.h"
+#include "editing/offset_boundary.h"
 #include "editing/layers.h"
 #include "editing/path_convert_commands.h"
 #include "editing/shape_commands.h"
@@ -41,4 +43,6 @@ void registerBuiltInCommands()
     registerIronCommands();
     registerExchangeCommands();
     registerBackdropCommands();
+    registerCornerCommands();
+    registerOffsetCommands();
 }

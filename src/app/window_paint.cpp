@@ -9,6 +9,7 @@
 #include "app/paint_box.h"
 #include "editing/notch.h"
 #include "app/window_edge_dragging.h"
+#include "editing/offset_boundary.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"
@@ -219,6 +220,11 @@ TPaintContext TfrmHidewright::makePaintContext()
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
+    h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(*this, canvas); };
+    h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {
+        drawBezierOffsetSupport(canvas, view, path, distance);
+    };
+    c.OffsetDistance = float(lengthOf(QStringLiteral("nbOffsetDist1")));
     h.dragPathEnd = edgeDragPaintHook(*this);
     h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
     h.drawStitchSimulation = [this](TCanvas& canvas) { paintStitchSimulation(*this, canvas); };

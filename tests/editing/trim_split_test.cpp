@@ -14,6 +14,7 @@
 #include "model/json.h"
 #include "model/shape_list.h"
 #include "support/test_editor.h"
+#include "sweep_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,6 @@
 #include <random>
 
 namespace {
-
-// Points from plain numbers (integers would not choose between float and double).
-struct P2 {
-    double x = 0, y = 0;
-    operator TPointF() const { return TPointF(x, y); }
-};
-inline TPointF Pt(double x, double y)
-{
-    return TPointF(x, y);
-}
 
 
 constexpr TAlphaColor kBlue = 0xFF0000FFu;
@@ -77,14 +68,7 @@ struct TrimDoc {
         p->drawArcPath(c, Pt(r, r), from, to, sweep);
         return add(std::move(p));
     }
-    std::vector<THW_Path*> ofKind(const char* kind)
-    {
-        std::vector<THW_Path*> out;
-        for (THW_Path* p : doc().shapes())
-            if (p->ShapeType() == QLatin1String(kind))
-                out.push_back(p);
-        return out;
-    }
+    std::vector<THW_Path*> ofKind(const char* kind) { return shapesOfKind(doc(), kind); }
 };
 
 TEST(TrimLine, TheClickedPieceBetweenTheNeighbouringCutsGoes)
@@ -132,8 +116,9 @@ TEST(TrimLine, TheClickedPieceBetweenTheNeighbouringCutsGoes)
             EXPECT_EQ(p->GroupID(), 0);
             EXPECT_EQ(p->LayerID(), d.e.state().FActiveLayer);
             // The rest meets its crossing again.
-            if (!r.crossings.empty() && r.crossings.front() > 0.1f)
+            if (!r.crossings.empty() && r.crossings.front() > 0.1f) {
                 EXPECT_FALSE(d.e.state().getIntersectionsOfPath(p).empty());
+            }
         }
         EXPECT_EQ(got, r.rests);
     }
@@ -421,21 +406,13 @@ TEST(TrimMandala, ATrimReplacesTheWholeSetInOneUndoStep)
     }
 }
 
-// Every shape finite, no line of zero length, every record surviving its JSON round trip.
-void expectSoundDocument(const TShapeList& doc)
+// Every shape of the document sound.
+void expectSoundDocument(const TShapeList& doc, int step)
 {
     for (const THW_Path* p : doc.shapes()) {
-        for (const TPointF& q : {p->StartPt(), p->EndPt(), p->BezierCp1(), p->BezierCp2()}) {
-            ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << p->ShapeType().toStdString();
-        }
-        ASSERT_TRUE(std::isfinite(p->SweepAngle()));
-        for (const TPathPoint& q : p->Data().Points())
-            ASSERT_TRUE(std::isfinite(q.Point.x) && std::isfinite(q.Point.y));
-        if (p->ShapeType() == QLatin1String("LINE"))
-            ASSERT_GT(calcDistance(p->StartPt(), p->EndPt()), 0.0f);
-        THW_Path back(0, 0, 1, TStrokeDash::Solid, 0);
-        back.loadJson(p->toJson(), nullptr);
-        ASSERT_TRUE(back.sameFieldsAs(*p, false)) << p->ShapeType().toStdString();
+        expectSoundShape(*p, step);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 
@@ -481,11 +458,11 @@ TEST(TrimSweep, AThousandRandomTrimsLeaveASoundDocument)
         trimAtClickedPoint(d.e, p);
         ++trims;
         if (trims % 50 == 0)
-            expectSoundDocument(d.doc());
+            expectSoundDocument(d.doc(), trims);
         if (HasFatalFailure())
             return;
     }
-    expectSoundDocument(d.doc());
+    expectSoundDocument(d.doc(), trims);
 }
 
 } // namespace

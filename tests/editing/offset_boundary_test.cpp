@@ -1,0 +1,391 @@
+// The offset tool and the boundary frame on an editor without a window: the
+// side of the mouse, circles out and in, arcs and ellipses that would vanish,
+// the current line type, the end snap, a preview that only draws, mandala
+// items, the boundary's margin and line type, and a seeded sweep.
+#include "editing/offset_boundary.h"
+
+#include "app/prompts.h"
+#include "canvas/draw_helpers.h"
+#include "materials/line_palette.h"
+#include "model/draw_pallet.h"
+#include "model/geometry.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "support/test_editor.h"
+#include "sweep_support.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+
+constexpr TAlphaColor kRed = 0xFFFF0000u;
+constexpr TAlphaColor kBlue = 0xFF0000FFu;
+
+struct OffsetDoc {
+    TTestEditor e;
+
+    explicit OffsetDoc(double d = 3)
+    {
+        e.Values.insert(QStringLiteral("nbOffsetDist1"), d);
+        e.canvas().View.FScale = Pt(10.0f, 10.0f);
+        e.canvas().View.FOffset = Pt(0.0f, 0.0f);
+        e.canvas().FIsOffsetMode = true;
+        e.state().FCurrentColor = kRed;
+        e.state().FCurrentThickness = 0.8f;
+        e.state().FCurrentDash = TStrokeDash::DashDot;
+        TPrompts::clearScript();
+    }
+    TShapeList& doc() { return e.state().PathList(); }
+    THW_Path* add(std::unique_ptr<THW_Path> p, bool selected = true, int layer = 0)
+    {
+        p->setSelected(selected);
+        p->setColor(kBlue);
+        THW_Path* raw = p.get();
+        if (!doc().isLayer(layer))
+            doc().addLayer(layer, QStringLiteral("L"), true);
+        doc().add(std::move(p), layer);
+        return raw;
+    }
+    THW_Path* line(float x1, float y1, float x2, float y2, bool selected = true, int layer = 0)
+    {
+        auto p = e.state().createPath(0);
+        p->drawLinePath(Pt(x1, y1), Pt(x2, y2));
+        return add(std::move(p), selected, layer);
+    }
+    THW_Path* circle(TPointF c, float w, float h)
+    {
+        auto p = e.state().createPath(0);
+        p->drawEllipsePath(c, w, h);
+        return add(std::move(p));
+    }
+    THW_Path* arc(TPointF c, float r, TPointF from, TPointF to, float sweep, bool selected = true)
+    {
+        auto p = e.state().createPath(0);
+        p->drawArcPath(c, Pt(r, r), from, to, sweep);
+        return add(std::move(p), selected);
+    }
+    // The mouse over model point m (the preview and the commit read it in pixels).
+    void mouseAt(TPointF m) { e.canvas().FLastMousePos = e.canvas().View.realToScreenPt(m); }
+    void settle()
+    {
+        rebuildIntersections(doc(), e.state().Intersections());
+        e.UndoPushes = 0;
+    }
+};
+
+TEST(OffsetSide, TheMouseSideWithLevelCountingAsBelow)
+{
+    struct Row {
+        P2 a, b, m, expected;
+    };
+    const Row rows[] = {
+        {{0, 0}, {10, 0}, {5, 4}, {5, 3}},     // below (larger y)
+        {{0, 0}, {10, 0}, {5, 0}, {5, 3}},     // level counts as below
+        {{0, 0}, {10, 0}, {5, -4}, {5, -3}},
+        {{0, 0}, {0, 10}, {-1, 5}, {-3, 5}},   // vertical: left
+        {{0, 0}, {0, 10}, {0, 5}, {3, 5}},     // level counts as right
+        {{0, 0}, {10, 10}, {0, 10}, {5 - 3 / std::sqrt(2.0f), 5 + 3 / std::sqrt(2.0f)}},
+        {{0, 0}, {10, 10}, {10, 0}, {5 + 3 / std::sqrt(2.0f), 5 - 3 / std::sqrt(2.0f)}},
+    };
+    for (const Row& r : rows) {
+        const TPointF mid((r.a.x + r.b.x) / 2, (r.a.y + r.b.y) / 2);
+        const TPointF got = offsetPointFromSegment(mid, r.a, r.b, r.m, 3);
+        EXPECT_NEAR(got.x, r.expected.x, 1e-4);
+        EXPECT_NEAR(got.y, r.expected.y, 1e-4);
+    }
+}
+
+TEST(OffsetCommit, ALineCopyInTheCurrentLineTypeAsOneStep)
+{
+    OffsetDoc d(3);
+    THW_Path* src = d.line(0, 0, 10, 0);
+    d.settle();
+    d.mouseAt(Pt(5, 7));
+    ASSERT_EQ(offsetSelectedShapes(d.e), 1);
+    EXPECT_EQ(d.e.UndoPushes, 1);
+    ASSERT_EQ(d.doc().Count(), 2);
+    const THW_Path* copy = d.doc()[1];
+    EXPECT_EQ(copy->StartPt(), Pt(0, 3));
+    EXPECT_EQ(copy->EndPt(), Pt(10, 3));
+    EXPECT_EQ(copy->Color(), kRed);
+    EXPECT_EQ(copy->Thickness(), 0.8f);
+    EXPECT_EQ(copy->Dash(), TStrokeDash::DashDot);
+    EXPECT_EQ(copy->PalletIndex(), d.e.getSelectedPalletIndex());
+    EXPECT_NE(copy->ID(), src->ID());
+    EXPECT_GT(copy->ID(), 0);
+    // The source stays as it was; the selection is cleared.
+    EXPECT_EQ(src->StartPt(), Pt(0, 0));
+    EXPECT_EQ(src->Color(), kBlue);
+    EXPECT_FALSE(src->Selected());
+}
+
+TEST(OffsetCommit, CirclesGrowOrShrinkByTwiceTheDistance)
+{
+    struct Row {
+        P2 m;
+        float width;
+        const char* label;
+    };
+    for (const Row& r : {Row{{15, 0}, 26, "Radius: 15"}, Row{{3, 0}, 14, "Radius: 3"}}) {
+        OffsetDoc d(3);
+        d.e.Translations.insert(QStringLiteral("radius"), QStringLiteral("Radius: "));
+        d.circle(Pt(0, 0), 20, 20);
+        d.settle();
+        d.mouseAt(r.m);
+        ASSERT_EQ(offsetSelectedShapes(d.e), 1);
+        const THW_Path* copy = d.doc()[1];
+        EXPECT_EQ(copy->ShapeType(), QStringLiteral("ELLIPSE"));
+        EXPECT_EQ(copy->Width(), r.width);
+        EXPECT_EQ(copy->Height(), r.width);
+        EXPECT_EQ(d.e.textOf(QStringLiteral("lblLength")), QString::fromLatin1(r.label));
+    }
+}
+
+TEST(OffsetCommit, InwardsBeyondTheSizeMakesNothingAndNoStep)
+{
+    struct Row {
+        const char* name;
+        double d;
+    };
+    // An arc of radius 3 offset inwards by 3; an ellipse 20 x 6 offset inwards by 3.
+    for (const Row& r : {Row{"arc by its radius", 3}, Row{"arc beyond", 5}}) {
+        SCOPED_TRACE(r.name);
+        OffsetDoc d(r.d);
+        d.arc(Pt(0, 0), 3, Pt(3, 0), Pt(0, 3), 90);
+        d.settle();
+        d.mouseAt(Pt(0.5f, 0.5f));
+        EXPECT_EQ(offsetSelectedShapes(d.e), 0);
+        EXPECT_EQ(d.doc().Count(), 1);
+        EXPECT_EQ(d.e.UndoPushes, 0);
+    }
+    OffsetDoc e(3);
+    e.circle(Pt(0, 0), 20, 6);
+    e.settle();
+    e.mouseAt(Pt(1, 0));
+    EXPECT_EQ(offsetSelectedShapes(e.e), 0);
+    EXPECT_EQ(e.doc().Count(), 1);
+    EXPECT_EQ(e.e.UndoPushes, 0);
+}
+
+TEST(OffsetCommit, AnArcGoesOutWhenTheMouseIsBeyondIt)
+{
+    for (const auto& [m, radius] : {std::pair<P2, float>{{9, 9}, 13}, std::pair<P2, float>{{2, 2}, 7}}) {
+        OffsetDoc d(3);
+        d.arc(Pt(0, 0), 10, Pt(10, 0), Pt(0, 10), 90);
+        d.settle();
+        d.mouseAt(m);
+        ASSERT_EQ(offsetSelectedShapes(d.e), 1);
+        const THW_Path* copy = d.doc()[1];
+        EXPECT_EQ(copy->Width(), radius);
+        EXPECT_NEAR(copy->StartPt().x, radius, 1e-4);
+        EXPECT_NEAR(copy->EndPt().y, radius, 1e-4);
+    }
+}
+
+TEST(OffsetCommit, ACurveCopyLiesOnTheMouseSide)
+{
+    OffsetDoc d(2);
+    auto p = d.e.state().createPath(0);
+    p->drawBezierPath(Pt(0, 0), Pt(10, -10), Pt(20, -10), Pt(30, 0));
+    d.add(std::move(p));
+    d.settle();
+    d.mouseAt(Pt(15, -20));
+    ASSERT_EQ(offsetSelectedShapes(d.e), 1);
+    const THW_Path* copy = d.doc()[1];
+    EXPECT_EQ(copy->ShapeType(), QStringLiteral("BEZIER"));
+    // Above the curve, 2 mm from its ends.
+    EXPECT_LT(copy->StartPt().y, 0);
+    EXPECT_NEAR(calcDistance(copy->StartPt(), Pt(0, 0)), 2, 1e-3);
+    EXPECT_NEAR(calcDistance(copy->EndPt(), Pt(30, 0)), 2, 1e-3);
+}
+
+TEST(OffsetSnap, ArcEndsCloseToALineEndJoinIt)
+{
+    struct Row {
+        float gap;
+        bool snapped;
+    };
+    for (const Row& r : {Row{0.05f, true}, Row{0.0f, false}, Row{0.1f, false}, Row{0.3f, false}}) {
+        SCOPED_TRACE(r.gap);
+        OffsetDoc d;
+        THW_Path* a = d.arc(Pt(0, 0), 10, Pt(10, 0), Pt(0, 10), 90, false);
+        d.line(10 + r.gap, 0, 30, 0, false);
+        d.settle();
+        const int moved = snapNearEndPoints(d.e.state());
+        EXPECT_EQ(moved, r.snapped ? 1 : 0);
+        EXPECT_EQ(a->StartPt(), r.snapped ? Pt(10 + r.gap, 0) : Pt(10, 0));
+    }
+}
+
+TEST(OffsetPreview, OnlyDraws)
+{
+    OffsetDoc d(3);
+    d.line(0, 0, 10, 0);
+    d.arc(Pt(0, 20), 10, Pt(10, 20), Pt(0, 30), 90);
+    auto b = d.e.state().createPath(0);
+    b->drawBezierPath(Pt(20, 0), Pt(25, -5), Pt(30, -5), Pt(35, 0));
+    d.add(std::move(b));
+    // An arc end 0.05 mm from a line end: the commit would snap it, the preview must not.
+    d.line(10.05f, 20, 30, 20, false);
+    d.settle();
+    std::vector<std::unique_ptr<THW_Path>> before;
+    for (THW_Path* p : d.doc().shapes())
+        before.push_back(p->createCopy());
+    d.mouseAt(Pt(5, 5));
+    QImage img(400, 400, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        TCanvas canvas(painter, img.width(), img.height());
+        paintOffsetPreview(d.e, canvas);
+    }
+    // Something was drawn where the line's copy runs (y = 3 mm: 30 px).
+    int drawn = 0;
+    for (int x = 0; x < 100; ++x)
+        drawn += img.pixel(x, 30) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 50);
+    EXPECT_EQ(d.e.Repaints, 0);
+    EXPECT_EQ(d.e.UndoPushes, 0);
+    ASSERT_EQ(d.doc().Count(), int(before.size()));
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(d.doc()[int(i)]->sameFieldsAs(*before[i], false)) << i;
+}
+
+TEST(OffsetCommit, InMandalaModeCopiesBecomeItems)
+{
+    OffsetDoc d(3);
+    d.e.Values.insert(QStringLiteral("nbMandala_NumSections"), 4);
+    d.e.canvas().FIsMandalaMode = true;
+    d.e.canvas().FLastMandalaCenter = Pt(0, 0);
+    d.line(10, 0, 30, 0);
+    d.settle();
+    d.mouseAt(Pt(20, 5));
+    ASSERT_EQ(offsetSelectedShapes(d.e), 1);
+    EXPECT_EQ(d.e.UndoPushes, 1);
+    int items = 0;
+    int mandalaId = -1;
+    for (THW_Path* p : d.doc().shapes())
+        if (p->MandalaID() > 0) {
+            ++items;
+            EXPECT_TRUE(mandalaId < 0 || mandalaId == p->MandalaID());
+            mandalaId = p->MandalaID();
+            EXPECT_EQ(p->Color(), kRed);
+        }
+    EXPECT_EQ(items, 4);
+}
+
+TEST(Boundary, FramesTheSelectionOrEverythingAtTheMargin)
+{
+    struct Row {
+        const char* name;
+        const char* margin;
+        bool selectOne;
+        TRectF frame;
+    };
+    const Row rows[] = {
+        {"every shape, all layers", "2", false, {-2, -2, 32, 22}},
+        {"the selection", "1.5", true, {-1.5f, -1.5f, 11.5f, 1.5f}},
+        {"not a number", "abc", false, {0, 0, 30, 20}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        OffsetDoc d;
+        d.line(0, 0, 10, 0, r.selectOne);
+        d.line(30, 20, 20, 10, false, 1);  // on another layer
+        d.settle();
+        TPrompts::queueText(QString::fromLatin1(r.margin));
+        btnDrawOuterOffsetEdgeClick(d.e);
+        EXPECT_EQ(d.e.UndoPushes, 1);
+        ASSERT_EQ(d.doc().Count(), 6);
+        const TDrawPallet* entry = d.e.palette().at(37);
+        ASSERT_NE(entry, nullptr);
+        const TPointF corners[] = {{r.frame.Left, r.frame.Top}, {r.frame.Right, r.frame.Top},
+                                   {r.frame.Right, r.frame.Bottom}, {r.frame.Left, r.frame.Bottom}};
+        for (int i = 0; i < 4; ++i) {
+            const THW_Path* side = d.doc()[2 + i];
+            EXPECT_NEAR(side->StartPt().x, corners[i].x, 1e-4);
+            EXPECT_NEAR(side->StartPt().y, corners[i].y, 1e-4);
+            EXPECT_NEAR(side->EndPt().x, corners[(i + 1) % 4].x, 1e-4);
+            EXPECT_NEAR(side->EndPt().y, corners[(i + 1) % 4].y, 1e-4);
+            EXPECT_EQ(side->PalletIndex(), 37);
+            EXPECT_EQ(side->Color(), entry->Color());
+            EXPECT_EQ(side->Thickness(), entry->Thickness());
+            EXPECT_EQ(side->Dash(), entry->Dash());
+            EXPECT_EQ(side->LayerID(), d.e.state().FActiveLayer);
+        }
+    }
+}
+
+TEST(Boundary, AnEmptyDrawingOrACancelMakesNothing)
+{
+    OffsetDoc d;
+    d.e.Translations.insert(QStringLiteral("Require1Shape"), QStringLiteral("need a shape"));
+    btnDrawOuterOffsetEdgeClick(d.e);
+    EXPECT_EQ(TPrompts::messages(), QStringList{QStringLiteral("need a shape")});
+    EXPECT_EQ(d.doc().Count(), 0);
+    EXPECT_EQ(d.e.UndoPushes, 0);
+
+    d.line(0, 0, 10, 0);
+    d.settle();
+    TPrompts::queueCancel();
+    btnDrawOuterOffsetEdgeClick(d.e);
+    EXPECT_EQ(d.doc().Count(), 1);
+    EXPECT_EQ(d.e.UndoPushes, 0);
+}
+
+TEST(OffsetSweep, AThousandRandomOffsetsLeaveASoundDocument)
+{
+    std::mt19937 rng(4113);
+    std::uniform_real_distribution<float> coord(-40.0f, 40.0f);
+    std::uniform_real_distribution<double> dist(0.0, 15.0);
+    OffsetDoc d;
+    for (int i = 0; i < 1000; ++i) {
+        if (d.doc().Count() > 60) {
+            d.doc().clearAll();
+            d.e.state().Intersections().clear();
+        }
+        d.e.Values.insert(QStringLiteral("nbOffsetDist1"), dist(rng));
+        auto p = d.e.state().createPath(0);
+        const TPointF a(coord(rng), coord(rng)), b(coord(rng), coord(rng));
+        switch (rng() % 4) {
+        case 0:
+            p->drawLinePath(a, b);
+            break;
+        case 1:
+            p->drawBezierPath(a, Pt(coord(rng), coord(rng)), Pt(coord(rng), coord(rng)), b);
+            break;
+        case 2:
+            p->drawEllipsePath(a, 1 + std::fabs(b.x) / 2, 1 + std::fabs(b.y) / 2);
+            break;
+        default: {
+            const float r = 1 + std::fabs(b.x) / 3;
+            const double ang = double(rng() % 350 + 5);
+            const double rad = ang * 3.14159265358979 / 180;
+            p->drawArcPath(a, Pt(r, r), Pt(a.x + r, a.y),
+                           Pt(a.x + r * std::cos(rad), a.y + r * std::sin(rad)), float(ang));
+        }
+        }
+        if (calcDistance(p->StartPt(), p->EndPt()) < 0.01f && p->ShapeType() == QLatin1String("LINE"))
+            continue;
+        d.add(std::move(p));
+        d.e.state().addPathIntersections(d.doc().shapes(), d.e.state().Intersections(), d.doc().Last());
+        d.mouseAt(Pt(coord(rng), coord(rng)));
+        offsetSelectedShapes(d.e);
+        for (const THW_Path* s : d.doc().shapes()) {
+            expectSoundShape(*s, i);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+} // namespace
