@@ -11,6 +11,7 @@
 // tile comes from the cache) beside the same paint with solid fills, and the
 // first paint after a zoom change (a new tile is built every time).
 #include "bench_document.h"
+#include "bench_paint_context.h"
 
 #include "canvas/canvas_state.h"
 #include "canvas/colour_scheme.h"
@@ -34,28 +35,7 @@ namespace {
 constexpr int kW = 1920;
 constexpr int kH = 1080;
 
-struct TBench {
-    std::unique_ptr<TBenchDocument> doc = buildBenchDocument();
-    TLinePalette pal;
-    THW_Options options;
-    float gridTick = 1.0f;
-    TPointF prevScale;
-
-    TPaintContext context(const TViewTransform& view)
-    {
-        TPaintContext c;
-        c.PathList = &doc->doc();
-        c.Intersections = &doc->state->Intersections();
-        c.Pallets = &pal;
-        c.Options = &options;
-        c.View = view;
-        c.Scheme = canvasSchemeFor(true, *pal.at(kStitchingHolePallet));
-        c.GridTick = &gridTick;
-        c.PrevScale = &prevScale;
-        c.FShowGrid = false;
-        return c;
-    }
-};
+using TBench = TBenchPaintSetup;
 
 TBench& bench()
 {

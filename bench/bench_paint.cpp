@@ -3,6 +3,7 @@
 // beside it a plain QPainter loop drawing the same outlines (prepared painter
 // paths, one pen per shape) with no model in between.
 #include "bench_document.h"
+#include "bench_paint_context.h"
 
 #include "model/options.h"
 #include "canvas/colour_scheme.h"
@@ -23,32 +24,12 @@ namespace {
 constexpr int kW = 1920;
 constexpr int kH = 1080;
 
-struct TPaintBench {
-    std::unique_ptr<TBenchDocument> doc = buildBenchDocument();
-    TLinePalette pal;
-    THW_Options options;
-    float gridTick = 1.0f;
-    TPointF prevScale;
+struct TPaintBench : TBenchPaintSetup {
     TViewTransform fitView;
 
     TPaintBench()
     {
         fitView.zoomToFit(false, THWState::calcBoundaryOfPaths(doc->doc().shapes()), float(kW), float(kH));
-    }
-
-    TPaintContext context(const TViewTransform& view)
-    {
-        TPaintContext c;
-        c.PathList = &doc->doc();
-        c.Intersections = &doc->state->Intersections();
-        c.Pallets = &pal;
-        c.Options = &options;
-        c.View = view;
-        c.Scheme = canvasSchemeFor(true, *pal.at(kStitchingHolePallet));
-        c.GridTick = &gridTick;
-        c.PrevScale = &prevScale;
-        c.FShowGrid = false;
-        return c;
     }
 };
 
