@@ -46,8 +46,10 @@ protected:
     {
         d.reset();
         TfrmCatalogItem::setModalRunner(nullptr);
+        // Every test of the run stays scripted (the test main turns it on):
+        // a dialog must never wait for a user in a later test.
         TPrompts::clearScript();
-        TPrompts::setScripted(false);
+        TPrompts::setScripted(true);
     }
     QWidget* viewport() const { return d->ScrollBox1->viewport(); }
     QPoint toView(const QPointF& scenePt) const { return d->ScrollBox1->mapFromScene(scenePt); }

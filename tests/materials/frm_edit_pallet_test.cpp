@@ -134,6 +134,15 @@ namespace {
 
 class PaletteEditorWindow : public TWindowTest {
 protected:
+    void SetUp() override
+    {
+        // No dialog of the window may wait for a user (a test before may
+        // have turned the scripting off).
+        TPrompts::setScripted(true);
+        TWindowTest::SetUp();
+        // As the program does right after making the window.
+        w->createDialogs();
+    }
     void TearDown() override
     {
         TfrmEditPallet::modalRunner() = nullptr;

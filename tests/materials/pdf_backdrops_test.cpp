@@ -129,6 +129,9 @@ class PdfImport : public TWindowTest {
 protected:
     void SetUp() override
     {
+        // No dialog of the window may wait for a user (a test before may
+        // have turned the scripting off).
+        TPrompts::setScripted(true);
         TWindowTest::SetUp();
         ASSERT_TRUE(FDir.isValid());
         w->attachUndoHistory();
