@@ -2,6 +2,8 @@
 
 #include "app/number_box.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,4 +34,17 @@ TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, do
     nb->setKillFocusByReturn(true);
     nb->setValue(lo);
     return nb;
+}
+
+void addOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel)
+{
+    auto* row = new QHBoxLayout();
+    ok = makeNamedButton(dialog, "Button1", "OK");
+    cancel = makeNamedButton(dialog, "Button2", "Cancel");
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }

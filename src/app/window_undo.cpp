@@ -71,4 +71,6 @@ void TfrmHidewright::clearDrawing()
     attachUndoHistory();
     hwState().UndoHistory().clearDrawing();
     Clicked_Points.clear();
+    // Linking holes by hand ends with the drawing it worked on.
+    FSelectNextStitchingHoleMode = false;
 }

@@ -114,18 +114,10 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent)
     chosen->addWidget(ColorBox1);
     chosen->addWidget(edColor);
     root->addLayout(chosen);
-    auto* buttons = new QHBoxLayout();
-    Button1 = makeNamedButton(this, "Button1", "OK");
-    Button2 = makeNamedButton(this, "Button2", "Cancel");
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    root->addLayout(buttons);
+    addOkCancelRow(this, root, Button1, Button2);
 
     connect(ColorPicker1, &QSlider::valueChanged, ColorQuad1, &TColorQuad::setHue);
     connect(ColorQuad1, &TColorQuad::changed, this, [this] { quadChanged(); });
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     edColor->setText(alphaColorToHexText(ColorBox1->color()));
 }
 

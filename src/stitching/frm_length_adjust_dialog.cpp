@@ -60,18 +60,10 @@ TfrmLengthAdjustDialog::TfrmLengthAdjustDialog(QWidget* parent) : QDialog(parent
     ratioRow->addWidget(makeNamedLabel(this, "lblLA_percent", "%"));
     root->addLayout(ratioRow);
 
-    auto* buttons = new QHBoxLayout();
-    Button1 = makeNamedButton(this, "Button1", "OK");
-    Button2 = makeNamedButton(this, "Button2", "Cancel");
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    root->addLayout(buttons);
+    addOkCancelRow(this, root, Button1, Button2);
 
     for (QRadioButton* rb : {rbNoAdjustment, rbUseLength, rbUseRatio})
         connect(rb, &QRadioButton::toggled, this, [this] { radioChanged(); });
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     attachLengthHints({nbLength}, [this] { return FOptions.LengthFormatSettings(); });
 }
 

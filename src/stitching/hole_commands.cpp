@@ -19,6 +19,14 @@ namespace {
 // The time between two runs of one key below which the second is a repeat.
 constexpr qint64 kKeyRepeatMs = 400;
 
+void setSimulation(TEditor& editor, bool on)
+{
+    editor.options().setShowStitchPattern(on);
+    editor.setChecked(QStringLiteral("chkShowStitchPattern"), on);
+}
+
+}  // namespace
+
 std::vector<THW_Path*> selectedHoles(TEditor& editor, bool excludeDots)
 {
     int count = 0;
@@ -28,14 +36,6 @@ std::vector<THW_Path*> selectedHoles(TEditor& editor, bool excludeDots)
             out.push_back(s);
     return out;
 }
-
-void setSimulation(TEditor& editor, bool on)
-{
-    editor.options().setShowStitchPattern(on);
-    editor.setChecked(QStringLiteral("chkShowStitchPattern"), on);
-}
-
-}  // namespace
 
 TStitchPaintSettings stitchPaintSettingsOf(const TEditor& editor)
 {

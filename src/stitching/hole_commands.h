@@ -30,6 +30,10 @@ std::vector<THW_Path*> holesOnSelectedPaths(TEditor& editor);
 // one undo step.
 bool deleteHolesOnSelectedPaths(TEditor& editor, bool countOnly);
 
+// The selected holes in document order (one per mandala set), dots left out
+// of the selection first when asked.
+std::vector<THW_Path*> selectedHoles(TEditor& editor, bool excludeDots);
+
 // The simulation's switches as the editor shows them.
 TStitchPaintSettings stitchPaintSettingsOf(const TEditor& editor);
 

@@ -3,7 +3,6 @@
 #include "app/frm_hidewright.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
-#include "canvas/selection.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
@@ -11,6 +10,7 @@
 #include "stitching/frm_change_stitching_hole_type.h"
 #include "stitching/frm_color_picker.h"
 #include "stitching/hole_chains.h"
+#include "stitching/hole_commands.h"
 #include "stitching/iron_group_editing.h"
 #include "stitching/pricking_iron_presets.h"
 
@@ -38,20 +38,6 @@ TfrmColorPicker* colorPickerOf(QWidget* window)
     auto* d = window->findChild<TfrmColorPicker*>(QStringLiteral("frmColorPicker"), Qt::FindDirectChildrenOnly);
     return d ? d : new TfrmColorPicker(window);
 }
-
-namespace {
-
-std::vector<THW_Path*> selectedHoles(TEditor& editor)
-{
-    int count = 0;
-    std::vector<THW_Path*> out;
-    for (THW_Path* s : getSelectedPaths(editor.state().PathList().shapes(), true, false, count))
-        if (isStitchingHole(s))
-            out.push_back(s);
-    return out;
-}
-
-}  // namespace
 
 void actChangeStitchingHoleShapeExecute(TEditor& editor)
 {
@@ -86,7 +72,7 @@ void actChangeStitchingHoleShapeExecute(TEditor& editor)
 
 void actChangeThreadColorExecute(TEditor& editor)
 {
-    const std::vector<THW_Path*> holes = selectedHoles(editor);
+    const std::vector<THW_Path*> holes = selectedHoles(editor, true);
     TAlphaColor start = 0xFFFFFFFFu;
     for (const THW_Path* h : holes)
         if (h->ThreadColor() != 0xFFFFFFFFu) {

@@ -12,6 +12,7 @@
 #include "model/options.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
+#include "files/project_file.h"
 #include "stitching/hole_chains.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -174,6 +176,15 @@ TEST_F(HoleCommandsWindow, LinkingHolesByClicksOneUndoStepEachAndTheThreadIsPain
     THW_Path* restored = THWState::findPathByID(doc().shapes(), bId);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->NextStitchID(), -1);
+
+    // Clearing the drawing leaves the mode as well.
+    w->deselectAll();
+    restored->setSelected(true);
+    w->refreshSelectionInfo();
+    action("actSelectNextStitchingHole")->trigger();
+    ASSERT_TRUE(w->FSelectNextStitchingHoleMode);
+    w->clearDrawing();
+    EXPECT_FALSE(w->FSelectNextStitchingHoleMode);
 }
 
 TEST_F(HoleCommandsWindow, AutomaticOrderFromTheMouseIsOneUndoStep)
@@ -192,6 +203,39 @@ TEST_F(HoleCommandsWindow, AutomaticOrderFromTheMouseIsOneUndoStep)
     EXPECT_EQ(b->NextStitchID(), c->ID());
     EXPECT_EQ(c->NextStitchID(), a->ID());
     EXPECT_EQ(undoCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A project whose links were left one-sided (or name a line) reads back with
+// consistent chains.
+TEST_F(HoleCommandsWindow, OpeningAProjectRepairsItsHoleLinks)
+{
+    THW_Path* l = line(Pt(0, 30), Pt(20, 30));
+    THW_Path* a = hole(10, 10);
+    THW_Path* b = hole(20, 10);
+    THW_Path* c = hole(30, 10);
+    a->setPrevStitchID(999);          // names nothing
+    a->setNextStitchID(c->ID());      // b names a as previous: a's next becomes b
+    b->setPrevStitchID(a->ID());
+    c->setPrevStitchID(l->ID());      // a line
+    const int ids[] = {a->ID(), b->ID(), c->ID()};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("links.hwc"));
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, projectFileBytes(doc(), {}), &error)) << error.toStdString();
+
+    ASSERT_TRUE(w->loadProject(path));
+    THW_Path* ra = THWState::findPathByID(doc().shapes(), ids[0]);
+    THW_Path* rb = THWState::findPathByID(doc().shapes(), ids[1]);
+    THW_Path* rc = THWState::findPathByID(doc().shapes(), ids[2]);
+    ASSERT_TRUE(ra && rb && rc);
+    EXPECT_EQ(ra->PrevStitchID(), -1);
+    EXPECT_EQ(ra->NextStitchID(), rb->ID());
+    EXPECT_EQ(rc->PrevStitchID(), -1);
 }
 
 }  // namespace
