@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QBrush>
+#include <QCheckBox>
 #include <QColor>
 #include <QDir>
 #include <QEvent>

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 
 #include <gtest/gtest.h>
