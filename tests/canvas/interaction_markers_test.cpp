@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QToolButton>
 #include <QPainter>
 #include <QUuid>
 #include <cmath>

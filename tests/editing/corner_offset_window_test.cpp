@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

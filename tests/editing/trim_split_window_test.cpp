@@ -10,6 +10,7 @@
 #include "model/shape_list.h"
 
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
