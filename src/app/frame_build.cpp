@@ -742,7 +742,7 @@ void TfrmHidewright::buildTopTabs()
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Backdrop", "Backdrop");
         TRow r(p);
-        r.button("btnAddBackdrop", "Add...");
+        r.button("btnAddBackdrop", "Add A Trace...");
         r.button("btnDeleteBackdrop", "Delete")->setEnabled(false);
         r.combo("cmbBackdrop", 160);
         r.label("lblTracePosX", "X/Y:");
@@ -752,7 +752,7 @@ void TfrmHidewright::buildTopTabs()
         r.number("nbBackdropAngle", 0, -360, 360, 2);
         r.label("lblBackdropDpi", "dpi:");
         r.number("nbBackdropDpi", 300, 1, 10000, 1);
-        r.check("chkOpacity", "Show", true);
+        r.check("chkOpacity", "Opacity:", true);
         auto* tb = new QSlider(Qt::Horizontal, p);
         tb->setObjectName(QStringLiteral("tbOpacity"));
         tb->setRange(0, 100);
