@@ -321,8 +321,8 @@ TEST_F(IronEditorWindow, ThreadColourOfTheSelectedHolesIsOneUndoStep)
     TfrmColorPicker::execHook = [&shown](TfrmColorPicker& d) {
         shown = d.color();
         EXPECT_EQ(d.edColor->text(), QStringLiteral("#123456"));
-        d.ColorQuad1->setSaturationValue(255, 255);  // pure hue
-        d.ColorPicker1->setValue(120);               // green
+        d.ColorQuad1->setSaturationValue(1.0f, 1.0f);  // pure hue
+        d.ColorPicker1->setHue(120.0f / 360.0f);       // green
         EXPECT_EQ(d.edColor->text(), QStringLiteral("#00FF00"));
         return int(QDialog::Accepted);
     };
