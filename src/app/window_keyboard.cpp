@@ -227,7 +227,7 @@ void clearBezierOffsetSupport(TfrmHidewright& w)
 {
     bool any = false;
     for (THW_Path* s : w.hwState().PathList().shapes()) {
-        if (s->ShapeType() == QLatin1String("BEZIER") && s->ShowBezierOffsetSupport()) {
+        if (s->kind() == THW_ShapeKind::Bezier && s->ShowBezierOffsetSupport()) {
             s->setShowBezierOffsetSupport(false);
             any = true;
         }
@@ -246,7 +246,7 @@ void editByEnter(TfrmHidewright& w)
         if (s->Selected())
             sel.push_back(s);
     for (const THW_Path* s : sel)
-        lines += s->ShapeType() == QLatin1String("LINE") ? 1 : 0;
+        lines += s->kind() == THW_ShapeKind::Line ? 1 : 0;
     // Two joined lines: their angle; else the first selected line, ellipse or arc: its size.
     if (lines == 2 && sel.size() == 2) {
         const THW_Path* a = sel[0];
@@ -259,8 +259,8 @@ void editByEnter(TfrmHidewright& w)
         }
     }
     if (!sel.empty()) {
-        const QString& t = sel.front()->ShapeType();
-        if (t == QLatin1String("LINE") || t == QLatin1String("ELLIPSE") || t == QLatin1String("ARC"))
+        const THW_ShapeKind t = sel.front()->kind();
+        if (t == THW_ShapeKind::Line || t == THW_ShapeKind::Ellipse || t == THW_ShapeKind::Arc)
             triggerAction(w, QStringLiteral("actEditShapeSize"));
     }
 }
@@ -297,7 +297,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         w.repaintDrawingArea();
         return;
     case TKeyAction::RestoreEditedText:
-        if (w.FEditingText && w.FEditingText->ShapeType() == QLatin1String("TEXT"))
+        if (w.FEditingText && w.FEditingText->kind() == THW_ShapeKind::Text)
             if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
                 ed->setText(w.FEditingText->Text());
                 ed->clearFocus();

@@ -496,7 +496,7 @@ void TfrmHidewright::actShowHideBeizerOffsetSupportLInesExecute()
 {
     bool flipped = false;
     for (THW_Path* p : hwState().PathList().shapes())
-        if (p && p->Selected() && p->ShapeType() == QLatin1String("BEZIER")) {
+        if (p && p->Selected() && p->kind() == THW_ShapeKind::Bezier) {
             p->setShowBezierOffsetSupport(!p->ShowBezierOffsetSupport());
             flipped = true;
         }

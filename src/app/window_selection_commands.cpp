@@ -112,7 +112,7 @@ int TfrmHidewright::countSelectedPaths(bool excludeDots, bool excludeHoles)
     return ::countSelectedPaths(hwState().PathList().shapes(), excludeDots, excludeHoles);
 }
 
-bool TfrmHidewright::countSelectedShapesOfType(const QString& typeName, int& count)
+bool TfrmHidewright::countSelectedShapesOfType(THW_ShapeKind typeName, int& count)
 {
     return ::countSelectedShapesOfType(hwState().PathList().shapes(), typeName, count);
 }

@@ -472,18 +472,18 @@ namespace {
 // other values exactly), so that equal shapes are only looked for among few.
 QString duplicateBucket(THW_Path& p)
 {
-    const QString& t = p.ShapeType();
+    const THW_ShapeKind t = p.kind();
     auto r = [](float v) { return QString::number(double(std::nearbyint(double(v) * 100.0)) + 0.0, 'g', 17); };
     auto pt = [&](const TPointF& q) { return r(q.x) + QLatin1Char(',') + r(q.y); };
-    if (t == QLatin1String("LINE") || t == QLatin1String("ARC") || t == QLatin1String("BEZIER")) {
+    if (t == THW_ShapeKind::Line || t == THW_ShapeKind::Arc || t == THW_ShapeKind::Bezier) {
         QString a = pt(p.StartPt()), b = pt(p.EndPt());
         if (b < a)
             std::swap(a, b);
         return t + QLatin1Char(' ') + a + QLatin1Char(' ') + b;
     }
-    if (t == QLatin1String("DOT") || t == QLatin1String("ELLIPSE"))
+    if (t == THW_ShapeKind::Dot || t == THW_ShapeKind::Ellipse)
         return t + QLatin1Char(' ') + pt(p.GetCenter());
-    if (t == QLatin1String("S_HOLE"))
+    if (t == THW_ShapeKind::StitchHole)
         return t + QLatin1Char(' ') + pt(p.StartPt());
     return t + QLatin1Char(' ') + p.Data().GetPathString();
 }

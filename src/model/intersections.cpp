@@ -13,30 +13,16 @@
 
 namespace {
 
-// Compares the kind text with an ASCII literal; runs for every shape of the
-// document on each update, so it avoids the general string comparison.
-template <size_t N>
-bool isKind(const THW_Path* p, const char (&kind)[N])
-{
-    const QString& t = p->ShapeType();
-    if (t.size() != static_cast<qsizetype>(N - 1))
-        return false;
-    const QChar* u = t.constData();
-    for (size_t k = 0; k + 1 < N; ++k)
-        if (u[k].unicode() != static_cast<char16_t>(kind[k]))
-            return false;
-    return true;
-}
-
 // An ellipse, or an arc, whose two radii agree to 0.01 mm.
 bool isCircular(const THW_Path* p)
 {
-    return (isKind(p, "ELLIPSE") || isKind(p, "ARC")) && std::fabs(double(p->Width()) - p->Height()) <= 0.01;
+    return (isKind(p, THW_ShapeKind::Ellipse) || isKind(p, THW_ShapeKind::Arc)) &&
+           std::fabs(double(p->Width()) - p->Height()) <= 0.01;
 }
 
 bool isOpenKind(const THW_Path* p)
 {
-    return isKind(p, "LINE") || isKind(p, "BEZIER") || isKind(p, "ARC");
+    return isKind(p, THW_ShapeKind::Line) || isKind(p, THW_ShapeKind::Bezier) || isKind(p, THW_ShapeKind::Arc);
 }
 
 // Rounds to 4 decimals with ties to even, as roundToDecimals(v, 4) does.
@@ -276,11 +262,11 @@ int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
 bool takesNoIntersections(const THW_Path* path)
 {
     // A dot is a mark, as a stitching hole is: nothing meets it.
-    switch (path->ShapeType().size()) {
-    case 3: return isKind(path, "DOT");
-    case 4: return isKind(path, "TEXT");
-    case 5: return isKind(path, "OTHER");
-    case 6: return isKind(path, "S_HOLE");
+    switch (path->kind()) {
+    case THW_ShapeKind::Dot:
+    case THW_ShapeKind::Text:
+    case THW_ShapeKind::Other:
+    case THW_ShapeKind::StitchHole: return true;
     default: return false;
     }
 }
@@ -534,8 +520,8 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         (shapeList->IsIndependentLayer(path1->LayerID()) || shapeList->IsIndependentLayer(path2->LayerID())))
         return result;
 
-    const bool ellipse1 = isKind(path1, "ELLIPSE");
-    const bool ellipse2 = isKind(path2, "ELLIPSE");
+    const bool ellipse1 = isKind(path1, THW_ShapeKind::Ellipse);
+    const bool ellipse2 = isKind(path2, THW_ShapeKind::Ellipse);
 
     // End joints.
     if (!ellipse1 && !ellipse2) {
@@ -553,7 +539,7 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         return result;
 
     auto window = [](const THW_Path* e, const THW_Path* other) -> double {
-        if (!isKind(e, "ELLIPSE") || isKind(other, "LINE"))
+        if (!isKind(e, THW_ShapeKind::Ellipse) || isKind(other, THW_ShapeKind::Line))
             return 0.0;
         const double m = e->Width() > e->Height() ? e->Width() : e->Height();
         return std::nearbyint(m / 1.5 * 10000.0);
@@ -567,8 +553,8 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     op.centre2 = op.w2 > 0 ? path2->GetCenter() : TPointF();
     op.box1 = path1->getBoundary(false);
     op.box2 = path2->getBoundary(false);
-    op.line1 = isKind(path1, "LINE");
-    op.line2 = isKind(path2, "LINE");
+    op.line1 = isKind(path1, THW_ShapeKind::Line);
+    op.line2 = isKind(path2, THW_ShapeKind::Line);
     op.pts1 = &path1->Data().Points();
     op.pts2 = &path2->Data().Points();
     op.n1 = static_cast<int>(op.pts1->size());
@@ -636,7 +622,7 @@ namespace {
 // ten-thousandths of a millimetre.
 double circleRadius(const THW_Path* c)
 {
-    return roundToDecimals(isKind(c, "ARC") ? double(c->Width()) : double(c->Width()) / 2.0, 4);
+    return roundToDecimals(isKind(c, THW_ShapeKind::Arc) ? double(c->Width()) : double(c->Width()) / 2.0, 4);
 }
 
 int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
@@ -659,7 +645,7 @@ int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TP
         if (q < 0.28 && isPointNearPathOutline(c, p))
             addPoint(p, false);
     }
-    if (count < 2 && isKind(c, "ELLIPSE") && isKind(s, "LINE")) {
+    if (count < 2 && isKind(c, THW_ShapeKind::Ellipse) && isKind(s, THW_ShapeKind::Line)) {
         TPointFArray pts;
         calcCircleSegmentIntersections(s->StartPt(), s->EndPt(), centre, c->Width() / 2.0f, pts, 1e-12);
         for (const TPointF& p : pts)
@@ -903,8 +889,8 @@ bool circlesTooFarApart(THW_Path* a, THW_Path* b)
 {
     if (!isCircular(a) || !isCircular(b))
         return false;
-    const double da = isKind(a, "ELLIPSE") ? double(a->Width()) : 2.0 * a->Width();
-    const double db = isKind(b, "ELLIPSE") ? double(b->Width()) : 2.0 * b->Width();
+    const double da = isKind(a, THW_ShapeKind::Ellipse) ? double(a->Width()) : 2.0 * a->Width();
+    const double db = isKind(b, THW_ShapeKind::Ellipse) ? double(b->Width()) : 2.0 * b->Width();
     const double dist = calcDistance(a->GetCenter(), b->GetCenter());
     return dist > 1.1 * da && dist > 1.1 * db;
 }

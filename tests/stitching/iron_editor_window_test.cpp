@@ -354,7 +354,7 @@ TEST_F(IronEditorWindow, BoxStitchCommandsThroughTheMenuActions)
 
     // Unrolling the panel edge: a line 10 mm below the drawing with six holes.
     for (THW_Path* s : doc().shapes())
-        s->setSelected(s->ShapeType() == QLatin1String("LINE") && s->StartPt().y == 0.0f);
+        s->setSelected(s->kind() == THW_ShapeKind::Line && s->StartPt().y == 0.0f);
     w->refreshSelectionInfo();
     before = undoCount();
     TfrmLengthAdjustDialog::execHook = [](TfrmLengthAdjustDialog& d) {
