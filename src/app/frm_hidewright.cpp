@@ -41,6 +41,7 @@
 #include "app/window_edge_dragging.h"
 #include "app/window_keyboard.h"
 #include "app/window_mouse_wheel.h"
+#include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
 #include "stitching/pricking_iron_presets.h"
 
@@ -52,7 +53,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -323,17 +323,7 @@ void TfrmHidewright::actImportTranslationFileExecute()
 
 void TfrmHidewright::fillFontNames()
 {
-    // Family names only: "C059 [UKWN]" is listed as "C059", once.
-    QStringList names;
-    for (QString family : QFontDatabase::families()) {
-        const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
-        if (foundry > 0 && family.endsWith(QLatin1Char(']')))
-            family.truncate(foundry);
-        if (!names.contains(family))
-            names << family;
-    }
-    cmbFontNames->clear();
-    cmbFontNames->addItems(names);
+    ::fillFontNames(*this);
 }
 
 void TfrmHidewright::chooseDefaultFont()

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "app/unit_switch.h"
 #include "app/window_editing.h"
+#include "app/window_text_editing.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -37,6 +38,7 @@ void TfrmHidewright::createDialogs()
         new TfrmSVGExportOptions(this);
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);
+    createFontListDialog(*this);
     if (!printPreviewOf(*this)) {
         TPreviewLink link;
         link.setProjectChanged = [this] { setProjectChanged(true); };

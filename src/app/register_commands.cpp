@@ -1,5 +1,6 @@
 #include "app/register_commands.h"
 
+#include "app/window_text_editing.h"
 #include "canvas/shape_tools.h"
 #include "canvas/tool_services.h"
 #include "editing/copy_buffer.h"
@@ -45,4 +46,5 @@ void registerBuiltInCommands()
     registerBackdropCommands();
     registerCornerCommands();
     registerOffsetCommands();
+    registerTextCommands();
 }

@@ -1,4 +1,5 @@
 #include "app/window_keyboard.h"
+#include "app/window_text_editing.h"
 
 #include "canvas/keyboard.h"
 
@@ -95,13 +96,9 @@ void triggerAction(TfrmHidewright& w, const QString& name)
         a->trigger();
 }
 
-void endTextEditing(TfrmHidewright& w)
+void endSymmetryTextEditing(TfrmHidewright& w)
 {
-    w.FEditingText = nullptr;
-    if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
-        ed->clear();
-        ed->setEnabled(false);
-    }
+    ::endTextEditing(w, false);
     w.setValue(QStringLiteral("nbTextRotation"), 0.0);
 }
 
@@ -127,7 +124,7 @@ void cancelChain(TfrmHidewright& w)
             } else if (s->Selected()) {
                 s->SetSelected(false);
                 if (s == w.FEditingText)
-                    endTextEditing(w);
+                    endSymmetryTextEditing(w);
             }
         }
         w.repaintDrawingArea();
