@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "app/unit_switch.h"
 #include "app/window_editing.h"
+#include "app/window_shape_size.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -50,6 +51,7 @@ void TfrmHidewright::createDialogs()
             connect(a, &QAction::triggered, this, [this] { runPrintCommand(*this); });
         }
     }
+    createChangeShapeSizeDialog(*this);
     pdfViewerOf(*this);
 }
 
