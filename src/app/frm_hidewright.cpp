@@ -27,6 +27,8 @@
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"
 #include "editing/corner_rounding.h"
+#include "editing/bezier_handles.h"
+#include "editing/line_symmetry.h"
 #include "editing/offset_boundary.h"
 #include "editing/trim_split.h"
 #include "files/autosave.h"
@@ -40,6 +42,7 @@
 #include "model/version.h"
 #include "app/window_edge_dragging.h"
 #include "app/window_keyboard.h"
+#include "app/window_shape_size.h"
 #include "app/window_mouse_wheel.h"
 #include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
@@ -90,6 +93,9 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installBackdrops(*this);
     installCornerRounding(*this);
     installOffsetTool(*this);
+    installLineSymmetry(*this);
+    installBezierHandleCommands(*this);
+    installShapeSize(*this);
     // The offset tab's button draws the boundary as the action does.
     if (auto* boundary = findChild<QAbstractButton*>(QStringLiteral("btnDrawOuterOffsetEdge")))
         connect(boundary, &QAbstractButton::clicked, this, [this] { runCommand(QStringLiteral("actDrawBoundary"), *this); });

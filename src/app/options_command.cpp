@@ -8,6 +8,7 @@
 #include "app/unit_switch.h"
 #include "app/window_editing.h"
 #include "app/window_text_editing.h"
+#include "app/window_shape_size.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -52,6 +53,7 @@ void TfrmHidewright::createDialogs()
             connect(a, &QAction::triggered, this, [this] { runPrintCommand(*this); });
         }
     }
+    createChangeShapeSizeDialog(*this);
     pdfViewerOf(*this);
 }
 

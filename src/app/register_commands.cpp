@@ -4,12 +4,15 @@
 #include "canvas/shape_tools.h"
 #include "canvas/tool_services.h"
 #include "editing/copy_buffer.h"
+#include "editing/bezier_handles.h"
 #include "editing/corner_rounding.h"
 #include "editing/group_commands.h"
 #include "editing/offset_boundary.h"
 #include "editing/layers.h"
+#include "editing/line_symmetry.h"
 #include "editing/path_convert_commands.h"
 #include "editing/shape_commands.h"
+#include "editing/shape_size.h"
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
 #include "generators/box_joint_command.h"
@@ -47,4 +50,7 @@ void registerBuiltInCommands()
     registerCornerCommands();
     registerOffsetCommands();
     registerTextCommands();
+    registerLineSymmetryCommands();
+    registerBezierHandleCommands();
+    registerShapeSizeCommands();
 }

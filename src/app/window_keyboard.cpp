@@ -4,6 +4,7 @@
 #include "canvas/keyboard.h"
 
 #include "app/frm_hidewright.h"
+#include "editing/shape_size.h"
 #include "app/options.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
@@ -237,29 +238,15 @@ void clearBezierOffsetSupport(TfrmHidewright& w)
 
 void editByEnter(TfrmHidewright& w)
 {
-    int lines = 0;
-    std::vector<THW_Path*> sel;
-    for (THW_Path* s : w.hwState().PathList().shapes())
-        if (s->Selected())
-            sel.push_back(s);
-    for (const THW_Path* s : sel)
-        lines += s->kind() == THW_ShapeKind::Line ? 1 : 0;
-    // Two joined lines: their angle; else the first selected line, ellipse or arc: its size.
-    if (lines == 2 && sel.size() == 2) {
-        const THW_Path* a = sel[0];
-        const THW_Path* b = sel[1];
-        const bool joined = a->StartPt() == b->StartPt() || a->StartPt() == b->EndPt() ||
-                            a->EndPt() == b->StartPt() || a->EndPt() == b->EndPt();
-        if (joined) {
-            triggerAction(w, QStringLiteral("actEditLineAngle"));
-            return;
-        }
-    }
-    if (!sel.empty()) {
-        const THW_ShapeKind t = sel.front()->kind();
-        if (t == THW_ShapeKind::Line || t == THW_ShapeKind::Ellipse || t == THW_ShapeKind::Arc)
-            triggerAction(w, QStringLiteral("actEditShapeSize"));
-    }
+    // Two lines meeting at a corner: their angle; else the first selected
+    // line, ellipse or arc: its size.
+    const std::vector<THW_Path*>& shapes = w.hwState().PathList().shapes();
+    THW_Path* l1 = nullptr;
+    THW_Path* l2 = nullptr;
+    if (getTwoJoinedSelectedLines(shapes, w.FFirstSelection, l1, l2))
+        triggerAction(w, QStringLiteral("actEditLineAngle"));
+    else if (getSizeEditableShape(shapes))
+        triggerAction(w, QStringLiteral("actEditShapeSize"));
 }
 
 TKeyFacts keyFacts(TfrmHidewright& w)

@@ -9,9 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Brings an angle in degrees into 0 .. 360.
 float intoFullTurn(double degrees)
 {
     double r = std::fmod(degrees, 360.0);
@@ -19,6 +16,8 @@ float intoFullTurn(double degrees)
         r += 360.0;
     return static_cast<float>(r);
 }
+
+namespace {
 
 // Mirrors the outline data itself (free outlines and holes that keep theirs).
 void mirrorData(THW_Path& path, const TPointF& c, bool horizontal)
