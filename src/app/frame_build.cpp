@@ -535,6 +535,7 @@ void TfrmHidewright::buildMenus()
     pmForSelectedItems->addMenu(miRotation);
     pmForSelectedItems->addMenu(alignMenu);
     pmForSelectedItems->addMenu(orderMenu);
+    pmForSelectedItems->addMenu(miLeatherSimulator);
     auto* pmForBezierControlPoints = new QMenu(this);
     pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
     add(pmForBezierControlPoints, {"actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat",

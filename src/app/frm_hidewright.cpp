@@ -5,6 +5,7 @@
 
 #include "materials/backdrop_list.h"
 #include "materials/backdrop_window.h"
+#include "materials/leather_panel_window.h"
 #include "files/print_command.h"
 
 #include "app/expression_overlay.h"
@@ -91,6 +92,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installNotch(*this);
     installTrimSplit(*this);
     installBackdrops(*this);
+    installLeatherPanel(*this);
     installCornerRounding(*this);
     installOffsetTool(*this);
     installLineSymmetry(*this);

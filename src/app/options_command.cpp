@@ -20,6 +20,8 @@
 #include "materials/frm_edit_pallet.h"
 #include "materials/frm_pdf_viewer.h"
 
+#include "materials/frm_catalog_shop.h"
+
 #include <QCoreApplication>
 #include <QRadioButton>
 
@@ -35,6 +37,10 @@ void TfrmHidewright::createDialogs()
     createMoveOrCopyDialog(*this);
     if (!frmCatalogItem)
         frmCatalogItem = new TfrmCatalogItem(this);
+    if (!findChild<TfrmCatalogShop*>(QStringLiteral("frmCatalogShop")))
+        new TfrmCatalogShop(this);
+    if (!findChild<TfrmCatalogGroup*>(QStringLiteral("frmCatalogGroup")))
+        new TfrmCatalogGroup(this);
     if (!findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")))
         new TfrmSVGExportOptions(this);
     // The watch band wizard and the letter-stamp simulator come next.

@@ -22,6 +22,7 @@
 #include "stitching/iron_commands.h"
 #include "generators/ratio_guide_commands.h"
 #include "materials/backdrop_window.h"
+#include "materials/leather_panel_window.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -47,6 +48,7 @@ void registerBuiltInCommands()
     registerIronCommands();
     registerExchangeCommands();
     registerBackdropCommands();
+    registerLeatherCommands();
     registerCornerCommands();
     registerOffsetCommands();
     registerTextCommands();

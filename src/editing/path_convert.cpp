@@ -244,6 +244,21 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
     return result;
 }
 
+void removeJoinedShapes(THWState& state, const std::vector<THW_Path*>& shapes)
+{
+    std::set<int> mandalaSets;
+    std::set<const THW_Path*> gone;
+    for (THW_Path* s : shapes) {
+        if (s->MandalaID() > 0)
+            mandalaSets.insert(s->MandalaID());
+        else
+            gone.insert(s);
+    }
+    removeShapesWhere(state, [&](const THW_Path* p) { return gone.count(p) > 0; }, {});
+    for (int id : mandalaSets)
+        deleteMandalaSet(state, id);
+}
+
 THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOriginals)
 {
     TShapeList& doc = state.PathList();
@@ -263,19 +278,8 @@ THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOrig
     std::unique_ptr<THW_Path> joined = convertShapesToPath(state, palletIndex, doc.shapes(), selected, false, true);
     if (!joined)
         return nullptr;
-    if (!keepOriginals) {
-        std::set<int> mandalaSets;
-        std::set<const THW_Path*> gone;
-        for (THW_Path* s : selected) {
-            if (s->MandalaID() > 0)
-                mandalaSets.insert(s->MandalaID());
-            else
-                gone.insert(s);
-        }
-        removeShapesWhere(state, [&](const THW_Path* p) { return gone.count(p) > 0; }, {});
-        for (int id : mandalaSets)
-            deleteMandalaSet(state, id);
-    }
+    if (!keepOriginals)
+        removeJoinedShapes(state, selected);
     joined->resetBoundary();
     joined->getBoundary(true);
     joined->setSelected(true);
