@@ -43,6 +43,7 @@
 #include "app/window_mouse_wheel.h"
 #include "app/window_tool_services.h"
 #include "stitching/pricking_iron_presets.h"
+#include "materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -88,6 +89,8 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installNotch(*this);
     installTrimSplit(*this);
     installBackdrops(*this);
+    // The parts repository lives as long as the window, as its child.
+    installRepository(*this);
     installCornerRounding(*this);
     installOffsetTool(*this);
     // The offset tab's button draws the boundary as the action does.
@@ -235,6 +238,7 @@ void TfrmHidewright::FormCreate()
     setMemoExpanded(false);
     // 25. The built-in parts are unpacked before the repository loads them.
     extractSystemRepository();
+    loadPartsRepository(*this);
     // 26. Command line, then the terms gate: declining must not consume an
     // autosave file, so the gate runs before the recovery.
     const bool commandLineHandled = processCommandLine();

@@ -18,6 +18,7 @@
 #include "stitching/iron_commands.h"
 #include "generators/ratio_guide_commands.h"
 #include "materials/backdrop_window.h"
+#include "materials/repository_window.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -43,6 +44,7 @@ void registerBuiltInCommands()
     registerIronCommands();
     registerExchangeCommands();
     registerBackdropCommands();
+    registerRepositoryCommands();
     registerCornerCommands();
     registerOffsetCommands();
 }
