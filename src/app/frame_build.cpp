@@ -68,7 +68,7 @@ const char* const kActionNames[] = {
     "actAlignTop", "actAlignBottom", "actAlignMiddleH", "actAlignMiddleV", "actOrder", "actOrder_BringToFront",
     "actOrder_SendToBack", "actBezierMenu", "actShowHideBeizerOffsetSupportLInes",
     "actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric",
-    "actEditFontList", "actImportRepository", "actAddBackdrop", "actMirrorMandalaItem",
+    "actEditFontList", "actImportRepository", "miToParts", "actAddBackdrop", "actMirrorMandalaItem",
     "actSimulateWithLeatherPicture", "actLeatherSim_RotateImage", "actExportCatalog", "actImportCatalog",
     "actBackToSelectMode",
     // Extra tools
@@ -100,6 +100,7 @@ struct TCaption {
 };
 const TCaption kCaptions[] = {
     {"actNewProject", "New Project"},
+    {"miToParts", "Register as a template to the repository"},
     {"actLoadProject", "Open Project..."},
     {"actOpenNewWindow", "Open New Window"},
     {"actSaveProject", "Save Project"},
@@ -467,8 +468,8 @@ void TfrmHidewright::buildMenus()
                      "actScaleUp1", "actScaleUp5", "actScaleDown1", "actScaleDown5"});
     add(miTools, {"", "actFlipHorizontally", "actFlipVertically", "actLineSymmetry", "actReversePath",
                   "actCenterLine", "actDrawBoundary", "actSetAsRotationCenter", "actSetAsSnapPoint", ""});
-    QMenu* miToParts = menu(miTools, "miToParts", "Paths");
-    add(miToParts, {"actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
+    QMenu* miPaths = menu(miTools, "miPaths", "Paths");
+    add(miPaths, {"actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
                     "actConvertArcToBezier"});
     // The two submenus are shown for their actions and take their captions.
     QMenu* alignMenu = menu(miTools, "miAlignment", "Alignment");
@@ -483,7 +484,8 @@ void TfrmHidewright::buildMenus()
                      "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric"});
     add(miTools, {"actCreateGroup", "actUngroup", "", "actEditFontList", "actAddBackdrop"});
     QMenu* miRepository = menu(miTools, "miRepository", "Repository");
-    add(miRepository, {"actImportRepository"});
+    // Shown in the Tools menu and in the menu of selected shapes.
+    add(miRepository, {"actImportRepository", "miToParts"});
     QMenu* miMandala = menu(miTools, "miMandala", "Mandala");
     add(miMandala, {"actMirrorMandalaItem", "actHowToUseMandala"});
     QMenu* miLeatherSimulator = menu(miTools, "miLeatherSimulator", "Leather Simulator");
@@ -536,6 +538,7 @@ void TfrmHidewright::buildMenus()
     pmForSelectedItems->addMenu(alignMenu);
     pmForSelectedItems->addMenu(orderMenu);
     pmForSelectedItems->addMenu(miLeatherSimulator);
+    pmForSelectedItems->addMenu(miRepository);
     auto* pmForBezierControlPoints = new QMenu(this);
     pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
     add(pmForBezierControlPoints, {"actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat",

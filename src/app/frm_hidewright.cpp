@@ -48,6 +48,7 @@
 #include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
 #include "stitching/pricking_iron_presets.h"
+#include "materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -93,6 +94,8 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installTrimSplit(*this);
     installBackdrops(*this);
     installLeatherPanel(*this);
+    // The parts repository lives as long as the window, as its child.
+    installRepository(*this);
     installCornerRounding(*this);
     installOffsetTool(*this);
     installLineSymmetry(*this);
@@ -243,6 +246,7 @@ void TfrmHidewright::FormCreate()
     setMemoExpanded(false);
     // 25. The built-in parts are unpacked before the repository loads them.
     extractSystemRepository();
+    loadPartsRepository(*this);
     // 26. Command line, then the terms gate: declining must not consume an
     // autosave file, so the gate runs before the recovery.
     const bool commandLineHandled = processCommandLine();

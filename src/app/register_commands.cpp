@@ -23,6 +23,7 @@
 #include "generators/ratio_guide_commands.h"
 #include "materials/backdrop_window.h"
 #include "materials/leather_panel_window.h"
+#include "materials/repository_window.h"
 #include "stitching/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
@@ -49,6 +50,7 @@ void registerBuiltInCommands()
     registerExchangeCommands();
     registerBackdropCommands();
     registerLeatherCommands();
+    registerRepositoryCommands();
     registerCornerCommands();
     registerOffsetCommands();
     registerTextCommands();
