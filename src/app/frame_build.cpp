@@ -942,17 +942,20 @@ void TfrmHidewright::buildRightTabs()
         sw->setObjectName(QStringLiteral("swMandalaMode"));
         g->addWidget(sw, row++, 1);
         label("lblMandala_Num_Sections", "Sections:");
-        num("nbMandala_NumSections", 8, 2, 360, 0);
+        // The count keeps its decimals: it is rounded half to even where it
+        // is read (6.5 counts as 6).
+        num("nbMandala_NumSections", 6, 2, 36, 2);
         label("lblMandala_rotation", "Rotation:");
-        num("nbMandala_Rotation", 0, -360, 360, 2);
+        num("nbMandala_Rotation", 0, -180, 180, 2);
         label("lblMandala_Circle_factor", "Circle factor:");
-        num("nbMandala_circle_factor", 1, 0.001, 1000, 3);
+        num("nbMandala_circle_factor", 1, 0.1, 1000, 3);
         label("lblMandala_ratio", "Circles:");
-        auto* ed = new QLineEdit(p);
+        auto* ed = new QLineEdit(QStringLiteral("5 10 10 15 20 30"), p);
         ed->setObjectName(QStringLiteral("edMandala_circle_template"));
         g->addWidget(ed, row++, 1);
         auto* rel = new QCheckBox(QStringLiteral("Relative diameters"), p);
         rel->setObjectName(QStringLiteral("chkMandala_RelativeDiameter"));
+        rel->setChecked(true);
         g->addWidget(rel, row++, 0, 1, 2);
         auto* center = new QPushButton(QStringLiteral("Set new center"), p);
         center->setObjectName(QStringLiteral("btnSetNewMandalaCenter"));

@@ -39,6 +39,7 @@
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 #include "generators/generator_commands.h"
+#include "generators/mandala_panel.h"
 #include "generators/mandala_window.h"
 #include "model/version.h"
 #include "app/window_edge_dragging.h"
@@ -87,6 +88,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
+    installMandalaPanel(*this);
     installGenerators(*this);
     installLayerList(*this);
     installCopyBuffer(*this);

@@ -14,6 +14,7 @@
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"
 #include "canvas/filled_outline.h"
+#include "generators/mandala_panel.h"
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
@@ -219,6 +220,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     // not part of the pattern: they are not printed.
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
+    h.paintMandalaGuides = mandalaGuidePaintHook(*this);
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
     h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(*this, canvas); };
     h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {
