@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "app/unit_switch.h"
 #include "app/window_editing.h"
+#include "generators/dice_cup.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -51,6 +52,7 @@ void TfrmHidewright::createDialogs()
         }
     }
     pdfViewerOf(*this);
+    createDiceCupDialog(*this);
 }
 
 void TfrmHidewright::actOpenOptionsExecute()
