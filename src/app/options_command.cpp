@@ -9,6 +9,7 @@
 #include "app/window_editing.h"
 #include "app/window_text_editing.h"
 #include "app/window_shape_size.h"
+#include "generators/dice_cup.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -61,6 +62,7 @@ void TfrmHidewright::createDialogs()
     }
     createChangeShapeSizeDialog(*this);
     pdfViewerOf(*this);
+    createDiceCupDialog(*this);
 }
 
 void TfrmHidewright::actOpenOptionsExecute()

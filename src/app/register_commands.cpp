@@ -16,6 +16,7 @@
 #include "editing/undo_commands.h"
 #include "files/exchange_commands.h"
 #include "generators/box_joint_command.h"
+#include "generators/dice_cup.h"
 #include "generators/jigsaw_command.h"
 #include "stitching/box_stitch_commands.h"
 #include "stitching/hole_commands.h"
@@ -37,6 +38,7 @@ void registerBuiltInCommands()
     registerGroupCommands();
     registerJigsawCommands();
     registerBoxJointCommands();
+    registerDiceCupCommands();
     registerRatioGuideCommands();
     registerShapeTools();
     registerLayerCommands();
