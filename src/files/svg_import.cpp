@@ -473,19 +473,22 @@ namespace {
 QString duplicateBucket(THW_Path& p)
 {
     const THW_ShapeKind t = p.kind();
+    // The kind opens the key; an unknown one adds its text.
+    const QString kind =
+        QString::number(static_cast<int>(t)) + (t == THW_ShapeKind::Unknown ? p.kindText() : QString());
     auto r = [](float v) { return QString::number(double(std::nearbyint(double(v) * 100.0)) + 0.0, 'g', 17); };
     auto pt = [&](const TPointF& q) { return r(q.x) + QLatin1Char(',') + r(q.y); };
     if (t == THW_ShapeKind::Line || t == THW_ShapeKind::Arc || t == THW_ShapeKind::Bezier) {
         QString a = pt(p.StartPt()), b = pt(p.EndPt());
         if (b < a)
             std::swap(a, b);
-        return t + QLatin1Char(' ') + a + QLatin1Char(' ') + b;
+        return kind + QLatin1Char(' ') + a + QLatin1Char(' ') + b;
     }
     if (t == THW_ShapeKind::Dot || t == THW_ShapeKind::Ellipse)
-        return t + QLatin1Char(' ') + pt(p.GetCenter());
+        return kind + QLatin1Char(' ') + pt(p.GetCenter());
     if (t == THW_ShapeKind::StitchHole)
-        return t + QLatin1Char(' ') + pt(p.StartPt());
-    return t + QLatin1Char(' ') + p.Data().GetPathString();
+        return kind + QLatin1Char(' ') + pt(p.StartPt());
+    return kind + QLatin1Char(' ') + p.Data().GetPathString();
 }
 
 } // namespace

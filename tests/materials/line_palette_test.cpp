@@ -126,7 +126,7 @@ TEST(LinePalette, EntryOfAPath)
         {THW_ShapeKind::Arc, -7, 0xFF123456, TStrokeDash::Solid, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.pallet));
+        SCOPED_TRACE(shapeKindText(c.type).toStdString() + " " + std::to_string(c.pallet));
         auto s = shape(c.type, c.pallet, c.color, c.dash);
         EXPECT_EQ(p.indexOf(p.getPalletOfPath(s.get())), c.expected);
         EXPECT_TRUE(p.isPathVisible(s.get()));
