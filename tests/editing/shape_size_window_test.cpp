@@ -176,4 +176,26 @@ TEST_F(ShapeSizeWindow, TheSidePanelLengthBoxAppliesOnEnterAndTicksItsBox)
     EXPECT_EQ(undoCount(), before + 1);
 }
 
+TEST_F(ShapeSizeWindow, TypingIntoASizeBoxTicksItsCheckBox)
+{
+    const char* const pairs[][2] = {{"nbEllipseXlen1", "chkEllipseXlen"}, {"nbEllipseYlen1", "chkEllipseYlen"},
+                                    {"nbRectWidth1", "chkRectWidth"},     {"nbRectHeight1", "chkRectHeight"},
+                                    {"nbLineAngle", "rbLineRelativeAngle"}};
+    for (const auto& pr : pairs) {
+        SCOPED_TRACE(pr[0]);
+        TNumberBox* box = w->numberBox(QString::fromLatin1(pr[0]));
+        auto* tick = w->findChild<QAbstractButton*>(QString::fromLatin1(pr[1]));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(tick, nullptr);
+        tick->setChecked(false);
+        if (auto* none = w->findChild<QAbstractButton*>(QStringLiteral("rbLineAngleNone")); none && tick->autoExclusive())
+            none->setChecked(true);
+        // A value set by the program is no typing.
+        box->setValue(7.0);
+        EXPECT_FALSE(tick->isChecked());
+        typeInto(box, QStringLiteral("12"));
+        EXPECT_TRUE(tick->isChecked());
+    }
+}
+
 }  // namespace

@@ -17,7 +17,17 @@
 
 namespace {
 
-using SymmetryHandlesWindow = TWindowTest;
+class SymmetryHandlesWindow : public TWindowTest {
+protected:
+    THW_Path* curve(TPointF p0, TPointF c1, TPointF c2, TPointF p1)
+    {
+        auto p = w->hwState().createPath(0);
+        p->drawBezierPath(p0, c1, c2, p1);
+        THW_Path* raw = p.get();
+        doc().add(std::move(p), 0);
+        return raw;
+    }
+};
 
 void expectPt(const TPointF& a, double x, double y)
 {
@@ -85,13 +95,6 @@ TEST_F(SymmetryHandlesWindow, EscInSymmetryModeGivesTheSelectionBackWithoutAnUnd
 
 TEST_F(SymmetryHandlesWindow, TheHandleMenusActionsMoveTheOpponentsHandle)
 {
-    auto curve = [&](TPointF p0, TPointF c1, TPointF c2, TPointF p1) {
-        auto p = w->hwState().createPath(0);
-        p->drawBezierPath(p0, c1, c2, p1);
-        THW_Path* raw = p.get();
-        doc().add(std::move(p), 0);
-        return raw;
-    };
     THW_Path* edited = curve(Pt(10, 30), Pt(20, 40), Pt(30, 30), Pt(40, 30));
     THW_Path* opp = curve(Pt(40, 30), Pt(43, 34), Pt(60, 40), Pt(70, 30));
     w->pushUndoSnapshot();
@@ -118,13 +121,6 @@ TEST_F(SymmetryHandlesWindow, TheHandleMenusActionsMoveTheOpponentsHandle)
 
 TEST_F(SymmetryHandlesWindow, ADoubleClickOnAHandleMirrorsItAcrossTheJoint)
 {
-    auto curve = [&](TPointF p0, TPointF c1, TPointF c2, TPointF p1) {
-        auto p = w->hwState().createPath(0);
-        p->drawBezierPath(p0, c1, c2, p1);
-        THW_Path* raw = p.get();
-        doc().add(std::move(p), 0);
-        return raw;
-    };
     THW_Path* edited = curve(Pt(10, 30), Pt(20, 40), Pt(30, 30), Pt(40, 30));
     curve(Pt(40, 30), Pt(43, 34), Pt(60, 40), Pt(70, 30));
     edited->SetSelected(true);
@@ -136,6 +132,24 @@ TEST_F(SymmetryHandlesWindow, ADoubleClickOnAHandleMirrorsItAcrossTheJoint)
     ASSERT_GT(undoCount(), before);
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
     expectPt(doc()[1]->BezierCp1(), 43, 34);
+}
+
+TEST_F(SymmetryHandlesWindow, DeletingTheEditedCurveForgetsItsHandle)
+{
+    THW_Path* edited = curve(Pt(10, 30), Pt(20, 40), Pt(30, 30), Pt(40, 30));
+    line(Pt(40, 30), Pt(50, 50));
+    edited->SetSelected(true);
+    w->FBezierEditInfo.IsBezierEditing = true;
+    w->FBezierEditInfo.p = edited;
+    w->FBezierEditInfo.IsCP1 = false;
+    QTest::keyClick(w->pbox, Qt::Key_Delete);
+    ASSERT_EQ(doc().Count(), 1);
+    EXPECT_EQ(w->FBezierEditInfo.p, nullptr);
+    EXPECT_FALSE(w->FBezierEditInfo.IsBezierEditing);
+    const int before = undoCount();
+    w->action(QStringLiteral("actBezierCp_makeOpponentSymmetric"))->trigger();
+    EXPECT_EQ(doc()[0]->EndPt(), Pt(50, 50));
+    EXPECT_EQ(undoCount(), before);
 }
 
 }  // namespace
