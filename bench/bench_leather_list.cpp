@@ -35,7 +35,7 @@ const std::vector<TJsonValue>& storedLeathers()
         }
         return r;
     }();
-    return r;
+    return records;
 }
 
 std::unique_ptr<THW_CatalogGroup> loadBrand()

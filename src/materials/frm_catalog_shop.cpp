@@ -30,7 +30,7 @@ int TfrmCatalogRecord::showModal()
 }
 
 TfrmCatalogRecord::TfrmCatalogRecord(QWidget* parent, const QString& objectName, const QString& caption,
-                                     const QString& nameLabel)
+                                     const char* nameLabelName, const QString& nameLabel)
     : QDialog(parent)
 {
     setObjectName(objectName);
@@ -42,7 +42,7 @@ TfrmCatalogRecord::TfrmCatalogRecord(QWidget* parent, const QString& objectName,
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    lblName = label("lblName", nameLabel);
+    lblName = label(nameLabelName, nameLabel);
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
     lblURL = label("lblURL", QStringLiteral("URL:"));
@@ -72,12 +72,13 @@ TfrmCatalogRecord::TfrmCatalogRecord(QWidget* parent, const QString& objectName,
 }
 
 TfrmCatalogShop::TfrmCatalogShop(QWidget* parent)
-    : TfrmCatalogRecord(parent, QStringLiteral("frmCatalogShop"), QStringLiteral("New Catalog"), QStringLiteral("Shop:"))
+    : TfrmCatalogRecord(parent, QStringLiteral("frmCatalogShop"), QStringLiteral("New Catalog"), "lblLeatherShop",
+                        QStringLiteral("Shop:"))
 {
 }
 
 TfrmCatalogGroup::TfrmCatalogGroup(QWidget* parent)
     : TfrmCatalogRecord(parent, QStringLiteral("frmCatalogGroup"), QStringLiteral("Catalog Group"),
-                        QStringLiteral("Brand:"))
+                        "lblLeatherBrand", QStringLiteral("Brand:"))
 {
 }

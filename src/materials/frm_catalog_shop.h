@@ -30,7 +30,10 @@ public:
     QPushButton* Button2 = nullptr;
 
 protected:
-    TfrmCatalogRecord(QWidget* parent, const QString& objectName, const QString& caption, const QString& nameLabel);
+    // The name's label is named as the leather tab's own label of the level
+    // ("lblLeatherShop", "lblLeatherBrand"), so both translate alike.
+    TfrmCatalogRecord(QWidget* parent, const QString& objectName, const QString& caption, const char* nameLabelName,
+                      const QString& nameLabel);
 };
 
 class TfrmCatalogShop : public TfrmCatalogRecord {

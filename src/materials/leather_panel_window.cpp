@@ -59,39 +59,9 @@ private:
 
 namespace {
 
-constexpr int kRowRole = Qt::UserRole;
-
 void* ptr(const QVariant& v)
 {
     return v.value<void*>();
-}
-
-// The label and picture of a list entry do not take the mouse: a click goes
-// to the entry.
-QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item)
-{
-    const bool placeholder = item->Name() == QLatin1String("-");
-    const TLeatherListMetrics m = leatherListMetrics(placeholder);
-    auto* box = new QWidget(parent);
-    box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(2, 0, 2, 5);
-    col->setSpacing(0);
-    auto* name = new QLabel(item->Name(), box);
-    name->setObjectName(QStringLiteral("lblLeatherName"));
-    name->setFixedHeight(m.labelHeight);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* image = new QLabel(box);
-    image->setObjectName(QStringLiteral("imgLeather"));
-    image->setFixedHeight(m.imageHeight);
-    image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QImage& thumb = item->thumbnail(m.imageHeight);
-    if (!thumb.isNull())
-        image->setPixmap(QPixmap::fromImage(thumb));
-    col->addWidget(name);
-    col->addWidget(image);
-    col->addStretch(1);
-    return box;
 }
 
 void setLink(QLabel* label, const QString& text, const QString& address, const QString& hint, bool underline)
@@ -169,19 +139,6 @@ THW_Catalog* TLeatherPanel::leatherAt(int row) const
     if (!FList || row < 0 || row >= FList->count())
         return nullptr;
     return leatherOfEntry(FList->item(row));
-}
-
-void showLeatherEntry(QListWidget& list, QListWidgetItem* row, THW_Catalog* item)
-{
-    const TLeatherListMetrics m = leatherListMetrics(item->Name() == QLatin1String("-"));
-    row->setData(kRowRole, QVariant::fromValue(static_cast<void*>(item)));
-    row->setSizeHint(QSize(0, m.itemHeight));
-    list.setItemWidget(row, makeEntryWidget(&list, item));
-}
-
-THW_Catalog* leatherOfEntry(const QListWidgetItem* row)
-{
-    return row ? static_cast<THW_Catalog*>(ptr(row->data(kRowRole))) : nullptr;
 }
 
 void TLeatherPanel::fillListItem(QListWidgetItem* row, THW_Catalog* item)

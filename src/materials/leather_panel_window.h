@@ -4,6 +4,8 @@
 // delete buttons of each level, the list's move menu, catalog import and
 // export, the catalog feed of the update check and the leather simulator
 // tool's side of the window.
+#include "materials/leather_list_entry.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -101,12 +103,6 @@ private:
     int FBusy = 0;
     QStringList FHeld;
 };
-
-// Shows a leather in a list entry: its name above a thumbnail of its picture,
-// the entry's height and the leather it stands for.
-void showLeatherEntry(QListWidget& list, QListWidgetItem* row, THW_Catalog* item);
-// The leather a list entry stands for.
-THW_Catalog* leatherOfEntry(const QListWidgetItem* row);
 
 // Wires the leather tab, the catalog feed and the leather picture of the
 // drawing area's fill; runs once per window.

@@ -654,6 +654,15 @@ TEST_F(LeatherPanelWindow, ClickingALeatherGivesItToTheSelectedOutlines)
     w->action(QStringLiteral("actLeatherSim_RotateImage"))->trigger();
     EXPECT_EQ(outlines()[0]->CatalogRotation(), 90.0f);
     EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), steps + 2);
+    // A leather deleted from the catalog leaves its outlines without picture;
+    // they keep its GUID.
+    const TGUID shown = outlines()[0]->CatalogGUID();
+    list()->setCurrentRow(1);
+    TPrompts::queueButton(mrYes);
+    click("sbLeather_deleteLeather");
+    EXPECT_FALSE(w->services().leatherPicture(shown, picture, dpi));
+    EXPECT_EQ(outlines()[0]->CatalogGUID(), shown);
+    EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), steps + 2);
     // The placeholder takes the leather away.
     emit list()->itemClicked(list()->item(0));
     EXPECT_TRUE(outlines()[0]->CatalogGUID().isNull());
@@ -699,4 +708,36 @@ TEST_F(LeatherFeed, AFeedLineInstallsTheShopAndTheExitWritesIt)
         EXPECT_TRUE(w.exitSaveErrors().isEmpty()) << w.exitSaveErrors().join('\n').toStdString();
     }
     EXPECT_TRUE(readFileBytes(file).contains("Feed leather"));
+}
+
+TEST_F(LeatherPanelWindow, ShopAndBrandDialogsAreMadeOnceWithTheirLayout)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* label;
+    };
+    for (const Case& c : std::vector<Case>{{"frmCatalogShop", "New Catalog", "lblLeatherShop"},
+                                           {"frmCatalogGroup", "Catalog Group", "lblLeatherBrand"}}) {
+        SCOPED_TRACE(c.name);
+        auto* d = w->findChild<TfrmCatalogRecord*>(QString::fromLatin1(c.name));
+        ASSERT_NE(d, nullptr);
+        w->createDialogs();
+        EXPECT_EQ(w->findChildren<TfrmCatalogRecord*>(QString::fromLatin1(c.name)).size(), 1);
+        EXPECT_EQ(d->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(d->lblName->objectName(), QString::fromLatin1(c.label));
+        EXPECT_EQ(d->Button1->text(), QStringLiteral("OK"));
+        EXPECT_EQ(d->Button2->text(), QStringLiteral("Cancel"));
+    }
+    // Cancel leaves the catalog as it was.
+    FRecordAnswers.push_back([](TfrmCatalogRecord& dlg) {
+        dlg.edName->setText(QStringLiteral("cancelled"));
+        return int(QDialog::Rejected);
+    });
+    click("sbLeather_addShop");
+    EXPECT_EQ(shops()->count(), 0);
+    EXPECT_EQ(FRecordShown, 1);
+    // Without a shop the brand dialog is not even shown.
+    click("sbLeather_addBrand");
+    EXPECT_EQ(FRecordShown, 1);
 }
