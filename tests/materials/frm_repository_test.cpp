@@ -417,6 +417,14 @@ TEST_F(RepositoryForm, TheDotToolStampsTheSelectedTemplate)
     EXPECT_NEAR((r.Left + r.Right) / 2, 30.0, 1e-4);
     EXPECT_NEAR((r.Top + r.Bottom) / 2, 20.0, 1e-4);
     EXPECT_EQ(w->canvasServices.selectedRepositoryTemplate(), t1);
+    // The distance marks place it centred on the mark, turned to the path.
+    w->canvasServices.insertRepositoryPart(t1, TPointF(50.0f, 50.0f), TPointF(0.0f, 1.0f));
+    ASSERT_EQ(doc().Count(), count + 2);
+    const TRectF m = doc().Last()->getBoundary(false);
+    EXPECT_NEAR(m.Left, 47.5, 1e-4);
+    EXPECT_NEAR(m.Right, 52.5, 1e-4);
+    EXPECT_NEAR(m.Top, 45.0, 1e-4);
+    EXPECT_NEAR(m.Bottom, 55.0, 1e-4);
     // Hidden, the window offers nothing: the dot tool draws a dot.
     form()->hide();
     EXPECT_EQ(w->canvasServices.selectedRepositoryTemplate(), nullptr);
