@@ -6,6 +6,7 @@
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "materials/backdrop_window.h"
+#include "materials/frm_repository.h"
 #include "materials/line_palette.h"
 #include "materials/parts_repository.h"
 #include "model/hw_path.h"
@@ -13,6 +14,7 @@
 #include "model/path_composition.h"
 #include "model/shape_list.h"
 
+#include <QAbstractButton>
 #include <QAction>
 
 namespace {
@@ -23,6 +25,7 @@ class TRepositoryHost : public QObject {
 public:
     explicit TRepositoryHost(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("repositoryHost")); }
     TPartsRepository FRepository;
+    TfrmRepository* FForm = nullptr;
 };
 
 TRepositoryHost* hostOf(TfrmHidewright& w)
@@ -76,6 +79,9 @@ bool savePartsRepositoryIndex(TfrmHidewright& w, QString& error)
 
 bool savePartsRepositoryTree(TfrmHidewright& w, QString& error)
 {
+    // The folders keep the opened state the user left them in.
+    if (TfrmRepository* f = hostOf(w)->FForm)
+        f->storeExpandedStates();
     // Until the tree was read, the file is the only record of the folders.
     if (!repo(w).loaded())
         return true;
@@ -191,16 +197,70 @@ void registerRepositoryCommands()
     registerCommand(QStringLiteral("miToParts"), miToPartsExecute);
 }
 
-// ---- wiring -------------------------------------------------------------------------------------
+// ---- the repository window ------------------------------------------------------------------
 
 namespace {
 
 void hideRepositoryWindow(TfrmHidewright& w)
 {
-    (void)w; // no window is shown yet
+    if (TfrmRepository* f = hostOf(w)->FForm)
+        f->hide();
+}
+
+// The template the stamping tools place: the one selected in the window
+// while the window is shown.
+const THW_Path* visibleSelectedTemplate(TfrmHidewright& w)
+{
+    TfrmRepository* f = hostOf(w)->FForm;
+    if (!f || !f->isVisible())
+        return nullptr;
+    return f->getSelectedTemplate();
+}
+
+TfrmRepository* repositoryWindow(TfrmHidewright& w)
+{
+    TRepositoryHost* h = hostOf(w);
+    if (!h->FForm) {
+        h->FForm = new TfrmRepository(&w);
+        h->FForm->FTranslate = [&w](const QString& key) { return w.translate(key); };
+    }
+    return h->FForm;
 }
 
 } // namespace
+
+TfrmRepository* repositoryForm(TfrmHidewright& w)
+{
+    return hostOf(w)->FForm;
+}
+
+void btnOpenRepositoryClick(TfrmHidewright& w)
+{
+    TfrmRepository* f = repositoryWindow(w);
+    // 1.
+    w.translateForm(f);
+    f->clearMoveStatus();
+    // 2.
+    f->FRepository = &repo(w);
+    f->FAddPartProc = [&w](const THW_Path& part, std::optional<TPointF> position, const TPointF& direction) {
+        return insertRepositoryPart(w, part, position, direction);
+    };
+    f->FsavePartProc = [&w](const THW_Path& part) { return saveRepositoryPart(w, part); };
+    // 3.
+    f->setRepositoryTree(nullptr, repo(w).FRootRepositoryTreeItem.get());
+    f->translateFolder();
+    f->updateButtonStatus();
+    // 4.
+    f->show();
+    f->raise();
+    // 5.
+    if (f->FIndexChanged) {
+        QString error;
+        if (!repo(w).saveRepositoryIndex(error))
+            TPrompts::messageDlg(QStringLiteral("The order of the templates could not be saved:\n") + error,
+                                 TMsgDlgType::Error, mbOK, &w);
+    }
+}
 
 TPartsRepository& partsRepository(TfrmHidewright& w)
 {
@@ -211,4 +271,19 @@ void installRepository(TfrmHidewright& w)
 {
     if (!hostOf(w))
         new TRepositoryHost(&w);
+    if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository")))
+        QObject::connect(b, &QAbstractButton::clicked, &w, [&w] { btnOpenRepositoryClick(w); });
+    TCanvasServices& s = w.canvasServices;
+    s.stampRepositoryPart = [&w](const TPointF& point, THW_Path*& stamped) {
+        const THW_Path* part = visibleSelectedTemplate(w);
+        if (!part)
+            return false;
+        stamped = insertRepositoryPart(w, *part, point, TPointF(1.0f, 0.0f));
+        return true;
+    };
+    s.selectedRepositoryTemplate = [&w] { return visibleSelectedTemplate(w); };
+    s.insertRepositoryPart = [&w](const THW_Path* part, const TPointF& point, const TPointF& direction) {
+        if (part)
+            insertRepositoryPart(w, *part, point, direction);
+    };
 }

@@ -11,6 +11,7 @@
 class TEditor;
 class THW_Path;
 class TPartsRepository;
+class TfrmRepository;
 class TfrmHidewright;
 
 // Gives the window its parts repository (the templates and their folder tree,
@@ -38,6 +39,11 @@ bool saveRepositoryPart(TfrmHidewright& w, const THW_Path& part);
 // there and turned to the direction. Returns the copy (owned by the document).
 THW_Path* insertRepositoryPart(TfrmHidewright& w, const THW_Path& part, std::optional<TPointF> position,
                                const TPointF& direction);
+
+// "Open Repository" (button, key Y): shows the window over the repository.
+void btnOpenRepositoryClick(TfrmHidewright& w);
+// The repository window (null until it was first opened).
+TfrmRepository* repositoryForm(TfrmHidewright& w);
 
 // "Import Repository Template": copies a chosen folder's templates in.
 void actImportRepositoryExecute(TEditor& editor);
