@@ -66,10 +66,13 @@ TSnapEnv mandalaSnapEnv()
 }
 
 // One search per mouse move, the pointer stepping along a row of pixels
-// through the guide circles; the document is empty.
+// through the guide circles. The document is one short line far away (the
+// tool's extra points are searched along with the first shape).
 void searchAlongARow(benchmark::State& s, const TSnapEnv& env)
 {
-    const std::vector<THW_Path*> none;
+    THW_Path far(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 1);
+    far.drawLinePath(TPointF(-5000.0f, -5000.0f), TPointF(-4990.0f, -5000.0f));
+    const std::vector<THW_Path*> none{&far};
     float x = 400.0f;
     for (auto _ : s) {
         TPointF out;

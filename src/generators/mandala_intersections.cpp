@@ -2,6 +2,8 @@
 
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/shape_list.h"
 
 #include <vector>
@@ -22,11 +24,14 @@ std::vector<THW_Path*> mandalaShapes(THWState& state)
 
 int recalcMandalaIntersections(THWState& state)
 {
+    // The same points as taking the shapes one by one (remove, then add
+    // against every shape), in one sweep over the boxes.
     const std::vector<THW_Path*> shapes = mandalaShapes(state);
-    for (THW_Path* p : shapes) {
-        THWState::removeIntersectionsOf(state.Intersections(), p);
-        state.addPathIntersections(state.PathList().shapes(), state.Intersections(), p);
+    if (state.FIsGeometryBeingDragged && state.FIsGeometryBeingDragged()) {
+        clearMandalaIntersections(state);
+        return int(shapes.size());
     }
+    renewIntersectionsOf(state.PathList(), state.Intersections(), shapes);
     return int(shapes.size());
 }
 

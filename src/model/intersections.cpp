@@ -6,6 +6,7 @@
 #include "model/shape_list.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <cmath>
 #include <memory>
@@ -821,8 +822,12 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
     }
 }
 
-void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
-                                TIntersections& intersections, const std::vector<THW_Path*>& moved)
+namespace {
+
+// With `earlierOnly`, a shape of `moved` takes as partners only the shapes of
+// `moved` before it (and every shape not in `moved`).
+void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                            TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly)
 {
     // Boxes of the partners first (by their index in `paths`), then of the
     // moved shapes; one sweep finds every overlapping partner of each moved
@@ -850,6 +855,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
             boxes.push_back(meetingBox(p));
         }
     }
+    // The turn of each shape of `moved` (its first place there).
+    std::unordered_map<const THW_Path*, size_t> turnOf;
+    if (earlierOnly)
+        for (size_t i = 0; i < moved.size(); ++i)
+            turnOf.emplace(moved[i], i);
     std::vector<std::vector<size_t>> partners(moved.size());
     for (const auto& [x, y] : overlappingPairs(boxes)) {
         const Entry& a = entries[x];
@@ -858,6 +868,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
             continue;
         const Entry& m = a.isMoved ? a : b;
         const Entry& q = a.isMoved ? b : a;
+        if (earlierOnly) {
+            const auto turn = turnOf.find(paths[q.index]);
+            if (turn != turnOf.end() && turn->second >= m.index)
+                continue;
+        }
         partners[m.index].push_back(q.index);
     }
     // Every shape has its final outline now: a partner's run index is made
@@ -879,6 +894,20 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
             addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex[j].get());
         }
     }
+}
+
+}  // namespace
+
+void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                                TIntersections& intersections, const std::vector<THW_Path*>& moved)
+{
+    addMeetingPointsOfMany(doc, paths, intersections, moved, false);
+}
+
+void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes)
+{
+    intersections.removeOf(std::vector<const THW_Path*>(shapes.begin(), shapes.end()));
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, shapes, true);
 }
 
 namespace {

@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -264,4 +266,55 @@ TEST_F(MandalaIntersections, NoMandalaShapesLeaveTheListAlone)
     EXPECT_EQ(clearMandalaIntersections(state), 0);
     EXPECT_EQ(recalcMandalaIntersections(state), 0);
     EXPECT_EQ(state.Intersections().Count(), before);
+}
+
+TEST(MandalaIntersectionsRecalc, SamePointsInTheSameOrderAsTakingTheShapesOneByOne)
+{
+    // Lines, circles and arcs at random (fixed seed), every third one a
+    // mandala shape, some on a hidden layer and some on an independent one.
+    auto build = [](THWState& st) {
+        std::mt19937 rng(4711u);
+        auto u = [&rng](double lo, double hi) { return lo + (hi - lo) * (double(rng()) / 4294967296.0); };
+        st.PathList().addLayer(1, QStringLiteral("hidden"), false);
+        st.PathList().addLayer(2, QStringLiteral("own"), true);
+        st.PathList().setIsIndependentLayer(2, true);
+        for (int i = 0; i < 90; ++i) {
+            auto p = testshapes::newPath(st.getNewID());
+            const TPointF c = P(u(0, 100), u(0, 100));
+            switch (i % 3) {
+            case 0: p->drawLinePath(c, pointAtAngle(c, u(10, 60), u(0, 360))); break;
+            case 1: p->drawEllipsePath(c, float(u(5, 40)), float(u(5, 40))); break;
+            default: {
+                const double r = u(5, 30), a = u(0, 360), sweep = u(30, 300);
+                p->drawArcPath(c, P(r, r), pointAtAngle(c, r, a), pointAtAngle(c, r, a + sweep), float(sweep));
+            }
+            }
+            p->setMandalaID(i % 3 == 1 || i % 5 == 0 ? 1 + i / 6 : 0);
+            st.PathList().add(std::move(p), i % 11 == 0 ? 1 : i % 13 == 0 ? 2 : 0);
+        }
+        rebuildIntersections(st.PathList(), st.Intersections());
+    };
+    THWState oneByOne, swept;
+    build(oneByOne);
+    build(swept);
+    for (THW_Path* p : oneByOne.PathList().shapes())
+        if (p->MandalaID() > 0) {
+            THWState::removeIntersectionsOf(oneByOne.Intersections(), p);
+            oneByOne.addPathIntersections(oneByOne.PathList().shapes(), oneByOne.Intersections(), p);
+        }
+    recalcMandalaIntersections(swept);
+    ASSERT_GT(oneByOne.Intersections().Count(), 50);
+    ASSERT_EQ(swept.Intersections().Count(), oneByOne.Intersections().Count());
+    const auto& a = oneByOne.PathList().shapes();
+    const auto& b = swept.PathList().shapes();
+    auto indexIn = [](const std::vector<THW_Path*>& list, const THW_Path* p) {
+        return int(std::find(list.begin(), list.end(), p) - list.begin());
+    };
+    for (int i = 0; i < oneByOne.Intersections().Count(); ++i) {
+        const TIntersection* x = oneByOne.Intersections().Items(i);
+        const TIntersection* y = swept.Intersections().Items(i);
+        EXPECT_EQ(x->Point(), y->Point()) << i;
+        EXPECT_EQ(indexIn(a, x->Path1()), indexIn(b, y->Path1())) << i;
+        EXPECT_EQ(indexIn(a, x->Path2()), indexIn(b, y->Path2())) << i;
+    }
 }
