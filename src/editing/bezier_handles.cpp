@@ -16,11 +16,6 @@
 
 namespace {
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 bool isZero(const TPointF& v)
 {
     return v.x == 0.0f && v.y == 0.0f;
@@ -137,7 +132,7 @@ void actBezierCp_makeOpponentSymmetricExecute(TEditor& editor)
     const TPointF N = bezierHandleNode(edited);
     const TPointF E = editedHandle(edited);
     THW_Path* o = opponent.p;
-    if (isKind(*o, "LINE")) {
+    if (isKind(*o, THW_ShapeKind::Line)) {
         TPointF start, end;
         if (!tangentLineAtJoint(N, E, start, end))
             return;

@@ -23,11 +23,6 @@
 
 namespace {
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 // The reflection of the plane across the axis, for outlines mirrored point by point.
 TMatrix reflectionMatrix(const TMirrorAxis& axis)
 {
@@ -74,21 +69,21 @@ TPointF mirrorPointAcross(const TMirrorAxis& axis, const TPointF& p)
 void mirrorShapeInto(THW_Path& copy, const THW_Path& source, const TMirrorAxis& axis)
 {
     const auto m = [&axis](const TPointF& p) { return mirrorPointAcross(axis, p); };
-    if (isKind(source, "LINE")) {
+    if (isKind(source, THW_ShapeKind::Line)) {
         copy.drawLinePath(m(source.StartPt()), m(source.EndPt()));
-    } else if (isKind(source, "BEZIER")) {
+    } else if (isKind(source, THW_ShapeKind::Bezier)) {
         copy.drawBezierPath(m(source.StartPt()), m(source.BezierCp1()), m(source.BezierCp2()), m(source.EndPt()));
         copy.resetBoundary();
-    } else if (isKind(source, "ELLIPSE")) {
+    } else if (isKind(source, THW_ShapeKind::Ellipse)) {
         copy.drawEllipsePath(m(source.StoredCenter()), source.Width(), source.Height());
-    } else if (isKind(source, "ARC")) {
+    } else if (isKind(source, THW_ShapeKind::Arc)) {
         copy.drawArcPath(m(source.StoredCenter()), TPointF(source.Width(), source.Height()), m(source.StartPt()),
                          m(source.EndPt()), -source.SweepAngle());
-    } else if (isKind(source, "TEXT")) {
+    } else if (isKind(source, THW_ShapeKind::Text)) {
         copy.drawTextPath(source.Text(), m(source.StartPt()), source.FontSize(), source.Rotation() - 180.0f,
                           source.FontFamily(), source.TextRadius(), source.TextStretch());
         copy.setStartPt(m(source.StartPt()));
-    } else if (isKind(source, "S_HOLE")) {
+    } else if (isKind(source, THW_ShapeKind::StitchHole)) {
         // A hole lies across its seam: the seam's direction is mirrored, so
         // the hole turns by twice the line's angle as well.
         const float turned = intoFullTurn(180.0 - double(source.Rotation()) + 2.0 * axis.HoleTurn);
@@ -97,7 +92,7 @@ void mirrorShapeInto(THW_Path& copy, const THW_Path& source, const TMirrorAxis& 
             copy.resetBoundary();
         }
         copy.createStichPath(m(source.StartPt()), source.StitchInversed(), source.PrickingIron(), turned, 0.0f);
-    } else if (isKind(source, "DOT")) {
+    } else if (isKind(source, THW_ShapeKind::Dot)) {
         copy.drawDotPath(m(source.StoredCenter()), source.Width() / 2.0f);
     } else {
         // A free outline: its own points are reflected, and its ends with them.
@@ -158,7 +153,7 @@ std::vector<THW_Path*> createMirroredCopies(TEditor& editor, const std::vector<T
         copy->SetSelected(true);
         THW_Path* raw = copy.get();
         doc.add(std::move(copy), st.FActiveLayer);
-        if (isKind(*raw, "S_HOLE"))
+        if (isKind(*raw, THW_ShapeKind::StitchHole))
             raw->calcStitchInOutPos();
         if (raw->MandalaID() > 0) {
             raw->setMandalaID(st.getNewID());

@@ -5,7 +5,7 @@
 #include "canvas/editor.h"
 #include "editing/delete_shapes.h"
 #include "editing/path_convert.h"
-#include "generators/mandala_editor_env.h"
+#include "editing/editor_envs.h"
 #include "generators/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

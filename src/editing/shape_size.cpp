@@ -19,11 +19,6 @@
 
 namespace {
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 int meetingPointsAt(const TIntersections& list, const TPointF& p)
 {
     std::vector<TIntersection*> found;
@@ -123,7 +118,7 @@ THW_Path* getSizeEditableShape(const std::vector<THW_Path*>& shapes)
     if (sel.empty())
         return nullptr;
     THW_Path* s = sel.front();
-    return isKind(*s, "LINE") || isKind(*s, "ELLIPSE") || isKind(*s, "ARC") ? s : nullptr;
+    return isKind(*s, THW_ShapeKind::Line) || isKind(*s, THW_ShapeKind::Ellipse) || isKind(*s, THW_ShapeKind::Arc) ? s : nullptr;
 }
 
 bool getTwoJoinedSelectedLines(const std::vector<THW_Path*>& shapes, THW_Path* firstSelection, THW_Path*& line1,
@@ -131,9 +126,9 @@ bool getTwoJoinedSelectedLines(const std::vector<THW_Path*>& shapes, THW_Path* f
 {
     std::vector<THW_Path*> sel;
     for (THW_Path* s : shapes)
-        if (s->Selected() && !isKind(*s, "DOT") && !isKind(*s, "S_HOLE"))
+        if (s->Selected() && !isKind(*s, THW_ShapeKind::Dot) && !isKind(*s, THW_ShapeKind::StitchHole))
             sel.push_back(s);
-    if (sel.size() != 2 || !isKind(*sel[0], "LINE") || !isKind(*sel[1], "LINE") || !isCornerPair(*sel[0], *sel[1]))
+    if (sel.size() != 2 || !isKind(*sel[0], THW_ShapeKind::Line) || !isKind(*sel[1], THW_ShapeKind::Line) || !isCornerPair(*sel[0], *sel[1]))
         return false;
     line1 = sel[0];
     line2 = sel[1];
@@ -165,10 +160,10 @@ void actEditShapeSizeExecute(TEditor& editor)
     if (!s || !shapeSizeAsker())
         return;
     TShapeSizeAsk ask;
-    if (isKind(*s, "LINE")) {
+    if (isKind(*s, THW_ShapeKind::Line)) {
         ask.Page = TShapeSizeAsk::TPage::LineLength;
         ask.Length = calcDistance(s->StartPt(), s->EndPt());
-    } else if (isKind(*s, "ELLIPSE")) {
+    } else if (isKind(*s, THW_ShapeKind::Ellipse)) {
         ask.Page = TShapeSizeAsk::TPage::Ellipse;
         ask.Length = s->Width();
     } else {
@@ -179,18 +174,18 @@ void actEditShapeSizeExecute(TEditor& editor)
     if (!shapeSizeAsker()(editor, ask))
         return;
 
-    const QString kind = s->ShapeType();
+    const THW_ShapeKind kind = s->kind();
     bool changed = false;
     for (THW_Path* p : selectedSizeShapes(editor)) {
-        if (p->ShapeType() != kind) {
+        if (p->kind() != kind) {
             p->SetSelected(false);
             continue;
         }
-        if (isKind(*p, "LINE")) {
+        if (isKind(*p, THW_ShapeKind::Line)) {
             // Every selected line takes the length typed, when one was typed.
             if (ask.LengthChanged && ask.Length >= kMinShapeLength)
                 changed = setLineLength(editor, *p, ask.Length, true) || changed;
-        } else if (isKind(*p, "ELLIPSE")) {
+        } else if (isKind(*p, THW_ShapeKind::Ellipse)) {
             if (ask.LengthChanged && ask.Length >= kMinShapeDiameter) {
                 const float b = static_cast<float>(ask.Length);
                 changeShape(editor, *p, [&] { p->drawEllipsePath(p->StoredCenter(), b, b); });
@@ -268,7 +263,7 @@ bool setLineLengthFromBox(TEditor& editor, double n)
     bool changed = false;
     THW_Path* last = nullptr;
     for (THW_Path* p : selectedSizeShapes(editor))
-        if (isKind(*p, "LINE") && setLineLength(editor, *p, n, false)) {
+        if (isKind(*p, THW_ShapeKind::Line) && setLineLength(editor, *p, n, false)) {
             changed = true;
             last = p;
         }
@@ -284,7 +279,7 @@ bool setEllipseSizeFromBox(TEditor& editor, double w, double h)
     bool changed = false;
     THW_Path* last = nullptr;
     for (THW_Path* p : selectedSizeShapes(editor)) {
-        if (!isKind(*p, "ELLIPSE") || (p->Width() == float(w) && p->Height() == float(h)))
+        if (!isKind(*p, THW_ShapeKind::Ellipse) || (p->Width() == float(w) && p->Height() == float(h)))
             continue;
         changeShape(editor, *p, [&] { p->drawEllipsePath(p->StoredCenter(), float(w), float(h)); });
         changed = true;

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isKind(const THW_Path* p, const char* kind)
-{
-    return p && p->ShapeType() == QLatin1String(kind);
-}
-
 // Takes the edited text out of the document (with its meeting points) and
 // frees it; nothing is edited afterwards.
 void removeEditedText(TEditor& editor)
@@ -111,7 +106,7 @@ TTextCommit commitEditedText(TEditor& editor, const QString& typed)
 bool applyTextBoxValues(TEditor& editor)
 {
     THW_Path* t = editor.canvas().FEditingText;
-    if (!t || !isKind(t, "TEXT"))
+    if (!t || !isKind(t, THW_ShapeKind::Text))
         return false;
     const TTextBoxValues v = textBoxValues(editor);
     if (hasTextValues(*t, v))

@@ -40,11 +40,6 @@ constexpr int kStitchLinePallet = 3;
 // Between the disc and the panel.
 constexpr double kDiscGap = 4.0;
 
-bool isKind(const THW_Path* p, const char* kind)
-{
-    return p && p->ShapeType() == QLatin1String(kind);
-}
-
 // A text of the translator, or the English one while the key has none.
 QString phrase(const TEditor& editor, const char* key, const char* english)
 {
@@ -455,7 +450,7 @@ void TCupBuilder::build(TDiceCupShapes& out)
     THW_Path* side = nullptr;
     for (std::unique_ptr<THW_Path>& p : parts) {
         THW_Path* s = add(std::move(p));
-        if (isKind(s, "LINE")) {
+        if (isKind(s, THW_ShapeKind::Line)) {
             side = s;
             continue;
         }

@@ -5,7 +5,7 @@
 #include "canvas/editor.h"
 #include "canvas/selection.h"
 #include "editing/path_convert.h"
-#include "generators/mandala_editor_env.h"
+#include "editing/editor_envs.h"
 #include "generators/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -17,20 +17,14 @@
 
 namespace {
 
-// The one place this file compares shape kinds.
-bool isKind(const THW_Path* p, const char* kind)
-{
-    return p->ShapeType() == QLatin1String(kind);
-}
-
 bool isChainKind(const THW_Path* p)
 {
-    return isKind(p, "LINE") || isKind(p, "BEZIER") || isKind(p, "ARC") || isKind(p, "ELLIPSE");
+    return isKind(p, THW_ShapeKind::Line) || isKind(p, THW_ShapeKind::Bezier) || isKind(p, THW_ShapeKind::Arc) || isKind(p, THW_ShapeKind::Ellipse);
 }
 
 bool isCircle(const THW_Path* p)
 {
-    return isKind(p, "ELLIPSE") && std::fabs(p->Width() - p->Height()) <= 0.01f;
+    return isKind(p, THW_ShapeKind::Ellipse) && std::fabs(p->Width() - p->Height()) <= 0.01f;
 }
 
 bool contains(const std::vector<THW_Path*>& list, const THW_Path* p)
@@ -93,7 +87,7 @@ TLeatherAssign assignLeatherToSelection(TEditor& editor, const TGUID& leather)
     TLeatherAssign r;
     const std::vector<THW_Path*> sel = selectedShapes(editor);
     for (THW_Path* p : sel) {
-        if (!isKind(p, "OTHER") || !p->fillPath() || p->CatalogGUID() == leather)
+        if (!isKind(p, THW_ShapeKind::Other) || !p->fillPath() || p->CatalogGUID() == leather)
             continue;
         p->setCatalogGUID(leather);
         p->setCatalogRotation(0.0f);
@@ -157,7 +151,7 @@ int simulateSelectionWithLeather(TEditor& editor)
     std::vector<THW_Path*> handled;
     for (THW_Path* p : selectedShapes(editor)) {
         p->setSelected(false);
-        if (isKind(p, "OTHER") || contains(handled, p))
+        if (isKind(p, THW_ShapeKind::Other) || contains(handled, p))
             continue;
         const std::vector<THW_Path*> loop = loopOf(editor, p);
         if (loop.empty())

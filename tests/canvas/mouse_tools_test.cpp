@@ -331,7 +331,8 @@ TEST_F(MouseTools, ToolSwitchingPagesModesAndMemory)
         EXPECT_EQ(w->FIsOffsetMode, c.button == w->sbOffset);
         EXPECT_EQ(w->FIsMentoriMode, c.button == w->sbMentori);
         EXPECT_EQ(w->FIsCenterLineMode, c.button == w->sbCenterLine);
-        EXPECT_EQ(w->tabRight->isVisibleTo(w.get()), c.button == w->sbStitch);
+        // The right-hand panel shows the pricking irons, and the leathers for the simulator.
+        EXPECT_EQ(w->tabRight->isVisibleTo(w.get()), c.button == w->sbStitch || c.button == w->sbLeatherSimulator);
         const bool keepsSelection = c.button == w->sbSelect || c.button == w->sbDot || c.button == w->sbLine ||
                                     c.button == w->sbBezier || c.button == w->sbCircle || c.button == w->sbArc ||
                                     c.button == w->sbRect || c.button == w->sbLeatherSimulator;

@@ -182,7 +182,7 @@ TEST(BezierHandleCommands, MirroringAgainstALineMakesItTheTangentWithItsMeetingP
     actBezierCp_makeOpponentSymmetricExecute(d.ed);
     expectPt(joined->StartPt(), 0, 0);
     expectPt(joined->EndPt(), 10, 0);
-    EXPECT_EQ(joined->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(joined->kind(), THW_ShapeKind::Line);
     EXPECT_EQ(d.ed.UndoPushes, 1);
     // The tangent now crosses the upright line at (5, 0).
     bool found = false;

@@ -140,7 +140,7 @@ TEST(LineSymmetry, MirrorsALineOntoTheActiveLayerWithANewIdAndOneUndoStep)
     // The clicked line, though marked, gets no copy of itself.
     ASSERT_EQ(d.doc().Count(), 3);
     THW_Path* copy = d.doc()[2];
-    EXPECT_EQ(copy->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(copy->kind(), THW_ShapeKind::Line);
     expectPt(copy->StartPt(), -10, 0);
     expectPt(copy->EndPt(), -10, 20);
     EXPECT_GT(copy->ID(), axisLine->ID());
@@ -201,21 +201,21 @@ TEST(LineSymmetry, EachKindIsRebuiltAsItsMirrorImage)
     ASSERT_EQ(d.doc().Count(), 11);
 
     const THW_Path* b = d.doc()[6];
-    EXPECT_EQ(b->ShapeType(), QStringLiteral("BEZIER"));
+    EXPECT_EQ(b->kind(), THW_ShapeKind::Bezier);
     expectPt(b->StartPt(), -10, 0);
     expectPt(b->BezierCp1(), -20, 5);
     expectPt(b->BezierCp2(), -30, 5);
     expectPt(b->EndPt(), -40, 0);
 
     const THW_Path* e = d.doc()[7];
-    EXPECT_EQ(e->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(e->kind(), THW_ShapeKind::Ellipse);
     expectPt(e->StoredCenter(), -20, 30);
     EXPECT_EQ(e->Width(), ell->Width());
     EXPECT_EQ(e->Height(), ell->Height());
 
     // The arc runs the other way round: its mirror image, not a turned copy.
     const THW_Path* a = d.doc()[8];
-    EXPECT_EQ(a->ShapeType(), QStringLiteral("ARC"));
+    EXPECT_EQ(a->kind(), THW_ShapeKind::Arc);
     expectPt(a->StoredCenter(), -20, 0);
     expectPt(a->StartPt(), -30, 0);
     expectPt(a->EndPt(), -20, 10);
@@ -224,7 +224,7 @@ TEST(LineSymmetry, EachKindIsRebuiltAsItsMirrorImage)
         EXPECT_LE(pt.Point.x, -9.99f);
 
     const THW_Path* dt = d.doc()[9];
-    EXPECT_EQ(dt->ShapeType(), QStringLiteral("DOT"));
+    EXPECT_EQ(dt->kind(), THW_ShapeKind::Dot);
     expectPt(dt->StoredCenter(), -7, 7);
     EXPECT_FLOAT_EQ(dt->Width(), dot->Width());
 
@@ -254,7 +254,7 @@ TEST(LineSymmetry, ATextIsLaidOutTurnedAtTheMirroredStart)
     ASSERT_TRUE(applyLineSymmetry(d.ed, axisLine));
     ASSERT_EQ(d.doc().Count(), 3);
     const THW_Path* t = d.doc()[2];
-    EXPECT_EQ(t->ShapeType(), QStringLiteral("TEXT"));
+    EXPECT_EQ(t->kind(), THW_ShapeKind::Text);
     EXPECT_EQ(t->Text(), QStringLiteral("AB"));
     expectPt(t->StartPt(), -10, 5);
     EXPECT_FLOAT_EQ(t->Rotation(), text->Rotation() - 180.0f);
@@ -279,7 +279,7 @@ TEST(LineSymmetry, ChainedHolesAcrossA45DegreeLineLieAlongTheMirroredSeamUnlinke
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const THW_Path* c = d.doc()[4 + i];
-        EXPECT_EQ(c->ShapeType(), QStringLiteral("S_HOLE"));
+        EXPECT_EQ(c->kind(), THW_ShapeKind::StitchHole);
         // Across y = x the seam y = 20 becomes x = 20: the holes run down it.
         expectPt(c->StartPt(), 20, 30 + 4 * i, 1e-3);
         // A hole on a vertical seam is turned by 0 (or 180: the same hole).

@@ -166,7 +166,7 @@ TEST(ShapeSizeSelection, TheSizeEditableShapeIsTheFirstSelectedLineEllipseOrArc)
     d.line(P(0, 0), P(1, 0));
     EXPECT_EQ(getSizeEditableShape(d.doc().shapes()), e);
     e->SetSelected(false);
-    EXPECT_EQ(getSizeEditableShape(d.doc().shapes())->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(getSizeEditableShape(d.doc().shapes())->kind(), THW_ShapeKind::Line);
 
     TSizeDoc b;
     auto p = b.ed.state().createPath(0);

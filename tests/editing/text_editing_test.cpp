@@ -71,7 +71,7 @@ TEST_F(TextEditing, AFirstCommitAddsTheNewTextAsOneUndoStep)
     EXPECT_EQ(doc()[0], t);
     EXPECT_FALSE(ed.canvas().FStartedText);  // the document owns it now
     EXPECT_EQ(ed.canvas().FEditingText, t);
-    EXPECT_EQ(t->ShapeType(), QStringLiteral("TEXT"));
+    EXPECT_EQ(t->kind(), THW_ShapeKind::Text);
     EXPECT_EQ(t->Text(), QStringLiteral("ABC"));
     EXPECT_FLOAT_EQ(t->FontSize(), 12.5f);
     EXPECT_EQ(t->FontFamily(), kFamily);
@@ -188,7 +188,7 @@ TEST_F(TextEditing, AStartedTextThatWasNeverTypedKeepsItsStartMark)
     THW_Path* t = start();
     ed.Values.insert(QStringLiteral("nbFontSize"), 20.0);
     EXPECT_FALSE(applyTextBoxValues(ed));
-    EXPECT_EQ(t->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(t->kind(), THW_ShapeKind::Other);
 }
 
 TEST_F(TextEditing, LeavingFreesEveryTextOutsideTheDocument)
@@ -199,7 +199,7 @@ TEST_F(TextEditing, LeavingFreesEveryTextOutsideTheDocument)
         start();
         if (!typed.isEmpty()) {
             commitEditedText(ed, typed);
-            ASSERT_EQ(ed.canvas().FEditingText->ShapeType(), QStringLiteral("TEXT"));
+            ASSERT_EQ(ed.canvas().FEditingText->kind(), THW_ShapeKind::Text);
         }
         EXPECT_EQ(leaveEditedText(ed), TTextLeave::Freed);
         EXPECT_EQ(ed.canvas().FEditingText, nullptr);

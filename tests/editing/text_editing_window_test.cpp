@@ -52,7 +52,7 @@ protected:
     {
         std::vector<THW_Path*> r;
         for (THW_Path* s : doc().shapes())
-            if (s->ShapeType() == QLatin1String("TEXT"))
+            if (s->kind() == THW_ShapeKind::Text)
                 r.push_back(s);
         return r;
     }

@@ -31,11 +31,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool isKind(const THW_Path* p, const char* kind)
-{
-    return p && p->ShapeType() == QLatin1String(kind);
-}
-
 struct TCupEditor : TTestEditor {
     TPrickingIron iron;
 
@@ -67,7 +62,7 @@ struct TCupEditor : TTestEditor {
     int holeCount() const
     {
         return int(std::count_if(state().PathList().begin(), state().PathList().end(),
-                                 [](const THW_Path* s) { return isKind(s, "S_HOLE"); }));
+                                 [](const THW_Path* s) { return isKind(s, THW_ShapeKind::StitchHole); }));
     }
 };
 
@@ -221,8 +216,8 @@ TEST_P(DiceCupCases, PatternSewsTogether)
     THW_Path* side = e.byId(made.Side);
     THW_Path* closing = e.byId(made.Closing);
     ASSERT_TRUE(side && closing);
-    EXPECT_TRUE(isKind(side, "LINE"));
-    EXPECT_TRUE(isKind(closing, "LINE"));
+    EXPECT_TRUE(isKind(side, THW_ShapeKind::Line));
+    EXPECT_TRUE(isKind(closing, THW_ShapeKind::Line));
     EXPECT_NEAR(lineLength(side), slant, 0.01);
     EXPECT_NEAR(lineLength(closing), slant, 0.01);
     std::vector<THW_Path*> ring;
@@ -244,7 +239,7 @@ TEST_P(DiceCupCases, PatternSewsTogether)
     // The disc clears the panel by 4 mm, outside it.
     THW_Path* disc = e.byId(made.Disc);
     ASSERT_TRUE(disc);
-    EXPECT_TRUE(isKind(disc, "ELLIPSE"));
+    EXPECT_TRUE(isKind(disc, THW_ShapeKind::Ellipse));
     const TPointF centre = disc->StoredCenter();
     EXPECT_NEAR(disc->Width(), Db, 1e-4);
     EXPECT_NEAR(discLine->Width(), Db - 2 * c.In.OffsetBottomPiece, 1e-4);
@@ -335,7 +330,7 @@ TEST(DiceCup, SameResultAtEveryZoom)
         EXPECT_TRUE(makeDiceCup(e, cup(60, 50, 90)));
         std::vector<std::pair<QString, std::vector<float>>> out;
         for (const THW_Path* s : e.state().PathList().shapes())
-            out.push_back({s->ShapeType(), {s->StartPt().x, s->StartPt().y, s->EndPt().x, s->EndPt().y}});
+            out.push_back({s->kindText(), {s->StartPt().x, s->StartPt().y, s->EndPt().x, s->EndPt().y}});
         return out;
     };
     const auto a = snapshot(0.5f), b = snapshot(20.0f);
@@ -409,7 +404,7 @@ TEST(DiceCup, FaultPartWayPutsTheDocumentBack)
     e.setValue(QStringLiteral("nbFixedPitchLen1"), 0.0);
     auto h = e.state().createPath(36);
     h->createStichPath(TPointF(-50.0, -50.0), false, &e.iron, 0, 0);
-    h->setShapeType(QStringLiteral("S_HOLE"));
+    h->setKind(THW_ShapeKind::StitchHole);
     h->setNextStitchID(-1);
     h->setPrevStitchID(-1);
     THW_Path* hole = h.get();

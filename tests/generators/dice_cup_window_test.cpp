@@ -30,11 +30,6 @@
 
 namespace {
 
-bool isKind(const THW_Path* p, const char* kind)
-{
-    return p && p->ShapeType() == QLatin1String(kind);
-}
-
 TEST(DiceCupDialog, DefaultsLimitsAndTexts)
 {
     TfrmDiceCup d;
@@ -111,7 +106,7 @@ protected:
         TfrmDiceCup::execHook = nullptr;
         TWindowTest::TearDown();
     }
-    std::vector<THW_Path*> kind(const char* k)
+    std::vector<THW_Path*> kind(THW_ShapeKind k)
     {
         std::vector<THW_Path*> r;
         for (THW_Path* s : doc().shapes())
@@ -135,7 +130,7 @@ protected:
     {
         std::vector<std::vector<float>> r;
         for (const THW_Path* s : doc().shapes())
-            r.push_back({float(s->ShapeType().size()), s->StartPt().x, s->StartPt().y, s->EndPt().x, s->EndPt().y});
+            r.push_back({float(int(s->kind())), s->StartPt().x, s->StartPt().y, s->EndPt().x, s->EndPt().y});
         return r;
     }
 };
@@ -170,20 +165,20 @@ TEST_F(DiceCupWindow, TheMenuEntryMakesTheCupAsOneUndoStep)
     EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     // Two ellipses: the disc and its stitching circle, with as many holes
     // round it as along the bottom rim's line.
-    const std::vector<THW_Path*> ellipses = kind("ELLIPSE");
+    const std::vector<THW_Path*> ellipses = kind(THW_ShapeKind::Ellipse);
     ASSERT_EQ(ellipses.size(), 2u);
     THW_Path* circle = ellipses[0]->Width() < ellipses[1]->Width() ? ellipses[0] : ellipses[1];
     const size_t n = getHolesOnPaths(doc(), {circle}).size();
     EXPECT_GT(n, 20u);
     std::vector<THW_Path*> curves3;
-    for (THW_Path* s : kind("BEZIER"))
+    for (THW_Path* s : kind(THW_ShapeKind::Bezier))
         if (s->PalletIndex() == 3)
             curves3.push_back(s);
     ASSERT_EQ(curves3.size(), 2u);  // the two rim lines of the default cup
     const size_t onA = getHolesOnPaths(doc(), {curves3[0]}).size();
     const size_t onB = getHolesOnPaths(doc(), {curves3[1]}).size();
     EXPECT_TRUE(onA == n || onB == n) << onA << " " << onB << " " << n;
-    for (THW_Path* h : kind("S_HOLE"))
+    for (THW_Path* h : kind(THW_ShapeKind::StitchHole))
         EXPECT_EQ(h->PalletIndex(), 36);
 
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);

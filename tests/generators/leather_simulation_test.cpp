@@ -60,7 +60,7 @@ struct TSimDoc {
     {
         std::vector<THW_Path*> out;
         for (THW_Path* p : doc().shapes())
-            if (p->ShapeType() == QLatin1String(kind))
+            if (p->kindText() == QLatin1String(kind))
                 out.push_back(p);
         return out;
     }

@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateCase{"1e39 5", false, {5}},
                       TemplateCase{"nan inf 5", false, {5}},
                       // The sum may not run out of the float range either.
-                      TemplateCase{"3e38 3e38 1", false, {3e38f, 3e38f, 1}}));
+                      TemplateCase{"3e38 3e38 1", false, {3e38f, 3e38f, 1}}),
+    // Cases are named by their place: a printed case would hold addresses.
+    [](const ::testing::TestParamInfo<TemplateCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(MandalaTemplateSum, NeverHoldsAnInfiniteGuide)
 {

@@ -7,7 +7,7 @@
 #include "app/number_box.h"
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
-#include "generators/mandala_editor_env.h"
+#include "editing/editor_envs.h"
 #include "generators/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -28,12 +28,6 @@
 
 namespace {
 
-// The one place this file looks at a shape's kind.
-bool isKind(const THW_Path* p, const char* kind)
-{
-    return p->ShapeType() == QLatin1String(kind);
-}
-
 QByteArray readBytes(const QString& path)
 {
     QFile f(path);
@@ -82,7 +76,7 @@ protected:
     {
         TPartsRepository& r = partsRepository(*w);
         auto p = std::make_unique<THW_Path>(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
-        p->setShapeType(QStringLiteral("OTHER"));
+        p->setKind(THW_ShapeKind::Other);
         p->Data().MoveTo(TPointF(0.0f, 0.0f));
         p->Data().LineTo(TPointF(side, 0.0f));
         p->Data().LineTo(TPointF(side, side / 2));
@@ -412,7 +406,7 @@ TEST_F(RepositoryForm, TheDotToolStampsTheSelectedTemplate)
     ASSERT_EQ(doc().Count(), count + 1);
     EXPECT_EQ(undoCount(), undo + 1);
     THW_Path* copy = doc().Last();
-    EXPECT_FALSE(isKind(copy, "DOT"));
+    EXPECT_FALSE(isKind(copy, THW_ShapeKind::Dot));
     const TRectF r = copy->getBoundary(false);
     EXPECT_NEAR((r.Left + r.Right) / 2, 30.0, 1e-4);
     EXPECT_NEAR((r.Top + r.Bottom) / 2, 20.0, 1e-4);
@@ -429,7 +423,7 @@ TEST_F(RepositoryForm, TheDotToolStampsTheSelectedTemplate)
     form()->hide();
     EXPECT_EQ(w->canvasServices.selectedRepositoryTemplate(), nullptr);
     mouse().click(QPoint(100, 100));
-    EXPECT_TRUE(isKind(doc().Last(), "DOT"));
+    EXPECT_TRUE(isKind(doc().Last(), THW_ShapeKind::Dot));
 }
 
 TEST_F(RepositoryForm, TheExitKeepsTheFoldersOpenedStates)

@@ -632,7 +632,7 @@ TEST_F(LeatherPanelWindow, ClickingALeatherGivesItToTheSelectedOutlines)
     auto outlines = [&] {
         std::vector<THW_Path*> r;
         for (THW_Path* p : doc.shapes())
-            if (p->ShapeType() == QLatin1String("OTHER"))
+            if (p->kind() == THW_ShapeKind::Other)
                 r.push_back(p);
         return r;
     };

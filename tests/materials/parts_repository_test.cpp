@@ -30,7 +30,7 @@ std::unique_ptr<THW_Path> makeTemplate(const QString& name, const TGUID& guid, f
                                        float h = 4)
 {
     auto p = std::make_unique<THW_Path>(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
-    p->setShapeType(QStringLiteral("OTHER"));
+    p->setKind(THW_ShapeKind::Other);
     p->Data().MoveTo(TPointF(x, y));
     p->Data().LineTo(TPointF(x + w, y));
     p->Data().LineTo(TPointF(x + w, y + h));

@@ -32,7 +32,7 @@ QByteArray readBytes(const QString& path)
 std::unique_ptr<THW_Path> squareTemplate(const QString& name, float side = 10.0f)
 {
     auto p = std::make_unique<THW_Path>(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
-    p->setShapeType(QStringLiteral("OTHER"));
+    p->setKind(THW_ShapeKind::Other);
     p->Data().MoveTo(TPointF(0.0f, 0.0f));
     p->Data().LineTo(TPointF(side, 0.0f));
     p->Data().LineTo(TPointF(side, side / 2));
