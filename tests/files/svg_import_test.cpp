@@ -298,7 +298,16 @@ TEST_P(SvgRefusalTest, EndsWithTheReasonAndLeavesEverythingAlone)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(importSvg(editor, file, true));
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(HW_TEST_UNDER_ASAN)
+    // Under the sanitizers every read costs several times more; the check
+    // only holds in the ordinary build.
     EXPECT_LT(t.elapsed(), 2000) << "the refusal must come fast";
+#endif
     const QStringList messages = TPrompts::messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
