@@ -1,4 +1,5 @@
 // The copy buffer file that every window of the user pastes from.
+#include "builtin_irons.h"
 #include "fuzz_target.h"
 
 #include "editing/copy_buffer.h"
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-const TPrickingIronPresets& builtinIrons()
-{
-    static const TPrickingIronPresets* presets = [] {
-        auto* p = new TPrickingIronPresets;
-        p->createDefaultPrickingIrons(false, QStringLiteral("en"));
-        return p;
-    }();
-    return *presets;
-}
 
 QByteArray bufferBytes(const std::vector<std::unique_ptr<THW_Path>>& shapes)
 {

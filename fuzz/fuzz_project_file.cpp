@@ -1,4 +1,5 @@
 // The project file, read when the user opens a project.
+#include "builtin_irons.h"
 #include "fuzz_target.h"
 
 #include "files/project_file.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-const TPrickingIronPresets& builtinIrons()
-{
-    static const TPrickingIronPresets* presets = [] {
-        auto* p = new TPrickingIronPresets;
-        p->createDefaultPrickingIrons(false, QStringLiteral("en"));
-        return p;
-    }();
-    return *presets;
-}
 
 // The open project: a line and a stitching hole whose iron no preset matches.
 const QByteArray& openProjectBytes()

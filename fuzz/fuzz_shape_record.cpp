@@ -1,5 +1,6 @@
 // The shape's JSON record, as project files, the copy buffer, autosave files
 // and repository templates store each shape.
+#include "builtin_irons.h"
 #include "fuzz_target.h"
 
 #include "model/hw_path.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-const TPrickingIronPresets& builtinIrons()
-{
-    static const TPrickingIronPresets* presets = [] {
-        auto* p = new TPrickingIronPresets;
-        p->createDefaultPrickingIrons(false, QStringLiteral("en"));
-        return p;
-    }();
-    return *presets;
-}
 
 std::unique_ptr<THW_Path> newShape()
 {
