@@ -166,6 +166,13 @@ void plainLoop(benchmark::State& state, const TViewTransform& view)
         return;
     }
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    // The first draw of a prepared path converts it for the raster engine and
+    // keeps the result in the path (one allocation per path, slow on the
+    // benchmark's crowded heap): drawn once untimed, every timed draw is alike.
+    {
+        QPainter p(&img);
+        drawPlainPaint(p, list);
+    }
     for (auto _ : state) {
         QPainter p(&img);
         drawPlainPaint(p, list);
