@@ -339,6 +339,28 @@ TEST_F(PlainPaintLoopTest, CosmeticPenOnAVanishedStrokeShowsInTheComparison)
     EXPECT_GT(comparePictures(viaPaint(ctx, kW, kH), viaLoop(list)).count, 20);
 }
 
+// Zoomed (past the window's own limit) so far that the view lies inside one
+// hole's box: the out-of-view test of holes, a corner of the box in view, is
+// the paint's here too, so the hole is left out by both.
+TEST_F(PlainPaintLoopTest, ViewInsideAHoleIsPaintedAlike)
+{
+    THW_Path* hole = nullptr;
+    for (THW_Path* p : state.PathList().shapes())
+        if (p->kind() == THW_ShapeKind::StitchHole && !hole)
+            hole = p;
+    ASSERT_NE(hole, nullptr);
+    TViewTransform v = ctx.View;
+    v.zoomAbout(v.realToScreenPt(hole->StoredCenter()), 2000.0, 0.0f, 1e9f);
+    ctx.View = v;
+    const TRectF seen = v.getVisibleRealRect(float(kW), float(kH));
+    const TRectF box = hole->getBoundary(false);
+    ASSERT_TRUE(box.Left < seen.Left && seen.Right < box.Right && box.Top < seen.Top && seen.Bottom < box.Bottom);
+    TPlainPaintList list;
+    ASSERT_TRUE(preparePlainPaint(ctx, kW, kH, list));
+    const TPictureDiff d = comparePictures(viaPaint(ctx, kW, kH), viaLoop(list));
+    EXPECT_EQ(d.count, 0) << describe(d);
+}
+
 // Contexts whose paint the list does not reproduce are refused, not drawn
 // differently.
 TEST_F(PlainPaintLoopTest, RefusesContextsItDoesNotReproduce)
