@@ -334,6 +334,15 @@ private:
         }
         if (FXml.hasError() || !plain || text.isEmpty())
             return;
+        if (text.size() > kSvgMaxTextLength || FTextCharacters + text.size() > kSvgMaxTextCharacters) {
+            if (!FWarnedLongText && FEnv.warn)
+                FEnv.warn(QStringLiteral("Warning: texts beyond %1 characters each or %2 in all were left out.")
+                              .arg(kSvgMaxTextLength)
+                              .arg(kSvgMaxTextCharacters));
+            FWarnedLongText = true;
+            return;
+        }
+        FTextCharacters += text.size();
         TPointF at = current().map(TPointF(0.0f, 0.0f));
         if (FSplit)
             at = TPointF(double(at.x) * FFactor, double(at.y) * FFactor);
@@ -380,6 +389,8 @@ private:
     std::vector<TPathEntry> FPaths;
     std::vector<std::unique_ptr<THW_Path>> FShapes;
     int FCount = 0;
+    bool FWarnedLongText = false;
+    qsizetype FTextCharacters = 0;
     QString FErrorKey, FErrorText;
 };
 

@@ -22,6 +22,10 @@ class THWState;
 constexpr int kSvgMaxDepth = 256;
 constexpr int kSvgMaxShapes = 100000;
 constexpr double kSvgMaxCoordinate = 1e9;
+// Texts beyond these are left out (with one warning): each character is set
+// as an outline, and a pattern's labels are never pages of prose.
+constexpr int kSvgMaxTextLength = 256;     // characters of one text
+constexpr int kSvgMaxTextCharacters = 1024; // characters of all texts of a file
 
 struct TSvgImportEnv {
     // Ids, group ids and the current line type of new shapes.

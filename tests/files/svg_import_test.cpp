@@ -120,6 +120,30 @@ TEST_F(SvgImportTest, TranslateMovesAndABlankInPlaceOfTheCommaWarns)
     EXPECT_EQ(warnings[0], QStringLiteral("Warning: Invalid transform string format: translate(10 20)"));
 }
 
+TEST_F(SvgImportTest, TextsLongerThanTheLimitAreLeftOutWithOneWarning)
+{
+    const QByteArray longest(kSvgMaxTextLength, 'W');
+    const QByteArray tooLong(kSvgMaxTextLength + 1, 'W');
+    auto s = read("<svg><text>" + tooLong + "</text><text>" + longest + "</text><text>" + tooLong +
+                      "</text><line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/></svg>",
+                  true);
+    // The text at the limit and the line are read; both long texts are not.
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0]->kind(), THW_ShapeKind::Text);
+    EXPECT_EQ(s[0]->Text().size(), kSvgMaxTextLength);
+    EXPECT_EQ(s[1]->kind(), THW_ShapeKind::Line);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QStringLiteral("Warning: texts beyond 256 characters each or 1024 in all were left out."));
+
+    // Four texts of 256 characters fill the file's share; a fifth is left out.
+    QByteArray many = "<svg>";
+    for (int i = 0; i < 5; ++i)
+        many += "<text>" + longest + "</text>";
+    warnings.clear();
+    EXPECT_EQ(read(many + "</svg>", true).size(), 4u);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
 TEST_F(SvgImportTest, SkewAndNestedTransformsApplyInnerFirst)
 {
     auto s = read(R"svg(<svg><line transform="skewX(45)" x1="0" y1="10" x2="0" y2="20"/>
