@@ -11,7 +11,7 @@
 // out of view skipped by the same box test.
 //
 // The list covers the screen paint of the document: contexts that print,
-// preview, draw the grid, banners or backdrops, or hand the paint hooks, are
+// preview, draw the grid, banners or backdrops, or set any paint hook, are
 // refused, since the list would not draw what the paint draws there.
 #include "canvas/paint_context.h"
 #include "model/hw_types.h"
