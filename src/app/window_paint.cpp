@@ -17,6 +17,7 @@
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
+#include "canvas/shape_paint_cache.h"
 #include "canvas/tangent_snap.h"
 #include "files/frm_preview.h"
 #include "files/print_command.h"
@@ -199,6 +200,15 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.BezierEditing = FBezierEditInfo.IsBezierEditing;
     c.BezierEditPath = FBezierEditInfo.p;
     c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
+    // A drag of shapes or a drawing tool hovering repaints the same drawing
+    // many times over: the unchanged shapes are kept as a picture meanwhile.
+    if (!FIsPrinting && !FIsPrintPreviewing && (FIsShapeDragging || !c.SelectToolPressed)) {
+        if (!canvasServices.shapePaintCache)
+            canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
+        c.ShapeCache = canvasServices.shapePaintCache.get();
+    } else if (canvasServices.shapePaintCache) {
+        canvasServices.shapePaintCache.reset();
+    }
 
     TPaintHooks& h = c.Hooks;
     h.getNewID = [this] { return hwState().getNewID(); };

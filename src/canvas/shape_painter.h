@@ -13,6 +13,12 @@
 class THW_Path;
 struct TPaintContext;
 
+// Arcs are stroked as painter-path curves made from their values rather than
+// as their stored flattened outlines (the picture is the same within
+// antialiasing). The checks that compare the two switch it off.
+void setNativeCurveOutlines(bool on);
+bool nativeCurveOutlines();
+
 // The stroke the rule gives a shape.
 struct TShapeStroke {
     TAlphaColor StrokeColor = 0xFF000000u;
