@@ -9,7 +9,8 @@
 //   points found again, and the repaint.
 //
 // Each is held against the same work with the spatial index switched off
-// (every shape walked), which is how the searches worked before it.
+// (every shape walked) and, for the frames, no picture kept of the unchanged
+// shapes: how the frames were made before.
 #include "bench_document.h"
 #include "bench_paint_context.h"
 
@@ -17,6 +18,7 @@
 #include "canvas/hit_test.h"
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
+#include "canvas/shape_paint_cache.h"
 #include "canvas/snapping.h"
 #include "canvas/tool_previews.h"
 #include "model/intersections.h"
@@ -178,6 +180,10 @@ void hoverFrame(benchmark::State& state, bool indexed)
     ctx.Hooks.paintCursorPoint = [&](TCanvas& c) { paintStickyPoint(c, env); };
     ctx.Hooks.paintClickedPoints = [&](TCanvas& c) { paintClickedPoints(c, cs); };
     ctx.Hooks.paintCursorMarker = [&](TCanvas& c) { paintCursorMarker(c, env); };
+    // The window keeps the picture of the unchanged shapes while a tool hovers.
+    TShapePaintCache cache;
+    if (indexed)
+        ctx.ShapeCache = &cache;
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
     size_t i = 0;
     for (auto _ : state) {
@@ -215,6 +221,10 @@ void dragFrame(benchmark::State& state, bool indexed)
     moving->setSelected(true);
     TPaintContext ctx = b.context(v);
     ctx.FIsShapeDragging = true;
+    // The window keeps the picture of the unchanged shapes during a drag.
+    TShapePaintCache cache;
+    if (indexed)
+        ctx.ShapeCache = &cache;
     const std::vector<THW_Path*>& shapes = b.doc->doc().shapes();
     TIntersections& meets = b.doc->state->Intersections();
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);

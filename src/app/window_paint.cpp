@@ -200,15 +200,11 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.BezierEditing = FBezierEditInfo.IsBezierEditing;
     c.BezierEditPath = FBezierEditInfo.p;
     c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
-    // A drag of shapes or a drawing tool hovering repaints the same drawing
-    // many times over: the unchanged shapes are kept as a picture meanwhile.
-    if (!FIsPrinting && !FIsPrintPreviewing && (FIsShapeDragging || !c.SelectToolPressed)) {
-        if (!canvasServices.shapePaintCache)
-            canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
-        c.ShapeCache = canvasServices.shapePaintCache.get();
-    } else if (canvasServices.shapePaintCache) {
+    // The picture of the unchanged shapes (TPaintContext::ShapeCache) is not
+    // used by the window yet: on the large bench drawing a hover frame with it
+    // measured slower than a plain paint, which is not understood yet.
+    if (canvasServices.shapePaintCache)
         canvasServices.shapePaintCache.reset();
-    }
 
     TPaintHooks& h = c.Hooks;
     h.getNewID = [this] { return hwState().getNewID(); };
