@@ -2,6 +2,7 @@
 // each with a 1000 x 1000 picture. Aims: reading the folder under 1 s; the exit
 // save with one modified shop under 0.5 s. The baseline reads the same files
 // and parses them with QJsonDocument (same bytes, no catalog built).
+#include "bench_leather_picture.h"
 #include "materials/leather_catalog.h"
 
 #include <QDir>
@@ -13,22 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// A leather-like surface: a smooth grain with noise, so that PNG compresses it
-// about as badly as a photograph.
-QImage leatherPicture(int seed)
-{
-    QImage img(1000, 1000, QImage::Format_RGB32);
-    QRandomGenerator rng(static_cast<quint32>(seed));
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int grain = ((x * 13 + y * 7 + seed) % 40) + static_cast<int>(rng.bounded(24));
-            line[x] = qRgb(90 + grain, 55 + grain / 2, 30 + grain / 3);
-        }
-    }
-    return img;
-}
 
 struct TCatalogBench {
     QTemporaryDir dir;
@@ -45,7 +30,7 @@ struct TCatalogBench {
                 auto item = std::make_unique<THW_Catalog>();
                 item->setName(QStringLiteral("Leather %1").arg(i));
                 item->setUnitPrice(1500.0f + static_cast<float>(i));
-                item->setBitmap(leatherPicture(s * 20 + i));
+                item->setBitmap(benchLeatherPicture(1000, 1000, s * 20 + i));
                 group->add(std::move(item));
             }
             shop->setIsModified(true);

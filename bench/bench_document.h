@@ -114,15 +114,15 @@ inline std::unique_ptr<TBenchDocument> buildBenchDocument(int perKind = 500, int
 // Moves one outline by `d` through its own builder (as the move command does).
 inline void moveOutlineBy(THW_Path* p, const TPointF& d)
 {
-    const QString& kind = p->ShapeType();
-    if (kind == QLatin1String("LINE")) {
+    const THW_ShapeKind kind = p->kind();
+    if (kind == THW_ShapeKind::Line) {
         p->drawLinePath(p->StartPt() + d, p->EndPt() + d);
-    } else if (kind == QLatin1String("BEZIER")) {
+    } else if (kind == THW_ShapeKind::Bezier) {
         p->drawBezierPath(p->StartPt() + d, p->BezierCp1() + d, p->BezierCp2() + d, p->EndPt() + d);
-    } else if (kind == QLatin1String("ARC")) {
+    } else if (kind == THW_ShapeKind::Arc) {
         p->drawArcPath(p->StoredCenter() + d, TPointF(p->Width(), p->Height()), p->StartPt() + d, p->EndPt() + d,
                        p->SweepAngle());
-    } else if (kind == QLatin1String("ELLIPSE")) {
+    } else if (kind == THW_ShapeKind::Ellipse) {
         p->drawEllipsePath(p->StoredCenter() + d, p->Width(), p->Height());
     }
 }

@@ -61,7 +61,7 @@ struct TMarkerScene {
         const TPointF centre = cs.View.screenToRealExact(TPointF(kW / 2.0f, kH / 2.0f));
         THW_Path* nearest = b.doc->outlines.front();
         for (THW_Path* p : b.doc->outlines)
-            if (p->ShapeType() == QLatin1String("LINE") &&
+            if (p->kind() == THW_ShapeKind::Line &&
                 calcDistance(p->EndPt(), centre) < calcDistance(nearest->EndPt(), centre))
                 nearest = p;
         cs.FStickyExists = true;

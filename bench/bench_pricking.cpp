@@ -149,7 +149,7 @@ void BM_PrickWholeBenchDocument(benchmark::State& state)
         THoleIndex holeIndex(s.PathList(), s.FActiveLayer);
         maker.Holes = &holeIndex;
         for (THW_Path* o : doc->outlines) {
-            if (o->ShapeType() == QLatin1String("ELLIPSE")) {
+            if (o->kind() == THW_ShapeKind::Ellipse) {
                 TPointF first, second;
                 o->getFirstTwoPoints(first, second);
                 last = autoPrickChain(maker, {o}, first, settings);

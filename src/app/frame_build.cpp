@@ -68,7 +68,7 @@ const char* const kActionNames[] = {
     "actAlignTop", "actAlignBottom", "actAlignMiddleH", "actAlignMiddleV", "actOrder", "actOrder_BringToFront",
     "actOrder_SendToBack", "actBezierMenu", "actShowHideBeizerOffsetSupportLInes",
     "actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric",
-    "actEditFontList", "actImportRepository", "actAddBackdrop", "actMirrorMandalaItem",
+    "actEditFontList", "actImportRepository", "miToParts", "actAddBackdrop", "actMirrorMandalaItem",
     "actSimulateWithLeatherPicture", "actLeatherSim_RotateImage", "actExportCatalog", "actImportCatalog",
     "actBackToSelectMode",
     // Extra tools
@@ -100,6 +100,7 @@ struct TCaption {
 };
 const TCaption kCaptions[] = {
     {"actNewProject", "New Project"},
+    {"miToParts", "Register as a template to the repository"},
     {"actLoadProject", "Open Project..."},
     {"actOpenNewWindow", "Open New Window"},
     {"actSaveProject", "Save Project"},
@@ -467,8 +468,8 @@ void TfrmHidewright::buildMenus()
                      "actScaleUp1", "actScaleUp5", "actScaleDown1", "actScaleDown5"});
     add(miTools, {"", "actFlipHorizontally", "actFlipVertically", "actLineSymmetry", "actReversePath",
                   "actCenterLine", "actDrawBoundary", "actSetAsRotationCenter", "actSetAsSnapPoint", ""});
-    QMenu* miToParts = menu(miTools, "miToParts", "Paths");
-    add(miToParts, {"actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
+    QMenu* miPaths = menu(miTools, "miPaths", "Paths");
+    add(miPaths, {"actConvertToPath", "actConvertACopyToPath", "actSeparateTemplateIntoShapes",
                     "actConvertArcToBezier"});
     // The two submenus are shown for their actions and take their captions.
     QMenu* alignMenu = menu(miTools, "miAlignment", "Alignment");
@@ -483,7 +484,8 @@ void TfrmHidewright::buildMenus()
                      "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric"});
     add(miTools, {"actCreateGroup", "actUngroup", "", "actEditFontList", "actAddBackdrop"});
     QMenu* miRepository = menu(miTools, "miRepository", "Repository");
-    add(miRepository, {"actImportRepository"});
+    // Shown in the Tools menu and in the menu of selected shapes.
+    add(miRepository, {"actImportRepository", "miToParts"});
     QMenu* miMandala = menu(miTools, "miMandala", "Mandala");
     add(miMandala, {"actMirrorMandalaItem", "actHowToUseMandala"});
     QMenu* miLeatherSimulator = menu(miTools, "miLeatherSimulator", "Leather Simulator");
@@ -535,6 +537,8 @@ void TfrmHidewright::buildMenus()
     pmForSelectedItems->addMenu(miRotation);
     pmForSelectedItems->addMenu(alignMenu);
     pmForSelectedItems->addMenu(orderMenu);
+    pmForSelectedItems->addMenu(miLeatherSimulator);
+    pmForSelectedItems->addMenu(miRepository);
     auto* pmForBezierControlPoints = new QMenu(this);
     pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
     add(pmForBezierControlPoints, {"actBezierCp_makeOpponentSameLength", "actBezierCp_makeOpponentFlat",
@@ -938,17 +942,20 @@ void TfrmHidewright::buildRightTabs()
         sw->setObjectName(QStringLiteral("swMandalaMode"));
         g->addWidget(sw, row++, 1);
         label("lblMandala_Num_Sections", "Sections:");
-        num("nbMandala_NumSections", 8, 2, 360, 0);
+        // The count keeps its decimals: it is rounded half to even where it
+        // is read (6.5 counts as 6).
+        num("nbMandala_NumSections", 6, 2, 36, 2);
         label("lblMandala_rotation", "Rotation:");
-        num("nbMandala_Rotation", 0, -360, 360, 2);
+        num("nbMandala_Rotation", 0, -180, 180, 2);
         label("lblMandala_Circle_factor", "Circle factor:");
-        num("nbMandala_circle_factor", 1, 0.001, 1000, 3);
+        num("nbMandala_circle_factor", 1, 0.1, 1000, 3);
         label("lblMandala_ratio", "Circles:");
-        auto* ed = new QLineEdit(p);
+        auto* ed = new QLineEdit(QStringLiteral("5 10 10 15 20 30"), p);
         ed->setObjectName(QStringLiteral("edMandala_circle_template"));
         g->addWidget(ed, row++, 1);
         auto* rel = new QCheckBox(QStringLiteral("Relative diameters"), p);
         rel->setObjectName(QStringLiteral("chkMandala_RelativeDiameter"));
+        rel->setChecked(true);
         g->addWidget(rel, row++, 0, 1, 2);
         auto* center = new QPushButton(QStringLiteral("Set new center"), p);
         center->setObjectName(QStringLiteral("btnSetNewMandalaCenter"));

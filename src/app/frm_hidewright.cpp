@@ -5,6 +5,7 @@
 
 #include "materials/backdrop_list.h"
 #include "materials/backdrop_window.h"
+#include "materials/leather_panel_window.h"
 #include "files/print_command.h"
 
 #include "app/expression_overlay.h"
@@ -27,6 +28,8 @@
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"
 #include "editing/corner_rounding.h"
+#include "editing/bezier_handles.h"
+#include "editing/line_symmetry.h"
 #include "editing/offset_boundary.h"
 #include "editing/trim_split.h"
 #include "files/autosave.h"
@@ -36,13 +39,17 @@
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 #include "generators/generator_commands.h"
+#include "generators/mandala_panel.h"
 #include "generators/mandala_window.h"
 #include "model/version.h"
 #include "app/window_edge_dragging.h"
 #include "app/window_keyboard.h"
+#include "app/window_shape_size.h"
 #include "app/window_mouse_wheel.h"
+#include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
 #include "stitching/pricking_iron_presets.h"
+#include "materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -52,7 +59,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -82,14 +88,21 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
+    installMandalaPanel(*this);
     installGenerators(*this);
     installLayerList(*this);
     installCopyBuffer(*this);
     installNotch(*this);
     installTrimSplit(*this);
     installBackdrops(*this);
+    installLeatherPanel(*this);
+    // The parts repository lives as long as the window, as its child.
+    installRepository(*this);
     installCornerRounding(*this);
     installOffsetTool(*this);
+    installLineSymmetry(*this);
+    installBezierHandleCommands(*this);
+    installShapeSize(*this);
     // The offset tab's button draws the boundary as the action does.
     if (auto* boundary = findChild<QAbstractButton*>(QStringLiteral("btnDrawOuterOffsetEdge")))
         connect(boundary, &QAbstractButton::clicked, this, [this] { runCommand(QStringLiteral("actDrawBoundary"), *this); });
@@ -235,6 +248,7 @@ void TfrmHidewright::FormCreate()
     setMemoExpanded(false);
     // 25. The built-in parts are unpacked before the repository loads them.
     extractSystemRepository();
+    loadPartsRepository(*this);
     // 26. Command line, then the terms gate: declining must not consume an
     // autosave file, so the gate runs before the recovery.
     const bool commandLineHandled = processCommandLine();
@@ -323,17 +337,7 @@ void TfrmHidewright::actImportTranslationFileExecute()
 
 void TfrmHidewright::fillFontNames()
 {
-    // Family names only: "C059 [UKWN]" is listed as "C059", once.
-    QStringList names;
-    for (QString family : QFontDatabase::families()) {
-        const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
-        if (foundry > 0 && family.endsWith(QLatin1Char(']')))
-            family.truncate(foundry);
-        if (!names.contains(family))
-            names << family;
-    }
-    cmbFontNames->clear();
-    cmbFontNames->addItems(names);
+    ::fillFontNames(*this);
 }
 
 void TfrmHidewright::chooseDefaultFont()

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/hw_types.h"
+#include "model/shape_kind.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
@@ -374,7 +375,7 @@ public:
     void installSelectionServices();
     std::vector<THW_Path*> getSelectedPaths(bool excludeDots, bool excludeHoles);
     int countSelectedPaths(bool excludeDots, bool excludeHoles);
-    bool countSelectedShapesOfType(const QString& typeName, int& count);
+    bool countSelectedShapesOfType(THW_ShapeKind typeName, int& count);
     void updateSelectionBounds();
     void deselectAllShapes();
     bool selectConnectedChain(const TPointF& screenPt);

@@ -7,6 +7,9 @@
 #include "model/options.h"
 #include "app/unit_switch.h"
 #include "app/window_editing.h"
+#include "app/window_text_editing.h"
+#include "app/window_shape_size.h"
+#include "generators/dice_cup.h"
 #include "generators/generator_commands.h"
 #include "app/multilang.h"
 #include "files/print_command.h"
@@ -17,6 +20,8 @@
 #include "materials/frm_catalog_item.h"
 #include "materials/frm_edit_pallet.h"
 #include "materials/frm_pdf_viewer.h"
+
+#include "materials/frm_catalog_shop.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -33,10 +38,15 @@ void TfrmHidewright::createDialogs()
     createMoveOrCopyDialog(*this);
     if (!frmCatalogItem)
         frmCatalogItem = new TfrmCatalogItem(this);
+    if (!findChild<TfrmCatalogShop*>(QStringLiteral("frmCatalogShop")))
+        new TfrmCatalogShop(this);
+    if (!findChild<TfrmCatalogGroup*>(QStringLiteral("frmCatalogGroup")))
+        new TfrmCatalogGroup(this);
     if (!findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")))
         new TfrmSVGExportOptions(this);
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);
+    createFontListDialog(*this);
     if (!printPreviewOf(*this)) {
         TPreviewLink link;
         link.setProjectChanged = [this] { setProjectChanged(true); };
@@ -50,7 +60,9 @@ void TfrmHidewright::createDialogs()
             connect(a, &QAction::triggered, this, [this] { runPrintCommand(*this); });
         }
     }
+    createChangeShapeSizeDialog(*this);
     pdfViewerOf(*this);
+    createDiceCupDialog(*this);
 }
 
 void TfrmHidewright::actOpenOptionsExecute()

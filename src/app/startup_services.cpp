@@ -11,6 +11,7 @@
 #include "app/options_file.h"
 #include "app/prompts.h"
 #include "materials/line_palette.h"
+#include "materials/repository_window.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 
@@ -137,14 +138,14 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
     return runStartupDocuments(this, *FOptions, ALangID, [this] { extractDemoProjects(); });
 }
 
-bool TfrmHidewright::saveRepositoryIndex(QString&)
+bool TfrmHidewright::saveRepositoryIndex(QString& error)
 {
-    return true;
+    return savePartsRepositoryIndex(*this, error);
 }
 
-bool TfrmHidewright::saveRepositoryTree(QString&)
+bool TfrmHidewright::saveRepositoryTree(QString& error)
 {
-    return true;
+    return savePartsRepositoryTree(*this, error);
 }
 
 bool TfrmHidewright::undoStackEmpty() const

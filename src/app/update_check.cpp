@@ -2,6 +2,7 @@
 
 #include "app/shell_clock.h"
 #include "app/web_links.h"
+#include "materials/catalog_exchange.h"
 #include "model/version.h"
 
 #include <QNetworkAccessManager>
@@ -16,7 +17,8 @@ namespace {
 
 // The version page is a few lines; a catalog export holds pictures.
 constexpr qint64 kMaxVersionPageBytes = 1 << 20;
-constexpr qint64 kMaxCatalogBytes = qint64(256) << 20;
+// The same limit as a catalog file imported by hand.
+constexpr qint64 kMaxCatalogBytes = kMaxCatalogImportBytes;
 // The most a reply holds in its own buffer before the check takes it.
 constexpr qint64 kReadPieceBytes = 64 << 10;
 

@@ -1,8 +1,10 @@
 #include "app/window_keyboard.h"
+#include "app/window_text_editing.h"
 
 #include "canvas/keyboard.h"
 
 #include "app/frm_hidewright.h"
+#include "editing/shape_size.h"
 #include "app/options.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
@@ -95,13 +97,9 @@ void triggerAction(TfrmHidewright& w, const QString& name)
         a->trigger();
 }
 
-void endTextEditing(TfrmHidewright& w)
+void endSymmetryTextEditing(TfrmHidewright& w)
 {
-    w.FEditingText = nullptr;
-    if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
-        ed->clear();
-        ed->setEnabled(false);
-    }
+    ::endTextEditing(w, false);
     w.setValue(QStringLiteral("nbTextRotation"), 0.0);
 }
 
@@ -127,7 +125,7 @@ void cancelChain(TfrmHidewright& w)
             } else if (s->Selected()) {
                 s->SetSelected(false);
                 if (s == w.FEditingText)
-                    endTextEditing(w);
+                    endSymmetryTextEditing(w);
             }
         }
         w.repaintDrawingArea();
@@ -227,7 +225,7 @@ void clearBezierOffsetSupport(TfrmHidewright& w)
 {
     bool any = false;
     for (THW_Path* s : w.hwState().PathList().shapes()) {
-        if (s->ShapeType() == QLatin1String("BEZIER") && s->ShowBezierOffsetSupport()) {
+        if (s->kind() == THW_ShapeKind::Bezier && s->ShowBezierOffsetSupport()) {
             s->setShowBezierOffsetSupport(false);
             any = true;
         }
@@ -240,29 +238,15 @@ void clearBezierOffsetSupport(TfrmHidewright& w)
 
 void editByEnter(TfrmHidewright& w)
 {
-    int lines = 0;
-    std::vector<THW_Path*> sel;
-    for (THW_Path* s : w.hwState().PathList().shapes())
-        if (s->Selected())
-            sel.push_back(s);
-    for (const THW_Path* s : sel)
-        lines += s->ShapeType() == QLatin1String("LINE") ? 1 : 0;
-    // Two joined lines: their angle; else the first selected line, ellipse or arc: its size.
-    if (lines == 2 && sel.size() == 2) {
-        const THW_Path* a = sel[0];
-        const THW_Path* b = sel[1];
-        const bool joined = a->StartPt() == b->StartPt() || a->StartPt() == b->EndPt() ||
-                            a->EndPt() == b->StartPt() || a->EndPt() == b->EndPt();
-        if (joined) {
-            triggerAction(w, QStringLiteral("actEditLineAngle"));
-            return;
-        }
-    }
-    if (!sel.empty()) {
-        const QString& t = sel.front()->ShapeType();
-        if (t == QLatin1String("LINE") || t == QLatin1String("ELLIPSE") || t == QLatin1String("ARC"))
-            triggerAction(w, QStringLiteral("actEditShapeSize"));
-    }
+    // Two lines meeting at a corner: their angle; else the first selected
+    // line, ellipse or arc: its size.
+    const std::vector<THW_Path*>& shapes = w.hwState().PathList().shapes();
+    THW_Path* l1 = nullptr;
+    THW_Path* l2 = nullptr;
+    if (getTwoJoinedSelectedLines(shapes, w.FFirstSelection, l1, l2))
+        triggerAction(w, QStringLiteral("actEditLineAngle"));
+    else if (getSizeEditableShape(shapes))
+        triggerAction(w, QStringLiteral("actEditShapeSize"));
 }
 
 TKeyFacts keyFacts(TfrmHidewright& w)
@@ -297,7 +281,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         w.repaintDrawingArea();
         return;
     case TKeyAction::RestoreEditedText:
-        if (w.FEditingText && w.FEditingText->ShapeType() == QLatin1String("TEXT"))
+        if (w.FEditingText && w.FEditingText->kind() == THW_ShapeKind::Text)
             if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
                 ed->setText(w.FEditingText->Text());
                 ed->clearFocus();

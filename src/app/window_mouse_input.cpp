@@ -11,6 +11,7 @@
 #include "canvas/drawing_area_input.h"
 #include "canvas/hit_test.h"
 #include "canvas/snapping.h"
+#include "materials/leather_panel_window.h"
 #include "materials/line_palette.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
@@ -224,6 +225,8 @@ void TfrmHidewright::pboxDblClick(QObject*)
 void TfrmHidewright::sbToolsClick(QObject* Sender)
 {
     drawingAreaInput().toolsClick();
+    if (sbLeatherSimulator && sbLeatherSimulator->isChecked())
+        ::sbLeatherSimulatorClick(*this);
     // A tool chosen with the mouse is remembered; the select tool never is,
     // and a switch without a sender (a hotkey) clears the memory.
     auto* B = qobject_cast<QToolButton*>(Sender);

@@ -14,6 +14,7 @@
 #include "canvas/draw_helpers.h"
 #include "editing/groups.h"
 #include "canvas/filled_outline.h"
+#include "generators/mandala_panel.h"
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
@@ -225,6 +226,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     // not part of the pattern: they are not printed.
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
+    h.paintMandalaGuides = mandalaGuidePaintHook(*this);
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
     h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(*this, canvas); };
     h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {
@@ -502,7 +504,7 @@ void TfrmHidewright::actShowHideBeizerOffsetSupportLInesExecute()
 {
     bool flipped = false;
     for (THW_Path* p : hwState().PathList().shapes())
-        if (p && p->Selected() && p->ShapeType() == QLatin1String("BEZIER")) {
+        if (p && p->Selected() && p->kind() == THW_ShapeKind::Bezier) {
             p->setShowBezierOffsetSupport(!p->ShowBezierOffsetSupport());
             flipped = true;
         }

@@ -3,6 +3,7 @@
 // selection_status.h and selection_drag.h with the window's document, view,
 // options and widgets, and hand them to the mouse handlers.
 #include "app/frm_hidewright.h"
+#include "app/window_text_editing.h"
 
 #include "app/multilang.h"
 #include "app/number_box.h"
@@ -112,7 +113,7 @@ int TfrmHidewright::countSelectedPaths(bool excludeDots, bool excludeHoles)
     return ::countSelectedPaths(hwState().PathList().shapes(), excludeDots, excludeHoles);
 }
 
-bool TfrmHidewright::countSelectedShapesOfType(const QString& typeName, int& count)
+bool TfrmHidewright::countSelectedShapesOfType(THW_ShapeKind typeName, int& count)
 {
     return ::countSelectedShapesOfType(hwState().PathList().shapes(), typeName, count);
 }
@@ -132,11 +133,7 @@ void TfrmHidewright::deselectAllShapes()
     const std::vector<THW_Path*> shapes = documentShapes ? documentShapes() : hwState().PathList().shapes();
     if (deselectShapes(shapes, FEditingText)) {
         // The text being edited is no longer picked: its editing ends.
-        FEditingText = nullptr;
-        if (auto* ed = findChild<QLineEdit*>(QStringLiteral("edText"))) {
-            ed->clear();
-            ed->setEnabled(false);
-        }
+        endTextEditing(*this, false);
         if (TNumberBox* nb = numberBox(QStringLiteral("nbTextRotation")))
             nb->setValue(0);
         if (QWidget* home = findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && tabConTop)

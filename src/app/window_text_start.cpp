@@ -2,6 +2,7 @@
 
 #include "app/frm_hidewright.h"
 #include "app/number_box.h"
+#include "app/window_text_editing.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
@@ -15,12 +16,17 @@ THW_Path* startNewText(TfrmHidewright& w)
     TCanvasState& c = w.FCanvas;
     // 1. On the snap candidate under the cursor when there is one.
     const TPointF p = c.FStickyExists ? c.FStickyPoint : w.screenToRealPt(c.FLastMousePos, true);
-    // 2. An earlier start that was never typed goes.
+    // 2. Typing not yet committed for the text edited so far is kept; an
+    // earlier start that was never typed goes.
+    if (auto* typed = w.findChild<QLineEdit*>(QStringLiteral("edText")); typed && typed->isModified())
+        edTextChange(w);
     discardStartedText(w);
     w.FEditingText = nullptr;
     auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"));
-    if (ed)
+    if (ed) {
         ed->clear();
+        ed->setModified(false);
+    }
     c.FTextEditPosRp = p;
     w.setValue(QStringLiteral("nbTextTracking"), 1.0);
     w.setValue(QStringLiteral("nbTextRadius1"), 0.0);

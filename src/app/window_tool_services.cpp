@@ -1,6 +1,7 @@
 #include "app/window_tool_services.h"
 
 #include "app/frm_hidewright.h"
+#include "app/window_text_editing.h"
 #include "app/window_text_start.h"
 #include "canvas/arc_tool.h"
 #include "canvas/canvas_tool.h"
@@ -57,7 +58,5 @@ void installToolServices(TfrmHidewright& w)
     for (const char* n : {"chkDms_ArrowOnly", "chkDms_TextReverse", "chkDms_TextInside"})
         if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(n)))
             QObject::connect(b, &QAbstractButton::toggled, &w, [&w] { w.repaintDrawingArea(); });
-    // Until texts can be typed, leaving the editing drops the started shape.
-    if (!s.leaveTextEditing)
-        s.leaveTextEditing = [&w] { discardStartedText(w); };
+    installTextEditing(w);
 }

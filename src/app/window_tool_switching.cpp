@@ -94,13 +94,19 @@ void TfrmHidewright::chkMandalaModeChange()
     const bool on = sw && sw->isChecked();
     const bool wasOn = FIsMandalaMode;
     FIsMandalaMode = on;
-    bool disabledToolActive = false;
-    for (const char* name : kNoMandalaTools) {
-        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) {
-            b->setEnabled(!on);
-            disabledToolActive = disabledToolActive || (on && b->isChecked());
-        }
+    if (on) {
+        // A tool that mandala mode disables cannot stay the active one: the
+        // select tool takes over before its button is disabled, or the tool
+        // would go on taking clicks.
+        for (const char* name : kNoMandalaTools)
+            if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)); b && b->isChecked()) {
+                switchToSelectTool();
+                break;
+            }
     }
+    for (const char* name : kNoMandalaTools)
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setEnabled(!on);
     if (on && !wasOn) {
         // The mandala centre is brought into sight.
         const TRectF seen = getVisibleRealRect();
@@ -109,12 +115,11 @@ void TfrmHidewright::chkMandalaModeChange()
             canvasServices.centerViewOnMandala)
             canvasServices.centerViewOnMandala();
     }
-    if (disabledToolActive) {
-        // A tool that mandala mode disables cannot stay the active one.
-        switchToSelectTool();
-    } else if (!on && wasOn) {
+    if (!on && wasOn)
         sbSelect->setChecked(true);
-    }
+    // The guides follow the panel as it stands now.
+    if (canvasServices.edMandala_circle_templateChange)
+        canvasServices.edMandala_circle_templateChange();
     repaintDrawingArea();
 }
 

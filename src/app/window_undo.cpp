@@ -4,6 +4,7 @@
 // the snapshots themselves are TUndoHistory's (model/undo_history.h).
 #include "app/frm_hidewright.h"
 
+#include "app/window_text_editing.h"
 #include "editing/undo_commands.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
@@ -50,6 +51,8 @@ void TfrmHidewright::forgetShapePointers()
     FCanvas.FDimensionShapeID = 0;
     // A stitch stroke under way runs along shapes that may go.
     FStitchingCount = 0;
+    // The edited text is the document's or goes now: its editing ends.
+    endTextEditingBeforeShapesFreed(*this);
     if (forgetShapePointersHook)
         forgetShapePointersHook();
 }

@@ -66,7 +66,7 @@ THW_Path* dimensionArc(const TEditor& editor)
     if (id == 0)
         return nullptr;
     for (THW_Path* s : editor.state().PathList().shapes())
-        if (s->ID() == id && s->ShapeType() == QLatin1String("ARC"))
+        if (s->ID() == id && s->kind() == THW_ShapeKind::Arc)
             return s;
     return nullptr;
 }
@@ -223,7 +223,7 @@ bool handleDimensionToolClick(TEditor& editor, const TPointF& point)
         const std::vector<THW_Path*> hits =
             getPathsAtPoint(env, editor.state().PathList().shapes(), false, point, true, false, true);
         c.FDimensionShapeID = 0;
-        if (!hits.empty() && hits.front()->ShapeType() == QLatin1String("ARC") &&
+        if (!hits.empty() && hits.front()->kind() == THW_ShapeKind::Arc &&
             !isSamePoint(point, hits.front()->StartPt(), 0.0f) && !isSamePoint(point, hits.front()->EndPt(), 0.0f))
             c.FDimensionShapeID = hits.front()->ID();
         return true;

@@ -23,9 +23,9 @@ constexpr TAlphaColor kYellow = 0xFFFFFF00u;
 
 bool isMarkable(const THW_Path* s)
 {
-    const QString& t = s->ShapeType();
-    return t == QLatin1String("LINE") || t == QLatin1String("BEZIER") || t == QLatin1String("ELLIPSE") ||
-           t == QLatin1String("ARC");
+    const THW_ShapeKind t = s->kind();
+    return t == THW_ShapeKind::Line || t == THW_ShapeKind::Bezier || t == THW_ShapeKind::Ellipse ||
+           t == THW_ShapeKind::Arc;
 }
 
 void addOnce(std::vector<THW_Path*>& list, THW_Path* s)

@@ -28,11 +28,6 @@ bool isUsableSize(double v)
     return std::isfinite(v) && v > 0.0;
 }
 
-bool isKindOf(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 // Appends the click; false (and nothing appended) for a point that is not finite.
 bool appendClick(TDrawToolEnv& env, const TPointF& point)
 {
@@ -103,9 +98,9 @@ TPointF getRelativeLineDirection(const THWState& state, const TPointF& p, const 
     if (isRelative) {
         for (const TEdgeDraggingInfo& e : getEdgeDraggingInfosAt(state, p)) {
             const TIntersection* m = e.FIntersection;
-            const bool lineEnd = e.FHWPath && isKindOf(e.FHWPath, "LINE");
-            const bool lineMeeting = m && ((m->Path1() && isKindOf(m->Path1(), "LINE")) ||
-                                           (m->Path2() && isKindOf(m->Path2(), "LINE")));
+            const bool lineEnd = e.FHWPath && isKind(e.FHWPath, THW_ShapeKind::Line);
+            const bool lineMeeting = m && ((m->Path1() && isKind(m->Path1(), THW_ShapeKind::Line)) ||
+                                           (m->Path2() && isKind(m->Path2(), THW_ShapeKind::Line)));
             if (lineEnd || lineMeeting)
                 entries.push_back(e);
         }
@@ -131,7 +126,7 @@ TPointF getRelativeLineDirection(const THWState& state, const TPointF& p, const 
             bool haveR = false;
             float bestCos = 0.0f;
             for (const THW_Path* s : {e.FIntersection->Path1(), e.FIntersection->Path2()}) {
-                if (!s || !isKindOf(s, "LINE"))
+                if (!s || !isKind(s, THW_ShapeKind::Line))
                     continue;
                 for (const TPointF& end : {s->StartPt(), s->EndPt()}) {
                     const TPointF u = calcUnitVector(p, end);
@@ -336,7 +331,7 @@ std::vector<THW_Path*> handleCircleToolClick(TDrawToolEnv& env, const TPointF& p
     for (std::unique_ptr<THW_Path>& s : made) {
         result.push_back(s.get());
         if (returnOnly) {
-            if (selectNew && isKindOf(s.get(), "ELLIPSE"))
+            if (selectNew && isKind(s.get(), THW_ShapeKind::Ellipse))
                 s->SetSelected(true);
             returnOnly->push_back(std::move(s));
         } else {

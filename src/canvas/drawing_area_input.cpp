@@ -29,11 +29,6 @@
 
 namespace {
 
-bool isKindOf(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 // The number boxes whose typed value a move over the drawing area commits.
 const char* const kFocusDroppedBoxes[] = {
     "nbMarkingDistance1", "nbMarkLen1",        "nbLineLength1",      "nbLineAngle",      "nbOffsetDist1",
@@ -241,7 +236,7 @@ void TDrawingAreaInput::mouseMove(const TShiftState& Shift, float X, float Y)
             C.FIsEdgeDragging = true;
             bool startDragged = false;
             THW_Path* first = S.firstDraggingEdge ? S.firstDraggingEdge(startDragged) : nullptr;
-            if (first && isKindOf(first, "LINE"))
+            if (first && isKind(first, THW_ShapeKind::Line))
                 collectSnapPointsForDrag(startDragged ? first->EndPt() : first->StartPt());
             C.FShow_intersections = true;
             setMentoriMode(false);
@@ -342,7 +337,7 @@ void TDrawingAreaInput::dblClick()
     // 5.
     bool anyPath = false;
     for (const THW_Path* s : FEditor.state().PathList().shapes())
-        if (s->Selected() && !isKindOf(s, "DOT") && !isKindOf(s, "S_HOLE"))
+        if (s->Selected() && !isKind(s, THW_ShapeKind::Dot) && !isKind(s, THW_ShapeKind::StitchHole))
             anyPath = true;
     if (!anyPath) {
         if (S.actLayer_ActivateLayerOfSelectedShape)
@@ -465,7 +460,7 @@ void TDrawingAreaInput::endSelectionDrag()
         selected += s->Selected() ? 1 : 0;
     for (THW_Path* s : shapes) {
         if (s->Selected()) {
-            if (selected == 1 && isKindOf(s, "ELLIPSE") && S.snapCircleTangent) {
+            if (selected == 1 && isKind(s, THW_ShapeKind::Ellipse) && S.snapCircleTangent) {
                 TPointF offset;
                 if (S.snapCircleTangent(s, offset) && !isSamePoint(offset, TPointF(0.0f, 0.0f), 0.0f))
                     s->drawEllipsePath(s->GetCenter() + offset, s->Width(), s->Height());
@@ -565,7 +560,7 @@ bool TDrawingAreaInput::leftClick(const TShiftState& Shift, float X, float Y)
     if (C.FLastShiftState.alt()) {
         const std::vector<THW_Path*> hits = getPathsAtScreenPoint(st.PathList().shapes(), false, X, Y, true, false, false);
         for (THW_Path* h : hits) {
-            if (!h->Selected() || !isKindOf(h, "BEZIER") || !S.splitBezierAt)
+            if (!h->Selected() || !isKind(h, THW_ShapeKind::Bezier) || !S.splitBezierAt)
                 continue;
             if (S.splitBezierAt(h, screenToRealPtSnapped(TPointF(X, Y), true))) {
                 FEditor.repaintDrawingArea();
@@ -656,28 +651,28 @@ bool TDrawingAreaInput::selectionClick(const TShiftState& Shift, float X, float 
     // 2.
     bool closedOther = false;
     for (THW_Path* h : hits)
-        closedOther = closedOther || (isKindOf(h, "OTHER") && h->fillPath());
+        closedOther = closedOther || (isKind(h, THW_ShapeKind::Other) && h->fillPath());
     // 3.
     const bool chaining = S.selectNextStitchingHoleMode && S.selectNextStitchingHoleMode();
     int count = 0;
     for (THW_Path* h : hits) {
-        if (on("sbLeatherSimulator") && closedOther && !(isKindOf(h, "OTHER") && h->fillPath()))
+        if (on("sbLeatherSimulator") && closedOther && !(isKind(h, THW_ShapeKind::Other) && h->fillPath()))
             continue;
         if (chaining) {
-            if (!isKindOf(h, "S_HOLE") || !S.chainStitchingHole)
+            if (!isKind(h, THW_ShapeKind::StitchHole) || !S.chainStitchingHole)
                 continue;
             S.chainStitchingHole(h);
             ++count;
             break;
         }
         if (C.FInLineSymmetryMode) {
-            if (!isKindOf(h, "LINE"))
+            if (!isKind(h, THW_ShapeKind::Line))
                 continue;
             if (S.applyLineSymmetry)
                 S.applyLineSymmetry(h);
             return false;
         }
-        if (C.FIsOffsetMode && (isKindOf(h, "OTHER") || isKindOf(h, "TEXT")))
+        if (C.FIsOffsetMode && (isKind(h, THW_ShapeKind::Other) || isKind(h, THW_ShapeKind::Text)))
             continue;
         if (Shift.ctrl()) {
             const TDrawPallet* entry = FEditor.palette().getPalletOfPath(h);
@@ -698,7 +693,7 @@ bool TDrawingAreaInput::selectionClick(const TShiftState& Shift, float X, float 
         if (S.showPathInfo)
             S.showPathInfo(h);
         ++count;
-        if (isKindOf(h, "TEXT") && S.loadTextIntoEditor)
+        if (isKind(h, THW_ShapeKind::Text) && S.loadTextIntoEditor)
             S.loadTextIntoEditor(h, h->Selected());
     }
     // 4.
@@ -757,15 +752,17 @@ void TDrawingAreaInput::contextMenuClick(float X, float Y)
         selected = S.countSelectedPaths(false);
     } else {
         for (const THW_Path* s : FEditor.state().PathList().shapes())
-            selected += (s->Selected() && !isKindOf(s, "DOT")) ? 1 : 0;
+            selected += (s->Selected() && !isKind(s, THW_ShapeKind::Dot)) ? 1 : 0;
     }
     if (selected > 0 || onOther) {
         THW_Path* under = nullptr;
         getSelectedPathAt(X, Y, under);
         C.FLastRightClickMousePosItem = under;
-        FEditor.setActionEnabled(QStringLiteral("actMakeSelectedLineHorizontal"), under && isKindOf(under, "LINE"));
-        FEditor.setActionEnabled(QStringLiteral("actMakeSelectedLineVertical"), under && isKindOf(under, "LINE"));
-        FEditor.setActionEnabled(QStringLiteral("actDrawGoldenSpiral"), under && isKindOf(under, "ARC"));
+        FEditor.setActionEnabled(QStringLiteral("actMakeSelectedLineHorizontal"),
+                                 under && isKind(under, THW_ShapeKind::Line));
+        FEditor.setActionEnabled(QStringLiteral("actMakeSelectedLineVertical"),
+                                 under && isKind(under, THW_ShapeKind::Line));
+        FEditor.setActionEnabled(QStringLiteral("actDrawGoldenSpiral"), under && isKind(under, THW_ShapeKind::Arc));
         if (S.popupSelectionMenu)
             S.popupSelectionMenu(global, under);
     }

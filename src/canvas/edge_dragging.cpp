@@ -13,11 +13,6 @@
 
 namespace {
 
-bool isKind(const THW_Path& s, const char* kind)
-{
-    return s.ShapeType() == QLatin1String(kind);
-}
-
 TPointF centreOf(const THW_Path& s)
 {
     // The stored centre of an arc, circle, dot or hole (computed only for lines and curves).
@@ -89,7 +84,7 @@ bool collectDraggingEdgesOfSelection(const std::vector<THW_Path*>& shapes, const
     for (THW_Path* s : shapes) {
         if (!s->Selected())
             continue;
-        if (isKind(*s, "LINE") || isKind(*s, "BEZIER") || isKind(*s, "ARC")) {
+        if (isKind(*s, THW_ShapeKind::Line) || isKind(*s, THW_ShapeKind::Bezier) || isKind(*s, THW_ShapeKind::Arc)) {
             const double ds = pixelDistance(view, s->StartPt(), x, y);
             const double de = pixelDistance(view, s->EndPt(), x, y);
             const bool nearStart = ds <= 10.0;
@@ -97,7 +92,7 @@ bool collectDraggingEdgesOfSelection(const std::vector<THW_Path*>& shapes, const
             if (nearStart && nearEnd) {
                 // Both ends follow only when they are one point (a closed
                 // curve); a short open path gives the end nearer the press.
-                if (s->StartPt().exactlyEquals(s->EndPt()) && !isKind(*s, "ARC")) {
+                if (s->StartPt().exactlyEquals(s->EndPt()) && !isKind(*s, THW_ShapeKind::Arc)) {
                     entry(s, true);
                     entry(s, false);
                 } else {
@@ -108,7 +103,7 @@ bool collectDraggingEdgesOfSelection(const std::vector<THW_Path*>& shapes, const
             } else if (nearEnd) {
                 entry(s, false);
             }
-        } else if (isKind(*s, "ELLIPSE") && withEllipseHandles) {
+        } else if (isKind(*s, THW_ShapeKind::Ellipse) && withEllipseHandles) {
             const TPointF c = s->StartPt();
             const TPointF v = s->EndPt() - c;
             if (pixelDistance(view, c, x, y) <= 7.0) {
@@ -126,7 +121,7 @@ bool collectDraggingEdgesOfSelection(const std::vector<THW_Path*>& shapes, const
                     break;
                 }
             }
-        } else if ((isKind(*s, "DOT") || isKind(*s, "S_HOLE")) && selectionCount == 1) {
+        } else if ((isKind(*s, THW_ShapeKind::Dot) || isKind(*s, THW_ShapeKind::StitchHole)) && selectionCount == 1) {
             if (pixelDistance(view, s->StartPt(), x, y) <= 7.0)
                 entry(s, true);
         }
@@ -180,8 +175,8 @@ TDraggedPathEnds dragPathEnd(const THW_Path& path, const TEdgeDraggingList& list
         r.Start = r.End = cursor.Point;
         return r;
     }
-    const bool line = isKind(path, "LINE");
-    const bool arc = isKind(path, "ARC");
+    const bool line = isKind(path, THW_ShapeKind::Line);
+    const bool arc = isKind(path, THW_ShapeKind::Arc);
     if (startGrabbed) {
         r.Start = cursor.Point;
         r.End = path.EndPt();
@@ -218,7 +213,7 @@ void finishEdgeDragging(THWState& state, const TEdgeDraggingList& list, const TE
             continue;
         const TDraggedPathEnds d = dragPathEnd(*s, list, cursor);
         bool withIntersections = true;
-        if (isKind(*s, "BEZIER")) {
+        if (isKind(*s, THW_ShapeKind::Bezier)) {
             TPointF cp1 = s->BezierCp1(), cp2 = s->BezierCp2();
             if (!cursor.Shift) {
                 cp1 = cp1 + (d.Start - s->StartPt());
@@ -226,13 +221,13 @@ void finishEdgeDragging(THWState& state, const TEdgeDraggingList& list, const TE
             }
             s->drawBezierPath(d.Start, cp1, cp2, d.End);
             withIntersections = s->MandalaID() == 0;
-        } else if (isKind(*s, "LINE")) {
+        } else if (isKind(*s, THW_ShapeKind::Line)) {
             s->drawLinePath(d.Start, d.End);
-        } else if (isKind(*s, "S_HOLE")) {
+        } else if (isKind(*s, THW_ShapeKind::StitchHole)) {
             s->createStichPath(d.Start, s->StitchInversed(), s->PrickingIron(), s->Rotation(), 0.0f);
-        } else if (isKind(*s, "ARC")) {
+        } else if (isKind(*s, THW_ShapeKind::Arc)) {
             s->drawArcPath(centreOf(*s), TPointF(s->Width(), s->Height()), d.Start, d.End, d.Sweep);
-        } else if (isKind(*s, "DOT")) {
+        } else if (isKind(*s, THW_ShapeKind::Dot)) {
             // A dot keeps its own size.
             s->drawDotPath(d.Start, s->Width() / 2.0f);
         } else {

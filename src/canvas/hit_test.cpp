@@ -11,11 +11,6 @@
 
 namespace {
 
-bool isKindOf(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 // Distance of q from the segment a -> b, in single precision; a segment of
 // length zero is never hit.
 float segmentDistance(const TPointF& a, const TPointF& b, const TPointF& q)
@@ -85,7 +80,7 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
         if (inR)
             return;
 
-        if (isKindOf(S, "DOT") || isKindOf(S, "S_HOLE")) {
+        if (isKind(S, THW_ShapeKind::Dot) || isKind(S, THW_ShapeKind::StitchHole)) {
             const float d = calcDistance(S->Center(), q);
             if (d < t) {
                 R.push_back(S);
@@ -94,10 +89,10 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
                     bestDistance = d;
                 }
             }
-        } else if (isKindOf(S, "ELLIPSE")) {
+        } else if (isKind(S, THW_ShapeKind::Ellipse)) {
             if (isSamePoint(S->Center(), q, 0.0f))
                 R.push_back(S);
-        } else if (isKindOf(S, "TEXT") || (insideOther && isKindOf(S, "OTHER"))) {
+        } else if (isKind(S, THW_ShapeKind::Text) || (insideOther && isKind(S, THW_ShapeKind::Other))) {
             if (S->isAPointInsideShape(q))
                 R.push_back(S);
         }
@@ -160,7 +155,7 @@ TBezierEditingInfo hitBezierHandle(const THitTestEnv& env, float x, float y)
         return info;
     const TPointF cursor(x, y);
     for (THW_Path* s : env.PathList->shapes()) {
-        if (!s || !s->Selected() || !isKindOf(s, "BEZIER") || s->GroupID() != 0)
+        if (!s || !s->Selected() || !isKind(s, THW_ShapeKind::Bezier) || s->GroupID() != 0)
             continue;
         if (calcDistance(env.View.realToScreenPt(s->BezierCp1()), cursor) <= 7.0f) {
             info.p = s;
@@ -181,7 +176,8 @@ std::vector<THW_Path*> getPathsEndingAt(const std::vector<THW_Path*>& shapes, co
 {
     std::vector<THW_Path*> out;
     for (THW_Path* s : shapes) {
-        if (!s || !(isKindOf(s, "LINE") || isKindOf(s, "BEZIER") || isKindOf(s, "ARC")))
+        if (!s ||
+            !(isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Arc)))
             continue;
         if (distanceWithin(q, s->StartPt(), 0.1f) >= 0.0f)
             out.push_back(s);

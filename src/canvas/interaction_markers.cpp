@@ -159,7 +159,7 @@ void paintRangeRectangle(TCanvas& canvas, const TCanvasState& c)
 void paintTextStartMark(TCanvas& canvas, const TMarkerEnv& env)
 {
     const TCanvasState& c = *env.State;
-    if (!c.FEditingText || c.FEditingText->ShapeType() == QLatin1String("TEXT"))
+    if (!c.FEditingText || c.FEditingText->kind() == THW_ShapeKind::Text)
         return;
     canvas.setStroke(env.CurrentColor, env.CurrentThickness, TStrokeDash::Dot);
     const TPointF p = c.View.realToScreenPt(c.FEditingText->StartPt());

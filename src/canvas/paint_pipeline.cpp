@@ -416,10 +416,10 @@ std::vector<THW_Path*> shapesInPaintOrder(const std::vector<THW_Path*>& shapes)
     std::vector<THW_Path*> r;
     r.reserve(shapes.size());
     for (THW_Path* p : shapes)
-        if (p && p->ShapeType() == QLatin1String("S_HOLE"))
+        if (p && p->kind() == THW_ShapeKind::StitchHole)
             r.push_back(p);
     for (THW_Path* p : shapes)
-        if (p && p->ShapeType() != QLatin1String("S_HOLE"))
+        if (p && p->kind() != THW_ShapeKind::StitchHole)
             r.push_back(p);
     return r;
 }

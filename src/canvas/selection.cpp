@@ -15,14 +15,9 @@
 
 namespace {
 
-bool isKind(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 bool isChainKind(const THW_Path* s)
 {
-    return isKind(s, "LINE") || isKind(s, "BEZIER") || isKind(s, "ARC");
+    return isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Arc);
 }
 
 bool layerVisible(const TSelectionEnv& env, int layer)
@@ -47,7 +42,7 @@ std::vector<THW_Path*> getSelectedPaths(const std::vector<THW_Path*>& shapes, bo
             continue;
         // A dot or hole left out does not take its set's place: the next
         // selected member can still stand for the set.
-        if ((excludeDots && isKind(s, "DOT")) || (excludeHoles && isKind(s, "S_HOLE")))
+        if ((excludeDots && isKind(s, THW_ShapeKind::Dot)) || (excludeHoles && isKind(s, THW_ShapeKind::StitchHole)))
             continue;
         result.push_back(s);
         if (mandala > 0)
@@ -62,19 +57,19 @@ int countSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, b
     for (const THW_Path* s : shapes) {
         if (!s->Selected())
             continue;
-        if ((excludeDots && isKind(s, "DOT")) || (excludeHoles && isKind(s, "S_HOLE")))
+        if ((excludeDots && isKind(s, THW_ShapeKind::Dot)) || (excludeHoles && isKind(s, THW_ShapeKind::StitchHole)))
             continue;
         ++n;
     }
     return n;
 }
 
-bool countSelectedShapesOfType(const std::vector<THW_Path*>& shapes, const QString& type, int& count)
+bool countSelectedShapesOfType(const std::vector<THW_Path*>& shapes, THW_ShapeKind type, int& count)
 {
     count = 0;
     bool any = false;
     for (const THW_Path* s : shapes)
-        if (s->Selected() && s->ShapeType() == type) {
+        if (s->Selected() && s->kind() == type) {
             any = true;
             ++count;
         }
@@ -134,7 +129,7 @@ std::vector<THW_Path*> selectShapesInRange(const TSelectionEnv& env, const TPoin
         if (!s->inRange(p, q, false))
             return;
         const bool visibleLayer = layerVisible(env, s->LayerID());
-        if (!(shift && isKind(s, "S_HOLE"))) {
+        if (!(shift && isKind(s, THW_ShapeKind::StitchHole))) {
             if (s->LayerID() == env.FActiveLayer && visibleLayer &&
                 (palletVisibleFor(env, s) || !s->CatalogGUID().isNull()))
                 s->SetSelected(true);

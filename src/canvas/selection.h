@@ -6,6 +6,7 @@
 // The window wraps them with its hit test, status labels and repaint; tests
 // call them on a document directly.
 #include "model/hw_types.h"
+#include "model/shape_kind.h"
 
 #include <QString>
 #include <vector>
@@ -30,7 +31,7 @@ std::vector<THW_Path*> getSelectedPaths(const std::vector<THW_Path*>& shapes, bo
 // out on request.
 int countSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, bool excludeHoles);
 // `count` := the number of selected shapes of the type; true when there is any.
-bool countSelectedShapesOfType(const std::vector<THW_Path*>& shapes, const QString& type, int& count);
+bool countSelectedShapesOfType(const std::vector<THW_Path*>& shapes, THW_ShapeKind type, int& count);
 // The number of selected shapes; when it is not 0, `bounds` := the box around
 // their bounding boxes (left as it was otherwise).
 int calcSelectionBounds(const std::vector<THW_Path*>& shapes, TRectF& bounds);

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isKind(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 // x * 100 to the nearest integer (halves to even), / 100.
 float roundToHundredthEven(float v)
 {
@@ -28,23 +23,23 @@ float gridRound(float v, float tick)
 
 bool isCircle(const THW_Path* s)
 {
-    return isKind(s, "ELLIPSE") && sameFloatValue(s->Width(), s->Height());
+    return isKind(s, THW_ShapeKind::Ellipse) && sameFloatValue(s->Width(), s->Height());
 }
 
 } // namespace
 
 std::vector<TPointF> dragAnchorHandles(THW_Path& s)
 {
-    if (isKind(&s, "ELLIPSE")) {
+    if (isKind(&s, THW_ShapeKind::Ellipse)) {
         std::vector<TPointF> pts = s.getControlPoints(true, false, false);
         pts.push_back(s.GetCenter());
         return pts;
     }
-    if (isKind(&s, "BEZIER"))
+    if (isKind(&s, THW_ShapeKind::Bezier))
         return s.getControlPoints(true, false, false);
-    if (isKind(&s, "ARC"))
+    if (isKind(&s, THW_ShapeKind::Arc))
         return {s.StartPt(), s.EndPt(), s.StoredCenter()};
-    if (isKind(&s, "TEXT")) {
+    if (isKind(&s, THW_ShapeKind::Text)) {
         const TRectF b = s.getBoundary(false);
         const float mx = static_cast<float>((double(b.Left) + b.Right) / 2.0);
         const float my = static_cast<float>((double(b.Top) + b.Bottom) / 2.0);
@@ -120,7 +115,7 @@ TSelectionDragStep calcSelectionDragStep(const TSelectionDragEnv& env, const std
         bool any = false;
         float best = 0.0f;
         for (THW_Path* s : shapes) {
-            if (!s->Selected() || isKind(s, "S_HOLE"))
+            if (!s->Selected() || isKind(s, THW_ShapeKind::StitchHole))
                 continue;
             for (const TPointF& end : {s->StartPt(), s->EndPt()}) {
                 const TPointF r = end + delta;

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool isKind(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 QString paletteText(const THW_Path& s)
 {
     return QStringLiteral(" Palette=") + QString::number(s.PalletIndex() + 1) + QStringLiteral("; Color=") +
@@ -77,7 +72,7 @@ TPathInfoTexts pathInfoTexts(THW_Path& s, int selectionCount, const TLengthForma
     t.ID += QStringLiteral("ID=") + QString::number(s.ID()) + QStringLiteral("; ");
 
     const TLengthFormatSettings dec = decimalInchSettings(settings);
-    if (isKind(&s, "ELLIPSE")) {
+    if (isKind(&s, THW_ShapeKind::Ellipse)) {
         QString size;
         if (std::fabs(double(s.Width()) - s.Height()) <= 0.01)
             size = len(s.Width());
@@ -97,7 +92,7 @@ TPathInfoTexts pathInfoTexts(THW_Path& s, int selectionCount, const TLengthForma
         t.Range = QStringLiteral("Range=(") + formatLength(a.x, dec, false) + QStringLiteral(", ") +
                   formatLength(a.y, dec, false) + QStringLiteral(")-(") + formatLength(b.x, dec, false) +
                   QStringLiteral(", ") + formatLength(b.y, dec, false) + QStringLiteral("); ");
-        if (isKind(&s, "ARC")) {
+        if (isKind(&s, THW_ShapeKind::Arc)) {
             // The arc length of a circular arc follows from its radius and
             // sweep; the flattened outline would read a little short.
             double arcLen = s.calcTotalLength();
@@ -123,7 +118,7 @@ std::vector<float> anglesBetweenSelectedLines(const std::vector<THW_Path*>& shap
     for (const THW_Path* s : shapes)
         if (s->Selected()) {
             ++selected;
-            lines += isKind(s, "LINE") ? 1 : 0;
+            lines += isKind(s, THW_ShapeKind::Line) ? 1 : 0;
         }
     if (selected != 2 || lines != 2)
         return angles;
@@ -164,9 +159,9 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
     const int n = static_cast<int>(sel.size());
     std::vector<TEnableRule> rules;
     auto rule = [&](const char* name, bool enabled) { rules.push_back({QString::fromLatin1(name), enabled, true}); };
-    auto anyOfType = [&](const char* type) {
+    auto anyOfType = [&](THW_ShapeKind type) {
         int c = 0;
-        return countSelectedShapesOfType(shapes, QString::fromLatin1(type), c);
+        return countSelectedShapesOfType(shapes, type, c);
     };
 
     for (const char* name : {"actConvertToPath", "actCountNumOfStitchingHolesOnSelectedPaths", "actCopyToClipboard",
@@ -178,11 +173,11 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
         rule(name, n >= 2);
     rule("actDeleteStitchingHolesOnSelectedPaths", true);
     rule("actPasteFromClipboard", true);
-    rule("actConvertArcToBezier", anyOfType("ARC"));
-    rule("actSeparateTemplateIntoShapes", anyOfType("OTHER"));
-    rule("actChangeStitchingHoleShape", anyOfType("S_HOLE") || facts.PrickingIronTabActive);
+    rule("actConvertArcToBezier", anyOfType(THW_ShapeKind::Arc));
+    rule("actSeparateTemplateIntoShapes", anyOfType(THW_ShapeKind::Other));
+    rule("actChangeStitchingHoleShape", anyOfType(THW_ShapeKind::StitchHole) || facts.PrickingIronTabActive);
     int holes = 0;
-    countSelectedShapesOfType(shapes, QStringLiteral("S_HOLE"), holes);
+    countSelectedShapesOfType(shapes, THW_ShapeKind::StitchHole, holes);
     rule("actSelectNextStitchingHole", holes == 1);
     rule("actEndsStitchHere", holes == 1);
     rule("actUndo", facts.UndoCount > 1 || facts.BackdropToolActive);
@@ -200,14 +195,14 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
             ++outside;
         }
         leather = leather || !s->CatalogGUID().isNull();
-        bezier = bezier || isKind(s, "BEZIER");
+        bezier = bezier || isKind(s, THW_ShapeKind::Bezier);
         mandala = mandala || s->MandalaID() > 0;
     }
     rule("actUngroup", grouped);
     rule("actCreateGroup", outside > 1 || groups.size() > 1 || (groups.size() == 1 && outside >= 1));
     rule("actLeatherSim_RotateImage", leather);
     rule("actShowHideBeizerOffsetSupportLInes", bezier);
-    const bool twoLines = n == 2 && isKind(sel[0], "LINE") && isKind(sel[1], "LINE");
+    const bool twoLines = n == 2 && isKind(sel[0], THW_ShapeKind::Line) && isKind(sel[1], THW_ShapeKind::Line);
     rule("actExtendOrTrimLines", twoLines);
     rule("actEditLineAngle", twoLines);
     rule("actMirrorMandalaItem", mandala);
@@ -228,7 +223,8 @@ TSelectionSummary selectionSummary(const std::vector<THW_Path*>& shapes, const T
     TSelectionSummary r;
     float total = 0.0f;
     for (const THW_Path* s : sel)
-        if (isKind(s, "LINE") || isKind(s, "BEZIER") || isKind(s, "ELLIPSE") || isKind(s, "ARC")) {
+        if (isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Ellipse) ||
+            isKind(s, THW_ShapeKind::Arc)) {
             ++r.OutlineCount;
             total += s->calcTotalLength();
         }

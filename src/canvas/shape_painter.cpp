@@ -17,11 +17,6 @@ namespace {
 
 bool gNativeCurves = true;
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 // The arc of a shape's values as cubic pieces on screen, when its stored
 // outline runs from the same first to the same last point; otherwise (an
 // outline changed apart from its values) the stored outline itself.
@@ -186,23 +181,23 @@ void TShapePainter::paintShape(const THW_Path& path, bool ownStroke)
         setStrokeForPath(path);
     const TViewTransform& view = FCtx.View;
 
-    if (isKind(path, "DOT") || isKind(path, "S_HOLE")) {
+    if (isKind(path, THW_ShapeKind::Dot) || isKind(path, THW_ShapeKind::StitchHole)) {
         paintHoleShape(path);
-    } else if (isKind(path, "BEZIER")) {
+    } else if (isKind(path, THW_ShapeKind::Bezier)) {
         paintBezierShape(path, false);
-    } else if (isKind(path, "LINE")) {
+    } else if (isKind(path, THW_ShapeKind::Line)) {
         paintLineShape(path);
-    } else if (isKind(path, "ELLIPSE")) {
+    } else if (isKind(path, THW_ShapeKind::Ellipse)) {
         paintEllipseShape(path);
-    } else if (isKind(path, "ARC")) {
+    } else if (isKind(path, THW_ShapeKind::Arc)) {
         paintArcShape(path);
     } else {
         // Kinds drawn from their outline work on a screen copy.
         std::unique_ptr<THW_Path> copy = path.createCopy();
         transformPathToScreen(*copy, view, view.FOffset);
-        if (isKind(path, "TEXT")) {
+        if (isKind(path, THW_ShapeKind::Text)) {
             paintTextShape(*copy);
-        } else if (isKind(path, "OTHER")) {
+        } else if (isKind(path, THW_ShapeKind::Other)) {
             if (FCtx.Hooks.paintOtherShape)
                 FCtx.Hooks.paintOtherShape(FCanvas, *copy, *this);
             else
@@ -214,7 +209,7 @@ void TShapePainter::paintShape(const THW_Path& path, bool ownStroke)
         return;
     }
 
-    if (FCtx.FShowPathDirec && !isKind(path, "DOT") && !isKind(path, "S_HOLE")) {
+    if (FCtx.FShowPathDirec && !isKind(path, THW_ShapeKind::Dot) && !isKind(path, THW_ShapeKind::StitchHole)) {
         const auto& pts = path.Data().Points();
         if (pts.size() >= 2)
             paintPathDirection(view.realToScreenPt(pts[pts.size() - 2].Point),
@@ -418,7 +413,7 @@ void TShapePainter::paintHoleShape(const THW_Path& path)
     dragPathEnd(path, st, ed, sweep);
     const TPointF s = view.realToScreenPt(st);
     const TPointF o = s - view.realToScreenPt(path.StartPt());
-    const bool isHole = isKind(path, "S_HOLE");
+    const bool isHole = isKind(path, THW_ShapeKind::StitchHole);
     const bool simulated =
         isHole && ((FCtx.Options && FCtx.Options->ShowStitchPattern()) || path.AlwaysShowStitchSimulator());
     const TPointF centre = path.StoredCenter();

@@ -12,14 +12,9 @@
 
 namespace {
 
-bool isKindOf(const THW_Path* s, const char* kind)
-{
-    return s->ShapeType() == QLatin1String(kind);
-}
-
 bool isCircle(const THW_Path* s, double tolerance)
 {
-    return isKindOf(s, "ELLIPSE") && std::fabs(double(s->Width()) - s->Height()) <= tolerance;
+    return isKind(s, THW_ShapeKind::Ellipse) && std::fabs(double(s->Width()) - s->Height()) <= tolerance;
 }
 
 // A shape the user can see: on a shown layer, and of a shown palette entry
@@ -92,18 +87,18 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
             return false;
         if (!shapeShown(env, S))
             return false;
-        if (isKindOf(S, "OTHER"))
+        if (isKind(S, THW_ShapeKind::Other))
             return false;
-        if (excludeHoles && isKindOf(S, "S_HOLE"))
+        if (excludeHoles && isKind(S, THW_ShapeKind::StitchHole))
             return false;
-        if (isKindOf(S, "TEXT") && !(S->TextRadius() > 0.0f))
+        if (isKind(S, THW_ShapeKind::Text) && !(S->TextRadius() > 0.0f))
             return false;
         return true;
     };
     auto testFeatures = [&](THW_Path* S) {
-        if (isKindOf(S, "TEXT")) {
+        if (isKind(S, THW_ShapeKind::Text)) {
             s.test(S->StartPt() + TPointF(S->TextRadius(), 0.0f));
-        } else if (isKindOf(S, "BEZIER")) {
+        } else if (isKind(S, THW_ShapeKind::Bezier)) {
             const bool quarters = !(env.SelectionDragging && S->Selected());
             for (const TPointF& c : S->getControlPoints(false, false, quarters))
                 s.test(c);
@@ -283,7 +278,7 @@ std::vector<TPointF> getSnapHighlightPoints(const TSnapEnv& env, const TPointF& 
     }
     if (!N)
         return out;
-    if (isKindOf(N, "OTHER") || isKindOf(N, "TEXT")) {
+    if (isKind(N, THW_ShapeKind::Other) || isKind(N, THW_ShapeKind::Text)) {
         singlePoint = true;
         out.push_back(nearest);
         return out;

@@ -14,7 +14,7 @@ bool snapCircleTangent(const std::vector<THW_Path*>& shapes, const THW_Path& cir
     modelOffset = TPointF(0.0f, 0.0f);
     if (guides)
         guides->clear();
-    if (circle.ShapeType() != QLatin1String("ELLIPSE") || std::fabs(circle.Width() - circle.Height()) > 0.001f ||
+    if (circle.kind() != THW_ShapeKind::Ellipse || std::fabs(circle.Width() - circle.Height()) > 0.001f ||
         !(scale > 0.0f))
         return false;
     const TPointF c0 = const_cast<THW_Path&>(circle).GetCenter();
@@ -22,7 +22,7 @@ bool snapCircleTangent(const std::vector<THW_Path*>& shapes, const THW_Path& cir
     bool result = false;
     TTangentGuide nearest, second;
     for (const THW_Path* line : shapes) {
-        if (line == &circle || line->Selected() || line->ShapeType() != QLatin1String("LINE"))
+        if (line == &circle || line->Selected() || line->kind() != THW_ShapeKind::Line)
             continue;
         const TPointF c = c0 + modelOffset;
         TPointF n, foot;

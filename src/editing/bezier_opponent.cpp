@@ -19,10 +19,10 @@ TBezierEditingInfo findOpponentAtNode(const std::vector<THW_Path*>& shapes, cons
     if (!info.p)
         return result;
     const TPointF n = bezierHandleNode(info);
-    auto pick = [&](const char* kind, bool isLine) {
+    auto pick = [&](THW_ShapeKind kind, bool isLine) {
         std::vector<THW_Path*> found;
         for (THW_Path* s : shapes)
-            if (s != info.p && s->ShapeType() == QLatin1String(kind) &&
+            if (s != info.p && s->kind() == kind &&
                 (isSamePoint(s->StartPt(), n, 0.0f) || isSamePoint(s->EndPt(), n, 0.0f)))
                 found.push_back(s);
         for (THW_Path* s : found) {
@@ -41,7 +41,7 @@ TBezierEditingInfo findOpponentAtNode(const std::vector<THW_Path*>& shapes, cons
         }
         return false;
     };
-    if (!pick("BEZIER", false) && allowLine)
-        pick("LINE", true);
+    if (!pick(THW_ShapeKind::Bezier, false) && allowLine)
+        pick(THW_ShapeKind::Line, true);
     return result;
 }

@@ -172,11 +172,6 @@ void showWriteError(const QString& error)
     TPrompts::messageDlg(error, TMsgDlgType::Error, mbOK);
 }
 
-bool isKind(const THW_Path* p, const char* type)
-{
-    return p->ShapeType() == QLatin1String(type);
-}
-
 // The shapes a paste inserts: outside mandala mode all of them; in mandala
 // mode the shapes of no set and, of each set, the members of its smallest
 // section in the buffer.
@@ -258,12 +253,13 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
         THW_Path* raw = copy.get();
         doc.add(std::move(copy), st.FActiveLayer);
         pasted.push_back(raw);
-        if (isKind(raw, "S_HOLE")) {
+        if (isKind(raw, THW_ShapeKind::StitchHole)) {
             holeIds.insert(oldId, raw->ID());
             holes.push_back(raw);
         }
-        if (mandalaMode && raw->MandalaID() < 1 && !isKind(src, "DOT") && !isKind(src, "S_HOLE")) {
-            const bool ellipse = isKind(raw, "ELLIPSE");
+        if (mandalaMode && raw->MandalaID() < 1 && !isKind(src, THW_ShapeKind::Dot) &&
+            !isKind(src, THW_ShapeKind::StitchHole)) {
+            const bool ellipse = isKind(raw, THW_ShapeKind::Ellipse);
             if (!ellipse || isSamePoint(raw->GetCenter(), raw->MandalaCenter(), 0.0f))
                 raw->setMandalaID(st.getNewID());
         }

@@ -19,7 +19,7 @@ namespace {
 
 bool isLine(const THW_Path& p)
 {
-    return p.ShapeType() == QLatin1String("LINE");
+    return p.kind() == THW_ShapeKind::Line;
 }
 
 struct TVec {

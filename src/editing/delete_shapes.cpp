@@ -135,35 +135,35 @@ std::optional<TDupKey> duplicateKey(THW_Path& p)
     TDupKey k;
     k.Layer = p.LayerID();
     TKeyBuilder b(k);
-    const QString& t = p.ShapeType();
-    if (t == QLatin1String("LINE")) {
+    const THW_ShapeKind t = p.kind();
+    if (t == THW_ShapeKind::Line) {
         k.Kind = TDupKind::Line;
         b.addEnds(p.StartPt(), p.EndPt());
-    } else if (t == QLatin1String("ARC")) {
+    } else if (t == THW_ShapeKind::Arc) {
         k.Kind = TDupKind::Arc;
         b.addEnds(p.StartPt(), p.EndPt());
         b.addRounded(p.StoredCenter());
         b.add(p.Width());
         b.add(p.Height());
-    } else if (t == QLatin1String("DOT")) {
+    } else if (t == THW_ShapeKind::Dot) {
         k.Kind = TDupKind::Dot;
         b.add(p.StoredCenter());
-    } else if (t == QLatin1String("ELLIPSE")) {
+    } else if (t == THW_ShapeKind::Ellipse) {
         k.Kind = TDupKind::Ellipse;
         b.add(p.StoredCenter());
         b.add(p.Width());
         b.add(p.Height());
         b.add(p.Rotation());
-    } else if (t == QLatin1String("S_HOLE")) {
+    } else if (t == THW_ShapeKind::StitchHole) {
         k.Kind = TDupKind::Hole;
         b.add(p.StartPt());
-    } else if (t == QLatin1String("BEZIER")) {
+    } else if (t == THW_ShapeKind::Bezier) {
         k.Kind = TDupKind::Bezier;
         b.addEnds(p.StartPt(), p.EndPt());
         b.add(p.BezierCp1());
         b.add(p.BezierCp2());
-    } else if (t == QLatin1String("TEXT") || t == QLatin1String("OTHER")) {
-        k.Kind = t == QLatin1String("TEXT") ? TDupKind::Text : TDupKind::Other;
+    } else if (t == THW_ShapeKind::Text || t == THW_ShapeKind::Other) {
+        k.Kind = t == THW_ShapeKind::Text ? TDupKind::Text : TDupKind::Other;
         k.Text = p.Data().GetPathString();  // once per shape
     } else {
         return std::nullopt;  // other kinds are never duplicates

@@ -26,6 +26,7 @@ TMandalaEnv mandalaEnvOf(TEditor& editor)
     env.Tools.PalletIndex = editor.getSelectedPalletIndex();
     env.Tools.FIsMandalaMode = c.FIsMandalaMode;
     env.Tools.FSkipMandalaIntersections = c.FSkipMandalaIntersections;
+    env.Tools.showPathInfo = [&editor](THW_Path* p) { editor.showPathInfo(p); };
     env.Tools.pushUndoSnapshot = [&editor] { editor.pushUndoSnapshot(); };
     env.Tools.repaint = [&editor] { editor.repaintDrawingArea(); };
     env.NumSectionsValue = boxOr(editor, "nbMandala_NumSections", 6.0);

@@ -9,9 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Brings an angle in degrees into 0 .. 360.
 float intoFullTurn(double degrees)
 {
     double r = std::fmod(degrees, 360.0);
@@ -19,6 +16,8 @@ float intoFullTurn(double degrees)
         r += 360.0;
     return static_cast<float>(r);
 }
+
+namespace {
 
 // Mirrors the outline data itself (free outlines and holes that keep theirs).
 void mirrorData(THW_Path& path, const TPointF& c, bool horizontal)
@@ -53,26 +52,26 @@ void flipShapeAbout(THW_Path& path, const TPointF& c, bool horizontal)
     const auto m = [&](const TPointF& p) {
         return horizontal ? TPointF(2.0 * c.x - p.x, double(p.y)) : TPointF(double(p.x), 2.0 * c.y - p.y);
     };
-    const QString& kind = path.ShapeType();
-    if (kind == QLatin1String("LINE")) {
+    const THW_ShapeKind kind = path.kind();
+    if (kind == THW_ShapeKind::Line) {
         path.drawLinePath(m(path.StartPt()), m(path.EndPt()));
-    } else if (kind == QLatin1String("BEZIER")) {
+    } else if (kind == THW_ShapeKind::Bezier) {
         path.drawBezierPath(m(path.StartPt()), m(path.BezierCp1()), m(path.BezierCp2()), m(path.EndPt()));
         path.resetBoundary();
-    } else if (kind == QLatin1String("ELLIPSE")) {
+    } else if (kind == THW_ShapeKind::Ellipse) {
         path.drawEllipsePath(m(path.StoredCenter()), path.Width(), path.Height());
-    } else if (kind == QLatin1String("DOT")) {
+    } else if (kind == THW_ShapeKind::Dot) {
         path.drawDotPath(m(path.StoredCenter()), path.Width() / 2.0f);
-    } else if (kind == QLatin1String("ARC")) {
+    } else if (kind == THW_ShapeKind::Arc) {
         path.drawArcPath(m(path.StoredCenter()), TPointF(path.Width(), path.Height()), m(path.StartPt()),
                          m(path.EndPt()), -path.SweepAngle());
-    } else if (kind == QLatin1String("S_HOLE")) {
+    } else if (kind == THW_ShapeKind::StitchHole) {
         const double r = intoFullTurn(path.Rotation());
         const float turned = intoFullTurn(horizontal ? 180.0 - r : 360.0 - r);
         if (!holeIronDrawsOutline(path.PrickingIron()))
             mirrorData(path, c, horizontal);
         path.createStichPath(m(path.StartPt()), path.StitchInversed(), path.PrickingIron(), turned, 0.0f);
-    } else if (kind == QLatin1String("OTHER")) {
+    } else if (kind == THW_ShapeKind::Other) {
         mirrorData(path, c, horizontal);
     }
 }
@@ -103,8 +102,8 @@ int reverseSelectedPaths(THWState& state)
     for (THW_Path* p : state.PathList().shapes()) {
         if (!p->Selected())
             continue;
-        const QString& kind = p->ShapeType();
-        if (kind != QLatin1String("LINE") && kind != QLatin1String("BEZIER") && kind != QLatin1String("ARC"))
+        const THW_ShapeKind kind = p->kind();
+        if (kind != THW_ShapeKind::Line && kind != THW_ShapeKind::Bezier && kind != THW_ShapeKind::Arc)
             continue;
         end.push = true;
         p->reversePath();

@@ -13,6 +13,9 @@ class THWState;
 // meeting points (empty: no mandala copies are kept).
 using TUpdateMandalaCopies = std::function<void(THW_Path* item, bool withIntersections)>;
 
+// An angle in degrees brought into 0 .. 360 (a hole's turn after mirroring).
+float intoFullTurn(double degrees);
+
 // Mirrors one shape about the vertical (horizontal = true) or horizontal line
 // through `centre`. TEXT shapes and unknown kinds are left as they are. A DOT
 // keeps its size; a hole's turn is mirrored (30 degrees becomes 150

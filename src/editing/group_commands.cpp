@@ -119,7 +119,7 @@ void actMakeSelectedLineLevelExecute(TEditor& editor, bool horizontal)
     THW_Path* line = editor.canvas().FLastRightClickMousePosItem;
     // The line may have been deleted since the right click: only a shape that
     // is still in the document is looked at.
-    if (!line || !editor.state().PathList().contains(line) || line->ShapeType() != QLatin1String("LINE"))
+    if (!line || !editor.state().PathList().contains(line) || line->kind() != THW_ShapeKind::Line)
         return;
     const double angle = levelingAngle(*line, horizontal);
     rotateSelectionOf(editor, angle, true);

@@ -25,7 +25,7 @@ int changeOpacityOfSelection(THWState& state, bool raise, const TUpdateMandalaCo
 {
     int changed = 0;
     for (THW_Path* p : selectedWithoutDotsAndHoles(state)) {
-        if (p->ShapeType() != QLatin1String("OTHER"))
+        if (p->kind() != THW_ShapeKind::Other)
             continue;
         const double op = p->Opacity();
         if (raise && op < 1.0 - kLimitSlack)

@@ -15,29 +15,29 @@ bool holeIronDrawsOutline(const TPrickingIron* iron)
 
 void moveShapeBy(THW_Path& path, const TPointF& d, const TMoveShapeOptions& options)
 {
-    const QString& kind = path.ShapeType();
-    if (kind == QLatin1String("LINE")) {
+    const THW_ShapeKind kind = path.kind();
+    if (kind == THW_ShapeKind::Line) {
         path.drawLinePath(path.StartPt() + d, path.EndPt() + d);
-    } else if (kind == QLatin1String("BEZIER")) {
+    } else if (kind == THW_ShapeKind::Bezier) {
         path.drawBezierPath(path.StartPt() + d, path.BezierCp1() + d, path.BezierCp2() + d, path.EndPt() + d);
         path.resetBoundary();
-    } else if (kind == QLatin1String("ELLIPSE")) {
+    } else if (kind == THW_ShapeKind::Ellipse) {
         path.drawEllipsePath(path.GetCenter() + d, path.Width(), path.Height());
-    } else if (kind == QLatin1String("DOT")) {
+    } else if (kind == THW_ShapeKind::Dot) {
         path.drawDotPath(path.StartPt() + d, path.Width() / 2.0f);
-    } else if (kind == QLatin1String("ARC")) {
+    } else if (kind == THW_ShapeKind::Arc) {
         path.drawArcPath(path.StoredCenter() + d, TPointF(path.Width(), path.Height()), path.StartPt() + d,
                          path.EndPt() + d, path.SweepAngle());
-    } else if (kind == QLatin1String("S_HOLE")) {
+    } else if (kind == THW_ShapeKind::StitchHole) {
         if (!holeIronDrawsOutline(path.PrickingIron()))
             path.Data().Translate(d.x, d.y);
         path.createStichPath(path.StartPt() + d, path.StitchInversed(), path.PrickingIron(), path.Rotation(), 0.0f);
-    } else if (kind == QLatin1String("TEXT")) {
+    } else if (kind == THW_ShapeKind::Text) {
         path.Data().Translate(d.x, d.y);
         path.setStartPt(path.StartPt() + d);
         path.setEndPt(path.EndPt() + d);
         path.resetBoundary();
-    } else if (kind == QLatin1String("OTHER")) {
+    } else if (kind == THW_ShapeKind::Other) {
         path.Data().Translate(d.x, d.y);
         path.resetBoundary();
         path.getBoundary(true);

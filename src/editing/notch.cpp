@@ -23,7 +23,7 @@ std::vector<THW_Path*> notchableShapes(const TShapeList& doc)
 {
     std::vector<THW_Path*> out;
     for (THW_Path* s : doc.shapes())
-        if (s->ShapeType() != QLatin1String("OTHER"))
+        if (s->kind() != THW_ShapeKind::Other)
             out.push_back(s);
     return out;
 }

@@ -31,11 +31,6 @@ namespace {
 constexpr double kSmallestSize = 0.01;
 constexpr int kBoundaryPalletIndex = 37;
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 std::unique_ptr<THW_Path> blankShape()
 {
     return std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
@@ -161,13 +156,13 @@ std::unique_ptr<THW_Path> offsetBezier(const THW_Path& curve, const TPointF& m, 
 
 std::unique_ptr<THW_Path> offsetShape(const THW_Path& shape, const TPointF& m, double d)
 {
-    if (isKind(shape, "LINE"))
+    if (isKind(shape, THW_ShapeKind::Line))
         return offsetLine(shape, m, d);
-    if (isKind(shape, "BEZIER"))
+    if (isKind(shape, THW_ShapeKind::Bezier))
         return offsetBezier(shape, m, d);
-    if (isKind(shape, "ELLIPSE"))
+    if (isKind(shape, THW_ShapeKind::Ellipse))
         return offsetEllipse(shape, m, d);
-    if (isKind(shape, "ARC"))
+    if (isKind(shape, THW_ShapeKind::Arc))
         return offsetArc(shape, m, d);
     return nullptr;
 }
@@ -178,11 +173,11 @@ int snapNearEndPoints(THWState& state)
     const auto near = [](const TPointF& a, const TPointF& b) { return !(a == b) && calcDistance(a, b) < 0.1f; };
     int moved = 0;
     for (THW_Path* A : doc.shapes()) {
-        if (!isKind(*A, "ARC") && !isKind(*A, "BEZIER"))
+        if (!isKind(*A, THW_ShapeKind::Arc) && !isKind(*A, THW_ShapeKind::Bezier))
             continue;
         TPointF s = A->StartPt(), e = A->EndPt();
         for (const THW_Path* B : doc.shapes()) {
-            if (B == A || !isKind(*B, "LINE"))
+            if (B == A || !isKind(*B, THW_ShapeKind::Line))
                 continue;
             if (near(s, B->StartPt()))
                 s = B->StartPt();
@@ -196,7 +191,7 @@ int snapNearEndPoints(THWState& state)
         if (s == A->StartPt() && e == A->EndPt())
             continue;
         THWState::removeIntersectionsOf(state.Intersections(), A);
-        if (isKind(*A, "BEZIER"))
+        if (isKind(*A, THW_ShapeKind::Bezier))
             A->drawBezierPath(s, A->BezierCp1(), A->BezierCp2(), e);
         else
             A->drawArcPath(A->StoredCenter(), TPointF(A->Width(), A->Height()), s, e, A->SweepAngle());
@@ -214,7 +209,7 @@ int offsetSelectedShapes(TEditor& editor)
     const double d = editor.lengthOf(QStringLiteral("nbOffsetDist1"));
     std::vector<std::unique_ptr<THW_Path>> made;
     for (THW_Path* p : offsetSources(doc)) {
-        if (isKind(*p, "ELLIPSE"))
+        if (isKind(*p, THW_ShapeKind::Ellipse))
             showRadiusLabel(editor, *p, m);
         if (auto copy = offsetShape(*p, m, d))
             made.push_back(std::move(copy));
@@ -229,13 +224,13 @@ int offsetSelectedShapes(TEditor& editor)
             c->setThickness(st.FCurrentThickness);
             c->setDash(st.FCurrentDash);
             if (mandala) {
-                if (isKind(*c, "LINE"))
+                if (isKind(*c, THW_ShapeKind::Line))
                     addMandalaLines(env, c->StartPt(), c->EndPt(), false, palletIndex, c->Color(), c->Thickness(),
                                     c->Dash(), false);
-                else if (isKind(*c, "BEZIER"))
+                else if (isKind(*c, THW_ShapeKind::Bezier))
                     addMandalaBeziers(env, c->StartPt(), c->BezierCp1(), c->BezierCp2(), c->EndPt(), false,
                                       palletIndex, c->Color(), c->Thickness(), c->Dash(), false);
-                else if (isKind(*c, "ELLIPSE"))
+                else if (isKind(*c, THW_ShapeKind::Ellipse))
                     addMandalaEllipses(env, *c, false, false);
                 else
                     addMandalaArcs(env, *c, false, false);
@@ -268,7 +263,7 @@ void paintOffsetPreview(TEditor& editor, TCanvas& canvas)
         if (!copy)
             continue;
         canvas.drawPath(screenPathOf(*copy, c.View), 1.0f);
-        if (!isKind(*copy, "BEZIER"))
+        if (!isKind(*copy, THW_ShapeKind::Bezier))
             continue;
         // The copy's handles, in blue.
         const TAlphaColor keep = canvas.StrokeColor;

@@ -19,14 +19,9 @@ namespace {
 constexpr float kChainGap = 0.2f;
 constexpr float kLoopGap = 0.1f;
 
-bool isKind(const THW_Path* s, const char* kind)
-{
-    return s && s->ShapeType() == QLatin1String(kind);
-}
-
 bool isChainPiece(const THW_Path* s)
 {
-    return isKind(s, "LINE") || isKind(s, "BEZIER") || isKind(s, "ARC");
+    return isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Arc);
 }
 
 bool contains(const std::vector<THW_Path*>& list, const THW_Path* s)
@@ -179,7 +174,7 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
             THW_Path* cur = next;
             if (!cur) {
                 THW_Path* first = c.front();
-                if (isKind(first, "OTHER") || first->IsDimensionLine()) {
+                if (isKind(first, THW_ShapeKind::Other) || first->IsDimensionLine()) {
                     c.erase(c.begin());
                     continue;
                 }
@@ -188,7 +183,7 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
                 chainStart = cur->StartPt();
             }
             next = findNextInChain(cur, c);
-            const bool chainable = isChainPiece(cur) || isKind(cur, "ELLIPSE");
+            const bool chainable = isChainPiece(cur) || isKind(cur, THW_ShapeKind::Ellipse);
             if ((!open && !next) || !chainable) {
                 items << getSvgPathData(*cur, false, close).trimmed();
             } else {
@@ -217,7 +212,7 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
 std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape)
 {
     std::vector<THW_Path*> result;
-    if (!(isChainPiece(shape) || isKind(shape, "ELLIPSE")))
+    if (!(isChainPiece(shape) || isKind(shape, THW_ShapeKind::Ellipse)))
         return result;
     result.push_back(shape);
     std::vector<TPointF> open{shape->StartPt(), shape->EndPt()};
@@ -249,13 +244,28 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
     return result;
 }
 
+void removeJoinedShapes(THWState& state, const std::vector<THW_Path*>& shapes)
+{
+    std::set<int> mandalaSets;
+    std::set<const THW_Path*> gone;
+    for (THW_Path* s : shapes) {
+        if (s->MandalaID() > 0)
+            mandalaSets.insert(s->MandalaID());
+        else
+            gone.insert(s);
+    }
+    removeShapesWhere(state, [&](const THW_Path* p) { return gone.count(p) > 0; }, {});
+    for (int id : mandalaSets)
+        deleteMandalaSet(state, id);
+}
+
 THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOriginals)
 {
     TShapeList& doc = state.PathList();
     std::vector<THW_Path*> selected;
     std::set<int> sets;
     for (THW_Path* s : doc.shapes()) {
-        if (!s->Selected() || isKind(s, "S_HOLE"))
+        if (!s->Selected() || isKind(s, THW_ShapeKind::StitchHole))
             continue;
         if (s->MandalaID() > 0 && !sets.insert(s->MandalaID()).second)
             continue;  // a mandala set goes in with its first selected item
@@ -268,19 +278,8 @@ THW_Path* convertSelectionToPath(THWState& state, int palletIndex, bool keepOrig
     std::unique_ptr<THW_Path> joined = convertShapesToPath(state, palletIndex, doc.shapes(), selected, false, true);
     if (!joined)
         return nullptr;
-    if (!keepOriginals) {
-        std::set<int> mandalaSets;
-        std::set<const THW_Path*> gone;
-        for (THW_Path* s : selected) {
-            if (s->MandalaID() > 0)
-                mandalaSets.insert(s->MandalaID());
-            else
-                gone.insert(s);
-        }
-        removeShapesWhere(state, [&](const THW_Path* p) { return gone.count(p) > 0; }, {});
-        for (int id : mandalaSets)
-            deleteMandalaSet(state, id);
-    }
+    if (!keepOriginals)
+        removeJoinedShapes(state, selected);
     joined->resetBoundary();
     joined->getBoundary(true);
     joined->setSelected(true);
@@ -295,7 +294,7 @@ int separateSelectedTemplates(THWState& state, int palletIndex, const std::funct
     TShapeList& doc = state.PathList();
     std::vector<THW_Path*> templates;
     for (THW_Path* s : doc.shapes())
-        if (s->Selected() && isKind(s, "OTHER"))
+        if (s->Selected() && isKind(s, THW_ShapeKind::Other))
             templates.push_back(s);
     std::set<int> handledSets;
     int handled = 0;
@@ -329,7 +328,7 @@ int separateSelectedTemplates(THWState& state, int palletIndex, const std::funct
 std::vector<std::unique_ptr<THW_Path>> splitArcInto(THW_Path& arc, int pieces)
 {
     std::vector<std::unique_ptr<THW_Path>> out;
-    if (!isKind(&arc, "ARC") || pieces < 2)
+    if (!isKind(&arc, THW_ShapeKind::Arc) || pieces < 2)
         return out;
     const float b = arc.SweepAngle() / float(pieces);
     const TPointF radius(arc.Width(), arc.Height());
@@ -349,7 +348,7 @@ std::vector<std::unique_ptr<THW_Path>> splitArcInto(THW_Path& arc, int pieces)
 
 int convertArcToBeziers(THWState& state, THW_Path* arc)
 {
-    if (!isKind(arc, "ARC"))
+    if (!isKind(arc, THW_ShapeKind::Arc))
         return 0;
     TShapeList& doc = state.PathList();
     const double sweep = std::fabs(double(arc->SweepAngle()));

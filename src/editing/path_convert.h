@@ -50,6 +50,10 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
 // first; empty when there is no such loop.
 std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape);
 
+// Takes shapes that went into an outline out of the document with their
+// meeting points; a mandala member takes its whole set along.
+void removeJoinedShapes(THWState& state, const std::vector<THW_Path*>& shapes);
+
 // Converts the selected shapes (dots in, stitching holes out) into one free
 // outline on the active layer, selected. With `keepOriginals` the shapes
 // stay; otherwise they leave the document with their meeting points. Returns

@@ -5,7 +5,7 @@
 #include "canvas/editor.h"
 #include "editing/delete_shapes.h"
 #include "editing/path_convert.h"
-#include "generators/mandala_editor_env.h"
+#include "editing/editor_envs.h"
 #include "generators/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -91,7 +91,7 @@ void actConvertArcToBezierExecute(TEditor& editor)
     THWState& st = editor.state();
     std::vector<THW_Path*> arcs;
     for (THW_Path* s : st.PathList().shapes())
-        if (s->Selected() && s->ShapeType() == QLatin1String("ARC"))
+        if (s->Selected() && s->kind() == THW_ShapeKind::Arc)
             arcs.push_back(s);
     int converted = 0;
     for (THW_Path* arc : arcs)

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 void takeNewBox(THW_Path& shape)
 {
     shape.resetBoundary();
@@ -44,7 +39,7 @@ bool transformShapes(THWState& state, TRotateScaleEnv& env, const std::vector<TH
     state.Intersections().removeOf(gone);
     bool holesOnly = true;
     for (const THW_Path* p : shapes)
-        if (!isKind(*p, "S_HOLE"))
+        if (!isKind(*p, THW_ShapeKind::StitchHole))
             holesOnly = false;
 
     const bool changed = change(holesOnly, c);
@@ -82,7 +77,7 @@ TPointF scalePointAbout(const TPointF& p, double sx, double sy, const TPointF& c
 
 void rotatePathData(THW_Path& shape, double angle, const TPointF& centre)
 {
-    if (!isKind(shape, "OTHER") && !isKind(shape, "TEXT"))
+    if (!isKind(shape, THW_ShapeKind::Other) && !isKind(shape, THW_ShapeKind::Text))
         return;
     rotatePathDataAbout(shape.Data(), angle, centre);
     takeNewBox(shape);
@@ -90,7 +85,7 @@ void rotatePathData(THW_Path& shape, double angle, const TPointF& centre)
 
 void scalePathData(THW_Path& shape, double sx, double sy, const TPointF& c)
 {
-    if (!isKind(shape, "OTHER") && !isKind(shape, "TEXT"))
+    if (!isKind(shape, THW_ShapeKind::Other) && !isKind(shape, THW_ShapeKind::Text))
         return;
     const TMatrix m = TMatrix::CreateTranslation(-double(c.x), -double(c.y)) * TMatrix::CreateScaling(sx, sy) *
                       TMatrix::CreateTranslation(c.x, c.y);
@@ -101,20 +96,20 @@ void scalePathData(THW_Path& shape, double sx, double sy, const TPointF& c)
 bool rotateShapeAbout(THW_Path& s, double a, const TPointF& c, bool inPlace)
 {
     const auto turn = [&](const TPointF& p) { return rotatePointByMatrix(p, a, c); };
-    if (isKind(s, "LINE")) {
+    if (isKind(s, THW_ShapeKind::Line)) {
         s.drawLinePath(turn(s.StartPt()), turn(s.EndPt()));
-    } else if (isKind(s, "BEZIER")) {
+    } else if (isKind(s, THW_ShapeKind::Bezier)) {
         s.drawBezierPath(turn(s.StartPt()), turn(s.BezierCp1()), turn(s.BezierCp2()), turn(s.EndPt()));
         s.resetBoundary();
-    } else if (isKind(s, "ARC")) {
+    } else if (isKind(s, THW_ShapeKind::Arc)) {
         s.drawArcPath(turn(s.StoredCenter()), TPointF(s.Width(), s.Height()), turn(s.StartPt()), turn(s.EndPt()),
                       s.SweepAngle());
-    } else if (isKind(s, "ELLIPSE")) {
+    } else if (isKind(s, THW_ShapeKind::Ellipse)) {
         // The axes stay parallel to the drawing's axes.
         s.drawEllipsePath(turn(s.StoredCenter()), s.Width(), s.Height());
-    } else if (isKind(s, "DOT")) {
+    } else if (isKind(s, THW_ShapeKind::Dot)) {
         s.drawDotPath(turn(s.StoredCenter()), s.Width() / 2.0f);
-    } else if (isKind(s, "S_HOLE")) {
+    } else if (isKind(s, THW_ShapeKind::StitchHole)) {
         const TPointF at = inPlace ? s.StartPt() : turn(s.StartPt());
         if (!holeIronDrawsOutline(s.PrickingIron())) {
             // A hole whose iron draws nothing keeps its own outline: it turns along.
@@ -122,7 +117,7 @@ bool rotateShapeAbout(THW_Path& s, double a, const TPointF& c, bool inPlace)
             s.resetBoundary();
         }
         s.createStichPath(at, s.StitchInversed(), s.PrickingIron(), static_cast<float>(s.Rotation() + a), 0.0f);
-    } else if (isKind(s, "OTHER") || isKind(s, "TEXT")) {
+    } else if (isKind(s, THW_ShapeKind::Other) || isKind(s, THW_ShapeKind::Text)) {
         rotatePathData(s, a, c);
         s.setRotation(static_cast<float>(s.Rotation() + a));
     } else {
@@ -134,21 +129,21 @@ bool rotateShapeAbout(THW_Path& s, double a, const TPointF& c, bool inPlace)
 bool scaleShapeAbout(THW_Path& s, double sx, double sy, const TPointF& c, bool holesOnly)
 {
     const auto scale = [&](const TPointF& p) { return scalePointAbout(p, sx, sy, c); };
-    if (isKind(s, "LINE")) {
+    if (isKind(s, THW_ShapeKind::Line)) {
         s.drawLinePath(scale(s.StartPt()), scale(s.EndPt()));
-    } else if (isKind(s, "BEZIER")) {
+    } else if (isKind(s, THW_ShapeKind::Bezier)) {
         s.drawBezierPath(scale(s.StartPt()), scale(s.BezierCp1()), scale(s.BezierCp2()), scale(s.EndPt()));
         s.resetBoundary();
-    } else if (isKind(s, "ARC")) {
+    } else if (isKind(s, THW_ShapeKind::Arc)) {
         s.drawArcPath(scale(s.StoredCenter()), TPointF(s.Width() * sx, s.Height() * sy), scale(s.StartPt()),
                       scale(s.EndPt()), s.SweepAngle());
-    } else if (isKind(s, "ELLIPSE")) {
+    } else if (isKind(s, THW_ShapeKind::Ellipse)) {
         s.drawEllipsePath(scale(s.StoredCenter()), static_cast<float>(s.Width() * sx),
                           static_cast<float>(s.Height() * sy));
-    } else if (isKind(s, "DOT")) {
+    } else if (isKind(s, THW_ShapeKind::Dot)) {
         // A dot keeps its size.
         s.drawDotPath(scale(s.StoredCenter()), s.Width() / 2.0f);
-    } else if (isKind(s, "S_HOLE")) {
+    } else if (isKind(s, THW_ShapeKind::StitchHole)) {
         // Holes have the size of their iron: only their places follow.
         if (holesOnly)
             return false;
@@ -158,10 +153,10 @@ bool scaleShapeAbout(THW_Path& s, double sx, double sy, const TPointF& c, bool h
             s.resetBoundary();
         }
         s.createStichPath(at, s.StitchInversed(), s.PrickingIron(), s.Rotation(), 0.0f);
-    } else if (isKind(s, "OTHER")) {
+    } else if (isKind(s, THW_ShapeKind::Other)) {
         // A mandala item keeps its place in its sector: it grows about its own centre.
         scalePathData(s, sx, sy, s.MandalaID() > 0 ? s.GetCenter() : c);
-    } else if (isKind(s, "TEXT")) {
+    } else if (isKind(s, THW_ShapeKind::Text)) {
         scalePathData(s, sx, sy, c);
         s.setFontSize(static_cast<float>(s.FontSize() * (sx + sy) / 2.0));
     } else {
@@ -174,7 +169,7 @@ TPointF rotationCenterFor(TRotateScaleEnv& env, const std::vector<THW_Path*>& sh
 {
     if (env.FIsRotationCenterSpecified)
         return env.FRotationCenter;
-    if (shapes.size() == 1 && isKind(*shapes.front(), "OTHER"))
+    if (shapes.size() == 1 && isKind(*shapes.front(), THW_ShapeKind::Other))
         env.FRotationCenter = shapes.front()->GetCenter();
     else
         env.FRotationCenter = THWState::calcCenterOfPaths(shapes);
@@ -192,7 +187,7 @@ bool rotateShapes(THWState& state, TRotateScaleEnv& env, const std::vector<THW_P
             if (!rotateShapeAbout(*p, angle, c, holesOnly))
                 continue;
             any = true;
-            if (isKind(*p, "TEXT") && shapes.size() == 1 && env.showTextRotation)
+            if (isKind(*p, THW_ShapeKind::Text) && shapes.size() == 1 && env.showTextRotation)
                 env.showTextRotation(p->Rotation());
             if (p->MandalaID() > 0)
                 items.push_back(p);
@@ -214,7 +209,7 @@ bool scaleShapes(THWState& state, TRotateScaleEnv& env, const std::vector<THW_Pa
             any = true;
             if (p->MandalaID() <= 0)
                 continue;
-            if (isKind(*p, "TEXT")) {
+            if (isKind(*p, THW_ShapeKind::Text)) {
                 // Each copy grows about its own centre, as the item did.
                 for (THW_Path* m : getMandalaItems(state.PathList(), p->MandalaID()))
                     if (m != p)

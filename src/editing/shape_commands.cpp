@@ -18,12 +18,12 @@ TDeleteEnv deleteEnvOf(TEditor& editor)
     TDeleteEnv env;
     env.editingText = [&editor] { return editor.canvas().FEditingText; };
     env.leaveTextEditing = [&editor](std::unique_ptr<THW_Path> removedText) {
-        if (editor.services().leaveTextEditing)
-            editor.services().leaveTextEditing();
         // The text that went with the deletion is freed at the end of this
-        // call: nothing may point at it any more.
+        // call: nothing may point at it any more, and its editing ends.
         if (removedText && editor.canvas().FEditingText == removedText.get())
             editor.canvas().FEditingText = nullptr;
+        if (editor.services().leaveTextEditing)
+            editor.services().leaveTextEditing();
     };
     env.refreshSelectionInfo = [&editor] { editor.refreshSelectionInfo(); };
     return env;

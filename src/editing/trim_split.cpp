@@ -27,11 +27,6 @@ std::unique_ptr<THW_Path> restOf(THWState& state, const THW_Path& src)
     return std::make_unique<THW_Path>(src.PalletIndex(), src.Color(), src.Thickness(), src.Dash(), state.getNewID());
 }
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 // The outline point of the clicked segment (the hit test sets its index).
 bool clickedReference(const THW_Path& shape, TPointF& ref)
 {
@@ -44,7 +39,7 @@ bool clickedReference(const THW_Path& shape, TPointF& ref)
 
 bool isCircle(const THW_Path& p)
 {
-    return isKind(p, "ELLIPSE") && std::fabs(double(p.Width()) - p.Height()) <= 0.01 + 1e-6;
+    return isKind(p, THW_ShapeKind::Ellipse) && std::fabs(double(p.Width()) - p.Height()) <= 0.01 + 1e-6;
 }
 
 void showError(TEditor& editor, const char* key)
@@ -57,7 +52,7 @@ std::vector<THW_Path*> hittableShapes(const TShapeList& doc)
 {
     std::vector<THW_Path*> out;
     for (THW_Path* s : doc.shapes())
-        if (!isKind(*s, "OTHER"))
+        if (!isKind(*s, THW_ShapeKind::Other))
             out.push_back(s);
     return out;
 }
@@ -77,10 +72,10 @@ void addRestToDocument(THWState& state, std::unique_ptr<THW_Path> rest)
 // A rest of a mandala item becomes a new item of its own (no undo step, copies unselected).
 void addRestAsMandalaItem(TMandalaEnv& env, const THW_Path& rest)
 {
-    if (isKind(rest, "LINE"))
+    if (isKind(rest, THW_ShapeKind::Line))
         addMandalaLines(env, rest.StartPt(), rest.EndPt(), false, rest.PalletIndex(), rest.Color(), rest.Thickness(),
                         rest.Dash(), true);
-    else if (isKind(rest, "BEZIER"))
+    else if (isKind(rest, THW_ShapeKind::Bezier))
         addMandalaBeziers(env, rest.StartPt(), rest.BezierCp1(), rest.BezierCp2(), rest.EndPt(), false,
                           rest.PalletIndex(), rest.Color(), rest.Thickness(), rest.Dash(), true);
     else
@@ -195,7 +190,8 @@ bool findNearestCrossingAlong(const THWState& state, const THW_Path& shape, int 
 
 bool findCurveCutPoints(const THWState& state, const THW_Path& shape, TPointF& cut1, TPointF& cut2, int* crossings)
 {
-    if (!isKind(shape, "ELLIPSE") && !isKind(shape, "BEZIER") && !isKind(shape, "ARC"))
+    if (!isKind(shape, THW_ShapeKind::Ellipse) && !isKind(shape, THW_ShapeKind::Bezier) &&
+        !isKind(shape, THW_ShapeKind::Arc))
         return false;
     cut1 = shape.StartPt();
     cut2 = shape.EndPt();
@@ -280,7 +276,7 @@ std::unique_ptr<THW_Path> trimCircle(THWState& state, THW_Path& circle, const TP
 
 std::unique_ptr<THW_Path> splitBezierPiece(THWState& state, THW_Path& curve, const TPointF& p)
 {
-    if (!isKind(curve, "BEZIER"))
+    if (!isKind(curve, THW_ShapeKind::Bezier))
         return nullptr;
     const TPointF P0 = curve.StartPt(), P1 = curve.BezierCp1(), P2 = curve.BezierCp2(), P3 = curve.EndPt();
     TPointF S;
@@ -356,13 +352,13 @@ bool trimAtClickedPoint(TEditor& editor, const TPointF& p)
     std::vector<std::unique_ptr<THW_Path>> rests;
     bool removeShape = true;
     TPointF cut1, cut2;
-    if (isKind(*shape, "LINE")) {
+    if (isKind(*shape, THW_ShapeKind::Line)) {
         findLineCutPoints(st, *shape, p, cut1, cut2);
         std::unique_ptr<THW_Path> r1, r2;
         trimLine(st, *shape, r1, r2, cut1, cut2);
         rests.push_back(std::move(r1));
         rests.push_back(std::move(r2));
-    } else if (isKind(*shape, "BEZIER")) {
+    } else if (isKind(*shape, THW_ShapeKind::Bezier)) {
         findCurveCutPoints(st, *shape, cut1, cut2);
         TBezierTrim t = trimBezier(st, *shape, cut1, cut2);
         if (!t.Cut)
@@ -370,7 +366,7 @@ bool trimAtClickedPoint(TEditor& editor, const TPointF& p)
         removeShape = t.CurveRemoved;
         rests.push_back(std::move(t.Rest1));
         rests.push_back(std::move(t.Rest2));
-    } else if (isKind(*shape, "ARC")) {
+    } else if (isKind(*shape, THW_ShapeKind::Arc)) {
         findCurveCutPoints(st, *shape, cut1, cut2);
         std::unique_ptr<THW_Path> r1, r2;
         trimArc(st, *shape, r1, r2, cut1, cut2);

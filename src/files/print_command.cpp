@@ -55,7 +55,8 @@ TPrintPaintEvent paintEventOf(TfrmHidewright& w)
         for (std::function<void(TCanvas&)>* hook :
              {&h.placeNextIronHoles, &h.paintCursorPoint, &h.paintClickedPoints, &h.paintToolPreviews,
               &h.paintRangeRectangle, &h.drawRulerOverlay, &h.offsetPreview, &h.paintTextStartMark,
-              &h.paintCursorMarker, &h.notchPreview, &h.drawScaleBar, &h.drawGroupBoundaries})
+              &h.paintCursorMarker, &h.notchPreview, &h.drawScaleBar, &h.drawGroupBoundaries,
+              &h.paintMandalaGuides})
             *hook = nullptr;
         paintDrawingArea(painter, width, height, c);
     };

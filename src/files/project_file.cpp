@@ -334,7 +334,7 @@ private:
                 if (idx >= 0)
                     p->setPalletIndex(idx);
             }
-            if (p->ShapeType() == QLatin1String("S_HOLE"))
+            if (p->kind() == THW_ShapeKind::StitchHole)
                 p->setPalletIndex(36);
 
             bool renumber = false;
@@ -343,14 +343,14 @@ private:
             else
                 met.insert(p->ID());
 
-            const QString& kind = p->ShapeType();
-            if (kind == QLatin1String("LINE") && isSamePoint(p->StartPt(), p->EndPt(), 0.0f))
+            const THW_ShapeKind kind = p->kind();
+            if (kind == THW_ShapeKind::Line && isSamePoint(p->StartPt(), p->EndPt(), 0.0f))
                 continue;  // a line of no length is dropped
-            if (kind == QLatin1String("ELLIPSE") && std::fabs(double(p->Width()) - double(p->Height())) > 0.01) {
+            if (kind == THW_ShapeKind::Ellipse && std::fabs(double(p->Width()) - double(p->Height())) > 0.01) {
                 replaceEllipse(*p);
                 continue;
             }
-            if (kind == QLatin1String("LINE"))
+            if (kind == THW_ShapeKind::Line)
                 THWState::roundLinePoints(p.get());
             THW_Path* added = p.get();
             doc.add(std::move(p), added->LayerID());

@@ -23,14 +23,9 @@ namespace {
 
 constexpr float kChainGap = 0.2f; // ends closer than this (mm) meet
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 bool isChainPiece(const THW_Path& p)
 {
-    return isKind(p, "LINE") || isKind(p, "BEZIER") || isKind(p, "ARC");
+    return isKind(p, THW_ShapeKind::Line) || isKind(p, THW_ShapeKind::Bezier) || isKind(p, THW_ShapeKind::Arc);
 }
 
 QString f3(double v)
@@ -177,11 +172,11 @@ public:
                 if (FHead >= FList.size())
                     break;
                 THW_Path* first = FList[FHead];
-                if (isKind(*first, "OTHER") && !FOpt.withTemplates) {
+                if (isKind(*first, THW_ShapeKind::Other) && !FOpt.withTemplates) {
                     remove(first);
                     continue;
                 }
-                if ((isKind(*first, "TEXT") || first->IsDimensionLine()) && !FOpt.withText) {
+                if ((isKind(*first, THW_ShapeKind::Text) || first->IsDimensionLine()) && !FOpt.withText) {
                     remove(first);
                     continue;
                 }
@@ -337,38 +332,40 @@ private:
     }
     void addR12(THW_Path& s)
     {
-        const bool asDot = isKind(s, "DOT") || (isKind(s, "S_HOLE") && FOpt.holesAsDots);
-        if (isKind(s, "LINE"))
+        const bool asDot = isKind(s, THW_ShapeKind::Dot) || (isKind(s, THW_ShapeKind::StitchHole) && FOpt.holesAsDots);
+        if (isKind(s, THW_ShapeKind::Line))
             FR12.addLine(s.StartPt(), s.EndPt(), kR12Layer);
-        else if (isKind(s, "ELLIPSE") && std::fabs(double(s.Width()) - s.Height()) <= 1e-12)
+        else if (isKind(s, THW_ShapeKind::Ellipse) && std::fabs(double(s.Width()) - s.Height()) <= 1e-12)
             FR12.addCircle(s.StoredCenter(), double(s.Width()) / 2.0, kR12Layer);
         else if (asDot)
             FR12.addCircle(s.StoredCenter(), FOpt.dotRadius, kR12Layer);
-        else if (isKind(s, "BEZIER") || isKind(s, "ELLIPSE") || isKind(s, "ARC") || isKind(s, "S_HOLE") ||
-                 isKind(s, "OTHER") || isKind(s, "TEXT"))
+        else if (isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Ellipse) ||
+                 isKind(s, THW_ShapeKind::Arc) || isKind(s, THW_ShapeKind::StitchHole) ||
+                 isKind(s, THW_ShapeKind::Other) || isKind(s, THW_ShapeKind::Text))
             FR12.addPathData(s.Data(), kR12Layer);
     }
     void addR14(THW_Path& s)
     {
         const QString layer = QString::number(s.PalletIndex());
         const TStrokeDash dash = s.Dash();
-        const bool asDot = isKind(s, "DOT") || (isKind(s, "S_HOLE") && FOpt.holesAsDots);
-        if (isKind(s, "LINE"))
+        const bool asDot = isKind(s, THW_ShapeKind::Dot) || (isKind(s, THW_ShapeKind::StitchHole) && FOpt.holesAsDots);
+        if (isKind(s, THW_ShapeKind::Line))
             FR14.AddLine(s.StartPt(), s.EndPt(), layer, 256, dash);
-        else if (isKind(s, "BEZIER"))
+        else if (isKind(s, THW_ShapeKind::Bezier))
             FR14.AddBezierSpline(s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt(), layer, 256, dash);
-        else if (isKind(s, "ELLIPSE") && std::fabs(double(s.Width()) - s.Height()) <= 1e-12)
+        else if (isKind(s, THW_ShapeKind::Ellipse) && std::fabs(double(s.Width()) - s.Height()) <= 1e-12)
             FR14.AddCircle(s.StoredCenter(), double(s.Width()) / 2.0, layer, 256, dash);
-        else if (isKind(s, "ELLIPSE"))
+        else if (isKind(s, THW_ShapeKind::Ellipse))
             FR14.AddEllipse(s.StoredCenter(), double(s.Width()) / 2.0, double(s.Height()) / 2.0, s.Rotation(),
                             layer, 256, dash);
-        else if (isKind(s, "ARC"))
+        else if (isKind(s, THW_ShapeKind::Arc))
             FR14.AddArcCenterTwoPointsAbsSweep(s.StoredCenter(), s.StartPt(), s.EndPt(),
                                                std::fabs(double(s.SweepAngle())), layer, 256, dash, 0.00001,
                                                0.0001);
         else if (asDot)
             FR14.AddCircle(s.StoredCenter(), FOpt.dotRadius, layer, 256, dash);
-        else if (isKind(s, "S_HOLE") || isKind(s, "OTHER") || isKind(s, "TEXT"))
+        else if (isKind(s, THW_ShapeKind::StitchHole) || isKind(s, THW_ShapeKind::Other) ||
+                 isKind(s, THW_ShapeKind::Text))
             FR14.AddPathData(&s.Data(), layer, 256, dash);
     }
 
@@ -398,7 +395,7 @@ std::vector<std::unique_ptr<THW_Path>> exportedCopies(const TShapeList& doc, con
         c->setSelected(p->Selected());
         c->setIsDimensionLine(p->IsDimensionLine());
         c->setExportStrokeDashToSVG(!o.noStrokeDash);
-        if (isKind(*c, "S_HOLE"))
+        if (isKind(*c, THW_ShapeKind::StitchHole))
             c->setColor(o.stitchingHoleColor);
         out.push_back(std::move(c));
     }
@@ -446,7 +443,7 @@ QString alphaColorToSvg(TAlphaColor color, double* opacity)
 
 QString toSvgChainPath(const THW_Path& shape, bool skipMove)
 {
-    if (isKind(shape, "ARC")) {
+    if (isKind(shape, THW_ShapeKind::Arc)) {
         std::unique_ptr<THW_Path> copy = shape.createCopy();
         std::vector<std::unique_ptr<THW_Path>> pieces = copy->splitArc();
         pieces.push_back(std::move(copy));
@@ -465,9 +462,9 @@ QString toSvgChainPath(const THW_Path& shape, bool skipMove)
     QString out;
     if (!skipMove)
         out += QLatin1Char('M') + xy3(shape.StartPt()) + QLatin1Char(' ');
-    if (isKind(shape, "LINE"))
+    if (isKind(shape, THW_ShapeKind::Line))
         out += QLatin1Char('L') + xy3(shape.EndPt()) + QLatin1Char(' ');
-    else if (isKind(shape, "BEZIER"))
+    else if (isKind(shape, THW_ShapeKind::Bezier))
         out += QLatin1Char('C') + xy3(shape.BezierCp1()) + QLatin1Char(' ') + xy3(shape.BezierCp2()) +
                QLatin1Char(' ') + xy3(shape.EndPt()) + QLatin1Char(' ');
     return out;
@@ -489,25 +486,25 @@ bool addShapeToSvg(QXmlStreamWriter& xml, const THW_Path& s, bool holesAsDots, f
         xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
         dash();
     };
-    const bool asDot = isKind(s, "DOT") || (isKind(s, "S_HOLE") && holesAsDots);
+    const bool asDot = isKind(s, THW_ShapeKind::Dot) || (isKind(s, THW_ShapeKind::StitchHole) && holesAsDots);
     if (asDot) {
         xml.writeStartElement(QStringLiteral("circle"));
         xml.writeAttribute(QStringLiteral("cx"), f3(s.StoredCenter().x));
         xml.writeAttribute(QStringLiteral("cy"), f3(s.StoredCenter().y));
         xml.writeAttribute(QStringLiteral("r"), formatFixed(dotRadius, 2));
         xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
-    } else if (isKind(s, "LINE")) {
+    } else if (isKind(s, THW_ShapeKind::Line)) {
         xml.writeStartElement(QStringLiteral("line"));
         xml.writeAttribute(QStringLiteral("x1"), f3(s.StartPt().x));
         xml.writeAttribute(QStringLiteral("y1"), f3(s.StartPt().y));
         xml.writeAttribute(QStringLiteral("x2"), f3(s.EndPt().x));
         xml.writeAttribute(QStringLiteral("y2"), f3(s.EndPt().y));
         dash();
-    } else if (isKind(s, "BEZIER")) {
+    } else if (isKind(s, THW_ShapeKind::Bezier)) {
         xml.writeStartElement(QStringLiteral("path"));
         writeBezier(xml, s);
         dash();
-    } else if (isKind(s, "ELLIPSE")) {
+    } else if (isKind(s, THW_ShapeKind::Ellipse)) {
         const bool circle = s.Width() == s.Height();
         xml.writeStartElement(circle ? QStringLiteral("circle") : QStringLiteral("ellipse"));
         xml.writeAttribute(QStringLiteral("cx"), f3(s.StoredCenter().x));
@@ -520,7 +517,7 @@ bool addShapeToSvg(QXmlStreamWriter& xml, const THW_Path& s, bool holesAsDots, f
         }
         xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
         dash();
-    } else if (isKind(s, "ARC")) {
+    } else if (isKind(s, THW_ShapeKind::Arc)) {
         if (std::fabs(s.SweepAngle()) <= 180.0f) {
             std::unique_ptr<THW_Path> copy = s.createCopy();
             copy->convertArcToBezier();
@@ -530,7 +527,8 @@ bool addShapeToSvg(QXmlStreamWriter& xml, const THW_Path& s, bool holesAsDots, f
         } else {
             pathOf(s.Data());
         }
-    } else if (isKind(s, "S_HOLE") || isKind(s, "OTHER") || isKind(s, "TEXT")) {
+    } else if (isKind(s, THW_ShapeKind::StitchHole) || isKind(s, THW_ShapeKind::Other) ||
+               isKind(s, THW_ShapeKind::Text)) {
         pathOf(s.Data());
     } else {
         return false;

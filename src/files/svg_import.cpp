@@ -472,20 +472,23 @@ namespace {
 // other values exactly), so that equal shapes are only looked for among few.
 QString duplicateBucket(THW_Path& p)
 {
-    const QString& t = p.ShapeType();
+    const THW_ShapeKind t = p.kind();
+    // The kind opens the key; an unknown one adds its text.
+    const QString kind =
+        QString::number(static_cast<int>(t)) + (t == THW_ShapeKind::Unknown ? p.kindText() : QString());
     auto r = [](float v) { return QString::number(double(std::nearbyint(double(v) * 100.0)) + 0.0, 'g', 17); };
     auto pt = [&](const TPointF& q) { return r(q.x) + QLatin1Char(',') + r(q.y); };
-    if (t == QLatin1String("LINE") || t == QLatin1String("ARC") || t == QLatin1String("BEZIER")) {
+    if (t == THW_ShapeKind::Line || t == THW_ShapeKind::Arc || t == THW_ShapeKind::Bezier) {
         QString a = pt(p.StartPt()), b = pt(p.EndPt());
         if (b < a)
             std::swap(a, b);
-        return t + QLatin1Char(' ') + a + QLatin1Char(' ') + b;
+        return kind + QLatin1Char(' ') + a + QLatin1Char(' ') + b;
     }
-    if (t == QLatin1String("DOT") || t == QLatin1String("ELLIPSE"))
-        return t + QLatin1Char(' ') + pt(p.GetCenter());
-    if (t == QLatin1String("S_HOLE"))
-        return t + QLatin1Char(' ') + pt(p.StartPt());
-    return t + QLatin1Char(' ') + p.Data().GetPathString();
+    if (t == THW_ShapeKind::Dot || t == THW_ShapeKind::Ellipse)
+        return kind + QLatin1Char(' ') + pt(p.GetCenter());
+    if (t == THW_ShapeKind::StitchHole)
+        return kind + QLatin1Char(' ') + pt(p.StartPt());
+    return kind + QLatin1Char(' ') + p.Data().GetPathString();
 }
 
 } // namespace

@@ -163,7 +163,7 @@ std::vector<std::unique_ptr<THW_Path>> generateJigsaw(const TJigsawSettings& set
         for (const auto& p : list)
             text += p->Data().GetPathString();
         auto merged = newShape(style, newId());
-        merged->setShapeType(QStringLiteral("OTHER"));
+        merged->setKind(THW_ShapeKind::Other);
         merged->Data().SetPathString(text);
         const TRectF box = merged->Data().GetBounds();
         merged->setStartPt(box.TopLeft());

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 // The tools' env for making copies: the window's clicked points (emptied
 // before every copy) and no snap points (the line tool would gather them at
 // every first click).
@@ -388,18 +383,18 @@ void updateMandalaCopies(TMandalaEnv& env, THW_Path* shape, bool recalcIntersect
         copy->setPalletIndex(S.PalletIndex());
         auto to = [&, i = i](const TPointF& p) { return rotateToMandalaSection(n, i, c, p); };
         bool rebuilt = true;
-        if (isKind(S, "LINE")) {
+        if (isKind(S, THW_ShapeKind::Line)) {
             copy->drawLinePath(to(st0), to(ed0));
-        } else if (isKind(S, "ARC")) {
+        } else if (isKind(S, THW_ShapeKind::Arc)) {
             copy->drawArcPath(to(centre0), TPointF(S.Width(), S.Height()), to(st0), to(ed0), S.SweepAngle());
-        } else if (isKind(S, "ELLIPSE")) {
+        } else if (isKind(S, THW_ShapeKind::Ellipse)) {
             copy->drawEllipsePath(to(centre0), S.Width(), S.Height());
-        } else if (isKind(S, "BEZIER")) {
+        } else if (isKind(S, THW_ShapeKind::Bezier)) {
             copy->drawBezierPath(to(st0), to(cp10), to(cp20), to(ed0));
-        } else if (isKind(S, "OTHER")) {
+        } else if (isKind(S, THW_ShapeKind::Other)) {
             // Always S's own outline turned into the sector: no turn is kept
             // on the copy that a later update could add to again.
-            copy->setShapeType(QStringLiteral("OTHER"));
+            copy->setKind(THW_ShapeKind::Other);
             setTurnedOutline(copy, S.Data(), double(step) * (i - s), c);
             copy->setRotation(S.Rotation());
         } else {
@@ -426,8 +421,8 @@ std::vector<THW_Path*> mirrorMandalaItem(TMandalaEnv& env, THW_Path* shape)
     if (!shape || shape->MandalaID() < 1 || !hasUsableMandalaRecord(*shape))
         return made;
     THW_Path& S = *shape;
-    const bool line = isKind(S, "LINE"), bezier = isKind(S, "BEZIER"), ellipse = isKind(S, "ELLIPSE"),
-               arc = isKind(S, "ARC");
+    const bool line = isKind(S, THW_ShapeKind::Line), bezier = isKind(S, THW_ShapeKind::Bezier),
+               ellipse = isKind(S, THW_ShapeKind::Ellipse), arc = isKind(S, THW_ShapeKind::Arc);
     if (!(line || bezier || ellipse || arc))
         return made;
     const TPointF axis = mandalaMirrorAxis(S.NumMandalaSections(), S.MandalaSectionID(), env.Rotation);

@@ -66,7 +66,7 @@ bool mandalaToolClick(TfrmHidewright& w, const QString& tool, const std::vector<
         handleCircleToolClick(env.Tools, p, shift.shift(), true, false, &made);
         bool any = false;
         for (const std::unique_ptr<THW_Path>& s : made) {
-            if (s->ShapeType() == QLatin1String("ELLIPSE"))
+            if (s->kind() == THW_ShapeKind::Ellipse)
                 any = !addMandalaEllipses(env, *s, false, false).empty() || any;
             else
                 any = !addMandalaBeziers(env, s->StartPt(), s->BezierCp1(), s->BezierCp2(), s->EndPt(), false,

@@ -82,7 +82,7 @@ void actDrawGoldenSpiralExecute(TEditor& editor)
     THW_Path* A = editor.canvas().FLastRightClickMousePosItem;
     // The pointer is kept from the last right click: the shape may have been
     // deleted or undone since. Only an arc still in the document counts.
-    if (!A || !doc.contains(A) || A->ShapeType() != QLatin1String("ARC"))
+    if (!A || !doc.contains(A) || A->kind() != THW_ShapeKind::Arc)
         return;
     const double r0 = (double(A->Width()) + A->Height()) / 2;
     const double sign = A->SweepAngle() > 0 ? 1.0 : -1.0;

@@ -59,10 +59,10 @@ bool runWatchBandCommand(TGeneratorHost& host, TfrmWatchWizard& dialog)
         }
         std::unique_ptr<THW_Path> p = st.createPath(palletIndex(host));
         if (s.Kind == TStrapShapeKind::Dot) {
-            p->setShapeType(QStringLiteral("DOT"));
+            p->setKind(THW_ShapeKind::Dot);
             p->drawDotPath(s.A, s.Radius);
         } else {
-            p->setShapeType(QStringLiteral("LINE"));
+            p->setKind(THW_ShapeKind::Line);
             p->drawLinePath(s.A, s.B);
         }
         st.PathList().add(std::move(p), st.FActiveLayer);
@@ -92,7 +92,7 @@ bool runCapPatternCommand(TGeneratorHost& host)
         const TCapPatternTexts texts = makeCapPattern(580.0, 180.0, params);
         for (const QString& text : {texts.Panel, texts.Brim}) {
             std::unique_ptr<THW_Path> p = st.createPath(palletIndex(host));
-            p->setShapeType(QStringLiteral("OTHER"));
+            p->setKind(THW_ShapeKind::Other);
             p->Data().SetPathString(text);
             pieces.push_back(std::move(p));
         }

@@ -23,16 +23,6 @@
 
 namespace {
 
-QColor qColor(TAlphaColor c)
-{
-    return QColor::fromRgba(c);
-}
-
-TAlphaColor fromQColor(const QColor& c)
-{
-    return TAlphaColor(c.rgba());
-}
-
 // A paint box whose painting is a function.
 class TExampleBox : public QWidget {
 public:
@@ -50,135 +40,6 @@ private:
 };
 
 } // namespace
-
-// ---- colour widgets ---------------------------------------------------------------------------------
-
-TColorPicker::TColorPicker(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("ColorPicker1"));
-    setFixedSize(24, 160);
-}
-
-void TColorPicker::setColor(TAlphaColor c)
-{
-    FColor = c;
-    const float h = qColor(c).hsvHueF();
-    // A grey has no hue: the strip keeps the one it shows.
-    if (h >= 0.0f)
-        FHue = h;
-    update();
-}
-
-void TColorPicker::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    for (int i = 0; i <= 6; ++i)
-        g.setColorAt(i / 6.0, QColor::fromHsvF(std::min(0.9999, i / 6.0), 1.0, 1.0));
-    p.fillRect(rect(), g);
-    const int y = int(FHue * (height() - 1));
-    p.setPen(Qt::black);
-    p.drawRect(0, y - 1, width() - 1, 2);
-}
-
-void TColorPicker::pickAt(int y)
-{
-    FHue = std::clamp(float(y) / float(std::max(1, height() - 1)), 0.0f, 0.9999f);
-    update();
-    emit hueChanged(FHue);
-}
-
-void TColorPicker::mousePressEvent(QMouseEvent* e)
-{
-    pickAt(int(e->position().y()));
-}
-
-void TColorPicker::mouseMoveEvent(QMouseEvent* e)
-{
-    if (e->buttons() & Qt::LeftButton)
-        pickAt(int(e->position().y()));
-}
-
-TPalletColorQuad::TPalletColorQuad(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("ColorQuad1"));
-    setFixedSize(160, 160);
-}
-
-void TPalletColorQuad::setColor(TAlphaColor c)
-{
-    FColor = c;
-    const QColor q = qColor(c);
-    if (q.hsvHueF() >= 0.0f)
-        FHue = q.hsvHueF();
-    FSat = q.hsvSaturationF();
-    FVal = q.valueF();
-    update();
-}
-
-void TPalletColorQuad::setHue(float hue)
-{
-    FHue = hue;
-    FColor = fromQColor(QColor::fromHsvF(FHue, FSat, FVal));
-    update();
-    emit colorChanged(FColor);
-}
-
-void TPalletColorQuad::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient across(0, 0, width(), 0);
-    across.setColorAt(0, Qt::white);
-    across.setColorAt(1, QColor::fromHsvF(FHue, 1.0, 1.0));
-    p.fillRect(rect(), across);
-    QLinearGradient down(0, 0, 0, height());
-    down.setColorAt(0, QColor(0, 0, 0, 0));
-    down.setColorAt(1, Qt::black);
-    p.fillRect(rect(), down);
-    const QPointF at(FSat * (width() - 1), (1.0 - FVal) * (height() - 1));
-    p.setPen(FVal > 0.5f ? Qt::black : Qt::white);
-    p.drawEllipse(at, 4, 4);
-}
-
-void TPalletColorQuad::pickAt(const QPoint& pt)
-{
-    FSat = std::clamp(float(pt.x()) / float(std::max(1, width() - 1)), 0.0f, 1.0f);
-    FVal = 1.0f - std::clamp(float(pt.y()) / float(std::max(1, height() - 1)), 0.0f, 1.0f);
-    FColor = fromQColor(QColor::fromHsvF(FHue, FSat, FVal));
-    update();
-    emit colorChanged(FColor);
-}
-
-void TPalletColorQuad::mousePressEvent(QMouseEvent* e)
-{
-    pickAt(e->position().toPoint());
-}
-
-void TPalletColorQuad::mouseMoveEvent(QMouseEvent* e)
-{
-    if (e->buttons() & Qt::LeftButton)
-        pickAt(e->position().toPoint());
-}
-
-TPalletColorBox::TPalletColorBox(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("ColorBox1"));
-    setFixedSize(48, 32);
-}
-
-void TPalletColorBox::setColor(TAlphaColor c)
-{
-    FColor = c;
-    update();
-}
-
-void TPalletColorBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), qColor(FColor));
-    p.setPen(Qt::gray);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
 
 // ---- the dialog --------------------------------------------------------------------------------------
 
@@ -207,12 +68,12 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
 
     grid->addWidget(label("lblEP_Color", "Color:"), 1, 0);
     auto* colours = new QHBoxLayout();
-    ColorQuad1 = new TPalletColorQuad(this);
+    ColorQuad1 = new TColorQuad(this);
     ColorPicker1 = new TColorPicker(this);
     colours->addWidget(ColorQuad1);
     colours->addWidget(ColorPicker1);
     auto* values = new QVBoxLayout();
-    ColorBox1 = new TPalletColorBox(this);
+    ColorBox1 = new TColorBox(this);
     values->addWidget(ColorBox1);
     nbPaletteR = numberBox("nbPaletteR", 0, 255, 0);
     nbPaletteG = numberBox("nbPaletteG", 0, 255, 0);
@@ -275,7 +136,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
 
     // The strip carries the square along; the square is the colour chosen.
     connect(ColorPicker1, &TColorPicker::hueChanged, this, [this](float hue) { ColorQuad1->setHue(hue); });
-    connect(ColorQuad1, &TPalletColorQuad::colorChanged, this, [this](TAlphaColor c) {
+    connect(ColorQuad1, &TColorQuad::colorChanged, this, [this](TAlphaColor c) {
         ColorBox1->setColor(c);
         updatePallet(true);
     });

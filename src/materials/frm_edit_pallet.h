@@ -3,6 +3,7 @@
 // types (colour of the background in use, thickness, dash, ignore at
 // printing). OK hands the copy back, Default asks for the default table,
 // Cancel changes nothing.
+#include "app/color_widgets.h"
 #include "model/draw_pallet.h"
 
 #include <QDialog>
@@ -18,60 +19,6 @@ class QRadioButton;
 class TfrmHidewright;
 class TLinePalette;
 class TNumberBox;
-
-// The hue strip: a vertical band of hues; a click picks the hue.
-class TColorPicker : public QWidget {
-    Q_OBJECT
-public:
-    explicit TColorPicker(QWidget* parent = nullptr);
-    // The colour it carries (its hue shows as the marker).
-    TAlphaColor color() const { return FColor; }
-    void setColor(TAlphaColor c);
-    float hue() const { return FHue; }
-signals:
-    void hueChanged(float hue);
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-private:
-    void pickAt(int y);
-    TAlphaColor FColor = 0xFFFF0000u;
-    float FHue = 0.0f;  // 0..1
-};
-
-// The colour square: saturation across, value down, for the strip's hue.
-class TPalletColorQuad : public QWidget {
-    Q_OBJECT
-public:
-    explicit TPalletColorQuad(QWidget* parent = nullptr);
-    TAlphaColor color() const { return FColor; }
-    void setColor(TAlphaColor c);
-    void setHue(float hue);
-signals:
-    void colorChanged(TAlphaColor c);
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-private:
-    void pickAt(const QPoint& p);
-    TAlphaColor FColor = 0xFFFF0000u;
-    float FHue = 0.0f, FSat = 1.0f, FVal = 1.0f;
-};
-
-// The colour box: shows the colour that is stored.
-class TPalletColorBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TPalletColorBox(QWidget* parent = nullptr);
-    TAlphaColor color() const { return FColor; }
-    void setColor(TAlphaColor c);
-protected:
-    void paintEvent(QPaintEvent*) override;
-private:
-    TAlphaColor FColor = 0xFF000000u;
-};
 
 class TfrmEditPallet : public QDialog {
     Q_OBJECT
@@ -100,9 +47,9 @@ public:
     static std::function<int(TfrmEditPallet&)>& modalRunner();
 
     QComboBox* cmbLineTypeNum = nullptr;
-    TPalletColorQuad* ColorQuad1 = nullptr;
+    TColorQuad* ColorQuad1 = nullptr;
     TColorPicker* ColorPicker1 = nullptr;
-    TPalletColorBox* ColorBox1 = nullptr;
+    TColorBox* ColorBox1 = nullptr;
     TNumberBox* nbPaletteR = nullptr;
     TNumberBox* nbPaletteG = nullptr;
     TNumberBox* nbPaletteB = nullptr;

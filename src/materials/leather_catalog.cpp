@@ -103,7 +103,10 @@ bool isPlainFileName(const QString& name)
     return true;
 }
 
-TJsonValue parseFileText(const QByteArray& bytes)
+
+} // namespace
+
+TJsonValue parseCatalogFileText(const QByteArray& bytes)
 {
     const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(bytes);
     if (!enc || *enc == QStringConverter::Utf8)
@@ -116,8 +119,6 @@ TJsonValue parseFileText(const QByteArray& bytes)
         text.remove(0, 1);
     return parseJson(text);
 }
-
-} // namespace
 
 // ---- THW_CatalogRecord -------------------------------------------------------------
 
@@ -179,14 +180,33 @@ QString THW_Catalog::pictureError() const
 
 void THW_Catalog::setBitmap(const QImage& picture)
 {
+    FThumbnail = QImage();
+    FThumbnailHeight = -1;
     FBitmap = picture;
     FZipBmp.clear();
     FPictureError.clear();
     FDecoded = true;
 }
 
+const QImage& THW_Catalog::thumbnail(int height) const
+{
+    if (height != FThumbnailHeight) {
+        const QImage& picture = bitmap();
+        if (picture.isNull() || height <= 0)
+            FThumbnail = QImage();
+        else if (picture.height() <= height)
+            FThumbnail = picture;
+        else
+            FThumbnail = picture.scaledToHeight(height, Qt::SmoothTransformation);
+        FThumbnailHeight = height;
+    }
+    return FThumbnail;
+}
+
 void THW_Catalog::decodeZippedBitmap(const QByteArray& base64Text)
 {
+    FThumbnail = QImage();
+    FThumbnailHeight = -1;
     FZipBmp = base64Text;
     FBitmap = QImage();
     FPictureError.clear();
@@ -491,7 +511,7 @@ bool THW_CatalogDict::loadShop(const QString& fileName)
     const TBoundedRead in = readRegularFile(path, kMaxShopFileBytes);
     if (in.ok()) {
         try {
-            const TJsonValue root = parseFileText(in.bytes);
+            const TJsonValue root = parseCatalogFileText(in.bytes);
             const TJsonValue* shops = root.isObject() ? root.find(kShops) : nullptr;
             if (shops && shops->isArray()) {
                 for (const TJsonValue& e : shops->items()) {
@@ -583,6 +603,18 @@ bool THW_CatalogDict::keepUnreadFile(const QString& path, QString* error)
 
 bool THW_CatalogDict::saveShops(const QString& folder, const QString& version, QStringList* errors)
 {
+    return writeStore(folder, version, true, nullptr, errors);
+}
+
+bool THW_CatalogDict::saveShopNow(const QString& folder, const THW_CatalogShop* shop, const QString& version,
+                                  QStringList* errors)
+{
+    return writeStore(folder, version, false, shop, errors);
+}
+
+bool THW_CatalogDict::writeStore(const QString& folder, const QString& version, bool all,
+                                 const THW_CatalogShop* only, QStringList* errors)
+{
     bool ok = true;
     auto fail = [&](const QString& message) {
         ok = false;
@@ -598,7 +630,7 @@ bool THW_CatalogDict::saveShops(const QString& folder, const QString& version, Q
     for (const auto& s : FShops) {
         const QString name = s->getFileName();
         index += name.toUtf8() + "\r\n";
-        if (!s->IsModified())
+        if (!s->IsModified() || (!all && s.get() != only))
             continue;
         const QString path = QFileInfo(dir.filePath(name)).absoluteFilePath();
         QString error;

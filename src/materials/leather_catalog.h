@@ -66,6 +66,9 @@ public:
     QString pictureError() const;
     // Replaces the picture (a null image removes it); the stored text goes.
     void setBitmap(const QImage& picture);
+    // The picture scaled down to the height (never up) for the leather list;
+    // made once per picture and height.
+    const QImage& thumbnail(int height) const;
     // The stored or freshly encoded "zipbmp" text; empty without a picture.
     QByteArray zipbmpText() const;
 
@@ -90,6 +93,8 @@ private:
     mutable QImage FBitmap;
     mutable bool FDecoded = true;
     mutable QString FPictureError;
+    mutable QImage FThumbnail;
+    mutable int FThumbnailHeight = -1;
 };
 
 // One brand: owns its leathers.
@@ -193,6 +198,10 @@ public:
     // Writes every modified shop, then the index. A failed shop write does not
     // stop the others; each failure adds a line to `errors`. True when all worked.
     bool saveShops(const QString& folder, const QString& version, QStringList* errors = nullptr);
+    // Writes one shop (when it is listed and modified) and the index, as a
+    // catalog command does when it ends; null writes the index only.
+    bool saveShopNow(const QString& folder, const THW_CatalogShop* shop, const QString& version,
+                     QStringList* errors = nullptr);
     // Removes a deleted shop's file; a file that was never read is kept as
     // "<name>.bak" first. False (with the reason) when it cannot be removed.
     bool deleteShopFile(const QString& folder, const THW_CatalogShop* shop, QString* error = nullptr);
@@ -202,6 +211,9 @@ public:
 
 private:
     void unregisterItem(const THW_Catalog* item);
+    // Writes the modified shops (all, or only `only`) and the index.
+    bool writeStore(const QString& folder, const QString& version, bool all, const THW_CatalogShop* only,
+                    QStringList* errors);
     bool keepUnreadFile(const QString& path, QString* error);
 
     std::vector<std::unique_ptr<THW_CatalogShop>> FShops;
@@ -209,6 +221,10 @@ private:
     // Shop files that existed but gave no shop (full paths).
     QSet<QString> FUnreadFiles;
 };
+
+// Parses a catalog file's bytes as JSON, the encoding taken from its
+// byte-order mark (UTF-8 without one). Throws TJsonError.
+TJsonValue parseCatalogFileText(const QByteArray& bytes);
 
 // Start-up reading: the catalogs folder, and, while that folder has no index
 // (no exit has written one yet), the older single file in the per-user folder,

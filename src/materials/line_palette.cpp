@@ -158,7 +158,7 @@ TDrawPallet* TLinePalette::getPalletOfPath(const THW_Path* path) const
 {
     if (!path)
         return nullptr;
-    if (path->ShapeType() == QLatin1String("S_HOLE"))
+    if (path->kind() == THW_ShapeKind::StitchHole)
         return at(kStitchingHolePallet);
     const int idx = path->PalletIndex();
     if (idx >= 0 && idx < count())
@@ -211,7 +211,7 @@ bool TLinePalette::restyleSelected(const TDrawPallet* entry, const std::vector<T
             continue;
         if (s->MandalaID() > 0 && doneMandalas.count(s->MandalaID()))
             continue;
-        if (!s->Selected() || s->ShapeType() == QLatin1String("S_HOLE"))
+        if (!s->Selected() || s->kind() == THW_ShapeKind::StitchHole)
             continue;
         s->setPalletIndex(idx);
         s->setColor(entry->GetColor());

@@ -22,7 +22,8 @@ std::unique_ptr<THW_Path> THW_Path::createCopy() const
     c->FOpacity = FOpacity;
     c->FSelected = FSelected;
     c->FDash = FDash;
-    c->FShapeType = FShapeType;
+    c->FKind = FKind;
+    c->FUnknownKindText = FUnknownKindText;
     c->FCenter = FCenter;
     // A copy of the point list is the exact form of the outline's text round trip.
     c->FData = FData;
@@ -98,11 +99,11 @@ void THW_Path::resetBoundary()
 
 TPointF THW_Path::GetCenter()
 {
-    if (FShapeType == QLatin1String("LINE")) {
+    if (FKind == THW_ShapeKind::Line) {
         FCenter = TPointF((double(FStartPt.x) + FEndPt.x) / 2.0, (double(FStartPt.y) + FEndPt.y) / 2.0);
-    } else if (FShapeType == QLatin1String("BEZIER")) {
+    } else if (FKind == THW_ShapeKind::Bezier) {
         FCenter = getBoundary(false).CenterPoint();
-    } else if (FShapeType == QLatin1String("OTHER")) {
+    } else if (FKind == THW_ShapeKind::Other) {
         getBoundary(true);
     }
     return FCenter;
@@ -175,9 +176,9 @@ bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
          FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(FTemp_vector, o.FTemp_vector) ||
          FTemp_OnPath != o.FTemp_OnPath))
         return false;
-    if (FGUID != o.FGUID || FCatalogGUID != o.FCatalogGUID || !sameText(FShapeType, o.FShapeType) ||
-        !sameText(FStitchType, o.FStitchType) || !sameText(FText, o.FText) || !sameText(FFontFamily, o.FFontFamily) ||
-        !sameText(FName, o.FName))
+    if (FGUID != o.FGUID || FCatalogGUID != o.FCatalogGUID || FKind != o.FKind ||
+        !sameText(FUnknownKindText, o.FUnknownKindText) || !sameText(FStitchType, o.FStitchType) ||
+        !sameText(FText, o.FText) || !sameText(FFontFamily, o.FFontFamily) || !sameText(FName, o.FName))
         return false;
     return samePathBits(FData, o.FData);
 }

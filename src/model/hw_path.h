@@ -7,6 +7,7 @@
 #include "model/hw_types.h"
 #include "model/json.h"
 #include "model/path_data.h"
+#include "model/shape_kind.h"
 
 #include <QString>
 #include <memory>
@@ -113,8 +114,17 @@ public:
     void SetSelected(bool v) { FSelected = v; }
     TStrokeDash Dash() const { return FDash; }
     void setDash(TStrokeDash v) { FDash = v; }
-    const QString& ShapeType() const { return FShapeType; }
-    void setShapeType(const QString& v) { FShapeType = v; }
+    THW_ShapeKind kind() const { return FKind; }
+    void setKind(THW_ShapeKind v)
+    {
+        FKind = v;
+        FUnknownKindText.clear();
+    }
+    // The stored text of the kind, for the readers and writers of files, the
+    // copy buffer and undo snapshots; a kind this version does not know keeps
+    // the text it was read with.
+    QString kindText() const;
+    void setKindText(const QString& text);
     // Reads the centre by kind (LINE: midpoint, BEZIER: box centre, OTHER: mean
     // of the outline points); stores it into the field.
     TPointF Center() { return GetCenter(); }
@@ -240,7 +250,8 @@ private:
     TAlphaColor FColor;                          // 1
     bool FSelected = false;                      // 2
     TStrokeDash FDash;                           // 3
-    QString FShapeType = QStringLiteral("OTHER");  // 4
+    THW_ShapeKind FKind = THW_ShapeKind::Other;  // 4
+    QString FUnknownKindText;                    // 4 text of an Unknown kind
     TPointF FCenter;                             // 5
     TPathData FData;                             // 6 owned outline
     float FRotation = 0.0f;                      // 7
@@ -303,6 +314,16 @@ private:
     bool FAlwaysShowStitchSimulator = false;     // 64
     TPointF FCatalogScale{1.0f, 1.0f};           // 65
 };
+
+// Whether the shape is of the kind; a null shape is of none.
+inline bool isKind(const THW_Path& p, THW_ShapeKind kind)
+{
+    return p.kind() == kind;
+}
+inline bool isKind(const THW_Path* p, THW_ShapeKind kind)
+{
+    return p && p->kind() == kind;
+}
 
 // Default hole size of a blade letter for new irons.
 void getDefaultHoleSize(const QString& bladeType, float& width, float& height, float& angle);

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool isKind(const QString& kind, const char* name)
-{
-    return kind == QLatin1String(name);
-}
-
 // Both ends match in either order, each pair equal to the hundredth.
 bool sameEnds(const TPointF& s1, const TPointF& e1, const TPointF& s2, const TPointF& e2)
 {
@@ -77,7 +72,7 @@ TPointF THW_Path::calcCenter()
 TPointFArray THW_Path::getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters)
 {
     TPointFArray result;
-    if (!forceEachPathPoints && isKind(FShapeType, "ELLIPSE")) {
+    if (!forceEachPathPoints && FKind == THW_ShapeKind::Ellipse) {
         const TPointF c = FCenter;
         if (std::fabs(double(FWidth) - FHeight) <= 0.001) {
             const double r = double(FWidth) / 2.0, hh = double(FHeight) / 2.0;
@@ -94,11 +89,11 @@ TPointFArray THW_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
         }
         return result;
     }
-    if (!forceEachPathPoints && (isKind(FShapeType, "DOT") || isKind(FShapeType, "S_HOLE"))) {
+    if (!forceEachPathPoints && (FKind == THW_ShapeKind::Dot || FKind == THW_ShapeKind::StitchHole)) {
         result.push_back(FCenter);
         return result;
     }
-    if (!forceEachPathPoints && isKind(FShapeType, "ARC")) {
+    if (!forceEachPathPoints && FKind == THW_ShapeKind::Arc) {
         result.push_back(FStartPt);
         const TPointF u = calcUnitVector(FCenter, FStartPt);
         for (int k = 1; k <= 3; ++k) {
@@ -146,13 +141,13 @@ TPointFArray THW_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
             result.push_back(last);
         return result;
     }
-    if (!isKind(FShapeType, "BEZIER") && !isKind(FShapeType, "LINE")) {
+    if (FKind != THW_ShapeKind::Bezier && FKind != THW_ShapeKind::Line) {
         const TRectF b = getBoundary(false);
         result = {TPointF(b.Left, b.Top), TPointF(b.Right, b.Top), TPointF(b.Right, b.Bottom),
                   TPointF(b.Left, b.Bottom)};
         return result;
     }
-    if (isKind(FShapeType, "BEZIER")) {
+    if (FKind == THW_ShapeKind::Bezier) {
         result = {FStartPt, FEndPt};
         if (DoBezierQuaters) {
             if (!FControlPointsCache.empty())
@@ -227,7 +222,7 @@ bool THW_Path::inRange(TPointF rsp, TPointF rep, bool AllowPartial)
     auto inside = [&](float x, float y) { return x >= l && x <= r && y >= t && y <= b; };
     if (!AllowPartial)
         return inside(box.Left, box.Top) && inside(box.Right, box.Bottom);
-    if (isKind(FShapeType, "S_HOLE"))
+    if (FKind == THW_ShapeKind::StitchHole)
         return inside(box.Left, box.Top) || inside(box.Right, box.Bottom) || inside(box.Left, box.Bottom) ||
                inside(box.Right, box.Top);
     return box.Left <= r && box.Right >= l && box.Top <= b && box.Bottom >= t;
@@ -261,24 +256,24 @@ bool THW_Path::isIdentical(THW_Path& p)
     // Ends and arc centres are compared to the hundredth; every other value
     // exactly, so that "identical" is an equivalence the duplicate search can
     // bucket by.
-    if (FShapeType != p.FShapeType)
+    if (FKind != p.FKind || FUnknownKindText != p.FUnknownKindText)
         return false;
-    if (isKind(FShapeType, "LINE"))
+    if (FKind == THW_ShapeKind::Line)
         return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt);
-    if (isKind(FShapeType, "DOT"))
+    if (FKind == THW_ShapeKind::Dot)
         return FCenter.exactlyEquals(p.GetCenter());
-    if (isKind(FShapeType, "ELLIPSE"))
+    if (FKind == THW_ShapeKind::Ellipse)
         return FCenter.exactlyEquals(p.GetCenter()) && FWidth == p.FWidth && FHeight == p.FHeight &&
                FRotation == p.FRotation;
-    if (isKind(FShapeType, "S_HOLE"))
+    if (FKind == THW_ShapeKind::StitchHole)
         return FStartPt.exactlyEquals(p.FStartPt);
-    if (isKind(FShapeType, "ARC"))
+    if (FKind == THW_ShapeKind::Arc)
         return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt) && isSamePoint(FCenter, p.GetCenter(), 0.0f) &&
                FWidth == p.FWidth && FHeight == p.FHeight;
-    if (isKind(FShapeType, "BEZIER"))
+    if (FKind == THW_ShapeKind::Bezier)
         return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt) && FBezierCp1.exactlyEquals(p.FBezierCp1) &&
                FBezierCp2.exactlyEquals(p.FBezierCp2);
-    if (isKind(FShapeType, "TEXT") || isKind(FShapeType, "OTHER"))
+    if (FKind == THW_ShapeKind::Text || FKind == THW_ShapeKind::Other)
         return FData.GetPathString() == p.FData.GetPathString();
     return false;
 }

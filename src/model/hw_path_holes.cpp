@@ -105,7 +105,7 @@ void THW_Path::beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation
     FDash = TStrokeDash::Solid;
     FCenter = pt;
     FRotation = rotation;
-    FShapeType = QStringLiteral("S_HOLE");
+    FKind = THW_ShapeKind::StitchHole;
     FStitchType = bladeLetter;
     FPrickingIron = PrickingIron;
     if (PrickingIron) {

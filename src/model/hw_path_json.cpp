@@ -87,13 +87,24 @@ TAlphaColor jsonToAlphaColor(const TJsonValue& v)
     throw fail();
 }
 
+QString THW_Path::kindText() const
+{
+    return FKind == THW_ShapeKind::Unknown ? FUnknownKindText : shapeKindText(FKind);
+}
+
+void THW_Path::setKindText(const QString& text)
+{
+    FKind = shapeKindFromText(text);
+    FUnknownKindText = FKind == THW_ShapeKind::Unknown ? text : QString();
+}
+
 TJsonValue THW_Path::toJson() const
 {
-    const bool isHole = FShapeType == QLatin1String("S_HOLE");
+    const bool isHole = FKind == THW_ShapeKind::StitchHole;
     TJsonValue jo = TJsonValue::object();
     jo.reserve(56);
     jo.add(QStringLiteral("id"), intValue(FID));
-    jo.add(QStringLiteral("type"), TJsonValue(FShapeType));
+    jo.add(QStringLiteral("type"), TJsonValue(kindText()));
     jo.add(QStringLiteral("sp"), pointFToJson(FStartPt));
     jo.add(QStringLiteral("ep"), pointFToJson(FEndPt));
     jo.add(QStringLiteral("ct"), pointFToJson(FCenter));
@@ -176,7 +187,7 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
     try {
         // 1. identity, kind and the three defining points
         FID = jsonToInt(field("id"));
-        FShapeType = jsonToText(field("type"));
+        setKindText(jsonToText(field("type")));
         FStartPt = jsonToPointF(field("sp"));
         FEndPt = jsonToPointF(field("ep"));
         // The stored centre is taken as it stands, (0, 0) included.

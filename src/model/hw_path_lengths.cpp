@@ -95,7 +95,7 @@ float THW_Path::calcLengthBetween(int fromIndex, int toIndex, int direction) con
     checkDirection(direction);
     // A walk against the order of the indexes cannot reach its target on an
     // open outline; only an ellipse's outline is a loop.
-    const bool loop = FShapeType == QLatin1String("ELLIPSE");
+    const bool loop = FKind == THW_ShapeKind::Ellipse;
     if (!loop && ((fromIndex < toIndex && direction < 0) || (fromIndex > toIndex && direction > 0)))
         return std::numeric_limits<float>::quiet_NaN();
     const std::vector<TRectF> segments = getIntervals(false);

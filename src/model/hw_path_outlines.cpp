@@ -34,7 +34,7 @@ void THW_Path::drawLinePath(TPointF st, TPointF ep)
     FData.Clear();
     FStartPt = st;
     FEndPt = ep;
-    FShapeType = QStringLiteral("LINE");
+    FKind = THW_ShapeKind::Line;
     FData.MoveTo(FStartPt);
     FData.LineTo(FEndPt);
     calcLineParam();
@@ -69,7 +69,7 @@ void THW_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep)
     FBezierCp1 = cp1;
     FBezierCp2 = cp2;
     FEndPt = ep;
-    FShapeType = QStringLiteral("BEZIER");
+    FKind = THW_ShapeKind::Bezier;
     FData.MoveTo(FStartPt);
     FData.CurveTo(FBezierCp1, FBezierCp2, FEndPt);
     flattenAndClean(kCurveFlatness);
@@ -79,7 +79,7 @@ void THW_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPoi
 {
     resetBoundary();
     FData.Clear();
-    FShapeType = QStringLiteral("ARC");
+    FKind = THW_ShapeKind::Arc;
     FCenter = center;
     FStartPt = startPt;
     FEndPt = endPt;
@@ -101,7 +101,7 @@ void THW_Path::drawEllipsePath(TPointF center, float width, float height)
 {
     resetBoundary();
     FData.Clear();
-    FShapeType = QStringLiteral("ELLIPSE");
+    FKind = THW_ShapeKind::Ellipse;
     FCenter = center;
     FStartPt = center;
     FWidth = width;
@@ -116,7 +116,7 @@ void THW_Path::drawDotPath(TPointF center, float radius)
 {
     resetBoundary();
     FData.Clear();
-    FShapeType = QStringLiteral("DOT");
+    FKind = THW_ShapeKind::Dot;
     FCenter = center;
     FStartPt = center;
     // A dot has no end of its own: an end left elsewhere would meet other shapes there.
@@ -157,7 +157,7 @@ bool THW_Path::fillPath() const
 std::vector<std::unique_ptr<THW_Path>> THW_Path::splitArc()
 {
     std::vector<std::unique_ptr<THW_Path>> pieces;
-    if (FShapeType != QLatin1String("ARC") || std::fabs(FSweepAngle) <= 90.0f)
+    if (FKind != THW_ShapeKind::Arc || std::fabs(FSweepAngle) <= 90.0f)
         return pieces;
     const int n = static_cast<int>(std::trunc(std::fabs(double(FSweepAngle)) / 90.0)) + 1;
     const float b = FSweepAngle / static_cast<float>(n);
@@ -201,8 +201,7 @@ void THW_Path::convertArcToBezier()
 
 void THW_Path::reversePath()
 {
-    if (FShapeType != QLatin1String("LINE") && FShapeType != QLatin1String("BEZIER") &&
-        FShapeType != QLatin1String("ARC"))
+    if (FKind != THW_ShapeKind::Line && FKind != THW_ShapeKind::Bezier && FKind != THW_ShapeKind::Arc)
         return;
     const std::vector<TPathPoint>& pts = FData.Points();
     TPathData reversed;

@@ -13,7 +13,7 @@ void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize,
     FText = tx;
     FFontSize = AFontSize;
     FFontFamily = FontFamily;
-    FShapeType = QStringLiteral("TEXT");
+    FKind = THW_ShapeKind::Text;
     FRotation = ARotation;
     FTextRadius = radius;
     FTextStretch = stretch;

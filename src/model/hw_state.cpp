@@ -56,7 +56,7 @@ THW_Path* THWState::findPathByID(const std::vector<THW_Path*>& paths, int id)
 
 void THWState::roundLinePoints(THW_Path* path)
 {
-    if (!path || path->ShapeType() != QLatin1String("LINE"))
+    if (!path || path->kind() != THW_ShapeKind::Line)
         return;
     const TPointF st = roundPointTo4Decimals(path->StartPt());
     const TPointF ep = roundPointTo4Decimals(path->EndPt());
@@ -99,7 +99,7 @@ TRectF THWState::calcBoundaryOfPaths(const std::vector<THW_Path*>& paths)
             continue;
         for (const TPointF& q : cps)
             widen(q);
-        if (p->ShapeType() != QLatin1String("LINE")) {
+        if (p->kind() != THW_ShapeKind::Line) {
             for (const TPathPoint& q : p->Data().Points())
                 if (q.Kind == TPathPointKind::LineTo || q.Kind == TPathPointKind::CurveTo)
                     widen(q.Point);

@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 using TAlphaColor = uint32_t;
 
@@ -17,9 +18,11 @@ struct TPointF {
     float y = 0.0f;
 
     constexpr TPointF() = default;
-    constexpr TPointF(float ax, float ay) : x(ax), y(ay) {}
-    // Convenience for computations done in double: stored as single.
-    TPointF(double ax, double ay) : x(static_cast<float>(ax)), y(static_cast<float>(ay)) {}
+    // Any pair of numbers (float, double or a mix, as computations give them)
+    // is stored as single.
+    template <typename A, typename B>
+        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
+    constexpr TPointF(A ax, B ay) : x(static_cast<float>(ax)), y(static_cast<float>(ay)) {}
 
     TPointF operator+(const TPointF& o) const { return {double(x) + o.x, double(y) + o.y}; }
     TPointF operator-(const TPointF& o) const { return {double(x) - o.x, double(y) - o.y}; }

@@ -6,6 +6,7 @@
 #include "model/shape_list.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <cmath>
 #include <memory>
@@ -13,30 +14,16 @@
 
 namespace {
 
-// Compares the kind text with an ASCII literal; runs for every shape of the
-// document on each update, so it avoids the general string comparison.
-template <size_t N>
-bool isKind(const THW_Path* p, const char (&kind)[N])
-{
-    const QString& t = p->ShapeType();
-    if (t.size() != static_cast<qsizetype>(N - 1))
-        return false;
-    const QChar* u = t.constData();
-    for (size_t k = 0; k + 1 < N; ++k)
-        if (u[k].unicode() != static_cast<char16_t>(kind[k]))
-            return false;
-    return true;
-}
-
 // An ellipse, or an arc, whose two radii agree to 0.01 mm.
 bool isCircular(const THW_Path* p)
 {
-    return (isKind(p, "ELLIPSE") || isKind(p, "ARC")) && std::fabs(double(p->Width()) - p->Height()) <= 0.01;
+    return (isKind(p, THW_ShapeKind::Ellipse) || isKind(p, THW_ShapeKind::Arc)) &&
+           std::fabs(double(p->Width()) - p->Height()) <= 0.01;
 }
 
 bool isOpenKind(const THW_Path* p)
 {
-    return isKind(p, "LINE") || isKind(p, "BEZIER") || isKind(p, "ARC");
+    return isKind(p, THW_ShapeKind::Line) || isKind(p, THW_ShapeKind::Bezier) || isKind(p, THW_ShapeKind::Arc);
 }
 
 // Rounds to 4 decimals with ties to even, as roundToDecimals(v, 4) does.
@@ -276,11 +263,11 @@ int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
 bool takesNoIntersections(const THW_Path* path)
 {
     // A dot is a mark, as a stitching hole is: nothing meets it.
-    switch (path->ShapeType().size()) {
-    case 3: return isKind(path, "DOT");
-    case 4: return isKind(path, "TEXT");
-    case 5: return isKind(path, "OTHER");
-    case 6: return isKind(path, "S_HOLE");
+    switch (path->kind()) {
+    case THW_ShapeKind::Dot:
+    case THW_ShapeKind::Text:
+    case THW_ShapeKind::Other:
+    case THW_ShapeKind::StitchHole: return true;
     default: return false;
     }
 }
@@ -534,8 +521,8 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         (shapeList->IsIndependentLayer(path1->LayerID()) || shapeList->IsIndependentLayer(path2->LayerID())))
         return result;
 
-    const bool ellipse1 = isKind(path1, "ELLIPSE");
-    const bool ellipse2 = isKind(path2, "ELLIPSE");
+    const bool ellipse1 = isKind(path1, THW_ShapeKind::Ellipse);
+    const bool ellipse2 = isKind(path2, THW_ShapeKind::Ellipse);
 
     // End joints.
     if (!ellipse1 && !ellipse2) {
@@ -553,7 +540,7 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         return result;
 
     auto window = [](const THW_Path* e, const THW_Path* other) -> double {
-        if (!isKind(e, "ELLIPSE") || isKind(other, "LINE"))
+        if (!isKind(e, THW_ShapeKind::Ellipse) || isKind(other, THW_ShapeKind::Line))
             return 0.0;
         const double m = e->Width() > e->Height() ? e->Width() : e->Height();
         return std::nearbyint(m / 1.5 * 10000.0);
@@ -567,8 +554,8 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     op.centre2 = op.w2 > 0 ? path2->GetCenter() : TPointF();
     op.box1 = path1->getBoundary(false);
     op.box2 = path2->getBoundary(false);
-    op.line1 = isKind(path1, "LINE");
-    op.line2 = isKind(path2, "LINE");
+    op.line1 = isKind(path1, THW_ShapeKind::Line);
+    op.line2 = isKind(path2, THW_ShapeKind::Line);
     op.pts1 = &path1->Data().Points();
     op.pts2 = &path2->Data().Points();
     op.n1 = static_cast<int>(op.pts1->size());
@@ -636,7 +623,7 @@ namespace {
 // ten-thousandths of a millimetre.
 double circleRadius(const THW_Path* c)
 {
-    return roundToDecimals(isKind(c, "ARC") ? double(c->Width()) : double(c->Width()) / 2.0, 4);
+    return roundToDecimals(isKind(c, THW_ShapeKind::Arc) ? double(c->Width()) : double(c->Width()) / 2.0, 4);
 }
 
 int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
@@ -659,7 +646,7 @@ int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TP
         if (q < 0.28 && isPointNearPathOutline(c, p))
             addPoint(p, false);
     }
-    if (count < 2 && isKind(c, "ELLIPSE") && isKind(s, "LINE")) {
+    if (count < 2 && isKind(c, THW_ShapeKind::Ellipse) && isKind(s, THW_ShapeKind::Line)) {
         TPointFArray pts;
         calcCircleSegmentIntersections(s->StartPt(), s->EndPt(), centre, c->Width() / 2.0f, pts, 1e-12);
         for (const TPointF& p : pts)
@@ -835,8 +822,12 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
     }
 }
 
-void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
-                                TIntersections& intersections, const std::vector<THW_Path*>& moved)
+namespace {
+
+// With `earlierOnly`, a shape of `moved` takes as partners only the shapes of
+// `moved` before it (and every shape not in `moved`).
+void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                            TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly)
 {
     // Boxes of the partners first (by their index in `paths`), then of the
     // moved shapes; one sweep finds every overlapping partner of each moved
@@ -864,6 +855,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
             boxes.push_back(meetingBox(p));
         }
     }
+    // The turn of each shape of `moved` (its first place there).
+    std::unordered_map<const THW_Path*, size_t> turnOf;
+    if (earlierOnly)
+        for (size_t i = 0; i < moved.size(); ++i)
+            turnOf.emplace(moved[i], i);
     std::vector<std::vector<size_t>> partners(moved.size());
     for (const auto& [x, y] : overlappingPairs(boxes)) {
         const Entry& a = entries[x];
@@ -872,6 +868,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
             continue;
         const Entry& m = a.isMoved ? a : b;
         const Entry& q = a.isMoved ? b : a;
+        if (earlierOnly) {
+            const auto turn = turnOf.find(paths[q.index]);
+            if (turn != turnOf.end() && turn->second >= m.index)
+                continue;
+        }
         partners[m.index].push_back(q.index);
     }
     // Every shape has its final outline now: a partner's run index is made
@@ -895,6 +896,20 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
     }
 }
 
+}  // namespace
+
+void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
+                                TIntersections& intersections, const std::vector<THW_Path*>& moved)
+{
+    addMeetingPointsOfMany(doc, paths, intersections, moved, false);
+}
+
+void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes)
+{
+    intersections.removeOf(std::vector<const THW_Path*>(shapes.begin(), shapes.end()));
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, shapes, true);
+}
+
 namespace {
 
 // Two circles whose centres lie farther apart than 1.1 times each one's
@@ -903,8 +918,8 @@ bool circlesTooFarApart(THW_Path* a, THW_Path* b)
 {
     if (!isCircular(a) || !isCircular(b))
         return false;
-    const double da = isKind(a, "ELLIPSE") ? double(a->Width()) : 2.0 * a->Width();
-    const double db = isKind(b, "ELLIPSE") ? double(b->Width()) : 2.0 * b->Width();
+    const double da = isKind(a, THW_ShapeKind::Ellipse) ? double(a->Width()) : 2.0 * a->Width();
+    const double db = isKind(b, THW_ShapeKind::Ellipse) ? double(b->Width()) : 2.0 * b->Width();
     const double dist = calcDistance(a->GetCenter(), b->GetCenter());
     return dist > 1.1 * da && dist > 1.1 * db;
 }

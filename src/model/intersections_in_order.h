@@ -21,3 +21,9 @@ class THW_Path;
 // that take part in no meeting points are skipped.
 void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                                 TIntersections& intersections, const std::vector<THW_Path*>& moved);
+
+// Gives each shape of `shapes` its meeting points anew, with the same points
+// in the same order as removing its points and adding them against every shape
+// of the document would, one shape after the other: a pair of two of them
+// ends up found once, in the later one's turn. Other pairs stay as they are.
+void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes);

@@ -19,15 +19,17 @@ class TJsonValue {
 public:
     enum class Type { Null, Bool, Number, String, Array, Object };
 
-    TJsonValue() = default;
-    TJsonValue(bool b) : FType(Type::Bool), FBool(b) {}
+    // The constructors are defined after TJsonMember, which the members list
+    // needs complete.
+    TJsonValue();
+    TJsonValue(bool b);
     TJsonValue(int i);
     TJsonValue(long long i);
     // Written by the number-text rule (".0" on whole numbers); non-finite values
     // are written as 0.0 so that the file stays readable.
     TJsonValue(double d);
-    TJsonValue(const QString& s) : FType(Type::String), FText(s) {}
-    TJsonValue(const char* s) : FType(Type::String), FText(QString::fromUtf8(s)) {}
+    TJsonValue(const QString& s);
+    TJsonValue(const char* s);
 
     // A JSON number with exactly this text (must be a valid JSON number).
     static TJsonValue numberText(const QString& text);
@@ -83,6 +85,11 @@ struct TJsonMember {
     QString key;
     TJsonValue value;
 };
+
+inline TJsonValue::TJsonValue() = default;
+inline TJsonValue::TJsonValue(bool b) : FType(Type::Bool), FBool(b) {}
+inline TJsonValue::TJsonValue(const QString& s) : FType(Type::String), FText(s) {}
+inline TJsonValue::TJsonValue(const char* s) : FType(Type::String), FText(QString::fromUtf8(s)) {}
 
 // Compact UTF-8 text; with `withBom` the byte-order mark EF BB BF comes first.
 QByteArray writeJson(const TJsonValue& v, bool withBom = false);

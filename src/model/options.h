@@ -11,12 +11,14 @@
 #include "model/hw_types.h"
 
 // Unit in which lengths are shown and typed. Lengths are always held in mm.
-enum TUnitMode { umMM = 0, umIN = 1 };
+// Both mode enums hold any int (an options file may carry a value this
+// version does not know; the formatters fall back to millimetres for it).
+enum TUnitMode : int { umMM = 0, umIN = 1 };
 
 // How inches are written: decimals, fractions of a power of two, or a fraction
 // followed by the decimal in brackets when the length is a whole multiple of
 // the fraction step (decimal otherwise).
-enum TInchDisplayMode { idmDecimal = 0, idmFraction = 1, idmHybrid = 2 };
+enum TInchDisplayMode : int { idmDecimal = 0, idmFraction = 1, idmHybrid = 2 };
 
 // How lengths are formatted, and every how many grid steps the major and
 // medium grid lines fall. Passed by value to the length routines.

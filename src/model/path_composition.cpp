@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 // Fixed point with four decimals and a point as separator, whatever the locale.
 QString f4(float v)
 {
@@ -43,7 +38,7 @@ QString linePart(const TPointF& e)
 // A circle: width and height within 0.01.
 bool isCircle(const THW_Path& p)
 {
-    return isKind(p, "ELLIPSE") && std::fabs(double(p.Width()) - p.Height()) <= 0.01;
+    return isKind(p, THW_ShapeKind::Ellipse) && std::fabs(double(p.Width()) - p.Height()) <= 0.01;
 }
 
 // The Bezier pieces an arc or a circle is written as: each a BEZIER shape
@@ -51,7 +46,7 @@ bool isCircle(const THW_Path& p)
 std::vector<std::unique_ptr<THW_Path>> bezierPiecesOf(const THW_Path& shape)
 {
     std::vector<std::unique_ptr<THW_Path>> pieces;
-    if (isKind(shape, "ARC")) {
+    if (isKind(shape, THW_ShapeKind::Arc)) {
         std::unique_ptr<THW_Path> copy = shape.createCopy();
         pieces = copy->splitArc();
         pieces.push_back(std::move(copy));  // the copy is the last piece
@@ -136,9 +131,9 @@ std::unique_ptr<THW_Path> joinShapesIntoPath(THWState& state, int palletIndex, c
     for (const THW_Path* s : shapes) {
         if (!s)
             continue;
-        if (isKind(*s, "BEZIER")) {
+        if (isKind(*s, THW_ShapeKind::Bezier)) {
             items << joinedBezierItem(*s);
-        } else if (isKind(*s, "ARC") || isCircle(*s)) {
+        } else if (isKind(*s, THW_ShapeKind::Arc) || isCircle(*s)) {
             for (const std::unique_ptr<THW_Path>& piece : bezierPiecesOf(*s))
                 items << joinedBezierItem(*piece);
         } else {
@@ -151,7 +146,7 @@ std::unique_ptr<THW_Path> joinShapesIntoPath(THWState& state, int palletIndex, c
 std::unique_ptr<THW_Path> makeFreeOutline(THWState& state, int palletIndex, const QString& pathText, bool moveToOrigin)
 {
     std::unique_ptr<THW_Path> joined = state.createPath(palletIndex);
-    joined->setShapeType(QStringLiteral("OTHER"));
+    joined->setKind(THW_ShapeKind::Other);
     joined->Data().SetPathString(pathText);
     joined->cleanPathData();
     joined->resetBoundary();
@@ -169,11 +164,11 @@ std::unique_ptr<THW_Path> makeFreeOutline(THWState& state, int palletIndex, cons
 QString getSvgPathData(const THW_Path& shape, bool skipMove, bool closeCircle)
 {
     QString out;
-    if (isKind(shape, "BEZIER")) {
+    if (isKind(shape, THW_ShapeKind::Bezier)) {
         if (!skipMove)
             out += movePart(shape.StartPt());
         out += curvePart(shape.BezierCp1(), shape.BezierCp2(), shape.EndPt());
-    } else if (isKind(shape, "ARC") || isCircle(shape)) {
+    } else if (isKind(shape, THW_ShapeKind::Arc) || isCircle(shape)) {
         const auto pieces = bezierPiecesOf(shape);
         if (!skipMove && !pieces.empty())
             out += movePart(pieces.front()->StartPt());
@@ -181,7 +176,7 @@ QString getSvgPathData(const THW_Path& shape, bool skipMove, bool closeCircle)
             out += curvePart(p->BezierCp1(), p->BezierCp2(), p->EndPt());
         if (closeCircle && isCircle(shape))
             out += QStringLiteral("z ");
-    } else if (isKind(shape, "LINE")) {
+    } else if (isKind(shape, THW_ShapeKind::Line)) {
         if (!skipMove)
             out += movePart(shape.StartPt());
         out += linePart(shape.EndPt());

@@ -84,6 +84,8 @@ public:
         const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
         if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
             fail("bad number");
+        if (std::fabs(v) > kMaxPathCoordinate)
+            fail("number out of range");
         FPos = p;
         return v;
     }
@@ -143,9 +145,59 @@ void arcToCurves(const TPathArc& arc, TPathSink& sink, bool exactEnd)
     }
 }
 
-void parsePathText(const QString& text, TPathSink& sink)
+namespace {
+
+// Hands on only points within kMaxPathCoordinate, so that whatever is read
+// writes back as text that reads again; an arc is checked through the curves
+// it stands for.
+class TRangeCheckedSink : public TPathSink {
+public:
+    TRangeCheckedSink(TPathSink& inner, const PathLexer& lexer) : FInner(inner), FLexer(lexer) {}
+    void check(const TPointF& p) const
+    {
+        if (!(std::fabs(p.x) <= kMaxPathCoordinate && std::fabs(p.y) <= kMaxPathCoordinate))
+            FLexer.fail("coordinate out of range");
+    }
+    void moveTo(const TPointF& p) override { check(p); FInner.moveTo(p); }
+    void lineTo(const TPointF& p) override { check(p); FInner.lineTo(p); }
+    void curveTo(const TPointF& c1, const TPointF& c2, const TPointF& e) override
+    {
+        check(c1);
+        check(c2);
+        check(e);
+        FInner.curveTo(c1, c2, e);
+    }
+    void arcTo(const TPathArc& arc) override
+    {
+        struct TProbe : TPathSink {
+            const TRangeCheckedSink& owner;
+            explicit TProbe(const TRangeCheckedSink& o) : owner(o) {}
+            void moveTo(const TPointF& p) override { owner.check(p); }
+            void lineTo(const TPointF& p) override { owner.check(p); }
+            void curveTo(const TPointF& c1, const TPointF& c2, const TPointF& e) override
+            {
+                owner.check(c1);
+                owner.check(c2);
+                owner.check(e);
+            }
+            void close(const TPointF&) override {}
+        } probe(*this);
+        arcToCurves(arc, probe, true);
+        FInner.arcTo(arc);
+    }
+    void close(const TPointF& start) override { FInner.close(start); }
+
+private:
+    TPathSink& FInner;
+    const PathLexer& FLexer;
+};
+
+} // namespace
+
+void parsePathText(const QString& text, TPathSink& target)
 {
     PathLexer lx(text);
+    TRangeCheckedSink sink(target, lx);
     TPointF cur, start;
     TPointF lastCubicCtrl, lastQuadCtrl;
     QChar prevCmd;
@@ -186,10 +238,17 @@ void parsePathText(const QString& text, TPathSink& sink)
         const QChar cmd = lx.command();
         const bool rel = cmd.isLower();
         const QChar up = cmd.toUpper();
+        // Relative steps add up; a point beyond the range is refused before
+        // it can overflow what a stored point holds.
+        auto inRange = [&](double v) {
+            if (std::fabs(v) > kMaxPathCoordinate)
+                lx.fail("coordinate out of range");
+            return v;
+        };
         auto pt = [&]() {
             const double x = lx.number();
             const double y = lx.number();
-            return rel ? TPointF(cur.x + x, cur.y + y) : TPointF(x, y);
+            return rel ? TPointF(inRange(double(cur.x) + x), inRange(double(cur.y) + y)) : TPointF(x, y);
         };
         if (up == QLatin1Char('Z')) {
             if (emitted)
@@ -212,10 +271,10 @@ void parsePathText(const QString& text, TPathSink& sink)
                 lineTo(pt());
             } else if (up == QLatin1Char('H')) {
                 const double x = lx.number();
-                lineTo(TPointF(rel ? cur.x + x : x, double(cur.y)));
+                lineTo(TPointF(inRange(rel ? cur.x + x : x), double(cur.y)));
             } else if (up == QLatin1Char('V')) {
                 const double y = lx.number();
-                lineTo(TPointF(double(cur.x), rel ? cur.y + y : y));
+                lineTo(TPointF(double(cur.x), inRange(rel ? cur.y + y : y)));
             } else if (up == QLatin1Char('C')) {
                 const TPointF c1 = pt();
                 const TPointF c2 = pt();

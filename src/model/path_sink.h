@@ -35,9 +35,15 @@ public:
     virtual void close(const TPointF& start) = 0;
 };
 
+// The largest coordinate path text may hold (far beyond any pattern, far
+// inside what a stored point holds, so arcs and curves built from such points
+// stay finite).
+inline constexpr double kMaxPathCoordinate = 1e30;
+
 // Parses SVG path data (M L H V C S Q T A Z, absolute and relative, implicit
 // repeats) into the sink. A line, curve or arc before any move starts from
-// (0, 0) with a move there. Throws std::invalid_argument on malformed text;
+// (0, 0) with a move there. Throws std::invalid_argument on malformed text
+// and on numbers or points beyond kMaxPathCoordinate;
 // what was handed to the sink before the fault stays there.
 void parsePathText(const QString& text, TPathSink& sink);
 

@@ -22,8 +22,8 @@ constexpr float kOnOutlineMargin = 1.0f;
 
 bool isRouteKind(const THW_Path* p)
 {
-    const QString& k = p->ShapeType();
-    return k != QLatin1String("S_HOLE") && k != QLatin1String("TEXT") && k != QLatin1String("DOT");
+    const THW_ShapeKind k = p->kind();
+    return k != THW_ShapeKind::StitchHole && k != THW_ShapeKind::Text && k != THW_ShapeKind::Dot;
 }
 
 // The closeness test of a point and an outline segment: neither end of the
@@ -116,7 +116,7 @@ std::unique_ptr<THW_Path> TJointInfo::getActualPath() const
         return copy;  // the whole outline
     const TPointF e0 = c0.Point();
     const TPointF e1 = c1.Point();
-    if (FPath->ShapeType() == QLatin1String("LINE")) {
+    if (FPath->kind() == THW_ShapeKind::Line) {
         copy->drawLinePath(e0, e1);
         return copy;
     }
@@ -396,7 +396,7 @@ bool TVertexNetwork::hasIntersectionGoal(const THW_Path* APath, const TPointF& F
 float TVertexNetwork::calcPathLen(const THW_Path* p, const TPointF& FromPt, const TPointF& ToPt, float& Len2FromPt,
                                   float& Len2ToPt)
 {
-    if (p->ShapeType() == QLatin1String("LINE")) {
+    if (p->kind() == THW_ShapeKind::Line) {
         Len2FromPt = calcDistance(FromPt, p->StartPt());
         Len2ToPt = calcDistance(ToPt, p->StartPt());
         return calcDistance(FromPt, ToPt);

@@ -20,11 +20,6 @@ std::mutex gLogMutex;
 std::vector<const THW_Path*> gLog(kLogSize, nullptr);
 uint64_t gLogHead = 0;
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 struct TBoxGrower {
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     bool any = false;
@@ -136,19 +131,19 @@ TRectF TShapeIndex::searchBox(THW_Path& p, bool& finite)
     g.add(p.EndPt());
     // A line, curve or text keeps no centre of its own (the stored field may
     // be left from before); the others are found and snapped at theirs.
-    if (!isKind(p, "LINE") && !isKind(p, "BEZIER") && !isKind(p, "TEXT"))
+    if (!isKind(p, THW_ShapeKind::Line) && !isKind(p, THW_ShapeKind::Bezier) && !isKind(p, THW_ShapeKind::Text))
         g.add(p.StoredCenter());
-    if (isKind(p, "BEZIER")) {
+    if (isKind(p, THW_ShapeKind::Bezier)) {
         // The curve and its quarter points lie inside the hull of its four points.
         g.add(p.BezierCp1());
         g.add(p.BezierCp2());
-    } else if (isKind(p, "ARC")) {
+    } else if (isKind(p, THW_ShapeKind::Arc)) {
         // The snap points of an arc are spread along its whole circle.
         const double r = std::max(std::fabs(double(p.Width())), std::fabs(double(p.Height())));
         g.addAround(p.StoredCenter(), r, r);
-    } else if (isKind(p, "ELLIPSE")) {
+    } else if (isKind(p, THW_ShapeKind::Ellipse)) {
         g.addAround(p.StoredCenter(), std::fabs(double(p.Width())) / 2.0, std::fabs(double(p.Height())) / 2.0);
-    } else if (isKind(p, "TEXT")) {
+    } else if (isKind(p, THW_ShapeKind::Text)) {
         // A text's radius point moves with its radius, which is set apart
         // from its outline: texts (few) are always answered.
         finite = false;

@@ -123,14 +123,16 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
             }
             continue;
         }
-        // libzip reads the data when the archive is closed: give it a copy it owns.
-        void* copy = malloc(static_cast<size_t>(std::max<qsizetype>(e.data.size(), 1)));
-        if (!copy) {
+        // libzip reads the data when the archive is closed: give it a copy it
+        // owns. An empty entry needs no buffer (libzip would not free one).
+        void* copy = e.data.isEmpty() ? nullptr : malloc(static_cast<size_t>(e.data.size()));
+        if (!copy && !e.data.isEmpty()) {
             zip_discard(za);
             zip_source_free(src);
             throw TZipError("out of memory");
         }
-        memcpy(copy, e.data.constData(), static_cast<size_t>(e.data.size()));
+        if (copy)
+            memcpy(copy, e.data.constData(), static_cast<size_t>(e.data.size()));
         zip_source_t* es = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(e.data.size()), 1);
         if (!es) {
             free(copy);

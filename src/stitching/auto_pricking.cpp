@@ -30,13 +30,13 @@ double dist(const TPointF& a, const TPointF& b)
 std::vector<TPolyline> polylinesOf(const THW_Path& s)
 {
     std::vector<TPolyline> out;
-    if (s.ShapeType() == QLatin1String("LINE")) {
+    if (s.kind() == THW_ShapeKind::Line) {
         out.push_back({s.StartPt(), s.EndPt()});
         return out;
     }
     TPathData d = s.Data();
     double step = 0.25;
-    if (s.ShapeType() == QLatin1String("ELLIPSE")) {
+    if (s.kind() == THW_ShapeKind::Ellipse) {
         // Pieces no farther than a micrometre from the curve at its tightest
         // bend (b^2 / a): longer on large circles, which keeps walks quick.
         const TRectF box = s.Data().GetBounds();
@@ -156,7 +156,7 @@ void circleCrossingsOf(const THW_Path& shape, const TPointF& c, double r, std::v
 THW_Path* findHoleNear(const TShapeList& doc, int layer, const TPointF& point, float distance)
 {
     for (THW_Path* s : doc.shapes())
-        if (s->LayerID() == layer && s->ShapeType() == QLatin1String("S_HOLE") &&
+        if (s->LayerID() == layer && s->kind() == THW_ShapeKind::StitchHole &&
             dist(s->StoredCenter(), point) < distance)
             return s;
     return nullptr;
@@ -236,7 +236,7 @@ void TSegmentGrid::forEachNear(const TPointF& c, double r, const std::function<v
 THoleIndex::THoleIndex(const TShapeList& doc, int layer)
 {
     for (const THW_Path* s : doc.shapes())
-        if (s->LayerID() == layer && s->ShapeType() == QLatin1String("S_HOLE"))
+        if (s->LayerID() == layer && s->kind() == THW_ShapeKind::StitchHole)
             add(s->StoredCenter());
 }
 
@@ -292,7 +292,7 @@ THW_Path* makeHole(const THoleMaker& maker, const TPointF& at, float rotation, f
         return nullptr;
     std::unique_ptr<THW_Path> hole = st.createPath(36);
     hole->createStichPath(at, maker.Inverted, maker.Iron, rotation, 0.0f);
-    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->setKind(THW_ShapeKind::StitchHole);
     hole->setColor(maker.Color);
     hole->setThickness(maker.Thickness);
     hole->setDash(maker.Dash);

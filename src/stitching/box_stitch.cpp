@@ -71,7 +71,7 @@ std::unique_ptr<THW_Path> newHole(const TBoxStitchEnv& env, const TPointF& at, f
     const THWState& st = *env.State;
     auto h = std::make_unique<THW_Path>(36, env.HoleColor, st.FCurrentThickness, st.FCurrentDash, id);
     h->createStichPath(at, env.Inverted, env.Iron, rotation, 0.0f);
-    h->setShapeType(QStringLiteral("S_HOLE"));
+    h->setKind(THW_ShapeKind::StitchHole);
     h->setPrevStitchID(-1);
     h->setNextStitchID(-1);
     return h;

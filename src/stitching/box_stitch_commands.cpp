@@ -67,7 +67,7 @@ void actExtractAsBoxStitchLineExecute(TEditor& editor)
     const std::vector<THW_Path*> loop = getClosedLoopOf(doc.shapes(), paths.front());
     if (!loop.empty()) {
         paths = loop;
-        if (paths.front()->ShapeType() == QLatin1String("ELLIPSE"))
+        if (paths.front()->kind() == THW_ShapeKind::Ellipse)
             first = paths.front();
     }
     if (!first) {

@@ -2,6 +2,7 @@
 // The colour dialog: a hue bar, a saturation and brightness field, the chosen
 // colour and its text ("#RRGGBB"). The field writes the text; typing into it
 // changes nothing.
+#include "app/color_widgets.h"
 #include "model/hw_types.h"
 
 #include <QDialog>
@@ -10,49 +11,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QSlider;
-
-// The chosen colour, shown as a filled box.
-class TColorBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TColorBox(QWidget* parent = nullptr);
-    TAlphaColor color() const { return FColor; }
-    void setColor(TAlphaColor c);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    TAlphaColor FColor = 0xFF000000u;
-};
-
-// Saturation (x) and brightness (y, top bright) for the hue of its bar; a
-// click picks both.
-class TColorQuad : public QWidget {
-    Q_OBJECT
-public:
-    explicit TColorQuad(QWidget* parent = nullptr);
-    void setHue(int hue);
-    int hue() const { return FHue; }
-    // Picks the colour of the field at a point of the widget.
-    void pickAt(const QPoint& p);
-    void setSaturationValue(int s, int v);
-    TAlphaColor color() const;
-
-signals:
-    void changed();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-
-private:
-    int FHue = 0;
-    int FSat = 0;
-    int FVal = 0;
-};
 
 class TfrmColorPicker : public QDialog {
     Q_OBJECT
@@ -67,7 +25,7 @@ public:
     static std::function<int(TfrmColorPicker&)> execHook;
     int execModal();
 
-    QSlider* ColorPicker1 = nullptr;
+    TColorPicker* ColorPicker1 = nullptr;
     TColorQuad* ColorQuad1 = nullptr;
     TColorBox* ColorBox1 = nullptr;
     QLineEdit* edColor = nullptr;

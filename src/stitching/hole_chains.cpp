@@ -11,7 +11,7 @@
 
 bool isStitchingHole(const THW_Path* shape)
 {
-    return shape && shape->ShapeType() == QLatin1String("S_HOLE");
+    return shape && shape->kind() == THW_ShapeKind::StitchHole;
 }
 
 TShapeIdIndex::TShapeIdIndex(const std::vector<THW_Path*>& shapes)
@@ -48,8 +48,8 @@ namespace {
 
 bool endsCountAsOn(const THW_Path* p)
 {
-    const QString& t = p->ShapeType();
-    return t == QLatin1String("LINE") || t == QLatin1String("BEZIER") || t == QLatin1String("ARC");
+    const THW_ShapeKind t = p->kind();
+    return t == THW_ShapeKind::Line || t == THW_ShapeKind::Bezier || t == THW_ShapeKind::Arc;
 }
 
 bool onEnd(const THW_Path* p, const TPointF& c)

@@ -57,6 +57,11 @@ bool TStitchCanvasTool::followsCursor(const TEditor& editor) const
 
 TStitchToolEnv TStitchCanvasTool::envOf(TEditor& editor, const TShiftState& shift) const
 {
+    return stitchToolEnvOf(editor, shift);
+}
+
+TStitchToolEnv stitchToolEnvOf(TEditor& editor, const TShiftState& shift)
+{
     TStitchToolEnv env;
     TCanvasState& cs = editor.canvas();
     THWState& st = editor.state();

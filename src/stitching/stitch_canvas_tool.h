@@ -69,5 +69,10 @@ private:
     int FNetworkBuilds = 0;
 };
 
+// What a click of the stitch tool works with in this editor: the chosen iron
+// and blades, the pitch box, the pitch mode and search settings, the hole
+// style and, for the shapes under a click, the hit test of the current view.
+TStitchToolEnv stitchToolEnvOf(TEditor& editor, const TShiftState& shift);
+
 // Registers the tool of the button "sbStitch".
 void registerStitchTool();

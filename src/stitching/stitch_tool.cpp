@@ -14,11 +14,6 @@
 
 namespace {
 
-bool isKind(const THW_Path* s, const char* kind)
-{
-    return s && s->ShapeType() == QLatin1String(kind);
-}
-
 float ironPitch(const TStitchToolEnv& env)
 {
     return env.Maker.Iron ? env.Maker.Iron->Pitch() : 0.0f;
@@ -28,7 +23,8 @@ float ironPitch(const TStitchToolEnv& env)
 bool onEndOrMeetingPoint(const THWState& st, const TPointF& p)
 {
     for (const THW_Path* s : st.PathList().shapes()) {
-        if (isKind(s, "S_HOLE") || isKind(s, "TEXT") || isKind(s, "DOT") || !st.PathList().layerVisible(s->LayerID()))
+        if (isKind(s, THW_ShapeKind::StitchHole) || isKind(s, THW_ShapeKind::Text) || isKind(s, THW_ShapeKind::Dot) ||
+            !st.PathList().layerVisible(s->LayerID()))
             continue;
         if (calcDistance(s->StartPt(), p) <= 0.1f || calcDistance(s->EndPt(), p) <= 0.1f)
             return true;
@@ -63,7 +59,8 @@ void updateNextHoleCandidates(TStitchRun& run, const TStitchToolEnv& env)
     const int active = env.Maker.State->FActiveLayer;
     const bool activeIndependent = doc.IsIndependentLayer(active);
     for (const THW_Path* s : doc.shapes()) {
-        if (isKind(s, "S_HOLE") || isKind(s, "TEXT") || isKind(s, "DOT") || !doc.layerVisible(s->LayerID()))
+        if (isKind(s, THW_ShapeKind::StitchHole) || isKind(s, THW_ShapeKind::Text) || isKind(s, THW_ShapeKind::Dot) ||
+            !doc.layerVisible(s->LayerID()))
             continue;
         // The circle lies on the active layer: an independent layer meets only itself.
         if (s->LayerID() != active && (activeIndependent || doc.IsIndependentLayer(s->LayerID())))
@@ -130,11 +127,12 @@ TStitchClickResult stitchToolClick(TStitchRun& run, TStitchToolEnv& env, const T
         THW_Path* s = under.front();
         std::vector<THW_Path*> chain;
         TPointF start;
-        if (isKind(s, "ELLIPSE")) {
+        if (isKind(s, THW_ShapeKind::Ellipse)) {
             TPointF second;
             s->getFirstTwoPoints(start, second);
             chain = {s};
-        } else if (isKind(s, "LINE") || isKind(s, "BEZIER") || isKind(s, "ARC")) {
+        } else if (isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) ||
+                   isKind(s, THW_ShapeKind::Arc)) {
             chain = getClosedLoopOf(st.PathList().shapes(), s);
             start = s->StartPt();
         }

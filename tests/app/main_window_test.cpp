@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, PaletteClickRestylesSelectionWithOneUndoStep)
     doc.push_back(std::make_unique<THW_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, 1));
     doc.push_back(std::make_unique<THW_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, 2));
     doc.push_back(std::make_unique<THW_Path>(36, 0xFFFFFFFF, 1.0f, TStrokeDash::Dot, 3));
-    doc[2]->setShapeType(QStringLiteral("S_HOLE"));
+    doc[2]->setKind(THW_ShapeKind::StitchHole);
     doc[0]->SetSelected(true);
     doc[2]->SetSelected(true);
     w.documentShapes = [&] {

@@ -58,7 +58,7 @@ inline THW_Path* addDot(TShapeList& doc, TPointF c, int layer = 0)
 inline THW_Path* addOtherRect(TShapeList& doc, float l, float t, float r, float b, int layer = 0)
 {
     auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
-    p->setShapeType(QStringLiteral("OTHER"));
+    p->setKind(THW_ShapeKind::Other);
     p->Data().MoveTo(Pt(l, t));
     p->Data().LineTo(Pt(r, t));
     p->Data().LineTo(Pt(r, b));

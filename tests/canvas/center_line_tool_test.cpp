@@ -43,7 +43,7 @@ TEST_F(CenterLine, TwoPartsGiveOneCrossLineThroughTheMiddle)
     EXPECT_TRUE(handleCenterLineToolClick(ed, Pt(100, 0), false));
     ASSERT_EQ(made().size(), 1u);
     const THW_Path* l = made().front();
-    EXPECT_EQ(l->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(l->kind(), THW_ShapeKind::Line);
     EXPECT_NEAR(calcDistance(l->StartPt(), l->EndPt()), 40.0, 1e-4);
     const TPointF mid = Pt((l->StartPt().x + l->EndPt().x) / 2, (l->StartPt().y + l->EndPt().y) / 2);
     EXPECT_NEAR(mid.x, 50.0, 1e-4);

@@ -37,11 +37,11 @@ protected:
         cursorAt(p);
         handleDimensionToolClick(ed, p);
     }
-    std::vector<THW_Path*> ofKind(const char* kind)
+    std::vector<THW_Path*> ofKind(THW_ShapeKind kind)
     {
         std::vector<THW_Path*> r;
         for (THW_Path* s : doc().shapes())
-            if (s->ShapeType() == QLatin1String(kind))
+            if (s->kind() == kind)
                 r.push_back(s);
         return r;
     }
@@ -53,18 +53,18 @@ TEST_F(Dimension, ThreeClicksMakeFourGroupedLinesAndAnUngroupedText)
     click(Pt(100, 0));
     EXPECT_EQ(doc().Count(), 0);
     click(Pt(50, -10));
-    ASSERT_EQ(ofKind("LINE").size(), 4u);
-    ASSERT_EQ(ofKind("TEXT").size(), 1u);
-    EXPECT_EQ(doc().shapes().front()->ShapeType(), QStringLiteral("TEXT"));  // the text first
-    const int group = ofKind("LINE").front()->GroupID();
+    ASSERT_EQ(ofKind(THW_ShapeKind::Line).size(), 4u);
+    ASSERT_EQ(ofKind(THW_ShapeKind::Text).size(), 1u);
+    EXPECT_EQ(doc().shapes().front()->kind(), THW_ShapeKind::Text);  // the text first
+    const int group = ofKind(THW_ShapeKind::Line).front()->GroupID();
     EXPECT_NE(group, 0);
-    for (THW_Path* l : ofKind("LINE")) {
+    for (THW_Path* l : ofKind(THW_ShapeKind::Line)) {
         EXPECT_EQ(l->GroupID(), group);
         EXPECT_TRUE(l->IsDimensionLine());
         EXPECT_EQ(l->PalletIndex(), 7);
         EXPECT_FALSE(l->Selected());
     }
-    THW_Path* text = ofKind("TEXT").front();
+    THW_Path* text = ofKind(THW_ShapeKind::Text).front();
     EXPECT_EQ(text->GroupID(), 0);
     EXPECT_TRUE(text->IsDimensionLine());
     EXPECT_EQ(text->FontFamily(), QStringLiteral("Yu Gothic UI"));
@@ -76,7 +76,7 @@ TEST_F(Dimension, ThreeClicksMakeFourGroupedLinesAndAnUngroupedText)
     EXPECT_EQ(ed.UndoPushes, 1);
     EXPECT_TRUE(ed.canvas().Clicked_Points.empty());
     // The dimension line through the third point, arrows at its ends.
-    const std::vector<THW_Path*> lines = ofKind("LINE");
+    const std::vector<THW_Path*> lines = ofKind(THW_ShapeKind::Line);
     EXPECT_EQ(lines[0]->EndPt(), Pt(0, -10));
     EXPECT_EQ(lines[1]->EndPt(), Pt(100, -10));
     EXPECT_TRUE(lines[0]->ShowArrowEd());
@@ -94,7 +94,7 @@ TEST_F(Dimension, ThirdClickOnTheMeasuredLineGivesExtensionLinesOfNothing)
     click(Pt(10, 10));
     click(Pt(40, 50));
     click(Pt(25, 30));  // on the line through both
-    const std::vector<THW_Path*> lines = ofKind("LINE");
+    const std::vector<THW_Path*> lines = ofKind(THW_ShapeKind::Line);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NEAR(calcDistance(lines[2]->StartPt(), lines[2]->EndPt()), 0.0, 1e-5);
     EXPECT_NEAR(calcDistance(lines[3]->StartPt(), lines[3]->EndPt()), 0.0, 1e-5);
@@ -107,7 +107,7 @@ TEST_F(Dimension, ATextWiderThanTheSpanPutsBothPiecesOutside)
     click(Pt(0, 0));
     click(Pt(2, 0));
     click(Pt(1, -5));
-    const std::vector<THW_Path*> lines = ofKind("LINE");
+    const std::vector<THW_Path*> lines = ofKind(THW_ShapeKind::Line);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_LT(lines[0]->StartPt().x, 0.0f);
     EXPECT_NEAR(lines[0]->EndPt().x, 0.0, 1e-6);
@@ -123,11 +123,11 @@ TEST_F(Dimension, SingleLineArrowOnlyAndReverse)
     click(Pt(0, 0));
     click(Pt(100, 0));
     click(Pt(50, 10));
-    const std::vector<THW_Path*> lines = ofKind("LINE");
+    const std::vector<THW_Path*> lines = ofKind(THW_ShapeKind::Line);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0]->ShowArrowSt());
     EXPECT_TRUE(lines[0]->ShowArrowEd());
-    THW_Path* text = ofKind("TEXT").front();
+    THW_Path* text = ofKind(THW_ShapeKind::Text).front();
     EXPECT_NEAR(text->Rotation(), 180.0, 1e-3);  // reads from B back to A
     // Beside the line, on the side away from the measured points.
     EXPECT_GT(text->getMinMaxRect().CenterPoint().y, 10.0f);
@@ -152,12 +152,12 @@ TEST_F(Dimension, FirstClickOnAnArcOffItsEndsMakesARadiusDimension)
     click(on);
     EXPECT_NE(ed.canvas().FDimensionShapeID, 0);
     click(Pt(90, 90));
-    ASSERT_EQ(ofKind("TEXT").size(), 1u);
-    THW_Path* text = ofKind("TEXT").front();
+    ASSERT_EQ(ofKind(THW_ShapeKind::Text).size(), 1u);
+    THW_Path* text = ofKind(THW_ShapeKind::Text).front();
     EXPECT_TRUE(text->Text().startsWith(QStringLiteral("R=20.0")));
     EXPECT_EQ(text->FontFamily(), QStringLiteral("Arial"));
     EXPECT_EQ(text->GroupID(), 0);
-    const std::vector<THW_Path*> lines = ofKind("LINE");
+    const std::vector<THW_Path*> lines = ofKind(THW_ShapeKind::Line);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0]->ShowArrowSt());
     EXPECT_EQ(lines[0]->GroupID(), 0);
@@ -191,7 +191,7 @@ TEST_F(Dimension, AClickOnAnArcsEndMakesALinearDimension)
     click(Pt(90, 90));
     EXPECT_EQ(doc().Count(), 1);
     click(Pt(90, 100));
-    EXPECT_EQ(ofKind("LINE").size(), 4u);
+    EXPECT_EQ(ofKind(THW_ShapeKind::Line).size(), 4u);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST_F(DrawTools, LineFromTwoClicksInTheCurrentStyleOnTheActiveLayer)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(doc().Count(), 2);
     EXPECT_EQ(doc().Last(), p);
-    EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
     EXPECT_TRUE(p->StartPt().exactlyEquals(Pt(0, 0)));
     EXPECT_TRUE(p->EndPt().exactlyEquals(Pt(10, 0)));
     EXPECT_EQ(p->LayerID(), layer);
@@ -179,7 +179,7 @@ TEST_F(DrawTools, RectangleIsFourLinesFromTheFirstCornerWhicheverWayItIsDrawn)
         const TPointF corners[] = {a, Pt(b.x, a.y), b, Pt(a.x, b.y), a};
         for (int i = 0; i < 4; ++i) {
             const THW_Path* s = doc()[before + i];
-            EXPECT_EQ(s->ShapeType(), QStringLiteral("LINE"));
+            EXPECT_EQ(s->kind(), THW_ShapeKind::Line);
             EXPECT_TRUE(s->StartPt().exactlyEquals(corners[i]));
             EXPECT_TRUE(s->EndPt().exactlyEquals(corners[i + 1]));
         }
@@ -250,7 +250,7 @@ TEST_F(DrawTools, CircleOrEllipseFromCentreAndBoxCorner)
     // rx 10, ry 10.005: one circle of diameter 20.
     auto made = circle(Pt(50, 50), Pt(60, 60.005f), false);
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0]->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(made[0]->kind(), THW_ShapeKind::Ellipse);
     EXPECT_FLOAT_EQ(made[0]->Width(), 20.0f);
     EXPECT_FLOAT_EQ(made[0]->Height(), 20.0f);
     EXPECT_EQ(made[0]->StoredCenter(), Pt(50, 50));
@@ -261,7 +261,7 @@ TEST_F(DrawTools, CircleOrEllipseFromCentreAndBoxCorner)
     made = circle(Pt(0, 0), Pt(-10, 10.02f), false);
     ASSERT_EQ(made.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(made[i]->ShapeType(), QStringLiteral("BEZIER"));
+        EXPECT_EQ(made[i]->kind(), THW_ShapeKind::Bezier);
         EXPECT_LT(calcDistance(made[i]->EndPt(), made[(i + 1) % 4]->StartPt()), 1e-5);
         EXPECT_EQ(made[i]->LayerID(), state.FActiveLayer);
     }
@@ -330,7 +330,7 @@ TEST_F(DrawTools, DotOrStampedPart)
     state.FActiveLayer = layer;
     THW_Path* dot = handleDotToolClick(env, Pt(3, 4), true);
     ASSERT_NE(dot, nullptr);
-    EXPECT_EQ(dot->ShapeType(), QStringLiteral("DOT"));
+    EXPECT_EQ(dot->kind(), THW_ShapeKind::Dot);
     EXPECT_EQ(dot->Center(), Pt(3, 4));
     EXPECT_EQ(dot->LayerID(), layer);
     EXPECT_TRUE(dot->Selected());
@@ -363,7 +363,7 @@ TEST_F(DrawTools, BezierFromFourClicks)
     EXPECT_EQ(repaints, 0);
     THW_Path* c = handleBezierToolClick(env, pts[3], true, true, true);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->ShapeType(), QStringLiteral("BEZIER"));
+    EXPECT_EQ(c->kind(), THW_ShapeKind::Bezier);
     EXPECT_TRUE(c->StartPt().exactlyEquals(pts[0]));
     EXPECT_TRUE(c->BezierCp1().exactlyEquals(pts[1]));
     EXPECT_TRUE(c->BezierCp2().exactlyEquals(pts[2]));

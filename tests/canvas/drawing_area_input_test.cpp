@@ -72,7 +72,7 @@ TEST_F(DrawingAreaInput, ClicksGoToTheToolOfThePressedButton)
     click(400, 200);
     ASSERT_EQ(ed.state().PathList().Count(), 1);
     const THW_Path* line = ed.state().PathList().shapes().front();
-    EXPECT_EQ(line->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(line->kind(), THW_ShapeKind::Line);
     EXPECT_TRUE(line->StartPt().exactlyEquals(TPointF(10.0f, 20.0f)));
     EXPECT_TRUE(line->EndPt().exactlyEquals(TPointF(40.0f, 20.0f)));
     EXPECT_EQ(ed.UndoPushes, 1);

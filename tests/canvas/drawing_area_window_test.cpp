@@ -361,7 +361,7 @@ TEST_F(DrawingAreaWindow, TheSelectionCountIsTheNumberOfSelectedShapes)
     click(QPoint(100, 300));
     click(QPoint(150, 350));
     ASSERT_EQ(selected().size(), 1u);
-    EXPECT_EQ(selected()[0]->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(selected()[0]->kind(), THW_ShapeKind::Ellipse);
     EXPECT_FALSE(w->lblID->text().contains(QStringLiteral("Sel="))) << w->lblID->text().toStdString();
 }
 
@@ -490,7 +490,7 @@ TEST_F(DrawingAreaWindow, CirclePreviewWithFixedSizesAndShiftShowsTheShapeTheCli
 
     click(QPoint(450, 260), Qt::ShiftModifier);
     ASSERT_EQ(doc().Count(), 1);
-    EXPECT_EQ(doc().Last()->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(doc().Last()->kind(), THW_ShapeKind::Ellipse);
     EXPECT_FLOAT_EQ(doc().Last()->Width(), 40.0f);
     EXPECT_FLOAT_EQ(doc().Last()->Height(), 40.0f);
 }

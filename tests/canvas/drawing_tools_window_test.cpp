@@ -39,11 +39,11 @@ protected:
     {
         mouse().click(QPoint(int(std::lround(x * 10)), int(std::lround(y * 10))), mods);
     }
-    std::vector<THW_Path*> ofKind(const char* kind)
+    std::vector<THW_Path*> ofKind(THW_ShapeKind kind)
     {
         std::vector<THW_Path*> r;
         for (THW_Path* s : doc().shapes())
-            if (s->ShapeType() == QLatin1String(kind))
+            if (s->kind() == kind)
                 r.push_back(s);
         return r;
     }
@@ -76,8 +76,8 @@ TEST_F(ToolsWindow, RadiusArcFromThreeClicksIsOneUndoStep)
     clickMm(70, 20);  // 60 mm: pulled in to 40
     EXPECT_EQ(w->Clicked_Points.size(), 2u);
     clickMm(30, 10);
-    ASSERT_EQ(ofKind("ARC").size(), 1u);
-    THW_Path* arc = ofKind("ARC").front();
+    ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
+    THW_Path* arc = ofKind(THW_ShapeKind::Arc).front();
     EXPECT_EQ(arc->StartPt(), Pt(10, 20));
     EXPECT_NEAR(arc->EndPt().x, 50, 1e-3);
     EXPECT_FLOAT_EQ(arc->Width(), 20.0f);
@@ -86,7 +86,7 @@ TEST_F(ToolsWindow, RadiusArcFromThreeClicksIsOneUndoStep)
     EXPECT_TRUE(w->Clicked_Points.empty());
     EXPECT_EQ(undoCount(), undo + 1);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(ofKind("ARC").empty());
+    EXPECT_TRUE(ofKind(THW_ShapeKind::Arc).empty());
 }
 
 TEST_F(ToolsWindow, ThreePointsOnALineMakeNothingAndWaitForAnotherThirdClick)
@@ -95,11 +95,11 @@ TEST_F(ToolsWindow, ThreePointsOnALineMakeNothingAndWaitForAnotherThirdClick)
     clickMm(10, 10);
     clickMm(30, 10);
     clickMm(20, 10);
-    EXPECT_TRUE(ofKind("ARC").empty());
+    EXPECT_TRUE(ofKind(THW_ShapeKind::Arc).empty());
     EXPECT_EQ(w->Clicked_Points.size(), 2u);
     clickMm(20, 20);
-    ASSERT_EQ(ofKind("ARC").size(), 1u);
-    EXPECT_NEAR(ofKind("ARC").front()->Width(), 10.0, 1e-3);
+    ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
+    EXPECT_NEAR(ofKind(THW_ShapeKind::Arc).front()->Width(), 10.0, 1e-3);
 }
 
 TEST_F(ToolsWindow, AnArcGetsItsMeetingPointsAlsoInMandalaModeWithIntersectionsOff)
@@ -113,7 +113,7 @@ TEST_F(ToolsWindow, AnArcGetsItsMeetingPointsAlsoInMandalaModeWithIntersectionsO
     clickMm(10, 20);
     clickMm(30, 20);
     clickMm(20, 10);
-    ASSERT_EQ(ofKind("ARC").size(), 1u);
+    ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
     EXPECT_GE(w->hwState().Intersections().Count(), 1);
     w->FIsMandalaMode = false;
 }
@@ -128,8 +128,8 @@ TEST_F(ToolsWindow, AltWheelStepsTheRadiusWhichNeverReachesNothing)
     clickMm(10, 10);
     clickMm(11, 10);
     clickMm(10.5, 12);
-    ASSERT_EQ(ofKind("ARC").size(), 1u);
-    EXPECT_FLOAT_EQ(ofKind("ARC").front()->Width(), 0.5f);
+    ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
+    EXPECT_FLOAT_EQ(ofKind(THW_ShapeKind::Arc).front()->Width(), 0.5f);
 }
 
 TEST_F(ToolsWindow, ADraggedCircleSnapsToTouchALineHalfAMillimetreAway)
@@ -139,7 +139,7 @@ TEST_F(ToolsWindow, ADraggedCircleSnapsToTouchALineHalfAMillimetreAway)
     c->SetSelected(true);
     // Grab it on its edge and bring the edge to 0.5 mm above the line.
     mouse().drag({QPoint(571, 371), QPoint(572, 372), QPoint(571, 420), QPoint(571, 466)});
-    THW_Path* moved = ofKind("ELLIPSE").front();
+    THW_Path* moved = ofKind(THW_ShapeKind::Ellipse).front();
     EXPECT_NEAR(moved->StartPt().y, 40.0, 1e-3);
     EXPECT_NEAR(moved->StartPt().x, 50.0, 1e-3);
 }

@@ -371,7 +371,7 @@ TEST_F(MarkerPaint, StartedTextShowsAnXUntilItIsText)
     QImage img = paint();
     EXPECT_GT(redOnDiagonals(img), 8);
     EXPECT_TRUE(isDark(img.pixelColor(213, 163)));  // ends 10 px out
-    text->setShapeType(QStringLiteral("TEXT"));
+    text->setKind(THW_ShapeKind::Text);
     EXPECT_EQ(redOnDiagonals(paint()), 0);
     ed.canvas().FEditingText = nullptr;
 }

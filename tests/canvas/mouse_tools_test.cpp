@@ -69,7 +69,7 @@ TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)
 
     ASSERT_EQ(doc().Count(), 2);
     THW_Path* line = doc().Last();
-    EXPECT_EQ(line->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(line->kind(), THW_ShapeKind::Line);
     EXPECT_TRUE(line->StartPt().exactlyEquals(Pt(10, 20)));
     EXPECT_TRUE(line->EndPt().exactlyEquals(Pt(30, 20)));
     EXPECT_EQ(line->LayerID(), layer);
@@ -162,13 +162,13 @@ TEST_F(MouseTools, CircleEllipseDotAndBezier)
     click(QPoint(600, 550));
     ASSERT_EQ(doc().Count(), 4);
     for (THW_Path* s : doc().shapes())
-        EXPECT_EQ(s->ShapeType(), QStringLiteral("BEZIER"));
+        EXPECT_EQ(s->kind(), THW_ShapeKind::Bezier);
     EXPECT_EQ(undoCount(), undoBefore + 1);
     // With Shift the smaller radius becomes the larger: a circle of diameter 20.
     click(QPoint(200, 200));
     click(QPoint(300, 250), Qt::ShiftModifier);
     ASSERT_EQ(doc().Count(), 5);
-    EXPECT_EQ(doc().Last()->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(doc().Last()->kind(), THW_ShapeKind::Ellipse);
     EXPECT_FLOAT_EQ(doc().Last()->Width(), 20.0f);
     // A typed width makes a circle of that diameter wherever the second click lands.
     w->comp<QCheckBox>(QStringLiteral("chkEllipseXlen"))->setChecked(true);
@@ -183,7 +183,7 @@ TEST_F(MouseTools, CircleEllipseDotAndBezier)
     undoBefore = undoCount();
     click(QPoint(333, 222));
     ASSERT_EQ(doc().Count(), 7);
-    EXPECT_EQ(doc().Last()->ShapeType(), QStringLiteral("DOT"));
+    EXPECT_EQ(doc().Last()->kind(), THW_ShapeKind::Dot);
     EXPECT_EQ(doc().Last()->Center(), Pt(33.3f, 22.2f));
     EXPECT_EQ(undoCount(), undoBefore + 1);
 
@@ -193,7 +193,7 @@ TEST_F(MouseTools, CircleEllipseDotAndBezier)
         click(p);
     ASSERT_EQ(doc().Count(), 8);
     THW_Path* c = doc().Last();
-    EXPECT_EQ(c->ShapeType(), QStringLiteral("BEZIER"));
+    EXPECT_EQ(c->kind(), THW_ShapeKind::Bezier);
     EXPECT_TRUE(c->StartPt().exactlyEquals(Pt(10, 60)));
     EXPECT_TRUE(c->BezierCp1().exactlyEquals(Pt(15, 50)));
     EXPECT_TRUE(c->BezierCp2().exactlyEquals(Pt(25, 50)));
@@ -331,7 +331,8 @@ TEST_F(MouseTools, ToolSwitchingPagesModesAndMemory)
         EXPECT_EQ(w->FIsOffsetMode, c.button == w->sbOffset);
         EXPECT_EQ(w->FIsMentoriMode, c.button == w->sbMentori);
         EXPECT_EQ(w->FIsCenterLineMode, c.button == w->sbCenterLine);
-        EXPECT_EQ(w->tabRight->isVisibleTo(w.get()), c.button == w->sbStitch);
+        // The right-hand panel shows the pricking irons, and the leathers for the simulator.
+        EXPECT_EQ(w->tabRight->isVisibleTo(w.get()), c.button == w->sbStitch || c.button == w->sbLeatherSimulator);
         const bool keepsSelection = c.button == w->sbSelect || c.button == w->sbDot || c.button == w->sbLine ||
                                     c.button == w->sbBezier || c.button == w->sbCircle || c.button == w->sbArc ||
                                     c.button == w->sbRect || c.button == w->sbLeatherSimulator;

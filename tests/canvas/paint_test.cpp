@@ -222,7 +222,7 @@ TEST_F(PaintTest, HolesArePaintedBeforeEveryOtherShape)
 
     const std::vector<THW_Path*> order = shapesInPaintOrder(state.PathList().shapes());
     ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0]->ShapeType(), QStringLiteral("S_HOLE"));
+    EXPECT_EQ(order[0]->kind(), THW_ShapeKind::StitchHole);
     EXPECT_EQ(order[1], line);
 }
 
@@ -341,7 +341,7 @@ TEST_F(PaintTest, PaintingNumbersShapesWithoutIdAndChangesNothingElse)
     bezRaw->updateId(-1);
     int i = 0;
     for (THW_Path* p : state.PathList())
-        EXPECT_EQ(writeJson(p->toJson()), before[size_t(i++)]) << p->ShapeType().toStdString();
+        EXPECT_EQ(writeJson(p->toJson()), before[size_t(i++)]) << p->kindText().toStdString();
 }
 
 TEST_F(PaintTest, IntersectionMarksSkipShapesOnHiddenLayers)

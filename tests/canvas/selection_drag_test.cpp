@@ -84,7 +84,7 @@ TEST_F(SelectionDrag, NearestSelectedEndSnapsAndOwnEndsAreNoTargets)
 TEST_F(SelectionDrag, StitchingHolesMoveButDoNotSnap)
 {
     THW_Path* hole = addDot(doc, Pt(0, 0));
-    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->setKind(THW_ShapeKind::StitchHole);
     hole->SetSelected(true);
     addLine(doc, Pt(10.2, 0), Pt(20, 0));  // 0.2 mm from where the hole lands
     const TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(100, 0));
@@ -259,7 +259,7 @@ TEST_F(SelectionDrag, NearestHandleOfTheSelectedShapesOnly)
 TEST_F(SelectionDrag, TextHandlesAreTheEightBoxPoints)
 {
     THW_Path* t = addOtherRect(doc, 0, 0, 40, 10);
-    t->setShapeType(QStringLiteral("TEXT"));
+    t->setKind(THW_ShapeKind::Text);
     const std::vector<TPointF> h = dragAnchorHandles(*t);
     const std::vector<TPointF> expect = {Pt(0, 0),  Pt(40, 10), Pt(40, 0), Pt(0, 10),
                                          Pt(20, 0), Pt(0, 5),   Pt(20, 10), Pt(40, 5)};

@@ -258,7 +258,7 @@ TEST(SelectionStatus, HoleCommandsNeedExactlyOneHole)
     TShapeList doc;
     auto hole = [&](TPointF c) {
         THW_Path* h = addDot(doc, c);
-        h->setShapeType(QStringLiteral("S_HOLE"));
+        h->setKind(THW_ShapeKind::StitchHole);
         return h;
     };
     THW_Path* h1 = hole(Pt(0, 0));

@@ -15,7 +15,7 @@ THW_Path* addHole(TShapeList& doc, TPointF c, int layer = 0)
 {
     auto p = std::make_unique<THW_Path>(kStitchingHolePallet, 0xFFFFFFFFu, 1.0f, TStrokeDash::Solid, 0);
     p->drawDotPath(c, 0.3f);
-    p->setShapeType(QStringLiteral("S_HOLE"));
+    p->setKind(THW_ShapeKind::StitchHole);
     THW_Path* raw = p.get();
     doc.add(std::move(p), layer);
     return raw;
@@ -101,7 +101,7 @@ TEST_F(Selection, CountsByTypeAndBounds)
     EXPECT_EQ(calcSelectionBounds(doc.shapes(), bounds), 0);
     EXPECT_EQ(bounds.Left, 1.0f);  // left as it was
     int n = -1;
-    EXPECT_FALSE(countSelectedShapesOfType(doc.shapes(), QStringLiteral("LINE"), n));
+    EXPECT_FALSE(countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::Line, n));
     EXPECT_EQ(n, 0);
 
     a->SetSelected(true);
@@ -111,11 +111,11 @@ TEST_F(Selection, CountsByTypeAndBounds)
     EXPECT_NEAR(bounds.Top, 20.0f, 1e-4);
     EXPECT_NEAR(bounds.Right, 55.0f, 1e-3);
     EXPECT_NEAR(bounds.Bottom, 55.0f, 1e-3);
-    EXPECT_TRUE(countSelectedShapesOfType(doc.shapes(), QStringLiteral("LINE"), n));
+    EXPECT_TRUE(countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::Line, n));
     EXPECT_EQ(n, 1);
-    EXPECT_TRUE(countSelectedShapesOfType(doc.shapes(), QStringLiteral("ELLIPSE"), n));
+    EXPECT_TRUE(countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::Ellipse, n));
     EXPECT_EQ(n, 1);
-    EXPECT_FALSE(countSelectedShapesOfType(doc.shapes(), QStringLiteral("ARC"), n));
+    EXPECT_FALSE(countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::Arc, n));
 }
 
 TEST_F(Selection, SelectAllTakesTheActiveVisibleLayerAndVisibleEntriesOnly)

@@ -54,7 +54,7 @@ TEST_F(SelectionWindow, RangeDragSelectsExactlyTheWhollyEnclosedShapes)
     THW_Path* circle = addCircle(doc(), Pt(30, 30), 20);  // box 20..40
     THW_Path* inside = line(Pt(50, 10), Pt(60, 10));
     THW_Path* hole = addDot(doc(), Pt(55, 12));
-    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->setKind(THW_ShapeKind::StitchHole);
     THW_Path* partly = line(Pt(65, 20), Pt(90, 20));
     THW_Path* otherLayer = line(Pt(50, 30), Pt(60, 30), layer1);
 

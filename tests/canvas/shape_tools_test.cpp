@@ -24,11 +24,11 @@ TPointF P(double x, double y)
     return TPointF(x, y);
 }
 
-QStringList kindsOf(const THWState& st)
+std::vector<THW_ShapeKind> kindsOf(const THWState& st)
 {
-    QStringList kinds;
+    std::vector<THW_ShapeKind> kinds;
     for (const THW_Path* s : st.PathList().shapes())
-        kinds << s->ShapeType();
+        kinds.push_back(s->kind());
     return kinds;
 }
 
@@ -55,7 +55,7 @@ protected:
 struct TToolCase {
     const char* Button;
     std::vector<TPointF> Clicks;
-    QStringList Kinds;  // of the shapes made, in order
+    std::vector<THW_ShapeKind> Kinds;  // of the shapes made, in order
 };
 
 class ShapeToolCases : public ShapeTools, public ::testing::WithParamInterface<TToolCase> {};
@@ -90,12 +90,12 @@ TEST_P(ShapeToolCases, TheLastClickMakesTheShapesInOneUndoStep)
 
 INSTANTIATE_TEST_SUITE_P(
     EachTool, ShapeToolCases,
-    ::testing::Values(TToolCase{"sbLine", {P(0, 0), P(30, 40)}, {"LINE"}},
-                      TToolCase{"sbRect", {P(0, 0), P(20, 10)}, {"LINE", "LINE", "LINE", "LINE"}},
-                      TToolCase{"sbCircle", {P(5, 5), P(15, 15)}, {"ELLIPSE"}},
-                      TToolCase{"sbCircle", {P(5, 5), P(25, 15)}, {"BEZIER", "BEZIER", "BEZIER", "BEZIER"}},
-                      TToolCase{"sbBezier", {P(0, 0), P(10, 20), P(30, 20), P(40, 0)}, {"BEZIER"}},
-                      TToolCase{"sbDot", {P(3, 4)}, {"DOT"}}),
+    ::testing::Values(TToolCase{"sbLine", {P(0, 0), P(30, 40)}, {THW_ShapeKind::Line}},
+                      TToolCase{"sbRect", {P(0, 0), P(20, 10)}, std::vector<THW_ShapeKind>(4, THW_ShapeKind::Line)},
+                      TToolCase{"sbCircle", {P(5, 5), P(15, 15)}, {THW_ShapeKind::Ellipse}},
+                      TToolCase{"sbCircle", {P(5, 5), P(25, 15)}, std::vector<THW_ShapeKind>(4, THW_ShapeKind::Bezier)},
+                      TToolCase{"sbBezier", {P(0, 0), P(10, 20), P(30, 20), P(40, 0)}, {THW_ShapeKind::Bezier}},
+                      TToolCase{"sbDot", {P(3, 4)}, {THW_ShapeKind::Dot}}),
     [](const auto& info) { return std::string(info.param.Button) + std::to_string(info.index); });
 
 TEST_F(ShapeTools, AClickThatWouldMakeAShapeOfNoSizeChangesNothing)
@@ -258,5 +258,5 @@ TEST_F(ShapeTools, ChoosingAnotherToolDropsTheHalfBuiltConstruction)
     EXPECT_TRUE(ed.canvas().FSnapPoints.empty());
     click(P(0, 0));
     click(P(0, 8));
-    EXPECT_EQ(kindsOf(ed.state()), QStringList{QStringLiteral("LINE")});
+    EXPECT_EQ(kindsOf(ed.state()), std::vector<THW_ShapeKind>{THW_ShapeKind::Line});
 }

@@ -148,7 +148,7 @@ TEST_F(Snapping, ExtraPointsCountOnlyWithAShapeTakingPart)
 TEST_F(Snapping, TextOffersItsRadiusPointOnlyWhenPositive)
 {
     auto text = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 1);
-    text->setShapeType(QStringLiteral("TEXT"));
+    text->setKind(THW_ShapeKind::Text);
     text->setStartPt(Pt(10, 10));
     THW_Path* t = text.get();
     doc.add(std::move(text), 0);
@@ -162,7 +162,7 @@ TEST_F(Snapping, TextOffersItsRadiusPointOnlyWhenPositive)
 TEST_F(Snapping, HolesLeftOutOnRequest)
 {
     THW_Path* dot = addDot(doc, Pt(3, 3));
-    dot->setShapeType(QStringLiteral("S_HOLE"));
+    dot->setKind(THW_ShapeKind::StitchHole);
     TPointF out;
     EXPECT_TRUE(findSnapPoint(env, 31, 30, 5, doc.shapes(), false, out, false));
     EXPECT_FALSE(findSnapPoint(env, 31, 30, 5, doc.shapes(), false, out, true));

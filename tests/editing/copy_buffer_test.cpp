@@ -102,7 +102,7 @@ TEST(CopyBufferFile, BomEscapedTextAndClosingLineBreak)
 {
     BufferDoc d;
     auto t = d.e.state().createPath(0);
-    t->setShapeType(QStringLiteral("TEXT"));
+    t->setKind(THW_ShapeKind::Text);
     t->setText(QStringLiteral("革 / 縫"));
     t->Data().SetPathString(QStringLiteral("M0,0 L5,0 L5,3 Z"));
     THW_Path* text = t.get();
@@ -193,6 +193,35 @@ TEST(CopyBufferFile, ARefusedFileMakesNoUnknownIron)
     EXPECT_EQ(readCopyBufferBytes(bytes, env, out), TCopyBufferReadResult::Unreadable);
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(d.unknown.empty());
+}
+
+TEST(CopyBufferFile, AShapeOfAnUnknownKindIsCopiedAndPastedWithItsText)
+{
+    BufferDoc d;
+    auto u = d.e.state().createPath(0);
+    u->drawLinePath(TPointF(0.0f, 0.0f), TPointF(8.0f, 3.0f));
+    u->setKindText(QStringLiteral("CLOTHOID"));
+    THW_Path* unknownKind = u.get();
+    d.doc().add(std::move(u), 0);
+    d.select({unknownKind});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    const QByteArray bytes = d.fileBytes();
+    EXPECT_TRUE(bytes.contains(R"("type":"CLOTHOID")")) << bytes.constData();
+
+    std::vector<std::unique_ptr<THW_Path>> out;
+    TCopyBufferReadEnv env;
+    env.Presets = &d.presets;
+    env.UnknownIrons = &d.unknown;
+    ASSERT_EQ(readCopyBufferBytes(bytes, env, out), TCopyBufferReadResult::Read);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->kind(), THW_ShapeKind::Unknown);
+    EXPECT_EQ(out[0]->kindText(), QStringLiteral("CLOTHOID"));
+    EXPECT_EQ(copyBufferFileBytes({out[0].get()}), bytes);
+
+    d.buffer.Shapes.clear();
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 2);
+    EXPECT_EQ(d.doc().shapes().back()->kindText(), QStringLiteral("CLOTHOID"));
 }
 
 TEST(CopyBufferPaste, GroupsAreMappedPerPasteAndIdsComeFromTheCounter)

@@ -52,7 +52,7 @@ TEST_F(CornerOffsetWindow, TheCornerToolRoundsTwoClickedLinesInOneStep)
     mouse().click(QPoint(100, 250));  // (10, 25)
     ASSERT_EQ(doc().Count(), 3);
     EXPECT_EQ(undoCount(), before + 1);
-    EXPECT_EQ(doc()[2]->ShapeType(), QStringLiteral("ARC"));
+    EXPECT_EQ(doc()[2]->kind(), THW_ShapeKind::Arc);
     EXPECT_NEAR(doc()[0]->StartPt().x, 12, 1e-3);
 
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);

@@ -54,7 +54,7 @@ struct CornerDoc {
         l->setClickedPoint(at);
         l->setIsManuallyClicked(true);
     }
-    std::vector<THW_Path*> ofKind(const char* kind) { return shapesOfKind(doc(), kind); }
+    std::vector<THW_Path*> ofKind(THW_ShapeKind kind) { return shapesOfKind(doc(), kind); }
 };
 
 void expectLine(const THW_Path* l, TPointF a, TPointF b)
@@ -68,7 +68,7 @@ void expectLine(const THW_Path* l, TPointF a, TPointF b)
 
 void expectArc(CornerDoc& d, TPointF centre, float r)
 {
-    const std::vector<THW_Path*> arcs = d.ofKind("ARC");
+    const std::vector<THW_Path*> arcs = d.ofKind(THW_ShapeKind::Arc);
     ASSERT_EQ(arcs.size(), 1u);
     const THW_Path* a = arcs.front();
     EXPECT_NEAR(a->StoredCenter().x, centre.x, 1e-3);
@@ -147,13 +147,13 @@ TEST(CornerRounding, ATriangleSelectedAtOnceRoundsEveryCornerAsItsOwnStep)
     d.settle();
     ASSERT_TRUE(roundCornersOfSelectedLines(d.e));
     EXPECT_EQ(d.e.UndoPushes, 3);
-    EXPECT_EQ(d.ofKind("ARC").size(), 3u);
-    EXPECT_EQ(d.ofKind("LINE").size(), 3u);
+    EXPECT_EQ(d.ofKind(THW_ShapeKind::Arc).size(), 3u);
+    EXPECT_EQ(d.ofKind(THW_ShapeKind::Line).size(), 3u);
     // Every arc touches the lines at both its ends.
-    for (THW_Path* a : d.ofKind("ARC"))
+    for (THW_Path* a : d.ofKind(THW_ShapeKind::Arc))
         for (const TPointF& end : {a->StartPt(), a->EndPt()}) {
             bool onALineEnd = false;
-            for (THW_Path* l : d.ofKind("LINE"))
+            for (THW_Path* l : d.ofKind(THW_ShapeKind::Line))
                 onALineEnd = onALineEnd || calcDistance(l->StartPt(), end) < 0.01f || calcDistance(l->EndPt(), end) < 0.01f;
             EXPECT_TRUE(onALineEnd);
         }
@@ -230,7 +230,7 @@ TEST(CornerRounding, RadiusZeroJoinsTheClickedQuarterWithoutAnArc)
     d.settle();
     ASSERT_TRUE(roundCornersOfSelectedLines(d.e));
     EXPECT_EQ(d.e.UndoPushes, 1);
-    EXPECT_TRUE(d.ofKind("ARC").empty());
+    EXPECT_TRUE(d.ofKind(THW_ShapeKind::Arc).empty());
     expectLine(h, Pt(0, 0), Pt(20, 0));
     expectLine(v, Pt(0, -20), Pt(0, 0));
 }

@@ -390,11 +390,11 @@ TEST(FindDuplicateShapes, AgreesWithThePairwiseSearchOnRandomDocuments)
             case 4: p->drawDotPath(TPointF(float(pick(3)), pick(2) ? 0.0f : -0.0f), 0.45f); break;
             case 5: p->createStichPath(TPointF(float(pick(3)), 1.0f), false, &iron, float(pick(4) * 30), 0.0f); break;
             case 6:
-                p->setShapeType(QStringLiteral("OTHER"));
+                p->setKind(THW_ShapeKind::Other);
                 p->Data().SetPathString(QStringLiteral("M0,0 L%1,%2").arg(pick(2)).arg(pick(2)));
                 break;
             default:
-                p->setShapeType(QStringLiteral("TEXT"));
+                p->setKind(THW_ShapeKind::Text);
                 p->Data().SetPathString(QStringLiteral("M0,0 L%1,1 Z").arg(pick(2)));
                 break;
             }

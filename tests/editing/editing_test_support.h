@@ -49,7 +49,7 @@ struct TEditingDoc {
     THW_Path* text(float x, float y, int layer = 0)
     {
         auto p = state.createPath(0);
-        p->setShapeType(QStringLiteral("TEXT"));
+        p->setKind(THW_ShapeKind::Text);
         p->Data().SetPathString(QStringLiteral("M%1,%2 L%3,%2 L%3,%4 Z").arg(x).arg(y).arg(x + 5).arg(y + 3));
         p->setStartPt(TPointF(x, y));
         p->setEndPt(TPointF(x + 5, y));

@@ -89,7 +89,7 @@ TEST(FlipShapeAbout, OtherKinds)
     expectPt(other.Data().Point(2).Point, 7, 2);
 
     THW_Path text(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 4);
-    text.setShapeType(QStringLiteral("TEXT"));
+    text.setKind(THW_ShapeKind::Text);
     text.Data().SetPathString(QStringLiteral("M1,1 L3,1"));
     text.setStartPt(P(1, 1));
     flipShapeAbout(text, P(5, 0), true);
@@ -106,7 +106,7 @@ TEST(FlipShapeAbout, DotReadFromAFileKeepsItsSizeThroughMoveAndFlip)
 
     THW_Path dot(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
     dot.loadJson(rec, nullptr);
-    ASSERT_EQ(dot.ShapeType(), QStringLiteral("DOT"));
+    ASSERT_EQ(dot.kind(), THW_ShapeKind::Dot);
     moveShapeBy(dot, P(1, 0));
     flipShapeAbout(dot, P(0, 0), true);
     flipShapeAbout(dot, P(0, 0), false);

@@ -76,7 +76,7 @@ TEST(MoveShape, EachKindMovesByItsDefiningPoints)
     expectPt(other->EndPt(), 7, 2);
 
     auto text = shape();
-    text->setShapeType(QStringLiteral("TEXT"));
+    text->setKind(THW_ShapeKind::Text);
     text->Data().MoveTo(P(0, 0));
     text->Data().LineTo(P(4, 2));
     text->setStartPt(P(0, 0));
@@ -93,7 +93,7 @@ TEST(MoveShape, HolesMoveWithOrWithoutAnIron)
     iron.setBladeType(QStringLiteral("R"));
     auto hole = shape();
     hole->createStichPath(P(1, 1), false, &iron, 30.0f, 0.0f);
-    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->setKind(THW_ShapeKind::StitchHole);
     const TRectF b0 = hole->getBoundary(false);
     moveShapeBy(*hole, P(2, 0));
     expectPt(hole->StartPt(), 3, 1);
@@ -103,7 +103,7 @@ TEST(MoveShape, HolesMoveWithOrWithoutAnIron)
     // A hole without an iron keeps its own outline, which moves along.
     auto bare = shape();
     bare->drawDotPath(P(1, 1), 0.5f);
-    bare->setShapeType(QStringLiteral("S_HOLE"));
+    bare->setKind(THW_ShapeKind::StitchHole);
     const TRectF b1 = bare->getBoundary(false);
     moveShapeBy(*bare, P(0, 5));
     expectPt(bare->StartPt(), 1, 6);

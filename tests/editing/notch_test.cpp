@@ -102,7 +102,7 @@ TEST(NotchClicks, TwoClicksMakeTwoArmsCutBackToTheOutlineInItsStyle)
         const double half = 5.0 * std::tan(r.angle / 2 * M_PI / 180);
         for (int i = 1; i <= 2; ++i) {
             const THW_Path* arm = d.doc().shapes()[size_t(i)];
-            EXPECT_EQ(arm->ShapeType(), QStringLiteral("LINE"));
+            EXPECT_EQ(arm->kind(), THW_ShapeKind::Line);
             EXPECT_NEAR(arm->StartPt().x, 0, 1e-4);
             EXPECT_NEAR(arm->StartPt().y, 5, 1e-4);
             // Cut back onto the outline.

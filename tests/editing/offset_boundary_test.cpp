@@ -143,7 +143,7 @@ TEST(OffsetCommit, CirclesGrowOrShrinkByTwiceTheDistance)
         d.mouseAt(r.m);
         ASSERT_EQ(offsetSelectedShapes(d.e), 1);
         const THW_Path* copy = d.doc()[1];
-        EXPECT_EQ(copy->ShapeType(), QStringLiteral("ELLIPSE"));
+        EXPECT_EQ(copy->kind(), THW_ShapeKind::Ellipse);
         EXPECT_EQ(copy->Width(), r.width);
         EXPECT_EQ(copy->Height(), r.width);
         EXPECT_EQ(d.e.textOf(QStringLiteral("lblLength")), QString::fromLatin1(r.label));
@@ -201,7 +201,7 @@ TEST(OffsetCommit, ACurveCopyLiesOnTheMouseSide)
     d.mouseAt(Pt(15, -20));
     ASSERT_EQ(offsetSelectedShapes(d.e), 1);
     const THW_Path* copy = d.doc()[1];
-    EXPECT_EQ(copy->ShapeType(), QStringLiteral("BEZIER"));
+    EXPECT_EQ(copy->kind(), THW_ShapeKind::Bezier);
     // Above the curve, 2 mm from its ends.
     EXPECT_LT(copy->StartPt().y, 0);
     EXPECT_NEAR(calcDistance(copy->StartPt(), Pt(0, 0)), 2, 1e-3);
@@ -374,7 +374,7 @@ TEST(OffsetSweep, AThousandRandomOffsetsLeaveASoundDocument)
                            Pt(a.x + r * std::cos(rad), a.y + r * std::sin(rad)), float(ang));
         }
         }
-        if (calcDistance(p->StartPt(), p->EndPt()) < 0.01f && p->ShapeType() == QLatin1String("LINE"))
+        if (calcDistance(p->StartPt(), p->EndPt()) < 0.01f && p->kind() == THW_ShapeKind::Line)
             continue;
         d.add(std::move(p));
         d.e.state().addPathIntersections(d.doc().shapes(), d.e.state().Intersections(), d.doc().Last());

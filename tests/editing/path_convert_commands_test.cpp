@@ -43,17 +43,17 @@ struct TConvertEditor : TTestEditor {
         for (THW_Path* s : state().PathList().shapes())
             s->setSelected(true);
     }
-    std::map<QString, int> kinds() const
+    std::map<THW_ShapeKind, int> kinds() const
     {
-        std::map<QString, int> k;
+        std::map<THW_ShapeKind, int> k;
         for (const THW_Path* s : state().PathList().shapes())
-            ++k[s->ShapeType()];
+            ++k[s->kind()];
         return k;
     }
-    THW_Path* first(const char* kind) const
+    THW_Path* first(THW_ShapeKind kind) const
     {
         for (THW_Path* s : state().PathList().shapes())
-            if (s->ShapeType() == QLatin1String(kind))
+            if (s->kind() == kind)
                 return s;
         return nullptr;
     }
@@ -77,16 +77,16 @@ TEST(PathConvertCommands, ConvertCopyAndSeparateARectangle)
     // F9: one closed outline, the lines gone, one undo step.
     e.selectAll();
     ASSERT_TRUE(runCommand(QStringLiteral("actConvertToPath"), e));
-    EXPECT_EQ(e.kinds(), (std::map<QString, int>{{QStringLiteral("OTHER"), 1}}));
-    ASSERT_NE(e.first("OTHER"), nullptr);
-    EXPECT_EQ(letters(*e.first("OTHER")), QStringLiteral("M L L L L Z"));
-    EXPECT_TRUE(e.first("OTHER")->Selected());
+    EXPECT_EQ(e.kinds(), (std::map<THW_ShapeKind, int> {{THW_ShapeKind::Other, 1}}));
+    ASSERT_NE(e.first(THW_ShapeKind::Other), nullptr);
+    EXPECT_EQ(letters(*e.first(THW_ShapeKind::Other)), QStringLiteral("M L L L L Z"));
+    EXPECT_TRUE(e.first(THW_ShapeKind::Other)->Selected());
     EXPECT_EQ(e.UndoPushes, 1);
 
     // F8: four lines again, selected.
     clock->advance(1000);
     ASSERT_TRUE(runCommand(QStringLiteral("actSeparateTemplateIntoShapes"), e));
-    EXPECT_EQ(e.kinds(), (std::map<QString, int>{{QStringLiteral("LINE"), 4}}));
+    EXPECT_EQ(e.kinds(), (std::map<THW_ShapeKind, int> {{THW_ShapeKind::Line, 4}}));
     for (const THW_Path* s : e.state().PathList().shapes())
         EXPECT_TRUE(s->Selected());
     EXPECT_EQ(e.UndoPushes, 2);
@@ -94,7 +94,7 @@ TEST(PathConvertCommands, ConvertCopyAndSeparateARectangle)
     // F10: the lines stay beside the new outline.
     clock->advance(1000);
     ASSERT_TRUE(runCommand(QStringLiteral("actConvertACopyToPath"), e));
-    EXPECT_EQ(e.kinds(), (std::map<QString, int>{{QStringLiteral("LINE"), 4}, {QStringLiteral("OTHER"), 1}}));
+    EXPECT_EQ(e.kinds(), (std::map<THW_ShapeKind, int> {{THW_ShapeKind::Line, 4}, {THW_ShapeKind::Other, 1}}));
     EXPECT_EQ(e.UndoPushes, 3);
 }
 
@@ -107,19 +107,19 @@ TEST(PathConvertCommands, AKeyRepeatWithin400MsDoesNothing)
 
     e.selectAll();
     actConvertACopyToPathExecute(e);
-    ASSERT_EQ(e.kinds()[QStringLiteral("OTHER")], 1);
+    ASSERT_EQ(e.kinds()[THW_ShapeKind::Other], 1);
     // Held key: the repeat 399 ms later is ignored, also after a further repeat.
     e.selectAll();
     clock->advance(399);
     actConvertACopyToPathExecute(e);
     clock->advance(300);
     actConvertACopyToPathExecute(e);
-    EXPECT_EQ(e.kinds()[QStringLiteral("OTHER")], 1);
+    EXPECT_EQ(e.kinds()[THW_ShapeKind::Other], 1);
     EXPECT_EQ(e.UndoPushes, 1);
     // Released and pressed again.
     clock->advance(400);
     actConvertACopyToPathExecute(e);
-    EXPECT_EQ(e.kinds()[QStringLiteral("OTHER")], 2);  // a free outline never goes into another
+    EXPECT_EQ(e.kinds()[THW_ShapeKind::Other], 2);  // a free outline never goes into another
     EXPECT_EQ(e.UndoPushes, 2);
 }
 
@@ -133,13 +133,13 @@ TEST(PathConvertCommands, ShiftKeepsTheOriginalsOnlyWhileHeld)
     e.selectAll();
     actConvertACopyToPathExecute(e);
     EXPECT_FALSE(e.canvas().FLastShiftState.shift());
-    ASSERT_EQ(e.kinds()[QStringLiteral("LINE")], 4);
+    ASSERT_EQ(e.kinds()[THW_ShapeKind::Line], 4);
 
     // F9 right after (another key) removes what it joins.
     for (THW_Path* s : e.state().PathList().shapes())
-        s->setSelected(s->ShapeType() == QLatin1String("LINE"));
+        s->setSelected(s->kind() == THW_ShapeKind::Line);
     actConvertToPathExecute(e);
-    EXPECT_EQ(e.kinds(), (std::map<QString, int>{{QStringLiteral("OTHER"), 2}}));
+    EXPECT_EQ(e.kinds(), (std::map<THW_ShapeKind, int> {{THW_ShapeKind::Other, 2}}));
 
     // With Shift held the originals stay.
     clock->advance(500);
@@ -148,7 +148,7 @@ TEST(PathConvertCommands, ShiftKeepsTheOriginalsOnlyWhileHeld)
     f.selectAll();
     f.canvas().FLastShiftState.Keys = Qt::ShiftModifier;
     actConvertToPathExecute(f);
-    EXPECT_EQ(f.kinds(), (std::map<QString, int>{{QStringLiteral("LINE"), 4}, {QStringLiteral("OTHER"), 1}}));
+    EXPECT_EQ(f.kinds(), (std::map<THW_ShapeKind, int> {{THW_ShapeKind::Line, 4}, {THW_ShapeKind::Other, 1}}));
 }
 
 TEST(PathConvertCommands, NothingSelectedMakesNoUndoStep)
@@ -159,7 +159,7 @@ TEST(PathConvertCommands, NothingSelectedMakesNoUndoStep)
     actConvertToPathExecute(e);
     actSeparateTemplateIntoShapesExecute(e);
     actConvertArcToBezierExecute(e);
-    EXPECT_EQ(e.kinds(), (std::map<QString, int>{{QStringLiteral("LINE"), 4}}));
+    EXPECT_EQ(e.kinds(), (std::map<THW_ShapeKind, int> {{THW_ShapeKind::Line, 4}}));
     EXPECT_EQ(e.UndoPushes, 0);
 }
 
@@ -184,7 +184,7 @@ TEST(PathConvertCommands, InMandalaModeResultsAreCopiedIntoEverySector)
     ASSERT_EQ(outlines.size(), 6u);
     std::set<int> sections;
     for (const THW_Path* s : outlines) {
-        EXPECT_EQ(s->ShapeType(), QStringLiteral("OTHER"));
+        EXPECT_EQ(s->kind(), THW_ShapeKind::Other);
         EXPECT_GT(s->MandalaID(), 0);
         EXPECT_EQ(s->MandalaID(), outlines[0]->MandalaID());
         sections.insert(s->MandalaSectionID());
@@ -201,7 +201,7 @@ TEST(PathConvertCommands, InMandalaModeResultsAreCopiedIntoEverySector)
     actSeparateTemplateIntoShapesExecute(e);
     std::map<int, int> perItem;
     for (const THW_Path* s : e.state().PathList().shapes()) {
-        EXPECT_EQ(s->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(s->kind(), THW_ShapeKind::Line);
         ++perItem[s->MandalaID()];
     }
     EXPECT_EQ(perItem.size(), 3u);
@@ -237,7 +237,7 @@ TEST(PathConvertCommands, ArcsBecomeEqualCurvesOfAtMost90Degrees)
         ASSERT_EQ(int(shapes.size()), c.curves);
         std::set<int> ids;
         for (const THW_Path* s : shapes) {
-            EXPECT_EQ(s->ShapeType(), QStringLiteral("BEZIER"));
+            EXPECT_EQ(s->kind(), THW_ShapeKind::Bezier);
             ids.insert(s->ID());
             // Every curve runs on the circle: its ends lie 20 from the centre.
             EXPECT_NEAR(calcDistance(s->StartPt(), centre), 20.0, 1e-3);

@@ -38,24 +38,38 @@ struct TSplitCase {
     const char* what;
     const char* path;
     float factor;
-    std::vector<std::pair<QString, std::pair<TPointF, TPointF>>> shapes;  // kind, start, end
+    std::vector<std::pair<THW_ShapeKind, std::pair<TPointF, TPointF>>> shapes;  // kind, start, end
 };
 
 TEST(PathDataToShapes, OneShapePerSegmentAndClosingEdges)
 {
     const std::vector<TSplitCase> cases = {
-        {"a close draws the edge back", "M0,0 L10,0 L10,10 Z", 1,
-         {{"LINE", {P(0, 0), P(10, 0)}}, {"LINE", {P(10, 0), P(10, 10)}}, {"LINE", {P(10, 10), P(0, 0)}}}},
-        {"a sub-path already back at its start gets no edge", "M0,0 L10,0 L10,10 L0,0 Z", 1,
-         {{"LINE", {P(0, 0), P(10, 0)}}, {"LINE", {P(10, 0), P(10, 10)}}, {"LINE", {P(10, 10), P(0, 0)}}}},
-        {"a first line starts at the origin", "L5,0", 1, {{"LINE", {P(0, 0), P(5, 0)}}}},
-        {"a second move starts a new chain", "M0,0 L1,0 M5,5 L6,5", 1,
-         {{"LINE", {P(0, 0), P(1, 0)}}, {"LINE", {P(5, 5), P(6, 5)}}}},
-        {"factor about the origin", "M1,1 L2,1", 2, {{"LINE", {P(2, 2), P(4, 2)}}}},
-        {"a curve", "M0,0 C0,10 10,10 10,0", 1, {{"BEZIER", {P(0, 0), P(10, 0)}}}},
-        {"a gap below 0.2 mm closed across", "M0,0 L10,0 L10,10 L0.1,0.05 Z", 1,
-         {{"LINE", {P(0, 0), P(10, 0)}}, {"LINE", {P(10, 0), P(10, 10)}}, {"LINE", {P(10, 10), P(0.1, 0.05)}},
-          {"LINE", {P(0.1, 0.05), P(0, 0)}}}},
+        {"a close draws the edge back",
+         "M0,0 L10,0 L10,10 Z",
+         1,
+         {{THW_ShapeKind::Line, {P(0, 0), P(10, 0)}},
+          {THW_ShapeKind::Line, {P(10, 0), P(10, 10)}},
+          {THW_ShapeKind::Line, {P(10, 10), P(0, 0)}}}},
+        {"a sub-path already back at its start gets no edge",
+         "M0,0 L10,0 L10,10 L0,0 Z",
+         1,
+         {{THW_ShapeKind::Line, {P(0, 0), P(10, 0)}},
+          {THW_ShapeKind::Line, {P(10, 0), P(10, 10)}},
+          {THW_ShapeKind::Line, {P(10, 10), P(0, 0)}}}},
+        {"a first line starts at the origin", "L5,0", 1, {{THW_ShapeKind::Line, {P(0, 0), P(5, 0)}}}},
+        {"a second move starts a new chain",
+         "M0,0 L1,0 M5,5 L6,5",
+         1,
+         {{THW_ShapeKind::Line, {P(0, 0), P(1, 0)}}, {THW_ShapeKind::Line, {P(5, 5), P(6, 5)}}}},
+        {"factor about the origin", "M1,1 L2,1", 2, {{THW_ShapeKind::Line, {P(2, 2), P(4, 2)}}}},
+        {"a curve", "M0,0 C0,10 10,10 10,0", 1, {{THW_ShapeKind::Bezier, {P(0, 0), P(10, 0)}}}},
+        {"a gap below 0.2 mm closed across",
+         "M0,0 L10,0 L10,10 L0.1,0.05 Z",
+         1,
+         {{THW_ShapeKind::Line, {P(0, 0), P(10, 0)}},
+          {THW_ShapeKind::Line, {P(10, 0), P(10, 10)}},
+          {THW_ShapeKind::Line, {P(10, 10), P(0.1, 0.05)}},
+          {THW_ShapeKind::Line, {P(0.1, 0.05), P(0, 0)}}}},
         {"moves only", "M1,1 M2,2", 1, {}},
         {"empty", "", 1, {}},
     };
@@ -72,7 +86,7 @@ TEST(PathDataToShapes, OneShapePerSegmentAndClosingEdges)
         int lastId = 0;
         for (size_t i = 0; i < out.size(); ++i) {
             const THW_Path& s = *out[i];
-            EXPECT_EQ(s.ShapeType(), c.shapes[i].first);
+            EXPECT_EQ(s.kind(), c.shapes[i].first);
             EXPECT_TRUE(isSamePoint(s.StartPt(), c.shapes[i].second.first, 1e-4f)) << i;
             EXPECT_TRUE(isSamePoint(s.EndPt(), c.shapes[i].second.second, 1e-4f)) << i;
             EXPECT_EQ(s.GroupID(), 42);
@@ -116,7 +130,7 @@ TEST(ConvertShapesToPath, ClosedRectangleIsOneClosedSubPath)
     const std::vector<THW_Path*> all = shapes;
     auto joined = convertShapesToPath(d.state, 3, d.doc().shapes(), shapes, false, true);
     ASSERT_TRUE(joined);
-    EXPECT_EQ(joined->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(joined->kind(), THW_ShapeKind::Other);
     EXPECT_EQ(lettersOf(*joined), QStringLiteral("M L L L L Z"));
     EXPECT_EQ(shapes.size(), 4u);
     for (THW_Path* s : all)
@@ -245,7 +259,7 @@ TEST(ConvertCommands, ConvertKeepSeparateRoundTrip)
     d.doc().remove(copy);
 
     for (THW_Path* s : d.doc().shapes())
-        s->setSelected(s->ShapeType() == QStringLiteral("LINE"));
+        s->setSelected(s->kind() == THW_ShapeKind::Line);
     THW_Path* joined = convertSelectionToPath(d.state, 0, false);
     ASSERT_TRUE(joined);
     ASSERT_EQ(d.doc().Count(), 1);
@@ -257,7 +271,7 @@ TEST(ConvertCommands, ConvertKeepSeparateRoundTrip)
     ASSERT_EQ(d.doc().Count(), 4);
     double length = 0;
     for (THW_Path* s : d.doc().shapes()) {
-        EXPECT_EQ(s->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(s->kind(), THW_ShapeKind::Line);
         EXPECT_TRUE(s->Selected());
         length += calcDistance(s->StartPt(), s->EndPt());
     }
@@ -284,7 +298,7 @@ TEST(ConvertCommands, StitchingHolesStayOutAndMandalaSetsGoWhole)
     m2->setMandalaID(9);
     auto hole = d.state.createPath(0);
     hole->drawDotPath(P(3, 3), 0.5f);
-    hole->setShapeType(QStringLiteral("S_HOLE"));
+    hole->setKind(THW_ShapeKind::StitchHole);
     THW_Path* h = d.add(std::move(hole));
     for (THW_Path* s : {a, m1, m2, h})
         s->setSelected(true);

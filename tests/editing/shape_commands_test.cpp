@@ -51,7 +51,7 @@ protected:
     THW_Path* text(float x, float y)
     {
         auto p = st().createPath(0);
-        p->setShapeType(QStringLiteral("TEXT"));
+        p->setKind(THW_ShapeKind::Text);
         p->Data().SetPathString(QStringLiteral("M%1,%2 L%3,%2 L%3,%4 Z").arg(x).arg(y).arg(x + 5).arg(y + 3));
         p->setStartPt(P(x, y));
         p->setEndPt(P(x + 5, y));

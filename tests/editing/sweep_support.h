@@ -25,25 +25,25 @@ inline TPointF Pt(double x, double y)
 inline void expectSoundShape(const THW_Path& p, int step)
 {
     for (const TPointF& q : {p.StartPt(), p.EndPt(), p.BezierCp1(), p.BezierCp2()})
-        ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << step << ' ' << p.ShapeType().toStdString();
+        ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << step << ' ' << p.kindText().toStdString();
     ASSERT_TRUE(std::isfinite(p.SweepAngle())) << step;
     for (const TPathPoint& q : p.Data().Points())
         ASSERT_TRUE(std::isfinite(q.Point.x) && std::isfinite(q.Point.y)) << step;
-    if (p.ShapeType() == QLatin1String("LINE")) {
+    if (p.kind() == THW_ShapeKind::Line) {
         ASSERT_GT(calcDistance(p.StartPt(), p.EndPt()), 0.0f) << step;
     }
     THW_Path back(0, 0, 1, TStrokeDash::Solid, 0);
     back.loadJson(p.toJson(), nullptr);
     back.setClickedPoint(p.ClickedPoint());
-    ASSERT_TRUE(back.sameFieldsAs(p, false)) << step << ' ' << p.ShapeType().toStdString();
+    ASSERT_TRUE(back.sameFieldsAs(p, false)) << step << ' ' << p.kindText().toStdString();
 }
 
-// The shapes of the document of one kind ("ARC"), in drawing order.
-inline std::vector<THW_Path*> shapesOfKind(const TShapeList& doc, const char* kind)
+// The shapes of the document of one kind (THW_ShapeKind::Arc), in drawing order.
+inline std::vector<THW_Path*> shapesOfKind(const TShapeList& doc, THW_ShapeKind kind)
 {
     std::vector<THW_Path*> out;
     for (THW_Path* p : doc.shapes())
-        if (p->ShapeType() == QLatin1String(kind))
+        if (p->kind() == kind)
             out.push_back(p);
     return out;
 }

@@ -68,7 +68,7 @@ struct TrimDoc {
         p->drawArcPath(c, Pt(r, r), from, to, sweep);
         return add(std::move(p));
     }
-    std::vector<THW_Path*> ofKind(const char* kind) { return shapesOfKind(doc(), kind); }
+    std::vector<THW_Path*> ofKind(THW_ShapeKind kind) { return shapesOfKind(doc(), kind); }
 };
 
 TEST(TrimLine, TheClickedPieceBetweenTheNeighbouringCutsGoes)
@@ -103,7 +103,7 @@ TEST(TrimLine, TheClickedPieceBetweenTheNeighbouringCutsGoes)
         EXPECT_EQ(d.e.UndoPushes, 1);
         EXPECT_FALSE(d.doc().contains(base));
         std::vector<std::pair<float, float>> got;
-        for (THW_Path* p : d.ofKind("LINE")) {
+        for (THW_Path* p : d.ofKind(THW_ShapeKind::Line)) {
             if (p->StartPt().y != 0.0f || p->EndPt().y != 0.0f)
                 continue;
             got.push_back({p->StartPt().x, p->EndPt().x});
@@ -151,17 +151,17 @@ TEST(TrimClick, EmptySpaceAndUnsupportedKindsChangeNothing)
     EXPECT_EQ(d.e.UndoPushes, 0);
 
     struct Row {
-        const char* kind;
+        THW_ShapeKind kind;
         float w, h;
         const char* message;
     };
-    for (const Row& r : {Row{"ELLIPSE", 20, 12, "TrimmingNotSupported"},
-                         Row{"ELLIPSE", 20.0f, 20.008f, "OvalTrimmingNotSupported"}}) {
+    for (const Row& r : {Row {THW_ShapeKind::Ellipse, 20, 12, "TrimmingNotSupported"},
+                         Row {THW_ShapeKind::Ellipse, 20.0f, 20.008f, "OvalTrimmingNotSupported"}}) {
         SCOPED_TRACE(r.message);
         TrimDoc t;
         t.e.Translations.insert(QString::fromLatin1(r.message), QStringLiteral("text of ") + r.message);
         auto p = t.e.state().createPath(0);
-        if (QLatin1String(r.kind) == QLatin1String("DOT"))
+        if (r.kind == THW_ShapeKind::Dot)
             p->drawDotPath(Pt(0, 0), r.w / 2);
         else
             p->drawEllipsePath(Pt(0, 0), r.w, r.h);
@@ -189,7 +189,7 @@ TEST(TrimArc, RestsTurnTheArcsWayAndSkipShortPieces)
     // Click near the start: the rest runs from the crossing to the old end.
     ASSERT_TRUE(trimAtClickedPoint(d.e, Pt(10.0f * std::cos(0.3f), 10.0f * std::sin(0.3f))));
     EXPECT_EQ(d.e.UndoPushes, 1);
-    const std::vector<THW_Path*> arcs = d.ofKind("ARC");
+    const std::vector<THW_Path*> arcs = d.ofKind(THW_ShapeKind::Arc);
     ASSERT_EQ(arcs.size(), 1u);
     const THW_Path* rest = arcs.front();
     EXPECT_NEAR(rest->StartPt().x, s, 0.02);
@@ -209,7 +209,7 @@ TEST(TrimArc, RestsTurnTheArcsWayAndSkipShortPieces)
         // A radial line through the arc at that angle (not ending on it).
         t.line(9.0f * std::cos(ang), 9.0f * std::sin(ang), 11.0f * std::cos(ang), 11.0f * std::sin(ang));
         ASSERT_TRUE(trimAtClickedPoint(t.e, Pt(0, 10)));
-        EXPECT_EQ(t.ofKind("ARC").size(), rests);
+        EXPECT_EQ(t.ofKind(THW_ShapeKind::Arc).size(), rests);
     }
 }
 
@@ -222,7 +222,7 @@ TEST(TrimCircle, TheRestIsTheArcAwayFromTheClick)
     ASSERT_TRUE(trimAtClickedPoint(d.e, Pt(0, -10)));
     EXPECT_EQ(d.e.UndoPushes, 1);
     EXPECT_FALSE(d.doc().contains(c));
-    const std::vector<THW_Path*> arcs = d.ofKind("ARC");
+    const std::vector<THW_Path*> arcs = d.ofKind(THW_ShapeKind::Arc);
     ASSERT_EQ(arcs.size(), 1u);
     EXPECT_NEAR(std::fabs(arcs[0]->SweepAngle()), 120, 0.2);
     EXPECT_EQ(arcs[0]->Dash(), TStrokeDash::Dot);
@@ -246,8 +246,8 @@ TEST(TrimCircle, FewerThanTwoDistinctCutsRemoveItWhole)
         ASSERT_TRUE(trimAtClickedPoint(d.e, Pt(-10, 0)));
         EXPECT_EQ(d.e.UndoPushes, 1);
         EXPECT_FALSE(d.doc().contains(c));
-        EXPECT_TRUE(d.ofKind("ARC").empty());
-        EXPECT_TRUE(d.ofKind("ELLIPSE").empty());
+        EXPECT_TRUE(d.ofKind(THW_ShapeKind::Arc).empty());
+        EXPECT_TRUE(d.ofKind(THW_ShapeKind::Ellipse).empty());
     }
 }
 
@@ -290,7 +290,7 @@ TEST(TrimBezier, KeepsItsIdForTheStartPieceAndMakesANewFarPiece)
         ASSERT_TRUE(trimAtClickedPoint(d.e, d.at(r.clickT)));
         EXPECT_EQ(d.e.UndoPushes, 1);
         EXPECT_EQ(d.doc().contains(curve), r.curveStays);
-        const std::vector<THW_Path*> curves = d.ofKind("BEZIER");
+        const std::vector<THW_Path*> curves = d.ofKind(THW_ShapeKind::Bezier);
         ASSERT_EQ(int(curves.size()), (r.curveStays ? 1 : 0) + r.newPieces);
         if (r.curveStays) {
             EXPECT_EQ(curve->ID(), id);
@@ -393,7 +393,7 @@ TEST(TrimMandala, ATrimReplacesTheWholeSetInOneUndoStep)
 
     ASSERT_TRUE(trimAtClickedPoint(d.e, Pt(25, 0)));
     EXPECT_EQ(d.e.UndoPushes, 1);
-    std::vector<THW_Path*> spokes = d.ofKind("LINE");
+    std::vector<THW_Path*> spokes = d.ofKind(THW_ShapeKind::Line);
     ASSERT_EQ(spokes.size(), 4u);
     const int newSet = spokes.front()->MandalaID();
     EXPECT_GT(newSet, 0);

@@ -204,7 +204,7 @@ TEST_F(DemoProjectsTest, BothOpenWithoutAnyMessageAndSaveToTheSameBytes)
         EXPECT_TRUE(independent);
         int holes = 0;
         for (const THW_Path* s : doc.shapes()) {
-            if (s->ShapeType() != QLatin1String("S_HOLE"))
+            if (s->kind() != THW_ShapeKind::StitchHole)
                 continue;
             ++holes;
             ASSERT_NE(s->PrickingIron(), nullptr);

@@ -119,14 +119,14 @@ const TFixtureCase kFixtureCases[] = {
          const TShapeList& doc = *r.content.doc;
          ASSERT_EQ(doc.Count(), 5);
          // 20 x 20.005 is a circle within 0.01 and stays.
-         EXPECT_EQ(doc[0]->ShapeType(), QStringLiteral("ELLIPSE"));
+         EXPECT_EQ(doc[0]->kind(), THW_ShapeKind::Ellipse);
          EXPECT_EQ(doc[0]->ID(), 1);
          // 20 x 20.02 becomes four curves of its own size (half axes 10 and
          // 10.01 around (100, 50)), with its style and fresh IDs.
          double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
          for (int i = 1; i < 5; ++i) {
              const THW_Path* b = doc[i];
-             EXPECT_EQ(b->ShapeType(), QStringLiteral("BEZIER"));
+             EXPECT_EQ(b->kind(), THW_ShapeKind::Bezier);
              EXPECT_EQ(b->Color(), 0xFFFF0000u);
              EXPECT_EQ(b->Dash(), TStrokeDash::Dash);
              EXPECT_FLOAT_EQ(b->Thickness(), 0.5f);
@@ -319,6 +319,32 @@ TEST(ProjectWriter, ReopenedFileSavesToTheSameBytes)
         EXPECT_EQ(doc[i]->toJson().members().size(), s->PathList()[i]->toJson().members().size()) << i;
 }
 
+TEST(ProjectWriter, AShapeOfAnUnknownKindIsSavedBackUnchanged)
+{
+    // A file from a newer version may hold a kind this one does not know.
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    std::unique_ptr<THWState> s = sampleState(&iron);
+    auto u = s->createPath(5);
+    u->drawBezierPath(TPointF(50.0f, 0.0f), TPointF(55.0f, 10.0f), TPointF(65.0f, -10.0f), TPointF(70.0f, 0.0f));
+    u->setKindText(QStringLiteral("CLOTHOID"));
+    s->PathList().add(std::move(u), 0);
+    const QByteArray first = projectFileBytes(s->PathList(), {});
+    ASSERT_TRUE(first.contains(R"("type":"CLOTHOID")"));
+
+    TReadSetup setup;
+    const TProjectReadResult r = setup.read(first);
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    int unknown = 0;
+    for (const THW_Path* p : r.content.doc->shapes())
+        if (p->kind() == THW_ShapeKind::Unknown) {
+            ++unknown;
+            EXPECT_EQ(p->kindText(), QStringLiteral("CLOTHOID"));
+        }
+    EXPECT_EQ(unknown, 1);
+    EXPECT_EQ(projectFileBytes(*r.content.doc, r.content.backdrops), first);
+}
+
 TEST(ProjectWriter, EscapesAsTheFileFormatWants)
 {
     TReadSetup setup;
@@ -491,7 +517,7 @@ TEST(ProjectMeetingPoints, InDocumentOrderEqualsAddingOneByOne)
         }
         }
         // Every few shapes, one ends exactly on the previous one's end.
-        if (i % 7 == 3 && doc.Count() > 0 && doc.Last()->ShapeType() == QLatin1String("LINE"))
+        if (i % 7 == 3 && doc.Count() > 0 && doc.Last()->kind() == THW_ShapeKind::Line)
             p->drawLinePath(doc.Last()->EndPt(), c);
         doc.add(std::move(p), int(rng() % 3));
     }

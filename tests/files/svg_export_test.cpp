@@ -253,7 +253,7 @@ TEST_F(SvgExportTest, TextTemplatesAndDimensionsByTheOptions)
     text->drawTextPath(QStringLiteral("A"), TP{0, 0}, 10, 0, QStringLiteral("DejaVu Sans"), 0, 1);
     add(std::move(text));
     auto other = state.createPath(0);
-    other->setShapeType(QStringLiteral("OTHER"));
+    other->setKind(THW_ShapeKind::Other);
     other->Data().SetPathString(QStringLiteral("M50,50 L60,60"));
     add(std::move(other));
     THW_Path* dim = line({100, 0}, {150, 0});

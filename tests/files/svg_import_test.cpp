@@ -145,7 +145,7 @@ TEST_F(SvgImportTest, PolygonsPolylinesAndRects)
     s = read(R"svg(<svg><rect x="1" y="2" width="10" height="5" rx="3"/></svg>)svg", true);
     ASSERT_EQ(s.size(), 4u);
     for (const auto& p : s)
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
     EXPECT_TRUE(s[3]->EndPt().exactlyEquals(TP{1, 2}));
 }
 
@@ -156,7 +156,7 @@ TEST_F(SvgImportTest, CirclesTakeTransformsAndTheUnitFactor)
         <line x1="0" y1="0" x2="400" y2="0"/></svg>)svg",
                   true);
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_EQ(s[0]->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(s[0]->kind(), THW_ShapeKind::Ellipse);
     // Centre (5,5) -> (20,10) by the matrix, then x 0.25.
     EXPECT_NEAR(s[0]->StoredCenter().x, 5.0, 1e-5);
     EXPECT_NEAR(s[0]->StoredCenter().y, 2.5, 1e-5);
@@ -165,7 +165,7 @@ TEST_F(SvgImportTest, CirclesTakeTransformsAndTheUnitFactor)
     // Without splitting the unit factor stays out of the paths.
     s = read(R"svg(<svg width="200mm" viewBox="0 0 800 600"><line x1="0" y1="0" x2="400" y2="0"/></svg>)svg", false);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0]->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(s[0]->kind(), THW_ShapeKind::Other);
     EXPECT_NEAR(s[0]->Data().GetBounds().Right, 400.0, 1e-5);
 }
 
@@ -201,7 +201,7 @@ TEST_F(SvgImportTest, TextElementsBecomeTextAtTheirTransformedOrigin)
     auto s = read(R"svg(<svg><text transform="translate(20,30)" x="99">Ab</text><text><tspan>x</tspan></text></svg>)svg",
                   true);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0]->ShapeType(), QStringLiteral("TEXT"));
+    EXPECT_EQ(s[0]->kind(), THW_ShapeKind::Text);
     EXPECT_FALSE(s[0]->Data().IsEmpty());
 }
 
@@ -238,7 +238,7 @@ TEST_F(SvgImportTest, WithoutSplittingEachPathIsOneOutlineWithoutMeetingPoints)
     TPrompts::queueText(QStringLiteral("40"));
     ASSERT_TRUE(importSvg(editor, f, false));
     ASSERT_EQ(shapes().size(), 2u);
-    EXPECT_EQ(shapes()[0]->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(shapes()[0]->kind(), THW_ShapeKind::Other);
     EXPECT_EQ(editor.state().Intersections().Count(), 0);
 }
 
@@ -298,7 +298,16 @@ TEST_P(SvgRefusalTest, EndsWithTheReasonAndLeavesEverythingAlone)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(importSvg(editor, file, true));
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(HW_TEST_UNDER_ASAN)
+    // Under the sanitizers every read costs several times more; the check
+    // only holds in the ordinary build.
     EXPECT_LT(t.elapsed(), 2000) << "the refusal must come fast";
+#endif
     const QStringList messages = TPrompts::messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
@@ -388,7 +397,7 @@ TEST_F(SvgImportTest, RoundTripThroughTheExportKeepsTheEnds)
         for (const THW_Path* p : shapes())
             if (calcDistance(p->StartPt(), o->StartPt()) < 0.01f && calcDistance(p->EndPt(), o->EndPt()) < 0.01f)
                 found = true;
-        EXPECT_TRUE(found) << o->ShapeType().toStdString() << " " << o->StartPt().x << "," << o->StartPt().y;
+        EXPECT_TRUE(found) << o->kindText().toStdString() << " " << o->StartPt().x << "," << o->StartPt().y;
     }
 }
 

@@ -238,7 +238,7 @@ TEST_F(BoxJointWindow, TheMenuEntryInsertsTheClosedBoxAsOneUndoStep)
     for (const THW_Path* s : doc().shapes()) {
         EXPECT_EQ(s->PalletIndex(), 0);
         EXPECT_TRUE(s->Selected());
-        EXPECT_EQ(s->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(s->kind(), THW_ShapeKind::Line);
         EXPECT_EQ(s->MandalaID(), 0);
     }
     const TRectF b = boundsOf(doc().shapes());

@@ -140,7 +140,7 @@ TEST_F(GeneratorWindow, CapAddsTwoOutlinesTheViewStaysAndOneUndoRemovesThem)
     trigger("actMakeCapPattern");
     ASSERT_EQ(doc().Count(), 2);
     for (THW_Path* p : doc().shapes()) {
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("OTHER"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Other);
         EXPECT_FALSE(p->Selected());
     }
     EXPECT_TRUE(w->view().FScale.exactlyEquals(scale));
@@ -178,7 +178,7 @@ TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
     EXPECT_GT(group, 0);
     for (int i = 0; i < 4; ++i) {
         THW_Path* p = doc().Items(i);
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
         EXPECT_TRUE(p->StartPt() == c[i]) << i;
         EXPECT_TRUE(p->EndPt() == c[(i + 1) % 4]) << i;
         EXPECT_TRUE(p->Selected());

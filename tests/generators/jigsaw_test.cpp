@@ -29,11 +29,6 @@ TShapes generate(const TJigsawSettings& s)
     return generateJigsaw(s, TJigsawStyle{}, [&id] { return ++id; });
 }
 
-bool isKind(const THW_Path& p, const char* kind)
-{
-    return p.ShapeType() == QLatin1String(kind);
-}
-
 // One edge of the output: a straight line or the three tab shapes.
 struct TEdgeView {
     bool vertical = false;
@@ -211,7 +206,7 @@ TEST_P(JigsawInvariants, EndsKnobBandAndCounts)
     if (c.vector) {
         ASSERT_EQ(int(shapes.size()), nx + ny + 2);
         for (const auto& p : shapes) {
-            EXPECT_TRUE(isKind(*p, "OTHER"));
+            EXPECT_TRUE(isKind(*p, THW_ShapeKind::Other));
             const TRectF box = p->Data().GetBounds();
             EXPECT_EQ(p->StartPt(), box.TopLeft());
             EXPECT_EQ(p->EndPt(), box.BottomRight());
@@ -233,7 +228,7 @@ TEST_P(JigsawInvariants, EndsKnobBandAndCounts)
 
     int lines = 0, tabShapes = 0;
     for (const auto& p : shapes)
-        (isKind(*p, "LINE") ? lines : tabShapes) += 1;
+        (isKind(*p, THW_ShapeKind::Line) ? lines : tabShapes) += 1;
     if (c.flat) {
         EXPECT_EQ(lines, 2 * (nx + ny));
         EXPECT_EQ(tabShapes, 3 * ((ny - 1) * nx + (nx - 1) * ny));
@@ -269,14 +264,14 @@ TEST_P(JigsawInvariants, EndsKnobBandAndCounts)
         const TPointF from(e.i * L, e.j * L);
         const TPointF to = e.vertical ? TPointF(e.i * L, (e.j + 1) * L) : TPointF((e.i + 1) * L, e.j * L);
         if (e.line) {
-            EXPECT_TRUE(isKind(*e.line, "LINE"));
+            EXPECT_TRUE(isKind(*e.line, THW_ShapeKind::Line));
             EXPECT_TRUE(isSamePoint(e.line->StartPt(), from, tolEnd));
             EXPECT_TRUE(isSamePoint(e.line->EndPt(), to, tolEnd));
             continue;
         }
-        ASSERT_TRUE(isKind(*e.b1, "BEZIER"));
-        ASSERT_TRUE(isKind(*e.b2, "BEZIER"));
-        ASSERT_TRUE(isKind(*e.loop, "ARC"));
+        ASSERT_TRUE(isKind(*e.b1, THW_ShapeKind::Bezier));
+        ASSERT_TRUE(isKind(*e.b2, THW_ShapeKind::Bezier));
+        ASSERT_TRUE(isKind(*e.loop, THW_ShapeKind::Arc));
         EXPECT_NEAR(e.b1->StartPt().x, from.x, tolEnd);
         EXPECT_NEAR(e.b1->StartPt().y, from.y, tolEnd);
         EXPECT_NEAR(e.b2->EndPt().x, to.x, tolEnd);
@@ -332,7 +327,7 @@ QString fingerprint(const TShapes& shapes)
                QLatin1Char(' ');
     };
     for (const auto& p : shapes) {
-        out += p->ShapeType() + QLatin1Char(' ') + QString::number(p->ID()) + QLatin1Char(' ') +
+        out += p->kindText() + QLatin1Char(' ') + QString::number(p->ID()) + QLatin1Char(' ') +
                QString::number(p->GroupID()) + QLatin1Char(' ');
         pt(p->StartPt());
         pt(p->EndPt());
@@ -397,13 +392,13 @@ TEST(JigsawReproducibility, TheTwoByTwoPuzzleOfSeed65535IsPinned)
             pinned += QString::number(double(q.x), 'f', 2) + QLatin1Char(',') +
                       QString::number(double(q.y), 'f', 2) + QLatin1Char(' ');
         };
-        pinned += p->ShapeType().left(1);
+        pinned += p->kindText().left(1);
         pt(p->StartPt());
-        if (isKind(*p, "BEZIER")) {
+        if (isKind(*p, THW_ShapeKind::Bezier)) {
             pt(p->BezierCp1());
             pt(p->BezierCp2());
         }
-        if (isKind(*p, "ARC"))
+        if (isKind(*p, THW_ShapeKind::Arc))
             pt(p->StoredCenter());
         pt(p->EndPt());
     }

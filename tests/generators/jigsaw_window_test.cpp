@@ -75,7 +75,7 @@ protected:
     {
         QString out;
         for (const THW_Path* p : doc().shapes())
-            out += p->ShapeType() + p->Data().GetPathString() + QLatin1Char('\n');
+            out += p->kindText() + p->Data().GetPathString() + QLatin1Char('\n');
         return out;
     }
 };
@@ -166,7 +166,7 @@ TEST_F(JigsawWindow, TheMenuEntryRunsTheSameCommand)
     ASSERT_EQ(doc().Count(), 4);
     QSet<int> groups;
     for (const THW_Path* p : doc().shapes()) {
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
         groups.insert(p->GroupID());
     }
     EXPECT_EQ(groups.size(), 4);
@@ -187,7 +187,7 @@ TEST_F(JigsawWindow, TwoWindowsDrawTheSameGeometryFromOneSeed)
     second->action(QStringLiteral("actJigSaw"))->trigger();
     QString other;
     for (const THW_Path* p : second->hwState().PathList().shapes())
-        other += p->ShapeType() + p->Data().GetPathString() + QLatin1Char('\n');
+        other += p->kindText() + p->Data().GetPathString() + QLatin1Char('\n');
     EXPECT_EQ(first, other);
 }
 
@@ -262,8 +262,8 @@ TEST(JigsawMemory, MeetingPointsStayInTheDocumentThroughUndoAndRedo)
         EXPECT_EQ(editor.state().PathList().Count(), count);
         EXPECT_TRUE(meetingPointsInDocument(editor.state()));
         for (const TIntersection* it : editor.state().Intersections()) {
-            EXPECT_FALSE(it->Path1()->ShapeType().isEmpty());
-            EXPECT_FALSE(it->Path2()->ShapeType().isEmpty());
+            EXPECT_NE(it->Path1()->kind(), THW_ShapeKind::Unknown);
+            EXPECT_NE(it->Path2()->kind(), THW_ShapeKind::Unknown);
         }
     }
 }

@@ -428,7 +428,7 @@ TEST_F(LetterStampDialog, CreateFrameAddsAGroupedSelectedRectangleUnderTheMouse)
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         THW_Path* p = st.PathList().Items(i);
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
         EXPECT_TRUE(p->StartPt().exactlyEquals(c[i]));
         EXPECT_TRUE(p->EndPt().exactlyEquals(c[(i + 1) % 4]));
         EXPECT_TRUE(p->Selected());

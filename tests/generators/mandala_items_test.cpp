@@ -94,7 +94,7 @@ TEST_F(MandalaItems, LineBecomesSixTurnedCopies)
     EXPECT_GT(id, 0);
     for (int i = 0; i < 6; ++i) {
         THW_Path* p = made[static_cast<size_t>(i)];
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
         EXPECT_EQ(p->MandalaID(), id);
         EXPECT_NE(p->ID(), id);
         EXPECT_EQ(p->MandalaSectionID(), i);
@@ -177,7 +177,7 @@ TEST_F(MandalaItems, CircleOnOrNearTheCentreBecomesArcs)
             EXPECT_NE(p->ID(), 999);
             EXPECT_EQ(p->MandalaSectionID(), i);
             if (c.arcs) {
-                EXPECT_EQ(p->ShapeType(), QStringLiteral("ARC")) << c.offset;
+                EXPECT_EQ(p->kind(), THW_ShapeKind::Arc) << c.offset;
                 EXPECT_FLOAT_EQ(p->Width(), 10.0f);
                 EXPECT_NEAR(p->SweepAngle(), 60.0, 1e-4);
                 const TPointF s = pointAtAngle(TPointF(30.0f, 40.0f), 10.0, 60.0 * i);
@@ -186,7 +186,7 @@ TEST_F(MandalaItems, CircleOnOrNearTheCentreBecomesArcs)
                 expectNearPoint(p->EndPt(), e.x, e.y);
                 expectNearPoint(p->StoredCenter(), 30.0, 40.0);
             } else {
-                EXPECT_EQ(p->ShapeType(), QStringLiteral("ELLIPSE")) << c.offset;
+                EXPECT_EQ(p->kind(), THW_ShapeKind::Ellipse) << c.offset;
                 EXPECT_FLOAT_EQ(p->Width(), 20.0f);
                 const TPointF e = rotateToMandalaSection(6, i, TPointF(30.0f, 40.0f), TPointF(30.2f, 40.0f));
                 expectNearPoint(p->StoredCenter(), e.x, e.y);
@@ -222,7 +222,7 @@ TEST_F(MandalaItems, BezierCopiesAreTurnedCurves)
     EXPECT_EQ(snapshots, 1);
     for (int i = 0; i < 6; ++i) {
         THW_Path* p = made[static_cast<size_t>(i)];
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("BEZIER"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Bezier);
         EXPECT_EQ(p->Color(), 0xFF0000FFu);
         EXPECT_EQ(p->Selected(), i == 0);
         const TPointF q1 = rotateToMandalaSection(6, i, TPointF(), c1);
@@ -275,7 +275,7 @@ TEST_F(MandalaItems, OutlineCopiesAreTurnedAboutTheCentre)
     EXPECT_EQ(state.Intersections().Count(), 0);
     for (int i = 0; i < 6; ++i) {
         THW_Path* p = made[static_cast<size_t>(i)];
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("OTHER"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Other);
         EXPECT_NE(p->ID(), 500);
         ASSERT_EQ(p->Data().Count(), path.Data().Count());
         for (int j = 0; j < p->Data().Count(); ++j) {
@@ -511,12 +511,12 @@ TEST_F(MandalaItems, MirrorOfArcsAndCirclesAndTwoSectors)
 TEST_F(MandalaItems, TextAndHoleItemsAreNotMirrored)
 {
     TPrickingIron iron;
-    for (const char* kind : {"TEXT", "S_HOLE"}) {
+    for (const THW_ShapeKind kind : {THW_ShapeKind::Text, THW_ShapeKind::StitchHole}) {
         auto p = state.createPath(1);
-        if (QLatin1String(kind) == QLatin1String("S_HOLE"))
+        if (kind == THW_ShapeKind::StitchHole)
             p->createStichPath(TPointF(10.0f, 2.0f), false, &iron, 0.0f, 0.0f);
         else
-            p->setShapeType(QStringLiteral("TEXT"));
+            p->setKind(THW_ShapeKind::Text);
         p->setMandalaID(state.getNewID());
         p->setNumMandalaSections(6);
         p->setMandalaSectionID(0);
@@ -524,7 +524,7 @@ TEST_F(MandalaItems, TextAndHoleItemsAreNotMirrored)
         THW_Path* raw = p.get();
         state.PathList().add(std::move(p), 0);
         const int before = count();
-        EXPECT_TRUE(mirrorMandalaItem(env, raw).empty()) << kind;
+        EXPECT_TRUE(mirrorMandalaItem(env, raw).empty()) << shapeKindText(kind).toStdString();
         EXPECT_EQ(count(), before);
     }
     EXPECT_EQ(mirrorSelectedMandalaItems(env), 0);

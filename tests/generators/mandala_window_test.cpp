@@ -101,7 +101,7 @@ TEST_F(MandalaWindow, CircleOnTheCentreBecomesArcs)
     click(QPoint(300, 300));  // the corner of its box: radius 10 mm
     ASSERT_EQ(doc().Count(), 6);
     for (THW_Path* p : doc().shapes())
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("ARC"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Arc);
     EXPECT_EQ(undoCount(), undoBefore + 1);
     EXPECT_TRUE(shapeIdsAreDistinct(doc()));
 }

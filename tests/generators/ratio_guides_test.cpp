@@ -203,10 +203,10 @@ TEST(RatioGuides, PiecesBecomeTemporaryArcsAndLines)
 {
     const auto shapes = guideShapes(goldenRatioGuide(50), 3, 0xFF112233u, 0.5f, TStrokeDash::Dash);
     ASSERT_EQ(shapes.size(), 50u);
-    EXPECT_EQ(shapes[0]->ShapeType(), QStringLiteral("ARC"));
+    EXPECT_EQ(shapes[0]->kind(), THW_ShapeKind::Arc);
     EXPECT_FLOAT_EQ(shapes[0]->Width(), 50.0f);
     EXPECT_FLOAT_EQ(shapes[0]->SweepAngle(), 90.0f);
-    EXPECT_EQ(shapes[1]->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(shapes[1]->kind(), THW_ShapeKind::Line);
     for (const auto& s : shapes) {
         EXPECT_EQ(s->ID(), -1);
         EXPECT_EQ(s->PalletIndex(), 3);

@@ -7,7 +7,7 @@
 #include "app/number_box.h"
 #include "app/prompts.h"
 #include "canvas/canvas_test_support.h"
-#include "generators/mandala_editor_env.h"
+#include "editing/editor_envs.h"
 #include "generators/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -31,11 +31,11 @@ namespace {
 
 class RatioGuidesWindow : public TWindowTest {
 protected:
-    int countKind(const char* kind)
+    int countKind(THW_ShapeKind kind)
     {
         int n = 0;
         for (const THW_Path* s : doc().shapes())
-            n += s->ShapeType() == QLatin1String(kind) ? 1 : 0;
+            n += s->kind() == kind ? 1 : 0;
         return n;
     }
     THW_Path* arc(TPointF c, float r, float startDeg, float sweep)
@@ -86,7 +86,7 @@ TEST_F(RatioGuidesWindow, TheGoldenGuideIsOneSelectedOutlineAtPixelThirtyThirty)
     EXPECT_EQ(TPrompts::log()[0].caption, w->translate(QStringLiteral("CaptionGuideSize_GLD")));
     ASSERT_EQ(doc().Count(), 1);
     THW_Path* g = doc().First();
-    EXPECT_EQ(g->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(g->kind(), THW_ShapeKind::Other);
     EXPECT_TRUE(g->Selected());
     EXPECT_EQ(undoCount(), before + 1);
     const TRectF b = g->Data().GetBounds();
@@ -98,9 +98,9 @@ TEST_F(RatioGuidesWindow, TheGoldenGuideIsOneSelectedOutlineAtPixelThirtyThirty)
 
     // Taken apart it gives back the forty sides and the arcs' curve pieces.
     w->action(QStringLiteral("actSeparateTemplateIntoShapes"))->trigger();
-    EXPECT_EQ(countKind("LINE"), 40);
-    EXPECT_GE(countKind("BEZIER"), 10);
-    EXPECT_EQ(countKind("LINE") + countKind("BEZIER"), doc().Count());
+    EXPECT_EQ(countKind(THW_ShapeKind::Line), 40);
+    EXPECT_GE(countKind(THW_ShapeKind::Bezier), 10);
+    EXPECT_EQ(countKind(THW_ShapeKind::Line) + countKind(THW_ShapeKind::Bezier), doc().Count());
 
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
@@ -117,7 +117,7 @@ TEST_F(RatioGuidesWindow, TheWhiteSilverGuideIsFiftyLinesAndAlwaysMillimetres)
     EXPECT_NEAR(b.Right - b.Left, 70.711, 2e-3);
     EXPECT_NEAR(b.Bottom - b.Top, 50, 2e-3);
     w->action(QStringLiteral("actSeparateTemplateIntoShapes"))->trigger();
-    EXPECT_EQ(countKind("LINE"), 50);
+    EXPECT_EQ(countKind(THW_ShapeKind::Line), 50);
     EXPECT_EQ(doc().Count(), 50);
 }
 
@@ -157,7 +157,7 @@ TEST_F(RatioGuidesWindow, TheSpiralReplacesTheArcWithTenShrinkingQuarters)
         const auto& arcs = doc().shapes();
         EXPECT_EQ(arcs[0]->StartPt(), start);
         for (size_t i = 0; i < arcs.size(); ++i) {
-            EXPECT_EQ(arcs[i]->ShapeType(), QStringLiteral("ARC"));
+            EXPECT_EQ(arcs[i]->kind(), THW_ShapeKind::Arc);
             EXPECT_FLOAT_EQ(std::abs(arcs[i]->SweepAngle()), 90.0f);
             EXPECT_EQ(arcs[i]->SweepAngle() > 0, sweep > 0);
             if (i > 0) {
@@ -239,7 +239,7 @@ TEST_F(RatioGuidesWindow, AMandalaItemGrowsTenItemsGroupedPerSection)
     std::set<int> items;
     std::map<int, int> groupOfSection;
     for (const THW_Path* s : doc().shapes()) {
-        EXPECT_EQ(s->ShapeType(), QStringLiteral("ARC"));
+        EXPECT_EQ(s->kind(), THW_ShapeKind::Arc);
         EXPECT_GT(s->MandalaID(), 0);
         items.insert(s->MandalaID());
         EXPECT_NE(s->GroupID(), 0);

@@ -152,7 +152,7 @@ TEST_F(GeneratorCommands, WatchBandDrawsSixteenShapesWithTheGuidesInEntryFour)
     for (size_t i = 0; i < s.size(); ++i) {
         SCOPED_TRACE(i);
         const bool dot = i >= 6 && i < 11;
-        EXPECT_EQ(s[i]->ShapeType(), dot ? QStringLiteral("DOT") : QStringLiteral("LINE"));
+        EXPECT_EQ(s[i]->kind(), dot ? THW_ShapeKind::Dot : THW_ShapeKind::Line);
         const bool guide = i >= 13;
         guides += s[i]->PalletIndex() == 4;
         EXPECT_EQ(s[i]->PalletIndex(), guide ? 4 : 2);
@@ -232,8 +232,8 @@ TEST_F(GeneratorCommands, CapAddsTwoOutlinesWithOneSnapshot)
     brim.SetPathString(t.Brim);
     THW_Path* a = st.PathList().Items(0);
     THW_Path* b = st.PathList().Items(1);
-    EXPECT_EQ(a->ShapeType(), QStringLiteral("OTHER"));
-    EXPECT_EQ(b->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(a->kind(), THW_ShapeKind::Other);
+    EXPECT_EQ(b->kind(), THW_ShapeKind::Other);
     EXPECT_TRUE(a->Data() == panel);
     EXPECT_TRUE(b->Data() == brim);
     EXPECT_FALSE(a->Selected());

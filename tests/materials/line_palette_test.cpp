@@ -9,12 +9,12 @@
 
 namespace {
 
-std::unique_ptr<THW_Path> shape(const char* type, int pallet, TAlphaColor color, TStrokeDash dash = TStrokeDash::Solid,
-                                bool selected = false, int mandala = 0)
+std::unique_ptr<THW_Path> shape(THW_ShapeKind type, int pallet, TAlphaColor color,
+                                TStrokeDash dash = TStrokeDash::Solid, bool selected = false, int mandala = 0)
 {
     static int id = 0;
     auto s = std::make_unique<THW_Path>(pallet, color, 1.0f, dash, ++id);
-    s->setShapeType(QString::fromLatin1(type));
+    s->setKind(type);
     s->SetSelected(selected);
     s->setMandalaID(mandala);
     return s;
@@ -110,23 +110,23 @@ TEST(LinePalette, EntryOfAPath)
 {
     TLinePalette p;
     struct Case {
-        const char* type;
+        THW_ShapeKind type;
         int pallet;
         TAlphaColor color;
         TStrokeDash dash;
         int expected; // -1: none
     } cases[] = {
-        {"S_HOLE", 5, 0xFF123456, TStrokeDash::Solid, 36},   // holes always 36
-        {"S_HOLE", -1, 0xFF123456, TStrokeDash::Solid, 36},
-        {"LINE", 0, 0xFF123456, TStrokeDash::Solid, 0},      // 0 is a valid index
-        {"LINE", 39, 0xFF123456, TStrokeDash::Solid, 39},
-        {"LINE", -1, 0xFF808080, TStrokeDash::DashDotDot, 6}, // colour and dash
-        {"LINE", -1, 0xFF808080, TStrokeDash::Solid, 5},      // colour alone: first match
-        {"LINE", 40, 0xFFFFFF00, TStrokeDash::Dash, 3},       // out of range: by colour
-        {"ARC", -7, 0xFF123456, TStrokeDash::Solid, -1},
+        {THW_ShapeKind::StitchHole, 5, 0xFF123456, TStrokeDash::Solid, 36},  // holes always 36
+        {THW_ShapeKind::StitchHole, -1, 0xFF123456, TStrokeDash::Solid, 36},
+        {THW_ShapeKind::Line, 0, 0xFF123456, TStrokeDash::Solid, 0},  // 0 is a valid index
+        {THW_ShapeKind::Line, 39, 0xFF123456, TStrokeDash::Solid, 39},
+        {THW_ShapeKind::Line, -1, 0xFF808080, TStrokeDash::DashDotDot, 6},  // colour and dash
+        {THW_ShapeKind::Line, -1, 0xFF808080, TStrokeDash::Solid, 5},       // colour alone: first match
+        {THW_ShapeKind::Line, 40, 0xFFFFFF00, TStrokeDash::Dash, 3},        // out of range: by colour
+        {THW_ShapeKind::Arc, -7, 0xFF123456, TStrokeDash::Solid, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.pallet));
+        SCOPED_TRACE(shapeKindText(c.type).toStdString() + " " + std::to_string(c.pallet));
         auto s = shape(c.type, c.pallet, c.color, c.dash);
         EXPECT_EQ(p.indexOf(p.getPalletOfPath(s.get())), c.expected);
         EXPECT_TRUE(p.isPathVisible(s.get()));
@@ -138,10 +138,10 @@ TEST(LinePalette, HidingUnselectsEveryShapeTheEntryGoverns)
 {
     TLinePalette p;
     std::vector<std::unique_ptr<THW_Path>> doc;
-    doc.push_back(shape("LINE", 0, 0xFF00FFFF, TStrokeDash::Solid, true));
-    doc.push_back(shape("LINE", -1, 0xFF00FFFF, TStrokeDash::Solid, true)); // entry 0 by colour
-    doc.push_back(shape("LINE", 1, 0xFF00FF00, TStrokeDash::Solid, true));
-    doc.push_back(shape("S_HOLE", 0, 0xFFFFFFFF, TStrokeDash::Dot, true)); // governed by 36
+    doc.push_back(shape(THW_ShapeKind::Line, 0, 0xFF00FFFF, TStrokeDash::Solid, true));
+    doc.push_back(shape(THW_ShapeKind::Line, -1, 0xFF00FFFF, TStrokeDash::Solid, true));  // entry 0 by colour
+    doc.push_back(shape(THW_ShapeKind::Line, 1, 0xFF00FF00, TStrokeDash::Solid, true));
+    doc.push_back(shape(THW_ShapeKind::StitchHole, 0, 0xFFFFFFFF, TStrokeDash::Dot, true));  // governed by 36
     const auto shapes = raw(doc);
 
     EXPECT_FALSE(p.togglePalletVisibility(p.at(0), shapes));
@@ -172,12 +172,12 @@ TEST(LinePalette, RestyleSelectedSkipsHolesAndUpdatesEachMandalaOnce)
 {
     TLinePalette p;
     std::vector<std::unique_ptr<THW_Path>> doc;
-    doc.push_back(shape("LINE", 0, 0xFF00FFFF, TStrokeDash::Solid, true));
-    doc.push_back(shape("LINE", 0, 0xFF00FFFF, TStrokeDash::Solid, false));
-    doc.push_back(shape("S_HOLE", 36, 0xFFFFFFFF, TStrokeDash::Dot, true));
-    doc.push_back(shape("ARC", 2, 0xFFFFFFFF, TStrokeDash::Solid, true, 7));
-    doc.push_back(shape("ARC", 2, 0xFFFFFFFF, TStrokeDash::Solid, true, 7));
-    doc.push_back(shape("ARC", 2, 0xFFFFFFFF, TStrokeDash::Solid, true, 9));
+    doc.push_back(shape(THW_ShapeKind::Line, 0, 0xFF00FFFF, TStrokeDash::Solid, true));
+    doc.push_back(shape(THW_ShapeKind::Line, 0, 0xFF00FFFF, TStrokeDash::Solid, false));
+    doc.push_back(shape(THW_ShapeKind::StitchHole, 36, 0xFFFFFFFF, TStrokeDash::Dot, true));
+    doc.push_back(shape(THW_ShapeKind::Arc, 2, 0xFFFFFFFF, TStrokeDash::Solid, true, 7));
+    doc.push_back(shape(THW_ShapeKind::Arc, 2, 0xFFFFFFFF, TStrokeDash::Solid, true, 7));
+    doc.push_back(shape(THW_ShapeKind::Arc, 2, 0xFFFFFFFF, TStrokeDash::Solid, true, 9));
     int mandalaCalls = 0;
     const bool changed = p.restyleSelected(p.at(3), raw(doc), [&](THW_Path*) { ++mandalaCalls; });
     EXPECT_TRUE(changed);
@@ -194,8 +194,8 @@ TEST(LinePalette, RestyleSelectedSkipsHolesAndUpdatesEachMandalaOnce)
     EXPECT_EQ(doc[5]->PalletIndex(), 3);
 
     std::vector<std::unique_ptr<THW_Path>> none;
-    none.push_back(shape("LINE", 0, 0xFF00FFFF));
-    none.push_back(shape("S_HOLE", 36, 0xFFFFFFFF, TStrokeDash::Dot, true));
+    none.push_back(shape(THW_ShapeKind::Line, 0, 0xFF00FFFF));
+    none.push_back(shape(THW_ShapeKind::StitchHole, 36, 0xFFFFFFFF, TStrokeDash::Dot, true));
     EXPECT_FALSE(p.restyleSelected(p.at(3), raw(none)));
 }
 
@@ -203,9 +203,9 @@ TEST(LinePalette, PopupSelectionCommands)
 {
     TLinePalette p;
     std::vector<std::unique_ptr<THW_Path>> doc;
-    doc.push_back(shape("LINE", 4, 0, TStrokeDash::Solid, false));
-    doc.push_back(shape("LINE", 4, 0, TStrokeDash::Solid, false));
-    doc.push_back(shape("LINE", 5, 0, TStrokeDash::Solid, true));
+    doc.push_back(shape(THW_ShapeKind::Line, 4, 0, TStrokeDash::Solid, false));
+    doc.push_back(shape(THW_ShapeKind::Line, 4, 0, TStrokeDash::Solid, false));
+    doc.push_back(shape(THW_ShapeKind::Line, 5, 0, TStrokeDash::Solid, true));
     const auto shapes = raw(doc);
     p.selectAllOf(p.at(4), shapes);
     EXPECT_TRUE(doc[0]->Selected() && doc[1]->Selected() && doc[2]->Selected());

@@ -369,7 +369,7 @@ TEST(RangeTest, InRangeTable)
         SCOPED_TRACE(r.what);
         auto p = otherShape("M10,10 L20,20");
         if (r.hole)
-            p->setShapeType(QStringLiteral("S_HOLE"));
+            p->setKind(THW_ShapeKind::StitchHole);
         EXPECT_EQ(p->inRange(r.a, r.b, r.partial), r.expected);
     }
 }
@@ -460,8 +460,8 @@ TEST(IdenticalTest, ByKind)
     // Kinds outside the table are never duplicates.
     auto u1 = otherShape("M0,0 L1,1");
     auto u2 = otherShape("M0,0 L1,1");
-    u1->setShapeType(QStringLiteral("NOTHING"));
-    u2->setShapeType(QStringLiteral("NOTHING"));
+    u1->setKindText(QStringLiteral("NOTHING"));
+    u2->setKindText(QStringLiteral("NOTHING"));
     EXPECT_FALSE(u1->isIdentical(*u2));
 }
 

@@ -65,7 +65,7 @@ TEST(HolesTest, DiamondIsTheRhombusTurnedAgainstTheIronAngle)
         expectOutline(p, {M, L, L, L, L},
                       {turnAndMove(0, -1.1, turn, c), turnAndMove(0.4, 0, turn, c), turnAndMove(0, 1.1, turn, c),
                        turnAndMove(-0.4, 0, turn, c), turnAndMove(0, -1.1, turn, c)});
-        EXPECT_EQ(p.ShapeType(), "S_HOLE");
+        EXPECT_EQ(p.kind(), THW_ShapeKind::StitchHole);
         EXPECT_EQ(p.StitchType(), "D");
         EXPECT_EQ(p.StitchInversed(), inverted);
         EXPECT_EQ(p.PrickingIron(), &iron);

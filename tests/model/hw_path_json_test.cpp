@@ -74,7 +74,7 @@ TEST(ShapeJsonRecord, LineReadBackEqualsTheOriginal)
         EXPECT_FALSE(jo.contains(QLatin1String(absent))) << absent;
 
     auto back = readBack(jo);
-    EXPECT_EQ(back->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(back->kind(), THW_ShapeKind::Line);
     EXPECT_EQ(back->ID(), 12);
     EXPECT_TRUE(back->StartPt().exactlyEquals(line->StartPt()));
     EXPECT_TRUE(back->EndPt().exactlyEquals(line->EndPt()));
@@ -181,7 +181,7 @@ TEST(ShapeJsonRecord, FullHoleRecordKeepsTheWriterOrder)
     TPrickingIron other;
     auto back = readBack(jo, &other);
     EXPECT_EQ(back->PrickingIron(), &other);
-    EXPECT_EQ(back->ShapeType(), QStringLiteral("S_HOLE"));
+    EXPECT_EQ(back->kind(), THW_ShapeKind::StitchHole);
     EXPECT_EQ(back->StitchType(), QStringLiteral("D"));
     EXPECT_EQ(back->ThreadColor(), 0xFF0000FFu);
     EXPECT_TRUE(back->AlwaysShowStitchSimulator());

@@ -51,7 +51,7 @@ TEST(HWPathOutlines, LineParameters)
     for (const Case& c : cases) {
         auto p = newShape();
         p->drawLinePath(c.st, c.ep);
-        EXPECT_EQ(p->ShapeType(), QStringLiteral("LINE"));
+        EXPECT_EQ(p->kind(), THW_ShapeKind::Line);
         EXPECT_EQ(p->IsVerticalLine(), c.vertical) << c.ep.x << "," << c.ep.y;
         EXPECT_EQ(p->IsHorizontalLine(), c.horizontal) << c.ep.x << "," << c.ep.y;
         EXPECT_FLOAT_EQ(p->Line_param_a(), c.a);
@@ -78,7 +78,7 @@ TEST(HWPathOutlines, BezierIsFlattenedOntoTheCurve)
     auto p = newShape();
     const TPointF s(0.0f, 0.0f), c1(0.0f, 10.0f), c2(10.0f, 10.0f), e(10.0f, 0.0f);
     p->drawBezierPath(s, c1, c2, e);
-    EXPECT_EQ(p->ShapeType(), QStringLiteral("BEZIER"));
+    EXPECT_EQ(p->kind(), THW_ShapeKind::Bezier);
     EXPECT_EQ(countKind(p->Data(), TPathPointKind::CurveTo), 0);
     EXPECT_EQ(countKind(p->Data(), TPathPointKind::MoveTo), 1);
     EXPECT_TRUE(p->Data().Point(0).Point.exactlyEquals(s));
@@ -122,7 +122,7 @@ TEST(HWPathOutlines, ArcDefiningValuesAndOutline)
     auto p = newShape();
     const TPointF c(5.0f, 5.0f);
     p->drawArcPath(c, TPointF(10.0f, 10.0f), TPointF(5.0f, -5.0f), TPointF(15.0f, 5.0f), 90.0f);
-    EXPECT_EQ(p->ShapeType(), QStringLiteral("ARC"));
+    EXPECT_EQ(p->kind(), THW_ShapeKind::Arc);
     EXPECT_NEAR(p->StartAngle(), -90.0, 1e-4);
     EXPECT_FLOAT_EQ(p->Width(), 10.0f);
     EXPECT_FLOAT_EQ(p->Height(), 10.0f);
@@ -158,7 +158,7 @@ TEST(HWPathOutlines, EllipseAndDot)
 {
     auto e = newShape();
     e->drawEllipsePath(TPointF(10.0f, 20.0f), 8.0f, 4.0f);
-    EXPECT_EQ(e->ShapeType(), QStringLiteral("ELLIPSE"));
+    EXPECT_EQ(e->kind(), THW_ShapeKind::Ellipse);
     EXPECT_TRUE(e->StartPt().exactlyEquals(TPointF(10.0f, 20.0f)));
     EXPECT_TRUE(e->EndPt().exactlyEquals(TPointF(14.0f, 22.0f)));
     // A lone move to the centre, then the flattened ellipse from its left end.
@@ -173,7 +173,7 @@ TEST(HWPathOutlines, EllipseAndDot)
 
     auto d = newShape();
     d->drawDotPath(TPointF(1.0f, 1.0f), 0.5f);
-    EXPECT_EQ(d->ShapeType(), QStringLiteral("DOT"));
+    EXPECT_EQ(d->kind(), THW_ShapeKind::Dot);
     EXPECT_TRUE(d->StartPt().exactlyEquals(TPointF(1.0f, 1.0f)));
     EXPECT_TRUE(d->EndPt().exactlyEquals(TPointF(1.0f, 1.0f)));
     EXPECT_FLOAT_EQ(d->Width(), 1.0f);
@@ -220,7 +220,7 @@ TEST(HWPathOutlines, SplitArcPieces)
         for (auto& piece : pieces) {
             EXPECT_EQ(piece->ID(), 9);
             EXPECT_EQ(piece->GUID(), arc->GUID());
-            EXPECT_EQ(piece->ShapeType(), QStringLiteral("ARC"));
+            EXPECT_EQ(piece->kind(), THW_ShapeKind::Arc);
             EXPECT_NEAR(piece->SweepAngle(), c.piece, 1e-3);
             expectPoint(piece->StartPt(), expectedStart.x, expectedStart.y, 1e-3);
             expectOnCircle(piece->Data(), center, 10.0, 3e-3);
@@ -234,7 +234,7 @@ TEST(HWPathOutlines, SplitArcPieces)
     auto line = newShape();
     line->drawLinePath(TPointF(0.0f, 0.0f), TPointF(1.0f, 1.0f));
     EXPECT_TRUE(line->splitArc().empty());
-    EXPECT_EQ(line->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(line->kind(), THW_ShapeKind::Line);
 }
 
 TEST(HWPathOutlines, ConvertQuarterArcToBezier)
@@ -242,7 +242,7 @@ TEST(HWPathOutlines, ConvertQuarterArcToBezier)
     auto p = newShape();
     p->drawArcPath(TPointF(0.0f, 0.0f), TPointF(10.0f, 10.0f), TPointF(10.0f, 0.0f), TPointF(0.0f, 10.0f), 90.0f);
     p->convertArcToBezier();
-    EXPECT_EQ(p->ShapeType(), QStringLiteral("BEZIER"));
+    EXPECT_EQ(p->kind(), THW_ShapeKind::Bezier);
     const double k = 10.0 * 4.0 / 3.0 * std::tan(22.5 * 3.14159265358979323846 / 180.0);
     EXPECT_NEAR(k, 5.5228, 1e-4);
     expectPoint(p->BezierCp1(), 10, k, 1e-3);
@@ -274,7 +274,7 @@ TEST(HWPathOutlines, ConvertHalfArcToBezier)
                      rotatePointAround(TPointF(5.0f, 0.0f), TPointF(0.0f, 0.0f), 200), 200.0f);
     const QString before = big->Data().GetPathString();
     big->convertArcToBezier();
-    EXPECT_EQ(big->ShapeType(), QStringLiteral("ARC"));
+    EXPECT_EQ(big->kind(), THW_ShapeKind::Arc);
     EXPECT_EQ(big->Data().GetPathString(), before);
 }
 

@@ -15,7 +15,7 @@ std::unique_ptr<THW_Path> newShape(int id = 7)
 TEST(HWPathRecord, NewShapeHasTheDefaults)
 {
     auto p = newShape();
-    EXPECT_EQ(p->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(p->kind(), THW_ShapeKind::Other);
     EXPECT_TRUE(p->Data().IsEmpty());
     EXPECT_FALSE(p->GUID().isNull());
     EXPECT_NE(p->GUID(), newShape()->GUID());
@@ -77,7 +77,7 @@ TEST(HWPathRecord, CopyKeepsIdentityAndIronButResetsArrowLength)
     EXPECT_FALSE(c->Temp_HasStichingHole());
     EXPECT_EQ(c->Temp_OnPath(), nullptr);
 
-    EXPECT_EQ(c->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(c->kind(), THW_ShapeKind::Line);
     EXPECT_EQ(c->Data(), p->Data());
     EXPECT_EQ(c->Data().GetPathString(), p->Data().GetPathString());
     EXPECT_TRUE(c->StartPt().exactlyEquals(p->StartPt()));
@@ -155,12 +155,13 @@ TEST(HWPathRecord, CenterOfALineFollowsItsEnds)
 
 TEST(HWPathRecord, CenterOfOtherKindsIsTheStoredValue)
 {
-    for (const char* kind : {"ELLIPSE", "ARC", "DOT", "TEXT", "S_HOLE"}) {
+    for (const THW_ShapeKind kind : {THW_ShapeKind::Ellipse, THW_ShapeKind::Arc, THW_ShapeKind::Dot,
+                                     THW_ShapeKind::Text, THW_ShapeKind::StitchHole}) {
         auto p = newShape();
         p->drawEllipsePath(TPointF(0.0f, 0.0f), 10.0f, 10.0f);
-        p->setShapeType(QString::fromLatin1(kind));
+        p->setKind(kind);
         p->setCenter(TPointF(33.0f, -4.0f));
-        EXPECT_TRUE(p->Center().exactlyEquals(TPointF(33.0f, -4.0f))) << kind;
+        EXPECT_TRUE(p->Center().exactlyEquals(TPointF(33.0f, -4.0f))) << shapeKindText(kind).toStdString();
     }
 }
 

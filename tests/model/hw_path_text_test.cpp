@@ -41,7 +41,7 @@ TEST(TextTest, SetsTheDefiningValues)
     auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 0.5f, TStrokeDash::Solid, 1);
     p->setStartPt(TPointF(-1.0f, -2.0f));
     p->drawTextPath(QStringLiteral("Ab"), TPointF(5.0f, 5.0f), 12.0f, 15.0f, kFamily, 30.0f, 1.5f);
-    EXPECT_EQ(p->ShapeType(), "TEXT");
+    EXPECT_EQ(p->kind(), THW_ShapeKind::Text);
     EXPECT_EQ(p->Text(), "Ab");
     EXPECT_FLOAT_EQ(p->FontSize(), 12.0f);
     EXPECT_EQ(p->FontFamily(), kFamily);

@@ -75,7 +75,7 @@ TEST(HWState, RoundLinePointsRoundsALineOnly)
     EXPECT_FLOAT_EQ(l->StartPt().y, 1.2346f);
     EXPECT_FLOAT_EQ(l->EndPt().x, -2.0001f);
     EXPECT_EQ(l->Data().GetPathString(), QStringLiteral("M0,1.23459994792938 L-2.00009989738464,7 "));
-    EXPECT_EQ(l->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(l->kind(), THW_ShapeKind::Line);
 
     auto a = newPath(2);
     a->drawArcPath(P(0.00004f, 0), P(10, 10), P(10.00004f, 0), P(0.00004f, 10), 90);

@@ -111,8 +111,8 @@ TEST(FindIntersections, MarksAndTextsMeetNothing)
     other->Data().LineTo(P(10, 5));
     auto l = line(1, P(0, 0), P(10, 0));
     for (THW_Path* p : {hole.get(), dot.get(), other.get()}) {
-        EXPECT_TRUE(findIntersections(l.get(), p, nullptr, false).empty()) << qPrintable(p->ShapeType());
-        EXPECT_TRUE(findIntersections(p, l.get(), nullptr, true).empty()) << qPrintable(p->ShapeType());
+        EXPECT_TRUE(findIntersections(l.get(), p, nullptr, false).empty()) << qPrintable(p->kindText());
+        EXPECT_TRUE(findIntersections(p, l.get(), nullptr, true).empty()) << qPrintable(p->kindText());
     }
 }
 

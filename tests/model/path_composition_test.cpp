@@ -71,7 +71,7 @@ TEST(ArcToBeziers, PieceCountsAndSweeps)
         const auto pieces = arcToBeziers(state, 7, P(0, 0), P(10, 0), P(0, 10), 0.0f, float(c.sweep));
         ASSERT_EQ(pieces.size(), c.pieces) << c.sweep;
         for (const auto& p : pieces) {
-            EXPECT_EQ(p->ShapeType(), QStringLiteral("BEZIER"));
+            EXPECT_EQ(p->kind(), THW_ShapeKind::Bezier);
             EXPECT_EQ(p->PalletIndex(), 7);
             EXPECT_EQ(p->Color(), 0xFF112233u);
             EXPECT_EQ(p->Dash(), TStrokeDash::Dot);
@@ -160,7 +160,7 @@ TEST(SvgPathData, EachKind)
         EXPECT_NEAR(n[n.size() - 1], c.shape->EndPt().y, 1e-3) << c.name;
     }
     // The shape itself is left as it was.
-    EXPECT_EQ(cases[0].shape->ShapeType(), QStringLiteral("ARC"));
+    EXPECT_EQ(cases[0].shape->kind(), THW_ShapeKind::Arc);
     EXPECT_FLOAT_EQ(cases[0].shape->SweepAngle(), 180.0f);
 
     const auto l = line(1, P(1, 2), P(3.5, -4));
@@ -193,7 +193,7 @@ TEST(JoinShapesIntoPath, LineAndCurveBecomeOneFreeOutline)
     const std::vector<THW_Path*> shapes{l.get(), b.get()};
 
     const auto joined = joinShapesIntoPath(state, 5, shapes, false);
-    EXPECT_EQ(joined->ShapeType(), QStringLiteral("OTHER"));
+    EXPECT_EQ(joined->kind(), THW_ShapeKind::Other);
     EXPECT_EQ(joined->ID(), 41);
     EXPECT_EQ(joined->PalletIndex(), 5);
     EXPECT_EQ(joined->Color(), 0xFF00FF00u);

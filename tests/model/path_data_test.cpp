@@ -146,6 +146,25 @@ TEST(PathData, MalformedTextThrowsAndKeepsThePath)
     EXPECT_TRUE(empty.IsEmpty());
 }
 
+// Numbers a stored point cannot hold, or that relative steps push beyond it,
+// would be written back as "inf" and never read again: they are refused.
+TEST(PathData, CoordinatesBeyondTheRangeAreRefused)
+{
+    const char* bad[] = {"M00,0 A8,3 38 1, 01e88 5", "M1e31,0", "M0,0 L3e38,1", "M0,0 h9e29 h9e29",
+                         "M0,0 v-6e29 v-6e29", "m9e29,0 l9e29,0", "M0,0 A1e200,1 0 0 1 5,5", "M00,0A8,3 30 1, 01e30 0"};
+    for (const char* t : bad) {
+        TPathData p;
+        p.MoveTo(TPointF(1.0f, 1.0f));
+        EXPECT_THROW(p.SetPathString(QString::fromLatin1(t)), std::invalid_argument) << t;
+        EXPECT_EQ(p.Count(), 1) << t;
+    }
+    TPathData far;
+    EXPECT_NO_THROW(far.SetPathString(QStringLiteral("M1e29,-1e29 L-1e29,1e29")));
+    TPathData again;
+    again.SetPathString(far.GetPathString());
+    EXPECT_EQ(again, far);
+}
+
 TEST(PathData, FlattenKeepsPointsOnCurveWithSegmentsNearTheLength)
 {
     TPathData p;

@@ -266,7 +266,7 @@ TEST(RouteNetwork, ActualPathIsTheJointsPieceOfTheOutline)
     TJointInfo j;
     j.SetJoint(c1, c2);
     const auto q = j.getActualPath();
-    EXPECT_EQ(q->ShapeType(), QStringLiteral("LINE"));
+    EXPECT_EQ(q->kind(), THW_ShapeKind::Line);
     EXPECT_EQ(q->Data().GetPathString(), QStringLiteral("M3,0 L8,0 "));
 }
 

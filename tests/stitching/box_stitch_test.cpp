@@ -192,7 +192,7 @@ TUnrollResult unrolled(TBoxEditor& e, size_t before)
     for (THW_Path* s : e.doc().shapes()) {
         if (e.doc().indexOf(s) < int(before))
             continue;
-        if (s->ShapeType() == QLatin1String("LINE"))
+        if (s->kind() == THW_ShapeKind::Line)
             r.line = s;
         else if (isStitchingHole(s))
             r.holes.push_back(s);

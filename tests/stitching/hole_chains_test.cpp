@@ -86,7 +86,7 @@ TEST(HolesOnPaths, TheIndexedSearchFindsWhatTheWalkOverEveryPathFinds)
     std::vector<THW_Path*> paths;
     for (int i = 0; i < 6; ++i) {
         auto c = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, d.nextId++);
-        c->setShapeType(QStringLiteral("ELLIPSE"));
+        c->setKind(THW_ShapeKind::Ellipse);
         c->drawEllipsePath(P(30 * i, 20), 20 + 4 * i, 20 + 4 * i);
         paths.push_back(c.get());
         d.doc->add(std::move(c), 0);

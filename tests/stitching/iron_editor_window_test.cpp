@@ -321,8 +321,8 @@ TEST_F(IronEditorWindow, ThreadColourOfTheSelectedHolesIsOneUndoStep)
     TfrmColorPicker::execHook = [&shown](TfrmColorPicker& d) {
         shown = d.color();
         EXPECT_EQ(d.edColor->text(), QStringLiteral("#123456"));
-        d.ColorQuad1->setSaturationValue(255, 255);  // pure hue
-        d.ColorPicker1->setValue(120);               // green
+        d.ColorQuad1->setSaturationValue(1.0f, 1.0f);  // pure hue
+        d.ColorPicker1->setHue(120.0f / 360.0f);       // green
         EXPECT_EQ(d.edColor->text(), QStringLiteral("#00FF00"));
         return int(QDialog::Accepted);
     };
@@ -354,7 +354,7 @@ TEST_F(IronEditorWindow, BoxStitchCommandsThroughTheMenuActions)
 
     // Unrolling the panel edge: a line 10 mm below the drawing with six holes.
     for (THW_Path* s : doc().shapes())
-        s->setSelected(s->ShapeType() == QLatin1String("LINE") && s->StartPt().y == 0.0f);
+        s->setSelected(s->kind() == THW_ShapeKind::Line && s->StartPt().y == 0.0f);
     w->refreshSelectionInfo();
     before = undoCount();
     TfrmLengthAdjustDialog::execHook = [](TfrmLengthAdjustDialog& d) {

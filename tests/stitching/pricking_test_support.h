@@ -48,7 +48,7 @@ struct TPrickDoc {
     {
         std::vector<THW_Path*> out;
         for (THW_Path* s : state.PathList().shapes())
-            if (s->ShapeType() == QStringLiteral("S_HOLE"))
+            if (s->kind() == THW_ShapeKind::StitchHole)
                 out.push_back(s);
         return out;
     }

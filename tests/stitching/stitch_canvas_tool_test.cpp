@@ -62,7 +62,7 @@ struct TStitchEditor : TTestEditor {
     {
         std::vector<THW_Path*> out;
         for (THW_Path* s : state().PathList().shapes())
-            if (s->ShapeType() == QLatin1String("S_HOLE"))
+            if (s->kind() == THW_ShapeKind::StitchHole)
                 out.push_back(s);
         return out;
     }

@@ -28,15 +28,15 @@ protected:
     {
         std::vector<THW_Path*> out;
         for (THW_Path* s : doc().shapes())
-            if (s->ShapeType() == QLatin1String("S_HOLE"))
+            if (s->kind() == THW_ShapeKind::StitchHole)
                 out.push_back(s);
         return out;
     }
-    int count(const char* kind)
+    int count(THW_ShapeKind kind)
     {
         int n = 0;
         for (const THW_Path* s : doc().shapes())
-            n += s->ShapeType() == QLatin1String(kind) ? 1 : 0;
+            n += s->kind() == kind ? 1 : 0;
         return n;
     }
     void rectangle(double l, double t, double r, double b)
@@ -188,29 +188,29 @@ TEST_F(StitchWindow, F9F10AndF8ThroughTheirKeys)
     const int before = undoCount();
 
     QTest::keyClick(w.get(), Qt::Key_F9);
-    EXPECT_EQ(count("OTHER"), 1);
-    EXPECT_EQ(count("LINE"), 0);
+    EXPECT_EQ(count(THW_ShapeKind::Other), 1);
+    EXPECT_EQ(count(THW_ShapeKind::Line), 0);
     EXPECT_EQ(undoCount(), before + 1);
     w->refreshSelectionInfo();
     EXPECT_TRUE(f8->isEnabled());
 
     QTest::keyClick(w.get(), Qt::Key_F8);
-    EXPECT_EQ(count("OTHER"), 0);
-    EXPECT_EQ(count("LINE"), 4);
+    EXPECT_EQ(count(THW_ShapeKind::Other), 0);
+    EXPECT_EQ(count(THW_ShapeKind::Line), 4);
     EXPECT_EQ(undoCount(), before + 2);
 
     QTest::keyClick(w.get(), Qt::Key_F10);
-    EXPECT_EQ(count("OTHER"), 1);
-    EXPECT_EQ(count("LINE"), 4);
+    EXPECT_EQ(count(THW_ShapeKind::Other), 1);
+    EXPECT_EQ(count(THW_ShapeKind::Line), 4);
     EXPECT_EQ(undoCount(), before + 3);
 
     ctrlZ();
-    EXPECT_EQ(count("OTHER"), 0);
+    EXPECT_EQ(count(THW_ShapeKind::Other), 0);
     ctrlZ();
-    EXPECT_EQ(count("OTHER"), 1);
-    EXPECT_EQ(count("LINE"), 0);
+    EXPECT_EQ(count(THW_ShapeKind::Other), 1);
+    EXPECT_EQ(count(THW_ShapeKind::Line), 0);
     ctrlZ();
-    EXPECT_EQ(count("LINE"), 4);
+    EXPECT_EQ(count(THW_ShapeKind::Line), 4);
 }
 
 TEST_F(StitchWindow, TheArcCommandOfTheContextMenu)
@@ -226,11 +226,11 @@ TEST_F(StitchWindow, TheArcCommandOfTheContextMenu)
     EXPECT_TRUE(a->isEnabled());
     const int before = undoCount();
     a->trigger();
-    EXPECT_EQ(count("BEZIER"), 3);
-    EXPECT_EQ(count("ARC"), 0);
+    EXPECT_EQ(count(THW_ShapeKind::Bezier), 3);
+    EXPECT_EQ(count(THW_ShapeKind::Arc), 0);
     EXPECT_EQ(undoCount(), before + 1);
     ctrlZ();
-    EXPECT_EQ(count("ARC"), 1);
+    EXPECT_EQ(count(THW_ShapeKind::Arc), 1);
 }
 
 TEST_F(StitchWindow, ClosedLoopFactForTheSelectionInfo)

@@ -1,0 +1,68 @@
+#include "app/window_shape_size.h"
+
+#include "app/frm_hidewright.h"
+#include "app/number_box.h"
+#include "app/unit_switch.h"
+#include "editing/frm_change_shape_size.h"
+#include "editing/shape_size.h"
+
+#include <QAbstractButton>
+#include <QRadioButton>
+
+namespace {
+
+TfrmChangeShapeSize* changeShapeSizeDialogOf(TfrmHidewright& w)
+{
+    return w.findChild<TfrmChangeShapeSize*>(QStringLiteral("frmChangeShapeSize"), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void createChangeShapeSizeDialog(TfrmHidewright& w)
+{
+    if (!changeShapeSizeDialogOf(w))
+        new TfrmChangeShapeSize(&w);
+}
+
+void installShapeSize(TfrmHidewright& w)
+{
+    shapeSizeAsker() = [](TEditor& editor, TShapeSizeAsk& ask) {
+        auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+        if (!window)
+            return false;
+        createChangeShapeSizeDialog(*window);
+        TfrmChangeShapeSize* dlg = changeShapeSizeDialogOf(*window);
+        window->translateForm(dlg);
+        dlg->setUnitMode(window->options());
+        return dlg->ask(ask);
+    };
+
+    // Enter in a side-panel length box: its text (an expression too) becomes
+    // its value, then the selection takes it.
+    for (const char* name : {"nbLineLength1", "nbEllipseXlen1", "nbEllipseYlen1"}) {
+        TNumberBox* box = w.numberBox(QString::fromLatin1(name));
+        if (!box)
+            continue;
+        QObject::connect(box, &TNumberBox::keyDown, &w, [&w, box](int& key, QChar&, Qt::KeyboardModifiers) {
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return;
+            if (box->text() != box->valueText() && !box->commitText())
+                return;
+            applySidePanelLengthBox(w, box->objectName());
+        });
+    }
+    // Typing a size ticks its check box (a unit switch is no typing).
+    const char* const ticks[][2] = {{"nbLineLength1", "chkLineLength"},   {"nbEllipseXlen1", "chkEllipseXlen"},
+                                    {"nbEllipseYlen1", "chkEllipseYlen"}, {"nbRectWidth1", "chkRectWidth"},
+                                    {"nbRectHeight1", "chkRectHeight"},   {"nbLineAngle", "rbLineRelativeAngle"}};
+    for (const auto& t : ticks) {
+        TNumberBox* box = w.numberBox(QString::fromLatin1(t[0]));
+        auto* check = w.findChild<QAbstractButton*>(QString::fromLatin1(t[1]));
+        if (!box || !check)
+            continue;
+        QObject::connect(box, &QLineEdit::textEdited, check, [check] {
+            if (unitConversionsRunning() == 0)
+                check->setChecked(true);
+        });
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The main window's side of the parts repository: loading it at the start,
+// writing its order and tree files at the end, importing a folder of
+// templates, registering the selection as a template, opening the repository
+// window and placing copies of templates in the drawing.
+#include "model/hw_types.h"
+
+#include <QString>
+#include <optional>
+
+class TEditor;
+class THW_Path;
+class TPartsRepository;
+class TfrmRepository;
+class TfrmHidewright;
+
+// Gives the window its parts repository (the templates and their folder tree,
+// owned by the window as long as it lives), and wires the "Open Repository"
+// button and the drawing area's stamping services.
+void installRepository(TfrmHidewright& w);
+// The window's parts repository (installRepository made it).
+TPartsRepository& partsRepository(TfrmHidewright& w);
+void registerRepositoryCommands();
+
+// Creation: reads the repository folder (after the built-in parts were
+// unpacked). Problems are reported once; none stops the start.
+void loadPartsRepository(TfrmHidewright& w);
+// The end of the program: the order file and the tree file. The folders'
+// expanded states are taken from the repository window first.
+bool savePartsRepositoryIndex(TfrmHidewright& w, QString& error);
+bool savePartsRepositoryTree(TfrmHidewright& w, QString& error);
+
+// Writes a template's file; a failure is shown and gives false.
+bool saveRepositoryPart(TfrmHidewright& w, const THW_Path& part);
+
+// Adds a copy of the template to the drawing with a new ID on the active
+// layer, one undo step: without a position its box's top-left corner goes
+// under pixel (50, 50) of the drawing area; with one the copy is centred
+// there and turned to the direction. Returns the copy (owned by the document).
+THW_Path* insertRepositoryPart(TfrmHidewright& w, const THW_Path& part, std::optional<TPointF> position,
+                               const TPointF& direction);
+
+// "Open Repository" (button, key Y): shows the window over the repository.
+void btnOpenRepositoryClick(TfrmHidewright& w);
+// The repository window (null until it was first opened).
+TfrmRepository* repositoryForm(TfrmHidewright& w);
+
+// "Import Repository Template": copies a chosen folder's templates in.
+void actImportRepositoryExecute(TEditor& editor);
+// "Register as a template to the repository": the selection joined into one
+// new template at the end of the top folder.
+void miToPartsExecute(TEditor& editor);

@@ -1,0 +1,415 @@
+// The text editor in the window: typing a text with the text tool, committing
+// with Return or by leaving the box, property boxes, leaving and cancelling,
+// undo and deletion while a text is edited, and the font list dialog.
+#include "app/frm_hidewright.h"
+
+#include "app/number_box.h"
+#include "app/options_file.h"
+#include "canvas/canvas_test_support.h"
+#include "editing/frm_font_list.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextEditingWindow : public TWindowTest {
+protected:
+    void SetUp() override
+    {
+        TWindowTest::SetUp();
+        ed = w->findChild<QLineEdit*>(QStringLiteral("edText"));
+        ASSERT_NE(ed, nullptr);
+        // A font the bootstrap installs, so outlines never depend on the machine.
+        w->cmbFontNames->clear();
+        w->cmbFontNames->addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")});
+        w->cmbFontNames->setCurrentIndex(0);
+        w->pushUndoSnapshot();
+    }
+    void TearDown() override
+    {
+        TfrmFontList::execHook = nullptr;
+        TWindowTest::TearDown();
+    }
+
+    TNumberBox* box(const char* name) { return w->numberBox(QString::fromLatin1(name)); }
+    std::vector<THW_Path*> texts()
+    {
+        std::vector<THW_Path*> r;
+        for (THW_Path* s : doc().shapes())
+            if (s->kind() == THW_ShapeKind::Text)
+                r.push_back(s);
+        return r;
+    }
+    // A text-tool click on empty drawing area at (x, y) mm.
+    void startAt(int x, int y)
+    {
+        if (!w->sbText->isChecked())
+            w->sbText->click();
+        mouse().click(QPoint(x * 10, y * 10));
+    }
+    // Typed as the keyboard delivers characters (any character, not only Latin-1).
+    void type(const QString& s)
+    {
+        ed->setFocus();
+        for (const QChar ch : s) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(ed, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(ed, &release);
+        }
+    }
+    void typeAndReturn(const QString& s)
+    {
+        type(s);
+        QTest::keyClick(ed, Qt::Key_Return);
+    }
+    // A text of the document made by typing it, still edited.
+    THW_Path* typedText(const QString& s)
+    {
+        startAt(20, 30);
+        typeAndReturn(s);
+        EXPECT_EQ(texts().size(), 1u);
+        return texts().empty() ? nullptr : texts().front();
+    }
+
+    QLineEdit* ed = nullptr;
+};
+
+TEST_F(TextEditingWindow, TypingAndReturnMakeOneTextThatCtrlZTakesBack)
+{
+    const int undo = undoCount();
+    startAt(20, 30);
+    EXPECT_TRUE(ed->hasFocus());
+    EXPECT_EQ(doc().Count(), 0);
+
+    typeAndReturn(QStringLiteral("ABC"));
+
+    ASSERT_EQ(texts().size(), 1u);
+    THW_Path* t = texts().front();
+    EXPECT_EQ(t->Text(), QStringLiteral("ABC"));
+    EXPECT_FLOAT_EQ(t->FontSize(), 10.0f);
+    EXPECT_EQ(t->FontFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(t->StartPt(), TPointF(20.0f, 30.0f));
+    EXPECT_TRUE(t->Selected());
+    EXPECT_EQ(w->FEditingText, t);
+    EXPECT_FALSE(ed->hasFocus());
+    EXPECT_EQ(undoCount(), undo + 1);
+
+    QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), undo);
+    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_FALSE(ed->isEnabled());
+}
+
+TEST_F(TextEditingWindow, BlanksForANewTextChangeNothing)
+{
+    w->hwState().PathList().setIsChanged(false);
+    const int undo = undoCount();
+    startAt(20, 30);
+    typeAndReturn(QStringLiteral("   "));
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), undo);
+    EXPECT_FALSE(w->hwState().PathList().IsChanged());
+}
+
+TEST_F(TextEditingWindow, BlanksForATextOfTheDocumentDeleteItAsOneUndoStep)
+{
+    THW_Path* t = typedText(QStringLiteral("ABC"));
+    ASSERT_NE(t, nullptr);
+    const int undo = undoCount();
+    ed->setFocus();
+    ed->selectAll();
+    typeAndReturn(QStringLiteral("  "));
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), undo + 1);
+    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_FALSE(ed->isEnabled());
+
+    w->action(QStringLiteral("actUndo"))->trigger();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts().front()->Text(), QStringLiteral("ABC"));
+}
+
+TEST_F(TextEditingWindow, LeavingTheBoxCommitsOnlyAfterAnEdit)
+{
+    THW_Path* t = typedText(QStringLiteral("AB"));
+    ASSERT_NE(t, nullptr);
+    const int undo = undoCount();
+    // In and out again untouched: nothing is recorded.
+    ed->setFocus();
+    box("nbFontSize")->setFocus();
+    EXPECT_EQ(undoCount(), undo);
+
+    // An edit, then the focus goes elsewhere: the text is committed.
+    type(QStringLiteral("C"));
+    box("nbFontSize")->setFocus();
+    EXPECT_EQ(t->Text(), QStringLiteral("ABC"));
+    EXPECT_EQ(undoCount(), undo + 1);
+}
+
+TEST_F(TextEditingWindow, AFontSizeChangeRebuildsAtOnceAndUndoGoesToBeforeTheLastCommit)
+{
+    THW_Path* t = typedText(QStringLiteral("AB"));
+    ASSERT_NE(t, nullptr);
+    ed->setFocus();
+    typeAndReturn(QStringLiteral("C"));  // the last commit: "ABC" at size 10
+    ASSERT_EQ(t->Text(), QStringLiteral("ABC"));
+    const int undo = undoCount();
+    const float height = t->getMinMaxRect().Height();
+
+    box("nbFontSize")->setValue(20);
+
+    EXPECT_FLOAT_EQ(t->FontSize(), 20.0f);
+    EXPECT_NEAR(t->getMinMaxRect().Height(), 2.0f * height, 0.05f * height);
+    EXPECT_EQ(undoCount(), undo);
+
+    w->action(QStringLiteral("actUndo"))->trigger();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts().front()->Text(), QStringLiteral("AB"));
+    EXPECT_FLOAT_EQ(texts().front()->FontSize(), 10.0f);
+    EXPECT_EQ(w->FEditingText, nullptr);
+}
+
+TEST_F(TextEditingWindow, ReturnAfterAPropertyChangeRecordsIt)
+{
+    THW_Path* t = typedText(QStringLiteral("AB"));
+    ASSERT_NE(t, nullptr);
+    const int undo = undoCount();
+    w->cmbFontNames->setCurrentIndex(1);
+    EXPECT_EQ(t->FontFamily(), QStringLiteral("Liberation Serif"));
+    ed->setFocus();
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(undoCount(), undo + 1);
+}
+
+TEST_F(TextEditingWindow, AnUncommittedNewTextIsDroppedOnAToolChange)
+{
+    const int undo = undoCount();
+    startAt(20, 30);
+    type(QStringLiteral("XYZ"));
+    w->sbLine->click();
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), undo);
+    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_FALSE(w->FCanvas.FStartedText);
+    EXPECT_TRUE(ed->text().isEmpty());
+    EXPECT_FALSE(ed->isEnabled());
+}
+
+TEST_F(TextEditingWindow, ANewTextResizedBeforeItsFirstCommitIsFreedOnLeaving)
+{
+    startAt(20, 30);
+    typeAndReturn(QStringLiteral("\u200B"));  // nothing to draw: stays outside the document
+    box("nbFontSize")->setValue(30);
+    w->sbSelect->click();
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_FALSE(w->FCanvas.FStartedText);
+}
+
+TEST_F(TextEditingWindow, CancelGivesAnExistingTextItsTextBack)
+{
+    THW_Path* t = typedText(QStringLiteral("ABC"));
+    ASSERT_NE(t, nullptr);
+    const int undo = undoCount();
+    type(QStringLiteral("DEF"));
+    auto* cancel = w->findChild<QAbstractButton*>(QStringLiteral("btnCancelTextEditing"));
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
+    EXPECT_EQ(ed->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(t->Text(), QStringLiteral("ABC"));
+    EXPECT_EQ(undoCount(), undo);
+    // Leaving the box afterwards commits nothing.
+    box("nbFontSize")->setFocus();
+    EXPECT_EQ(undoCount(), undo);
+}
+
+TEST_F(TextEditingWindow, ClickingATextWithTheTextToolLoadsItForEditing)
+{
+    THW_Path* t = typedText(QStringLiteral("\u25A0"));  // a filled square: its middle is inside
+    ASSERT_NE(t, nullptr);
+    box("nbTextTracking")->setValue(1.5);
+    ed->setFocus();
+    QTest::keyClick(ed, Qt::Key_Return);
+    w->deselectAll();
+    ASSERT_EQ(w->FEditingText, nullptr);
+    box("nbFontSize")->setValue(33);
+    box("nbTextTracking")->setValue(1);
+    const TRectF r = t->getMinMaxRect();
+
+    mouse().click(QPoint(int((r.Left + r.Right) * 5), int((r.Top + r.Bottom) * 5)));
+
+    EXPECT_EQ(w->FEditingText, t);
+    EXPECT_EQ(ed->text(), QStringLiteral("\u25A0"));
+    EXPECT_TRUE(ed->isEnabled());
+    EXPECT_DOUBLE_EQ(box("nbFontSize")->value(), 10.0);
+    EXPECT_DOUBLE_EQ(box("nbTextTracking")->value(), 1.5);
+    EXPECT_EQ(w->tabConTop->currentWidget()->objectName(), QStringLiteral("tabTop_Text"));
+    EXPECT_FLOAT_EQ(t->FontSize(), 10.0f);  // loading changes nothing
+}
+
+TEST_F(TextEditingWindow, ATextDeletedWhileEditedIsGoneForGood)
+{
+    THW_Path* t = typedText(QStringLiteral("ABC"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Selected());
+    w->action(QStringLiteral("actDeleteSelectedShapes"))->trigger();
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_FALSE(ed->isEnabled());
+    const int undo = undoCount();
+    // A commit afterwards brings nothing back.
+    ed->setEnabled(true);
+    typeAndReturn(QStringLiteral("Z"));
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), undo);
+}
+
+TEST_F(TextEditingWindow, UndoWhileANewTextIsStartedEndsItsEditing)
+{
+    w->sbLine->click();
+    mouse().click(QPoint(100, 100));
+    mouse().click(QPoint(300, 100));
+    ASSERT_EQ(doc().Count(), 1);
+    startAt(20, 30);
+    type(QStringLiteral("AB"));
+    w->action(QStringLiteral("actUndo"))->trigger();
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_FALSE(w->FCanvas.FStartedText);
+    EXPECT_FALSE(ed->isEnabled());
+}
+
+TEST_F(TextEditingWindow, TheClipboardActionsRestWhileTheBoxHasTheFocus)
+{
+    THW_Path* t = typedText(QStringLiteral("ABC"));
+    ASSERT_NE(t, nullptr);
+    w->refreshSelectionInfo();
+    QAction* copy = w->action(QStringLiteral("actCopyToClipboard"));
+    QAction* paste = w->action(QStringLiteral("actPasteFromClipboard"));
+    const bool copyBefore = copy->isEnabled();
+    ed->setFocus();
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+    box("nbFontSize")->setFocus();
+    EXPECT_EQ(copy->isEnabled(), copyBefore);
+}
+
+// ---- the font list -----------------------------------------------------------------------------
+
+TEST_F(TextEditingWindow, TheFontListDialogIsMadeWithTheOtherDialogsAfterTheBoxJoint)
+{
+    w->createDialogs();
+    const QObjectList kids = w->children();
+    const auto at = [&kids](const char* name) {
+        for (int i = 0; i < kids.size(); ++i)
+            if (kids[i]->objectName() == QLatin1String(name))
+                return i;
+        return -1;
+    };
+    ASSERT_GE(at("frmFontList"), 0);
+    ASSERT_GE(at("frmBoxJoint"), 0);
+    EXPECT_GT(at("frmFontList"), at("frmBoxJoint"));
+    w->createDialogs();  // made once
+    EXPECT_EQ(w->findChildren<TfrmFontList*>().size(), 1);
+}
+
+TEST_F(TextEditingWindow, FontListOkTakesTheTrimmedLinesAndChoosesTheFirst)
+{
+    QAction* act = w->action(QStringLiteral("actEditFontList"));
+    ASSERT_NE(act, nullptr);
+    EXPECT_FALSE(act->associatedObjects().isEmpty());  // on a menu
+    EXPECT_TRUE(act->isEnabled());
+    EXPECT_TRUE(act->shortcut().isEmpty());
+    const int undo = undoCount();
+    QStringList shownLines;
+    QString shownPreview;
+    TfrmFontList::execHook = [&](TfrmFontList& dlg) {
+        shownLines = dlg.fontNames();
+        shownPreview = dlg.memoPreviewText->toPlainText();
+        dlg.memoFontList->setPlainText(QStringLiteral("Liberation Sans\nDejaVu Sans\n\n Liberation Serif \n"));
+        EXPECT_EQ(dlg.cmbFontList->count(), 3);
+        EXPECT_EQ(dlg.cmbFontList->currentText(), QStringLiteral("Liberation Sans"));
+        return int(QDialog::Accepted);
+    };
+    w->cmbFontNames->setCurrentIndex(1);
+    act->trigger();
+
+    EXPECT_EQ(shownLines, (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")}));
+    EXPECT_TRUE(shownPreview.startsWith(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n")));
+    ASSERT_EQ(w->cmbFontNames->count(), 3);
+    EXPECT_EQ(w->cmbFontNames->itemText(2), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(w->cmbFontNames->currentIndex(), 0);
+    EXPECT_EQ(undoCount(), undo);  // the drawing is not touched
+
+    // The list goes to the options file at exit.
+    w.reset();
+    QFile f(optionsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const qsizetype font = lines.indexOf(QStringLiteral("[Font]"));
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(lines.mid(font + 1, 5),
+              (QStringList{QStringLiteral("RequireReset=0"), QStringLiteral("count=3"),
+                           QStringLiteral("family0=Liberation Sans"), QStringLiteral("family1=DejaVu Sans"),
+                           QStringLiteral("family2=Liberation Serif")}));
+}
+
+TEST_F(TextEditingWindow, FontListEmptyMemoEmptiesTheListAndCancelChangesNothing)
+{
+    QAction* act = w->action(QStringLiteral("actEditFontList"));
+    TfrmFontList::execHook = [](TfrmFontList& dlg) {
+        dlg.memoFontList->setPlainText(QStringLiteral("Liberation Sans"));
+        return int(QDialog::Rejected);
+    };
+    act->trigger();
+    EXPECT_EQ(w->cmbFontNames->count(), 2);
+
+    TfrmFontList::execHook = [](TfrmFontList& dlg) {
+        dlg.memoFontList->clear();
+        EXPECT_EQ(dlg.cmbFontList->count(), 0);
+        return int(QDialog::Accepted);
+    };
+    act->trigger();
+    EXPECT_EQ(w->cmbFontNames->count(), 0);
+}
+
+TEST_F(TextEditingWindow, ResetListsTheInstalledFamiliesAndThePreviewFollowsTheChoice)
+{
+    TfrmFontList::execHook = [](TfrmFontList& dlg) {
+        dlg.memoFontList->clear();
+        // Nothing chosen: the sample is grey.
+        EXPECT_EQ(dlg.memoPreviewText->palette().color(QPalette::Text).rgba(), 0xFF808080u);
+        dlg.Button1->click();
+        const QStringList names = dlg.fontNames();
+        EXPECT_EQ(names, TfrmFontList::GetSystemFonts());
+        for (const char* f : {"DejaVu Sans", "Liberation Sans", "Liberation Serif"})
+            EXPECT_TRUE(names.contains(QString::fromLatin1(f))) << f;
+        const int serif = dlg.cmbFontList->findText(QStringLiteral("Liberation Serif"));
+        dlg.cmbFontList->setCurrentIndex(serif);
+        EXPECT_EQ(dlg.memoPreviewText->font().family(), QStringLiteral("Liberation Serif"));
+        EXPECT_EQ(dlg.memoPreviewText->palette().color(QPalette::Text).rgba(), 0xFF000000u);
+        return int(QDialog::Rejected);
+    };
+    w->action(QStringLiteral("actEditFontList"))->trigger();
+}
+
+}  // namespace

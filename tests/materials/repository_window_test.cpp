@@ -1,0 +1,279 @@
+// The parts repository in a real window: the built-in parts at the start, the
+// files written at the end, importing a folder, registering the selection as a
+// template and placing copies in the drawing.
+#include "app/frm_hidewright.h"
+
+#include "app/prompts.h"
+#include "canvas/canvas_test_support.h"
+#include "materials/parts_repository.h"
+#include "materials/repository_window.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<THW_Path> squareTemplate(const QString& name, float side = 10.0f)
+{
+    auto p = std::make_unique<THW_Path>(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
+    p->setKind(THW_ShapeKind::Other);
+    p->Data().MoveTo(TPointF(0.0f, 0.0f));
+    p->Data().LineTo(TPointF(side, 0.0f));
+    p->Data().LineTo(TPointF(side, side / 2));
+    p->Data().LineTo(TPointF(0.0f, side / 2));
+    p->Data().ClosePath();
+    p->setName(name);
+    return p;
+}
+
+class RepositoryWindow : public TWindowTest {
+protected:
+    void SetUp() override
+    {
+        TPrompts::setScripted(true);
+        TWindowTest::SetUp();
+        w->attachUndoHistory();
+    }
+    TPartsRepository& repo() { return partsRepository(*w); }
+    QString repoFile(const QString& name) const { return QDir(w->repositoryPath()).filePath(name); }
+    QAction* action(const char* name) { return w->action(QLatin1String(name)); }
+    static QStringList namesOf(const std::vector<THW_Path*>& shapes)
+    {
+        QStringList r;
+        for (const THW_Path* p : shapes)
+            r << p->Name();
+        return r;
+    }
+};
+
+TEST_F(RepositoryWindow, TheBuiltInPartsAreLoadedIntoTheirFolders)
+{
+    EXPECT_EQ(repo().FPartRepository.size(), 36u);
+    TRepositoryTreeItem& root = *repo().FRootRepositoryTreeItem;
+    for (const QString& id : builtInRepositoryFolderIDs())
+        EXPECT_NE(root.findTreeItemByID(id), nullptr) << id.toStdString();
+    // Every template lies in exactly one folder.
+    QSet<const THW_Path*> filed;
+    root.collectShapes(filed);
+    EXPECT_EQ(filed.size(), 36);
+    // The order follows the order file.
+    const QStringList index =
+        QString::fromLatin1(readBytes(repoFile(QStringLiteral("repository_index.txt")))).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(guidToString(repo().FPartRepository[0]->GUID()), index[0]);
+    EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('\n').toStdString();
+}
+
+TEST_F(RepositoryWindow, TheExitWritesTheOrderAndTreeFiles)
+{
+    const QString first = guidToString(repo().FPartRepository[0]->GUID());
+    repo().FRootRepositoryTreeItem->FTreeItems[0]->FName = QStringLiteral("Renamed");
+    std::swap(repo().FPartRepository[0], repo().FPartRepository[1]);
+    const QString index = repoFile(QStringLiteral("repository_index.txt"));
+    const QString tree = repoFile(QStringLiteral("repository_tree.json"));
+    w.reset();
+    EXPECT_TRUE(QString::fromLatin1(readBytes(index)).split(QStringLiteral("\r\n"))[1] == first);
+    EXPECT_TRUE(readBytes(tree).contains("\"name\":\"Renamed\""));
+}
+
+TEST_F(RepositoryWindow, WithEveryTemplateDeletedTheOrderFileStays)
+{
+    const QString index = repoFile(QStringLiteral("repository_index.txt"));
+    const QString tree = repoFile(QStringLiteral("repository_tree.json"));
+    const QByteArray before = readBytes(index);
+    while (!repo().FPartRepository.empty())
+        repo().deleteTemplate(repo().FPartRepository.back().get());
+    w.reset();
+    EXPECT_EQ(readBytes(index), before);
+    const QByteArray written = readBytes(tree);
+    EXPECT_TRUE(written.contains("\"shapes\":[]"));
+    EXPECT_FALSE(written.contains("\"shapes\":[\"")) << written.constData();
+}
+
+TEST_F(RepositoryWindow, ImportReportsTheTemplatesAndFilesThemIntoTheRoot)
+{
+    QTemporaryDir src;
+    ASSERT_TRUE(src.isValid());
+    QStringList guids;
+    for (const char* n : {"one", "two"}) {
+        auto p = squareTemplate(QString::fromLatin1(n));
+        guids << guidToString(p->GUID());
+        ASSERT_TRUE(writeTestFile(QDir(src.path()).filePath(guids.back() + ".hwcr"),
+                                  TPartsRepository::templateFileBytes(*p)));
+    }
+    ASSERT_TRUE(writeTestFile(QDir(src.path()).filePath(QStringLiteral("photo.jpg")), "JFIF"));
+    const size_t before = repo().FPartRepository.size();
+    const int undo = undoCount();
+
+    EXPECT_TRUE(action("actImportRepository")->isEnabled());
+    EXPECT_TRUE(action("actImportRepository")->shortcut().isEmpty());
+    TPrompts::queueText(src.path());
+    action("actImportRepository")->trigger();
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_EQ(TPrompts::messages()[0], QStringLiteral("2 templates were imported successfully."));
+    ASSERT_EQ(repo().FPartRepository.size(), before + 2);
+    const auto& rootShapes = repo().FRootRepositoryTreeItem->FShapes;
+    ASSERT_GE(rootShapes.size(), 2u);
+    // The new ones come last, in the order of their file names.
+    QStringList last = namesOf({rootShapes.end() - 2, rootShapes.end()});
+    EXPECT_EQ(last[0] == QLatin1String("one"), guids[0] < guids[1]);
+    last.sort();
+    EXPECT_EQ(last, QStringList({"one", "two"}));
+    EXPECT_EQ(undoCount(), undo);
+
+    // The same folder again: nothing to import.
+    TPrompts::clearScript();
+    TPrompts::queueText(src.path());
+    action("actImportRepository")->trigger();
+    EXPECT_EQ(TPrompts::messages(), QStringList({"There was nothing to import."}));
+    EXPECT_EQ(repo().FPartRepository.size(), before + 2);
+
+    // Cancelled: nothing happens.
+    TPrompts::clearScript();
+    action("actImportRepository")->trigger();
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+}
+
+TEST_F(RepositoryWindow, RegisteringTheSelectionAddsATemplateAndLeavesTheDrawing)
+{
+    THW_Path* a = line({20.f, 30.f}, {40.f, 30.f});
+    THW_Path* b = line({40.f, 30.f}, {40.f, 50.f});
+    a->SetSelected(true);
+    b->SetSelected(true);
+    w->pushUndoSnapshot();
+    const int undo = undoCount();
+    const int shapes = doc().Count();
+    const int lastId = w->hwState().FLastID;
+    const size_t before = repo().FPartRepository.size();
+
+    // The item sits in the menu of selected shapes.
+    auto* pm = w->findChild<QMenu*>(QStringLiteral("pmForSelectedItems"));
+    ASSERT_TRUE(pm);
+    bool inMenu = false;
+    for (QAction* sub : pm->actions())
+        if (sub->menu() && sub->menu()->actions().contains(action("miToParts")))
+            inMenu = sub->menu()->objectName() == QLatin1String("miRepository");
+    EXPECT_TRUE(inMenu);
+
+    EXPECT_TRUE(action("miToParts")->isEnabled());
+    EXPECT_TRUE(action("miToParts")->shortcut().isEmpty());
+    TPrompts::queueText(QStringLiteral("Corner"));
+    action("miToParts")->trigger();
+    ASSERT_EQ(TPrompts::messages(), QStringList({"\"Corner\" has been registered successfully."}));
+    ASSERT_EQ(repo().FPartRepository.size(), before + 1);
+    THW_Path* t = repo().FPartRepository.back().get();
+    EXPECT_EQ(t->Name(), QStringLiteral("Corner"));
+    EXPECT_EQ(repo().FRootRepositoryTreeItem->FShapes.back(), t);
+    const TRectF box = t->getBoundary(false);
+    EXPECT_FLOAT_EQ(box.Left, 0.0f);
+    EXPECT_FLOAT_EQ(box.Top, 0.0f);
+    EXPECT_FLOAT_EQ(box.Right, 20.0f);
+    EXPECT_FLOAT_EQ(box.Bottom, 20.0f);
+    const QByteArray file = readBytes(repo().templateFilePath(*t));
+    EXPECT_TRUE(file.contains("\"nm\":\"Corner\""));
+    EXPECT_TRUE(readBytes(repoFile(QStringLiteral("repository_index.txt"))).endsWith(
+        (guidToString(t->GUID()) + QStringLiteral("\r\n")).toLatin1()));
+    // The drawing and its history are as they were; the shapes are deselected.
+    EXPECT_EQ(doc().Count(), shapes);
+    EXPECT_EQ(undoCount(), undo);
+    EXPECT_EQ(w->hwState().FLastID, lastId);
+    EXPECT_FALSE(a->Selected());
+}
+
+TEST_F(RepositoryWindow, RegisteringWithoutNameOrSelectionAddsNothing)
+{
+    THW_Path* a = line({20.f, 30.f}, {40.f, 30.f});
+    const size_t before = repo().FPartRepository.size();
+    // Selected, but no name (empty, then cancelled).
+    a->SetSelected(true);
+    TPrompts::queueText(QString());
+    action("miToParts")->trigger();
+    action("miToParts")->trigger();
+    // A name, but nothing selected.
+    a->SetSelected(false);
+    TPrompts::queueText(QStringLiteral("Nothing"));
+    action("miToParts")->trigger();
+    EXPECT_EQ(repo().FPartRepository.size(), before);
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+}
+
+TEST_F(RepositoryWindow, AFailedRegistrationWriteIsReportedWithoutSuccess)
+{
+    THW_Path* a = line({20.f, 30.f}, {40.f, 30.f});
+    a->SetSelected(true);
+    const size_t before = repo().FPartRepository.size();
+    repo().FRepositoryPath = QDir(w->repositoryPath()).filePath(QStringLiteral("gone/away"));
+    TPrompts::queueText(QStringLiteral("Lost"));
+    action("miToParts")->trigger();
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_TRUE(TPrompts::messages()[0].startsWith(QLatin1String("The template could not be saved")));
+    EXPECT_EQ(repo().FPartRepository.size(), before);
+    repo().FRepositoryPath = w->repositoryPath();
+}
+
+// Placing: the copy's box and turn for each position and direction, one undo
+// step, a new ID and the active layer.
+TEST_F(RepositoryWindow, InsertingACopyPlacesAndTurnsIt)
+{
+    THW_Path* t = repo().addTemplate(squareTemplate(QStringLiteral("t")));
+    const struct {
+        bool hasPosition;
+        TPointF position, direction;
+        TRectF box;
+    } cases[] = {
+        // Under pixel (50, 50): model (5, 5) with 10 pixels per millimetre.
+        {false, {0.f, 0.f}, {1.f, 0.f}, TRectF(5.f, 5.f, 15.f, 10.f)},
+        {true, {10.f, 20.f}, {1.f, 0.f}, TRectF(5.f, 17.5f, 15.f, 22.5f)},
+        {true, {10.f, 20.f}, {0.f, 1.f}, TRectF(7.5f, 15.f, 12.5f, 25.f)},
+        {true, {10.f, 20.f}, {0.f, -1.f}, TRectF(7.5f, 15.f, 12.5f, 25.f)},
+        {true, {10.f, 20.f}, {-1.f, 0.f}, TRectF(5.f, 17.5f, 15.f, 22.5f)},
+    };
+    for (const auto& c : cases) {
+        const int undo = undoCount();
+        const int count = doc().Count();
+        const int lastId = w->hwState().FLastID;
+        std::optional<TPointF> pos;
+        if (c.hasPosition)
+            pos = c.position;
+        THW_Path* copy = insertRepositoryPart(*w, *t, pos, c.direction);
+        ASSERT_TRUE(copy);
+        const TRectF r = copy->getBoundary(false);
+        EXPECT_NEAR(r.Left, c.box.Left, 1e-4);
+        EXPECT_NEAR(r.Top, c.box.Top, 1e-4);
+        EXPECT_NEAR(r.Right, c.box.Right, 1e-4);
+        EXPECT_NEAR(r.Bottom, c.box.Bottom, 1e-4);
+        EXPECT_EQ(copy->ID(), lastId + 1);
+        EXPECT_EQ(doc().Count(), count + 1);
+        EXPECT_EQ(undoCount(), undo + 1);
+        EXPECT_EQ(copy->LayerID(), w->hwState().FActiveLayer);
+        EXPECT_TRUE(shapeIdsAreDistinct(doc()));
+        // The first corner shows the turn: (-5, -2.5) from the centre.
+        const TPointF p0 = copy->Data().Point(0).Point;
+        const double turn = templateTurnDegrees(c.direction) * 3.14159265358979323846 / 180.0;
+        const TPointF centre = c.hasPosition ? c.position : TPointF(10.f, 7.5f);
+        EXPECT_NEAR(p0.x, centre.x + (-5 * std::cos(turn) + 2.5 * std::sin(turn)), 1e-4);
+        EXPECT_NEAR(p0.y, centre.y + (-5 * std::sin(turn) - 2.5 * std::cos(turn)), 1e-4);
+        // Ctrl+Z takes it back.
+        action("actUndo")->trigger();
+        EXPECT_EQ(doc().Count(), count);
+    }
+    // The template itself never moved.
+    EXPECT_FLOAT_EQ(t->getBoundary(false).Left, 0.0f);
+}
+
+} // namespace
