@@ -8,7 +8,9 @@
 // - one drag frame: the snap of the cursor, one outline moved with its meeting
 //   points found again, and the repaint.
 //
-// Each is held against the same work with the spatial index switched off
+// The frames are those after the first of an interaction (which makes the
+// index and the picture, as a full paint does). Each is held against the same
+// work with the spatial index switched off
 // (every shape walked) and, for the frames, no picture kept of the unchanged
 // shapes: how the frames were made before.
 #include "bench_document.h"
@@ -185,6 +187,12 @@ void hoverFrame(benchmark::State& state, bool indexed)
     if (indexed)
         ctx.ShapeCache = &cache;
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    {
+        // The first frame of a hover (the index and the picture made) is not
+        // one of the frames that follow.
+        QPainter painter(&img);
+        paintDrawingArea(painter, kW, kH, ctx);
+    }
     size_t i = 0;
     for (auto _ : state) {
         const TPointF& p = at[i++ % at.size()];
@@ -229,6 +237,12 @@ void dragFrame(benchmark::State& state, bool indexed)
     TIntersections& meets = b.doc->state->Intersections();
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
     const TPointF from = v.realToScreenPt(moving->StartPt());
+    {
+        // The first frame of a drag (the index and the picture made) is not
+        // one of the frames that follow.
+        QPainter painter(&img);
+        paintDrawingArea(painter, kW, kH, ctx);
+    }
     int i = 0;
     for (auto _ : state) {
         const float step = (i++ % 2) ? 3.0f : -3.0f;

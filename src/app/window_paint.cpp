@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 bool checkedOr(const QObject* owner, const char* name, bool fallback)
@@ -201,11 +203,18 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.BezierEditing = FBezierEditInfo.IsBezierEditing;
     c.BezierEditPath = FBezierEditInfo.p;
     c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
-    // The picture of the unchanged shapes (TPaintContext::ShapeCache) is not
-    // used by the window yet: on the large bench drawing a hover frame with it
-    // measured slower than a plain paint, which is not understood yet.
-    if (canvasServices.shapePaintCache)
+    // While shapes are dragged, a button is held or a drawing tool hovers, the
+    // shapes the interaction leaves unchanged come from the picture kept of
+    // them; otherwise the picture is freed. Printing and the print preview
+    // never use it.
+    const bool interacting = FIsShapeDragging || FIsMouseDown || !c.SelectToolPressed;
+    if (interacting && !FIsPrinting && !FIsPrintPreviewing) {
+        if (!canvasServices.shapePaintCache)
+            canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
+        c.ShapeCache = canvasServices.shapePaintCache.get();
+    } else if (canvasServices.shapePaintCache) {
         canvasServices.shapePaintCache.reset();
+    }
 
     TPaintHooks& h = c.Hooks;
     h.getNewID = [this] { return hwState().getNewID(); };

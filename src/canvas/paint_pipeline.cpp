@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -126,15 +127,29 @@ void paintShapeRange(TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_
 
 // ---- the picture of the unchanged shapes ------------------------------------------------
 
-// A running 64-bit fingerprint.
+// A running 64-bit fingerprint, mixed a word at a time (a frame at
+// fit-to-view fingerprints every shape in view).
 struct TFingerprint {
     uint64_t h = 1469598103934665603ull;
+    void word(uint64_t w)
+    {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
     void bytes(const void* data, size_t n)
     {
         const auto* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
+        while (n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+            b += 8;
+            n -= 8;
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            word(w ^ (uint64_t(n) << 56));
         }
     }
     template <class T>

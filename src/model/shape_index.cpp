@@ -340,6 +340,22 @@ const std::vector<int>& TShapeIndex::query(const TRectF& r)
     if (usable && !FCells.empty()) {
         int x0, y0, x1, y1;
         cellRange(r, x0, y0, x1, y1);
+        // A rectangle over much of the grid (the whole drawing in view) is
+        // answered faster by testing every box in order than by gathering
+        // the cells' lists, skipping repeats and sorting; the answer is the same.
+        const size_t cellsMet = size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1);
+        if (cellsMet * 8 >= FBoxes.size()) {
+            FResult.clear();
+            for (size_t i = 0; i < FBoxes.size(); ++i) {
+                if (FOutside[i] == 2)
+                    continue;
+                const TRectF& b = FBoxes[i];
+                if (FOutside[i] == 1 ||
+                    (b.Left <= r.Right && b.Right >= r.Left && b.Top <= r.Bottom && b.Bottom >= r.Top))
+                    FResult.push_back(int(i));
+            }
+            return FResult;
+        }
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 for (int id : FCells[size_t(y) * size_t(FNx) + size_t(x)]) {

@@ -216,9 +216,13 @@ TEST_F(ShapeIndexTest, IndexAnswersTheShapesWhoseBoxesMeetTheRectangle)
 {
     TShapeIndex& index = shapeIndexOf(doc());
     const TRectF box = THWState::calcBoundaryOfPaths(doc().shapes());
-    for (int i = 0; i < 200; ++i) {
+    // Small rectangles gather the cells' lists; large ones (up to the whole
+    // drawing and beyond, as at fit-to-view) test every box in order.
+    for (int i = 0; i < 260; ++i) {
+        const float reach = i < 200 ? 120.0f : 1400.0f;
         const float l = uniform(box.Left - 50.0f, box.Right), t = uniform(box.Top - 50.0f, box.Bottom);
-        const TRectF r(l, t, l + uniform(0.0f, 120.0f), t + uniform(0.0f, 120.0f));
+        const TRectF r = i == 259 ? TRectF(box.Left - 1.0f, box.Top - 1.0f, box.Right + 1.0f, box.Bottom + 1.0f)
+                                  : TRectF(l, t, l + uniform(0.0f, reach), t + uniform(0.0f, reach));
         std::vector<int> expected;
         for (int k = 0; k < doc().Count(); ++k) {
             bool finite = true;
