@@ -1,22 +1,21 @@
 // One full paint of the drawing area into a 1920 x 1080 image, on the bench
 // document: at fit-to-view and at ten times that zoom (about the centre), and
-// beside it a plain QPainter loop drawing the same outlines (prepared painter
-// paths, one pen per shape) with no model in between.
+// beside each a plain QPainter loop drawing the same pixels from a list
+// prepared for the view, with no model in between.
 #include "bench_document.h"
 #include "bench_paint_context.h"
+#include "plain_paint_loop.h"
 
 #include "model/options.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
-#include "canvas/shape_painter.h"
 #include "materials/backdrop_list.h"
 #include "materials/line_palette.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -155,42 +154,50 @@ void BM_BackdropsFromViewCopy(benchmark::State& state)
     }
 }
 
-// The same outlines in the same order, colours and widths, from painter paths
-// prepared in pixels beforehand.
-void BM_PlainQPainterLoop(benchmark::State& state)
+// The baseline: a plain QPainter loop drawing the same pixels as the paint
+// (a canvas test compares the two pictures) from a list prepared beforehand
+// for the view, with no model in between.
+void plainLoop(benchmark::State& state, const TViewTransform& view)
 {
-    TPaintBench& b = bench();
-    const TViewTransform& view = b.fitView;
-    struct TItem {
-        QPainterPath path;
-        QPen pen;
-    };
-    std::vector<TItem> items;
-    for (THW_Path* p : shapesInPaintOrder(b.doc->doc().shapes())) {
-        const TDrawPallet* e = b.pal.at(p->PalletIndex());
-        QPen pen(toQColor(e->GetColor()), TShapePainter::screenThickness(p->Thickness(), view.FScale.x));
-        items.push_back({screenPainterPath(p->Data(), view, view.FOffset), pen});
+    TPlainPaintList list;
+    QString why;
+    if (!preparePlainPaint(bench().context(view), kW, kH, list, &why)) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
     }
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    // The first draw of a prepared path converts it for the raster engine and
+    // keeps the result in the path (one allocation per path, slow on the
+    // benchmark's crowded heap): drawn once untimed, every timed draw is alike.
+    {
+        QPainter p(&img);
+        drawPlainPaint(p, list);
+    }
     for (auto _ : state) {
         QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.fillRect(QRect(0, 0, kW, kH), Qt::black);
-        p.setBrush(Qt::NoBrush);
-        for (const TItem& it : items) {
-            p.setPen(it.pen);
-            p.drawPath(it.path);
-        }
+        drawPlainPaint(p, list);
         p.end();
         benchmark::DoNotOptimize(img.constBits());
     }
+    state.counters["calls"] = static_cast<double>(list.ops.size() + list.overlay.size());
+}
+
+void BM_PlainQPainterLoopFitToView(benchmark::State& state)
+{
+    plainLoop(state, bench().fitView);
+}
+
+void BM_PlainQPainterLoopZoomTen(benchmark::State& state)
+{
+    plainLoop(state, zoomedView());
 }
 
 }  // namespace
 
 BENCHMARK(BM_FullPaintFitToView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintZoomTen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainQPainterLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQPainterLoopFitToView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQPainterLoopZoomTen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintFitToViewWithBackdrops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintZoomTenWithBackdrops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdropsRescaledEveryPaint)->Unit(benchmark::kMillisecond);

@@ -36,15 +36,21 @@ TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, do
     return nb;
 }
 
-void addOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel)
+void addAcceptRejectRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& accept, const char* acceptName,
+                        const char* acceptText, QPushButton*& reject, const char* rejectName, const char* rejectText)
 {
     auto* row = new QHBoxLayout();
-    ok = makeNamedButton(dialog, "Button1", "OK");
-    cancel = makeNamedButton(dialog, "Button2", "Cancel");
+    accept = makeNamedButton(dialog, acceptName, acceptText);
+    reject = makeNamedButton(dialog, rejectName, rejectText);
     row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
+    row->addWidget(accept);
+    row->addWidget(reject);
     layout->addLayout(row);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(reject, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void addOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel)
+{
+    addAcceptRejectRow(dialog, layout, ok, "Button1", "OK", cancel, "Button2", "Cancel");
 }

@@ -14,6 +14,10 @@ QPushButton* makeNamedButton(QWidget* parent, const char* name, const char* text
 // `lo`; Return commits and leaves the box.
 TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, double lo, double hi, double step);
 
-// The closing row of a dialog: "OK" (Button1, accepts) and "Cancel" (Button2,
+// The closing row of a dialog: the button that accepts, then the one that
+// rejects, at the right, appended to `layout`.
+void addAcceptRejectRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& accept, const char* acceptName,
+                        const char* acceptText, QPushButton*& reject, const char* rejectName, const char* rejectText);
+// The usual closing row: "OK" (Button1, accepts) and "Cancel" (Button2,
 // rejects) at the right, appended to `layout`.
 void addOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);

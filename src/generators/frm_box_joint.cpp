@@ -160,15 +160,8 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget* parent) : QDialog(parent)
     pbBoxJoint->onPaint = [this](TPaintBox*, QPainter& p) { pbBoxJointPaint(p); };
     root->addWidget(pbBoxJoint, 1);
 
-    auto* buttons = new QHBoxLayout();
-    btnBJ_MakePattern = makeNamedButton(this, "btnBJ_MakePattern", "Make Pattern");
-    btnBJ_Cancel = makeNamedButton(this, "btnBJ_Cancel", "Cancel");
-    buttons->addStretch();
-    buttons->addWidget(btnBJ_MakePattern);
-    buttons->addWidget(btnBJ_Cancel);
-    root->addLayout(buttons);
-    connect(btnBJ_MakePattern, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnBJ_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addAcceptRejectRow(this, root, btnBJ_MakePattern, "btnBJ_MakePattern", "Make Pattern", btnBJ_Cancel,
+                       "btnBJ_Cancel", "Cancel");
 
     for (QRadioButton* rb : {rbBJ_ClosedBox, rbBJ_NoLid, rbBJ_WithLid, rbBJ_WithSlidingLid})
         connect(rb, &QRadioButton::toggled, this, [this] {

@@ -67,16 +67,8 @@ TfrmDiceCup::TfrmDiceCup(QWidget* parent) : QDialog(parent)
     grid->addWidget(nbDC_CompensationFactor, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("%"), this), row, 2);
 
-    auto* buttons = new QHBoxLayout();
-    btnOK = makeNamedButton(this, "btnOK", "OK");
-    btnBJ_Cancel = makeNamedButton(this, "btnBJ_Cancel", "Cancel");
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnBJ_Cancel);
-    root->addLayout(buttons);
+    addAcceptRejectRow(this, root, btnOK, "btnOK", "OK", btnBJ_Cancel, "btnBJ_Cancel", "Cancel");
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnBJ_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (TNumberBox* nb : lengthBoxes())
         connect(nb, &TNumberBox::mouseEntered, this, [this, nb] { nbDC_TopDMouseEnter(nb); });
 }

@@ -62,16 +62,8 @@ TfrmJigsaw::TfrmJigsaw(QWidget* parent) : QDialog(parent)
     root->addWidget(chkJIGSAW_FlatEdge);
     root->addWidget(chkJIGSAW_FlattenPath);
 
-    auto* buttons = new QHBoxLayout();
-    btnOK = makeNamedButton(this, "btnOK", "OK");
-    Button2 = makeNamedButton(this, "Button2", "Cancel");
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(Button2);
-    root->addLayout(buttons);
+    addAcceptRejectRow(this, root, btnOK, "btnOK", "OK", Button2, "Button2", "Cancel");
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnJIGSAW_Random, &QPushButton::clicked, this, &TfrmJigsaw::btnJIGSAW_RandomClick);
 }
 

@@ -60,18 +60,10 @@ TfrmWatchWizard::TfrmWatchWizard(QWidget* parent) : QDialog(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     root->addWidget(Memo1);
-    auto* buttons = new QHBoxLayout();
-    btnWB_Create = makeNamedButton(this, "btnWB_Create", "Create");
-    btnWB_Close = makeNamedButton(this, "btnWB_Close", "Close");
-    buttons->addStretch();
-    buttons->addWidget(btnWB_Create);
-    buttons->addWidget(btnWB_Close);
-    root->addLayout(buttons);
+    addAcceptRejectRow(this, root, btnWB_Create, "btnWB_Create", "Create", btnWB_Close, "btnWB_Close", "Close");
 
     btnWB_Create->setEnabled(false);
     connect(btnWB_Calc, &QPushButton::clicked, this, &TfrmWatchWizard::btnWB_CalcClick);
-    connect(btnWB_Create, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnWB_Close, &QPushButton::clicked, this, &QDialog::reject);
     // A result holds only for the values it was computed from: any edit of a
     // box asks for Calculate again before Create.
     for (TNumberBox* nb : lengthBoxes()) {

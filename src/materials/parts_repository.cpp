@@ -346,13 +346,14 @@ void TPartsRepository::loadRepositoryParts()
     } else if (index.status != TBoundedRead::Status::Missing) {
         FLoadProblems << QStringLiteral("%1: %2").arg(indexPath, index.error);
     }
-    // 2. Then every template file the order file does not name.
-    QSet<QString> known;
-    for (const QString& n : names)
-        known.insert(n.toLower());
+    // 2. Then every template file the order file does not name exactly. A
+    // name that differs only in case may name no file at all (file names
+    // are case-sensitive here), so it must not hide the file that is there;
+    // where it does name the same file, the GUID check reads it only once.
+    QSet<QString> known(names.cbegin(), names.cend());
     for (const QString& n : listRepositoryFiles())
-        if (!known.contains(n.toLower())) {
-            known.insert(n.toLower());
+        if (!known.contains(n)) {
+            known.insert(n);
             names << n;
         }
     // 3.

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -184,125 +186,183 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
         at = key;
         return jo.find(QLatin1String(key));
     };
+    // The record is read into a copy and taken over only when all of it was
+    // read: a refused record leaves this shape as it was.
+    const std::unique_ptr<THW_Path> staged = createCopy();
+    THW_Path& s = *staged;
     try {
         // 1. identity, kind and the three defining points
-        FID = jsonToInt(field("id"));
-        setKindText(jsonToText(field("type")));
-        FStartPt = jsonToPointF(field("sp"));
-        FEndPt = jsonToPointF(field("ep"));
+        s.FID = jsonToInt(field("id"));
+        s.setKindText(jsonToText(field("type")));
+        s.FStartPt = jsonToPointF(field("sp"));
+        s.FEndPt = jsonToPointF(field("ep"));
         // The stored centre is taken as it stands, (0, 0) included.
-        FCenter = jsonToPointF(field("ct"));
+        s.FCenter = jsonToPointF(field("ct"));
 
         // 2. size and colours
-        FWidth = jsonToFloat(field("w"));
-        FHeight = jsonToFloat(field("h"));
-        FColor = jsonToAlphaColor(field("color"));
+        s.FWidth = jsonToFloat(field("w"));
+        s.FHeight = jsonToFloat(field("h"));
+        s.FColor = jsonToAlphaColor(field("color"));
         if (const TJsonValue* v = optional("thcl"))
-            FThreadColor = jsonToAlphaColor(*v);
+            s.FThreadColor = jsonToAlphaColor(*v);
         else
-            FThreadColor = 0xFFFFFFFFu;
+            s.FThreadColor = 0xFFFFFFFFu;
 
         // 3. dash: an unknown name draws solid
         TStrokeDash dash = TStrokeDash::Solid;
         if (!strokeDashFromName(jsonToText(field("dash")), dash))
             dash = TStrokeDash::Solid;
-        FDash = dash;
+        s.FDash = dash;
 
         // 4.
         if (const TJsonValue* v = optional("opc"))
-            FOpacity = jsonToFloat(*v);
+            s.FOpacity = jsonToFloat(*v);
 
         // 5. the outline, as stored (not rebuilt)
         {
             const QString pathText = jsonToText(field("path"));
             try {
-                FData.SetPathString(pathText);
+                s.FData.SetPathString(pathText);
             } catch (const std::exception& e) {
                 throw TJsonError(std::string("invalid path data: ") + e.what());
             }
         }
 
         // 6.
-        FRotation = jsonToFloat(field("rt"));
-        FStitchType = jsonToText(field("st"));
-        FStitchInversed = jsonToBool(field("inv"));
-        FBezierCp1 = jsonToPointF(field("bz1"));
-        FBezierCp2 = jsonToPointF(field("bz2"));
-        FThickness = jsonToFloat(field("thk"));
-        FLine_param_a = jsonToFloat(field("la"));
-        FLine_param_b = jsonToFloat(field("lb"));
-        FIsVerticalLine = jsonToBool(field("iv"));
-        FIsHorizontalLine = jsonToBool(field("ih"));
-        FStartAngle = jsonToFloat(field("sta"));
-        FSweepAngle = jsonToFloat(field("swa"));
+        s.FRotation = jsonToFloat(field("rt"));
+        s.FStitchType = jsonToText(field("st"));
+        s.FStitchInversed = jsonToBool(field("inv"));
+        s.FBezierCp1 = jsonToPointF(field("bz1"));
+        s.FBezierCp2 = jsonToPointF(field("bz2"));
+        s.FThickness = jsonToFloat(field("thk"));
+        s.FLine_param_a = jsonToFloat(field("la"));
+        s.FLine_param_b = jsonToFloat(field("lb"));
+        s.FIsVerticalLine = jsonToBool(field("iv"));
+        s.FIsHorizontalLine = jsonToBool(field("ih"));
+        s.FStartAngle = jsonToFloat(field("sta"));
+        s.FSweepAngle = jsonToFloat(field("swa"));
 
         // 7. the caller looked the iron up from "pr"
-        FPrickingIron = pr;
+        s.FPrickingIron = pr;
 
         // 8. optional members
         if (const TJsonValue* v = optional("tx"))
-            FText = jsonToText(*v);
+            s.FText = jsonToText(*v);
         if (const TJsonValue* v = optional("fs"))
-            FFontSize = jsonToFloat(*v);
+            s.FFontSize = jsonToFloat(*v);
         if (const TJsonValue* v = optional("txst"))
-            FTextStretch = jsonToFloat(*v);
+            s.FTextStretch = jsonToFloat(*v);
         if (const TJsonValue* v = optional("txrd"))
-            FTextRadius = jsonToFloat(*v);
+            s.FTextRadius = jsonToFloat(*v);
         if (const TJsonValue* v = optional("ff"))
-            FFontFamily = jsonToText(*v);
+            s.FFontFamily = jsonToText(*v);
         if (const TJsonValue* v = optional("guid"))
-            FGUID = readGuid(*v);
+            s.FGUID = readGuid(*v);
         if (const TJsonValue* v = optional("nm"))
-            FName = jsonToText(*v);
+            s.FName = jsonToText(*v);
         if (const TJsonValue* v = optional("gid"))
-            FGroupID = jsonToInt(*v);
+            s.FGroupID = jsonToInt(*v);
         if (const TJsonValue* v = optional("dim"))
-            FIsDimensionLine = jsonToBool(*v);
+            s.FIsDimensionLine = jsonToBool(*v);
         if (const TJsonValue* v = optional("arst"))
-            FShowArrowSt = jsonToBool(*v);
+            s.FShowArrowSt = jsonToBool(*v);
         if (const TJsonValue* v = optional("ared"))
-            FShowArrowEd = jsonToBool(*v);
+            s.FShowArrowEd = jsonToBool(*v);
         if (const TJsonValue* v = optional("StcIn"))
-            FStitchIn = jsonToPointF(*v);
+            s.FStitchIn = jsonToPointF(*v);
         if (const TJsonValue* v = optional("StcOut"))
-            FStitchOut = jsonToPointF(*v);
+            s.FStitchOut = jsonToPointF(*v);
         if (const TJsonValue* v = optional("PrevStId"))
-            FPrevStitchID = jsonToInt(*v);
+            s.FPrevStitchID = jsonToInt(*v);
         if (const TJsonValue* v = optional("NextStId"))
-            FNextStitchID = jsonToInt(*v);
+            s.FNextStitchID = jsonToInt(*v);
         if (const TJsonValue* v = optional("manid"))
-            FMandalaID = jsonToInt(*v);
+            s.FMandalaID = jsonToInt(*v);
         if (const TJsonValue* v = optional("msecid"))
-            FMandalaSectionID = jsonToInt(*v);
+            s.FMandalaSectionID = jsonToInt(*v);
         if (const TJsonValue* v = optional("mdrctr"))
-            FMandalaCenter = jsonToPointF(*v);
+            s.FMandalaCenter = jsonToPointF(*v);
         if (const TJsonValue* v = optional("nummndl"))
-            FNumMandalaSections = jsonToInt(*v);
+            s.FNumMandalaSections = jsonToInt(*v);
         if (const TJsonValue* v = optional("mdrrtt"))
-            FMandalaRotation = jsonToFloat(*v);
+            s.FMandalaRotation = jsonToFloat(*v);
         if (const TJsonValue* v = optional("layer"))
-            FLayerID = jsonToInt(*v);
+            s.FLayerID = jsonToInt(*v);
         if (const TJsonValue* v = optional("plidx"))
-            FPalletIndex = jsonToInt(*v);
+            s.FPalletIndex = jsonToInt(*v);
 
         // 9. leather picture
         if (const TJsonValue* v = optional("ctlg"))
-            FCatalogGUID = readGuid(*v);
+            s.FCatalogGUID = readGuid(*v);
         else
-            FCatalogGUID = TGUID();
+            s.FCatalogGUID = TGUID();
         if (const TJsonValue* v = optional("ctlgrt"))
-            FCatalogRotation = jsonToFloat(*v);
+            s.FCatalogRotation = jsonToFloat(*v);
         else
-            FCatalogRotation = 0.0f;
+            s.FCatalogRotation = 0.0f;
 
         // 10.
         if (const TJsonValue* v = optional("sbzos"))
-            FShowBezierOffsetSupport = jsonToBool(*v);
+            s.FShowBezierOffsetSupport = jsonToBool(*v);
         if (const TJsonValue* v = optional("asss"))
-            FAlwaysShowStitchSimulator = jsonToBool(*v);
+            s.FAlwaysShowStitchSimulator = jsonToBool(*v);
         if (const TJsonValue* v = optional("ctlgscl"))
-            FCatalogScale = jsonToPointF(*v);
+            s.FCatalogScale = jsonToPointF(*v);
     } catch (const TJsonError& e) {
         throw TJsonError(std::string("\"") + (at ? at : "") + "\": " + e.what());
     }
+    // Every member the record holds.
+    FID = s.FID;
+    FKind = s.FKind;
+    FUnknownKindText = std::move(s.FUnknownKindText);
+    FStartPt = s.FStartPt;
+    FEndPt = s.FEndPt;
+    FCenter = s.FCenter;
+    FWidth = s.FWidth;
+    FHeight = s.FHeight;
+    FColor = s.FColor;
+    FThreadColor = s.FThreadColor;
+    FDash = s.FDash;
+    FOpacity = s.FOpacity;
+    FData = std::move(s.FData);
+    FRotation = s.FRotation;
+    FStitchType = std::move(s.FStitchType);
+    FStitchInversed = s.FStitchInversed;
+    FBezierCp1 = s.FBezierCp1;
+    FBezierCp2 = s.FBezierCp2;
+    FThickness = s.FThickness;
+    FLine_param_a = s.FLine_param_a;
+    FLine_param_b = s.FLine_param_b;
+    FIsVerticalLine = s.FIsVerticalLine;
+    FIsHorizontalLine = s.FIsHorizontalLine;
+    FStartAngle = s.FStartAngle;
+    FSweepAngle = s.FSweepAngle;
+    FPrickingIron = s.FPrickingIron;
+    FText = std::move(s.FText);
+    FFontSize = s.FFontSize;
+    FTextStretch = s.FTextStretch;
+    FTextRadius = s.FTextRadius;
+    FFontFamily = std::move(s.FFontFamily);
+    FGUID = s.FGUID;
+    FName = std::move(s.FName);
+    FGroupID = s.FGroupID;
+    FIsDimensionLine = s.FIsDimensionLine;
+    FShowArrowSt = s.FShowArrowSt;
+    FShowArrowEd = s.FShowArrowEd;
+    FStitchIn = s.FStitchIn;
+    FStitchOut = s.FStitchOut;
+    FPrevStitchID = s.FPrevStitchID;
+    FNextStitchID = s.FNextStitchID;
+    FMandalaID = s.FMandalaID;
+    FMandalaSectionID = s.FMandalaSectionID;
+    FMandalaCenter = s.FMandalaCenter;
+    FNumMandalaSections = s.FNumMandalaSections;
+    FMandalaRotation = s.FMandalaRotation;
+    FLayerID = s.FLayerID;
+    FPalletIndex = s.FPalletIndex;
+    FCatalogGUID = s.FCatalogGUID;
+    FCatalogRotation = s.FCatalogRotation;
+    FShowBezierOffsetSupport = s.FShowBezierOffsetSupport;
+    FAlwaysShowStitchSimulator = s.FAlwaysShowStitchSimulator;
+    FCatalogScale = s.FCatalogScale;
 }

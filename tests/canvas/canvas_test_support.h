@@ -5,7 +5,9 @@
 #include "app/prompts.h"
 #include "canvas_test_shapes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -93,6 +95,21 @@ protected:
         return r;
     }
     TAreaMouse mouse() const { return TAreaMouse{w->pbox}; }
+    // The action of that name, checked to sit in the menu of that name,
+    // enabled and without a shortcut; null when there is no such action.
+    QAction* plainMenuEntry(const char* action, const char* menu)
+    {
+        QAction* a = w->action(QString::fromLatin1(action));
+        EXPECT_NE(a, nullptr) << action;
+        auto* m = w->findChild<QMenu*>(QString::fromLatin1(menu));
+        EXPECT_NE(m, nullptr) << menu;
+        if (!a || !m)
+            return nullptr;
+        EXPECT_TRUE(m->actions().contains(a)) << action;
+        EXPECT_TRUE(a->isEnabled()) << action;
+        EXPECT_TRUE(a->shortcut().isEmpty()) << action;
+        return a;
+    }
 
     TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
     std::unique_ptr<TfrmHidewright> w;

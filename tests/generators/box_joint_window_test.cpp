@@ -218,13 +218,8 @@ protected:
 
 TEST_F(BoxJointWindow, TheMenuEntryInsertsTheClosedBoxAsOneUndoStep)
 {
-    QAction* a = w->action(QStringLiteral("actBoxJoint"));
+    QAction* a = plainMenuEntry("actBoxJoint", "miExtraToolsMenu");
     ASSERT_NE(a, nullptr);
-    auto* menu = w->findChild<QMenu*>(QStringLiteral("miExtraToolsMenu"));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->actions().contains(a));
-    EXPECT_TRUE(a->isEnabled());
-    EXPECT_TRUE(a->shortcut().isEmpty());
     const int before = undoCount();
     TBoxJointAnswer answer;
     answer.install();

@@ -137,13 +137,8 @@ protected:
 
 TEST_F(DiceCupWindow, TheMenuEntryMakesTheCupAsOneUndoStep)
 {
-    QAction* a = w->action(QStringLiteral("actMakeDiceCup"));
+    QAction* a = plainMenuEntry("actMakeDiceCup", "miExtraToolsMenu");
     ASSERT_NE(a, nullptr);
-    auto* menu = w->findChild<QMenu*>(QStringLiteral("miExtraToolsMenu"));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->actions().contains(a));
-    EXPECT_TRUE(a->isEnabled());
-    EXPECT_TRUE(a->shortcut().isEmpty());
     // The user's own settings, which the cup must leave alone.
     w->findChild<QRadioButton*>(QStringLiteral("rbFixedPitch"))->setChecked(true);
     w->numberBox(QStringLiteral("nbNumOfStitchingHoles"))->setValue(17);

@@ -219,6 +219,30 @@ TEST_F(PartsRepository, LoadingFollowsTheIndexThenTheFolderAndTheTree)
     EXPECT_TRUE(repo.FLoadProblems.isEmpty()) << repo.FLoadProblems.join('\n').toStdString();
 }
 
+TEST_F(PartsRepository, AnOrderFileNameInAnotherCaseDoesNotHideTheTemplateFile)
+{
+    // File names are case-sensitive here: the lower-case name names no file,
+    // and the template file that is there must still be read, once.
+    TGUID lettered;
+    ASSERT_TRUE(guidFromString(QStringLiteral("{C0FFEE00-BEEF-4ACE-8BAD-F00DCAFE0001}"), lettered));
+    const QString name = guidToString(lettered);
+    ASSERT_TRUE(writeTestFile(file(name + QStringLiteral(".hwcr")),
+                              TPartsRepository::templateFileBytes(*makeTemplate(QStringLiteral("strap"), lettered))));
+    writeTemplate(1, QStringLiteral("t1"));
+    writeIndex({gtext(1), name.toLower(), name});
+    load();
+    EXPECT_EQ(loadedNames(), QStringList({"t1", "strap"}));
+    EXPECT_EQ(namesOf(root().FShapes), QStringList({"t1", "strap"}));
+
+    writeIndex({name.toLower(), gtext(1)});
+    TPartsRepository again;
+    again.FRepositoryPath = FDir.path();
+    again.loadRepositoryParts();
+    ASSERT_EQ(again.FPartRepository.size(), 2u);
+    EXPECT_EQ(again.FPartRepository[0]->Name(), QStringLiteral("t1"));
+    EXPECT_EQ(again.FPartRepository[1]->Name(), QStringLiteral("strap"));
+}
+
 TEST_F(PartsRepository, WithoutOrderOrTreeFileEveryTemplateLandsInTheRoot)
 {
     writeTemplate(2, QStringLiteral("b"));

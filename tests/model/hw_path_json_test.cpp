@@ -350,6 +350,33 @@ TEST(ShapeJsonRecord, ValuesOfTheWrongFormAreErrors)
     EXPECT_THROW(p->loadJson(TJsonValue::array(), nullptr), TJsonError);
 }
 
+TEST(ShapeJsonRecord, RefusedRecordLeavesTheShapeAsItWas)
+{
+    // A record whose fault lies at the start, in the middle or at the very
+    // end: the shape read into keeps every value it had.
+    const TJsonValue full = makeLine()->toJson();
+    const struct {
+        const char* key;
+        TJsonValue value;
+    } faults[] = {
+        {"id", TJsonValue("x")},
+        {"path", TJsonValue("M 1 2 L x")},
+        {"guid", TJsonValue("{not-a-guid}")},
+        {"ctlgscl", TJsonValue("1")},
+    };
+    for (const auto& f : faults) {
+        TJsonValue jo = full;
+        jo.add(QLatin1String(f.key), f.value);
+        auto shape = std::make_unique<THW_Path>(3, 0xFF00FF00u, 2.0f, TStrokeDash::Dot, 77);
+        shape->drawBezierPath(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f), TPointF(5.0f, 6.0f), TPointF(7.0f, 8.0f));
+        shape->setName(QStringLiteral("kept"));
+        const auto before = shape->createCopy();
+        EXPECT_THROW(shape->loadJson(jo, nullptr), TJsonError) << f.key;
+        EXPECT_TRUE(shape->sameFieldsAs(*before, true)) << f.key;
+        EXPECT_EQ(writeJson(shape->toJson()), writeJson(before->toJson())) << f.key;
+    }
+}
+
 TEST(ShapeJsonRecord, DashNamesRoundTripAndAnUnknownOneDrawsSolid)
 {
     for (TStrokeDash d : {TStrokeDash::Solid, TStrokeDash::Dash, TStrokeDash::Dot, TStrokeDash::DashDot,

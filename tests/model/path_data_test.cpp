@@ -132,15 +132,20 @@ TEST(PathData, SvgArcFlagsWithoutSeparatorsAndRelative)
     expectPoints(q, {{M, 0, 0}, {L, 7, 7}});
 }
 
+// The text is refused and the path keeps its one point.
+static void expectRefusedAndKept(const char* text)
+{
+    TPathData p;
+    p.MoveTo(TPointF(1.0f, 1.0f));
+    EXPECT_THROW(p.SetPathString(QString::fromLatin1(text)), std::invalid_argument) << text;
+    EXPECT_EQ(p.Count(), 1) << text;
+}
+
 TEST(PathData, MalformedTextThrowsAndKeepsThePath)
 {
     const char* bad[] = {"M10", "L", "M1,2 X3,4", "M1,2 L3,", "12,3", "M1,2 A1,1 0 2 1 3,3", "M1..2,3", "M1,2 C1,2 3,4"};
-    for (const char* t : bad) {
-        TPathData p;
-        p.MoveTo(TPointF(1.0f, 1.0f));
-        EXPECT_THROW(p.SetPathString(QString::fromLatin1(t)), std::invalid_argument) << t;
-        EXPECT_EQ(p.Count(), 1) << t;
-    }
+    for (const char* t : bad)
+        expectRefusedAndKept(t);
     TPathData empty;
     EXPECT_NO_THROW(empty.SetPathString(QStringLiteral("   ")));
     EXPECT_TRUE(empty.IsEmpty());
@@ -152,12 +157,8 @@ TEST(PathData, CoordinatesBeyondTheRangeAreRefused)
 {
     const char* bad[] = {"M00,0 A8,3 38 1, 01e88 5", "M1e31,0", "M0,0 L3e38,1", "M0,0 h9e29 h9e29",
                          "M0,0 v-6e29 v-6e29", "m9e29,0 l9e29,0", "M0,0 A1e200,1 0 0 1 5,5", "M00,0A8,3 30 1, 01e30 0"};
-    for (const char* t : bad) {
-        TPathData p;
-        p.MoveTo(TPointF(1.0f, 1.0f));
-        EXPECT_THROW(p.SetPathString(QString::fromLatin1(t)), std::invalid_argument) << t;
-        EXPECT_EQ(p.Count(), 1) << t;
-    }
+    for (const char* t : bad)
+        expectRefusedAndKept(t);
     TPathData far;
     EXPECT_NO_THROW(far.SetPathString(QStringLiteral("M1e29,-1e29 L-1e29,1e29")));
     TPathData again;
