@@ -17,23 +17,6 @@ namespace {
 
 bool gNativeCurves = true;
 
-// The arc of a shape's values as cubic pieces on screen, when its stored
-// outline runs from the same first to the same last point; otherwise (an
-// outline changed apart from its values) the stored outline itself.
-QPainterPath screenArcOutline(const THW_Path& path, const TViewTransform& view)
-{
-    const auto& stored = path.Data().Points();
-    if (gNativeCurves && stored.size() >= 2 && path.SweepAngle() != 0.0f) {
-        TPathData arc;
-        arc.AddArc(path.StoredCenter(), TPointF(path.Width(), path.Height()), path.StartAngle(), path.SweepAngle());
-        const auto& pts = arc.Points();
-        if (pts.size() >= 2 && isSamePoint(pts.front().Point, stored.front().Point, 0.01f) &&
-            isSamePoint(pts.back().Point, stored.back().Point, 0.01f))
-            return screenPainterPath(arc, view, view.FOffset);
-    }
-    return screenPainterPath(path.Data(), view, view.FOffset);
-}
-
 TRectF aroundPoint(const TPointF& p, float r)
 {
     return TRectF(p.x - r, p.y - r, p.x + r, p.y + r);
@@ -49,6 +32,23 @@ void setNativeCurveOutlines(bool on)
 bool nativeCurveOutlines()
 {
     return gNativeCurves;
+}
+
+// The arc of a shape's values as cubic pieces on screen, when its stored
+// outline runs from the same first to the same last point; otherwise (an
+// outline changed apart from its values) the stored outline itself.
+QPainterPath screenArcOutline(const THW_Path& path, const TViewTransform& view)
+{
+    const auto& stored = path.Data().Points();
+    if (gNativeCurves && stored.size() >= 2 && path.SweepAngle() != 0.0f) {
+        TPathData arc;
+        arc.AddArc(path.StoredCenter(), TPointF(path.Width(), path.Height()), path.StartAngle(), path.SweepAngle());
+        const auto& pts = arc.Points();
+        if (pts.size() >= 2 && isSamePoint(pts.front().Point, stored.front().Point, 0.01f) &&
+            isSamePoint(pts.back().Point, stored.back().Point, 0.01f))
+            return screenPainterPath(arc, view, view.FOffset);
+    }
+    return screenPainterPath(path.Data(), view, view.FOffset);
 }
 
 TShapePainter::TShapePainter(TCanvas& canvas, const TPaintContext& ctx) : FCanvas(canvas), FCtx(ctx) {}

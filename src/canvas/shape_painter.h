@@ -18,6 +18,10 @@ struct TPaintContext;
 // antialiasing). The checks that compare the two switch it off.
 void setNativeCurveOutlines(bool on);
 bool nativeCurveOutlines();
+// The outline an arc that is not being reshaped is stroked with, on screen:
+// the arc of its values as curves while those are on and its stored outline
+// runs from the same first to the same last point; its stored outline otherwise.
+QPainterPath screenArcOutline(const THW_Path& path, const TViewTransform& view);
 
 // The stroke the rule gives a shape.
 struct TShapeStroke {
