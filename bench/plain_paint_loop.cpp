@@ -286,7 +286,7 @@ private:
 
     void arc(const THW_Path& p)
     {
-        FRec.path(screenPainterPath(p.Data(), FView, FView.FOffset), opacityOf(p));
+        FRec.path(screenArcOutline(p, FView), opacityOf(p));
         if (p.Selected()) {
             FRec.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Dot);
             const TPointF c = screen(p.StoredCenter());

@@ -18,6 +18,7 @@
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
+#include "canvas/shape_paint_cache.h"
 #include "canvas/tangent_snap.h"
 #include "files/frm_preview.h"
 #include "files/print_command.h"
@@ -36,6 +37,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -200,6 +203,18 @@ TPaintContext TfrmHidewright::makePaintContext()
     c.BezierEditing = FBezierEditInfo.IsBezierEditing;
     c.BezierEditPath = FBezierEditInfo.p;
     c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
+    // While shapes are dragged, a button is held or a drawing tool hovers, the
+    // shapes the interaction leaves unchanged come from the picture kept of
+    // them; otherwise the picture is freed. Printing and the print preview
+    // never use it.
+    const bool interacting = FIsShapeDragging || FIsMouseDown || !c.SelectToolPressed;
+    if (interacting && !FIsPrinting && !FIsPrintPreviewing) {
+        if (!canvasServices.shapePaintCache)
+            canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
+        c.ShapeCache = canvasServices.shapePaintCache.get();
+    } else if (canvasServices.shapePaintCache) {
+        canvasServices.shapePaintCache.reset();
+    }
 
     TPaintHooks& h = c.Hooks;
     h.getNewID = [this] { return hwState().getNewID(); };

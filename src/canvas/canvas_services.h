@@ -19,6 +19,7 @@
 class QImage;
 class QPainter;
 class THW_Path;
+class TShapePaintCache;
 
 struct TCanvasServices {
     // ---- selection and handle dragging --------------------------------------------------
@@ -125,4 +126,9 @@ struct TCanvasServices {
     std::function<void()> discardTempDistMarkLine;
     std::function<void()> startNewText;
     std::function<void(THW_Path* text, bool selected)> loadTextIntoEditor;
+
+    // ---- paint --------------------------------------------------------------------------------------
+    // The picture of the unchanged shapes kept between the paints of a drag
+    // or a hover (made by the first such paint).
+    std::shared_ptr<TShapePaintCache> shapePaintCache;
 };

@@ -4,6 +4,7 @@
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
+#include "model/shape_index.h"
 #include "model/shape_list.h"
 
 #include <cmath>
@@ -46,16 +47,15 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
     std::vector<THW_Path*> R;
     THW_Path* best = nullptr;
     float bestDistance = 0.0f;
-    for (auto it = L.rbegin(); it != L.rend(); ++it) {
-        THW_Path* S = *it;
+    auto visit = [&](THW_Path* S) {
         if (!S)
-            continue;
+            return;
         if (isHiddenByPalette(env, S))
-            continue;
+            return;
         if (env.PathList && !env.PathList->layerVisible(S->LayerID()))
-            continue;
+            return;
         if (!allLayers && S->LayerID() != env.FActiveLayer)
-            continue;
+            return;
 
         const std::vector<TPathPoint>& pts = S->Data().Points();
         TPointF last = pts.empty() ? TPointF(0.0f, 0.0f) : pts.front().Point;
@@ -78,7 +78,7 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
             last = pts[i].Point;
         }
         if (inR)
-            continue;
+            return;
 
         if (isKind(S, THW_ShapeKind::Dot) || isKind(S, THW_ShapeKind::StitchHole)) {
             const float d = calcDistance(S->Center(), q);
@@ -96,6 +96,17 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
             if (S->isAPointInsideShape(q))
                 R.push_back(S);
         }
+    };
+    // Only shapes whose box comes within the tolerance can be hit; the index
+    // gives them in document order, walked from the top as the full walk is.
+    const float reach = t + std::fabs(t) * 1e-4f + 0.02f;
+    std::vector<int> near;
+    if (documentShapesNear(env.PathList, L, TRectF(q.x - reach, q.y - reach, q.x + reach, q.y + reach), near)) {
+        for (auto it = near.rbegin(); it != near.rend(); ++it)
+            visit(L[size_t(*it)]);
+    } else {
+        for (auto it = L.rbegin(); it != L.rend(); ++it)
+            visit(*it);
     }
 
     if (clickTolerance && R.size() >= 2) {

@@ -21,6 +21,7 @@ class THW_Path;
 class TIntersections;
 class TLinePalette;
 class TShapeList;
+class TShapePaintCache;
 class TShapePainter;
 struct TPaintContext;
 
@@ -155,4 +156,8 @@ struct TPaintContext {
     float OffsetDistance = 0.0f;
 
     TPaintHooks Hooks;
+
+    // The picture of the shapes an interaction leaves unchanged, kept between
+    // the paints of a drag or a hover; none: every paint starts afresh.
+    TShapePaintCache* ShapeCache = nullptr;
 };

@@ -2,15 +2,21 @@
 
 #include "model/options.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/shape_paint_cache.h"
 #include "canvas/shape_painter.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
+#include "model/shape_index.h"
 #include "model/shape_list.h"
 
 #include <QPainter>
+#include <QPaintDevice>
+#include <type_traits>
+#include <unordered_set>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -62,21 +68,37 @@ bool shapeTouchesSheet(THW_Path& p, const TRectF& sheet, const TPaintContext& ct
     return box.Left <= sheet.Right && box.Right >= sheet.Left && box.Top <= sheet.Bottom && box.Bottom >= sheet.Top;
 }
 
-void paintShapes(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
+// The shapes the paint draws, in paint order: those in view on screen (the
+// index gives the shapes whose boxes meet it), the selected ones only when so
+// printed, those on a printed sheet's paper, and only shapes that are shown.
+// Shapes still waiting for an id get theirs in paint order all the same.
+std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
 {
+    std::vector<THW_Path*> out;
     if (!ctx.PathList)
-        return;
-    const std::vector<THW_Path*> order = shapesInPaintOrder(ctx.PathList->shapes());
-    TShapePainter painter(canvas, ctx);
+        return out;
     const bool printing = ctx.FIsPrinting;
+    const std::vector<THW_Path*>& all = ctx.PathList->shapes();
+    if (ctx.Hooks.getNewID && std::any_of(all.begin(), all.end(), [](THW_Path* p) { return p && p->ID() < 0; }))
+        for (THW_Path* p : shapesInPaintOrder(all))
+            if (p->ID() < 0)
+                p->updateId(ctx.Hooks.getNewID());
+    std::vector<int> near;
+    std::vector<THW_Path*> order;
+    if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near)) {
+        std::vector<THW_Path*> inView;
+        inView.reserve(near.size());
+        for (int id : near)
+            inView.push_back(all[size_t(id)]);
+        order = shapesInPaintOrder(inView);
+    } else {
+        order = shapesInPaintOrder(all);
+    }
     const bool selectedOnly = (ctx.FIsPrinting || ctx.FIsPrintPreviewing) && ctx.Print.PrintSelectedShapesOnly;
     const bool sheetOnly = printing && !ctx.FIsPrintPreviewing;
     const TRectF sheet = sheetRect(canvas, ctx.View);
+    out.reserve(order.size());
     for (THW_Path* p : order) {
-        if (!p)
-            continue;
-        if (p->ID() < 0 && ctx.Hooks.getNewID)
-            p->updateId(ctx.Hooks.getNewID());
         if (selectedOnly && !p->Selected())
             continue;
         // Shapes out of view are skipped by their boxes on screen; the
@@ -88,10 +110,271 @@ void paintShapes(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
             continue;
         if (!isShapeShown(*p, ctx))
             continue;
+        out.push_back(p);
+    }
+    return out;
+}
+
+void paintShapeRange(TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes, size_t from,
+                     size_t to)
+{
+    TShapePainter painter(canvas, ctx);
+    for (size_t i = from; i < to; ++i) {
         canvas.Dash = TStrokeDash::Solid;
-        painter.paintShape(*p, false);
+        painter.paintShape(*shapes[i], false);
     }
 }
+
+// ---- the picture of the unchanged shapes ------------------------------------------------
+
+// A running 64-bit fingerprint, mixed a word at a time (a frame at
+// fit-to-view fingerprints every shape in view).
+struct TFingerprint {
+    uint64_t h = 1469598103934665603ull;
+    void word(uint64_t w)
+    {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    void bytes(const void* data, size_t n)
+    {
+        const auto* b = static_cast<const unsigned char*>(data);
+        while (n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+            b += 8;
+            n -= 8;
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            word(w ^ (uint64_t(n) << 56));
+        }
+    }
+    template <class T>
+    void add(const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof(T));
+    }
+    void add(const TPointF& p)
+    {
+        add(p.x);
+        add(p.y);
+    }
+};
+
+// Whether the interaction may change how the shape looks from frame to frame:
+// selected shapes (dragged, with handles), the curve whose handle is held, a
+// shape whose end is being dragged.
+bool changesInInteraction(const THW_Path& p, const TPaintContext& ctx)
+{
+    if (p.Selected() || &p == ctx.BezierEditPath)
+        return true;
+    if (ctx.Hooks.dragPathEnd) {
+        TPointF st = p.StartPt(), ed = p.EndPt();
+        float sweep = p.SweepAngle();
+        if (ctx.Hooks.dragPathEnd(p, st, ed, sweep) &&
+            !(st.exactlyEquals(p.StartPt()) && ed.exactlyEquals(p.EndPt()) && sweep == p.SweepAngle()))
+            return true;
+    }
+    return false;
+}
+
+void addShapeLook(TFingerprint& f, const THW_Path& p)
+{
+    f.add(&p);
+    f.add(p.ID());
+    f.add(p.PalletIndex());
+    f.add(p.Color());
+    f.add(p.Thickness());
+    f.add(p.Dash());
+    f.add(p.LayerID());
+    f.add(p.GroupID());
+    f.add(p.Selected());
+    f.add(p.IsSymmetryTarget());
+    f.add(p.IsDimensionLine());
+    f.add(p.ShowArrowSt());
+    f.add(p.ShowArrowEd());
+    f.add(p.ArrowLen());
+    f.add(p.AlwaysShowStitchSimulator());
+    f.add(p.Temp_OnPath());
+    f.add(p.Temp_vector());
+    f.add(p.ShowBezierOffsetSupport());
+    f.add(p.Opacity());
+    f.add(p.ThreadColor());
+    f.add(p.CatalogRotation());
+    f.add(p.CatalogScale());
+    f.add(qHash(p.CatalogGUID()));
+    f.add(p.StartPt());
+    f.add(p.EndPt());
+    f.add(p.StoredCenter());
+    f.add(p.BezierCp1());
+    f.add(p.BezierCp2());
+    f.add(p.Width());
+    f.add(p.Height());
+    f.add(p.StartAngle());
+    f.add(p.SweepAngle());
+    f.add(p.TextRadius());
+    f.add(p.Data().Count());
+}
+
+// Everything outside the shapes that the steps up to the shapes read.
+uint64_t sceneKey(const TCanvas& canvas, const TPaintContext& ctx, qreal dpr, QImage::Format format)
+{
+    TFingerprint f;
+    f.add(canvas.width());
+    f.add(canvas.height());
+    f.add(dpr);
+    f.add(format);
+    f.add(ctx.View.FScale);
+    f.add(ctx.View.FOffset);
+    f.add(ctx.FIsBlackBackgroundMode);
+    f.add(ctx.Options->WhiteBGColor());
+    f.add(ctx.Options->ShowStitchPattern());
+    const TLengthFormatSettings& lf = ctx.Options->LengthFormatSettings();
+    f.add(lf.UnitMode);
+    f.add(lf.LargeTickInterval);
+    f.add(lf.SmallTickInterval);
+    f.add(ctx.FShowGrid);
+    f.add(ctx.GridTick ? *ctx.GridTick : 0.0f);
+    f.add(ctx.FShowPrintAreas);
+    f.add(ctx.FIsPrintAreaAvailable);
+    if (ctx.FShowPrintAreas && ctx.FIsPrintAreaAvailable && ctx.PathList && ctx.Hooks.printPageRect)
+        for (int i = 0; i < ctx.PathList->printPageCount(); ++i) {
+            const TRectF r = ctx.Hooks.printPageRect(i);
+            f.add(r.TopLeft());
+            f.add(r.BottomRight());
+        }
+    f.add(ctx.FPrintLineFactor);
+    f.add(ctx.FShowDimensionShapes);
+    f.add(ctx.FShowPathDirec);
+    f.add(ctx.chkFillOn);
+    f.add(ctx.chkSimulatorOn);
+    f.add(ctx.chkHighlightActiveLayer);
+    f.add(ctx.FActiveLayer);
+    f.add(ctx.FIgnoreLayer);
+    f.add(ctx.FSelectNextStitchingHoleMode);
+    f.add(ctx.FSelectionCount);
+    f.add(ctx.Scheme.FHandleColor);
+    f.add(ctx.Scheme.FColor_Drawing);
+    f.add(ctx.Scheme.FColor_Centerline);
+    f.add(ctx.Scheme.FColor_StitchingHole);
+    f.add(ctx.Scheme.FStrokeDefs.SelectionColor);
+    f.add(ctx.Scheme.FStrokeDefs.SelectionThickness);
+    if (ctx.Pallets)
+        for (int i = 0; i < ctx.Pallets->count(); ++i)
+            if (const TDrawPallet* e = ctx.Pallets->at(i)) {
+                f.add(e->GetColor());
+                f.add(e->Thickness());
+                f.add(e->Dash());
+                f.add(e->IsVisible());
+                f.add(e->IgnoreInPrinting());
+            }
+    if (ctx.PathList)
+        for (int layer : ctx.PathList->Layers()) {
+            f.add(layer);
+            f.add(ctx.PathList->layerVisible(layer));
+        }
+    return f.h;
+}
+
+}  // namespace
+
+struct TShapePaintCacheAccess {
+    // The cache this paint may use, or null: only on screen, through a
+    // painter without a transform of its own, and without backdrops or tiled
+    // page frames.
+    static TShapePaintCache* usable(TCanvas& canvas, const TPaintContext& ctx)
+    {
+        if (!ctx.ShapeCache || ctx.FIsPrinting || ctx.FIsPrintPreviewing || !ctx.Options)
+            return nullptr;
+        if ((ctx.HasBackdrops && ctx.chkOpacity && ctx.Hooks.paintBackdrops) ||
+            (ctx.FShowPrintAreas && ctx.FIsPrintAreaAvailable && ctx.Print.TilePrint)) {
+            ctx.ShapeCache->drop();
+            return nullptr;
+        }
+        if (!canvas.painter().worldTransform().isIdentity() || !canvas.painter().device())
+            return nullptr;
+        return ctx.ShapeCache;
+    }
+
+    // Paints the steps before the shapes and the first `count` shapes, from
+    // the picture when it still holds, into a new picture otherwise; false
+    // when the picture could not be painted (the caller paints as usual).
+    static bool paint(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes,
+                      size_t count, const std::function<void(TCanvas&)>& stepsBefore)
+    {
+        QPainter& painter = canvas.painter();
+        QPaintDevice* device = painter.device();
+        const qreal dpr = device->devicePixelRatioF();
+        const QImage::Format format = device->devType() == QInternal::Image
+                                          ? static_cast<QImage*>(device)->format()
+                                          : QImage::Format_ARGB32_Premultiplied;
+        TFingerprint f;
+        f.add(sceneKey(canvas, ctx, dpr, format));
+        f.add(count);
+        for (size_t i = 0; i < count; ++i)
+            addShapeLook(f, *shapes[i]);
+        const bool sameShapes = c.FShapes.size() == count && std::equal(c.FShapes.begin(), c.FShapes.end(), shapes.begin());
+        const bool changed =
+            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return c.FShapeSet.count(p) > 0; });
+        if (c.FImage.isNull() || c.FKey != f.h || !sameShapes || changed) {
+            c.drop();
+            const QSize size(qRound(canvas.width() * dpr), qRound(canvas.height() * dpr));
+            if (size.isEmpty())
+                return false;
+            QImage img(size, format);
+            if (img.isNull())
+                return false;
+            img.setDevicePixelRatio(dpr);
+            QPainter p(&img);
+            p.setFont(painter.font());
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            TCanvas cc(p, canvas.width(), canvas.height());
+            try {
+                stepsBefore(cc);
+                paintShapeRange(cc, ctx, shapes, 0, count);
+            } catch (...) {
+                return false;
+            }
+            p.end();
+            c.FImage = std::move(img);
+            c.FKey = f.h;
+            c.FShapes.assign(shapes.begin(), shapes.begin() + std::ptrdiff_t(count));
+            c.FShapeSet = std::unordered_set<const THW_Path*>(c.FShapes.begin(), c.FShapes.end());
+            c.FLogSeen = shapeChangeLogHead();
+            c.FStrokeColor = cc.StrokeColor;
+            c.FFillColor = cc.FillColor;
+            c.FThickness = cc.Thickness;
+            c.FDash = cc.Dash;
+            c.FFontSize = cc.fontSize();
+        }
+        const QPainter::CompositionMode mode = painter.compositionMode();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setOpacity(1.0);
+        painter.drawImage(QPointF(0.0, 0.0), c.FImage);
+        painter.setCompositionMode(mode);
+        canvas.StrokeColor = c.FStrokeColor;
+        canvas.FillColor = c.FFillColor;
+        canvas.Thickness = c.FThickness;
+        canvas.Dash = c.FDash;
+        canvas.setFontSize(c.FFontSize);
+        return true;
+    }
+};
+
+void TShapePaintCache::drop()
+{
+    FImage = QImage();
+    FKey = 0;
+    FShapes.clear();
+    FShapeSet.clear();
+}
+
+namespace {
 
 void paintIntersections(TCanvas& canvas, const TPaintContext& ctx)
 {
@@ -323,34 +606,67 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    // 1. Background.
-    if (ctx.FIsPrinting)
-        canvas.clear(0xFFFFFFFFu);
-    else if (ctx.FIsBlackBackgroundMode)
-        canvas.clear(0xFF000000u);
-    else
-        canvas.clear(ctx.Options->WhiteBGColor());
-
     // 2. Visible model rectangle.
     const TRectF visible = ctx.View.getVisibleRealRect(float(canvas.width()), float(canvas.height()));
+    auto background = [&](TCanvas& target) {
+        // 1. Background.
+        if (ctx.FIsPrinting)
+            target.clear(0xFFFFFFFFu);
+        else if (ctx.FIsBlackBackgroundMode)
+            target.clear(0xFF000000u);
+        else
+            target.clear(ctx.Options->WhiteBGColor());
+        // 3. Backdrops, also when printing.
+        if (ctx.HasBackdrops && ctx.chkOpacity && ctx.Hooks.paintBackdrops)
+            ctx.Hooks.paintBackdrops(target, ctx);
+        // 4. Grid.
+        if (ctx.FShowGrid && !ctx.FIsPrinting)
+            paintGrid(target, ctx);
+        target.Dash = TStrokeDash::Solid;
+    };
+    auto pageFrames = [&](TCanvas& target) {
+        // 6. Print-page frames.
+        if (ctx.FShowPrintAreas && ctx.FIsPrintAreaAvailable)
+            paintPrintAreas(target, ctx);
+    };
 
-    // 3. Backdrops, also when printing.
-    if (ctx.HasBackdrops && ctx.chkOpacity && ctx.Hooks.paintBackdrops)
-        ctx.Hooks.paintBackdrops(canvas, ctx);
+    // While an interaction goes on, the steps up to the shapes and the
+    // shapes it cannot change come from the picture kept of them.
+    std::vector<THW_Path*> shapes;
+    size_t from = 0;
+    bool fromPicture = false;
+    if (TShapePaintCache* cache = TShapePaintCacheAccess::usable(canvas, ctx)) {
+        try {
+            shapes = shapesToPaint(canvas, ctx, visible);
+            size_t count = 0;
+            while (count < shapes.size() && !changesInInteraction(*shapes[count], ctx))
+                ++count;
+            fromPicture = TShapePaintCacheAccess::paint(*cache, canvas, ctx, shapes, count, [&](TCanvas& target) {
+                background(target);
+                pageFrames(target);
+            });
+            if (fromPicture)
+                from = count;
+        } catch (...) {
+            cache->drop();
+            fromPicture = false;
+        }
+    }
 
-    // 4. Grid.
-    if (ctx.FShowGrid && !ctx.FIsPrinting)
-        paintGrid(canvas, ctx);
+    if (!fromPicture)
+        background(canvas);
 
     // 5. Stroke reset; from here to step 15 a failure leaves the drawing
     // colour as the stroke and ends the paint.
-    canvas.Dash = TStrokeDash::Solid;
+    if (!fromPicture)
+        canvas.Dash = TStrokeDash::Solid;
     try {
-        // 6. Print-page frames.
-        if (ctx.FShowPrintAreas && ctx.FIsPrintAreaAvailable)
-            paintPrintAreas(canvas, ctx);
-        // 7. Shapes, holes under everything else.
-        paintShapes(canvas, ctx, visible);
+        if (!fromPicture) {
+            pageFrames(canvas);
+            // 7. Shapes, holes under everything else.
+            shapes = shapesToPaint(canvas, ctx, visible);
+        }
+        paintShapeRange(canvas, ctx, shapes, from, shapes.size());
         // 8. Frames of groups with a selected member.
         call(ctx.Hooks.drawGroupBoundaries, canvas);
         // 9. Mandala guides.

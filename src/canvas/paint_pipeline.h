@@ -1,7 +1,9 @@
 #pragma once
 // The paint of the drawing area, step by step, on any QPainter: the screen,
 // the print preview's bitmap and the printer's pages. Everything is redrawn
-// from the model on every paint; nothing is cached between paints. The paint
+// from the model on every paint, except that during a drag or a hover the
+// shapes the interaction leaves unchanged may come from the picture kept of
+// them (TPaintContext::ShapeCache, never when printing). The paint
 // changes no model data except numbering shapes that have no ID yet and the
 // grid's remembered tick.
 #include "canvas/paint_context.h"

@@ -7,6 +7,7 @@
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
+#include "model/shape_index.h"
 #include "model/shape_list.h"
 
 #include <algorithm>
@@ -123,9 +124,10 @@ std::vector<THW_Path*> selectShapesInRange(const TSelectionEnv& env, const TPoin
     std::vector<THW_Path*> picked;
     if (!env.PathList)
         return picked;
-    for (THW_Path* s : env.PathList->shapes()) {
+    const std::vector<THW_Path*>& shapes = env.PathList->shapes();
+    auto visit = [&](THW_Path* s) {
         if (!s->inRange(p, q, false))
-            continue;
+            return;
         const bool visibleLayer = layerVisible(env, s->LayerID());
         if (!(shift && isKind(s, THW_ShapeKind::StitchHole))) {
             if (s->LayerID() == env.FActiveLayer && visibleLayer &&
@@ -137,6 +139,16 @@ std::vector<THW_Path*> selectShapesInRange(const TSelectionEnv& env, const TPoin
             s->SetSelected(true);
         if (s->Selected())
             picked.push_back(s);
+    };
+    // A shape wholly inside the rectangle has its box meeting it.
+    const TRectF range(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+    std::vector<int> near;
+    if (documentShapesNear(env.PathList, shapes, range, near)) {
+        for (int id : near)
+            visit(shapes[size_t(id)]);
+    } else {
+        for (THW_Path* s : shapes)
+            visit(s);
     }
     return picked;
 }

@@ -1,15 +1,21 @@
 #include "canvas/shape_painter.h"
 
 #include "model/options.h"
+#include "canvas/draw_helpers.h"
 #include "canvas/filled_outline.h"
 #include "canvas/paint_context.h"
 #include "materials/line_palette.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
+#include "model/path_data.h"
+
+#include <QPainterPath>
 
 #include <cmath>
 
 namespace {
+
+bool gNativeCurves = true;
 
 TRectF aroundPoint(const TPointF& p, float r)
 {
@@ -17,6 +23,33 @@ TRectF aroundPoint(const TPointF& p, float r)
 }
 
 }  // namespace
+
+void setNativeCurveOutlines(bool on)
+{
+    gNativeCurves = on;
+}
+
+bool nativeCurveOutlines()
+{
+    return gNativeCurves;
+}
+
+// The arc of a shape's values as cubic pieces on screen, when its stored
+// outline runs from the same first to the same last point; otherwise (an
+// outline changed apart from its values) the stored outline itself.
+QPainterPath screenArcOutline(const THW_Path& path, const TViewTransform& view)
+{
+    const auto& stored = path.Data().Points();
+    if (gNativeCurves && stored.size() >= 2 && path.SweepAngle() != 0.0f) {
+        TPathData arc;
+        arc.AddArc(path.StoredCenter(), TPointF(path.Width(), path.Height()), path.StartAngle(), path.SweepAngle());
+        const auto& pts = arc.Points();
+        if (pts.size() >= 2 && isSamePoint(pts.front().Point, stored.front().Point, 0.01f) &&
+            isSamePoint(pts.back().Point, stored.back().Point, 0.01f))
+            return screenPainterPath(arc, view, view.FOffset);
+    }
+    return screenPainterPath(path.Data(), view, view.FOffset);
+}
 
 TShapePainter::TShapePainter(TCanvas& canvas, const TPaintContext& ctx) : FCanvas(canvas), FCtx(ctx) {}
 
@@ -310,8 +343,9 @@ void TShapePainter::paintArcShape(const THW_Path& path)
         copy->drawArcPath(centre, TPointF(path.Width(), path.Height()), st, ed, sweep);
         FCanvas.drawPath(screenPainterPath(copy->Data(), view, view.FOffset), getPathOpacity(path));
     } else {
-        // Not being reshaped: the stored outline is the arc of its values.
-        FCanvas.drawPath(screenPainterPath(path.Data(), view, view.FOffset), getPathOpacity(path));
+        // Not being reshaped: the stored outline is the arc of its values,
+        // flattened; the same arc as curves is stroked smoother and faster.
+        FCanvas.drawPath(screenArcOutline(path, view), getPathOpacity(path));
     }
 
     if (path.Selected() && onScreen()) {

@@ -13,6 +13,16 @@
 class THW_Path;
 struct TPaintContext;
 
+// Arcs are stroked as painter-path curves made from their values rather than
+// as their stored flattened outlines (the picture is the same within
+// antialiasing). The checks that compare the two switch it off.
+void setNativeCurveOutlines(bool on);
+bool nativeCurveOutlines();
+// The outline an arc that is not being reshaped is stroked with, on screen:
+// the arc of its values as curves while those are on and its stored outline
+// runs from the same first to the same last point; its stored outline otherwise.
+QPainterPath screenArcOutline(const THW_Path& path, const TViewTransform& view);
+
 // The stroke the rule gives a shape.
 struct TShapeStroke {
     TAlphaColor StrokeColor = 0xFF000000u;

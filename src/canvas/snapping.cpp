@@ -5,6 +5,7 @@
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
+#include "model/shape_index.h"
 #include "model/shape_list.h"
 
 #include <cmath>
@@ -57,6 +58,13 @@ struct TSnapSearch {
         }
     }
     void test(const TPointF& c) { test(c, t); }
+    // Whether `c` could be taken at the search's tolerance.
+    bool reaches(const TPointF& c) const
+    {
+        const double dx = double(c.x) - q.x;
+        const double dy = double(c.y) - q.y;
+        return static_cast<float>(std::sqrt(dx * dx + dy * dy)) <= t;
+    }
 };
 
 } // namespace
@@ -72,21 +80,23 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
     // 3. Features of the shapes; the extra points take part with the first
     // shape that does (a later equal distance never replaces, so testing them
     // once there is the same as testing them with every shape).
-    bool extraTested = false;
-    for (THW_Path* S : L) {
+    auto takesPart = [&](THW_Path* S) {
         if (!S)
-            continue;
+            return false;
         if (excludeSelected && S->Selected())
-            continue;
+            return false;
         if (!shapeShown(env, S))
-            continue;
+            return false;
         if (isKind(S, THW_ShapeKind::Other))
-            continue;
+            return false;
         if (excludeHoles && isKind(S, THW_ShapeKind::StitchHole))
-            continue;
+            return false;
+        if (isKind(S, THW_ShapeKind::Text) && !(S->TextRadius() > 0.0f))
+            return false;
+        return true;
+    };
+    auto testFeatures = [&](THW_Path* S) {
         if (isKind(S, THW_ShapeKind::Text)) {
-            if (!(S->TextRadius() > 0.0f))
-                continue;
             s.test(S->StartPt() + TPointF(S->TextRadius(), 0.0f));
         } else if (isKind(S, THW_ShapeKind::Bezier)) {
             const bool quarters = !(env.SelectionDragging && S->Selected());
@@ -96,16 +106,57 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
             for (const TPointF& c : S->getControlPoints(true, false, false))
                 s.test(c);
         }
-        if (!extraTested && env.SnapPoints) {
+    };
+    auto testExtras = [&]() {
+        if (env.SnapPoints)
             for (const TPointF& c : *env.SnapPoints)
                 s.test(c);
+    };
+    const float reach = std::fabs(s.t) * 1.0001f + 0.01f;
+    std::vector<int> near;
+    if (documentShapesNear(env.PathList, L, TRectF(s.q.x - reach, s.q.y - reach, s.q.x + reach, s.q.y + reach),
+                           near)) {
+        // Only the shapes near the cursor can offer a point within the
+        // tolerance; the extras keep their turn after the first shape of the
+        // whole list that takes part.
+        size_t first = 0;
+        while (first < L.size() && !takesPart(L[first]))
+            ++first;
+        if (first < L.size()) {
+            bool extraTested = false;
+            for (int id : near) {
+                if (!extraTested && size_t(id) > first) {
+                    testExtras();
+                    extraTested = true;
+                }
+                if (takesPart(L[size_t(id)]))
+                    testFeatures(L[size_t(id)]);
+                if (size_t(id) == first) {
+                    testExtras();
+                    extraTested = true;
+                }
+            }
+            if (!extraTested)
+                testExtras();
         }
-        extraTested = true;
+    } else {
+        bool extraTested = false;
+        for (THW_Path* S : L) {
+            if (!takesPart(S))
+                continue;
+            testFeatures(S);
+            if (!extraTested)
+                testExtras();
+            extraTested = true;
+        }
     }
 
     // 4. Meeting points.
     if (env.Intersections) {
         for (const TIntersection* it : *env.Intersections) {
+            // Points out of reach are passed over before the costlier tests.
+            if (!s.reaches(it->Point()))
+                continue;
             if (excludeSelected && ((it->Path1() && it->Path1()->Selected()) || (it->Path2() && it->Path2()->Selected())))
                 continue;
             if ((it->Path1() && !shapeShown(env, it->Path1())) || (it->Path2() && !shapeShown(env, it->Path2())))
@@ -186,11 +237,11 @@ std::vector<TPointF> getSnapHighlightPoints(const TSnapEnv& env, const TPointF& 
     THW_Path* N = nullptr;
     TPointF nearest;
     float bestD = 0.0f;
-    for (THW_Path* s : env.PathList->shapes()) {
+    auto consider = [&](THW_Path* s) {
         if (!s || !shapeShown(env, s))
-            continue;
+            return;
         if (dragging && s->Selected())
-            continue;
+            return;
         for (const TPointF& c : s->getControlPoints(true, false, true)) {
             const float d = calcDistance(c, p);
             if (!N || d < bestD) {
@@ -199,6 +250,31 @@ std::vector<TPointF> getSnapHighlightPoints(const TSnapEnv& env, const TPointF& 
                 nearest = c;
             }
         }
+    };
+    const std::vector<THW_Path*>& shapes = env.PathList->shapes();
+    // The nearest point is searched in a growing square about p: once a point
+    // lies within the square's half side, no shape outside the square can
+    // come nearer or as near, so the answer (and its tie break, the first
+    // shape in document order) is the full walk's.
+    bool settled = false;
+    for (double r = 10.0; r < 1e7 && shapeIndexEnabled(); r *= 4.0) {
+        const float reach = float(r * 1.0001 + 0.01);
+        std::vector<int> near;
+        if (!documentShapesNear(env.PathList, shapes, TRectF(p.x - reach, p.y - reach, p.x + reach, p.y + reach),
+                                near))
+            break;
+        N = nullptr;
+        for (int id : near)
+            consider(shapes[size_t(id)]);
+        if (N && double(bestD) <= r) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled) {
+        N = nullptr;
+        for (THW_Path* s : shapes)
+            consider(s);
     }
     if (!N)
         return out;

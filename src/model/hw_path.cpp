@@ -1,5 +1,6 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
+#include "model/shape_index.h"
 
 #include <bit>
 #include <cstdint>
@@ -8,6 +9,8 @@
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
     : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx)
 {
+    // A new shape may take the place of one freed before it.
+    noteShapeChanged(this);
 }
 
 std::unique_ptr<THW_Path> THW_Path::createCopy() const
@@ -90,6 +93,8 @@ void THW_Path::resetBoundary()
 {
     FIsBoundaryCalculated = false;
     FControlPointsCache.clear();
+    // The spatial index of the document learns of the new outline.
+    noteShapeChanged(this);
 }
 
 TPointF THW_Path::GetCenter()

@@ -4,6 +4,7 @@
 #include "app/paint_box.h"
 #include "app/prompts.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/shape_paint_cache.h"
 #include "materials/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -244,4 +245,34 @@ TEST_F(PaintWindowTest, ScaleBarAndMeasuringRulerArePainted)
     const TPointF mid = w.view().realToScreenPt(TPointF(15.0f, 0.0f));
     EXPECT_EQ(ruled.pixel(int(mid.x), int(mid.y)), toQColor(w.FStrokeDefs.RulerPathColor).rgb());
     EXPECT_NE(plain.pixel(int(mid.x), int(mid.y)), ruled.pixel(int(mid.x), int(mid.y)));
+}
+
+// While a drawing tool hovers, the window keeps the picture of the unchanged
+// shapes between paints; the picture follows a change of the document and is
+// freed once the select tool is back.
+TEST_F(PaintWindowTest, HoverWithADrawingToolKeepsThePictureAndFollowsTheDocument)
+{
+    TfrmHidewright w;
+    addLine(w, TPointF(2.0f, 2.0f), TPointF(30.0f, 20.0f), 0);
+    addLine(w, TPointF(5.0f, 25.0f), TPointF(35.0f, 3.0f), 1);
+    w.sbLine->click();
+    ASSERT_TRUE(w.sbLine->isChecked());
+
+    const QImage first = paintOf(w);
+    ASSERT_TRUE(w.services().shapePaintCache);
+    EXPECT_TRUE(w.services().shapePaintCache->holdsPicture());
+    EXPECT_TRUE(paintOf(w) == first);
+
+    // A shape added while the tool hovers shows in the next frame, as a paint
+    // with no kept picture shows it.
+    addLine(w, TPointF(1.0f, 10.0f), TPointF(38.0f, 10.0f), 2);
+    const QImage kept = paintOf(w);
+    EXPECT_FALSE(kept == first);
+    w.services().shapePaintCache.reset();
+    EXPECT_TRUE(paintOf(w) == kept);
+
+    w.sbSelect->click();
+    ASSERT_TRUE(w.sbSelect->isChecked());
+    paintOf(w);
+    EXPECT_FALSE(w.services().shapePaintCache);
 }

@@ -1,0 +1,46 @@
+#pragma once
+// TShapePaintCache: the picture of what does not change while shapes are
+// dragged or the cursor hovers with a drawing tool. The paint draws the
+// background, grid, page frames and the leading run of shapes (in paint
+// order) that the interaction cannot change once into an image; the next
+// frames copy that image and paint only the rest on top, so the picture is
+// the one a full paint gives, pixel for pixel.
+//
+// The picture is dropped by itself on any change it could show: the view or
+// the size of the area, the scheme, the palette, the layers, the options the
+// paint reads, the display switches, any shape in it changed, restyled,
+// selected, added, taken out or reordered. Printing and the print preview
+// never use it; neither does a paint with backdrops or tiled page frames
+// (pictures the paint cannot fingerprint).
+#include "model/hw_types.h"
+
+#include <QImage>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class TCanvas;
+class THW_Path;
+struct TPaintContext;
+
+class TShapePaintCache {
+public:
+    // Frees the picture; the next paint builds it again.
+    void drop();
+    bool holdsPicture() const { return !FImage.isNull(); }
+
+private:
+    friend struct TShapePaintCacheAccess;
+
+    QImage FImage;
+    uint64_t FKey = 0;
+    // The shapes in the picture, in paint order.
+    std::vector<THW_Path*> FShapes;
+    std::unordered_set<const THW_Path*> FShapeSet;
+    uint64_t FLogSeen = 0;
+    // The canvas's stroke and fill after the picture was painted.
+    TAlphaColor FStrokeColor = 0, FFillColor = 0;
+    float FThickness = 0.0f;
+    TStrokeDash FDash = TStrokeDash::Solid;
+    float FFontSize = 0.0f;
+};

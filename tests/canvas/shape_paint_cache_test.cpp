@@ -1,0 +1,216 @@
+// The picture kept of the unchanged shapes during a drag or a hover gives the
+// picture of a full paint pixel for pixel, at three zooms, for the benchmark
+// drawing and for a small drawing of every kind (selected and not, holes,
+// markers), and it follows every change it could show.
+#include "../../bench/bench_document.h"
+#include "canvas_test_shapes.h"
+#include "plain_paint.h"
+
+#include "canvas/canvas_state.h"
+#include "canvas/colour_scheme.h"
+#include "canvas/interaction_markers.h"
+#include "canvas/paint_context.h"
+#include "canvas/paint_pipeline.h"
+#include "canvas/shape_paint_cache.h"
+#include "materials/line_palette.h"
+#include "model/options.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+
+struct ShapePaintCacheTest : ::testing::Test {
+    TPlainPaint plain;
+    TLinePalette& pal = plain.pal;
+    THW_Options& options = plain.options;
+    TCanvasState cs;
+    TMarkerEnv markers;
+    TShapePaintCache cache;
+
+    TPaintContext context(TShapeList& doc, const TViewTransform& view)
+    {
+        TPaintContext c = plain.context(doc, view);
+        c.FShowGrid = true;
+        c.SelectToolPressed = false;
+        // The line tool under way: a clicked point and the sticky point.
+        cs.View = view;
+        cs.Scheme = c.Scheme;
+        cs.Clicked_Points = {view.screenToRealExact(TPointF(kW / 3.0f, kH / 3.0f))};
+        cs.FStickyExists = true;
+        cs.FStickyPoint = view.screenToRealExact(TPointF(kW / 2.0f, kH / 2.0f));
+        cs.FLastMousePos = TPointF(kW / 2.0f + 1.0f, kH / 2.0f + 1.0f);
+        markers.State = &cs;
+        markers.ToolName = QStringLiteral("sbLine");
+        c.Hooks.paintCursorPoint = [this](TCanvas& canvas) { paintStickyPoint(canvas, markers); };
+        c.Hooks.paintClickedPoints = [this](TCanvas& canvas) { paintClickedPoints(canvas, cs); };
+        c.Hooks.paintCursorMarker = [this](TCanvas& canvas) { paintCursorMarker(canvas, markers); };
+        return c;
+    }
+
+    QImage paint(TPaintContext c, bool cached)
+    {
+        c.ShapeCache = cached ? &cache : nullptr;
+        return TPlainPaint::paint(c, kW, kH);
+    }
+
+    // The full paint, the paint that makes the picture and the paint from it agree.
+    void expectCachedEqualsFull(TShapeList& doc, const TViewTransform& view, const char* what)
+    {
+        const QImage full = paint(context(doc, view), false);
+        EXPECT_TRUE(paint(context(doc, view), true) == full) << what << " (picture made)";
+        EXPECT_TRUE(cache.holdsPicture()) << what;
+        EXPECT_TRUE(paint(context(doc, view), true) == full) << what << " (from the picture)";
+    }
+
+    static TViewTransform viewOf(TShapeList& doc, double zoom)
+    {
+        TViewTransform v;
+        v.zoomToFit(false, THWState::calcBoundaryOfPaths(doc.shapes()), float(kW), float(kH));
+        if (zoom != 1.0)
+            v.zoomAbout(TPointF(kW / 2.0f, kH / 2.0f), zoom, 0.0f, 1e9f);
+        return v;
+    }
+};
+
+// A drawing of every kind: lines, a curve, an arc, circles, a dot, a filled
+// outline, holes and a text; some selected.
+struct TEveryKind {
+    THWState st;
+    TPrickingIron iron;
+    std::vector<THW_Path*> shapes;
+
+    TEveryKind()
+    {
+        TShapeList& doc = st.PathList();
+        shapes.push_back(addLine(doc, Pt(0, 0), Pt(80, 10)));
+        shapes.push_back(addBezier(doc, Pt(10, 20), Pt(30, 60), Pt(60, -10), Pt(90, 30)));
+        auto arc = st.createPath(0);
+        arc->drawArcPath(TPointF(40.0f, 60.0f), TPointF(20.0f, 20.0f), TPointF(60.0f, 60.0f), TPointF(40.0f, 80.0f),
+                         90.0f);
+        shapes.push_back(arc.get());
+        doc.add(std::move(arc), 0);
+        shapes.push_back(addCircle(doc, Pt(70, 60), 25.0f));
+        shapes.push_back(addDot(doc, Pt(85, 85)));
+        shapes.push_back(addOtherRect(doc, 5, 70, 25, 90));
+        for (int i = 0; i < 6; ++i) {
+            auto h = st.createPath(36);
+            h->createStichPath(TPointF(10.0f + 4.0f * float(i), 0.5f + 0.5f * float(i)), false, &iron, 7.0f, 0.0f);
+            shapes.push_back(h.get());
+            doc.add(std::move(h), 0);
+        }
+        auto text = st.createPath(0);
+        text->drawTextPath(QStringLiteral("Hide"), TPointF(50.0f, 90.0f), 8.0f, 0.0f, QStringLiteral("Sans"), 0.0f,
+                           1.0f);
+        shapes.push_back(text.get());
+        doc.add(std::move(text), 0);
+        // Selected: the curve, the circle and one hole.
+        shapes[1]->setSelected(true);
+        shapes[3]->setSelected(true);
+        shapes[8]->setSelected(true);
+    }
+};
+
+TEST_F(ShapePaintCacheTest, EveryKindSelectedAndNotPaintsTheSameAtThreeZooms)
+{
+    TEveryKind d;
+    for (double zoom : {1.0, 3.0, 9.0}) {
+        const TViewTransform v = viewOf(d.st.PathList(), zoom);
+        expectCachedEqualsFull(d.st.PathList(), v, "every kind");
+    }
+}
+
+TEST_F(ShapePaintCacheTest, BenchDrawingPaintsTheSameAtThreeZoomsWhileAnOutlineIsDragged)
+{
+    auto bd = buildBenchDocument(100, 6);
+    THW_Path* dragged = bd->outlines[150];
+    dragged->setSelected(true);
+    for (double zoom : {1.0, 4.0, 12.0}) {
+        const TViewTransform v = viewOf(bd->doc(), zoom);
+        expectCachedEqualsFull(bd->doc(), v, "bench");
+        // A few drag frames: the dragged outline moves, the picture stays.
+        for (int i = 0; i < 3; ++i) {
+            moveOutlineBy(dragged, TPointF(1.5f, -0.5f));
+            const QImage full = paint(context(bd->doc(), v), false);
+            EXPECT_TRUE(paint(context(bd->doc(), v), true) == full) << "zoom " << zoom << " frame " << i;
+        }
+    }
+}
+
+TEST_F(ShapePaintCacheTest, PictureFollowsEveryChangeItShows)
+{
+    TEveryKind d;
+    TShapeList& doc = d.st.PathList();
+    const TViewTransform v = viewOf(doc, 2.0);
+    expectCachedEqualsFull(doc, v, "start");
+
+    struct TChange {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<TChange> changes = {
+        {"unselected line moved", [&] { d.shapes[0]->drawLinePath(Pt(0, 5), Pt(70, 40)); }},
+        {"unselected hole moved",
+         [&] { d.shapes[7]->createStichPath(TPointF(30.0f, 30.0f), false, &d.iron, 45.0f, 0.0f); }},
+        {"shape recoloured", [&] { d.shapes[4]->setColor(0xFF00FF00u); }},
+        {"shape thicker", [&] { d.shapes[0]->setThickness(3.0f); }},
+        {"palette entry hidden", [&] { pal.at(d.shapes[0]->PalletIndex())->setIsVisible(false); }},
+        {"palette entry shown again", [&] { pal.at(d.shapes[0]->PalletIndex())->setIsVisible(true); }},
+        {"layer hidden", [&] {
+             doc.addLayer(1, QStringLiteral("Two"), true);
+             d.shapes[5]->setLayerID(1);
+             doc.setLayerVisible(1, false);
+         }},
+        {"selection changed", [&] {
+             d.shapes[3]->setSelected(false);
+             d.shapes[0]->setSelected(true);
+         }},
+        {"shape added", [&] { addLine(doc, Pt(0, 90), Pt(90, 0)); }},
+        {"shape taken out", [&] { doc.remove(d.shapes[2]); }},
+        {"order changed", [&] { doc.exchange(0, doc.Count() - 1); }},
+        {"grid switched off", [&] { /* below */ }},
+    };
+    for (const TChange& c : changes) {
+        c.apply();
+        TPaintContext ctx = context(doc, v);
+        if (std::string(c.what) == "grid switched off")
+            ctx.FShowGrid = false;
+        const QImage full = paint(ctx, false);
+        EXPECT_TRUE(paint(ctx, true) == full) << c.what;
+        EXPECT_TRUE(paint(ctx, true) == full) << c.what << " (second frame)";
+    }
+    // View, background, scheme and options.
+    TPaintContext panned = context(doc, v);
+    panned.View.pan(13.0f, -7.0f);
+    EXPECT_TRUE(paint(panned, true) == paint(panned, false)) << "view";
+    TPaintContext white = context(doc, v);
+    white.FIsBlackBackgroundMode = false;
+    white.Scheme = canvasSchemeFor(false, *pal.at(kStitchingHolePallet));
+    EXPECT_TRUE(paint(white, true) == paint(white, false)) << "scheme";
+    options.setShowStitchPattern(!options.ShowStitchPattern());
+    TPaintContext opts = context(doc, v);
+    EXPECT_TRUE(paint(opts, true) == paint(opts, false)) << "options";
+}
+
+TEST_F(ShapePaintCacheTest, PrintingAndThePreviewNeverUseThePicture)
+{
+    TEveryKind d;
+    TShapeList& doc = d.st.PathList();
+    const TViewTransform v = viewOf(doc, 1.0);
+    for (bool preview : {false, true}) {
+        cache.drop();
+        TPaintContext c = context(doc, v);
+        c.FIsPrinting = true;
+        c.FIsPrintPreviewing = preview;
+        const QImage full = paint(c, false);
+        EXPECT_TRUE(paint(c, true) == full);
+        EXPECT_FALSE(cache.holdsPicture()) << (preview ? "preview" : "printing");
+    }
+}
+
+}  // namespace
