@@ -13,6 +13,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Most straight segments one curve becomes when flattened.
+constexpr int kMaxFlattenPoints = 16384;
+
 // Appends cubic pieces of at most 90 degrees for the ellipse arc
 // P(t) = c + R(phi) * (rx cos t, ry sin t), t from t0 over dt (radians).
 // The start point is not emitted.
@@ -230,8 +233,12 @@ void TPathData::Flatten(double flatness)
         }
         const TPointF p0 = current, p1 = pp.Point, p2 = FPoints[i + 1].Point, p3 = FPoints[i + 2].Point;
         // Arc-length table, then points at equal distances along the curve.
+        // A curve longer than kMaxFlattenPoints steps (some 4 m at the usual
+        // 0.25 mm) gets longer steps instead of more points, so a drawing at an
+        // absurd scale stays a few thousand points a curve and never fills memory.
         const double hull = calcHull(p0, p1, p2, p3);
-        int samples = std::clamp(static_cast<int>(hull / flatness) * 2, 16, 200000);
+        const double wanted = std::isfinite(hull) ? hull / flatness * 2.0 : 0.0;
+        const int samples = static_cast<int>(std::clamp(wanted, 16.0, 2.0 * kMaxFlattenPoints));
         std::vector<double> len(static_cast<size_t>(samples) + 1, 0.0);
         TPointF prev = p0;
         for (int s = 1; s <= samples; ++s) {
@@ -240,7 +247,8 @@ void TPathData::Flatten(double flatness)
             prev = q;
         }
         const double total = len.back();
-        const int n = std::max(1, static_cast<int>(std::lround(total / flatness)));
+        const double steps = std::isfinite(total) ? std::round(total / flatness) : 1.0;
+        const int n = static_cast<int>(std::clamp(steps, 1.0, double(kMaxFlattenPoints)));
         size_t j = 0;
         for (int k = 1; k < n; ++k) {
             const double target = total * k / n;

@@ -198,6 +198,35 @@ TEST(PathData, FlattenKeepsPointsOnCurveWithSegmentsNearTheLength)
     }
 }
 
+TEST(PathData, FlattenBoundsThePointsOfAHugeCurveAndKeepsThemOnIt)
+{
+    // A circle 372 m across (an SVG read at an absurd scale) once became
+    // millions of 0.25 mm segments; each curve now stays within a bound.
+    const double r = 186000.0;
+    TPathData p;
+    p.AddEllipse(TRectF(TPointF(-r, -r), TPointF(r, r)));
+    TPathData f = p;
+    f.Flatten(0.25);
+    EXPECT_GT(f.Count(), 4 * 1000);
+    EXPECT_LE(f.Count(), 4 * 16384 + 1);
+    for (const TPathPoint& pt : f.Points()) {
+        EXPECT_NE(pt.Kind, C);
+        EXPECT_NEAR(std::hypot(double(pt.Point.x), double(pt.Point.y)), r, r * 1e-3);
+    }
+    // Curves of pattern size keep their 0.25 mm steps.
+    TPathData small;
+    small.AddEllipse(TRectF(TPointF(-100.0f, -100.0f), TPointF(100.0f, 100.0f)));
+    small.Flatten(0.25);
+    EXPECT_NEAR(small.Count(), 2.0 * 3.14159265 * 100.0 / 0.25, 8.0);
+    // Coordinates near the largest a point holds neither overflow nor hang.
+    TPathData far;
+    far.MoveTo(TPointF(-1e30f, 0.0f));
+    far.CurveTo(TPointF(-1e30f, 1e30f), TPointF(1e30f, 1e30f), TPointF(1e30f, 0.0f));
+    far.Flatten(0.25);
+    EXPECT_LE(far.Count(), 16384 + 1);
+    EXPECT_TRUE(far.LastPoint().exactlyEquals(TPointF(1e30f, 0.0f)));
+}
+
 TEST(PathData, FlattenHasAFloorAndKeepsLinesAndCloses)
 {
     TPathData p;
