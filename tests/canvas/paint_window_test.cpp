@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
