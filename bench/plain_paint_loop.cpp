@@ -127,7 +127,6 @@ public:
                 continue;
             TPlainPaintShape s;
             s.box = p->getBoundary(false);
-            s.cornersOnly = p->kind() == THW_ShapeKind::StitchHole;
             s.first = static_cast<std::uint32_t>(FOut.ops.size());
             FRec.dash = TStrokeDash::Solid;
             shape(*p);
@@ -503,19 +502,15 @@ void drawPlainPaint(QPainter& p, const TPlainPaintList& list)
     p.fillRect(QRectF(0, 0, list.width, list.height), list.background);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    // The out-of-view test of the paint: a hole is drawn when a corner of its
-    // box is in view, any other shape when its box meets the view.
+    // The out-of-view test of the paint: a shape, hole or not, is drawn when
+    // its box meets the view.
     const float l = std::min(list.visible.Left, list.visible.Right);
     const float r = std::max(list.visible.Left, list.visible.Right);
     const float t = std::min(list.visible.Top, list.visible.Bottom);
     const float b = std::max(list.visible.Top, list.visible.Bottom);
-    auto inside = [&](float x, float y) { return x >= l && x <= r && y >= t && y <= b; };
     for (const TPlainPaintShape& s : list.shapes) {
         const TRectF& box = s.box;
-        const bool shown = s.cornersOnly ? inside(box.Left, box.Top) || inside(box.Right, box.Bottom) ||
-                                               inside(box.Left, box.Bottom) || inside(box.Right, box.Top)
-                                         : box.Left <= r && box.Right >= l && box.Top <= b && box.Bottom >= t;
-        if (!shown)
+        if (!(box.Left <= r && box.Right >= l && box.Top <= b && box.Bottom >= t))
             continue;
         for (std::uint32_t i = s.first; i < s.first + s.count; ++i)
             drawOp(p, list.ops[i]);

@@ -42,9 +42,8 @@ struct TPlainPaintOp {
 // The draw calls of one shape, skipped as a whole when its box misses the
 // visible rectangle.
 struct TPlainPaintShape {
-    TRectF box;                // the shape's box in millimetres
-    bool cornersOnly = false;  // a hole is drawn when a corner of its box is in view
-    std::uint32_t first = 0;   // its calls in TPlainPaintList::ops
+    TRectF box;               // the shape's box in millimetres
+    std::uint32_t first = 0;  // its calls in TPlainPaintList::ops
     std::uint32_t count = 0;
 };
 

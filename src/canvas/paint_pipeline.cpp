@@ -57,6 +57,13 @@ TRectF sheetRect(const TCanvas& canvas, const TViewTransform& view)
     return TRectF(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
+// Whether a shape's box and the (normalised) view overlap on both axes,
+// borders touching included.
+bool boxMeetsView(const TRectF& box, const TRectF& view)
+{
+    return box.Left <= view.Right && box.Right >= view.Left && box.Top <= view.Bottom && box.Bottom >= view.Top;
+}
+
 bool shapeTouchesSheet(THW_Path& p, const TRectF& sheet, const TPaintContext& ctx)
 {
     TRectF box = p.getBoundary(false);
@@ -97,14 +104,16 @@ std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const 
     const bool selectedOnly = (ctx.FIsPrinting || ctx.FIsPrintPreviewing) && ctx.Print.PrintSelectedShapesOnly;
     const bool sheetOnly = printing && !ctx.FIsPrintPreviewing;
     const TRectF sheet = sheetRect(canvas, ctx.View);
+    const TRectF view = visible.Normalized();
     out.reserve(order.size());
     for (THW_Path* p : order) {
         if (selectedOnly && !p->Selected())
             continue;
-        // Shapes out of view are skipped by their boxes on screen; the
-        // preview draws every shape; a printed sheet skips the shapes whose
-        // box, widened by the stroke, misses its paper.
-        if (!printing && !p->inRange(visible.TopLeft(), visible.BottomRight(), true))
+        // Shapes out of view are skipped by their boxes on screen (a hole
+        // too: zoomed far in, its box may hold the whole view with no corner
+        // in it); the preview draws every shape; a printed sheet skips the
+        // shapes whose box, widened by the stroke, misses its paper.
+        if (!printing && !boxMeetsView(p->getBoundary(false), view))
             continue;
         if (sheetOnly && !shapeTouchesSheet(*p, sheet, ctx))
             continue;

@@ -728,6 +728,39 @@ TEST_F(PaintTest, ShapesOutOfViewAreSkippedOnScreenButNotInThePreview)
     EXPECT_EQ(painted, 2);
 }
 
+// Zoomed so far in that the view lies inside one hole's box, with no corner
+// of the box in view: the hole is still painted, its centre dot when the view
+// is about its centre, its outline when the view is about a point of it.
+TEST_F(PaintTest, HoleWhoseBoxHoldsTheWholeViewIsPainted)
+{
+    THW_Path* hole = addHole(P(20, 15), 33.0f);
+    const auto& pts = hole->Data().Points();
+    ASSERT_GE(pts.size(), 2u);
+    const TPointF onOutline = (pts[0].Point + pts[1].Point) * 0.5;
+    const struct {
+        const char* what;
+        TPointF at;
+    } cases[] = {{"about the centre", hole->StoredCenter()}, {"about a point of the outline", onOutline}};
+    const TViewTransform start = ctx.View;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.View = start;
+        ctx.View.zoomAbout(ctx.View.realToScreenPt(c.at), 2000.0, 0.0f, 1e9f);
+        const TRectF seen = ctx.View.getVisibleRealRect(400.0f, 300.0f).Normalized();
+        const TRectF box = hole->getBoundary(false);
+        ASSERT_TRUE(box.Left < seen.Left && seen.Right < box.Right && box.Top < seen.Top && seen.Bottom < box.Bottom);
+        // The outline is dotted: count what is drawn over the whole view
+        // (nothing at all when the hole is taken for out of view).
+        const QImage img = paint();
+        const TAlphaColor background = px(img, 0, 0);
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += px(img, x, y) != background;
+        EXPECT_GT(drawn, 60);
+    }
+}
+
 TEST_F(PaintTest, DraggedLineEndIsDrawnAtTheCursorWithoutChangingTheShape)
 {
     THW_Path* line = addLine(P(10, 10), P(30, 10), 2);

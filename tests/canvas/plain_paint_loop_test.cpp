@@ -340,8 +340,8 @@ TEST_F(PlainPaintLoopTest, CosmeticPenOnAVanishedStrokeShowsInTheComparison)
 }
 
 // Zoomed (past the window's own limit) so far that the view lies inside one
-// hole's box: the out-of-view test of holes, a corner of the box in view, is
-// the paint's here too, so the hole is left out by both.
+// hole's box: both draw the hole (its centre dot is in the middle of the
+// view), since a hole is out of view only when its box misses the view.
 TEST_F(PlainPaintLoopTest, ViewInsideAHoleIsPaintedAlike)
 {
     THW_Path* hole = nullptr;
@@ -357,8 +357,11 @@ TEST_F(PlainPaintLoopTest, ViewInsideAHoleIsPaintedAlike)
     ASSERT_TRUE(box.Left < seen.Left && seen.Right < box.Right && box.Top < seen.Top && seen.Bottom < box.Bottom);
     TPlainPaintList list;
     ASSERT_TRUE(preparePlainPaint(ctx, kW, kH, list));
-    const TPictureDiff d = comparePictures(viaPaint(ctx, kW, kH), viaLoop(list));
+    const QImage paint = viaPaint(ctx, kW, kH);
+    const TPictureDiff d = comparePictures(paint, viaLoop(list));
     EXPECT_EQ(d.count, 0) << describe(d);
+    const TPointF mid = v.realToScreenPt(hole->StoredCenter());
+    EXPECT_NE(paint.pixel(int(mid.x), int(mid.y)), paint.pixel(0, 0)) << "the hole's centre dot is missing";
 }
 
 // Contexts whose paint the list does not reproduce are refused, not drawn
