@@ -35,6 +35,8 @@ public:
     // Frees the picture; the next paint builds it again.
     void drop();
     bool holdsPicture() const { return !FImage.isNull(); }
+    // Whether the picture of the unchanged shapes above the moving ones is kept.
+    bool holdsPictureAbove() const { return !FAbove.isNull(); }
 
 private:
     friend struct TShapePaintCacheAccess;
