@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -73,6 +75,14 @@ public:
     void fillEllipse(const TRectF& r, float opacity)
     {
         fillOp(TPlainPaintOp::Kind::FillEllipse, opacity).rect = toQRectF(r);
+    }
+    void image(const QImage& img, const QPoint& at, float opacity)
+    {
+        TPlainPaintOp& op = FOps.get().emplace_back();
+        op.kind = TPlainPaintOp::Kind::Image;
+        op.opacity = opacity;
+        op.image = img;
+        op.at = at;
     }
     void square(const TPointF& p, float opacity) { rect(aroundPoint(p, 3.0f), opacity); }
     void circle(const TPointF& p, float opacity) { ellipse(aroundPoint(p, 3.0f), opacity); }
@@ -337,8 +347,15 @@ private:
         FRec.path(screenPainterPath(p.Data(), FView, FView.FOffset), faint && !p.Selected() ? 0.1f : opacityOf(p));
         const double lg = std::log10(double(FView.FScale.x));
         const float r = faint ? float((lg - 1.0) / 10.0 + 2.0) : float(lg + 2.0);
-        if (r > 0.0f)
+        if (r > 0.0f && holeDotStamps() && holeDotFitsStamp(r)) {
+            const THoleDotPlace at = holeDotPlace(s, r);
+            QImage& img = FDots[std::make_tuple(FRec.fill, r, at.qx, at.qy)];
+            if (img.isNull())
+                img = holeDotStamp(FRec.fill, r, at.qx, at.qy);
+            FRec.image(img, QPoint(at.x, at.y), faint ? 0.1f : 0.6f);
+        } else if (r > 0.0f) {
             FRec.fillEllipse(aroundPoint(s, r), faint ? 0.1f : 0.6f);
+        }
         if (handles(p)) {
             FRec.setStroke(FCtx.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid);
             FRec.square(s, 0.7f);
@@ -411,6 +428,8 @@ private:
     const TViewTransform& FView;
     TPlainPaintList& FOut;
     TRecorder FRec;
+    // The pictures of the centre dots, one per colour, radius and position.
+    std::map<std::tuple<TAlphaColor, float, int, int>, QImage> FDots;
 };
 
 // Why the list cannot stand for the paint of this context; empty when it can.
@@ -445,6 +464,11 @@ QString refusal(const TPaintContext& ctx, int width, int height)
 void drawOp(QPainter& p, const TPlainPaintOp& op)
 {
     using K = TPlainPaintOp::Kind;
+    if (op.kind == K::Image) {
+        p.setOpacity(op.opacity);
+        p.drawImage(op.at, op.image);
+        return;
+    }
     if (op.kind == K::FillPath || op.kind == K::FillEllipse) {
         p.setPen(Qt::NoPen);
         p.setBrush(op.fill);
@@ -468,6 +492,8 @@ void drawOp(QPainter& p, const TPlainPaintOp& op)
     case K::Ellipse:
     case K::FillEllipse:
         p.drawEllipse(op.rect);
+        break;
+    case K::Image:
         break;
     }
 }

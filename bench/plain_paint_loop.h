@@ -7,7 +7,8 @@
 // it draws, yet it gives the very pixels paintDrawingArea gives for the same
 // context: the same pens (flat caps, mitre joins, dashes; no pen at all for a
 // width that is not above 0), the holes first, the selection colour and
-// handles, the holes' centre dots, the meeting and snap points, the shapes
+// handles, the holes' centre dots (from the same small pictures of the dot
+// while those are on), the meeting and snap points, the shapes
 // out of view skipped by the same box test.
 //
 // The list covers the screen paint of the document: contexts that print,
@@ -17,9 +18,11 @@
 #include "model/hw_types.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPainterPath>
 #include <QPen>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -29,7 +32,7 @@ class QPainter;
 
 // One QPainter call with its pen or fill and opacity.
 struct TPlainPaintOp {
-    enum class Kind : std::uint8_t { Line, Path, Rect, Ellipse, FillPath, FillEllipse };
+    enum class Kind : std::uint8_t { Line, Path, Rect, Ellipse, FillPath, FillEllipse, Image };
     Kind kind = Kind::Path;
     float opacity = 1.0f;
     QPen pen;     // stroked kinds
@@ -37,6 +40,8 @@ struct TPlainPaintOp {
     QLineF line;
     QRectF rect;
     QPainterPath path;
+    QImage image;  // drawn with its top-left at `at`, pen and fill left as they are
+    QPoint at;
 };
 
 // The draw calls of one shape, skipped as a whole when its box misses the

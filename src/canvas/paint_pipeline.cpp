@@ -177,18 +177,20 @@ struct TFingerprint {
 // Whether the interaction may change how the shape looks from frame to frame:
 // selected shapes (dragged, with handles), the curve whose handle is held, a
 // shape whose end is being dragged.
+// Whether an end of the shape is being dragged: drawn away from where it is.
+bool endIsDragged(const THW_Path& p, const TPaintContext& ctx)
+{
+    if (!ctx.Hooks.dragPathEnd)
+        return false;
+    TPointF st = p.StartPt(), ed = p.EndPt();
+    float sweep = p.SweepAngle();
+    return ctx.Hooks.dragPathEnd(p, st, ed, sweep) &&
+           !(st.exactlyEquals(p.StartPt()) && ed.exactlyEquals(p.EndPt()) && sweep == p.SweepAngle());
+}
+
 bool changesInInteraction(const THW_Path& p, const TPaintContext& ctx)
 {
-    if (p.Selected() || &p == ctx.BezierEditPath)
-        return true;
-    if (ctx.Hooks.dragPathEnd) {
-        TPointF st = p.StartPt(), ed = p.EndPt();
-        float sweep = p.SweepAngle();
-        if (ctx.Hooks.dragPathEnd(p, st, ed, sweep) &&
-            !(st.exactlyEquals(p.StartPt()) && ed.exactlyEquals(p.EndPt()) && sweep == p.SweepAngle()))
-            return true;
-    }
-    return false;
+    return p.Selected() || &p == ctx.BezierEditPath || endIsDragged(p, ctx);
 }
 
 void addShapeLook(TFingerprint& f, const THW_Path& p)
@@ -227,6 +229,56 @@ void addShapeLook(TFingerprint& f, const THW_Path& p)
     f.add(p.SweepAngle());
     f.add(p.TextRadius());
     f.add(p.Data().Count());
+}
+
+// The device pixels a shape can paint on screen (its outline, handles, arrow
+// heads, centre dot and tick, strokes and antialiasing, with room to spare);
+// false when the painters may draw it elsewhere (an end or handle following
+// the cursor, a snapped circle, a hook's own drawing).
+bool paintedExtent(THW_Path& p, const TPaintContext& ctx, QRect& out)
+{
+    const THW_ShapeKind kind = p.kind();
+    if ((kind == THW_ShapeKind::Other && ctx.Hooks.paintOtherShape) ||
+        (p.ShowBezierOffsetSupport() && ctx.Hooks.drawBezierOffsetSupport) || &p == ctx.BezierEditPath ||
+        (kind == THW_ShapeKind::Ellipse && ctx.Hooks.snapCircleTangent) || endIsDragged(p, ctx))
+        return false;
+    TRectF b = p.getBoundary(false);
+    auto grow = [&](const TPointF& q) {
+        b.Left = std::min(b.Left, q.x);
+        b.Right = std::max(b.Right, q.x);
+        b.Top = std::min(b.Top, q.y);
+        b.Bottom = std::max(b.Bottom, q.y);
+    };
+    grow(p.StartPt());
+    grow(p.EndPt());
+    grow(p.StoredCenter());
+    if (kind == THW_ShapeKind::Bezier) {
+        grow(p.BezierCp1());
+        grow(p.BezierCp2());
+    } else if (kind == THW_ShapeKind::Ellipse) {
+        grow(p.StartPt() - (p.EndPt() - p.StartPt()));
+    } else if (kind == THW_ShapeKind::Text) {
+        grow(p.StartPt() + TPointF(p.TextRadius(), 0.0f));
+    }
+    float mm = 0.0f;
+    if (p.ShowArrowSt() || p.ShowArrowEd())
+        mm = std::max(mm, std::fabs(p.ArrowLen()));
+    if (p.Temp_OnPath())
+        mm = std::max(mm, 5.0f * (std::fabs(p.Temp_vector().x) + std::fabs(p.Temp_vector().y)));
+    b.Inflate(mm, mm);
+    const TViewTransform& view = ctx.View;
+    const TPointF a = view.realToScreenPt(TPointF(b.Left, b.Top));
+    const TPointF z = view.realToScreenPt(TPointF(b.Right, b.Bottom));
+    const double scale = std::max(std::fabs(double(view.FScale.x)), std::fabs(double(view.FScale.y)));
+    const double stroke = TShapePainter::screenThickness(std::max(p.Thickness(), 2.5f), float(scale));
+    const double margin = 16.0 + 4.0 * stroke + std::max(0.0, std::log10(scale) + 2.0);
+    const double l = std::min(a.x, z.x) - margin, r = std::max(a.x, z.x) + margin;
+    const double t = std::min(a.y, z.y) - margin, bt = std::max(a.y, z.y) + margin;
+    if (!(std::isfinite(l) && std::isfinite(r) && std::isfinite(t) && std::isfinite(bt)) || r - l > 1e6 ||
+        bt - t > 1e6 || std::fabs(l) > 1e6 || std::fabs(t) > 1e6)
+        return false;
+    out = QRect(QPoint(int(std::floor(l)), int(std::floor(t))), QPoint(int(std::ceil(r)), int(std::ceil(bt))));
+    return true;
 }
 
 // Everything outside the shapes that the steps up to the shapes read.
@@ -309,11 +361,11 @@ struct TShapePaintCacheAccess {
         return ctx.ShapeCache;
     }
 
-    // Paints the steps before the shapes and the first `count` shapes, from
-    // the picture when it still holds, into a new picture otherwise; false
-    // when the picture could not be painted (the caller paints as usual).
-    static bool paint(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes,
-                      size_t count, const std::function<void(TCanvas&)>& stepsBefore)
+    // Makes sure the picture of the steps before the shapes and the first
+    // `count` shapes holds, painting a new one when it does not; false when
+    // it could not be painted (the caller paints as usual).
+    static bool prepare(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes,
+                        size_t count, const std::function<void(TCanvas&)>& stepsBefore)
     {
         QPainter& painter = canvas.painter();
         QPaintDevice* device = painter.device();
@@ -360,18 +412,154 @@ struct TShapePaintCacheAccess {
             c.FThickness = cc.Thickness;
             c.FDash = cc.Dash;
             c.FFontSize = cc.fontSize();
+            ++c.FGeneration;
         }
+        return true;
+    }
+
+    // Copies the picture onto the canvas and leaves the canvas's stroke and
+    // fill as painting it left them.
+    static void show(TShapePaintCache& c, TCanvas& canvas)
+    {
+        copyOnto(canvas.painter(), c.FImage, c.FImage.rect());
+        restoreStroke(c, canvas);
+    }
+
+    // Paints the shapes from `count` on (the first of them changes in the
+    // interaction) from the picture of the unchanged ones above, repainting
+    // only the pixels the changing ones reach; false, with nothing painted,
+    // when that cannot stand for painting them (the caller then shows the
+    // picture and paints them all).
+    static bool paintAbove(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes,
+                           size_t count)
+    {
+        const size_t n = shapes.size();
+        QPainter& painter = canvas.painter();
+        if (count >= n || c.FImage.isNull() || c.FImage.devicePixelRatio() != 1.0 ||
+            painter.device()->devicePixelRatioF() != 1.0)
+            return false;
+        // The pixels the changing shapes reach, and the unchanged ones above.
+        std::vector<char> changes(n - count, 0);
+        std::vector<THW_Path*> above;
+        QRect reach;
+        for (size_t i = count; i < n; ++i) {
+            THW_Path& p = *shapes[i];
+            // A centre-line target keeps the fill of the shape before it.
+            if (p.IsSymmetryTarget())
+                return false;
+            if (!changesInInteraction(p, ctx)) {
+                above.push_back(&p);
+                continue;
+            }
+            changes[i - count] = 1;
+            QRect r;
+            if (!paintedExtent(p, ctx, r))
+                return false;
+            reach |= r;
+        }
+        if (above.empty())
+            return false;
+        reach &= c.FImage.rect();
+
+        TFingerprint f;
+        f.add(c.FKey);
+        f.add(c.FGeneration);
+        f.add(above.size());
+        for (THW_Path* p : above)
+            addShapeLook(f, *p);
+        const bool changed =
+            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return c.FAboveSet.count(p) > 0; });
+        try {
+            if (c.FAbove.isNull() || c.FAboveKey != f.h || c.FAboveShapes != above || changed) {
+                c.FAbove = QImage();
+                QImage img = c.FImage.copy();
+                if (img.isNull())
+                    return false;
+                QPainter p(&img);
+                TCanvas cc(p, canvas.width(), canvas.height());
+                startLike(p, painter, c, cc);
+                TShapePainter sp(cc, ctx);
+                for (THW_Path* s : above) {
+                    cc.Dash = TStrokeDash::Solid;
+                    sp.paintShape(*s, false);
+                }
+                p.end();
+                c.FAbove = std::move(img);
+                c.FAboveKey = f.h;
+                c.FAboveShapes = std::move(above);
+                c.FAboveSet = std::unordered_set<const THW_Path*>(c.FAboveShapes.begin(), c.FAboveShapes.end());
+                c.FAboveLogSeen = shapeChangeLogHead();
+            }
+            // Under the reach: the first picture, then every shape from
+            // `count` on that can paint there, and the last one (its stroke
+            // and fill are the canvas's after the shapes), all in paint
+            // order and unclipped, into the spare image.
+            if (c.FSpare.size() != c.FImage.size() || c.FSpare.format() != c.FImage.format())
+                c.FSpare = QImage(c.FImage.size(), c.FImage.format());
+            if (c.FSpare.isNull())
+                return false;
+            QPainter p(&c.FSpare);
+            copyOnto(p, c.FImage, reach);
+            TCanvas cc(p, canvas.width(), canvas.height());
+            startLike(p, painter, c, cc);
+            TShapePainter sp(cc, ctx);
+            for (size_t i = count; i < n; ++i) {
+                QRect r;
+                if (!changes[i - count] && i + 1 < n && paintedExtent(*shapes[i], ctx, r) && !r.intersects(reach))
+                    continue;
+                cc.Dash = TStrokeDash::Solid;
+                sp.paintShape(*shapes[i], false);
+            }
+            p.end();
+            copyOnto(painter, c.FAbove, c.FAbove.rect());
+            copyOnto(painter, c.FSpare, reach);
+            canvas.StrokeColor = cc.StrokeColor;
+            canvas.FillColor = cc.FillColor;
+            canvas.Thickness = cc.Thickness;
+            canvas.Dash = cc.Dash;
+            canvas.setFontSize(cc.fontSize());
+        } catch (...) {
+            c.FAbove = QImage();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Copies `part` of a picture onto the same pixels of the painter's device.
+    static void copyOnto(QPainter& painter, const QImage& img, const QRect& part)
+    {
+        if (part.isEmpty())
+            return;
         const QPainter::CompositionMode mode = painter.compositionMode();
+        const qreal opacity = painter.opacity();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setOpacity(1.0);
-        painter.drawImage(QPointF(0.0, 0.0), c.FImage);
+        if (part == img.rect())
+            painter.drawImage(QPointF(0.0, 0.0), img);
+        else
+            painter.drawImage(part.topLeft(), img, part);
         painter.setCompositionMode(mode);
+        painter.setOpacity(opacity);
+    }
+
+    static void restoreStroke(const TShapePaintCache& c, TCanvas& canvas)
+    {
         canvas.StrokeColor = c.FStrokeColor;
         canvas.FillColor = c.FFillColor;
         canvas.Thickness = c.FThickness;
         canvas.Dash = c.FDash;
         canvas.setFontSize(c.FFontSize);
-        return true;
+    }
+
+    // A painter over one of the pictures set up as the picture's own was,
+    // its canvas carrying on from the first picture.
+    static void startLike(QPainter& p, const QPainter& target, const TShapePaintCache& c, TCanvas& cc)
+    {
+        p.setFont(target.font());
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        restoreStroke(c, cc);
     }
 };
 
@@ -381,6 +569,11 @@ void TShapePaintCache::drop()
     FKey = 0;
     FShapes.clear();
     FShapeSet.clear();
+    FAbove = QImage();
+    FAboveKey = 0;
+    FAboveShapes.clear();
+    FAboveSet.clear();
+    FSpare = QImage();
 }
 
 namespace {
@@ -650,12 +843,16 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
             size_t count = 0;
             while (count < shapes.size() && !changesInInteraction(*shapes[count], ctx))
                 ++count;
-            fromPicture = TShapePaintCacheAccess::paint(*cache, canvas, ctx, shapes, count, [&](TCanvas& target) {
+            fromPicture = TShapePaintCacheAccess::prepare(*cache, canvas, ctx, shapes, count, [&](TCanvas& target) {
                 background(target);
                 pageFrames(target);
             });
-            if (fromPicture)
+            if (fromPicture && TShapePaintCacheAccess::paintAbove(*cache, canvas, ctx, shapes, count)) {
+                from = shapes.size();
+            } else if (fromPicture) {
+                TShapePaintCacheAccess::show(*cache, canvas);
                 from = count;
+            }
         } catch (...) {
             cache->drop();
             fromPicture = false;

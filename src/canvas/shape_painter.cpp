@@ -9,6 +9,7 @@
 #include "model/hw_path.h"
 #include "model/path_data.h"
 
+#include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 namespace {
 
 bool gNativeCurves = true;
+bool gHoleDotStamps = true;
 
 TRectF aroundPoint(const TPointF& p, float r)
 {
@@ -32,6 +34,57 @@ void setNativeCurveOutlines(bool on)
 bool nativeCurveOutlines()
 {
     return gNativeCurves;
+}
+
+void setHoleDotStamps(bool on)
+{
+    gHoleDotStamps = on;
+}
+
+bool holeDotStamps()
+{
+    return gHoleDotStamps;
+}
+
+THoleDotPlace holeDotPlace(const TPointF& centre, float r)
+{
+    // The ellipse's box as the fill would have it, split into whole pixels
+    // and a quarter-pixel rest.
+    auto split = [](float v, int& whole, int& quarter) {
+        const double f = std::floor(double(v));
+        whole = int(f);
+        quarter = int(std::lround((double(v) - f) * 4.0));
+        if (quarter == 4) {
+            ++whole;
+            quarter = 0;
+        }
+    };
+    THoleDotPlace p;
+    split(centre.x - r, p.x, p.qx);
+    split(centre.y - r, p.y, p.qy);
+    // One transparent pixel around the disc.
+    p.x -= 1;
+    p.y -= 1;
+    return p;
+}
+
+bool holeDotFitsStamp(float r)
+{
+    return r > 0.0f && r <= 32.0f;
+}
+
+QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy)
+{
+    const int side = int(std::ceil(2.0 * double(r))) + 3;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQColor(colour));
+    p.drawEllipse(QRectF(1.0 + qx / 4.0, 1.0 + qy / 4.0, 2.0 * double(r), 2.0 * double(r)));
+    p.end();
+    return img;
 }
 
 // The arc of a shape's values as cubic pieces on screen, when its stored
@@ -439,7 +492,7 @@ void TShapePainter::paintHoleShape(const THW_Path& path)
         r = float(lg + 2.0);
         op = 0.6f;
     }
-    if (r > 0.0f)
+    if (r > 0.0f && !stampHoleDot(s, r, op))
         FCanvas.fillEllipse(aroundPoint(s, r), op);
 
     if (path.Selected() && path.GroupID() == 0 && onScreen()) {
@@ -452,6 +505,40 @@ void TShapePainter::paintHoleShape(const THW_Path& path)
         FCanvas.setStroke(0xFF0000FFu, 1.0f, TStrokeDash::Solid);
         FCanvas.drawLine(view.realToScreenPt(centre + v * 5.0), view.realToScreenPt(centre - v * 5.0), 0.7f);
     }
+}
+
+bool TShapePainter::stampHoleDot(const TPointF& centre, float r, float opacity)
+{
+    if (!gHoleDotStamps || !holeDotFitsStamp(r))
+        return false;
+    QPainter& painter = FCanvas.painter();
+    if (FStampable < 0) {
+        // Whole device pixels: no transform but a move by whole pixels, at
+        // one device pixel per pixel.
+        const QTransform t = painter.deviceTransform();
+        const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                           t.dy() == std::floor(t.dy());
+        FStampable = whole && painter.device() && painter.device()->devicePixelRatioF() == 1.0 ? 1 : 0;
+    }
+    if (FStampable == 0)
+        return false;
+    const TAlphaColor colour = FCanvas.FillColor;
+    TDotStamps* stamps = nullptr;
+    for (TDotStamps& d : FDotStamps)
+        if (d.colour == colour && d.r == r)
+            stamps = &d;
+    if (!stamps) {
+        stamps = &FDotStamps.emplace_back();
+        stamps->colour = colour;
+        stamps->r = r;
+    }
+    const THoleDotPlace at = holeDotPlace(centre, r);
+    QImage& img = stamps->at[at.qx][at.qy];
+    if (img.isNull())
+        img = holeDotStamp(colour, r, at.qx, at.qy);
+    painter.setOpacity(opacity);
+    painter.drawImage(QPoint(at.x, at.y), img);
+    return true;
 }
 
 void TShapePainter::paintTextShape(THW_Path& screenCopy)

@@ -8,7 +8,10 @@
 #include "model/draw_pallet.h"
 #include "model/hw_types.h"
 
+#include <QImage>
 #include <QPainterPath>
+
+#include <vector>
 
 class THW_Path;
 struct TPaintContext;
@@ -22,6 +25,26 @@ bool nativeCurveOutlines();
 // the arc of its values as curves while those are on and its stored outline
 // runs from the same first to the same last point; its stored outline otherwise.
 QPainterPath screenArcOutline(const THW_Path& path, const TViewTransform& view);
+
+// The centre dots of holes are small antialiased discs, thousands to a
+// paint: each is drawn from a picture of the disc made once per paint for its
+// colour, radius and quarter-pixel position, at the dot's opacity (the same
+// disc within antialiasing; its centre is off by at most an eighth of a
+// pixel). Only where the painter maps to whole device pixels; the checks that
+// compare the two switch it off.
+void setHoleDotStamps(bool on);
+bool holeDotStamps();
+// Where the picture of a dot of radius `r` about `centre` (pixels) goes: its
+// top-left pixel, and the dot's quarter-pixel offset inside it (0 to 3).
+struct THoleDotPlace {
+    int x = 0, y = 0;
+    int qx = 0, qy = 0;
+};
+THoleDotPlace holeDotPlace(const TPointF& centre, float r);
+// Whether a dot of that radius is drawn from a picture (not too large).
+bool holeDotFitsStamp(float r);
+// The picture: the disc in `colour` at full opacity on transparent pixels.
+QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy);
 
 // The stroke the rule gives a shape.
 struct TShapeStroke {
@@ -80,6 +103,18 @@ public:
     const TPaintContext& context() const { return FCtx; }
 
 private:
+    // Draws a hole's centre dot from its picture; false when the painter
+    // does not map to whole device pixels (the caller fills the ellipse).
+    bool stampHoleDot(const TPointF& centre, float r, float opacity);
+
     TCanvas& FCanvas;
     const TPaintContext& FCtx;
+    // The pictures of centre dots made during this paint.
+    struct TDotStamps {
+        TAlphaColor colour = 0;
+        float r = 0.0f;
+        QImage at[4][4];
+    };
+    std::vector<TDotStamps> FDotStamps;
+    int FStampable = -1;  // -1 not yet known, then 0 or 1
 };

@@ -1,28 +1,39 @@
 // Arcs stroked as painter-path curves look like their stored flattened
-// outlines: every outline pixel of one picture has an outline pixel of the
-// other within one pixel, at three zooms, for a fixture of arcs of every
-// direction and size (selected and not) and for the large benchmark drawing.
+// outlines, and holes' centre dots drawn from small pictures look like the
+// filled ellipses: every outline pixel of one picture has an outline pixel of
+// the other within one pixel, at three zooms, for a fixture of arcs of every
+// direction and size (selected and not), a fixture of holes and for the large
+// benchmark drawing.
 #include "../../bench/bench_document.h"
 
 #include "plain_paint.h"
 
 #include "canvas/shape_painter.h"
+#include "model/pricking_iron.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kW = 800;
 constexpr int kH = 600;
 
-QImage paintDoc(TShapeList& doc, const TViewTransform& view, bool native)
+// The picture the old way (`native` false: arcs from their stored outlines
+// and centre dots as filled ellipses) or the new.
+QImage paintDoc(TShapeList& doc, const TViewTransform& view, bool native, int width = kW, int height = kH)
 {
     TPlainPaint plain;
     setNativeCurveOutlines(native);
-    const QImage img = TPlainPaint::paint(plain.context(doc, view), kW, kH);
+    setHoleDotStamps(native);
+    const QImage img = TPlainPaint::paint(plain.context(doc, view), width, height);
     setNativeCurveOutlines(true);
+    setHoleDotStamps(true);
     return img;
 }
 
@@ -63,20 +74,39 @@ int firmPixels(const QImage& a)
     return n;
 }
 
+TViewTransform viewOf(const TShapeList& doc, double zoom, int width, int height);
 TViewTransform viewOf(const TShapeList& doc, double zoom)
 {
+    return viewOf(doc, zoom, kW, kH);
+}
+
+TViewTransform viewOf(const TShapeList& doc, double zoom, int width, int height)
+{
     TViewTransform v;
-    v.zoomToFit(false, THWState::calcBoundaryOfPaths(doc.shapes()), float(kW), float(kH));
+    v.zoomToFit(false, THWState::calcBoundaryOfPaths(doc.shapes()), float(width), float(height));
     if (zoom != 1.0)
-        v.zoomAbout(TPointF(kW / 2.0f, kH / 2.0f), zoom, 0.0f, 1e9f);
+        v.zoomAbout(TPointF(width / 2.0f, height / 2.0f), zoom, 0.0f, 1e9f);
     return v;
 }
 
-void expectSameWithinAPixel(TShapeList& doc, double zoom)
+// The largest difference of one channel between the two pictures.
+int largestChannelDifference(const QImage& a, const QImage& b)
 {
-    const TViewTransform v = viewOf(doc, zoom);
-    const QImage native = paintDoc(doc, v, true);
-    const QImage stored = paintDoc(doc, v, false);
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+void expectSameWithinAPixel(TShapeList& doc, double zoom, int width = kW, int height = kH)
+{
+    const TViewTransform v = viewOf(doc, zoom, width, height);
+    const QImage native = paintDoc(doc, v, true, width, height);
+    const QImage stored = paintDoc(doc, v, false, width, height);
     ASSERT_GT(firmPixels(stored), 100) << "zoom " << zoom;
     EXPECT_EQ(strayPixels(native, stored), 0) << "zoom " << zoom;
     EXPECT_EQ(strayPixels(stored, native), 0) << "zoom " << zoom;
@@ -113,6 +143,65 @@ TEST(NativeCurves, TheBenchDrawingLooksTheSame)
     auto bd = buildBenchDocument(60, 4);
     for (double zoom : {1.0, 3.0, 10.0})
         expectSameWithinAPixel(bd->doc(), zoom);
+}
+
+// The full benchmark drawing at the benchmark's size, at fit-to-view and at
+// ten times that zoom.
+TEST(NativeCurves, TheFullBenchDrawingAtItsBenchmarkSizeLooksTheSame)
+{
+    auto bd = buildBenchDocument();
+    for (double zoom : {1.0, 10.0})
+        expectSameWithinAPixel(bd->doc(), zoom, 1920, 1080);
+}
+
+// Holes of every rotation, selected and not, at zooms where the centre dot is
+// a few pixels across: the dots from pictures sit where the ellipses were (at
+// most an eighth of a pixel off), within antialiasing.
+TEST(HoleDotStamps, CentreDotsLookLikeTheFilledEllipses)
+{
+    THWState st;
+    TPrickingIron iron;
+    TShapeList& doc = st.PathList();
+    for (int i = 0; i < 40; ++i) {
+        auto h = st.createPath(36);
+        h->createStichPath(TPointF(3.7f * float(i % 8) + 0.13f * float(i), 4.1f * float(i / 8) + 0.07f * float(i)),
+                           false, &iron, 9.0f * float(i), 0.0f);
+        h->setSelected(i % 5 == 0);
+        doc.add(std::move(h), 0);
+    }
+    for (double zoom : {1.0, 3.0, 10.0}) {
+        expectSameWithinAPixel(doc, zoom);
+        // Within antialiasing: no pixel changes by more than a faint tone.
+        const TViewTransform v = viewOf(doc, zoom);
+        EXPECT_LE(largestChannelDifference(paintDoc(doc, v, true), paintDoc(doc, v, false)), 96) << "zoom " << zoom;
+    }
+}
+
+// The dots come from pictures only where the painter maps to whole pixels:
+// under a scaling painter (a print, a preview page) they are filled ellipses.
+TEST(HoleDotStamps, ScaledPainterFillsTheEllipse)
+{
+    THWState st;
+    TPrickingIron iron;
+    TShapeList& doc = st.PathList();
+    auto h = st.createPath(36);
+    h->createStichPath(TPointF(10.0f, 10.0f), false, &iron, 30.0f, 0.0f);
+    doc.add(std::move(h), 0);
+    const TViewTransform v = viewOf(doc, 1.0, 200, 150);
+    auto paintScaled = [&](bool stamps) {
+        TPlainPaint plain;
+        setHoleDotStamps(stamps);
+        QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.scale(2.0, 2.0);
+        TPaintContext c = plain.context(doc, v);
+        paintDrawingArea(p, 200, 150, c);
+        p.end();
+        setHoleDotStamps(true);
+        return img;
+    };
+    EXPECT_TRUE(paintScaled(true) == paintScaled(false));
 }
 
 TEST(NativeCurves, AnArcWhoseOutlineWasChangedApartFromItsValuesIsDrawnFromTheOutline)

@@ -133,12 +133,45 @@ TEST_F(ShapePaintCacheTest, BenchDrawingPaintsTheSameAtThreeZoomsWhileAnOutlineI
     for (double zoom : {1.0, 4.0, 12.0}) {
         const TViewTransform v = viewOf(bd->doc(), zoom);
         expectCachedEqualsFull(bd->doc(), v, "bench");
-        // A few drag frames: the dragged outline moves, the picture stays.
+        // A few drag frames: the dragged outline moves, the pictures stay;
+        // outlines lie above it in paint order, kept in the second picture.
         for (int i = 0; i < 3; ++i) {
             moveOutlineBy(dragged, TPointF(1.5f, -0.5f));
             const QImage full = paint(context(bd->doc(), v), false);
             EXPECT_TRUE(paint(context(bd->doc(), v), true) == full) << "zoom " << zoom << " frame " << i;
+            const TRectF seen = v.getVisibleRealRect(float(kW), float(kH)).Normalized();
+            const TRectF box = dragged->getBoundary(false);
+            const bool inView = box.Left <= seen.Right && box.Right >= seen.Left && box.Top <= seen.Bottom &&
+                                box.Bottom >= seen.Top;
+            if (zoom == 1.0)
+                ASSERT_TRUE(inView);
+            EXPECT_EQ(cache.holdsPictureAbove(), inView) << "zoom " << zoom << " frame " << i;
         }
+    }
+}
+
+// While the dragged shapes change, the shapes above them do too (restyled,
+// moved, taken out): each frame still gives the full paint's picture.
+TEST_F(ShapePaintCacheTest, PictureAboveTheDraggedShapesFollowsTheirChanges)
+{
+    auto bd = buildBenchDocument(40, 4);
+    THW_Path* dragged = bd->outlines[10];
+    dragged->setSelected(true);
+    const TViewTransform v = viewOf(bd->doc(), 2.0);
+    expectCachedEqualsFull(bd->doc(), v, "start");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"outline above recoloured", [&] { bd->outlines[30]->setColor(0xFF00FF00u); }},
+        {"outline above moved", [&] { moveOutlineBy(bd->outlines[31], TPointF(4.0f, 3.0f)); }},
+        {"outline above taken out", [&] { bd->doc().remove(bd->outlines[32]); }},
+        {"outline above selected too", [&] { bd->outlines[33]->setSelected(true); }},
+        {"dragged one moved", [&] { moveOutlineBy(dragged, TPointF(-2.0f, 1.0f)); }},
+    };
+    for (const auto& [what, apply] : changes) {
+        apply();
+        const QImage full = paint(context(bd->doc(), v), false);
+        EXPECT_TRUE(paint(context(bd->doc(), v), true) == full) << what;
+        EXPECT_TRUE(paint(context(bd->doc(), v), true) == full) << what << " (second frame)";
+        EXPECT_TRUE(cache.holdsPictureAbove()) << what;
     }
 }
 
