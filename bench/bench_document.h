@@ -59,7 +59,11 @@ inline std::unique_ptr<TBenchDocument> buildBenchDocument(int perKind = 500, int
 
     for (int i = 0; i < 4 * perKind; ++i) {
         auto p = s.createPath(0);
-        const TPointF c(uniform(rng, 0.0f, side), uniform(rng, 0.0f, side));
+        // One draw after the other: the order of a call's arguments differs
+        // between compilers, and every build must place the same drawing.
+        const float cy = uniform(rng, 0.0f, side);
+        const float cx = uniform(rng, 0.0f, side);
+        const TPointF c(cx, cy);
         switch (i % 4) {
         case 0: {
             const float len = uniform(rng, 20.0f, 200.0f);
@@ -79,7 +83,8 @@ inline std::unique_ptr<TBenchDocument> buildBenchDocument(int perKind = 500, int
         case 2: {
             const float r = uniform(rng, 10.0f, 80.0f);
             const float start = uniform(rng, 0.0f, 360.0f);
-            const float sweep = uniform(rng, 30.0f, 300.0f) * (rng() % 2 ? 1.0f : -1.0f);
+            const float size = uniform(rng, 30.0f, 300.0f);
+            const float sweep = size * (rng() % 2 ? 1.0f : -1.0f);
             p->drawArcPath(c, TPointF(r, r), pointAt(c, r, start), pointAt(c, r, start + sweep), sweep);
             break;
         }

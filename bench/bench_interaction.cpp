@@ -62,8 +62,12 @@ struct TInteractionBench : TBenchPaintSetup {
                 p = v.realToScreenPt(outlines[rng() % outlines.size()]->EndPt()) + TPointF(2.0f, 1.0f);
             else if (i % 3 == 1)
                 p = v.realToScreenPt(holes[rng() % holes.size()]->StartPt()) + TPointF(-1.0f, 2.0f);
-            else
-                p = TPointF(bench_detail::uniform(rng, 0.0f, float(kW)), bench_detail::uniform(rng, 0.0f, float(kH)));
+            else {
+                // Drawn in turn, so that every compiler gives the same points.
+                const float y = bench_detail::uniform(rng, 0.0f, float(kH));
+                const float x = bench_detail::uniform(rng, 0.0f, float(kW));
+                p = TPointF(x, y);
+            }
             if (p.x >= 0.0f && p.y >= 0.0f && p.x < float(kW) && p.y < float(kH))
                 out.push_back(p);
         }
