@@ -49,8 +49,10 @@ protected:
         FProcesses.push_back(std::move(p));
         return *FProcesses.back();
     }
-    // The first line of the process's output that starts with `prefix`.
-    static QString waitLine(QProcess& p, const QByteArray& prefix, int timeoutMs = 60000)
+    // The first line of the process's output that starts with `prefix`. The
+    // bound is generous: a window built under the sanitizers on a busy machine
+    // can take a minute to write its first autosave; the line ends the wait.
+    static QString waitLine(QProcess& p, const QByteArray& prefix, int timeoutMs = 240000)
     {
         QDeadlineTimer deadline(timeoutMs);
         QByteArray seen;
