@@ -57,13 +57,6 @@ TRectF sheetRect(const TCanvas& canvas, const TViewTransform& view)
     return TRectF(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
-// Whether a shape's box and the (normalised) view overlap on both axes,
-// borders touching included.
-bool boxMeetsView(const TRectF& box, const TRectF& view)
-{
-    return box.Left <= view.Right && box.Right >= view.Left && box.Top <= view.Bottom && box.Bottom >= view.Top;
-}
-
 bool shapeTouchesSheet(THW_Path& p, const TRectF& sheet, const TPaintContext& ctx)
 {
     TRectF box = p.getBoundary(false);
@@ -113,7 +106,7 @@ std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const 
         // too: zoomed far in, its box may hold the whole view with no corner
         // in it); the preview draws every shape; a printed sheet skips the
         // shapes whose box, widened by the stroke, misses its paper.
-        if (!printing && !boxMeetsView(p->getBoundary(false), view))
+        if (!printing && !p->getBoundary(false).IntersectsWith(view))
             continue;
         if (sheetOnly && !shapeTouchesSheet(*p, sheet, ctx))
             continue;
@@ -174,9 +167,6 @@ struct TFingerprint {
     }
 };
 
-// Whether the interaction may change how the shape looks from frame to frame:
-// selected shapes (dragged, with handles), the curve whose handle is held, a
-// shape whose end is being dragged.
 // Whether an end of the shape is being dragged: drawn away from where it is.
 bool endIsDragged(const THW_Path& p, const TPaintContext& ctx)
 {
@@ -188,6 +178,9 @@ bool endIsDragged(const THW_Path& p, const TPaintContext& ctx)
            !(st.exactlyEquals(p.StartPt()) && ed.exactlyEquals(p.EndPt()) && sweep == p.SweepAngle());
 }
 
+// Whether the interaction may change how the shape looks from frame to frame:
+// selected shapes (dragged, with handles), the curve whose handle is held, a
+// shape whose end is being dragged.
 bool changesInInteraction(const THW_Path& p, const TPaintContext& ctx)
 {
     return p.Selected() || &p == ctx.BezierEditPath || endIsDragged(p, ctx);
