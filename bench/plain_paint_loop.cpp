@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -76,12 +77,19 @@ public:
     {
         fillOp(TPlainPaintOp::Kind::FillEllipse, opacity).rect = toQRectF(r);
     }
-    void image(const QImage& img, const QPoint& at, float opacity)
+    void polyline(const QPolygonF& points, float opacity)
+    {
+        TPlainPaintOp* op = strokeOp(TPlainPaintOp::Kind::Polyline, opacity);
+        if (op)
+            op->polyline = points;
+    }
+    void image(const QImage& img, const QPoint& at, float opacity, const QImage& baked = QImage())
     {
         TPlainPaintOp& op = FOps.get().emplace_back();
         op.kind = TPlainPaintOp::Kind::Image;
         op.opacity = opacity;
         op.image = img;
+        op.baked = baked;
         op.at = at;
     }
     void square(const TPointF& p, float opacity) { rect(aroundPoint(p, 3.0f), opacity); }
@@ -344,15 +352,30 @@ private:
         const bool simulated = p.kind() == THW_ShapeKind::StitchHole &&
                                ((FCtx.Options && FCtx.Options->ShowStitchPattern()) || p.AlwaysShowStitchSimulator());
         const bool faint = simulated && !FCtx.FSelectNextStitchingHoleMode;
-        FRec.path(screenPainterPath(p.Data(), FView, FView.FOffset), faint && !p.Selected() ? 0.1f : opacityOf(p));
+        const float outlineOpacity = faint && !p.Selected() ? 0.1f : opacityOf(p);
+        QPointF pts[kHolePolylinePoints];
+        const int n =
+            holeOutlinePolylines() ? screenPolyline(p.Data(), FView, FView.FOffset, pts, kHolePolylinePoints) : 0;
+        if (n > 0)
+            FRec.polyline(QPolygonF(QList<QPointF>(pts, pts + n)), outlineOpacity);
+        else
+            FRec.path(screenPainterPath(p.Data(), FView, FView.FOffset), outlineOpacity);
         const double lg = std::log10(double(FView.FScale.x));
         const float r = faint ? float((lg - 1.0) / 10.0 + 2.0) : float(lg + 2.0);
         if (r > 0.0f && holeDotStamps() && holeDotFitsStamp(r)) {
             const THoleDotPlace at = holeDotPlace(s, r);
-            QImage& img = FDots[std::make_tuple(FRec.fill, r, at.qx, at.qy)];
+            const float dotOpacity = faint ? 0.1f : 0.6f;
+            QImage& img = FDots[std::make_tuple(FRec.fill, r, at.qx, at.qy, 1.0f)];
             if (img.isNull())
                 img = holeDotStamp(FRec.fill, r, at.qx, at.qy);
-            FRec.image(img, QPoint(at.x, at.y), faint ? 0.1f : 0.6f);
+            QImage baked;
+            if (bakedHoleDotOpacity()) {
+                QImage& b = FDots[std::make_tuple(FRec.fill, r, at.qx, at.qy, dotOpacity)];
+                if (b.isNull())
+                    b = holeDotStamp(FRec.fill, r, at.qx, at.qy, dotOpacity);
+                baked = b;
+            }
+            FRec.image(img, QPoint(at.x, at.y), dotOpacity, baked);
         } else if (r > 0.0f) {
             FRec.fillEllipse(aroundPoint(s, r), faint ? 0.1f : 0.6f);
         }
@@ -429,7 +452,7 @@ private:
     TPlainPaintList& FOut;
     TRecorder FRec;
     // The pictures of the centre dots, one per colour, radius and position.
-    std::map<std::tuple<TAlphaColor, float, int, int>, QImage> FDots;
+    std::map<std::tuple<TAlphaColor, float, int, int, float>, QImage> FDots;
 };
 
 // Why the list cannot stand for the paint of this context; empty when it can.
@@ -465,8 +488,14 @@ void drawOp(QPainter& p, const TPlainPaintOp& op)
 {
     using K = TPlainPaintOp::Kind;
     if (op.kind == K::Image) {
-        p.setOpacity(op.opacity);
-        p.drawImage(op.at, op.image);
+        // As the paint: the picture with its opacity in it where the painter
+        // is at full opacity, else the picture at that opacity.
+        if (!op.baked.isNull() && p.opacity() == 1.0) {
+            p.drawImage(op.at, op.baked);
+        } else {
+            p.setOpacity(op.opacity);
+            p.drawImage(op.at, op.image);
+        }
         return;
     }
     if (op.kind == K::FillPath || op.kind == K::FillEllipse) {
@@ -485,6 +514,9 @@ void drawOp(QPainter& p, const TPlainPaintOp& op)
     case K::Path:
     case K::FillPath:
         p.drawPath(op.path);
+        break;
+    case K::Polyline:
+        p.drawPolyline(op.polyline);
         break;
     case K::Rect:
         p.drawRect(op.rect);

@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -32,7 +33,7 @@ class QPainter;
 
 // One QPainter call with its pen or fill and opacity.
 struct TPlainPaintOp {
-    enum class Kind : std::uint8_t { Line, Path, Rect, Ellipse, FillPath, FillEllipse, Image };
+    enum class Kind : std::uint8_t { Line, Path, Polyline, Rect, Ellipse, FillPath, FillEllipse, Image };
     Kind kind = Kind::Path;
     float opacity = 1.0f;
     QPen pen;     // stroked kinds
@@ -40,7 +41,9 @@ struct TPlainPaintOp {
     QLineF line;
     QRectF rect;
     QPainterPath path;
+    QPolygonF polyline;
     QImage image;  // drawn with its top-left at `at`, pen and fill left as they are
+    QImage baked;  // the picture with the opacity in it, drawn instead at full opacity
     QPoint at;
 };
 

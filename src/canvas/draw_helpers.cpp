@@ -105,6 +105,15 @@ void TCanvas::drawPath(const QPainterPath& path, float opacity)
     FPainter.drawPath(path);
 }
 
+void TCanvas::drawPolyline(const QPointF* points, int count, float opacity)
+{
+    usePen();
+    if (FPen.style() == Qt::NoPen)
+        return;
+    FPainter.setOpacity(opacity);
+    FPainter.drawPolyline(points, count);
+}
+
 void TCanvas::fillPath(const QPainterPath& path, float opacity)
 {
     useFill();
@@ -164,17 +173,31 @@ void transformPathToScreen(THW_Path& copy, const TViewTransform& view, const TPo
     copy.resetBoundary();
 }
 
-QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view, const TPointF& offset)
-{
-    // Same arithmetic as transformPathToScreen: scaled in single precision,
-    // then moved.
-    const float sx = view.FScale.x, sy = view.FScale.y;
-    const bool scaled = sx != 1.0f;
-    auto map = [&](const TPointF& p) {
+namespace {
+
+// A point of an outline in pixels: scaled in single precision (unless the x
+// scale is exactly 1), then moved, as transformPathToScreen does.
+struct TScreenMap {
+    float sx, sy;
+    bool scaled;
+    TPointF offset;
+    TScreenMap(const TViewTransform& view, const TPointF& off)
+        : sx(view.FScale.x), sy(view.FScale.y), scaled(view.FScale.x != 1.0f), offset(off)
+    {
+    }
+    QPointF operator()(const TPointF& p) const
+    {
         const float x = scaled ? float(double(p.x) * sx) : p.x;
         const float y = scaled ? float(double(p.y) * sy) : p.y;
         return QPointF(float(double(x) + offset.x), float(double(y) + offset.y));
-    };
+    }
+};
+
+}  // namespace
+
+QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view, const TPointF& offset)
+{
+    const TScreenMap map(view, offset);
     QPainterPath path;
     const auto& pts = data.Points();
     path.reserve(int(pts.size()));
@@ -201,6 +224,30 @@ QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view
         }
     }
     return path;
+}
+
+int screenPolyline(const TPathData& data, const TViewTransform& view, const TPointF& offset, QPointF* out, int max)
+{
+    const auto& pts = data.Points();
+    const int n = int(pts.size());
+    if (n < 2 || n > max || pts[0].Kind != TPathPointKind::MoveTo)
+        return 0;
+    for (int i = 1; i < n; ++i)
+        if (pts[size_t(i)].Kind != TPathPointKind::LineTo)
+            return 0;
+    const TScreenMap map(view, offset);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF q = map(pts[size_t(i)].Point);
+        // Far or broken points are left to the painter path's own rules.
+        if (!(std::fabs(q.x()) < 1e30 && std::fabs(q.y()) < 1e30))
+            return 0;
+        // A painter path drops a line to the point it stands on.
+        if (k > 0 && q == out[k - 1])
+            continue;
+        out[k++] = q;
+    }
+    return k;
 }
 
 // ---- labels and arrowheads -------------------------------------------------------

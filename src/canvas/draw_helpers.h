@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPen>
+#include <QPointF>
 #include <QString>
 
 class QPainter;
@@ -55,6 +56,8 @@ public:
     void clear(TAlphaColor color);
     void drawLine(const TPointF& a, const TPointF& b, float opacity);
     void drawPath(const QPainterPath& path, float opacity);
+    // The same pixels as drawPath of a path of those lines, without building one.
+    void drawPolyline(const QPointF* points, int count, float opacity);
     void fillPath(const QPainterPath& path, float opacity);
     void drawRect(const TRectF& r, float opacity);
     void fillRect(const TRectF& r, float opacity);
@@ -92,6 +95,10 @@ void transformPathToScreen(THW_Path& copy, const TViewTransform& view, const TPo
 // The same outline as a painter path in pixels, built in one pass without a
 // copy of the shape.
 QPainterPath screenPainterPath(const TPathData& data, const TViewTransform& view, const TPointF& offset);
+// An outline of straight lines only (one move, then lines: a hole's outline)
+// as at most `max` points in pixels, mapped as screenPainterPath maps them;
+// 0, with nothing written, for any other outline.
+int screenPolyline(const TPathData& data, const TViewTransform& view, const TPointF& offset, QPointF* out, int max);
 
 // ---- labels and arrowheads -------------------------------------------------------
 

@@ -186,42 +186,87 @@ bool changesInInteraction(const THW_Path& p, const TPaintContext& ctx)
     return p.Selected() || &p == ctx.BezierEditPath || endIsDragged(p, ctx);
 }
 
+// The words of a shape's look, gathered first and then mixed in four
+// independent lanes: a frame at fit-to-view reads every shape in view, and
+// one chain of multiplies over all of them would be a good part of it.
+class TLookWords {
+public:
+    template <class T>
+    void add(const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 16);
+        uint64_t w[2] = {0, 0};
+        std::memcpy(w, &v, sizeof(T));
+        FWords[FCount++] = w[0];
+        if constexpr (sizeof(T) > 8)
+            FWords[FCount++] = w[1];
+    }
+    void add(const TPointF& p)
+    {
+        uint64_t w = 0;
+        std::memcpy(&w, &p.x, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, &p.y, 4);
+        FWords[FCount++] = w;
+    }
+    void mixInto(TFingerprint& f) const
+    {
+        uint64_t lane[4] = {f.h, f.h ^ 0x6A09E667F3BCC908ull, f.h ^ 0xBB67AE8584CAA73Bull, f.h ^ 0x3C6EF372FE94F82Bull};
+        size_t i = 0;
+        for (; i + 4 <= FCount; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                lane[k] = (lane[k] ^ FWords[i + size_t(k)]) * 0x9E3779B97F4A7C15ull;
+                lane[k] ^= lane[k] >> 29;
+            }
+        for (; i < FCount; ++i)
+            f.word(FWords[i]);
+        f.word(FCount);
+        for (uint64_t l : lane)
+            f.word(l);
+    }
+
+private:
+    uint64_t FWords[48];
+    size_t FCount = 0;
+};
+
 void addShapeLook(TFingerprint& f, const THW_Path& p)
 {
-    f.add(&p);
-    f.add(p.ID());
-    f.add(p.PalletIndex());
-    f.add(p.Color());
-    f.add(p.Thickness());
-    f.add(p.Dash());
-    f.add(p.LayerID());
-    f.add(p.GroupID());
-    f.add(p.Selected());
-    f.add(p.IsSymmetryTarget());
-    f.add(p.IsDimensionLine());
-    f.add(p.ShowArrowSt());
-    f.add(p.ShowArrowEd());
-    f.add(p.ArrowLen());
-    f.add(p.AlwaysShowStitchSimulator());
-    f.add(p.Temp_OnPath());
-    f.add(p.Temp_vector());
-    f.add(p.ShowBezierOffsetSupport());
-    f.add(p.Opacity());
-    f.add(p.ThreadColor());
-    f.add(p.CatalogRotation());
-    f.add(p.CatalogScale());
-    f.add(qHash(p.CatalogGUID()));
-    f.add(p.StartPt());
-    f.add(p.EndPt());
-    f.add(p.StoredCenter());
-    f.add(p.BezierCp1());
-    f.add(p.BezierCp2());
-    f.add(p.Width());
-    f.add(p.Height());
-    f.add(p.StartAngle());
-    f.add(p.SweepAngle());
-    f.add(p.TextRadius());
-    f.add(p.Data().Count());
+    TLookWords w;
+    w.add(&p);
+    w.add(p.ID());
+    w.add(p.PalletIndex());
+    w.add(p.Color());
+    w.add(p.Thickness());
+    w.add(p.Dash());
+    w.add(p.LayerID());
+    w.add(p.GroupID());
+    w.add(p.Selected());
+    w.add(p.IsSymmetryTarget());
+    w.add(p.IsDimensionLine());
+    w.add(p.ShowArrowSt());
+    w.add(p.ShowArrowEd());
+    w.add(p.ArrowLen());
+    w.add(p.AlwaysShowStitchSimulator());
+    w.add(p.Temp_OnPath());
+    w.add(p.Temp_vector());
+    w.add(p.ShowBezierOffsetSupport());
+    w.add(p.Opacity());
+    w.add(p.ThreadColor());
+    w.add(p.CatalogRotation());
+    w.add(p.CatalogScale());
+    w.add(p.CatalogGUID());
+    w.add(p.StartPt());
+    w.add(p.EndPt());
+    w.add(p.StoredCenter());
+    w.add(p.BezierCp1());
+    w.add(p.BezierCp2());
+    w.add(p.Width());
+    w.add(p.Height());
+    w.add(p.StartAngle());
+    w.add(p.SweepAngle());
+    w.add(p.TextRadius());
+    w.add(p.Data().Count());
+    w.mixInto(f);
 }
 
 // The device pixels a shape can paint on screen (its outline, handles, arrow

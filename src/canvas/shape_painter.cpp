@@ -18,6 +18,8 @@ namespace {
 
 bool gNativeCurves = true;
 bool gHoleDotStamps = true;
+bool gHolePolylines = true;
+bool gBakedDotOpacity = true;
 
 TRectF aroundPoint(const TPointF& p, float r)
 {
@@ -44,6 +46,26 @@ void setHoleDotStamps(bool on)
 bool holeDotStamps()
 {
     return gHoleDotStamps;
+}
+
+void setHoleOutlinePolylines(bool on)
+{
+    gHolePolylines = on;
+}
+
+bool holeOutlinePolylines()
+{
+    return gHolePolylines;
+}
+
+void setBakedHoleDotOpacity(bool on)
+{
+    gBakedDotOpacity = on;
+}
+
+bool bakedHoleDotOpacity()
+{
+    return gBakedDotOpacity;
 }
 
 THoleDotPlace holeDotPlace(const TPointF& centre, float r)
@@ -73,7 +95,7 @@ bool holeDotFitsStamp(float r)
     return r > 0.0f && r <= 32.0f;
 }
 
-QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy)
+QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy, float opacity)
 {
     const int side = int(std::ceil(2.0 * double(r))) + 3;
     QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -84,7 +106,17 @@ QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy)
     p.setBrush(toQColor(colour));
     p.drawEllipse(QRectF(1.0 + qx / 4.0, 1.0 + qy / 4.0, 2.0 * double(r), 2.0 * double(r)));
     p.end();
-    return img;
+    if (opacity >= 1.0f)
+        return img;
+    // Drawn at the opacity onto nothing, by the very blend that would draw
+    // it at that opacity onto the drawing.
+    QImage faded(side, side, QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter f(&faded);
+    f.setOpacity(opacity);
+    f.drawImage(QPoint(0, 0), img);
+    f.end();
+    return faded;
 }
 
 // The arc of a shape's values as cubic pieces on screen, when its stored
@@ -479,11 +511,24 @@ void TShapePainter::paintHoleShape(const THW_Path& path)
         const float op = (simulated && !path.Selected() && !FCtx.FSelectNextStitchingHoleMode)
                              ? 0.1f
                              : getPathOpacity(path);
-        FCanvas.drawPath(screenPainterPath(path.Data(), view, view.FOffset + o), op);
+        // An outline of straight lines (an iron's hole) goes to the painter
+        // as its points, with no painter path built and dropped per hole.
+        QPointF pts[kHolePolylinePoints];
+        const int n = gHolePolylines
+                          ? screenPolyline(path.Data(), view, view.FOffset + o, pts, kHolePolylinePoints)
+                          : 0;
+        if (n > 0)
+            FCanvas.drawPolyline(pts, n, op);
+        else
+            FCanvas.drawPath(screenPainterPath(path.Data(), view, view.FOffset + o), op);
     }
 
     // Centre dot in the fill colour, also when printing.
-    const double lg = std::log10(double(view.FScale.x));
+    if (!(FLogScale.first == view.FScale.x)) {
+        FLogScale.first = view.FScale.x;
+        FLogScale.second = std::log10(double(view.FScale.x));
+    }
+    const double lg = FLogScale.second;
     float r, op;
     if (simulated && !FCtx.FSelectNextStitchingHoleMode) {
         r = float((lg - 1.0) / 10.0 + 2.0);
@@ -523,20 +568,26 @@ bool TShapePainter::stampHoleDot(const TPointF& centre, float r, float opacity)
     if (FStampable == 0)
         return false;
     const TAlphaColor colour = FCanvas.FillColor;
+    // Under an outline drawn at full opacity the dot comes from a picture
+    // with its opacity in it, so the painter's opacity stays as it is (each
+    // change of it makes the painter set up its pen and brush again).
+    const float baked = painter.opacity() == 1.0 && gBakedDotOpacity ? opacity : 1.0f;
     TDotStamps* stamps = nullptr;
     for (TDotStamps& d : FDotStamps)
-        if (d.colour == colour && d.r == r)
+        if (d.colour == colour && d.r == r && d.opacity == baked)
             stamps = &d;
     if (!stamps) {
         stamps = &FDotStamps.emplace_back();
         stamps->colour = colour;
         stamps->r = r;
+        stamps->opacity = baked;
     }
     const THoleDotPlace at = holeDotPlace(centre, r);
     QImage& img = stamps->at[at.qx][at.qy];
     if (img.isNull())
-        img = holeDotStamp(colour, r, at.qx, at.qy);
-    painter.setOpacity(opacity);
+        img = holeDotStamp(colour, r, at.qx, at.qy, baked);
+    if (baked == 1.0f)
+        painter.setOpacity(opacity);
     painter.drawImage(QPoint(at.x, at.y), img);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <utility>
 #include <vector>
 
 class THW_Path;
@@ -43,8 +44,20 @@ struct THoleDotPlace {
 THoleDotPlace holeDotPlace(const TPointF& centre, float r);
 // Whether a dot of that radius is drawn from a picture (not too large).
 bool holeDotFitsStamp(float r);
-// The picture: the disc in `colour` at full opacity on transparent pixels.
-QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy);
+// The picture: the disc in `colour` on transparent pixels, at full opacity
+// or with `opacity` drawn into it (as drawing it at that opacity would blend
+// it, so that the painter's opacity need not change for each dot).
+QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy, float opacity = 1.0f);
+// Whether dots under a fully opaque outline come from pictures with their
+// opacity in them (the default), or are drawn at their opacity.
+void setBakedHoleDotOpacity(bool on);
+bool bakedHoleDotOpacity();
+// Whether outlines of straight lines (holes) are drawn as point lists (the
+// default) or as painter paths; the pixels are the same.
+void setHoleOutlinePolylines(bool on);
+bool holeOutlinePolylines();
+// Outlines of more points than this are drawn as painter paths.
+constexpr int kHolePolylinePoints = 64;
 
 // The stroke the rule gives a shape.
 struct TShapeStroke {
@@ -113,8 +126,10 @@ private:
     struct TDotStamps {
         TAlphaColor colour = 0;
         float r = 0.0f;
+        float opacity = 1.0f;  // the opacity drawn into the pictures
         QImage at[4][4];
     };
     std::vector<TDotStamps> FDotStamps;
     int FStampable = -1;  // -1 not yet known, then 0 or 1
+    std::pair<float, double> FLogScale{0.0f, 0.0};  // a view scale and its log10
 };
