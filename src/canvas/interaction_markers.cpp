@@ -23,11 +23,6 @@ constexpr float kRingRadius = 7.0f;
 // Rings are shown when a target lies this close to the marker point (pixels).
 constexpr double kRingReach = 150.0;
 
-TRectF aroundPixel(const TPointF& p, float r)
-{
-    return TRectF(p.x - r, p.y - r, p.x + r, p.y + r);
-}
-
 // Two model points compared as the status shows them: to 0.01 mm.
 bool sameToHundredth(const TPointF& a, const TPointF& b)
 {

@@ -186,47 +186,47 @@ bool changesInInteraction(const THW_Path& p, const TPaintContext& ctx)
     return p.Selected() || &p == ctx.BezierEditPath || endIsDragged(p, ctx);
 }
 
-// The words of a shape's look, gathered first and then mixed in four
-// independent lanes: a frame at fit-to-view reads every shape in view, and
-// one chain of multiplies over all of them would be a good part of it.
+// The words of a shape's look, gathered first (flags as bits, the rest in
+// 32-bit pieces) and then mixed in four independent lanes: a frame at
+// fit-to-view reads every shape in view, and one chain of multiplies over
+// all of them would be a good part of it.
 class TLookWords {
 public:
     template <class T>
     void add(const T& v)
     {
-        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 16);
-        uint64_t w[2] = {0, 0};
-        std::memcpy(w, &v, sizeof(T));
-        FWords[FCount++] = w[0];
-        if constexpr (sizeof(T) > 8)
-            FWords[FCount++] = w[1];
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0 && sizeof(T) <= 16);
+        std::memcpy(reinterpret_cast<char*>(FWords) + 4 * FCount, &v, sizeof(T));
+        FCount += sizeof(T) / 4;
     }
+    void add(bool flag) { FFlags = (FFlags << 1) | (flag ? 1u : 0u); }
+    void add(TStrokeDash d) { add(int32_t(d)); }
     void add(const TPointF& p)
     {
-        uint64_t w = 0;
-        std::memcpy(&w, &p.x, 4);
-        std::memcpy(reinterpret_cast<char*>(&w) + 4, &p.y, 4);
-        FWords[FCount++] = w;
+        add(p.x);
+        add(p.y);
     }
-    void mixInto(TFingerprint& f) const
+    void mixInto(TFingerprint& f)
     {
+        add(FFlags);
+        // Whole rounds of four words.
+        while (FCount % 8 != 0)
+            add(uint32_t(0));
         uint64_t lane[4] = {f.h, f.h ^ 0x6A09E667F3BCC908ull, f.h ^ 0xBB67AE8584CAA73Bull, f.h ^ 0x3C6EF372FE94F82Bull};
-        size_t i = 0;
-        for (; i + 4 <= FCount; i += 4)
-            for (int k = 0; k < 4; ++k) {
-                lane[k] = (lane[k] ^ FWords[i + size_t(k)]) * 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < FCount / 2; i += 4)
+            for (size_t k = 0; k < 4; ++k) {
+                lane[k] = (lane[k] ^ FWords[i + k]) * 0x9E3779B97F4A7C15ull;
                 lane[k] ^= lane[k] >> 29;
             }
-        for (; i < FCount; ++i)
-            f.word(FWords[i]);
         f.word(FCount);
         for (uint64_t l : lane)
             f.word(l);
     }
 
 private:
-    uint64_t FWords[48];
-    size_t FCount = 0;
+    uint64_t FWords[32];
+    size_t FCount = 0;  // 32-bit pieces written
+    uint32_t FFlags = 1;
 };
 
 void addShapeLook(TFingerprint& f, const THW_Path& p)
