@@ -7,9 +7,12 @@
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+bool gSkipFarSegments = true;
 
 // Distance of q from the segment a -> b, in single precision; a segment of
 // length zero is never hit.
@@ -36,7 +39,35 @@ bool isHiddenByPalette(const THitTestEnv& env, const THW_Path* s)
     return entry && !entry->IsVisible() && s->CatalogGUID().isNull();
 }
 
+// Whether any palette entry is hidden (if none is, no shape is hidden by the
+// palette, and the search need not look each shape's entry up).
+bool paletteHidesAny(const THitTestEnv& env)
+{
+    if (!env.Pallets)
+        return false;
+    for (int i = 0; i < env.Pallets->count(); ++i)
+        if (const TDrawPallet* e = env.Pallets->at(i); e && !e->IsVisible())
+            return true;
+    return false;
+}
+
+// Whether q lies so far outside the box of the segment a -> b (widened by the
+// tolerance t) that its distance cannot come out below t, with room for the
+// rounding of the single-precision distance; such a segment is not measured.
+bool clearlyBeyond(const TPointF& a, const TPointF& b, const TPointF& q, float t)
+{
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double m = 1.01 * double(t) + 1e-3 + 1e-6 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by));
+    return double(q.x) < std::min(ax, bx) - m || double(q.x) > std::max(ax, bx) + m ||
+           double(q.y) < std::min(ay, by) - m || double(q.y) > std::max(ay, by) + m;
+}
+
 } // namespace
+
+void setHitTestSkipsFarSegments(bool on)
+{
+    gSkipFarSegments = on;
+}
 
 std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector<THW_Path*>& L, bool dragTolerance,
                                        const TPointF& q, bool clickTolerance, bool insideOther, bool allLayers)
@@ -47,10 +78,11 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
     std::vector<THW_Path*> R;
     THW_Path* best = nullptr;
     float bestDistance = 0.0f;
+    const bool paletteHides = paletteHidesAny(env);
     auto visit = [&](THW_Path* S) {
         if (!S)
             return;
-        if (isHiddenByPalette(env, S))
+        if (paletteHides && isHiddenByPalette(env, S))
             return;
         if (env.PathList && !env.PathList->layerVisible(S->LayerID()))
             return;
@@ -61,7 +93,7 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
         TPointF last = pts.empty() ? TPointF(0.0f, 0.0f) : pts.front().Point;
         bool inR = false;
         for (size_t i = 1; i < pts.size(); ++i) {
-            if (pts[i].Kind == TPathPointKind::LineTo) {
+            if (pts[i].Kind == TPathPointKind::LineTo && (!gSkipFarSegments || !clearlyBeyond(last, pts[i].Point, q, t))) {
                 const float G = segmentDistance(last, pts[i].Point, q);
                 if (G < t) {
                     if (!inR) {

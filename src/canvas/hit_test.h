@@ -46,6 +46,10 @@ constexpr float kHitFinePixels = 4.0f;
 // point; else 4 pixels. insideOther: a closed OTHER shape counts when q lies in
 // it. allLayers: shapes of every visible layer, else of the active layer only.
 // The nearest hit's FClickedPathIndex is set to the index of its nearest segment.
+// Segments whose box lies clearly beyond the tolerance are not measured (the
+// answer is the same; the tests that compare with measuring every segment
+// switch that off).
+void setHitTestSkipsFarSegments(bool on);
 std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector<THW_Path*>& L, bool dragTolerance,
                                        const TPointF& q, bool clickTolerance, bool insideOther, bool allLayers);
 // The same at a pixel position (converted without snapping).

@@ -28,9 +28,12 @@ constexpr float kH = 1080.0f;
 template <class F>
 auto withoutIndex(F f)
 {
+    // The full walk, measuring every segment of every shape.
     setShapeIndexEnabled(false);
+    setHitTestSkipsFarSegments(false);
     auto r = f();
     setShapeIndexEnabled(true);
+    setHitTestSkipsFarSegments(true);
     return r;
 }
 
@@ -107,9 +110,20 @@ struct ShapeIndexTest : ::testing::Test {
             };
             for (const TCase c : {TCase{true, false, false, true}, TCase{false, true, false, false},
                                   TCase{false, false, true, true}}) {
-                const auto indexed = getPathsAtPoint(hit, shapes, c.drag, q, c.click, c.insideOther, c.allLayers);
-                const auto walked = withoutIndex(
-                    [&] { return getPathsAtPoint(hit, shapes, c.drag, q, c.click, c.insideOther, c.allLayers); });
+                // The shapes hit, and the segments they were last hit at.
+                auto ask = [&] {
+                    const auto r = getPathsAtPoint(hit, shapes, c.drag, q, c.click, c.insideOther, c.allLayers);
+                    std::vector<int> segments;
+                    for (THW_Path* s : r)
+                        segments.push_back(s->ClickedPathIndex());
+                    return std::make_pair(r, segments);
+                };
+                for (THW_Path* s : shapes)
+                    s->setClickedPathIndex(-1);
+                const auto indexed = ask();
+                for (THW_Path* s : shapes)
+                    s->setClickedPathIndex(-1);
+                const auto walked = withoutIndex(ask);
                 EXPECT_EQ(indexed, walked);
             }
             const TPointF sp = v.realToScreenPt(q);
