@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -131,5 +132,6 @@ private:
     };
     std::vector<TDotStamps> FDotStamps;
     int FStampable = -1;  // -1 not yet known, then 0 or 1
-    std::pair<float, double> FLogScale{0.0f, 0.0};  // a view scale and its log10
+    // The view scale last seen (none yet) and its log10.
+    std::pair<float, double> FLogScale{std::numeric_limits<float>::quiet_NaN(), 0.0};
 };
