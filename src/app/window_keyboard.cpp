@@ -39,6 +39,12 @@ TRotateScaleEnv rotateScaleEnvOf(TfrmHidewright& w)
     return env;
 }
 
+void keepRotationCenter(TfrmHidewright& w, const TRotateScaleEnv& env)
+{
+    w.FIsRotationCenterSpecified = env.FIsRotationCenterSpecified;
+    w.FRotationCenter = env.FRotationCenter;
+}
+
 namespace {
 
 void applyActionShortcuts(TfrmHidewright& w)
@@ -318,12 +324,14 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
     case TKeyAction::ScaleSelection: {
         TRotateScaleEnv env = rotateScaleEnvOf(w);
         scaleSelection(w.hwState(), env, d.Amount, d.Amount, true);
+        keepRotationCenter(w, env);
         w.repaintDrawingArea();
         return;
     }
     case TKeyAction::RotateSelection: {
         TRotateScaleEnv env = rotateScaleEnvOf(w);
         rotateSelection(w.hwState(), env, d.Amount, true);
+        keepRotationCenter(w, env);
         w.repaintDrawingArea();
         return;
     }

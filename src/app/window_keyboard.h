@@ -9,6 +9,8 @@ struct TRotateScaleEnv;
 // The turning and scaling environment of the window's selection: its
 // rotation centre, and the mandala copies brought along.
 TRotateScaleEnv rotateScaleEnvOf(TfrmHidewright& w);
+// Keeps the centre a step fixed, so that the next step turns or scales about it.
+void keepRotationCenter(TfrmHidewright& w, const TRotateScaleEnv& env);
 
 // Sets the action shortcuts and the key-up handling of the window.
 void installKeyboard(TfrmHidewright& w);

@@ -84,6 +84,7 @@ void pboxMouseWheel(TfrmHidewright& w, Qt::KeyboardModifiers modifiers, int whee
             if (scaleSelection(st, env, f, f, false))
                 h.FRequireSnapshotScale += n > 0 ? 1 : -1;
         }
+        keepRotationCenter(w, env);
     } else if (ctrl) {
         const int n = takeWheelNotches(remainder, d);
         TRotateScaleEnv env = rotateScaleEnvOf(w);
@@ -92,6 +93,7 @@ void pboxMouseWheel(TfrmHidewright& w, Qt::KeyboardModifiers modifiers, int whee
             if (rotateSelection(st, env, a, false))
                 h.FRequireSnapshotRotate += n > 0 ? -1 : 1;
         }
+        keepRotationCenter(w, env);
     } else if (shift && alt) {
         w.view().pan(0.0f, float(-d / 2));
     } else if (shift) {

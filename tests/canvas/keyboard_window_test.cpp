@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -165,6 +166,74 @@ TEST_F(KeyboardWindow, BracketKeysTurnAndCtrlBracketsScaleTheSelection)
     // Ctrl+Shift+] as a US layout sends it.
     QTest::keyClick(w.get(), Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NEAR(calcDistance(l->StartPt(), l->EndPt()), 20.2 * 1.05, 1e-3);
+}
+
+// Four steps by key turn or scale the selection about one centre, the one the
+// first step fixed, exactly as four steps of the menu command do: three lines
+// whose common box moves as they turn.
+TEST_F(KeyboardWindow, BracketKeysStepAboutOneCentreAsTheMenuCommandsDo)
+{
+    const struct {
+        const char* name;
+        char typed;  // 0: a bracket key with Ctrl
+        Qt::Key key;
+        const char* action;
+    } cases[] = {
+        {"]", ']', Qt::Key_BracketRight, "actRotateCW1Deg"},
+        {"[", '[', Qt::Key_BracketLeft, "actRotateCCW1Deg"},
+        {"ctrl ]", 0, Qt::Key_BracketRight, "actScaleUp1"},
+        {"ctrl [", 0, Qt::Key_BracketLeft, "actScaleDown1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->deselectAll();
+        w->FIsRotationCenterSpecified = false;
+        std::vector<int> ids;
+        for (const auto& [a, b] : {std::pair{Pt(10, 10), Pt(90, 30)}, std::pair{Pt(90, 30), Pt(60, 80)},
+                                   std::pair{Pt(20, 70), Pt(35, 15)}}) {
+            THW_Path* l = line(a, b);
+            l->SetSelected(true);
+            ids.push_back(l->ID());
+        }
+        w->pushUndoSnapshot();
+        // The three lines as they stand (the document is restored by undo).
+        auto ends = [&] {
+            std::vector<TPointF> r;
+            for (int id : ids)
+                for (const THW_Path* s : doc().shapes())
+                    if (s->ID() == id)
+                        r.insert(r.end(), {s->StartPt(), s->EndPt()});
+            return r;
+        };
+        const int undo = undoCount();
+        for (int i = 0; i < 4; ++i) {
+            if (c.typed)
+                type(c.typed, c.key);
+            else
+                key(c.key, Qt::ControlModifier);
+        }
+        EXPECT_EQ(undoCount(), undo + 4);
+        const std::vector<TPointF> byKeys = ends();
+
+        // The same shapes again, stepped by the menu command.
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(undoCount(), undo);
+        w->FIsRotationCenterSpecified = false;
+        for (THW_Path* s : doc().shapes())
+            s->SetSelected(std::find(ids.begin(), ids.end(), s->ID()) != ids.end());
+        for (int i = 0; i < 4; ++i)
+            w->action(QString::fromLatin1(c.action))->trigger();
+        const std::vector<TPointF> byMenu = ends();
+        ASSERT_EQ(byKeys.size(), 6u);
+        ASSERT_EQ(byKeys.size(), byMenu.size());
+        // The first step moved the shapes.
+        EXPECT_NE(byKeys[0].x, 10.0f);
+        for (size_t i = 0; i < byKeys.size(); ++i) {
+            EXPECT_EQ(byKeys[i].x, byMenu[i].x) << i;
+            EXPECT_EQ(byKeys[i].y, byMenu[i].y) << i;
+        }
+    }
 }
 
 TEST_F(KeyboardWindow, PlusRaisesTheThreadThicknessUpToFiveAndItIsKeptAtExit)
