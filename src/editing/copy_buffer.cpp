@@ -381,6 +381,10 @@ void actPasteFromClipboardExecute(TEditor& editor)
     TCanvasState& c = editor.canvas();
     c.FIsShapeDragging = true;
     c.FShow_intersections = true;
+    // They were centred on the pointer: the drag starts there, not at the
+    // last press (or the area's corner in a window not yet clicked).
+    c.FFirstMousePos = c.FLastMousePos;
+    c.FCummulativeShiftDistance = TPointF(0.0f, 0.0f);
 }
 
 void actMoveOrCopyWithSetDistanceExecute(TEditor& editor)
