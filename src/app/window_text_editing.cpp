@@ -206,7 +206,7 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
     if (family >= 0)
         w.cmbFontNames->setCurrentIndex(family);
     w.setValue(QStringLiteral("nbFontSize"), text->FontSize());
-    w.setValue(QStringLiteral("nbTextRotation"), text->Rotation());
+    w.setValue(QStringLiteral("nbTextRotation"), rotationBoxAngle(text->Rotation()));
     w.setValue(QStringLiteral("nbTextTracking"), text->TextStretch());
     w.setLength(QStringLiteral("nbTextRadius1"), text->TextRadius());
     w.showPage(QStringLiteral("tabTop_Text"));

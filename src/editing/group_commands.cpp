@@ -6,6 +6,7 @@
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "editing/align_order.h"
+#include "editing/text_editing.h"
 #include "editing/groups.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -26,7 +27,7 @@ TRotateScaleEnv rotateScaleEnvOf(TEditor& editor)
         editor.setText(QStringLiteral("lblStatus"), editor.translate(key));
     };
     env.showTextRotation = [&editor](float rotation) {
-        editor.setValue(QStringLiteral("nbTextRotation"), double(rotation));
+        editor.setValue(QStringLiteral("nbTextRotation"), rotationBoxAngle(double(rotation)));
     };
     return env;
 }

@@ -6,6 +6,7 @@
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -46,6 +47,28 @@ bool hasTextValues(const THW_Path& text, const TTextBoxValues& v)
            text.TextStretch() == v.Stretch && text.TextRadius() == v.Radius;
 }
 
+double rotationBoxAngle(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0.0;
+    double a = std::fmod(degrees, 360.0);
+    if (a > 180.0)
+        a -= 360.0;
+    else if (a <= -180.0)
+        a += 360.0;
+    return a;
+}
+
+void keepTextRotation(const THW_Path& text, TTextBoxValues& v)
+{
+    // The box holds one decimal: it shows the stored angle when they differ
+    // by no more than half a tenth.
+    const double shown = rotationBoxAngle(double(text.Rotation()));
+    if (std::fabs(shown - double(v.Rotation)) <= 0.05 + 1e-6 ||
+        std::fabs(std::fabs(shown - double(v.Rotation)) - 360.0) <= 0.05 + 1e-6)
+        v.Rotation = text.Rotation();
+}
+
 void rebuildText(THW_Path& text, const QString& tx, const TTextBoxValues& v)
 {
     text.drawTextPath(tx, text.StartPt(), v.FontSize, v.Rotation, v.FontFamily, v.Radius, v.Stretch);
@@ -72,7 +95,9 @@ TTextCommit commitEditedText(TEditor& editor, const QString& typed)
     const QString tx = typed.trimmed();
     bool empty = tx.isEmpty();
     if (!empty) {
-        rebuildText(*t, tx, textBoxValues(editor));
+        TTextBoxValues v = textBoxValues(editor);
+        keepTextRotation(*t, v);
+        rebuildText(*t, tx, v);
         empty = !hasOutline(*t);
     }
     if (empty) {
@@ -108,7 +133,8 @@ bool applyTextBoxValues(TEditor& editor)
     THW_Path* t = editor.canvas().FEditingText;
     if (!t || !isKind(t, THW_ShapeKind::Text))
         return false;
-    const TTextBoxValues v = textBoxValues(editor);
+    TTextBoxValues v = textBoxValues(editor);
+    keepTextRotation(*t, v);
     if (hasTextValues(*t, v))
         return false;
     rebuildText(*t, t->Text(), v);

@@ -22,6 +22,13 @@ struct TTextBoxValues {
 TTextBoxValues textBoxValues(const TEditor& editor);
 // True when the shape already shows these values (compared exactly).
 bool hasTextValues(const THW_Path& text, const TTextBoxValues& v);
+// An angle in degrees brought into the rotation box's range, above -180 and
+// up to 180, turning the same way: a label stored at 270 is shown as -90.
+double rotationBoxAngle(double degrees);
+// While the rotation box still shows the text's own angle (brought into its
+// range and to its one decimal), the text keeps that angle exactly, so that
+// editing a label at 270 or at 33.69 degrees does not turn it.
+void keepTextRotation(const THW_Path& text, TTextBoxValues& v);
 // Sets the text in the outline at the shape's own anchor.
 void rebuildText(THW_Path& text, const QString& tx, const TTextBoxValues& v);
 // True when the outline holds at least one point.

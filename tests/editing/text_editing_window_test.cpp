@@ -266,6 +266,59 @@ TEST_F(TextEditingWindow, ClickingATextWithTheTextToolLoadsItForEditing)
     EXPECT_FLOAT_EQ(t->FontSize(), 10.0f);  // loading changes nothing
 }
 
+// A dimension's label that reads upwards is stored at 270 degrees, beyond the
+// rotation box's -180 to 180. Opened in the editor the box shows it as -90,
+// and an edit keeps the label turned as it was, not upside down.
+TEST_F(TextEditingWindow, EditingADimensionLabelKeepsItsDirection)
+{
+    const struct {
+        const char* name;
+        QPoint first, second, third;  // pixels, 10 per millimetre
+        bool reverse;
+    } cases[] = {
+        {"measured upwards", QPoint(100, 400), QPoint(100, 100), QPoint(250, 250), false},
+        {"measured downwards with Reverse Text", QPoint(300, 100), QPoint(300, 400), QPoint(450, 250), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->deselectAll();
+        w->sbDimensionLine->click();
+        w->setChecked(QStringLiteral("chkDms_TextReverse"), c.reverse);
+        const size_t before = texts().size();
+        mouse().click(c.first);
+        mouse().click(c.second);
+        mouse().hover(c.third);
+        mouse().click(c.third);
+        ASSERT_EQ(texts().size(), before + 1);
+        THW_Path* label = texts().back();
+        ASSERT_TRUE(label->IsDimensionLine());
+        ASSERT_FLOAT_EQ(label->Rotation(), 270.0f);
+        const QString drawnAs = label->Data().GetPathString();
+
+        // Opened with the text tool: the box shows the same turn in its range.
+        w->sbText->click();
+        const TRectF r = label->getMinMaxRect();
+        mouse().click(QPoint(int((r.Left + r.Right) * 5), int((r.Top + r.Bottom) * 5)));
+        ASSERT_EQ(w->FEditingText, label);
+        EXPECT_DOUBLE_EQ(box("nbTextRotation")->value(), -90.0);
+        EXPECT_EQ(label->Data().GetPathString(), drawnAs);  // opening changes nothing
+
+        // An edit sets the new text the same way round.
+        ed->setFocus();
+        ed->selectAll();
+        typeAndReturn(QStringLiteral("12.5 mm"));
+        EXPECT_EQ(label->Text(), QStringLiteral("12.5 mm"));
+        EXPECT_FLOAT_EQ(label->Rotation(), 270.0f);
+        std::unique_ptr<THW_Path> expected = label->createCopy();
+        expected->drawTextPath(QStringLiteral("12.5 mm"), label->StartPt(), label->FontSize(), 270.0f,
+                               label->FontFamily(), label->TextRadius(), label->TextStretch());
+        EXPECT_EQ(label->Data().GetPathString(), expected->Data().GetPathString());
+        // It still reads along its line: taller than wide.
+        const TRectF after = label->getMinMaxRect();
+        EXPECT_GT(after.Bottom - after.Top, after.Right - after.Left);
+    }
+}
+
 TEST_F(TextEditingWindow, ATextDeletedWhileEditedIsGoneForGood)
 {
     THW_Path* t = typedText(QStringLiteral("ABC"));
