@@ -268,14 +268,75 @@ std::unique_ptr<THW_Path> freshCopy(const THW_Path& part, int id)
     return c;
 }
 
+// The defining points of a shape (ends, control points, centre) that travel
+// with its outline when a copy is placed.
+struct TDefiningPoints {
+    TPointF start, end, centre, cp1, cp2;
+};
+
+TPathData pointsAsPath(const THW_Path& p)
+{
+    TPathData d;
+    for (const TPointF& q : {p.StartPt(), p.EndPt(), p.StoredCenter(), p.BezierCp1(), p.BezierCp2()})
+        d.MoveTo(q);
+    return d;
+}
+
+TDefiningPoints pointsOf(const TPathData& d)
+{
+    return {d.Point(0).Point, d.Point(1).Point, d.Point(2).Point, d.Point(3).Point, d.Point(4).Point};
+}
+
+// After its outline was moved (and turned by `turn` degrees), the copy's
+// defining values follow, `m` having been moved by the very same steps: a shape
+// drawn, hit or exported from its values (a circle from its centre and
+// corner, a line from its ends) then lies where its outline lies. Free
+// outlines take their box's corners, as they always have.
+void settlePlacedCopy(THW_Path& c, const TDefiningPoints& m, double turn)
+{
+    const THW_ShapeKind kind = c.kind();
+    if (kind == THW_ShapeKind::Line) {
+        c.drawLinePath(m.start, m.end);
+    } else if (kind == THW_ShapeKind::Bezier) {
+        c.drawBezierPath(m.start, m.cp1, m.cp2, m.end);
+    } else if (kind == THW_ShapeKind::Arc) {
+        c.drawArcPath(m.centre, TPointF(c.Width(), c.Height()), m.start, m.end, c.SweepAngle());
+    } else if (kind == THW_ShapeKind::Ellipse) {
+        // A quarter turn swaps the axes; any other turn keeps them parallel
+        // to the drawing's, as turning an ellipse does.
+        const double q = std::fmod(std::fabs(turn), 180.0);
+        const bool swap = std::fabs(q - 90.0) < 1e-9;
+        c.drawEllipsePath(m.centre, swap ? c.Height() : c.Width(), swap ? c.Width() : c.Height());
+    } else if (kind == THW_ShapeKind::Dot) {
+        c.drawDotPath(m.centre, c.Width() / 2.0f);
+    } else if (kind == THW_ShapeKind::StitchHole) {
+        // An iron that draws its hole rebuilds it; any other keeps the moved outline.
+        c.createStichPath(m.start, c.StitchInversed(), c.PrickingIron(), static_cast<float>(c.Rotation() + turn),
+                          0.0f);
+    } else if (kind == THW_ShapeKind::Text) {
+        // The anchor moves with the letters, so that an edit sets them where they are.
+        c.setStartPt(m.start);
+        c.setEndPt(m.end);
+        c.setRotation(static_cast<float>(c.Rotation() + turn));
+    } else {
+        refreshBox(c);
+        return;
+    }
+    // The values just set stay; only the cached box is taken anew.
+    c.resetBoundary();
+    c.getBoundary(false);
+}
+
 } // namespace
 
 std::unique_ptr<THW_Path> templateCopyAt(const THW_Path& part, int id, const TPointF& topLeft)
 {
     std::unique_ptr<THW_Path> c = freshCopy(part, id);
     const TRectF box = c->getBoundary(false);
+    TPathData pts = pointsAsPath(*c);
     c->Data().Translate(topLeft.x - box.Left, topLeft.y - box.Top);
-    refreshBox(*c);
+    pts.Translate(topLeft.x - box.Left, topLeft.y - box.Top);
+    settlePlacedCopy(*c, pointsOf(pts), 0.0);
     return c;
 }
 
@@ -284,12 +345,16 @@ std::unique_ptr<THW_Path> templateCopyTurned(const THW_Path& part, int id, const
 {
     std::unique_ptr<THW_Path> c = freshCopy(part, id);
     const TRectF box = c->getBoundary(false);
-    c->Data().Translate(-(box.Left + box.Right) / 2.0f, -(box.Top + box.Bottom) / 2.0f);
+    TPathData pts = pointsAsPath(*c);
+    for (TPathData* d : {&c->Data(), &pts})
+        d->Translate(-(box.Left + box.Right) / 2.0f, -(box.Top + box.Bottom) / 2.0f);
     const double turn = templateTurnDegrees(direction);
     if (turn != 0.0)
-        rotatePathDataAbout(c->Data(), turn, TPointF(0.0f, 0.0f));
-    c->Data().Translate(position.x, position.y);
-    refreshBox(*c);
+        for (TPathData* d : {&c->Data(), &pts})
+            rotatePathDataAbout(*d, turn, TPointF(0.0f, 0.0f));
+    for (TPathData* d : {&c->Data(), &pts})
+        d->Translate(position.x, position.y);
+    settlePlacedCopy(*c, pointsOf(pts), turn);
     return c;
 }
 

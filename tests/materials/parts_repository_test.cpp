@@ -503,4 +503,46 @@ TEST(TemplateCopies, ACopyIsPlacedWithoutChangingTheTemplate)
     EXPECT_EQ(t->Data(), before);
 }
 
+// A placed copy's defining values travel with its outline: a circle's centre
+// and corner, an oval's axes turned a quarter, a line's ends. The painter and
+// the exports draw these kinds from those values.
+TEST(TemplateCopies, DefiningValuesFollowTheOutline)
+{
+    THW_Path circle(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
+    circle.drawEllipsePath(TPointF(0.f, 0.f), 20.f, 20.f);
+    auto at = templateCopyAt(circle, 42, TPointF(100.f, 200.f));
+    ASSERT_TRUE(isKind(at.get(), THW_ShapeKind::Ellipse));
+    const TRectF b = at->getBoundary(false);
+    EXPECT_NEAR(b.Left, 100, 1e-3);
+    EXPECT_NEAR(b.Top, 200, 1e-3);
+    EXPECT_NEAR(at->StartPt().x, 110, 1e-3);
+    EXPECT_NEAR(at->StartPt().y, 210, 1e-3);
+    EXPECT_NEAR(at->StoredCenter().x, 110, 1e-3);
+    EXPECT_NEAR(at->StoredCenter().y, 210, 1e-3);
+    EXPECT_NEAR(at->EndPt().x, 120, 1e-3);
+    EXPECT_NEAR(at->EndPt().y, 220, 1e-3);
+    EXPECT_FLOAT_EQ(at->Width(), 20.f);
+
+    THW_Path oval(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
+    oval.drawEllipsePath(TPointF(0.f, 0.f), 40.f, 25.f);
+    auto turned = templateCopyTurned(oval, 43, TPointF(10.f, 20.f), TPointF(0.f, 1.f));
+    EXPECT_FLOAT_EQ(turned->Width(), 25.f);
+    EXPECT_FLOAT_EQ(turned->Height(), 40.f);
+    EXPECT_NEAR(turned->StoredCenter().x, 10, 1e-3);
+    EXPECT_NEAR(turned->StoredCenter().y, 20, 1e-3);
+    const TRectF r = turned->getBoundary(false);
+    EXPECT_NEAR(r.Right - r.Left, 25, 0.01);
+    EXPECT_NEAR(r.Bottom - r.Top, 40, 0.01);
+
+    THW_Path line(-1, 0xFF000000u, 1.0f, TStrokeDash::Solid, -1);
+    line.drawLinePath(TPointF(0.f, 0.f), TPointF(10.f, 0.f));
+    auto l = templateCopyTurned(line, 44, TPointF(50.f, 50.f), TPointF(0.f, 1.f));
+    ASSERT_TRUE(isKind(l.get(), THW_ShapeKind::Line));
+    EXPECT_NEAR(l->StartPt().x, 50, 1e-4);
+    EXPECT_NEAR(l->StartPt().y, 45, 1e-4);
+    EXPECT_NEAR(l->EndPt().x, 50, 1e-4);
+    EXPECT_NEAR(l->EndPt().y, 55, 1e-4);
+    EXPECT_EQ(l->Data().Point(0).Point, l->StartPt());
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "materials/repository_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/path_data.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 #include "test_support.h"
@@ -17,7 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +280,121 @@ TEST_F(RepositoryWindow, InsertingACopyPlacesAndTurnsIt)
     }
     // The template itself never moved.
     EXPECT_FLOAT_EQ(t->getBoundary(false).Left, 0.0f);
+}
+
+// ---- every built-in template drawn where it lies ------------------------------------------------
+
+// Distance from a point to the segment a-b (pixels).
+double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+// The shape's outline on screen, as segments of its path points.
+std::vector<std::pair<QPointF, QPointF>> screenSegments(const THW_Path& s, const TViewTransform& view)
+{
+    std::vector<std::pair<QPointF, QPointF>> r;
+    const auto& pts = s.Data().Points();
+    for (size_t i = 1; i < pts.size(); ++i) {
+        if (pts[i].Kind == TPathPointKind::MoveTo)
+            continue;
+        const TPointF a = view.realToScreenPt(pts[i - 1].Point);
+        const TPointF b = view.realToScreenPt(pts[i].Point);
+        r.push_back({QPointF(a.x, a.y), QPointF(b.x, b.y)});
+    }
+    return r;
+}
+
+// Placed from the repository as Add To Canvas places it, every built-in
+// template is painted on its own outline at two zooms (every inked pixel
+// within one pixel of the outline's stroke, every visible outline point
+// inked within one pixel), a click on the drawn outline selects it, and the
+// values the exports write a circle from (centre and diameter) match it.
+TEST_F(RepositoryWindow, EveryBuiltInTemplatePaintsWhereItsOutlineLies)
+{
+    ASSERT_EQ(repo().FPartRepository.size(), 36u);
+    w->sbSelect->click();
+    const int ellipses = int(std::count_if(repo().FPartRepository.begin(), repo().FPartRepository.end(),
+                                           [](const auto& p) { return isKind(p.get(), THW_ShapeKind::Ellipse); }));
+    EXPECT_GT(ellipses, 10);  // the coins, caps and circles
+    for (const float scale : {3.0f, 12.0f}) {
+        for (const auto& part : repo().FPartRepository) {
+            SCOPED_TRACE(part->Name().toStdString() + " at " + std::to_string(scale) + " px/mm");
+            w->deselectAll();
+            w->view().FScale = TPointF(scale, scale);
+            w->view().FOffset = TPointF(-37.0f, 21.0f);
+            const QImage before = w->pbox->grab().toImage();
+            const int count = doc().Count();
+            THW_Path* copy = insertRepositoryPart(*w, *part, std::nullopt, TPointF(1.0f, 0.0f));
+            ASSERT_TRUE(copy);
+            ASSERT_EQ(doc().Count(), count + 1);
+            const QImage after = w->pbox->grab().toImage();
+            ASSERT_EQ(before.size(), after.size());
+
+            const auto segments = screenSegments(*copy, w->view());
+            ASSERT_FALSE(segments.empty());
+            auto distance = [&](const QPointF& p) {
+                double d = 1e300;
+                for (const auto& [a, b] : segments)
+                    d = std::min(d, segmentDistance(p, a, b));
+                return d;
+            };
+            // The stroke is at most 2 pixels wide at these zooms: half of it,
+            // the pixel's own half and one pixel.
+            const double reach = 1.0 + 0.5 * std::sqrt(2.0) + 1.0;
+            std::vector<QPoint> inked;
+            int stray = 0;
+            QPoint firstStray;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x) {
+                    if (after.pixel(x, y) == before.pixel(x, y))
+                        continue;
+                    inked.push_back(QPoint(x, y));
+                    if (distance(QPointF(x + 0.5, y + 0.5)) > reach && stray++ == 0)
+                        firstStray = QPoint(x, y);
+                }
+            ASSERT_FALSE(inked.empty());
+            EXPECT_EQ(stray, 0) << "first at " << firstStray.x() << "," << firstStray.y() << " of "
+                                << inked.size();
+            // Every outline point well inside the picture has ink within a pixel.
+            const QImage& img = after;
+            int bare = 0;
+            for (const auto& [a, b] : segments) {
+                if (a.x() < 3 || a.y() < 3 || a.x() > img.width() - 4 || a.y() > img.height() - 4)
+                    continue;
+                bool found = false;
+                for (int dy = -2; dy <= 2 && !found; ++dy)
+                    for (int dx = -2; dx <= 2 && !found; ++dx) {
+                        const QPoint q(int(std::floor(a.x())) + dx, int(std::floor(a.y())) + dy);
+                        found = img.pixel(q) != before.pixel(q) &&
+                                std::hypot(q.x() + 0.5 - a.x(), q.y() + 0.5 - a.y()) <= 1.0 + 0.5 * std::sqrt(2.0);
+                    }
+                bare += found ? 0 : 1;
+            }
+            EXPECT_EQ(bare, 0);
+            if (isKind(copy, THW_ShapeKind::Ellipse)) {
+                // The exports write the circle from its centre and size.
+                const TRectF box = copy->getBoundary(false);
+                EXPECT_NEAR(copy->StoredCenter().x, (box.Left + box.Right) / 2, 0.01);
+                EXPECT_NEAR(copy->StoredCenter().y, (box.Top + box.Bottom) / 2, 0.01);
+                EXPECT_NEAR(copy->Width(), box.Right - box.Left, 0.01);
+                EXPECT_NEAR(copy->Height(), box.Bottom - box.Top, 0.01);
+            }
+
+            // A click on the drawn outline (its topmost inked pixel) selects it.
+            if (scale == 3.0f) {
+                mouse().click(inked.front());
+                EXPECT_TRUE(copy->Selected());
+                w->deselectAll();
+            }
+            w->action(QStringLiteral("actUndo"))->trigger();
+            ASSERT_EQ(doc().Count(), count);
+        }
+    }
 }
 
 } // namespace
