@@ -31,6 +31,24 @@ float segmentDistance(const TPointF& a, const TPointF& b, const TPointF& q)
     return std::fabs(dx * (a.y - q.y) - dy * (a.x - q.x)) / std::sqrt(F);
 }
 
+// Distance of q from the cubic curve a, c1, c2, b along the polyline of 32
+// pieces it is drawn close to (far finer than any hit tolerance).
+float curveDistance(const TPointF& a, const TPointF& c1, const TPointF& c2, const TPointF& b, const TPointF& q)
+{
+    constexpr int kPieces = 32;
+    float best = 2147483648.0f;
+    TPointF prev = a;
+    for (int k = 1; k <= kPieces; ++k) {
+        const double t = double(k) / kPieces, u = 1.0 - t;
+        const double w0 = u * u * u, w1 = 3.0 * u * u * t, w2 = 3.0 * u * t * t, w3 = t * t * t;
+        const TPointF p(float(w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x),
+                        float(w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y));
+        best = std::min(best, segmentDistance(prev, p, q));
+        prev = p;
+    }
+    return best;
+}
+
 bool isHiddenByPalette(const THitTestEnv& env, const THW_Path* s)
 {
     if (!env.Pallets)
@@ -93,8 +111,16 @@ std::vector<THW_Path*> getPathsAtPoint(const THitTestEnv& env, const std::vector
         TPointF last = pts.empty() ? TPointF(0.0f, 0.0f) : pts.front().Point;
         bool inR = false;
         for (size_t i = 1; i < pts.size(); ++i) {
-            if (pts[i].Kind == TPathPointKind::LineTo && (!gSkipFarSegments || !clearlyBeyond(last, pts[i].Point, q, t))) {
-                const float G = segmentDistance(last, pts[i].Point, q);
+            // A curve kept as a curve (a free outline's) is hit where it is drawn.
+            const bool curve = pts[i].Kind == TPathPointKind::CurveTo && i + 2 < pts.size() &&
+                               pts[i + 1].Kind == TPathPointKind::CurveTo &&
+                               pts[i + 2].Kind == TPathPointKind::CurveTo;
+            const bool near = curve || !gSkipFarSegments || !clearlyBeyond(last, pts[i].Point, q, t);
+            if ((curve || pts[i].Kind == TPathPointKind::LineTo) && near) {
+                const float G = curve ? curveDistance(last, pts[i].Point, pts[i + 1].Point, pts[i + 2].Point, q)
+                                      : segmentDistance(last, pts[i].Point, q);
+                if (curve)
+                    i += 2;  // its end is the next point's start
                 if (G < t) {
                     if (!inR) {
                         R.push_back(S);

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QImage>
+#include <QPainterPath>
+#include <QTransform>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -294,18 +296,16 @@ double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
     return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
-// The shape's outline on screen, as segments of its path points.
+// The shape's outline on screen, flattened into segments (curves included).
 std::vector<std::pair<QPointF, QPointF>> screenSegments(const THW_Path& s, const TViewTransform& view)
 {
+    QTransform toScreen;
+    toScreen.translate(view.FOffset.x, view.FOffset.y);
+    toScreen.scale(view.FScale.x, view.FScale.y);
     std::vector<std::pair<QPointF, QPointF>> r;
-    const auto& pts = s.Data().Points();
-    for (size_t i = 1; i < pts.size(); ++i) {
-        if (pts[i].Kind == TPathPointKind::MoveTo)
-            continue;
-        const TPointF a = view.realToScreenPt(pts[i - 1].Point);
-        const TPointF b = view.realToScreenPt(pts[i].Point);
-        r.push_back({QPointF(a.x, a.y), QPointF(b.x, b.y)});
-    }
+    for (const QPolygonF& poly : s.Data().toPainterPath().toSubpathPolygons(toScreen))
+        for (int i = 1; i < poly.size(); ++i)
+            r.push_back({poly[i - 1], poly[i]});
     return r;
 }
 
