@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -672,6 +674,72 @@ TEST_F(LeatherPanelWindow, ClickingALeatherGivesItToTheSelectedOutlines)
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(outlines().empty());
+}
+
+// "Simulate with leather picture" on a closed chain of lines, then a click on a
+// leather: the painted outline shows the leather's picture at its true size.
+// The picture is 30 x 20 mm (300 x 200 pixels at 254 dpi), red on its left
+// half and blue on its right, so at 10 pixels per millimetre one picture
+// pixel is one screen pixel and the tiles repeat every 300 pixels.
+TEST_F(LeatherPanelWindow, SimulateWithLeatherPictureFillsTheOutlineWithThePictureAtItsTrueSize)
+{
+    QImage halves(300, 200, QImage::Format_ARGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            halves.setPixel(x, y, x < 150 ? 0xFFD00000u : 0xFF0000D0u);
+    FRecordAnswers.push_back(typeRecord(QStringLiteral("Shop")));
+    click("sbLeather_addShop");
+    FRecordAnswers.push_back(typeRecord(QStringLiteral("Brand")));
+    click("sbLeather_addBrand");
+    FItemAnswers.push_back(typeLeather(QStringLiteral("Halves"), 0, QString(), QString(), QString(), halves));
+    click("sbLeather_addLeather");
+    ASSERT_EQ(list()->count(), 2);
+
+    TShapeList& doc = w->hwState().PathList();
+    for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
+             {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
+             {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
+        addLine(doc, a, b, 0, w->hwState().getNewID())->setSelected(true);
+    w->pushUndoSnapshot();
+    w->refreshSelectionInfo();
+    QAction* simulate = w->action(QStringLiteral("actSimulateWithLeatherPicture"));
+    ASSERT_TRUE(simulate);
+    ASSERT_TRUE(simulate->isEnabled());
+    simulate->trigger();
+    emit list()->itemClicked(list()->item(1));
+    THW_Path* outline = nullptr;
+    for (THW_Path* p : doc.shapes())
+        if (p->kind() == THW_ShapeKind::Other)
+            outline = p;
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->CatalogGUID(), panel().leatherAt(1)->GUID());
+    w->deselectAll();
+
+    const QImage img = w->pbox->grab().toImage();
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    // The box's left edge is at pixel 50: picture columns 75 and 225, then
+    // column 75 of the next tile; rows 50 and 150 of the picture.
+    for (const int y : {100, 200}) {
+        EXPECT_TRUE(near(img.pixel(125, y), 0xFFD00000u)) << std::hex << img.pixel(125, y);
+        EXPECT_TRUE(near(img.pixel(275, y), 0xFF0000D0u)) << std::hex << img.pixel(275, y);
+        EXPECT_TRUE(near(img.pixel(425, y), 0xFFD00000u)) << std::hex << img.pixel(425, y);
+    }
+    // Outside the outline the picture is not drawn.
+    EXPECT_FALSE(near(img.pixel(475, 150), 0xFFD00000u));
+    EXPECT_FALSE(near(img.pixel(125, 275), 0xFFD00000u));
+
+    // After a restart the leather comes from the catalog files: the same fill.
+    const TGUID leather = panel().leatherAt(1)->GUID();
+    restart();
+    THW_Path* again = addOtherRect(w->hwState().PathList(), 5.0f, 5.0f, 45.0f, 25.0f);
+    again->setCatalogGUID(leather);
+    ASSERT_TRUE(again->fillPath());
+    const QImage img2 = w->pbox->grab().toImage();
+    EXPECT_TRUE(near(img2.pixel(125, 100), 0xFFD00000u)) << std::hex << img2.pixel(125, 100);
+    EXPECT_TRUE(near(img2.pixel(275, 100), 0xFF0000D0u)) << std::hex << img2.pixel(275, 100);
 }
 
 // ---- the catalog feed of the update check -------------------------------------------------
