@@ -5,6 +5,7 @@
 #include "app/number_box.h"
 #include "app/options.h"
 #include "canvas/keyboard.h"
+#include "editing/group_commands.h"
 #include "canvas_test_support.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
@@ -177,12 +178,12 @@ TEST_F(KeyboardWindow, BracketKeysStepAboutOneCentreAsTheMenuCommandsDo)
         const char* name;
         char typed;  // 0: a bracket key with Ctrl
         Qt::Key key;
-        const char* action;
+        double angle, factor;  // of the menu's step command
     } cases[] = {
-        {"]", ']', Qt::Key_BracketRight, "actRotateCW1Deg"},
-        {"[", '[', Qt::Key_BracketLeft, "actRotateCCW1Deg"},
-        {"ctrl ]", 0, Qt::Key_BracketRight, "actScaleUp1"},
-        {"ctrl [", 0, Qt::Key_BracketLeft, "actScaleDown1"},
+        {"]", ']', Qt::Key_BracketRight, 1.0, 1.0},         // actRotateCW1Deg
+        {"[", '[', Qt::Key_BracketLeft, -1.0, 1.0},         // actRotateCCW1Deg
+        {"ctrl ]", 0, Qt::Key_BracketRight, 0.0, 1.01},     // actScaleUp1
+        {"ctrl [", 0, Qt::Key_BracketLeft, 0.0, 0.99},      // actScaleDown1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,8 +223,14 @@ TEST_F(KeyboardWindow, BracketKeysStepAboutOneCentreAsTheMenuCommandsDo)
         w->FIsRotationCenterSpecified = false;
         for (THW_Path* s : doc().shapes())
             s->SetSelected(std::find(ids.begin(), ids.end(), s->ID()) != ids.end());
-        for (int i = 0; i < 4; ++i)
-            w->action(QString::fromLatin1(c.action))->trigger();
+        // What the menu's step command runs (other tests may stand in for
+        // the command of that name).
+        for (int i = 0; i < 4; ++i) {
+            if (c.angle != 0.0)
+                rotateSelectionOf(*w, c.angle, true);
+            else
+                scaleSelectionOf(*w, c.factor, c.factor, true);
+        }
         const std::vector<TPointF> byMenu = ends();
         ASSERT_EQ(byKeys.size(), 6u);
         ASSERT_EQ(byKeys.size(), byMenu.size());
