@@ -50,6 +50,7 @@ TEST_F(PasteFollowsThePointer, PastedCopiesStayUnderThePointerAndFollowIt)
         // A 20 mm line, copied.
         THW_Path* original = line(TPointF(10.0f, 10.0f), TPointF(30.0f, 10.0f));
         original->SetSelected(true);
+        w->refreshSelectionInfo();
         key(Qt::Key_C, Qt::ControlModifier);
         if (c.pressedElsewhere)
             mouse().click(QPoint(600, 450));  // on nothing: deselects
