@@ -24,7 +24,6 @@ TSvgReadResult readBytes(const QByteArray& bytes, bool split, THWState& state)
     buf.open(QIODevice::ReadOnly);
     TSvgImportEnv env;
     env.state = &state;
-    env.warn = [](const QString&) {};
     return readSvgShapes(buf, split, env);
 }
 

@@ -15,6 +15,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
+#include "model/length_format.h"
 #include "model/number_format.h"
 #include "model/shape_list.h"
 
@@ -102,15 +103,39 @@ void exportCommand(TEditor& editor, bool dxf)
                          mbOK, w);
 }
 
-void importFailed(TEditor& editor, const QString& fileName, const QString& key, const QString& english)
+QString trKey(TEditor& editor, const QString& key, const QString& english)
 {
-    const QString reason = [&] {
-        const QString t = editor.translate(key);
-        return t.isEmpty() || t == key ? english : t;
-    }();
-    TPrompts::messageDlg(tr(editor, "SVGImportFailed", "The SVG file cannot be imported:") + QLatin1Char('\r') +
-                             QDir::toNativeSeparators(fileName) + QLatin1Char('\r') + reason,
-                         TMsgDlgType::Error, mbOK, windowOf(editor));
+    const QString t = editor.translate(key);
+    return t.isEmpty() || t == key ? english : t;
+}
+
+// One line per kind of thing left out: what, and how many times.
+QString skippedLines(TEditor& editor, const std::vector<TSvgSkipped>& skipped)
+{
+    QString lines;
+    for (const TSvgSkipped& s : skipped) {
+        // A kind with a name in it ("<use> elements, ...") keeps the English
+        // text; the others are translated by their key.
+        const QString what = s.text.contains(QLatin1Char('<')) ? s.text : trKey(editor, s.key, s.text);
+        lines += QLatin1Char('\r') + QStringLiteral("- ") + what + QStringLiteral(": ") +
+                 (s.count == 1 ? tr(editor, "SVGSkippedOnce", "once")
+                               : tr(editor, "SVGSkippedTimes", "%1 times").arg(s.count));
+        if (!s.example.isEmpty())
+            lines += QStringLiteral(" (") + tr(editor, "SVGSkippedFirst", "the first: ") + s.example +
+                     QLatin1Char(')');
+    }
+    return lines;
+}
+
+void importFailed(TEditor& editor, const QString& fileName, const QString& key, const QString& english,
+                  const std::vector<TSvgSkipped>& skipped = {})
+{
+    QString text = tr(editor, "SVGImportFailed", "The SVG file cannot be imported:") + QLatin1Char('\r') +
+                   QDir::toNativeSeparators(fileName) + QLatin1Char('\r') + trKey(editor, key, english);
+    if (!skipped.empty())
+        text += QLatin1Char('\r') + tr(editor, "SVGImportSkipped", "Left out of the file:") +
+                skippedLines(editor, skipped);
+    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, windowOf(editor));
 }
 
 bool finiteAfterScale(const TRectF& b, double s)
@@ -141,15 +166,12 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
     const QString font = editor.textOf(QStringLiteral("cmbFontNames"));
     if (!font.isEmpty())
         env.fontFamily = font;
-    env.warn = [&editor](const QString& text) {
-        TPrompts::messageDlg(text, TMsgDlgType::Warning, mbOK, windowOf(editor));
-    };
     editor.setBusy(true);
     TSvgReadResult read = readSvgShapes(file, split, env);
     editor.setBusy(false);
     if (!read.ok()) {
         state.FLastID = lastId;
-        importFailed(editor, fileName, read.errorKey, read.errorText);
+        importFailed(editor, fileName, read.errorKey, read.errorText, read.skipped);
         return false;
     }
     std::vector<THW_Path*> raw;
@@ -161,15 +183,19 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
     double scale = 1.0;
     // A drawing without width keeps its size: no factor can be taken from it.
     if (W > 0 && std::isfinite(W)) {
-        QString answer = formatPlainNumber(W);
+        // Shown as the length boxes show millimetres; the answer is read in millimetres.
+        const QString preset = formatMm(W, editor.options().LengthFormatSettings().MmDecimalDigits, false);
         for (;;) {
-            QString value = formatPlainNumber(W);
+            QString value = preset;
             if (!TPrompts::inputQuery(tr(editor, "asksize", "Import Size"),
                                       tr(editor, "asksizebody", "Specify the width of the SVG import in mm"), value,
                                       windowOf(editor))) {
                 state.FLastID = lastId;
                 return false;
             }
+            // The width as offered keeps the drawing's own size, not its rounded text.
+            if (value.trimmed() == preset)
+                break;
             const double wanted = firstNumberInText(value);
             if (wanted > 0 && std::isfinite(wanted) && finiteAfterScale(box, wanted / W)) {
                 scale = wanted / W;
@@ -202,6 +228,11 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
     editor.repaintDrawingArea();
     editor.pushUndoSnapshot();
     editor.refreshSelectionInfo();
+    if (!read.skipped.empty())
+        TPrompts::messageDlg(
+            tr(editor, "SVGImportSkippedDone", "The SVG file was imported, but parts of it were left out:") +
+                QLatin1Char('\r') + QDir::toNativeSeparators(fileName) + skippedLines(editor, read.skipped),
+            TMsgDlgType::Warning, mbOK, windowOf(editor));
     return true;
 }
 

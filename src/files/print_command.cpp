@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -28,6 +31,14 @@ QString tr(const TfrmPreview& pv, const char* key)
 {
     const QString k = QString::fromLatin1(key);
     return pv.translate ? pv.translate(k) : k;
+}
+
+// A translated text, the English one where the table has none.
+QString trOr(const TfrmPreview& pv, const char* key, const char* english)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString t = pv.translate ? pv.translate(k) : QString();
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
 }
 
 // The window's paint for the preview and the sheets: its own context, with the
@@ -75,6 +86,57 @@ struct TBusyCursor {
     TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The file a job writes itself (a PDF), empty for a printer.
+QString printFileOf(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+// Why a file cannot be written where the user chose: the folder, or what the
+// system says when the file is opened for writing (without changing it).
+QString whyNotWritable(const QString& fileName)
+{
+    const QFileInfo fi(fileName);
+    if (!fi.absoluteDir().exists())
+        return QStringLiteral("The folder does not exist.");
+    if (fi.isDir())
+        return QStringLiteral("It is a folder.");
+    const bool existed = fi.exists();
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return f.errorString();
+    f.close();
+    if (!existed)
+        QFile::remove(fileName);
+    return QString();
+}
+
+// After the sheets: a PDF file is confirmed with its name, or its failure is
+// told; a printer's failure is told as the printer gave it.
+void reportPrintResult(TfrmHidewright& w, const TfrmPreview& pv, const QPrinter& printer, const TPrintJobResult& r)
+{
+    const QString file = printFileOf(printer);
+    if (file.isEmpty()) {
+        if (!r.Error.isEmpty())
+            TPrompts::messageDlg(r.Error, TMsgDlgType::Error, mbOK, &w);
+        return;
+    }
+    const QFileInfo written(file);
+    if (r.Error.isEmpty() && written.isFile() && written.size() > 0) {
+        TPrompts::messageDlg(trOr(pv, "PrintedToPDF", "Printed to the PDF file:") + QLatin1Char('\r') +
+                                 QDir::toNativeSeparators(written.absoluteFilePath()),
+                             TMsgDlgType::Information, mbOK, &w);
+        return;
+    }
+    QString reason = r.Error.isEmpty() ? QStringLiteral("The file is missing or empty after printing.") : r.Error;
+    const QString why = whyNotWritable(file);
+    if (!why.isEmpty())
+        reason = why;
+    TPrompts::messageDlg(trOr(pv, "PrintToPDFFailed", "The PDF file could not be written:") + QLatin1Char('\r') +
+                             QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + QLatin1Char('\r') + reason,
+                         TMsgDlgType::Error, mbOK, &w);
+}
 
 }  // namespace
 
@@ -193,8 +255,7 @@ void runPrintJob(TfrmHidewright& w)
                                                     paint(p, width, height, view, factor, look, false);
                                             });
                 }
-                if (!r.Error.isEmpty())
-                    TPrompts::messageDlg(r.Error, TMsgDlgType::Error, mbOK, &w);
+                reportPrintResult(w, *pv, printer, r);
             }
         }
     } catch (const std::exception& e) {

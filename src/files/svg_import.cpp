@@ -5,6 +5,7 @@
 #include "model/hw_state.h"
 #include "model/number_format.h"
 #include "model/path_composition.h"
+#include "model/text_glyphs.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Texts are set at this size (the file's font sizes are not read).
+constexpr double kSvgTextSize = 10.0;
 
 struct TBadNumber {};
 
@@ -68,6 +71,14 @@ public:
 
     TSvgReadResult run()
     {
+        TSvgReadResult r = runWalk();
+        r.skipped = std::move(FSkipped);
+        return r;
+    }
+
+private:
+    TSvgReadResult runWalk()
+    {
         TSvgReadResult r;
         try {
             walk();
@@ -101,10 +112,14 @@ public:
         return r;
     }
 
-private:
     struct TFrame {
         int childGroup = 0;
         bool pushed = false;
+    };
+    // Characters of a text element placed from one point on.
+    struct TTextRun {
+        QString text;
+        double x = 0, y = 0;
     };
 
     static void fail(TSvgReadResult& r, const char* key, const QString& text)
@@ -121,6 +136,25 @@ private:
     }
 
     int newId() { return FEnv.state->getNewID(); }
+
+    // Notes one thing left out. `detail` tells kinds of one key apart (an
+    // element's name, put for "%1" in the text); `example` keeps the first
+    // one met.
+    void skip(const char* key, const char* text, const QString& detail = QString(), const QString& example = QString())
+    {
+        const QString k = QLatin1String(key);
+        QString t = QLatin1String(text);
+        if (!detail.isEmpty())
+            t = t.arg(detail);
+        for (TSvgSkipped& s : FSkipped)
+            if (s.key == k && s.text == t) {
+                ++s.count;
+                return;
+            }
+        // A hostile attribute must not make the message a page long.
+        const QString shown = example.size() > 60 ? example.left(57) + QStringLiteral("...") : example;
+        FSkipped.push_back({k, t, 1, shown});
+    }
 
     void countShape()
     {
@@ -185,8 +219,8 @@ private:
                     const QString tt = attrs.value(QLatin1String("transform")).toString();
                     bool ok = true;
                     const TMatrix m = svgTransformToMatrix(tt, &ok);
-                    if (!ok && FEnv.warn)
-                        FEnv.warn(QStringLiteral("Warning: Invalid transform string format: ") + tt);
+                    if (!ok)
+                        skip("SVGSkipTransform", "transforms that cannot be read", QString(), tt);
                     for (double v : {m.m11, m.m12, m.m21, m.m22, m.m31, m.m32})
                         if (!inRange(v))
                             throw TBadNumber();
@@ -240,7 +274,8 @@ private:
             try {
                 d.SetPathString(attrs.value(QLatin1String("d")).toString());
             } catch (const std::invalid_argument&) {
-                return false; // a path that does not parse is skipped
+                skip("SVGSkipPath", "paths whose data cannot be read");
+                return false;
             }
             if (!pathInRange(d))
                 throw TBadNumber();
@@ -303,59 +338,166 @@ private:
                 d.LineTo(first);
             finish(std::move(d), group);
         } else if (name == QLatin1String("text")) {
-            readText(group);
+            readText(attrs, group);
             return true;
+        } else if (name == QLatin1String("ellipse") || name == QLatin1String("use") ||
+                   name == QLatin1String("image")) {
+            skip("SVGSkipElement", "%1 elements, which are not read",
+                 QLatin1Char('<') + name.toString() + QLatin1Char('>'));
         }
         return false;
     }
 
-    // A text element whose content is one text: a text shape at the mapped
-    // origin. Anything else inside it drops the element without a message.
-    void readText(int group)
+    // A text element: one text shape per run of text that the file places on
+    // its own, each where the file puts it (its x and y, or those of the
+    // tspan that starts it, taken through the transforms). Styles are not
+    // read; every text is set in the chosen font at size 10.
+    void readText(const QXmlStreamAttributes& attrs, int group)
     {
-        QString text;
-        bool plain = true;
+        std::vector<TTextRun> runs;
+        runs.push_back({QString(), listCoord(attrs, "x") + listCoord(attrs, "dx"),
+                        listCoord(attrs, "y") + listCoord(attrs, "dy")});
+        // For each element open inside the text: whether its characters are
+        // part of the text (tspans are; titles, descriptions and the like are not).
+        std::vector<bool> shown;
+        bool unreadable = false;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
             const QXmlStreamReader::TokenType t = FXml.readNext();
             if (t == QXmlStreamReader::StartElement) {
-                plain = false;
                 if (++depth > kSvgMaxDepth) {
                     stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
                     return;
                 }
+                const bool parentShown = shown.empty() || shown.back();
+                const bool tspan = parentShown && FXml.name() == QLatin1String("tspan");
+                if (parentShown && FXml.name() == QLatin1String("textPath"))
+                    skip("SVGSkipElement", "%1 elements, which are not read", QStringLiteral("<textPath>"));
+                shown.push_back(tspan);
+                if (tspan)
+                    startTspan(FXml.attributes(), runs);
             } else if (t == QXmlStreamReader::EndElement) {
                 --depth;
-            } else if (t == QXmlStreamReader::Characters && depth == 1) {
-                text += FXml.text();
+                if (!shown.empty())
+                    shown.pop_back();
+            } else if (t == QXmlStreamReader::Characters) {
+                if (shown.empty() || shown.back())
+                    runs.back().text += FXml.text();
             } else if (t == QXmlStreamReader::EntityReference) {
-                plain = false;
+                // An entity the reader does not expand (an outside file) is
+                // never fetched; the text it was part of is left out.
+                unreadable = true;
             }
         }
-        if (FXml.hasError() || !plain || text.isEmpty())
+        if (FXml.hasError())
             return;
+        if (unreadable) {
+            skip("SVGSkipText", "texts that cannot be read");
+            return;
+        }
+        for (const TTextRun& run : runs) {
+            const QString text = collapsedText(run.text).trimmed();
+            if (!text.isEmpty())
+                addText(text, run.x, run.y, group);
+        }
+    }
+
+    // A tspan that gives a position starts a new run there. Without an x it
+    // goes on after the text before it.
+    void startTspan(const QXmlStreamAttributes& attrs, std::vector<TTextRun>& runs)
+    {
+        const bool hasX = attrs.hasAttribute(QLatin1String("x")), hasY = attrs.hasAttribute(QLatin1String("y"));
+        const bool hasDx = attrs.hasAttribute(QLatin1String("dx")), hasDy = attrs.hasAttribute(QLatin1String("dy"));
+        if (!hasX && !hasY && !hasDx && !hasDy)
+            return; // its characters go on in the current run
+        TTextRun& cur = runs.back();
+        const QString before = collapsedText(cur.text);
+        double x = hasX ? listCoord(attrs, "x") : cur.x + textAdvance(before);
+        double y = hasY ? listCoord(attrs, "y") : cur.y;
+        x += listCoord(attrs, "dx");
+        y += listCoord(attrs, "dy");
+        if (!inRange(x) || !inRange(y))
+            throw TBadNumber();
+        if (before.trimmed().isEmpty()) {
+            // Only blanks so far (the line breaks between tspans): the run
+            // starts here instead.
+            cur.text.clear();
+            cur.x = x;
+            cur.y = y;
+        } else {
+            runs.push_back({QString(), x, y});
+        }
+    }
+
+    // The first number of a list attribute (x="10 20 30" places the first
+    // character at 10; the others are not read), rounded like every
+    // coordinate; 0 when missing or unreadable.
+    static double listCoord(const QXmlStreamAttributes& attrs, const char* name)
+    {
+        const QStringView v = attrs.value(QLatin1String(name));
+        if (v.isNull())
+            return 0.0;
+        const QString first = v.toString().section(QRegularExpression(QStringLiteral("[,\\s]+")), 0, 0,
+                                                   QString::SectionSkipEmpty);
+        const QString low = first.toLower();
+        if (low.contains(QLatin1String("inf")) || low.contains(QLatin1String("nan")))
+            throw TBadNumber();
+        return coordText(first);
+    }
+
+    // Blanks as SVG shows them: line breaks dropped, tabs as spaces, runs of
+    // spaces as one.
+    static QString collapsedText(const QString& raw)
+    {
+        QString t;
+        t.reserve(raw.size());
+        for (const QChar c : raw) {
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                continue;
+            const QChar d = c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
+            if (d == QLatin1Char(' ') && t.endsWith(QLatin1Char(' ')))
+                continue;
+            t += d;
+        }
+        return t;
+    }
+
+    // How far a text set at size 10 reaches, in the file's units.
+    double textAdvance(const QString& text)
+    {
+        // The blank a run may start with is not set (see readText).
+        const QString t = text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
+        // Only texts that can be set are measured, so a file of many tspans
+        // costs no more than its texts do.
+        if (t.isEmpty() || t.size() > kSvgMaxTextLength || FMeasuredCharacters + t.size() > kSvgMaxTextCharacters)
+            return 0.0;
+        FMeasuredCharacters += t.size();
+        double w = 0, h = 0;
+        TTextOutlineFont(FEnv.fontFamily, kSvgTextSize).measure(t, w, h);
+        return std::isfinite(w) ? w : 0.0;
+    }
+
+    // One text shape at (x, y) of the element's coordinates.
+    void addText(const QString& text, double x, double y, int group)
+    {
         if (text.size() > kSvgMaxTextLength || FTextCharacters + text.size() > kSvgMaxTextCharacters) {
-            if (!FWarnedLongText && FEnv.warn)
-                FEnv.warn(QStringLiteral("Warning: texts beyond %1 characters each or %2 in all were left out.")
-                              .arg(kSvgMaxTextLength)
-                              .arg(kSvgMaxTextCharacters));
-            FWarnedLongText = true;
+            skip("SVGSkipLongText", "texts beyond 256 characters each or 1024 in all");
             return;
         }
         FTextCharacters += text.size();
-        TPointF at = current().map(TPointF(0.0f, 0.0f));
+        TPointF at = current().map(TPointF(x, y));
         if (FSplit)
             at = TPointF(double(at.x) * FFactor, double(at.y) * FFactor);
         if (!inRange(at.x) || !inRange(at.y))
             throw TBadNumber();
         try {
             auto shape = FEnv.state->createPath(FEnv.palletIndex);
-            shape->drawTextPath(text, at, 10.0f, 0.0f, FEnv.fontFamily, 0.0f, 1.0f);
+            shape->drawTextPath(text, at, float(kSvgTextSize), 0.0f, FEnv.fontFamily, 0.0f, 1.0f);
             shape->setGroupID(group);
             FShapes.push_back(std::move(shape));
             countShape();
         } catch (const std::exception&) {
-            // A text that cannot be set is dropped.
+            skip("SVGSkipText", "texts that cannot be read");
         }
     }
 
@@ -389,9 +531,10 @@ private:
     std::vector<TPathEntry> FPaths;
     std::vector<std::unique_ptr<THW_Path>> FShapes;
     int FCount = 0;
-    bool FWarnedLongText = false;
     qsizetype FTextCharacters = 0;
+    qsizetype FMeasuredCharacters = 0;
     QString FErrorKey, FErrorText;
+    std::vector<TSvgSkipped> FSkipped;
 };
 
 } // namespace
@@ -406,53 +549,162 @@ double firstNumberInText(const QString& text)
     return parseNumber(m.captured(0), v) ? v : 0.0;
 }
 
+namespace {
+
+// Reads an SVG transform list character by character.
+class TTransformListReader {
+public:
+    explicit TTransformListReader(const QString& text) : FText(text) {}
+
+    // The whole list as one matrix; false for anything that is not a list.
+    bool read(TMatrix& out)
+    {
+        TMatrix acc = TMatrix::Identity();
+        skipBlanks();
+        bool first = true;
+        while (!atEnd()) {
+            if (!first) {
+                // Between two transforms: blanks, at most one comma, blanks.
+                if (peek() == QLatin1Char(',')) {
+                    ++FPos;
+                    skipBlanks();
+                    if (atEnd())
+                        return false;
+                }
+            }
+            TMatrix m;
+            if (!readOne(m))
+                return false;
+            // The later transform is nearer to the points: it applies first.
+            acc = m * acc;
+            first = false;
+            skipBlanks();
+        }
+        out = acc;
+        return true;
+    }
+
+private:
+    bool atEnd() const { return FPos >= FText.size(); }
+    QChar peek() const { return atEnd() ? QChar() : FText[FPos]; }
+    static bool isBlank(QChar c)
+    {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    }
+    static bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+    void skipBlanks()
+    {
+        while (!atEnd() && isBlank(peek()))
+            ++FPos;
+    }
+    qsizetype skipDigits()
+    {
+        const qsizetype from = FPos;
+        while (!atEnd() && isDigit(peek()))
+            ++FPos;
+        return FPos - from;
+    }
+
+    // An SVG number: sign, digits with an optional point ("5", "5.", ".5",
+    // "-1.5"), an optional exponent. "1.5.5" reads as 1.5 then .5.
+    bool readNumber(double& v)
+    {
+        const qsizetype from = FPos;
+        if (peek() == QLatin1Char('+') || peek() == QLatin1Char('-'))
+            ++FPos;
+        qsizetype digits = skipDigits();
+        if (peek() == QLatin1Char('.')) {
+            ++FPos;
+            digits += skipDigits();
+        }
+        if (digits == 0) {
+            FPos = from;
+            return false;
+        }
+        if (peek() == QLatin1Char('e') || peek() == QLatin1Char('E')) {
+            const qsizetype e = FPos;
+            ++FPos;
+            if (peek() == QLatin1Char('+') || peek() == QLatin1Char('-'))
+                ++FPos;
+            if (skipDigits() == 0)
+                FPos = e; // not an exponent
+        }
+        // The library's reader takes ".5" and "5." as SVG does.
+        return parseNumber(FText.mid(from, FPos - from), v);
+    }
+
+    bool readOne(TMatrix& m)
+    {
+        const qsizetype from = FPos;
+        while (!atEnd() && peek().isLetter())
+            ++FPos;
+        const QString name = FText.mid(from, FPos - from);
+        skipBlanks();
+        if (peek() != QLatin1Char('('))
+            return false;
+        ++FPos;
+        skipBlanks();
+        std::vector<double> v;
+        while (peek() != QLatin1Char(')')) {
+            if (!v.empty()) {
+                // Between two numbers: blanks, at most one comma, blanks (none
+                // needed where a sign or point starts the next number).
+                if (peek() == QLatin1Char(',')) {
+                    ++FPos;
+                    skipBlanks();
+                }
+            }
+            double x = 0;
+            if (v.size() >= 6 || !readNumber(x))
+                return false;
+            v.push_back(x);
+            skipBlanks();
+        }
+        ++FPos;
+        m = TMatrix::Identity();
+        const size_t n = v.size();
+        if (name == QLatin1String("matrix") && n == 6) {
+            m.m11 = v[0], m.m12 = v[1], m.m21 = v[2], m.m22 = v[3], m.m31 = v[4], m.m32 = v[5];
+        } else if (name == QLatin1String("translate") && (n == 1 || n == 2)) {
+            m.m31 = v[0];
+            m.m32 = n == 2 ? v[1] : 0.0;
+        } else if (name == QLatin1String("scale") && (n == 1 || n == 2)) {
+            m.m11 = v[0];
+            m.m22 = n == 2 ? v[1] : v[0];
+        } else if (name == QLatin1String("rotate") && (n == 1 || n == 3)) {
+            const double a = v[0] * kPi / 180.0;
+            const double cs = std::cos(a), sn = std::sin(a);
+            m.m11 = cs, m.m12 = sn, m.m21 = -sn, m.m22 = cs;
+            if (n == 3) {
+                // About (cx, cy): moved there, turned, moved back.
+                const double cx = v[1], cy = v[2];
+                m.m31 = cx - cs * cx + sn * cy;
+                m.m32 = cy - sn * cx - cs * cy;
+            }
+        } else if (name == QLatin1String("skewX") && n == 1) {
+            m.m21 = std::tan(v[0] * kPi / 180.0);
+        } else if (name == QLatin1String("skewY") && n == 1) {
+            m.m12 = std::tan(v[0] * kPi / 180.0);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    const QString& FText;
+    qsizetype FPos = 0;
+};
+
+} // namespace
+
 bool parseSvgTransform(const QString& text, double& a, double& b, double& c, double& d, double& e, double& f)
 {
-    static const QString num = QStringLiteral("(-?\\d+(?:\\.\\d+)?(?:[eE][+-]?\\d+)?)");
-    static const QRegularExpression matrixComma(QStringLiteral("^matrix\\(") + num + QStringLiteral(",\\s*") + num +
-                                                QStringLiteral(",\\s*") + num + QStringLiteral(",\\s*") + num +
-                                                QStringLiteral(",\\s*") + num + QStringLiteral(",\\s*") + num +
-                                                QStringLiteral("\\)$"));
-    static const QRegularExpression matrixBlank(QStringLiteral("^matrix\\(") + num + QStringLiteral(" +") + num +
-                                                QStringLiteral(" +") + num + QStringLiteral(" +") + num +
-                                                QStringLiteral(" +") + num + QStringLiteral(" +") + num +
-                                                QStringLiteral("\\)$"));
-    static const QRegularExpression translate(QStringLiteral("^translate\\(") + num + QStringLiteral(",\\s*") + num +
-                                              QStringLiteral("\\)$"));
-    static const QRegularExpression scale(QStringLiteral("^scale\\(") + num + QStringLiteral(",\\s*") + num +
-                                          QStringLiteral("\\)$"));
-    static const QRegularExpression skew(QStringLiteral("^skew([A-Za-z0-9])\\(") + num + QStringLiteral("\\)$"));
-    auto n = [](const QRegularExpressionMatch& m, int i) {
-        double v = 0;
-        parseNumber(m.captured(i), v);
-        return v;
-    };
-    a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-    QRegularExpressionMatch m = matrixComma.match(text);
-    if (!m.hasMatch())
-        m = matrixBlank.match(text);
-    if (m.hasMatch()) {
-        a = n(m, 1), b = n(m, 2), c = n(m, 3), d = n(m, 4), e = n(m, 5), f = n(m, 6);
-        return true;
-    }
-    if ((m = translate.match(text)).hasMatch()) {
-        e = n(m, 1), f = n(m, 2);
-        return true;
-    }
-    if ((m = scale.match(text)).hasMatch()) {
-        a = n(m, 1), d = n(m, 2);
-        return true;
-    }
-    if ((m = skew.match(text)).hasMatch()) {
-        const double t = std::tan(n(m, 2) * kPi / 180.0);
-        const QString axis = m.captured(1);
-        if (axis == QLatin1String("x") || axis == QLatin1String("X"))
-            c = t;
-        else
-            b = t;
-        return true;
-    }
-    return false;
+    TMatrix m;
+    const bool ok = TTransformListReader(text).read(m);
+    if (!ok)
+        m = TMatrix::Identity();
+    a = m.m11, b = m.m12, c = m.m21, d = m.m22, e = m.m31, f = m.m32;
+    return ok;
 }
 
 TMatrix svgTransformToMatrix(const QString& text, bool* ok)

@@ -8,7 +8,6 @@
 #include "model/path_data.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +21,7 @@ class THWState;
 constexpr int kSvgMaxDepth = 256;
 constexpr int kSvgMaxShapes = 100000;
 constexpr double kSvgMaxCoordinate = 1e9;
-// Texts beyond these are left out (with one warning): each character is set
+// Texts beyond these are left out (and counted among what was): each character is set
 // as an outline, and a pattern's labels are never pages of prose.
 constexpr int kSvgMaxTextLength = 256;     // characters of one text
 constexpr int kSvgMaxTextCharacters = 1024; // characters of all texts of a file
@@ -33,8 +32,14 @@ struct TSvgImportEnv {
     int palletIndex = 0;
     // The font of text elements.
     QString fontFamily = QStringLiteral("DejaVu Sans");
-    // Shows a warning (an unsupported transform); empty: none shown.
-    std::function<void(const QString& text)> warn;
+};
+
+// One kind of thing the file held that was left out, and how often it was met.
+struct TSvgSkipped {
+    QString key;     // message key of the kind
+    QString text;    // its English text ("transforms that cannot be read")
+    int count = 0;
+    QString example; // the first one met, where that helps (a transform's text)
 };
 
 struct TSvgReadResult {
@@ -44,14 +49,19 @@ struct TSvgReadResult {
     // Empty on success; otherwise the reason's message key and its English text.
     QString errorKey;
     QString errorText;
+    // What was left out, one entry per kind in the order first met; gathered
+    // so that the user hears of it once, at the end.
+    std::vector<TSvgSkipped> skipped;
     bool ok() const { return errorKey.isEmpty(); }
 };
 
 // The first number in a text ("150mm" -> 150); 0 when there is none.
 double firstNumberInText(const QString& text);
 
-// One transform attribute as (a, b, c, d, e, f); false (identity given) for a
-// form that is not read.
+// One transform attribute, a list of the SVG transforms (matrix, translate,
+// scale, rotate, skewX, skewY) separated by blanks and/or a comma, as one
+// matrix (a, b, c, d, e, f): the rightmost transform applies to the points
+// first. False (identity given) for a text that is not such a list.
 bool parseSvgTransform(const QString& text, double& a, double& b, double& c, double& d, double& e, double& f);
 TMatrix svgTransformToMatrix(const QString& text, bool* ok = nullptr);
 

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -74,7 +75,7 @@ protected:
         TWindowTest::TearDown();
     }
 
-    QString file() const { return dir.filePath(QStringLiteral("out.pdf")); }
+    QString file() const { return outFile.isEmpty() ? dir.filePath(QStringLiteral("out.pdf")) : outFile; }
 
     // The print command and, as its timer would, the job.
     void printNow()
@@ -112,6 +113,7 @@ protected:
 
     TfrmPreview* pv = nullptr;
     QTemporaryDir dir;
+    QString outFile; // the PDF chosen in the print dialog; empty: out.pdf in dir
     bool landscape = false;
     bool printDialogAnswer = true;
     bool pressPrint = true;
@@ -155,6 +157,33 @@ TEST_F(PrintWindow, PrintWritesOneSheetPerMarkedPageAndLeavesTheWindowAsItWas)
     // The calibration hint came first.
     ASSERT_FALSE(TPrompts::messages().isEmpty());
     EXPECT_TRUE(TPrompts::messages()[0].contains(QStringLiteral("100")));
+}
+
+TEST_F(PrintWindow, PrintingToAPdfFileConfirmsWithTheFileName)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    printNow();
+    EXPECT_EQ(pdfPages(), 1);
+    const QStringList messages = TPrompts::messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), QStringLiteral("Printed to the PDF file:\r") + QDir::toNativeSeparators(file()));
+}
+
+TEST_F(PrintWindow, APdfFileThatCannotBeWrittenIsToldWithItsNameAndWhy)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    outFile = dir.filePath(QStringLiteral("no such folder/out.pdf"));
+    printNow();
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(QFile::exists(file()));
+    const QStringList messages = TPrompts::messages();
+    ASSERT_FALSE(messages.isEmpty());
+    const QString m = messages.back();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("The PDF file could not be written:\r"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(file()))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("The folder does not exist."))) << m.toStdString();
+    for (const QString& t : messages)
+        EXPECT_FALSE(t.contains(QStringLiteral("Printed to"))) << t.toStdString();
 }
 
 TEST_F(PrintWindow, CancelAndCloseLeaveNoFile)

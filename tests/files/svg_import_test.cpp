@@ -52,17 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TTransformCase{"matrix(1, 2,  3,4,5,-6.5)", true, 1, 2, 3, 4, 5, -6.5},
                       TTransformCase{"matrix(1 2 3 4 5 6e1)", true, 1, 2, 3, 4, 5, 60},
                       TTransformCase{"translate(10, 20)", true, 1, 0, 0, 1, 10, 20},
-                      TTransformCase{"translate(10 20)", false, 1, 0, 0, 1, 0, 0},
-                      TTransformCase{"translate(10)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"translate(10 20)", true, 1, 0, 0, 1, 10, 20},
+                      TTransformCase{"translate(10)", true, 1, 0, 0, 1, 10, 0},
                       TTransformCase{"scale(2,3)", true, 2, 0, 0, 3, 0, 0},
-                      TTransformCase{"scale(2)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"scale(2)", true, 2, 0, 0, 2, 0, 0},
                       TTransformCase{"skewX(45)", true, 1, 0, 1, 1, 0, 0},
                       TTransformCase{"skewY(45)", true, 1, 1, 0, 1, 0, 0},
-                      TTransformCase{"rotate(30)", false, 1, 0, 0, 1, 0, 0},
-                      TTransformCase{"translate(1,2) scale(2,2)", false, 1, 0, 0, 1, 0, 0},
-                      TTransformCase{" translate(1,2)", false, 1, 0, 0, 1, 0, 0},
-                      TTransformCase{"translate(+1,2)", false, 1, 0, 0, 1, 0, 0},
-                      TTransformCase{"translate(.5,2)", false, 1, 0, 0, 1, 0, 0}));
+                      TTransformCase{"rotate(90)", true, 0, 1, -1, 0, 0, 0},
+                      TTransformCase{"rotate(90, 10, 0)", true, 0, 1, -1, 0, 10, -10},
+                      TTransformCase{"translate(1,2) scale(2,2)", true, 2, 0, 0, 2, 1, 2},
+                      TTransformCase{" translate(1,2)", true, 1, 0, 0, 1, 1, 2},
+                      TTransformCase{"translate(+1,2)", true, 1, 0, 0, 1, 1, 2},
+                      TTransformCase{"translate(.5,2)", true, 1, 0, 0, 1, 0.5, 2},
+                      TTransformCase{"skewN(45)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"rotate(30, 1)", false, 1, 0, 0, 1, 0, 0},
+                      TTransformCase{"translate(1,2", false, 1, 0, 0, 1, 0, 0}));
 
 TEST(SvgFirstNumber, UnitsAfterTheNumberAreIgnored)
 {
@@ -94,8 +98,8 @@ protected:
         buf.open(QIODevice::ReadOnly);
         TSvgImportEnv env;
         env.state = &editor.state();
-        env.warn = [this](const QString& t) { warnings << t; };
         TSvgReadResult r = readSvgShapes(buf, split, env);
+        skipped = r.skipped;
         if (key)
             *key = r.errorKey;
         return std::move(r.shapes);
@@ -104,23 +108,27 @@ protected:
 
     TTestEditor editor;
     QTemporaryDir dir;
-    QStringList warnings;
+    std::vector<TSvgSkipped> skipped;
 };
 
-TEST_F(SvgImportTest, TranslateMovesAndABlankInPlaceOfTheCommaWarns)
+TEST_F(SvgImportTest, TranslateMovesAndAnUnreadableTransformIsNotedAndIgnored)
 {
     auto s = read(R"svg(<svg><line transform="translate(10, 20)" x1="0" y1="0" x2="5" y2="0"/>
-                  <line transform="translate(10 20)" x1="0" y1="50" x2="5" y2="50"/></svg>)svg",
+                  <line transform="translate(10 20)" x1="0" y1="30" x2="5" y2="30"/>
+                  <line transform="translate(10 20" x1="0" y1="50" x2="5" y2="50"/></svg>)svg",
                   true);
-    ASSERT_EQ(s.size(), 2u);
+    ASSERT_EQ(s.size(), 3u);
     EXPECT_TRUE(s[0]->StartPt().exactlyEquals(TP{10, 20}));
     EXPECT_TRUE(s[0]->EndPt().exactlyEquals(TP{15, 20}));
-    EXPECT_TRUE(s[1]->StartPt().exactlyEquals(TP{0, 50}));
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("Warning: Invalid transform string format: translate(10 20)"));
+    EXPECT_TRUE(s[1]->StartPt().exactlyEquals(TP{10, 50}));
+    EXPECT_TRUE(s[2]->StartPt().exactlyEquals(TP{0, 50}));
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].key, QStringLiteral("SVGSkipTransform"));
+    EXPECT_EQ(skipped[0].count, 1);
+    EXPECT_EQ(skipped[0].example, QStringLiteral("translate(10 20"));
 }
 
-TEST_F(SvgImportTest, TextsLongerThanTheLimitAreLeftOutWithOneWarning)
+TEST_F(SvgImportTest, TextsLongerThanTheLimitAreLeftOutAndCounted)
 {
     const QByteArray longest(kSvgMaxTextLength, 'W');
     const QByteArray tooLong(kSvgMaxTextLength + 1, 'W');
@@ -132,16 +140,17 @@ TEST_F(SvgImportTest, TextsLongerThanTheLimitAreLeftOutWithOneWarning)
     EXPECT_EQ(s[0]->kind(), THW_ShapeKind::Text);
     EXPECT_EQ(s[0]->Text().size(), kSvgMaxTextLength);
     EXPECT_EQ(s[1]->kind(), THW_ShapeKind::Line);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("Warning: texts beyond 256 characters each or 1024 in all were left out."));
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].text, QStringLiteral("texts beyond 256 characters each or 1024 in all"));
+    EXPECT_EQ(skipped[0].count, 2);
 
     // Four texts of 256 characters fill the file's share; a fifth is left out.
     QByteArray many = "<svg>";
     for (int i = 0; i < 5; ++i)
         many += "<text>" + longest + "</text>";
-    warnings.clear();
     EXPECT_EQ(read(many + "</svg>", true).size(), 4u);
-    EXPECT_EQ(warnings.size(), 1);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].count, 1);
 }
 
 TEST_F(SvgImportTest, SkewAndNestedTransformsApplyInnerFirst)
@@ -220,13 +229,14 @@ TEST_F(SvgImportTest, APathThatDoesNotParseIsSkipped)
     EXPECT_TRUE(s[0]->StartPt().exactlyEquals(TP{0, 5}));
 }
 
-TEST_F(SvgImportTest, TextElementsBecomeTextAtTheirTransformedOrigin)
+TEST_F(SvgImportTest, TextElementsAndTheirTspansBecomeTexts)
 {
     auto s = read(R"svg(<svg><text transform="translate(20,30)" x="99">Ab</text><text><tspan>x</tspan></text></svg>)svg",
                   true);
-    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0]->kind(), THW_ShapeKind::Text);
     EXPECT_FALSE(s[0]->Data().IsEmpty());
+    EXPECT_EQ(s[1]->Text(), QStringLiteral("x"));
 }
 
 TEST_F(SvgImportTest, SizeQuestionScalesAndAsksAgainForNoNumber)

@@ -1,0 +1,368 @@
+// Where the SVG import puts things: every transform form and list of SVG 1.1,
+// nested groups, texts placed by x, y, dx, dy and tspans; what it could not
+// read told once at the end; the size question showing the width as the
+// length boxes do.
+#include "files/exchange_commands.h"
+#include "files/svg_import.h"
+
+#include "app/prompts.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/options.h"
+#include "model/shape_list.h"
+#include "model/text_glyphs.h"
+#include "support/test_editor.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QInputDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+// The expected places are worked out here, point by point, with the plain
+// formulas of each transform (no matrices of the program).
+struct P {
+    double x, y;
+};
+using F = std::function<P(P)>;
+
+double rad(double deg)
+{
+    return deg * std::numbers::pi / 180.0;
+}
+F mat(double a, double b, double c, double d, double e, double f)
+{
+    return [=](P p) { return P{a * p.x + c * p.y + e, b * p.x + d * p.y + f}; };
+}
+F tr(double dx, double dy)
+{
+    return [=](P p) { return P{p.x + dx, p.y + dy}; };
+}
+F sc(double sx, double sy)
+{
+    return [=](P p) { return P{p.x * sx, p.y * sy}; };
+}
+F rot(double deg, double cx = 0, double cy = 0)
+{
+    return [=](P p) {
+        const double dx = p.x - cx, dy = p.y - cy;
+        return P{cx + dx * std::cos(rad(deg)) - dy * std::sin(rad(deg)),
+                 cy + dx * std::sin(rad(deg)) + dy * std::cos(rad(deg))};
+    };
+}
+F skx(double deg)
+{
+    return [=](P p) { return P{p.x + std::tan(rad(deg)) * p.y, p.y}; };
+}
+F sky(double deg)
+{
+    return [=](P p) { return P{p.x, p.y + std::tan(rad(deg)) * p.x}; };
+}
+// The transforms of a list, written left to right: the rightmost acts first.
+F list(std::vector<F> fs)
+{
+    return [fs](P p) {
+        for (auto it = fs.rbegin(); it != fs.rend(); ++it)
+            p = (*it)(p);
+        return p;
+    };
+}
+
+class SvgPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPrompts::clearScript();
+        editor.pushUndoSnapshot();
+    }
+    void TearDown() override { TPrompts::clearScript(); }
+
+    TSvgReadResult readFile(const QString& fixture, bool split)
+    {
+        QFile f(fixturePath(fixture));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fixture.toStdString();
+        TSvgImportEnv env;
+        env.state = &editor.state();
+        return readSvgShapes(f, split, env);
+    }
+    TSvgReadResult readText(const QByteArray& svg, bool split = true)
+    {
+        QBuffer buf;
+        buf.setData(svg);
+        buf.open(QIODevice::ReadOnly);
+        TSvgImportEnv env;
+        env.state = &editor.state();
+        return readSvgShapes(buf, split, env);
+    }
+    QString write(const QString& name, const QByteArray& svg)
+    {
+        const QString p = dir.filePath(name);
+        EXPECT_TRUE(writeTestFile(p, svg));
+        return p;
+    }
+    const std::vector<THW_Path*>& shapes() { return editor.state().PathList().shapes(); }
+
+    TTestEditor editor;
+    QTemporaryDir dir;
+};
+
+void expectNear(const TPointF& got, P want, const char* what, int index)
+{
+    EXPECT_NEAR(got.x, want.x, 0.01) << what << " of line " << index;
+    EXPECT_NEAR(got.y, want.y, 0.01) << what << " of line " << index;
+}
+
+TEST_F(SvgPlacementTest, EveryTransformFormAndListPlacesTheLineWhereTheFileSays)
+{
+    const std::vector<F> expected = {
+        mat(0.5, 1, -1, 0.5, 20, 30),                      // matrix with commas
+        mat(0.5, 1, -1, 0.5, 20, 30),                      // matrix with blanks
+        tr(15, 0),                                         // translate(x)
+        tr(15, -7),                                        // translate(x,y)
+        tr(15, -7),                                        // translate(x y)
+        sc(2, 2),                                          // scale(s)
+        sc(2, -3),                                         // scale(s,t)
+        rot(30),                                           // rotate(a)
+        rot(-45, 10, 5),                                   // rotate(a cx cy)
+        rot(90, 10, 5),                                    // rotate(a,cx,cy)
+        skx(30),                                           // skewX
+        sky(-20),                                          // skewY
+        list({tr(100, 50), rot(45), sc(2, 1)}),            // a list with blanks
+        list({tr(100, 50), rot(45), sc(2, 1)}),            // a list with commas
+        list({tr(100, 50), sc(0.5, 0.5), skx(10)}),        // blanks and commas mixed
+        rot(30, -5, -5),                                   // numbers separated by their signs
+        list({tr(10, 20), rot(90), sc(2, 3)}),             // three nested groups
+        list({sc(2, 2), tr(5, 0)}),                        // the element's own transform inside a group's
+    };
+    for (bool split : {true, false}) {
+        TSvgReadResult r = readFile(QStringLiteral("svg/transforms.svg"), split);
+        ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
+        EXPECT_TRUE(r.skipped.empty()) << r.skipped.front().text.toStdString();
+        ASSERT_EQ(r.shapes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const THW_Path& s = *r.shapes[i];
+            if (split) {
+                ASSERT_EQ(s.kind(), THW_ShapeKind::Line);
+                expectNear(s.StartPt(), expected[i](P{3, 4}), "start", int(i));
+                expectNear(s.EndPt(), expected[i](P{13, -2}), "end", int(i));
+            } else {
+                // One outline per element: its move and its line.
+                ASSERT_EQ(s.kind(), THW_ShapeKind::Other);
+                ASSERT_GE(s.Data().Count(), 2);
+                expectNear(s.Data().Points()[0].Point, expected[i](P{3, 4}), "start", int(i));
+                expectNear(s.Data().Points()[1].Point, expected[i](P{13, -2}), "end", int(i));
+            }
+        }
+    }
+}
+
+struct TTransformListCase {
+    const char* text;
+    bool ok;
+    double a, b, c, d, e, f;
+};
+
+class SvgTransformListTest : public ::testing::TestWithParam<TTransformListCase> {};
+
+TEST_P(SvgTransformListTest, ReadsLists)
+{
+    const TTransformListCase& t = GetParam();
+    double a, b, c, d, e, f;
+    EXPECT_EQ(parseSvgTransform(QLatin1String(t.text), a, b, c, d, e, f), t.ok) << t.text;
+    EXPECT_NEAR(a, t.a, 1e-9) << t.text;
+    EXPECT_NEAR(b, t.b, 1e-9) << t.text;
+    EXPECT_NEAR(c, t.c, 1e-9) << t.text;
+    EXPECT_NEAR(d, t.d, 1e-9) << t.text;
+    EXPECT_NEAR(e, t.e, 1e-9) << t.text;
+    EXPECT_NEAR(f, t.f, 1e-9) << t.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SvgTransformListTest,
+    ::testing::Values(
+        // Scaled first, then moved.
+        TTransformListCase{"translate(1,2) scale(2,3)", true, 2, 0, 0, 3, 1, 2},
+        // Moved first, then scaled.
+        TTransformListCase{"scale(2,3),translate(1,2)", true, 2, 0, 0, 3, 2, 6},
+        TTransformListCase{"translate(-.5.5)", true, 1, 0, 0, 1, -0.5, 0.5},
+        TTransformListCase{"translate(+1e1 , 2E-1)", true, 1, 0, 0, 1, 10, 0.2},
+        TTransformListCase{"", true, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"  ", true, 1, 0, 0, 1, 0, 0},
+        // Not transform lists: the identity.
+        TTransformListCase{"rotate(30,1)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate()", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate(1,2,3)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"matrix(1,2,3,4,5)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"matrix(1,2,3,4,5,6,7)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"skewZ(3)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"Translate(1)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate(1, ,2)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate(1,2),", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate(1,2),,scale(2)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{",translate(1)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate(1 2", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"scale(1e999)", false, 1, 0, 0, 1, 0, 0},
+        TTransformListCase{"translate(1px)", false, 1, 0, 0, 1, 0, 0}));
+
+struct TTextPlace {
+    const char* text;
+    P at;
+};
+
+TEST_F(SvgPlacementTest, TextsLandWhereTheirPositionsAndTspansSay)
+{
+    const std::vector<TTextPlace> expected = {
+        {"Plain", {12.5, 40}},
+        {"List", {5, 8}},                                      // the first of each list
+        {"Turned", list({tr(100, 0), rot(90)})(P{10, 20})},    // through the element's transforms
+        {"Moved", {5, 205}},                                   // dx, dy and the group's move
+        {"Line one", {20, 310}},                               // a tspan's own x and y
+        {"Line two", {20, 322}},
+        {"Hello world", {50, 400}},                            // a tspan without a position goes on
+        {"Shown", {50, 500}},                                  // a title inside is not text
+        {"Scaled", sc(2, 2)(P{30, 40})},
+    };
+    TSvgReadResult r = readFile(QStringLiteral("svg/texts.svg"), true);
+    ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
+    ASSERT_EQ(r.shapes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const THW_Path& s = *r.shapes[i];
+        ASSERT_EQ(s.kind(), THW_ShapeKind::Text);
+        EXPECT_EQ(s.Text(), QString::fromUtf8(expected[i].text));
+        // The same text set at the expected start point has the same outline.
+        auto want = editor.state().createPath(0);
+        want->drawTextPath(s.Text(), TPointF(expected[i].at.x, expected[i].at.y), 10.0f, 0.0f, s.FontFamily(), 0.0f,
+                           1.0f);
+        const TRectF got = s.Data().GetBounds(), ref = want->Data().GetBounds();
+        EXPECT_NEAR(got.Left, ref.Left, 0.01) << expected[i].text;
+        EXPECT_NEAR(got.Top, ref.Top, 0.01) << expected[i].text;
+        EXPECT_NEAR(got.Right, ref.Right, 0.01) << expected[i].text;
+        EXPECT_NEAR(got.Bottom, ref.Bottom, 0.01) << expected[i].text;
+    }
+}
+
+TEST_F(SvgPlacementTest, ATspanMovedOnlyDownGoesOnAfterTheTextBeforeIt)
+{
+    TSvgReadResult r = readText(R"svg(<svg><text x="10" y="20">Ab<tspan dy="15">cd</tspan></text></svg>)svg");
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.shapes.size(), 2u);
+    double width = 0, height = 0;
+    TTextOutlineFont(r.shapes[0]->FontFamily(), 10.0).measure(QStringLiteral("Ab"), width, height);
+    auto want = editor.state().createPath(0);
+    want->drawTextPath(QStringLiteral("cd"), TPointF(10 + width, 35), 10.0f, 0.0f, r.shapes[1]->FontFamily(), 0.0f,
+                       1.0f);
+    EXPECT_NEAR(r.shapes[1]->Data().GetBounds().Left, want->Data().GetBounds().Left, 0.01);
+    EXPECT_NEAR(r.shapes[1]->Data().GetBounds().Top, want->Data().GetBounds().Top, 0.01);
+}
+
+TEST_F(SvgPlacementTest, WhatCannotBeReadIsToldOnceAtTheEndWithHowOften)
+{
+    QByteArray svg = "<svg>";
+    for (int i = 0; i < 142; ++i)
+        svg += "<line transform=\"frobnicate(" + QByteArray::number(i) + ")\" x1=\"0\" y1=\"" + QByteArray::number(i) +
+               "\" x2=\"10\" y2=\"" + QByteArray::number(i) + "\"/>";
+    svg += "<use href=\"#a\"/><use href=\"#b\"/><use href=\"#c\"/><path d=\"M0,0 L10,0 Q\"/></svg>";
+    const QString f = write(QStringLiteral("many.svg"), svg);
+    TPrompts::queueText(QStringLiteral("100"));
+    ASSERT_TRUE(importSvg(editor, f, true));
+    EXPECT_EQ(shapes().size(), 142u); // left untransformed, but there
+    int inputs = 0;
+    QStringList messages;
+    for (const TPromptRecord& p : TPrompts::log()) {
+        if (p.kind == TPromptRecord::Kind::Input)
+            ++inputs;
+        else if (p.kind == TPromptRecord::Kind::Message)
+            messages << p.text;
+    }
+    EXPECT_EQ(inputs, 1);
+    ASSERT_EQ(messages.size(), 1);
+    // After the size question: at the end.
+    EXPECT_EQ(TPrompts::log().back().kind, TPromptRecord::Kind::Message);
+    const QString m = messages[0];
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(f))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("transforms that cannot be read: 142 times (the first: frobnicate(0))")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("<use> elements, which are not read: 3 times"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("paths whose data cannot be read: once"))) << m.toStdString();
+}
+
+TEST_F(SvgPlacementTest, AFileOfNothingReadableSaysWhatWasLeftOutInItsOneMessage)
+{
+    const QString f = write(QStringLiteral("use.svg"), "<svg><use href='#a'/><image href='x.png'/></svg>");
+    EXPECT_FALSE(importSvg(editor, f, true));
+    const QStringList messages = TPrompts::messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("nothing that can be imported"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("<use> elements, which are not read: once")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("<image> elements, which are not read: once")));
+}
+
+TEST_F(SvgPlacementTest, AnImportWithNothingLeftOutShowsNoMessage)
+{
+    const QString f = write(QStringLiteral("ok.svg"), "<svg><line transform='rotate(90, 5, 5)' x2='10'/></svg>");
+    TPrompts::queueText(QStringLiteral("10"));
+    ASSERT_TRUE(importSvg(editor, f, true));
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+}
+
+// The size question as the user sees it: the real input box, read and
+// accepted as it opens.
+class SvgSizeQuestionTest : public SvgPlacementTest {
+protected:
+    void TearDown() override
+    {
+        TPrompts::setScripted(true);
+        SvgPlacementTest::TearDown();
+    }
+    // Imports with the real dialog; `answer` empty keeps the offered text.
+    bool importAnswering(const QString& file, const QString& answer = QString())
+    {
+        TPrompts::setScripted(false);
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [this, timer, answer] {
+            auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            timer->stop();
+            offered = dlg->textValue();
+            if (!answer.isEmpty())
+                dlg->setTextValue(answer);
+            dlg->accept();
+        });
+        timer->start(10);
+        const bool ok = importSvg(editor, file, true);
+        TPrompts::setScripted(true);
+        delete timer;
+        return ok;
+    }
+    QString offered;
+};
+
+TEST_F(SvgSizeQuestionTest, TheWidthIsOfferedAsTheLengthBoxesShowIt)
+{
+    const QString f = write(QStringLiteral("w.svg"), "<svg><line x1='0' y1='0' x2='191.165827453136' y2='3'/></svg>");
+    ASSERT_TRUE(importAnswering(f));
+    EXPECT_EQ(offered, QStringLiteral("191.17"));
+    // Taking the offered width keeps the drawing's own size, not the rounded text's.
+    ASSERT_EQ(shapes().size(), 1u);
+    EXPECT_NEAR(shapes()[0]->EndPt().x - shapes()[0]->StartPt().x, 191.1658, 1e-4);
+
+    // The digits follow the length settings.
+    TLengthFormatSettings s = editor.options().LengthFormatSettings();
+    s.MmDecimalDigits = 3;
+    editor.options().setLengthFormatSettings(s);
+    const QString g = write(QStringLiteral("g.svg"), "<svg><line x1='0' y1='0' x2='12.34567' y2='0'/></svg>");
+    ASSERT_TRUE(importAnswering(g, QStringLiteral("24.6913")));
+    EXPECT_EQ(offered, QStringLiteral("12.346"));
+    ASSERT_EQ(shapes().size(), 2u);
+    EXPECT_NEAR(shapes()[1]->EndPt().x - shapes()[1]->StartPt().x, 24.6913, 1e-3);
+}
+
+} // namespace
