@@ -1,5 +1,6 @@
 // Stateless geometry routines of the model.
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 
 #include "model/hw_path.h"
 #include "model/path_data.h"

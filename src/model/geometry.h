@@ -63,10 +63,6 @@ float calcArcPointAngle(const TPointF& center, const TPointF& point, const TPoin
 // ---- lines, segments and circles --------------------------------------------
 
 bool isPointOnSegment(const TPointF& segStart, const TPointF& segEnd, const TPointF& point, float tolerance);
-// True when `point` lies within `tolerance` mm of the segment (its nearest
-// point between the ends), computed in double: the allowance is the same for
-// short and long segments and anywhere in the drawing.
-bool isPointNearSegment(const TPointF& segStart, const TPointF& segEnd, const TPointF& point, double tolerance);
 // Crossing of the infinite lines a1-a2 and b1-b2; false for parallel lines
 // (pt then untouched).
 bool calcSegmentCrossPoint(const TPointF& a1, const TPointF& a2, const TPointF& b1, const TPointF& b2, TPointF& pt);

@@ -1,6 +1,7 @@
 #include "model/hw_state.h"
 
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 #include "model/place_shape.h"
 #include "model/undo_history.h"

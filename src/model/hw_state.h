@@ -92,7 +92,7 @@ public:
     // Crossing of two infinite lines; `crossPt` untouched for parallel lines.
     static void calcCrossPointOfLines(const TPointF& pt1, const TPointF& dir1, const TPointF& dir2,
                                       const TPointF& pt2, TPointF& crossPt);
-    // A straight outline segment on which the point lies (within 0.01 mm);
+    // A straight outline segment on which the point lies (0.01 tolerance);
     // the last shape of the list with one wins. Out values untouched on false.
     static bool findLineSegmentAt(const std::vector<THW_Path*>& paths, const TPointF& point, TPointF& direction,
                                   THW_Path*& path);

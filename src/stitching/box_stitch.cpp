@@ -1,6 +1,7 @@
 #include "stitching/box_stitch.h"
 
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"

@@ -1,6 +1,7 @@
 #include "stitching/hole_chains.h"
 
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"
 

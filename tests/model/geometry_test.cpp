@@ -1,4 +1,5 @@
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 
 #include <gtest/gtest.h>
