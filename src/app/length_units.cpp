@@ -1,6 +1,7 @@
 #include "app/length_units.h"
 
 #include "app/number_box.h"
+#include "app/unit_switch.h"
 #include "model/number_format.h"
 
 #include <cmath>
@@ -11,13 +12,22 @@ double getLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode)
     if (!box)
         return 0.0;
     double v = box->value();
+    bool typedOther = false;
     if (box->hasFocus()) {
         double typed = 0;
-        if (parseNumber(box->text(), typed))
+        if (parseNumber(box->text(), typed)) {
+            typedOther = typed != v;
             v = typed;
+        }
     }
-    if (unitMode == umIN)
+    if (unitMode == umIN) {
+        // A length typed in millimetres and shown since as the nearest inch
+        // step keeps its own value until the box is changed.
+        double exact = 0;
+        if (!typedOther && lengthBehindInchStep(box, exact))
+            return exact;
         v *= kMmPerInch;
+    }
     return v;
 }
 

@@ -115,6 +115,17 @@ TUnitMode numberBoxUnit(const TNumberBox* box)
     return v.isValid() && v.toInt() == umIN ? umIN : umMM;
 }
 
+bool lengthBehindInchStep(const TNumberBox* box, double& mm)
+{
+    if (!box || numberBoxUnit(box) != umIN)
+        return false;
+    const auto it = memos().constFind(box);
+    if (it == memos().constEnd() || it->fromUnit != umMM || it->toUnit != umIN || box->value() != it->after[0])
+        return false;
+    mm = it->before[0];
+    return true;
+}
+
 int unitConversionsRunning()
 {
     return gConversionsRunning;

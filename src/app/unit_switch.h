@@ -37,6 +37,12 @@ void convertNumberBoxUnits(const TNumberBoxList& boxes, const TLengthFormatSetti
 // The unit a length box shows: millimetres until it is switched.
 TUnitMode numberBoxUnit(const TNumberBox* box);
 
+// The exact length in millimetres behind a box switched from millimetres to
+// inches whose value is still the step that switch gave it: the inch step
+// shown is a rounding of that length, not the length itself. False for any
+// other box (its own value, converted, is its length).
+bool lengthBehindInchStep(const TNumberBox* box, double& mm);
+
 // Above 0 while a unit switch runs: a change handler of a length box reads it
 // to tell a conversion from typing.
 int unitConversionsRunning();

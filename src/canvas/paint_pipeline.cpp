@@ -693,6 +693,32 @@ bool isShapeShown(const THW_Path& path, const TPaintContext& ctx)
     return (!entry || entry->IsVisible() || leatherShown) && layerShown(ctx, path.LayerID());
 }
 
+std::vector<TGridLine> gridLinesAlong(float first, float last, float tick, float scale, float offset, int pixels,
+                                      int large)
+{
+    std::vector<TGridLine> out;
+    const double step = double(tick) * scale;
+    if (!(step >= 2.0) || !std::isfinite(step) || !std::isfinite(first) || !std::isfinite(last) || pixels <= 0)
+        return out;
+    large = std::max(1, large);
+    const double M = 10.0 * tick;
+    const double x0 = std::nearbyint(double(first) / M) * M - M;
+    // The span covers at most `pixels` pixels, so at most pixels / step ticks,
+    // and the start lies at most one and a half times ten ticks before it.
+    const qint64 most = qint64(std::floor(double(std::max(pixels - 1, 0)) / step)) + 17;
+    out.reserve(size_t(std::min<qint64>(most, 4096)));
+    int i = 0;
+    for (qint64 k = 0; k < most; ++k) {
+        const float x = float(x0 + double(k) * tick);
+        if (!(x <= last))
+            break;
+        // Same expression as the view's model-to-screen mapping.
+        out.push_back({x * scale + offset, i});
+        i = (i + 1) % large;
+    }
+    return out;
+}
+
 void paintGrid(TCanvas& canvas, TPaintContext& ctx)
 {
     if (!ctx.Options)
@@ -717,7 +743,6 @@ void paintGrid(TCanvas& canvas, TPaintContext& ctx)
     if (!(double(tick) * view.FScale.x >= 2.0) || !std::isfinite(tl.x) || !std::isfinite(br.y))
         return;
 
-    const double M = 10.0 * tick;
     const int large = std::max(1, lf.LargeTickInterval);
     auto styleFor = [&](int i) {
         if (i == lf.SmallTickInterval) {
@@ -734,27 +759,15 @@ void paintGrid(TCanvas& canvas, TPaintContext& ctx)
     const float bottom = float(canvas.height() - 1);
     const float right = float(canvas.width() - 1);
 
-    const double x0 = std::nearbyint(double(tl.x) / M) * M - M;
-    int i = 0;
-    for (int k = 0;; ++k) {
-        const float x = float(x0 + double(k) * tick);
-        if (x > br.x)
-            break;
-        styleFor(i);
-        const float sx = view.realToScreenXY(x, tl.y).x;
-        canvas.drawLine(TPointF(sx, 0.0f), TPointF(sx, bottom), 0.4f);
-        i = (i + 1) % large;
+    for (const TGridLine& g :
+         gridLinesAlong(tl.x, br.x, tick, view.FScale.x, view.FOffset.x, canvas.width(), large)) {
+        styleFor(g.Cycle);
+        canvas.drawLine(TPointF(g.Pos, 0.0f), TPointF(g.Pos, bottom), 0.4f);
     }
-    const double y0 = std::nearbyint(double(tl.y) / M) * M - M;
-    i = 0;
-    for (int k = 0;; ++k) {
-        const float y = float(y0 + double(k) * tick);
-        if (y > br.y)
-            break;
-        styleFor(i);
-        const float sy = view.realToScreenXY(tl.x, y).y;
-        canvas.drawLine(TPointF(0.0f, sy), TPointF(right, sy), 0.4f);
-        i = (i + 1) % large;
+    for (const TGridLine& g :
+         gridLinesAlong(tl.y, br.y, tick, view.FScale.y, view.FOffset.y, canvas.height(), large)) {
+        styleFor(g.Cycle);
+        canvas.drawLine(TPointF(0.0f, g.Pos), TPointF(right, g.Pos), 0.4f);
     }
     canvas.Dash = TStrokeDash::Solid;
     canvas.Thickness = 1.0f;

@@ -19,6 +19,23 @@ class THW_Path;
 void paintDrawingArea(QPainter& painter, int width, int height, TPaintContext& ctx);
 void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx);
 
+// One line of the grid across an axis: its screen position (pixels) and its
+// place in the style cycle (0 is the thick line on a multiple of ten ticks).
+struct TGridLine {
+    float Pos = 0.0f;
+    int Cycle = 0;
+};
+// The grid lines along one axis of a drawing area `pixels` wide, for the
+// model span from `first` to `last` (mm, the model points of the first and the
+// last pixel), a tick of `tick` mm shown at `scale` pixels per mm with the
+// screen offset `offset`, the style cycling every `large` lines. The lines
+// start on the multiple of ten ticks before the span. Their number is
+// bounded by the pixels (one line per tick, ticks at least two pixels apart),
+// whatever the coordinates: far from the origin, where single precision no
+// longer tells one tick from the next, the list stops there.
+std::vector<TGridLine> gridLinesAlong(float first, float last, float tick, float scale, float offset, int pixels,
+                                      int large);
+
 // Single steps, for their callers and tests.
 void paintGrid(TCanvas& canvas, TPaintContext& ctx);
 void paintPrintAreas(TCanvas& canvas, const TPaintContext& ctx);

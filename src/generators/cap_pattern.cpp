@@ -82,3 +82,23 @@ QString makeCapBrimPath(double W, double D, double v)
            QLatin1Char(' ') + pt(c, 0.35 * D) + QLatin1Char(' ') + pt(c, 0) + QStringLiteral(" C ") +
            pt(c - e, -v) + QLatin1Char(' ') + pt(e - c, -v) + QLatin1Char(' ') + pt(-c, 0) + QStringLiteral(" Z");
 }
+
+TCapLayout layoutCapPieces(const TRectF& panel, const TRectF& brim, const TRectF& view, double gap)
+{
+    const double pw = double(panel.Right) - panel.Left, ph = double(panel.Bottom) - panel.Top;
+    const double bw = double(brim.Right) - brim.Left, bh = double(brim.Bottom) - brim.Top;
+    const double width = pw + gap + bw, height = std::max(ph, bh);
+    const double vw = double(view.Right) - view.Left, vh = double(view.Bottom) - view.Top;
+    double left = 0.0, top = 0.0;
+    const bool haveView = std::isfinite(vw) && std::isfinite(vh) && vw > 0.0 && vh > 0.0;
+    if (haveView) {
+        left = std::round((double(view.Left) + view.Right) / 2.0 - width / 2.0);
+        top = std::round((double(view.Top) + view.Bottom) / 2.0 - height / 2.0);
+    }
+    TCapLayout l;
+    l.PanelShift = TPointF(left - panel.Left, top - panel.Top);
+    l.BrimShift = TPointF(left + pw + gap - brim.Left, top - brim.Top);
+    l.FitsView = haveView && left >= view.Left && top >= view.Top && left + width <= view.Right &&
+                 top + height <= view.Bottom;
+    return l;
+}

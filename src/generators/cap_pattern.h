@@ -3,6 +3,8 @@
 // crown panel (cut six times) and the brim, each of cubic Bezier segments.
 // Coordinates are written with at most three decimals and a point whatever
 // the locale.
+#include "model/hw_types.h"
+
 #include <QString>
 
 struct TCapPatternParams {
@@ -38,3 +40,15 @@ QString makeCapBrimPath(double W, double D, double v);
 // "0.###": at most three decimals, trailing zeros and point dropped; a value
 // that rounds to zero is "0".
 QString formatCapNumber(double v);
+
+// Where the two pieces go once made: side by side, the panel on the left and
+// the brim `gap` mm to its right, tops level, the pair centred on the visible
+// part of the drawing `view` (mm) on whole millimetres. The shifts move each
+// piece's box there; FitsView tells whether the pair lies inside the view as
+// it is (else the view must be fitted to the drawing).
+struct TCapLayout {
+    TPointF PanelShift;
+    TPointF BrimShift;
+    bool FitsView = false;
+};
+TCapLayout layoutCapPieces(const TRectF& panel, const TRectF& brim, const TRectF& view, double gap = 10.0);

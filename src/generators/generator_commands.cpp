@@ -65,6 +65,12 @@ TGeneratorHost generatorHostOf(TfrmHidewright& w)
     h.pushUndoSnapshot = [&w] { w.pushUndoSnapshot(); };
     h.repaint = [&w] { w.repaintDrawingArea(); };
     h.lastMouseModelPoint = [&w] { return w.screenToRealPt(w.FLastMousePos, false); };
+    h.visibleModelRect = [&w] {
+        if (!w.pbox)
+            return TRectF();
+        return TRectF(w.view().screenToRealExact(TPointF(0.0f, 0.0f)),
+                      w.view().screenToRealExact(TPointF(float(w.pbox->width()), float(w.pbox->height()))));
+    };
     h.startSelectionDrag = [&w] {
         w.FIsShapeDragging = true;
         w.FShow_intersections = true;

@@ -33,6 +33,8 @@ struct TGeneratorHost {
     std::function<void()> repaint;
     // The model point under the last mouse position in the drawing area.
     std::function<TPointF()> lastMouseModelPoint;
+    // The part of the drawing the drawing area shows (mm).
+    std::function<TRectF()> visibleModelRect;
     // Starts dragging the selection with the mouse and shows meeting points.
     std::function<void()> startSelectionDrag;
     // The per-user folder.

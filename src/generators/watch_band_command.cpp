@@ -100,11 +100,20 @@ bool runCapPatternCommand(TGeneratorHost& host)
         TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, host.Parent);
         return false;
     }
+    // The pieces are laid side by side in the middle of the view, and the
+    // view is fitted to the drawing when they do not fit in it.
+    const TCapLayout layout = layoutCapPieces(pieces[0]->Data().GetBounds(), pieces[1]->Data().GetBounds(),
+                                              host.visibleModelRect ? host.visibleModelRect() : TRectF());
+    pieces[0]->Data().Translate(layout.PanelShift.x, layout.PanelShift.y);
+    pieces[1]->Data().Translate(layout.BrimShift.x, layout.BrimShift.y);
     for (std::unique_ptr<THW_Path>& p : pieces) {
+        p->resetBoundary();
         THW_Path* added = p.get();
         st.PathList().add(std::move(p), st.FActiveLayer);
         st.addPathIntersections(st.PathList().shapes(), st.Intersections(), added);
     }
+    if (!layout.FitsView && host.resetView)
+        host.resetView();
     if (host.pushUndoSnapshot)
         host.pushUndoSnapshot();
     if (host.repaint)

@@ -1,5 +1,6 @@
 // Stateless geometry routines of the model.
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 
 #include "model/hw_path.h"
 #include "model/path_data.h"
@@ -212,6 +213,19 @@ bool isPointOnSegment(const TPointF& segStart, const TPointF& segEnd, const TPoi
     const double dot = double(w.x) * d.x + double(w.y) * d.y;
     const double dd = double(d.x) * d.x + double(d.y) * d.y;
     return !(dot < 0 || dot > dd);
+}
+
+bool isPointNearSegment(const TPointF& segStart, const TPointF& segEnd, const TPointF& point, double tolerance)
+{
+    const double ax = segStart.x, ay = segStart.y;
+    const double dx = double(segEnd.x) - ax, dy = double(segEnd.y) - ay;
+    const double wx = double(point.x) - ax, wy = double(point.y) - ay;
+    const double dd = dx * dx + dy * dy;
+    // The nearest point of the segment: its projection, held between the ends.
+    double t = dd > 0.0 ? (wx * dx + wy * dy) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = wx - t * dx, ey = wy - t * dy;
+    return ex * ex + ey * ey <= tolerance * tolerance;
 }
 
 bool calcSegmentCrossPoint(const TPointF& a1In, const TPointF& a2In, const TPointF& b1In, const TPointF& b2In,

@@ -184,13 +184,17 @@ void THW_Path::convertArcToBezier()
     const double k = 4.0 / 3.0 * std::tan(sweep * kPi / 720.0);
     const TPointF toStart = calcUnitVector(FCenter, FStartPt);
     const TPointF toEnd = calcUnitVector(FCenter, FEndPt);
-    const TPointF bisector = FCenter + (toStart + toEnd);
+    // The arc's middle direction from the centre; each end's tangent is the
+    // one leaning towards it, told by the sign of their dot product in double
+    // (comparing distances to a point near the centre loses that sign in
+    // single precision once the radius reaches some thousand millimetres).
+    const double midX = double(toStart.x) + toEnd.x, midY = double(toStart.y) + toEnd.y;
 
     auto direction = [&](const TPointF& p) {
         if (sweep == 180.0)
             return rotateUnitVector(toStart, FSweepAngle > 0 ? 90.0 : -90.0);
         const TPointF t = rotateUnitVector(calcUnitVector(FCenter, p), 90.0);
-        return calcDistance(p + t, bisector) < calcDistance(p - t, bisector) ? t : -t;
+        return double(t.x) * midX + double(t.y) * midY > 0.0 ? t : -t;
     };
     const TPointF uStart = direction(FStartPt);
     const TPointF uEnd = direction(FEndPt);

@@ -1,6 +1,7 @@
 #include "model/hw_state.h"
 
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 #include "model/place_shape.h"
 #include "model/undo_history.h"
@@ -159,7 +160,7 @@ bool THWState::findLineSegmentAt(const std::vector<THW_Path*>& paths, const TPoi
             if (q.Kind == TPathPointKind::MoveTo) {
                 prev = q.Point;
             } else if (q.Kind == TPathPointKind::LineTo && !isSamePoint(prev, q.Point, 0.0f)) {
-                if (isPointOnSegment(prev, q.Point, point, 0.01f)) {
+                if (isPointNearSegment(prev, q.Point, point, 0.01)) {
                     hitPath = p;
                     hitStart = prev;
                     hitEnd = q.Point;

@@ -1,6 +1,7 @@
 #include "stitching/box_stitch.h"
 
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
@@ -189,7 +190,7 @@ TUnrolled unrollPaths(std::vector<THW_Path*> paths, THW_Path* first, bool firstR
             // The holes on this piece, nearest its start first.
             std::vector<std::pair<double, size_t>> on;
             for (size_t i = 0; i < left.size(); ++i)
-                if (isPointOnSegment(a, b, left[i]->StoredCenter(), 0.01f))
+                if (isPointNearSegment(a, b, left[i]->StoredCenter(), kHoleOnPathTolerance))
                     on.push_back({dist(a, left[i]->StoredCenter()), i});
             std::stable_sort(on.begin(), on.end(),
                              [](const auto& x, const auto& y) { return x.first < y.first; });

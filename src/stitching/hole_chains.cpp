@@ -1,6 +1,7 @@
 #include "stitching/hole_chains.h"
 
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"
 
@@ -57,14 +58,14 @@ bool onEnd(const THW_Path* p, const TPointF& c)
     return endsCountAsOn(p) && (isSamePoint(c, p->StartPt(), 0.0f) || isSamePoint(c, p->EndPt(), 0.0f));
 }
 
-bool onSegments(const std::vector<TRectF>& segments, const TPointF& c, float tolerance)
+bool onSegments(const std::vector<TRectF>& segments, const TPointF& c, double tolerance)
 {
     for (const TRectF& s : segments) {
         const TPointF a = s.TopLeft();
         const TPointF b = s.BottomRight();
         if (a.x == b.x && a.y == b.y)
             continue;
-        if (isPointOnSegment(a, b, c, tolerance))
+        if (isPointNearSegment(a, b, c, tolerance))
             return true;
     }
     return false;
@@ -72,13 +73,12 @@ bool onSegments(const std::vector<TRectF>& segments, const TPointF& c, float tol
 
 // The paths' flattened outlines, with a grid over their common box that
 // lists for each cell the pieces (path, piece) a point in it may lie on, in
-// path order (packed in one array). A piece allows a point at most
-// tolerance / length away, so very short pieces reach far: a path with such a
-// piece, or with a piece spanning very many cells, is tried whole for every
-// point. Path ends that count as "on" are listed as piece -1.
+// path order (packed in one array). A piece holds the points within the
+// tolerance of it; a path with a piece spanning very many cells is tried whole
+// for every point. Path ends that count as "on" are listed as piece -1.
 class TPathGrid {
 public:
-    TPathGrid(const std::vector<THW_Path*>& paths, float tolerance) : FPaths(paths), FTolerance(tolerance)
+    TPathGrid(const std::vector<THW_Path*>& paths, double tolerance) : FPaths(paths), FTolerance(tolerance)
     {
         // Each piece's reach; a piece of no length gets -1 and no box.
         std::vector<std::vector<float>> reach(paths.size());
@@ -89,7 +89,7 @@ public:
             for (const TRectF& s : FSegments[i]) {
                 const double dx = double(s.Right) - s.Left, dy = double(s.Bottom) - s.Top;
                 const double len = std::sqrt(dx * dx + dy * dy);
-                reach[i].push_back(len == 0.0 ? -1.0f : float(double(tolerance) / len + 0.001));
+                reach[i].push_back(len == 0.0 ? -1.0f : float(tolerance + 0.001));
             }
         }
         FEnds.reserve(paths.size());
@@ -208,7 +208,7 @@ public:
                 for (; a < nc && cell[a].first == i; ++a)
                     if (!on && cell[a].second >= 0) {
                         const TRectF& s = segs[size_t(cell[a].second)];
-                        on = isPointOnSegment(s.TopLeft(), s.BottomRight(), c, FTolerance);
+                        on = isPointNearSegment(s.TopLeft(), s.BottomRight(), c, FTolerance);
                     }
             } else {
                 on = onSegments(FSegments[size_t(i)], c, FTolerance);
@@ -232,7 +232,7 @@ private:
     qint64 cellY(double y) const { return std::clamp(qint64(std::floor((y - FTop) / FCell)), qint64(0), FNy - 1); }
 
     const std::vector<THW_Path*>& FPaths;
-    float FTolerance;
+    double FTolerance;
     std::vector<std::vector<TRectF>> FSegments;
     std::vector<int> FAlways;
     std::vector<char> FEnds;  // the path's ends count as on it
@@ -244,7 +244,7 @@ private:
 
 }  // namespace
 
-bool isHoleOnPaths(const std::vector<THW_Path*>& paths, const TPointF& c, float tolerance)
+bool isHoleOnPaths(const std::vector<THW_Path*>& paths, const TPointF& c, double tolerance)
 {
     bool found = false;
     for (THW_Path* p : paths) {
@@ -265,7 +265,7 @@ std::vector<THW_Path*> getHolesOnPaths(const TShapeList& doc, const std::vector<
     std::vector<THW_Path*> out;
     if (paths.empty())
         return out;
-    TPathGrid grid(paths, 0.01f);
+    TPathGrid grid(paths, kHoleOnPathTolerance);
     for (THW_Path* h : doc.shapes()) {
         if (!isStitchingHole(h) || !doc.layerVisible(h->LayerID()))
             continue;

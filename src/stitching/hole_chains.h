@@ -36,15 +36,18 @@ std::vector<THW_Path*> getAllHoles(const TShapeList& doc);
 
 // ---- holes on paths ------------------------------------------------------------------
 
+// How far (mm) a hole's centre may lie from a path and still be on it.
+inline constexpr double kHoleOnPathTolerance = 0.01;
+
 // Whether the point `c` lies on one of the paths, which are marked
 // (Temp_HasStichingHole) as found: a LINE, BEZIER or ARC whose start or end is
 // the point (to 0.01 mm) takes it alone and ends the search; otherwise every
-// path with a straight piece of its flattened outline holding the point
-// (cross product of piece and offset at most `tolerance`, projection inside
-// the piece) is marked.
-bool isHoleOnPaths(const std::vector<THW_Path*>& paths, const TPointF& c, float tolerance);
+// path with a straight piece of its flattened outline within `tolerance` mm
+// of the point is marked. The distance is measured in double, so long pieces
+// and pieces far from the origin hold their holes as short ones do.
+bool isHoleOnPaths(const std::vector<THW_Path*>& paths, const TPointF& c, double tolerance);
 
-// The holes on visible layers that lie on any of the paths (tolerance 0.01),
+// The holes on visible layers that lie on any of the paths (tolerance 0.01 mm),
 // in document order; the paths that carry one are marked. The paths are
 // indexed by area once, so a large document is searched hole by hole without
 // walking every path.

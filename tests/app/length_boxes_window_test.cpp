@@ -4,6 +4,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/expression_overlay.h"
+#include "app/frm_options.h"
 #include "app/number_box.h"
 #include "model/options.h"
 #include "app/options_file.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -130,11 +132,46 @@ TEST_F(LengthBoxesWindow, DimensionGapStaysInMillimetresAcrossInchRuns)
         EXPECT_EQ(o.UnitMode(), umIN);
         saved.push_back(st.DimGap);
     }
-    // 2 mm shows as 0.078125 in (the 1/64 inch step) and is kept as 1.984375 mm
-    // from run to run.
-    EXPECT_NEAR(saved[0], 2.0, 25.4 / 64.0);
-    EXPECT_NEAR(saved[1], saved[0], 1e-4);
-    EXPECT_NEAR(saved[2], saved[0], 1e-4);
+    // 2 mm shows as the 1/64 inch step nearest it, and is kept as 2 mm from
+    // run to run, not as that step's 1.984375 mm.
+    EXPECT_EQ(saved, (std::vector<double>{2.0, 2.0, 2.0}));
+}
+
+TEST_F(LengthBoxesWindow, ATypedDimensionGapComesBackExactAfterARunInInches)
+{
+    // The unit switched through the options dialog, as a user does.
+    auto switchUnit = [this](bool inches) {
+        w->createDialogs();
+        auto* dlg = w->findChild<TfrmOptions*>();
+        ASSERT_NE(dlg, nullptr);
+        QTimer::singleShot(0, dlg, [dlg, inches] {
+            (inches ? dlg->rbUnitModeImperial : dlg->rbUnitModeMetrics)->setChecked(true);
+            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+        });
+        w->actOpenOptionsExecute();
+        ASSERT_EQ(w->options().UnitMode(), inches ? umIN : umMM);
+    };
+    start("Unit=0\r\n");
+    showPage("tabTop_Dimension");
+    QLineEdit* typing = clickForTyping(box("nbDim_Gap1"));
+    typing->selectAll();
+    QTest::keyClicks(typing, QStringLiteral("2"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box("nbDim_Gap1")->value(), 2.0);
+    switchUnit(true);
+    w.reset();  // the options are written at the close
+
+    start(QByteArray(), true);
+    EXPECT_EQ(w->options().UnitMode(), umIN);
+    switchUnit(false);
+    EXPECT_EQ(box("nbDim_Gap1")->value(), 2.0);
+    EXPECT_EQ(box("nbDim_Gap1")->text(), QStringLiteral("2.00"));
+    w.reset();
+    TOptionsWindowState st;
+    THW_Options o;
+    ASSERT_TRUE(readOptionsFile(optionsFilePath(), o, st));
+    EXPECT_EQ(st.DimGap, 2.0);
 }
 
 TEST_F(LengthBoxesWindow, ClickingAnAngleBoxSelectsItsTextSoTypingReplacesIt)

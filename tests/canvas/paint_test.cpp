@@ -467,6 +467,35 @@ TEST_F(PaintTest, GridChoosesItsStepAndDrawsMajorMediumAndMinorLines)
     EXPECT_NEAR(gridTick, 1.5875f, 1e-5);
 }
 
+TEST_F(PaintTest, GridLinesAreBoundedByThePixelsWhateverTheCoordinates)
+{
+    // Near the origin: one line per millimetre across 500 pixels at 10 px/mm,
+    // from the multiple of ten ticks before the view, thick every tenth.
+    const std::vector<TGridLine> near = gridLinesAlong(0.0f, 49.9f, 1.0f, 10.0f, 0.0f, 500, 10);
+    ASSERT_EQ(near.size(), 60u);
+    EXPECT_FLOAT_EQ(near.front().Pos, -100.0f);
+    EXPECT_EQ(near.front().Cycle, 0);
+    EXPECT_FLOAT_EQ(near[10].Pos, 0.0f);
+    EXPECT_EQ(near[10].Cycle, 0);
+    EXPECT_EQ(near[15].Cycle, 5);
+    EXPECT_FLOAT_EQ(near.back().Pos, 490.0f);
+
+    // Around 1e16 mm single precision steps by about a thousand kilometres:
+    // the list still ends within the pixels' bound.
+    for (const double at : {1e12, 1e16, -1e16, 3e37}) {
+        const float first = float(at), last = float(at + 50.0);
+        const float offset = float(-at * 10.0);
+        const std::vector<TGridLine> far = gridLinesAlong(first, last, 1.0f, 10.0f, offset, 500, 10);
+        EXPECT_LE(far.size(), 500u / 2 + 17) << at;
+    }
+    // A view whose two ends are a single step of single precision apart.
+    const float a = 1e16f, b = std::nextafter(a, 2e16f);
+    EXPECT_LE(gridLinesAlong(a, b, 1.0f, 10.0f, -1e17f, 800, 10).size(), 800u / 2 + 17);
+    // No lines closer than two pixels, nor for spans that are not numbers.
+    EXPECT_TRUE(gridLinesAlong(0.0f, 50.0f, 0.1f, 10.0f, 0.0f, 500, 10).empty());
+    EXPECT_TRUE(gridLinesAlong(0.0f, std::nanf(""), 1.0f, 10.0f, 0.0f, 500, 10).empty());
+}
+
 // ---- banners ----------------------------------------------------------------------------------
 
 TEST_F(PaintTest, BannersStackFromTheTopLeftCorner)

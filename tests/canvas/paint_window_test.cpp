@@ -151,6 +151,21 @@ TEST_F(PaintWindowTest, PaintHandlerDrawsTheDocumentAndRepaintOnlyRequests)
     EXPECT_EQ(grabbed.pixel(5, 150), 0xFF000000u);
 }
 
+TEST_F(PaintWindowTest, TheGridPaintEndsWithTheViewNearTenToTheSixteenMillimetres)
+{
+    // A hang here is caught by the test's time limit.
+    TfrmHidewright w;
+    w.FShowGrid = true;
+    addLine(w, TPointF(1e16f, 1e16f), TPointF(1e16f + 30.0f, 1e16f), 0);
+    w.view().FScale = TPointF(10.0f, 10.0f);
+    w.view().FOffset = TPointF(-1e17f, -1e17f);
+    const QImage img = paintOf(w);
+    EXPECT_EQ(img.width(), 500);
+    // The window's own paint of its drawing area as well.
+    w.pbox->resize(400, 300);
+    EXPECT_FALSE(w.pbox->grab().toImage().isNull());
+}
+
 TEST_F(PaintWindowTest, WindowScreenshotWithAFewShapes)
 {
     TfrmHidewright w;

@@ -132,22 +132,43 @@ TEST_F(GeneratorWindow, WatchBandOnADrawingOnlyAsksForANewProject)
     EXPECT_EQ(doc().Count(), 1);
 }
 
-TEST_F(GeneratorWindow, CapAddsTwoOutlinesTheViewStaysAndOneUndoRemovesThem)
+TEST_F(GeneratorWindow, CapPiecesLieApartInTheViewAndOneUndoRemovesThem)
 {
-    const TPointF scale = w->view().FScale;
-    const TPointF offset = w->view().FOffset;
-    const int before = undoCount();
-    trigger("actMakeCapPattern");
-    ASSERT_EQ(doc().Count(), 2);
-    for (THW_Path* p : doc().shapes()) {
-        EXPECT_EQ(p->kind(), THW_ShapeKind::Other);
-        EXPECT_FALSE(p->Selected());
+    // The model rectangle the drawing area shows.
+    auto visible = [this] {
+        return TRectF(w->view().screenToRealExact(TPointF(0.0f, 0.0f)),
+                      w->view().screenToRealExact(TPointF(float(w->pbox->width()), float(w->pbox->height()))));
+    };
+    auto inside = [](const TRectF& box, const TRectF& view) {
+        return box.Left >= view.Left && box.Top >= view.Top && box.Right <= view.Right && box.Bottom <= view.Bottom;
+    };
+    // Zoomed in at 10 px/mm the pieces do not fit: the view is fitted to them.
+    // Zoomed out far enough, they are laid in the view as it is.
+    ASSERT_GT(w->pbox->width(), 100);
+    ASSERT_GT(w->pbox->height(), 100);
+    const float out = std::min(float(w->pbox->width()) / 400.0f, float(w->pbox->height()) / 260.0f);
+    for (const float scale : {10.0f, out}) {
+        doc().clearAll();
+        w->view().FScale = TPointF(scale, scale);
+        w->view().FOffset = TPointF(-300.0f, 900.0f);
+        const TPointF offset = w->view().FOffset;
+        const int before = undoCount();
+        trigger("actMakeCapPattern");
+        ASSERT_EQ(doc().Count(), 2);
+        for (THW_Path* p : doc().shapes()) {
+            EXPECT_EQ(p->kind(), THW_ShapeKind::Other);
+            EXPECT_FALSE(p->Selected());
+        }
+        const TRectF panel = THWState::calcBoundaryOfPaths({doc().Items(0)});
+        const TRectF brim = THWState::calcBoundaryOfPaths({doc().Items(1)});
+        EXPECT_FALSE(panel.IntersectsWith(brim)) << scale;
+        EXPECT_TRUE(inside(panel, visible())) << scale;
+        EXPECT_TRUE(inside(brim, visible())) << scale;
+        EXPECT_EQ(w->view().FOffset.exactlyEquals(offset), scale == out) << scale;
+        EXPECT_EQ(undoCount(), before + 1);
+        trigger("actUndo");
+        EXPECT_EQ(doc().Count(), 0);
     }
-    EXPECT_TRUE(w->view().FScale.exactlyEquals(scale));
-    EXPECT_TRUE(w->view().FOffset.exactlyEquals(offset));
-    EXPECT_EQ(undoCount(), before + 1);
-    trigger("actUndo");
-    EXPECT_EQ(doc().Count(), 0);
 }
 
 TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -105,6 +107,25 @@ TEST_F(RatioGuidesWindow, TheGoldenGuideIsOneSelectedOutlineAtPixelThirtyThirty)
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc().Count(), 0);
+}
+
+TEST_F(RatioGuidesWindow, EveryAcceptedSizeGivesAGoldenGuideInItsGoldenRectangle)
+{
+    // Up to the largest size the prompt takes, the guide's outline (its
+    // curves' control points included) fills exactly s * 1.618... by s.
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    for (const char* text : {"0.5", "50", "8192", "8500", "9000", "9999.99", "10000"}) {
+        TPrompts::queueText(QString::fromLatin1(text));
+        w->action(QStringLiteral("actDesignHelper_GoldenRatio"))->trigger();
+        ASSERT_EQ(doc().Count(), 1) << text;
+        const double s = std::atof(text);
+        const TRectF b = doc().First()->Data().GetBounds();
+        // Four decimals of the joined outline's text, and single precision.
+        const double tol = std::max(2e-4, s * 1e-6);
+        EXPECT_NEAR(double(b.Right) - b.Left, s * phi, tol) << text;
+        EXPECT_NEAR(double(b.Bottom) - b.Top, s, tol) << text;
+        w->hwState().PathList().clearAll();
+    }
 }
 
 TEST_F(RatioGuidesWindow, TheWhiteSilverGuideIsFiftyLinesAndAlwaysMillimetres)

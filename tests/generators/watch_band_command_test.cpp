@@ -230,6 +230,12 @@ TEST_F(GeneratorCommands, CapAddsTwoOutlinesWithOneSnapshot)
     TPathData panel, brim;
     panel.SetPathString(t.Panel);
     brim.SetPathString(t.Brim);
+    // Without a view to place them in, the pair starts at the origin and the
+    // view is fitted to the drawing.
+    const TCapLayout l = layoutCapPieces(panel.GetBounds(), brim.GetBounds(), TRectF());
+    panel.Translate(l.PanelShift.x, l.PanelShift.y);
+    brim.Translate(l.BrimShift.x, l.BrimShift.y);
+    EXPECT_FALSE(panel.GetBounds().IntersectsWith(brim.GetBounds()));
     THW_Path* a = st.PathList().Items(0);
     THW_Path* b = st.PathList().Items(1);
     EXPECT_EQ(a->kind(), THW_ShapeKind::Other);
@@ -242,6 +248,6 @@ TEST_F(GeneratorCommands, CapAddsTwoOutlinesWithOneSnapshot)
     EXPECT_EQ(a->Color(), entryColour(2));
     EXPECT_NE(a->ID(), b->ID());
     EXPECT_EQ(snapshots, 1);
-    EXPECT_EQ(resets, 0);  // the view stays
+    EXPECT_EQ(resets, 1);
     EXPECT_TRUE(TPrompts::messages().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "model/geometry.h"
+#include "model/segment_distance.h"
 #include "model/hw_path.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,29 @@ TEST(Geometry, IsPointOnSegmentBoundsCrossProduct)
     EXPECT_FALSE(isPointOnSegment(a, b, TPointF(-0.1f, 0.0f), 0.01f));
     EXPECT_FALSE(isPointOnSegment(a, b, TPointF(100.1f, 0.0f), 0.01f));
     EXPECT_TRUE(isPointOnSegment(a, b, b, 0.01f));
+}
+
+TEST(Geometry, IsPointNearSegmentMeasuresTheDistanceInMillimetres)
+{
+    // Short and long segments, near and far from the origin: the allowance
+    // is the distance alone.
+    struct Case {
+        const char* name;
+        TPointF a, b, p;
+        bool near;
+    } cases[] = {
+        {"on a 100 mm segment", {0, 0}, {100, 0}, {50, 0.009f}, true},
+        {"beside a 100 mm segment", {0, 0}, {100, 0}, {50, 0.011f}, false},
+        {"on a 0.1 mm segment", {0, 0}, {0.1f, 0}, {0.05f, 0.009f}, true},
+        {"beside a 0.1 mm segment", {0, 0}, {0.1f, 0}, {0.05f, 0.05f}, false},
+        {"just past the end", {0, 0}, {100, 0}, {100.006f, 0.006f}, true},
+        {"past the end", {0, 0}, {100, 0}, {100.02f, 0}, false},
+        {"before the start", {0, 0}, {100, 0}, {-0.02f, 0}, false},
+        {"far out on a slant", {600, 600}, {935.46823f, 817.85561f}, {767.73411f, 708.92781f}, true},
+        {"far out beside a slant", {600, 600}, {935.46823f, 817.85561f}, {767.73411f, 708.94781f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isPointNearSegment(c.a, c.b, c.p, 0.01), c.near) << c.name;
 }
 
 TEST(Geometry, CalcSegmentCrossPoint)

@@ -260,6 +260,33 @@ TEST(HWPathOutlines, ConvertQuarterArcToBezier)
     expectPoint(n->BezierCp2(), 10, k, 1e-3);
 }
 
+TEST(HWPathOutlines, QuarterArcsOfAnyRadiusBecomeCurvesOnTheirOwnSide)
+{
+    // Quarter arcs in the four quadrants, both ways round, up to radii where
+    // single precision no longer tells 1 mm beside a point 10 m away.
+    for (double r : {0.5, 50.0, 8192.0, 9000.0, 10000.0, 16180.0}) {
+        for (int q = 0; q < 4; ++q) {
+            for (double sweep : {90.0, -90.0}) {
+                const TPointF c(float(r), float(-r / 3));
+                const double a0 = q * M_PI / 2, a1 = a0 + sweep * M_PI / 180;
+                const TPointF s(c.x + r * std::cos(a0), c.y + r * std::sin(a0));
+                const TPointF e(c.x + r * std::cos(a1), c.y + r * std::sin(a1));
+                auto p = newShape();
+                p->drawArcPath(c, TPointF(float(r), float(r)), s, e, float(sweep));
+                p->convertArcToBezier();
+                ASSERT_EQ(p->kind(), THW_ShapeKind::Bezier);
+                // The curve's middle lies on the circle, halfway round the arc.
+                const TPointF b0 = p->StartPt(), b1 = p->BezierCp1(), b2 = p->BezierCp2(), b3 = p->EndPt();
+                const double mx = (double(b0.x) + 3.0 * b1.x + 3.0 * b2.x + b3.x) / 8.0;
+                const double my = (double(b0.y) + 3.0 * b1.y + 3.0 * b2.y + b3.y) / 8.0;
+                const double am = (a0 + a1) / 2;
+                EXPECT_NEAR(mx, c.x + r * std::cos(am), r * 1e-3 + 1e-3) << r << " " << q << " " << sweep;
+                EXPECT_NEAR(my, c.y + r * std::sin(am), r * 1e-3 + 1e-3) << r << " " << q << " " << sweep;
+            }
+        }
+    }
+}
+
 TEST(HWPathOutlines, ConvertHalfArcToBezier)
 {
     auto p = newShape();

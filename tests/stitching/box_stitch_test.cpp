@@ -126,6 +126,30 @@ TEST(BoxStitch, HolesBeyondAShortGussetPairAtItsNearestEnd)
         EXPECT_NEAR(partners[i]->StoredCenter().x, expected[i], 1e-4) << i;
 }
 
+TEST(BoxStitch, HolesAlongALongSlantedEdgeFarOutAllGetPartnersAndUnroll)
+{
+    // A 400 mm panel edge at 33 degrees from (600, 600) with 101 holes, and
+    // the gusset edge 5 mm beside it.
+    TBoxEditor e;
+    const double a = 33.0 * M_PI / 180.0;
+    const double ux = std::cos(a), uy = std::sin(a), nx = -uy, ny = ux;
+    THW_Path* panel = e.line(600, 600, 600 + 400 * ux, 600 + 400 * uy);
+    THW_Path* gusset = e.line(600 + 5 * nx, 600 + 5 * ny, 600 + 400 * ux + 5 * nx, 600 + 400 * uy + 5 * ny);
+    std::vector<THW_Path*> holes;
+    for (int i = 0; i <= 100; ++i)
+        holes.push_back(e.hole(600 + 4 * i * ux, 600 + 4 * i * uy));
+
+    const TUnrolled u = unrollPaths({panel}, panel, false, holes);
+    ASSERT_EQ(u.Holes.size(), 101u);
+    for (size_t i = 0; i < u.Holes.size(); ++i)
+        EXPECT_NEAR(u.Holes[i].Position, 4.0 * double(i), 1e-3) << i;
+
+    panel->setSelected(true);
+    gusset->setSelected(true);
+    actBoxStitchExecute(e);
+    EXPECT_EQ(getAllHoles(e.doc()).size(), 202u);
+}
+
 TEST(BoxStitch, WithoutATargetNothingIsMade)
 {
     TBoxEditor e;

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -23,27 +24,52 @@ TPointF P(double x, double y)
 
 // ---- holes on paths ------------------------------------------------------------------
 
-TEST(HolesOnPaths, EndsCountSegmentsAllowACrossProductOfTheTolerance)
+TEST(HolesOnPaths, EndsCountSegmentsHoldPointsWithinAHundredthOfAMillimetre)
 {
     THoleDoc d;
     THW_Path* l = d.line(0, 0, 10, 0);
+    THW_Path* tiny = d.line(20, 0, 20.5, 0);
     struct Case {
         const char* name;
+        THW_Path* path;
         double x, y;
         bool on;
     } cases[] = {
-        {"start", 0, 0, true},
-        {"end rounded", 10.004, 0.004, true},
-        {"middle", 5, 0, true},
-        {"0.0005 beside (cross 0.005)", 5, 0.0005, true},
-        {"0.002 beside (cross 0.02)", 5, 0.002, false},
-        {"beyond the end", 10.2, 0, false},
+        {"start", l, 0, 0, true},
+        {"end rounded", l, 10.004, 0.004, true},
+        {"middle", l, 5, 0, true},
+        {"0.002 beside", l, 5, 0.002, true},
+        {"0.009 beside", l, 5, -0.009, true},
+        {"0.011 beside", l, 5, 0.011, false},
+        {"0.02 beside a short piece", tiny, 20.25, 0.02, false},
+        {"0.008 beside a short piece", tiny, 20.25, 0.008, true},
+        {"beyond the end", l, 10.2, 0, false},
     };
     for (const Case& c : cases) {
-        l->setTemp_HasStichingHole(false);
-        EXPECT_EQ(isHoleOnPaths({l}, P(c.x, c.y), 0.01f), c.on) << c.name;
-        EXPECT_EQ(l->Temp_HasStichingHole(), c.on) << c.name;
+        c.path->setTemp_HasStichingHole(false);
+        EXPECT_EQ(isHoleOnPaths({c.path}, P(c.x, c.y), kHoleOnPathTolerance), c.on) << c.name;
+        EXPECT_EQ(c.path->Temp_HasStichingHole(), c.on) << c.name;
     }
+}
+
+TEST(HolesOnPaths, HolesAlongALongSlantedLineFarFromTheOriginAreAllOnIt)
+{
+    // 101 holes every 4 mm along 400 mm at 33 degrees from (600, 600), each
+    // centre stored in single precision as pricking leaves it.
+    THoleDoc d;
+    const double a = 33.0 * M_PI / 180.0;
+    const double ux = std::cos(a), uy = std::sin(a);
+    THW_Path* l = d.line(600, 600, 600 + 400 * ux, 600 + 400 * uy);
+    for (int i = 0; i <= 100; ++i)
+        d.hole(600 + 4 * i * ux, 600 + 4 * i * uy);
+    // Two holes 0.02 mm off the line are not on it.
+    d.hole(600 + 200 * ux - 0.02 * uy, 600 + 200 * uy + 0.02 * ux);
+    d.hole(600 + 100 * ux + 0.02 * uy, 600 + 100 * uy - 0.02 * ux);
+    EXPECT_EQ(getHolesOnPaths(*d.doc, {l}).size(), 101u);
+    int walked = 0;
+    for (THW_Path* h : getAllHoles(*d.doc))
+        walked += isHoleOnPaths({l}, h->StoredCenter(), kHoleOnPathTolerance) ? 1 : 0;
+    EXPECT_EQ(walked, 101);
 }
 
 TEST(HolesOnPaths, AnEndPointMarksThatPathAloneOtherwiseEveryPathHoldingTheHole)
@@ -80,8 +106,7 @@ TEST(HolesOnPaths, OnlyHolesOfVisibleLayersInDocumentOrder)
 
 TEST(HolesOnPaths, TheIndexedSearchFindsWhatTheWalkOverEveryPathFinds)
 {
-    // Circles, long diagonals, a tiny line whose allowed distance is large,
-    // and holes on, near and off them.
+    // Circles, long diagonals, a tiny line, and holes on, near and off them.
     THoleDoc d;
     std::vector<THW_Path*> paths;
     for (int i = 0; i < 6; ++i) {

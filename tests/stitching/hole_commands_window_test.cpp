@@ -15,6 +15,7 @@
 #include "files/project_file.h"
 #include "stitching/hole_chains.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
@@ -97,6 +98,39 @@ TEST_F(HoleCommandsWindow, CtrlDelDeletesTheHolesOnTheSelectedLineAsOneUndoStep)
     ctrlZ();
     EXPECT_EQ(holeCount(), 8);
     EXPECT_EQ(undoCount(), before);
+}
+
+TEST_F(HoleCommandsWindow, HolesPrickedAlongALongSlantedLineFarOutAreAllCountedAndDeleted)
+{
+    // 400 mm at 33 degrees from (600, 600), shown at one pixel per millimetre.
+    const double a = 33.0 * M_PI / 180.0;
+    const TPointF from(600.0f, 600.0f);
+    const TPointF to(600.0 + 400.0 * std::cos(a), 600.0 + 400.0 * std::sin(a));
+    THW_Path* l = line(from, to);
+    w->pushUndoSnapshot();
+    w->view().FScale = TPointF(1.0f, 1.0f);
+    w->view().FOffset = TPointF(-580.0f, -580.0f);
+    auto pixel = [&](const TPointF& p) {
+        return QPoint(int(std::lround(p.x - 580.0f)), int(std::lround(p.y - 580.0f)));
+    };
+    ASSERT_GT(w->pbox->width(), pixel(to).x());
+    ASSERT_GT(w->pbox->height(), pixel(to).y());
+    // The stitch tool pricks the route from one end to the other.
+    QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("sbStitch")), Qt::LeftButton);
+    mouse().click(pixel(from));
+    mouse().click(pixel(to));
+    ASSERT_EQ(holeCount(), 101);
+
+    l->setSelected(true);
+    w->refreshSelectionInfo();
+    TPrompts::queueButton(mrOk);
+    action("actCountNumOfStitchingHolesOnSelectedPaths")->trigger();
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_EQ(TPrompts::messages().front(), QStringLiteral("Number of stitching holes: 101"));
+
+    QTest::keyClick(w.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(holeCount(), 0);
+    EXPECT_TRUE(doc().contains(l));
 }
 
 TEST_F(HoleCommandsWindow, HolesOnAHiddenLayerAreNeitherCountedNorDeleted)
