@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVariant>
@@ -171,6 +172,28 @@ void fitWindowTexts(QWidget* window)
     for (QWidget* c : controls)
         restoreDesign(c);
     flushLayouts();
+
+    // Tab headers that never scroll: a smaller font down to the floor; the
+    // panel then takes the room the headers still need (below).
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        auto* tabs = qobject_cast<QTabWidget*>(bar->parentWidget());
+        if (bar->window() != window || !bar->isVisible() || !tabs || tabs->usesScrollButtons())
+            continue;
+        const QVariant font = bar->property(kDesignFont);
+        if (!font.isValid())
+            bar->setProperty(kDesignFont, bar->font());
+        else if (bar->font() != font.value<QFont>())
+            bar->setFont(font.value<QFont>());
+        QFont f = bar->font();
+        double px = pixelSizeOf(bar, f);
+        while (bar->sizeHint().width() > tabs->width() && px - 1.0 >= kFittedFontFloorPx) {
+            px -= 1.0;
+            f.setPixelSize(int(px));
+            bar->setFont(f);
+        }
+        if (hasFixedWidth(tabs) && std::find(containers.begin(), containers.end(), tabs) == containers.end())
+            containers.push_back(tabs);
+    }
 
     for (QWidget* c : controls) {
         const int room = c->width();

@@ -9,9 +9,11 @@
 #include "app/number_box.h"
 #include "app/paint_box.h"
 #include "app/web_links.h"
+#include "app/wrap_row_layout.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,8 +29,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -169,18 +170,16 @@ const TToolDef kTools[] = {
 // Small builders for the option pages: each adds a named control to a row.
 class TRow {
 public:
-    explicit TRow(QWidget* page) : FPage(page), FLayout(new QHBoxLayout(page))
+    explicit TRow(QWidget* page) : FPage(page), FLayout(new TWrapRowLayout(page, 6, 2))
     {
         FLayout->setContentsMargins(6, 2, 6, 2);
-        FLayout->setSpacing(6);
     }
-    ~TRow() { FLayout->addStretch(1); }
 
-    QLabel* label(const char* name, const char* text)
+    QLabel* label(const char* name, const char* text, bool joinPrevious = false)
     {
         auto* w = new QLabel(QString::fromUtf8(text), FPage);
         w->setObjectName(QString::fromLatin1(name));
-        FLayout->addWidget(w);
+        place(w, joinPrevious);
         return w;
     }
     QCheckBox* check(const char* name, const char* text, bool checked = false)
@@ -188,7 +187,7 @@ public:
         auto* w = new QCheckBox(QString::fromUtf8(text), FPage);
         w->setObjectName(QString::fromLatin1(name));
         w->setChecked(checked);
-        FLayout->addWidget(w);
+        place(w, false);
         return w;
     }
     QRadioButton* radio(const char* name, const char* text, bool checked = false)
@@ -196,14 +195,14 @@ public:
         auto* w = new QRadioButton(QString::fromUtf8(text), FPage);
         w->setObjectName(QString::fromLatin1(name));
         w->setChecked(checked);
-        FLayout->addWidget(w);
+        place(w, false);
         return w;
     }
     QPushButton* button(const char* name, const char* text)
     {
         auto* w = new QPushButton(QString::fromUtf8(text), FPage);
         w->setObjectName(QString::fromLatin1(name));
-        FLayout->addWidget(w);
+        place(w, false);
         return w;
     }
     QComboBox* combo(const char* name, int width = 140)
@@ -211,7 +210,7 @@ public:
         auto* w = new QComboBox(FPage);
         w->setObjectName(QString::fromLatin1(name));
         w->setMinimumWidth(width);
-        FLayout->addWidget(w);
+        place(w, false);
         return w;
     }
     QLineEdit* edit(const char* name, int width = 160)
@@ -219,10 +218,11 @@ public:
         auto* w = new QLineEdit(FPage);
         w->setObjectName(QString::fromLatin1(name));
         w->setMinimumWidth(width);
-        FLayout->addWidget(w);
+        place(w, false);
         return w;
     }
-    // A number box: value, range and decimals as the control starts.
+    // A number box: value, range and decimals as the control starts. It stays
+    // on one row with the control before it and with its unit word.
     TNumberBox* number(const char* name, double value, double minimum, double maximum, int decimals,
                        const char* unit = nullptr)
     {
@@ -232,21 +232,45 @@ public:
         w->setRange(minimum, maximum);
         w->setValue(value);
         w->setFixedWidth(64);
-        FLayout->addWidget(w);
+        place(w, true);
         if (unit) {
             // Named, so that the unit word follows the length unit with the
             // other texts of the window.
             auto* u = new QLabel(QString::fromUtf8(unit), FPage);
             u->setObjectName(QStringLiteral("lblUnit_") + w->objectName());
-            FLayout->addWidget(u);
+            place(u, true);
         }
         return w;
     }
-    void gap(int px = 12) { FLayout->addSpacing(px); }
+    // Any other control, on one row with the control before it.
+    void join(QWidget* w)
+    {
+        w->setParent(FPage);
+        place(w, true);
+    }
+    void gap(int px = 12)
+    {
+        FLayout->addGap(px);
+        FGroup = nullptr;
+    }
 
 private:
+    // A control starts a group of its own unless it joins the one before; a
+    // group never breaks across rows when the bar wraps.
+    void place(QWidget* w, bool joinPrevious)
+    {
+        if (!FGroup || !joinPrevious) {
+            FGroup = new QHBoxLayout;
+            FGroup->setContentsMargins(0, 0, 0, 0);
+            FGroup->setSpacing(4);
+            FLayout->addGroup(FGroup);
+        }
+        FGroup->addWidget(w);
+    }
+
     QWidget* FPage;
-    QHBoxLayout* FLayout;
+    TWrapRowLayout* FLayout;
+    QHBoxLayout* FGroup = nullptr;
 };
 
 QWidget* addPage(QTabWidget* tabs, const char* name, const char* caption)
@@ -257,23 +281,54 @@ QWidget* addPage(QTabWidget* tabs, const char* name, const char* caption)
     return page;
 }
 
-// A page of the option bar: a row that scrolls sideways when the window is
-// too narrow for it, rather than squeezing its controls over each other. The
-// returned widget holds the row.
+// A page of the option bar: a row of controls that wraps onto further rows
+// when the window is too narrow for it, so no control is ever cut or hidden.
+// The returned widget holds the row.
 QWidget* addBarPage(QTabWidget* tabs, const char* name, const char* caption)
 {
-    auto* page = new QScrollArea(tabs);
+    auto* page = new QWidget(tabs);
     page->setObjectName(QString::fromLatin1(name));
-    page->setFrameShape(QFrame::NoFrame);
-    page->setWidgetResizable(true);
-    page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
     auto* row = new QWidget(page);
     row->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Row"));
-    page->setWidget(row);
+    col->addWidget(row);
+    col->addStretch(1);
     tabs->addTab(page, QString::fromUtf8(caption));
     return row;
 }
+
+// The option bar is as high as the rows its current page needs at its width.
+class TOptionBarHeight : public QObject {
+public:
+    explicit TOptionBarHeight(QTabWidget* bar) : QObject(bar), FBar(bar)
+    {
+        bar->installEventFilter(this);
+        connect(bar, &QTabWidget::currentChanged, this, [this] { fit(); });
+    }
+    void fit()
+    {
+        QWidget* page = FBar->currentWidget();
+        QWidget* row = page ? page->findChild<QWidget*>(page->objectName() + QStringLiteral("_Row")) : nullptr;
+        int height = 40;
+        if (row && row->layout())
+            height = std::max(height, row->layout()->heightForWidth(FBar->width()) + 4);
+        if (FBar->height() != height)
+            FBar->setFixedHeight(height);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == FBar && e->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QTabWidget* FBar;
+};
 
 QWidget* makePanel(QWidget* parent, const char* name)
 {
@@ -330,11 +385,18 @@ void TfrmHidewright::buildFrame()
     midCol->setSpacing(0);
     buildTopTabs();
     midCol->addWidget(tabConTop);
-    buildCentre(middle);
+    // Under the option bar: the drawing area and, beside it, the panel of
+    // pricking irons, mandala and leather, which so never narrows the bar.
+    auto* body = makePanel(middle, "pnlMiddleBody");
+    auto* bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    bodyRow->setSpacing(0);
+    midCol->addWidget(body, 1);
+    buildCentre(body);
     row->addWidget(middle, 1);
 
     buildRightTabs();
-    row->addWidget(tabRight);
+    bodyRow->addWidget(tabRight);
     buildSidePanels();
     row->addWidget(pnlRight2);
     row->addWidget(pnlRight);
@@ -345,15 +407,13 @@ void TfrmHidewright::buildFrame()
     connectActionSlots();
     bindButtonsToActions();
     wireNumberBoxHandlers(this);
-    installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup}, [this] {
-        layoutOverlayPanels();
-        // The option bar makes room for its scroll bar when its row is cut.
-        auto* page = qobject_cast<QScrollArea*>(tabConTop->currentWidget());
-        const bool cut = page && page->widget() && page->widget()->minimumSizeHint().width() > page->width();
-        const int height = 40 + (cut ? page->horizontalScrollBar()->sizeHint().height() : 0);
-        if (tabConTop->height() != height)
-            tabConTop->setFixedHeight(height);
-    });
+    auto* barHeight = new TOptionBarHeight(tabConTop);
+    installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup},
+                       [this, barHeight] {
+                           layoutOverlayPanels();
+                           // The fitted texts may have changed how many rows the bar needs.
+                           barHeight->fit();
+                       });
 }
 
 // The command buttons of the top bar run their action, follow its enabled
@@ -480,6 +540,7 @@ void TfrmHidewright::buildMenus()
     orderMenu->setProperty("translationKey", QStringLiteral("actOrder"));
     add(orderMenu, {"actOrder_BringToFront", "actOrder_SendToBack"});
     QMenu* bezierMenu = menu(miTools, "miBezier", "Bezier");
+    bezierMenu->setProperty("translationKey", QStringLiteral("actBezierMenu"));
     add(bezierMenu, {"actShowHideBeizerOffsetSupportLInes", "actBezierCp_makeOpponentSameLength",
                      "actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSymmetric"});
     add(miTools, {"actCreateGroup", "actUngroup", "", "actEditFontList", "actAddBackdrop"});
@@ -492,6 +553,7 @@ void TfrmHidewright::buildMenus()
     add(miLeatherSimulator, {"actSimulateWithLeatherPicture", "actLeatherSim_RotateImage", "",
                              "actExportCatalog", "actImportCatalog"});
     QMenu* miExtraToolsMenu = menu(miTools, "miExtraToolsMenu", "Extra Tools");
+    miExtraToolsMenu->setProperty("translationKey", QStringLiteral("actExtraToolsMenu"));
     add(miExtraToolsMenu, {"actBoxJoint", "actJigSaw", "actWatchBand", "actMakeCapPattern", "actMakeDiceCup",
                            "actLetterStampSimulator", "", "actDesignHelper_GoldenRatio",
                            "actDesignHelper_WhiteSilverRatio"});
@@ -614,7 +676,7 @@ void TfrmHidewright::buildTopTabs()
         r.radio("rbLineAngleNone", "None", true);
         r.radio("rbLineRelativeAngle", "Relative");
         r.radio("rbLineHorizontal", "Horizontal");
-        r.number("nbLineAngle", 45, -360, 360, 2, "deg");
+        r.number("nbLineAngle", 45, -360, 360, 2, "°");
         r.gap();
         r.check("chkLineLength", "Length:");
         r.number("nbLineLength1", 10, 0, 100000, 2, "mm");
@@ -655,7 +717,7 @@ void TfrmHidewright::buildTopTabs()
         r.label("lblTextFontSize", "Size:");
         r.number("nbFontSize", 10, 1, 1000, 1, "mm");
         r.label("lblTextRotation", "Rotation:");
-        r.number("nbTextRotation", 0, -180, 180, 1, "deg");
+        r.number("nbTextRotation", 0, -180, 180, 1, "°");
         r.label("lblTextTracking", "Tracking:");
         r.number("nbTextTracking", 1, 0.8, 100, 2)->setToolTip(QStringLiteral("Text Stretch"));
         r.label("lblTextRadius", "Radius:");
@@ -710,7 +772,7 @@ void TfrmHidewright::buildTopTabs()
         r.label("lblMarkingPos1", "Put a mark at");
         // A distance of nothing gives no circle to cross: the box stays above 0.
         r.number("nbMarkingDistance1", 3, 0.01, 1000, 2);
-        r.label("lblMarkingPos2", "mm from the clicked Point");
+        r.label("lblMarkingPos2", "mm from the clicked Point", true);
         r.label("lblMarkingLineLen", "  Length:");
         r.number("nbMarkLen1", 3, 0.01, 1000, 2, "mm");
         r.check("chkDrawFirstPos", "Draw first position");
@@ -723,7 +785,7 @@ void TfrmHidewright::buildTopTabs()
         r.label("lblNotchDepth", "Depth:");
         r.number("nbNotchDepth1", 2, 0, 1000, 2, "mm");
         r.label("lblNotchAngle", "Angle:");
-        r.number("nbNotchAngle", 60, 1, 179, 1, "deg");
+        r.number("nbNotchAngle", 60, 1, 179, 1, "°");
     }
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Dimension", "Dimension");
@@ -762,7 +824,7 @@ void TfrmHidewright::buildTopTabs()
         tb->setRange(0, 100);
         tb->setValue(80);
         tb->setFixedWidth(100);
-        p->layout()->addWidget(tb);
+        r.join(tb);
     }
 }
 
@@ -806,8 +868,11 @@ void TfrmHidewright::buildCentre(QWidget* host)
         r->setContentsMargins(8, 4, 4, 4);
         auto* don = new QLabel(QStringLiteral("<a href=\"#\">Support this program</a>"), pnlTutorial);
         don->setObjectName(QStringLiteral("lblDonation"));
+        // The two links read as the commands they run.
+        don->setProperty("translationKey", QStringLiteral("actShowDonation"));
         auto* yt = new QLabel(QStringLiteral("<a href=\"#\">Video tutorials</a>"), pnlTutorial);
         yt->setObjectName(QStringLiteral("lblYouTube"));
+        yt->setProperty("translationKey", QStringLiteral("actVisitYouTube"));
         auto* close = new QToolButton(pnlTutorial);
         close->setObjectName(QStringLiteral("sbCloseTutorialPanel"));
         close->setText(QStringLiteral("X"));
@@ -904,6 +969,10 @@ void TfrmHidewright::buildRightTabs()
     tabRight = new QTabWidget(centralWidget());
     tabRight->setObjectName(QStringLiteral("tabRight"));
     tabRight->setFixedWidth(230);
+    // Every page's name stays readable: the headers get a smaller font or the
+    // panel more room (see the text fitting), never scroll arrows.
+    tabRight->setUsesScrollButtons(false);
+    tabRight->setElideMode(Qt::ElideNone);
     {
         QWidget* p = addPage(tabRight, "TabPrickingIrons", "Pricking Irons");
         auto* col = new QVBoxLayout(p);

@@ -149,7 +149,9 @@ void TfrmDocuments::build()
         Button4 = makeButton(tabDonation, "Button4", QStringLiteral("Ethereum"));
         btnRipple = makeButton(tabDonation, "btnRipple", QStringLiteral("Ripple"));
         btnXLM = makeButton(tabDonation, "btnXLM", QStringLiteral("Stellar"));
-        btnDonateOnlinePage = makeButton(tabDonation, "btnDonateOnlinePage", QStringLiteral("Other Ways"));
+        btnDonateOnlinePage = makeButton(tabDonation, "btnDonateOnlinePage", QStringLiteral("Donate Online"));
+        // It opens the page of online donation and reads as its heading.
+        btnDonateOnlinePage->setProperty("translationKey", QStringLiteral("lblDonateOnline"));
         for (QPushButton* b : {Button3, Button4, btnRipple, btnXLM, btnDonateOnlinePage})
             row->addWidget(b);
         row->addStretch(1);

@@ -27,6 +27,14 @@ void replaceFirst(QString& s, const QString& from, const QString& to)
         s.replace(i, from.size(), to);
 }
 
+// A label that shows its text as a link (it runs a command when clicked)
+// keeps showing the translated phrase as a link.
+bool isLinkLabel(const QObject* o)
+{
+    auto l = qobject_cast<const QLabel*>(o);
+    return l && l->text().startsWith(QStringLiteral("<a href="));
+}
+
 // The key a text control is translated by: the action of a tool button that
 // shows an action or of a button bound to one, otherwise the control's own name.
 QString keyOf(const QObject* o)
@@ -83,6 +91,11 @@ QSizeF textSize(const QFont& base, double size, const QString& text)
 }
 
 } // namespace
+
+QString translationKeyOf(const QObject* o)
+{
+    return o ? keyOf(o) : QString();
+}
 
 QString menuCaption(const QString& phrase)
 {
@@ -185,7 +198,10 @@ void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const Q
         auto w = static_cast<QWidget*>(c);
         const QString phrase = ml.getTranslation(ALangID, keyOf(c));
         if (!phrase.isEmpty()) {
-            setControlText(w, qobject_cast<QAbstractButton*>(w) ? menuCaption(phrase) : phrase);
+            if (isLinkLabel(w))
+                setControlText(w, QStringLiteral("<a href=\"#\">%1</a>").arg(phrase.toHtmlEscaped()));
+            else
+                setControlText(w, qobject_cast<QAbstractButton*>(w) ? menuCaption(phrase) : phrase);
             // The new phrase is the millimetre text now; a text remembered in
             // another language must not come back when millimetres return.
             forget(w);

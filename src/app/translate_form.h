@@ -23,6 +23,10 @@ inline constexpr const char* kAutoSizeProperty = "autoSize";
 // by when it is not its own name (a submenu shown for an action, a header).
 inline constexpr const char* kTranslationKeyProperty = "translationKey";
 
+// The key a control or menu is translated by: its "translationKey", the action
+// it is bound to or shows, else its own name.
+QString translationKeyOf(const QObject* o);
+
 // A phrase as a menu, action or button caption: an "&" before a blank or at
 // the end is shown as itself ("Hot Keys & Shortcut Keys"), one before a letter
 // stays the shortcut mark ("&About").

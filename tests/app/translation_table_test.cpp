@@ -22,17 +22,17 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 520},        {"en", "English", 520},   {"am", "Armenian", 449},
-    {"de", "Deutsch", 446},       {"es", "Español", 479},   {"fr", "Français", 448},
-    {"it", "Italiano", 488},      {"pl", "Polski", 407},    {"pb", "Brazilian Portuguese", 406},
-    {"ro", "Romanian", 446},      {"ru", "Русский", 445},   {"tr", "Türkçe", 499},
-    {"zh-cn", "Simplified Chinese ", 448},
+    {"ja", "日本語", 521},        {"en", "English", 521},   {"am", "Armenian", 452},
+    {"de", "Deutsch", 449},       {"es", "Español", 480},   {"fr", "Français", 451},
+    {"it", "Italiano", 490},      {"pl", "Polski", 410},    {"pb", "Brazilian Portuguese", 410},
+    {"ro", "Romanian", 448},      {"ru", "Русский", 448},   {"tr", "Türkçe", 500},
+    {"zh-cn", "Simplified Chinese ", 451},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
 const std::vector<const char*> kInterfaceKeys = {
     "TabPrickingIrons", "tabTop_Mandara", "tabTop_Leather", "Expander1", "frmOptions", "lblDMS_FontSize",
-    "lblDim_Gap", "miFile", "miEdit", "miTools", "miView", "miHelp", "miBoxStitch", "miToParts", "miRepository",
+    "lblDim_Gap", "miPaths", "miFile", "miEdit", "miTools", "miView", "miHelp", "miBoxStitch", "miToParts", "miRepository",
     "miStitchPattern", "miRotation", "miMandala", "miLayer", "miLeatherSimulator", "miLeather_MoveUp",
     "miLeather_MoveDown", "miLeather_Edit", "miLeather_Delete", "actNewProject", "actLoadProject",
     "actOpenNewWindow", "actSaveProject", "actSaveProjectAs", "actPrint", "actExportAsSVG", "actExportAsDXF",
@@ -665,9 +665,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // 5,999 phrases, and the ellipse-trimming message in Japanese and English.
-    EXPECT_EQ(count, 6001);
-    EXPECT_EQ(ml.phraseCount(), 6001);
+    // 6,029 phrases, and the ellipse-trimming message in Japanese and English.
+    EXPECT_EQ(count, 6031);
+    EXPECT_EQ(ml.phraseCount(), 6031);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -695,7 +695,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 520) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 521) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
@@ -780,6 +780,24 @@ TEST_F(TranslationTableTest, PhrasesAreSingleLinesWithoutTabs)
                 << code.toStdString() << " " << it.key().toStdString();
             EXPECT_FALSE(it.value().contains(QChar::ReplacementCharacter)) << code.toStdString() << " " << it.key().toStdString();
         }
+}
+
+// The links of the notice panel over the drawing, the generators a user
+// reaches from the Tools menu and its submenus read in every language.
+TEST_F(TranslationTableTest, NoticeLinksGeneratorsAndToolSubmenusInEveryLanguage)
+{
+    for (const char* key : {"actVisitYouTube", "actShowDonation", "actBoxJoint", "actLetterStampSimulator",
+                            "miPaths", "actBezierMenu", "actExtraToolsMenu"}) {
+        const QString english = ml.getTranslation(u("en"), u(key));
+        ASSERT_FALSE(english.isEmpty()) << key;
+        for (const LangInfo& l : kLanguages) {
+            if (u(l.code) == u("en"))
+                continue;
+            QString phrase;
+            EXPECT_TRUE(ml.findPhrase(u(l.code), u(key), phrase)) << l.code << " lacks " << key;
+            EXPECT_NE(phrase, english) << l.code << " " << key;
+        }
+    }
 }
 
 // Fewer than one phrase in ten may read exactly as the English one, leaving
