@@ -146,9 +146,13 @@ TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
         const double to = std::ceil((in.VisibleEnd - in.Reference) / S) + 1.0;
         if (!(to - from < 1e5))
             continue;
+        // Counted in whole steps: far from the origin k + 1 may equal k.
         double widest = 0.0;
-        for (double k = from; k <= to; k += 1.0)
+        const int count = int(to - from);
+        for (int n = 0; n <= count; ++n) {
+            const double k = from + n;
             widest = std::max(widest, round4(textWidth ? textWidth(rulerLabel(k * every * in.Tick, in.Settings)) : 0.0));
+        }
         if (px > widest + kLabelGap) {
             r.Step = S;
             r.Every = e;
