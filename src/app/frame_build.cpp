@@ -715,7 +715,7 @@ void TfrmHidewright::buildTopTabs()
         r.edit("edText", 180)->setEnabled(false);
         cmbFontNames = r.combo("cmbFontNames", 160);
         r.label("lblTextFontSize", "Size:");
-        r.number("nbFontSize", 10, 1, 1000, 1, "mm");
+        r.number("nbFontSize", 10, 1, 1000, 1);  // a font size: no length unit
         r.label("lblTextRotation", "Rotation:");
         r.number("nbTextRotation", 0, -180, 180, 1, "°");
         r.label("lblTextTracking", "Tracking:");
@@ -796,8 +796,9 @@ void TfrmHidewright::buildTopTabs()
         r.check("chkDms_TextReverse", "Reverse text");
         r.label("lblDMS_Precision", "Digits:");
         r.number("nbDMS_Precision", 2, 0, 6, 0);
-        r.label("lblDMS_FontSize", "Font:");
-        r.number("nbDMS_FontSize", 2, 0.5, 200, 1, "mm");
+        // A font size, not a length: no unit word for the unit switch to turn.
+        r.label("lblDMS_FontSize", "Font Size:");
+        r.number("nbDMS_FontSize", 2, 0.5, 200, 1);
         r.label("lblDim_Gap", "Gap:");
         r.number("nbDim_Gap1", 0.5, 0, 100, 2, "mm");
         QComboBox* pal = r.combo("cmbDim_Pallet", 60);
@@ -1011,9 +1012,8 @@ void TfrmHidewright::buildRightTabs()
         sw->setObjectName(QStringLiteral("swMandalaMode"));
         g->addWidget(sw, row++, 1);
         label("lblMandala_Num_Sections", "Sections:");
-        // The count keeps its decimals: it is rounded half to even where it
-        // is read (6.5 counts as 6).
-        num("nbMandala_NumSections", 6, 2, 36, 2);
+        // A count: whole numbers only ("6", never "6.00").
+        num("nbMandala_NumSections", 6, 2, 36, 0);
         label("lblMandala_rotation", "Rotation:");
         num("nbMandala_Rotation", 0, -180, 180, 2);
         label("lblMandala_Circle_factor", "Circle factor:");

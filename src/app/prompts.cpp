@@ -1,5 +1,7 @@
 #include "app/prompts.h"
 
+#include "app/window_placement.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -112,10 +114,17 @@ bool TPrompts::inputQuery(const QString& caption, const QString& prompt, QString
             value = t;
         return ok;
     }
-    bool ok = false;
-    const QString t = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    QInputDialog dlg(parent);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    // A long caption ("Register selected shapes as ...") shows whole; the
+    // dialog opens centred on its parent's window.
+    fitWidthToCaption(&dlg);
+    const bool ok = dlg.exec() == QDialog::Accepted;
     if (ok)
-        value = t;
+        value = dlg.textValue();
     return ok;
 }
 

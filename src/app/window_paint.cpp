@@ -283,6 +283,12 @@ TPaintContext TfrmHidewright::makePaintContext()
             p.Thickness = e->Thickness();
             p.Dash = e->Dash();
         }
+        // The notice panels over the top right corner keep the bar below them.
+        for (QWidget* panel : {pnlTutorial, pnlOpenDemoAtStartup})
+            if (panel && pbox && panel->isVisibleTo(pbox)) {
+                const QRect r = panel->geometry();
+                p.KeepClear.emplace_back(float(r.left()), float(r.top()), float(r.right() + 1), float(r.bottom() + 1));
+            }
         drawScaleBar(canvas, p);
     };
     // The page frames of the last print job, from the preview that keeps them.

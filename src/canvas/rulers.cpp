@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <limits>
 
 namespace {
@@ -95,6 +96,72 @@ TLengthFormatSettings rulerLabelSettings(const TLengthFormatSettings& user)
     return s;
 }
 
+TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
+                                     const std::function<double(const QString&)>& textWidth)
+{
+    TRulerLabelStep r;
+    const int large = std::max(1, in.Settings.LargeTickInterval);
+    const int small = in.Settings.SmallTickInterval;
+    if (!(in.Tick > 0.0) || !(in.Scale > 0.0) || !(in.PixelLength > 0.0) || !isFiniteValue(in.Tick) ||
+        !isFiniteValue(in.Scale) || !isFiniteValue(in.Reference) || !isFiniteValue(in.VisibleStart) ||
+        !isFiniteValue(in.VisibleEnd))
+        return r;
+    const int64_t stride = tickStride(in.Tick * in.Scale, large);
+    if (stride == 0)
+        return r;
+    const bool inches = in.Settings.UnitMode == umIN;
+    // A label sits on a drawn tick, and in inches on a middle mark at the
+    // least (every `SmallTickInterval`-th tick).
+    int64_t unit = stride;
+    if (inches && small > 0)
+        unit = std::lcm(unit, int64_t(small));
+
+    // The steps in millimetres, smallest first: whole millimetres as 1, 2, 5
+    // x 10^n; in inches the halvings of an inch, then 1, 2, 5 x 10^n inches.
+    std::vector<double> steps;
+    const double perUnit = inches ? 25.4 : 1.0;
+    if (inches)
+        for (int k = 6; k >= 1; --k)
+            steps.push_back(perUnit / double(1 << k));
+    for (double p = 1.0; p < 1e18; p *= 10.0)
+        for (const double m : {1.0, 2.0, 5.0})
+            steps.push_back(m * p * perUnit);
+
+    for (const double S : steps) {
+        const double ticks = S / in.Tick;
+        if (ticks > kIndexLimit)
+            break;
+        const double every = std::nearbyint(ticks);
+        if (every < 1.0 || std::fabs(ticks - every) > 1e-6 * every)
+            continue;
+        const int64_t e = static_cast<int64_t>(every);
+        if (e % unit != 0)
+            continue;
+        const double px = S * in.Scale;
+        if (!(px > kLabelGap))
+            continue;
+        // The widest label this step would draw, including those cut by
+        // either end of the ruler.
+        const double from = std::floor((in.VisibleStart - in.Reference) / S) - 1.0;
+        const double to = std::ceil((in.VisibleEnd - in.Reference) / S) + 1.0;
+        if (!(to - from < 1e5))
+            continue;
+        // Counted in whole steps: far from the origin k + 1 may equal k.
+        double widest = 0.0;
+        const int count = int(to - from);
+        for (int n = 0; n <= count; ++n) {
+            const double k = from + n;
+            widest = std::max(widest, round4(textWidth ? textWidth(rulerLabel(k * every * in.Tick, in.Settings)) : 0.0));
+        }
+        if (px > widest + kLabelGap) {
+            r.Step = S;
+            r.Every = e;
+            return r;
+        }
+    }
+    return r;
+}
+
 std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
                                          const std::function<double(const QString&)>& textWidth)
 {
@@ -116,11 +183,8 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
     if (stride > 1)
         first = floorDiv(first, stride) * stride;
 
-    const bool inches = in.Settings.UnitMode == umIN;
     const double maxCount = std::min(in.PixelLength, 1e7) + large + 3;
-    // Label candidates: whole millimetres (inches: every middle mark), and
-    // among them the major ticks, whose labels go first.
-    std::vector<char> candidate, major;
+    std::vector<int64_t> index;  // each tick's count from the reference
     int64_t i = first;
     for (int n = 0; n < maxCount; ++n, i += stride) {
         const double value = double(i) * in.Tick;  // exactly 0 at the reference
@@ -138,54 +202,22 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
         else
             tick.Length = in.Thickness;
         tick.Label = rulerLabel(tick.Value, in.Settings);
-        candidate.push_back(inches ? (small > 0 && c % small == 0) : !tick.Label.contains(QLatin1Char('.')));
-        // Unless thinning made every tick a major one: then all are alike.
-        major.push_back(candidate.back() && c == 0 && stride == 1);
+        index.push_back(i);
         out.push_back(std::move(tick));
     }
 
-    // Labels are centred on their ticks. One is drawn only more than 5 px
-    // past the end of the last one (its position plus its width) and with a
-    // clear gap between the two boxes, so that no two labels ever overlap.
-    // Major ticks are labelled first; a lesser label then also keeps its
-    // distance from the next major label, which is never crowded out by it.
-    std::vector<double> width(out.size(), 0.0);
+    // Labels go on every `Every`-th tick counted from the reference, so they
+    // read evenly; one wholly off the ruler is not drawn.
+    const TRulerLabelStep step = chooseRulerLabelStep(in, textWidth);
+    if (step.Every <= 0)
+        return out;
     for (size_t k = 0; k < out.size(); ++k) {
-        if (!candidate[k])
+        if (floorMod(index[k], step.Every) != 0)
             continue;
-        width[k] = round4(textWidth ? textWidth(out[k].Label) : 0.0);
-        // A label wholly off the ruler takes no room from those on it.
-        if (out[k].Pixel + width[k] / 2.0 <= 0.0 || out[k].Pixel - width[k] / 2.0 >= in.PixelLength)
-            candidate[k] = major[k] = false;
-    }
-    auto clears = [&](size_t a, size_t b) {  // label b may follow label a
-        const double pa = round4(out[a].Pixel), pb = out[b].Pixel;
-        return pb > pa + width[a] + kLabelGap && pb - width[b] / 2.0 > pa + width[a] / 2.0 + kLabelGap;
-    };
-    const size_t none = out.size();
-    size_t prev = none;
-    for (size_t k = 0; k < out.size(); ++k) {
-        if (major[k] && (prev == none || clears(prev, k))) {
-            out[k].Labelled = true;
-            prev = k;
-        }
-    }
-    prev = none;
-    size_t nextMajor = 0;
-    for (size_t k = 0; k < out.size(); ++k) {
-        if (out[k].Labelled) {
-            prev = k;
+        const double half = (textWidth ? textWidth(out[k].Label) : 0.0) / 2.0;
+        if (out[k].Pixel + half <= 0.0 || out[k].Pixel - half >= in.PixelLength)
             continue;
-        }
-        if (!candidate[k] || major[k])
-            continue;
-        nextMajor = std::max(nextMajor, k);
-        while (nextMajor < out.size() && !(major[nextMajor] && out[nextMajor].Labelled))
-            ++nextMajor;
-        if ((prev == none || clears(prev, k)) && (nextMajor == none || clears(k, nextMajor))) {
-            out[k].Labelled = true;
-            prev = k;
-        }
+        out[k].Labelled = true;
     }
     return out;
 }
@@ -389,6 +421,25 @@ QString routeLengthText(const TVertexNetwork& net, const TLengthFormatSettings& 
            formatLength(net.EndVertex()->MinDist(), settings, true) + QStringLiteral(")");
 }
 
+TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPointF& distanceSize,
+                                              const TPointF& routeSize, int areaWidth, int areaHeight)
+{
+    constexpr double kBeside = 20.0, kBelow = 40.0;
+    const bool route = routeSize.x > 0.0f || routeSize.y > 0.0f;
+    const double w = std::max(double(distanceSize.x), route ? double(routeSize.x) : 0.0);
+    const double h = route ? std::max(double(distanceSize.y), kBelow + routeSize.y) : double(distanceSize.y);
+    double x = double(mouse.x) + kBeside;
+    if (x + w > areaWidth)
+        x = double(mouse.x) - kBeside - w;
+    // An area too small for the texts keeps their start in view.
+    x = std::max(0.0, std::min(x, double(areaWidth) - w));
+    double y = std::max(0.0, std::min(double(mouse.y), double(areaHeight) - h));
+    TRulerOverlayTextPlace place;
+    place.Distance = TPointF(x, y);
+    place.Route = TPointF(x, y + kBelow);
+    return place;
+}
+
 void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrokeDefs& defs)
 {
     const TRulerOverlayGeometry g = layoutRulerOverlay(p.Geometry);
@@ -399,11 +450,18 @@ void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrok
     TVertexNetwork net(p.Shapes ? *p.Shapes : kNoShapes, p.Intersections);
     net.dpConnect(p.Geometry.Start, g.End);
 
-    drawRotatedText(canvas, p.MousePos + TPointF(20.0f, 0.0f), formatLength(g.Distance, p.Settings, true), 30, false,
-                    1.0f, false);
+    const QString distance = formatLength(g.Distance, p.Settings, true);
     const QString route = routeLengthText(net, p.Settings, p.Translate);
+    auto sizeOf = [&](const QString& text, int fontSize) {
+        const TRectF r = rotatedTextRect(canvas, TPointF(0.0f, 0.0f), text, fontSize, false, false);
+        return TPointF(r.Width(), r.Height());
+    };
+    const TRulerOverlayTextPlace place =
+        placeRulerOverlayTexts(p.MousePos, sizeOf(distance, 30), route.isEmpty() ? TPointF() : sizeOf(route, 25),
+                               canvas.width(), canvas.height());
+    drawRotatedText(canvas, place.Distance, distance, 30, false, 1.0f, false);
     if (!route.isEmpty())
-        drawRotatedText(canvas, p.MousePos + TPointF(20.0f, 40.0f), route, 25, false, 1.0f, false);
+        drawRotatedText(canvas, place.Route, route, 25, false, 1.0f, false);
     if (const TRouteVertex* end = net.GetVertex(g.End))
         drawShortestRoute(canvas, p.Geometry.View, net, end, defs);
 
@@ -414,8 +472,13 @@ void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrok
 
 // ---- scale bar ------------------------------------------------------------------------------------
 
+TRectF TScaleBarLayout::Box() const
+{
+    return TRectF(P1 - TPointF(3.0f, 7.0f), P2 + TPointF(3.0f, 17.0f));
+}
+
 TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
-                               const TLengthFormatSettings& settings)
+                               const TLengthFormatSettings& settings, const std::vector<TRectF>& keepClear)
 {
     TScaleBarLayout l;
     TLengthFormatSettings s = settings;
@@ -441,20 +504,34 @@ TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float 
         }
         s.MmDecimalDigits = digits;
     }
-    l.P1 = TPointF(w - ell - 10.0, 10.0);
-    l.P2 = TPointF(double(l.P1.x) + ell, 10.0);
+    double top = 10.0;
+    l.P1 = TPointF(w - ell - 10.0, top);
+    l.P2 = TPointF(double(l.P1.x) + ell, top);
+    // Below every panel the box would touch, 3 pixels clear of it; each move
+    // is down, so this ends after at most one move per panel.
+    for (size_t pass = 0; pass <= keepClear.size(); ++pass) {
+        double lowest = top;
+        const TRectF box = l.Box();
+        for (const TRectF& r : keepClear)
+            if (box.Left < r.Right && r.Left < box.Right && box.Top < r.Bottom && r.Top < box.Bottom)
+                lowest = std::max(lowest, double(r.Bottom) + 3.0 + 7.0);
+        if (lowest == top)
+            break;
+        top = lowest;
+        l.P1.y = l.P2.y = float(top);
+    }
     l.Label = formatLength(l.LengthMm, s, true);
     return l;
 }
 
 void drawScaleBar(TCanvas& canvas, const TScaleBarPaint& p)
 {
-    const TScaleBarLayout l = layoutScaleBar(p.View, canvas.width(), p.GridTick, p.Settings);
+    const TScaleBarLayout l = layoutScaleBar(p.View, canvas.width(), p.GridTick, p.Settings, p.KeepClear);
     canvas.setStroke(p.Color, p.Thickness, p.Dash);
     canvas.setFontSize(15.0f);
     const TAlphaColor keep = canvas.FillColor;
     canvas.FillColor = p.BlackBackground ? 0xFF000000u : 0xFFFFFFFFu;
-    canvas.fillRect(TRectF(l.P1 - TPointF(3.0f, 7.0f), l.P2 + TPointF(3.0f, 17.0f)), 0.5f);
+    canvas.fillRect(l.Box(), 0.5f);
     canvas.FillColor = keep;
     canvas.drawLine(TPointF(l.P1.x, l.P1.y - 5.0f), TPointF(l.P1.x, l.P1.y + 5.0f), 1.0f);
     canvas.drawLine(TPointF(l.P2.x, l.P2.y - 5.0f), TPointF(l.P2.x, l.P2.y + 5.0f), 1.0f);

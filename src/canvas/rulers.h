@@ -14,6 +14,7 @@
 #include "model/hw_types.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -54,14 +55,25 @@ struct TRulerTickInput {
     TLengthFormatSettings Settings;  // already the ruler's copy
 };
 
+// The distance between two ruler labels: the least of 1, 2, 5 x 10^n whole
+// millimetres (in inches: 1/64 .. 1/2 inch, then 1, 2, 5 x 10^n inches) that
+// falls on drawn ticks (in inches on middle marks at the least) and leaves
+// more than 5 pixels between the widest label it would draw and the next
+// one. `Every` counts ticks; 0 when no step fits.
+struct TRulerLabelStep {
+    double Step = 0.0;  // mm
+    int64_t Every = 0;  // ticks
+};
+TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
+                                     const std::function<double(const QString&)>& textWidth);
+
 // The ticks from a whole number of major divisions before the reference, at
 // or before the visible start, up to the visible end; a full-length tick every
 // `LargeTickInterval` ticks, a third at `SmallTickInterval`, a fifth
-// otherwise. Labels: whole millimetres (inches: every `SmallTickInterval`-th
-// tick), each more than 5 pixels past the end of the last one drawn (its
-// position plus its width) and 5 pixels clear of its box; major ticks first,
-// so a lesser label gives way to the major one after it. `textWidth` measures
-// a label in pixels. Never more ticks than pixels plus one major division.
+// otherwise. Labels (centred on their ticks) count from the reference in even
+// steps chosen by chooseRulerLabelStep, so that they read evenly and no two
+// touch; a label wholly off the ruler is not drawn. `textWidth` measures a
+// label in pixels. Never more ticks than pixels plus one major division.
 std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
                                          const std::function<double(const QString&)>& textWidth);
 
@@ -143,6 +155,19 @@ struct TRulerOverlayPaint {
     TStrokeDash Dash = TStrokeDash::Solid;
 };
 
+// Where the measuring ruler's two texts go (their top-left corners, pixels):
+// 20 pixels right of the cursor, the route text 40 pixels below the
+// distance; where that would cross the right edge the texts go as far left of
+// the cursor, and the pair is moved up or in so that it lies whole inside the
+// area as far as the area is large enough. `routeSize` is empty when there
+// is no route text.
+struct TRulerOverlayTextPlace {
+    TPointF Distance;
+    TPointF Route;
+};
+TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPointF& distanceSize,
+                                              const TPointF& routeSize, int areaWidth, int areaHeight);
+
 // Draws the measuring ruler, its texts and the route (strokes from `defs`).
 void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrokeDefs& defs);
 
@@ -152,13 +177,18 @@ struct TScaleBarLayout {
     double LengthMm = 0.0;
     TPointF P1, P2;  // pixels
     QString Label;
+    // The background box behind bar and label (pixels).
+    TRectF Box() const;
 };
 
 // The bar of FGridTick x n mm (n = 10, 5, 2.5 ... ; 8, 4, 2 ... in inches),
 // the first at most a quarter of the area wide, in the top right corner. The
-// label carries as many decimals as the length needs.
+// label carries as many decimals as the length needs. `keepClear` are the
+// rectangles (pixels) of panels lying over the area: the bar moves down
+// below every one its box would touch, so that neither covers the other.
 TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
-                               const TLengthFormatSettings& settings);
+                               const TLengthFormatSettings& settings,
+                               const std::vector<TRectF>& keepClear = {});
 
 struct TScaleBarPaint {
     TViewTransform View;
@@ -168,6 +198,7 @@ struct TScaleBarPaint {
     TAlphaColor Color = 0xFFFFA500u;  // palette entry 38
     float Thickness = 1.0f;
     TStrokeDash Dash = TStrokeDash::Solid;
+    std::vector<TRectF> KeepClear;  // panels over the area (pixels)
 };
 
 void drawScaleBar(TCanvas& canvas, const TScaleBarPaint& p);

@@ -177,7 +177,9 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
                     env.FIsMandalaCenterChangeMode)) {
             const double tick = env.FGridTick;
             const TPointF g(std::nearbyint(double(s.q.x) / tick) * tick, std::nearbyint(double(s.q.y) / tick) * tick);
-            s.test(g, env.SelectionDragging ? s.t / 3.0f : s.t);
+            // The cursor already on a grid point has nothing to be pulled to.
+            if (!g.exactlyEquals(s.q))
+                s.test(g, env.SelectionDragging ? s.t / 3.0f : s.t);
         }
     }
 

@@ -47,8 +47,9 @@ struct TSnapEnv {
 // first the features of the shapes of L (selected ones left out with
 // excludeSelected, stitching holes with excludeHoles), the extra points and
 // the meeting points; then the mandala centre or the grid point; mandala guide
-// points compete with everything. A candidate at the cursor itself (distance
-// 0) is taken: a press exactly on a path end lands on it. A caller that moves
+// points compete with everything. A feature at the cursor itself (distance
+// 0) is taken: a press exactly on a path end lands on it. A grid point at the
+// cursor itself is not: the cursor already is where it would snap to. A caller that moves
 // a point and must keep it from snapping to itself passes that point as
 // `excludePoint`. `out` is left unchanged when nothing is found.
 bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const std::vector<THW_Path*>& L,

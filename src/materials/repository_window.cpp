@@ -3,6 +3,7 @@
 
 #include "app/frm_hidewright.h"
 #include "app/prompts.h"
+#include "app/window_placement.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "materials/backdrop_window.h"
@@ -250,7 +251,12 @@ void btnOpenRepositoryClick(TfrmHidewright& w)
     f->setRepositoryTree(nullptr, repo(w).FRootRepositoryTreeItem.get());
     f->translateFolder();
     f->updateButtonStatus();
-    // 4.
+    // 4. The first time over the middle of the main window; later where the
+    // user left it.
+    if (!f->property("hwPlaced").toBool()) {
+        centreOnWindow(f, &w);
+        f->setProperty("hwPlaced", true);
+    }
     f->show();
     f->raise();
     // 5.

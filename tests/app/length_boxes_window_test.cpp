@@ -120,6 +120,44 @@ TEST_F(LengthBoxesWindow, InchModeShowsInBesideEveryLengthBox)
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblUnit_nbLineLength1"))->text(), QStringLiteral("in"));
 }
 
+// Font sizes are not lengths: the unit switch leaves them as they are and
+// puts no inch word beside them. The dimension tab reads "Font Size:".
+TEST_F(LengthBoxesWindow, FontSizesAreNotLengthsInTheUnitSwitch)
+{
+    start(QByteArray("Unit=0\r\n"));
+    w->setLanguage(QStringLiteral("en"));
+    showPage("tabTop_Dimension");
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblDMS_FontSize"))->text(), QStringLiteral("Font Size:"));
+    box("nbDMS_FontSize")->setValue(2.5);
+    box("nbFontSize")->setValue(12);
+
+    // To inches with the options dialog, as a user switches.
+    w->createDialogs();
+    TfrmOptions* dlg = w->optionsDialog();
+    ASSERT_NE(dlg, nullptr);
+    QTimer::singleShot(0, [dlg] {
+        dlg->rbUnitModeImperial->click();
+        dlg->Button1->click();
+    });
+    w->action(QStringLiteral("actOpenOptions"))->trigger();
+    ASSERT_EQ(w->optionsRecord()->UnitMode(), umIN);
+
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblDMS_FontSize"))->text(), QStringLiteral("Font Size:"));
+    EXPECT_DOUBLE_EQ(box("nbDMS_FontSize")->value(), 2.5);
+    EXPECT_EQ(box("nbDMS_FontSize")->text(), QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(box("nbFontSize")->value(), 12.0);
+    // The gap is the dimension tab's one length; the radius the text tab's.
+    EXPECT_EQ(countUnitWords(pageTexts("tabTop_Dimension"), QStringLiteral("in")), 1)
+        << pageTexts("tabTop_Dimension").join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(countUnitWords(pageTexts("tabTop_Text"), QStringLiteral("in")), 1)
+        << pageTexts("tabTop_Text").join(QLatin1Char('|')).toStdString();
+    for (const char* lang : {"de", "ja", "en"}) {
+        w->setLanguage(QString::fromLatin1(lang));
+        EXPECT_EQ(countUnitWords(pageTexts("tabTop_Dimension"), QStringLiteral("in")), 1) << lang;
+    }
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblDMS_FontSize"))->text(), QStringLiteral("Font Size:"));
+}
+
 TEST_F(LengthBoxesWindow, DimensionGapStaysInMillimetresAcrossInchRuns)
 {
     std::vector<double> saved;

@@ -3,6 +3,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/rulers.h"
 #include "model/intersections.h"
+#include "model/length_format.h"
 #include "model/route_network.h"
 #include "model/shape_list.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 
 namespace {
@@ -103,42 +106,32 @@ TEST(RulerTicks, CountFromTheFirstClickedPoint)
     EXPECT_GT(ticks.back().Pixel, 690.0);
 }
 
-TEST(RulerTicks, LabelsKeepTheirDistanceButMajorsAlwaysShow)
+// Labels step evenly from the reference: at 10 px/mm labels of two
+// characters (16 px) need more than 21 px, so 1 and 2 mm are too close and
+// they come every 5 mm; wider labels take 10 and then 50 mm.
+TEST(RulerTicks, LabelsStepEvenlyByOneTwoOrFiveTimesAPowerOfTen)
 {
-    // At 10 px/mm whole millimetres are 10 px apart; labels of 8 px a
-    // character need more than 5 px after the last one.
-    const auto ticks = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth);
-    double prevEnd = -1e9;
-    for (const TRulerTick& t : ticks) {
-        if (!t.Labelled)
-            continue;
-        const bool major = std::fabs(std::fmod(t.Value, 10.0)) < 1e-9;
-        if (!major) {
-            EXPECT_GT(t.Pixel, prevEnd + 5.0) << t.Label.toStdString();
-        }
-        prevEnd = t.Pixel + roughWidth(t.Label);
+    struct TCase {
+        double labelWidth;  // px a character; < 0: 8 px a character
+        double step;        // mm between labels
+    } cases[] = {{-1, 5}, {60, 10}, {200, 50}, {1, 1}};
+    for (const TCase& c : cases) {
+        const auto width = [&](const QString& s) { return c.labelWidth < 0 ? roughWidth(s) : c.labelWidth; };
+        const TRulerTickInput in = xRuler(0, 10, 0, 700, mmSettings());
+        const TRulerLabelStep step = chooseRulerLabelStep(in, width);
+        EXPECT_DOUBLE_EQ(step.Step, c.step) << c.labelWidth;
+        const auto ticks = layoutRulerTicks(in, width);
+        std::vector<double> shown;
+        for (const TRulerTick& t : ticks)
+            if (t.Labelled)
+                shown.push_back(t.Value);
+        ASSERT_GE(shown.size(), 2u) << c.labelWidth;
+        EXPECT_NEAR(shown.front(), 0.0, 1e-9) << c.labelWidth;
+        for (size_t i = 1; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i] - shown[i - 1], c.step, 1e-6) << c.labelWidth << " at " << shown[i];
     }
-    EXPECT_TRUE(tickAt(ticks, 100)->Labelled);
-    EXPECT_EQ(tickAt(ticks, 100)->Label, QStringLiteral("10"));
-    EXPECT_TRUE(tickAt(ticks, 20)->Labelled);   // "2" after "0" ends at 8
-    EXPECT_FALSE(tickAt(ticks, 10)->Labelled);  // too close to "0"
-    // Wide labels: only the majors remain.
-    const auto wide = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), [](const QString&) { return 60.0; });
-    for (const TRulerTick& t : wide) {
-        if (t.Pixel >= 0.0) {  // labels wholly off the ruler are never drawn
-            EXPECT_EQ(t.Labelled, std::fabs(std::fmod(t.Value, 10.0)) < 1e-9) << t.Value;
-        }
-    }
-    // Labels wider than a major division: majors keep their distance too,
-    // the first one at the left showing.
-    const auto wider = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), [](const QString&) { return 200.0; });
-    std::vector<double> shown;
-    for (const TRulerTick& t : wider)
-        if (t.Labelled) {
-            EXPECT_NEAR(std::fmod(t.Value, 10.0), 0.0, 1e-9) << t.Value;
-            shown.push_back(t.Pixel);
-        }
-    EXPECT_EQ(shown, (std::vector<double>{0.0, 300.0, 600.0}));
+    EXPECT_TRUE(tickAt(layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth), 100)->Labelled);
+    EXPECT_FALSE(tickAt(layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth), 20)->Labelled);
 }
 
 TEST(RulerTicks, InchesInSixteenthsWithAFractionEveryFourthTick)
@@ -333,23 +326,100 @@ TEST(RulerPaint, LabelsNeverOverlapAtAnyScale)
     }
 }
 
-// The label before a major tick gives way when the two would touch: at 10
-// px/mm, "19" would end where "20" starts.
-TEST(RulerTicks, LabelBeforeAMajorTickGivesWay)
+// The steps a label may take (mm), smallest first: whole millimetres as 1, 2,
+// 5 x 10^n; inches as 1/64 .. 1/2 inch, then 1, 2, 5 x 10^n inches.
+std::vector<double> allowedLabelSteps(bool inches)
 {
-    const auto ticks = layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth);
-    const TRulerTick* major = tickAt(ticks, 200);
-    ASSERT_NE(major, nullptr);
-    EXPECT_TRUE(major->Labelled);
-    const TRulerTick* before = nullptr;
-    for (const TRulerTick& t : ticks)
-        if (t.Labelled && t.Pixel < 200)
-            before = &t;
-    ASSERT_NE(before, nullptr);
-    // Both centred: half of each label and the 5 px gap fit between them.
-    EXPECT_GT(200 - before->Pixel, roughWidth(before->Label) / 2 + roughWidth(major->Label) / 2 + 5.0);
-    EXPECT_GT(200 - before->Pixel, roughWidth(before->Label) + 5.0);
-    EXPECT_LE(200 - before->Pixel, 40.0);  // but the gap is filled as far as it goes
+    std::vector<double> steps;
+    const double unit = inches ? 25.4 : 1.0;
+    if (inches)
+        for (int k = 6; k >= 1; --k)
+            steps.push_back(unit / double(1 << k));
+    for (double p = 1.0; p < 1e9; p *= 10.0)
+        for (const double m : {1.0, 2.0, 5.0})
+            steps.push_back(m * p * unit);
+    return steps;
+}
+
+// Over a table of zooms, in millimetres and inches, on both rulers as
+// painted: the labels count from the reference in one even step from the
+// allowed ones, no two come within 5 px, and no smaller allowed step on the
+// drawn ticks would have kept them apart.
+TEST(RulerPaint, LabelsReadEvenlyAtEveryScale)
+{
+    const int length = 900;
+    const float scales[] = {0.5f,  0.6f,  0.8f,  1.0f,  1.3f,  1.7f,  2.0f,  2.6f,  3.3f,  4.0f,   5.0f,   6.5f,
+                            8.0f,  10.0f, 11.8f, 14.0f, 17.0f, 21.0f, 27.0f, 33.0f, 40.0f, 55.0f, 70.0f, 90.0f,
+                            110.0f, 130.0f, 160.0f, 200.0f};
+    for (const bool inches : {false, true}) {
+        for (const bool vertical : {false, true}) {
+            for (const float scale : scales) {
+                TRulerState st;
+                st.Settings = inches ? inchSettings() : mmSettings();
+                st.View.FScale = Pt(scale, scale);
+                st.View.FOffset = Pt(37, 41);
+                st.CursorMark = Pt(-50, -50);
+                const std::string name = std::string(inches ? "in " : "mm ") + (vertical ? "y " : "x ") +
+                                         std::to_string(scale);
+                const int w = vertical ? kRulerThickness : length, h = vertical ? length : kRulerThickness;
+                QImage img(w, h, QImage::Format_ARGB32);
+                QPainter p(&img);
+                TCanvas canvas(p, w, h);
+                const TRulerPaintLayout l = layoutRulerPaint(canvas, st, vertical);
+                std::vector<double> values;
+                std::vector<TRectF> boxes;
+                for (size_t i = 0; i < l.Ticks.size(); ++i)
+                    if (l.Ticks[i].Labelled) {
+                        values.push_back(l.Ticks[i].Value);
+                        boxes.push_back(l.LabelBoxes[i]);
+                    }
+                ASSERT_GE(values.size(), 2u) << name;
+                const double step = values[1] - values[0];
+                const std::vector<double> allowed = allowedLabelSteps(inches);
+                const auto at = std::find_if(allowed.begin(), allowed.end(),
+                                             [&](double a) { return std::fabs(a - step) < 1e-4 * a; });
+                ASSERT_NE(at, allowed.end()) << name << " step " << step;
+                for (size_t i = 0; i < values.size(); ++i) {
+                    EXPECT_NEAR(std::remainder(values[i], step), 0.0, 1e-4 * step) << name << " " << values[i];
+                    if (i > 0) {
+                        EXPECT_NEAR(values[i] - values[i - 1], step, 1e-4 * step) << name;
+                        const double gap =
+                            vertical ? boxes[i].Top - boxes[i - 1].Bottom : boxes[i].Left - boxes[i - 1].Right;
+                        EXPECT_GT(gap, 5.0) << name;
+                    }
+                }
+                // Each smaller allowed step on the drawn ticks would bring the
+                // widest of its labels (over the ruler and a step beyond
+                // either end) within 5 px of the next.
+                canvas.setFontSize(15.0f);
+                const TLengthFormatSettings labels = rulerLabelSettings(st.Settings);
+                auto labelText = [&](double v) {
+                    QString t = formatLength(v + 0.0, labels, false);
+                    const int dot = t.indexOf(QStringLiteral(".0"));
+                    if (dot >= 0)
+                        t.remove(dot, 2);
+                    return t == QStringLiteral("-0") ? QStringLiteral("0") : t;
+                };
+                const TPointF a = st.View.screenToRealExact(Pt(0, 0));
+                const TPointF b = st.View.screenToRealExact(Pt(w, h));
+                const double from = vertical ? a.y : a.x, to = vertical ? b.y : b.x;
+                const double drawnTick = l.Ticks.size() > 1 ? l.Ticks[1].Value - l.Ticks[0].Value : l.Tick;
+                for (auto s = allowed.begin(); s != at; ++s) {
+                    const double ticks = *s / drawnTick;
+                    bool onTicks = std::fabs(ticks - std::round(ticks)) < 1e-4 * ticks && std::round(ticks) >= 1;
+                    if (inches)
+                        onTicks = onTicks && std::llround(*s / l.Tick) % st.Settings.SmallTickInterval == 0;
+                    if (!onTicks)
+                        continue;
+                    double widest = 0.0;
+                    for (double k = std::floor(from / *s) - 2; k <= std::ceil(to / *s) + 2; k += 1.0)
+                        widest = std::max(widest, double(canvas.textWidth(labelText(k * *s))));
+                    EXPECT_LE(*s * scale, widest + 5.0 + 1e-6) << name << " could step " << *s;
+                }
+                p.end();
+            }
+        }
+    }
 }
 
 // ---- measuring ruler -------------------------------------------------------------------------
@@ -541,6 +611,80 @@ TEST(ScaleBar, Painted)
     EXPECT_TRUE(orange(img.pixel(692, 14)));
     EXPECT_FALSE(orange(img.pixel(560, 10)));
     EXPECT_EQ(img.pixel(300, 100), 0xFF000000u);
+}
+
+// Panels over the top right corner push the bar down below them, 3 px clear
+// of the lowest one it would touch; a panel elsewhere leaves it alone.
+TEST(ScaleBar, MovesBelowThePanelsItWouldTouch)
+{
+    TViewTransform v;
+    v.FScale = Pt(10, 10);
+    v.FOffset = Pt(0, 0);
+    auto touches = [](const TRectF& a, const TRectF& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    };
+    const TRectF tutorial(58, 5, 697, 46), demo(58, 50, 697, 87), left(0, 0, 300, 400), below(400, 200, 702, 260);
+    struct TCase {
+        const char* name;
+        std::vector<TRectF> panels;
+        float boxTop;
+    } cases[] = {
+        {"none", {}, 3.0f},
+        {"tutorial", {tutorial}, 49.0f},
+        {"tutorial and demo", {tutorial, demo}, 90.0f},
+        {"demo listed first", {demo, tutorial}, 90.0f},
+        {"a panel at the left", {left}, 3.0f},
+        {"a panel further down", {below}, 3.0f},
+    };
+    const TScaleBarLayout free = layoutScaleBar(v, 702, 1.0f, mmSettings());
+    for (const TCase& c : cases) {
+        const TScaleBarLayout l = layoutScaleBar(v, 702, 1.0f, mmSettings(), c.panels);
+        EXPECT_FLOAT_EQ(l.Box().Top, c.boxTop) << c.name;
+        EXPECT_FLOAT_EQ(l.P1.y, c.boxTop + 7.0f) << c.name;
+        EXPECT_FLOAT_EQ(l.P2.y, l.P1.y) << c.name;
+        EXPECT_FLOAT_EQ(l.P1.x, free.P1.x) << c.name;
+        EXPECT_FLOAT_EQ(l.P2.x, free.P2.x) << c.name;
+        EXPECT_EQ(l.Label, free.Label) << c.name;
+        for (const TRectF& r : c.panels)
+            EXPECT_FALSE(touches(l.Box(), r)) << c.name;
+    }
+}
+
+// The measuring ruler's texts go right of the cursor, or left of it near the
+// right edge, and are moved up or in so that they lie whole in the area.
+TEST(RulerOverlay, TextsStayInsideTheArea)
+{
+    const TPointF dist(150, 35), route(240, 30), none;
+    struct TCase {
+        const char* name;
+        TPointF mouse;
+        TPointF route;
+        int w, h;
+        TPointF distanceAt;
+    } cases[] = {
+        {"room all round", Pt(100, 100), route, 800, 600, Pt(120, 100)},
+        {"near the right edge", Pt(750, 100), route, 800, 600, Pt(490, 100)},
+        {"near the right edge, no route", Pt(750, 100), none, 800, 600, Pt(580, 100)},
+        {"near the bottom", Pt(100, 590), none, 800, 600, Pt(120, 565)},
+        {"near the bottom with a route", Pt(100, 590), route, 800, 600, Pt(120, 530)},
+        {"bottom right corner", Pt(799, 599), route, 800, 600, Pt(539, 530)},
+        {"an area narrower than the text", Pt(50, 10), none, 100, 30, Pt(0, 0)},
+    };
+    for (const TCase& c : cases) {
+        const TRulerOverlayTextPlace p = placeRulerOverlayTexts(c.mouse, dist, c.route, c.w, c.h);
+        EXPECT_FLOAT_EQ(p.Distance.x, c.distanceAt.x) << c.name;
+        EXPECT_FLOAT_EQ(p.Distance.y, c.distanceAt.y) << c.name;
+        EXPECT_FLOAT_EQ(p.Route.x, p.Distance.x) << c.name;
+        EXPECT_FLOAT_EQ(p.Route.y, p.Distance.y + 40.0f) << c.name;
+        if (c.w >= 240) {
+            EXPECT_LE(p.Distance.x + dist.x, c.w) << c.name;
+            EXPECT_LE(p.Distance.y + dist.y, c.h) << c.name;
+            if (c.route.x > 0) {
+                EXPECT_LE(p.Route.x + route.x, c.w) << c.name;
+                EXPECT_LE(p.Route.y + route.y, c.h) << c.name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -78,7 +79,8 @@ void expectDefaults(TfrmHidewright& w)
     EXPECT_EQ(n->value(), 6.0);
     EXPECT_EQ(n->min(), 2.0);
     EXPECT_EQ(n->max(), 36.0);
-    EXPECT_GT(n->decimalDigits(), 0);
+    EXPECT_EQ(n->decimalDigits(), 0);
+    EXPECT_EQ(n->text(), QStringLiteral("6"));  // a count, never "6.00"
     EXPECT_EQ(r->value(), 0.0);
     EXPECT_EQ(r->min(), -180.0);
     EXPECT_EQ(r->max(), 180.0);
@@ -99,9 +101,9 @@ void expectDefaults(TfrmHidewright& w)
 TEST_F(MandalaPanel, StartsWithItsDefaultsAndAFreshStartShowsThemAgain)
 {
     expectDefaults(*w);
-    // 6.5 stays 6.5 in the box: it is rounded where it is read.
+    // The box holds whole counts only.
     box("nbMandala_NumSections")->setValue(6.5);
-    EXPECT_EQ(box("nbMandala_NumSections")->value(), 6.5);
+    EXPECT_EQ(std::fmod(box("nbMandala_NumSections")->value(), 1.0), 0.0);
     box("nbMandala_NumSections")->setValue(100);
     EXPECT_EQ(box("nbMandala_NumSections")->value(), 36.0);
     box("nbMandala_Rotation")->setValue(45);
@@ -114,6 +116,26 @@ TEST_F(MandalaPanel, StartsWithItsDefaultsAndAFreshStartShowsThemAgain)
     setMode(true);
     reopen();
     expectDefaults(*w);
+}
+
+// The panel reads "Number of sections: 6", and a count typed with decimals
+// is shown and used as a whole number.
+TEST_F(MandalaPanel, NumberOfSectionsReadsAsAWholeCount)
+{
+    w->setLanguage(QStringLiteral("en"));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblMandala_Num_Sections"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Number of sections:"));
+    TNumberBox* n = box("nbMandala_NumSections");
+    EXPECT_EQ(n->text(), QStringLiteral("6"));
+    n->setFocus(Qt::TabFocusReason);
+    n->selectAll();
+    QTest::keyClicks(n, QStringLiteral("8.4"));
+    QTest::keyClick(n, Qt::Key_Return);
+    EXPECT_EQ(n->value(), 8.0);
+    EXPECT_EQ(n->text(), QStringLiteral("8"));
+    QTest::keyClick(n, Qt::Key_Up);
+    EXPECT_EQ(n->text(), QStringLiteral("9"));
 }
 
 TEST_F(MandalaPanel, TemplateMultiplierAndRelativeBoxRebuildTheGuides)

@@ -4,7 +4,9 @@
 #include "app/frm_hidewright.h"
 
 #include "app/prompts.h"
+#include "app/window_placement.h"
 #include "canvas/canvas_test_support.h"
+#include "materials/frm_repository.h"
 #include "materials/parts_repository.h"
 #include "materials/repository_window.h"
 #include "model/hw_path.h"
@@ -14,7 +16,12 @@
 #include "model/undo_history.h"
 #include "test_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -201,6 +208,73 @@ TEST_F(RepositoryWindow, RegisteringTheSelectionAddsATemplateAndLeavesTheDrawing
     EXPECT_EQ(undoCount(), undo);
     EXPECT_EQ(w->hwState().FLastID, lastId);
     EXPECT_FALSE(a->Selected());
+}
+
+// The repository window opens over the middle of the main window, wherever
+// that stands, not at the screen's corner over the window's menus.
+TEST_F(RepositoryWindow, TheRepositoryWindowOpensCentredOnTheMainWindow)
+{
+    w->resize(1024, 600);
+    w->move(180, 140);
+    QCoreApplication::processEvents();
+    auto* open = w->findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    TfrmRepository* f = repositoryForm(*w);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    QCoreApplication::processEvents();
+    const QPoint mainCentre = w->frameGeometry().center();
+    const QPoint centre = f->frameGeometry().center();
+    EXPECT_NEAR(centre.x(), mainCentre.x(), 16) << f->frameGeometry().x();
+    EXPECT_NEAR(centre.y(), mainCentre.y(), 16) << f->frameGeometry().y();
+    EXPECT_TRUE(w->frameGeometry().contains(f->frameGeometry().topLeft()));
+    // Moved by the user, it opens where it was left.
+    f->hide();
+    f->move(f->pos() + QPoint(40, 30));
+    const QPoint left = f->pos();
+    open->click();
+    EXPECT_EQ(f->pos(), left);
+}
+
+// The register dialog opens centred on the main window and wide enough for
+// its whole caption: "Register selected shapes as a repository template".
+TEST_F(RepositoryWindow, TheRegisterDialogShowsItsWholeCaptionCentredOnTheWindow)
+{
+    w->resize(1024, 600);
+    w->move(120, 90);
+    QCoreApplication::processEvents();
+    THW_Path* a = line({20.f, 30.f}, {40.f, 30.f});
+    a->SetSelected(true);
+    const size_t before = repo().FPartRepository.size();
+    QString caption;
+    QRect shown;
+    int needed = 0;
+    TPrompts::setScripted(false);
+    // Whatever dialog comes up is closed, so the test never blocks.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (qobject_cast<QInputDialog*>(dlg)) {
+            caption = dlg->windowTitle();
+            shown = dlg->frameGeometry();
+            needed = captionWidthNeeded(caption);
+        }
+        dlg->reject();
+    });
+    closer.start(10);
+    action("miToParts")->trigger();
+    closer.stop();
+    TPrompts::setScripted(true);
+    EXPECT_EQ(caption, QStringLiteral("Register selected shapes as a repository template"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GE(shown.width(), needed);
+    EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    EXPECT_NEAR(shown.center().x(), w->frameGeometry().center().x(), 16);
+    EXPECT_NEAR(shown.center().y(), w->frameGeometry().center().y(), 16);
+    EXPECT_EQ(repo().FPartRepository.size(), before);  // cancelled: nothing registered
 }
 
 TEST_F(RepositoryWindow, RegisteringWithoutNameOrSelectionAddsNothing)
