@@ -246,8 +246,10 @@ void TfrmHidewright::FormCreate()
     // once the menu command has run.
     attachUndoHistory();
     setMemoExpanded(false);
-    // 25. The built-in parts are unpacked before the repository loads them.
-    extractSystemRepository();
+    // 25. The built-in parts are unpacked before the repository loads them;
+    // without its folder the session has an empty repository.
+    if (FRepositoryFolderUsable)
+        extractSystemRepository();
     loadPartsRepository(*this);
     // 26. Command line, then the terms gate: declining must not consume an
     // autosave file, so the gate runs before the recovery.
@@ -275,6 +277,8 @@ void TfrmHidewright::FormCreate()
     // project from the command line or recovered work.
     if (FOptions->LoadDemoProjectAtStartup() && !recovered && !FProjectFromCommandLine)
         actOpenDemoProjectExecute();
+    else if (recovered || FProjectFromCommandLine)
+        pnlOpenDemoAtStartup->hide();
 
     // Commands and buttons start enabled as the empty drawing allows.
     refreshSelectionInfo();
@@ -289,10 +293,32 @@ void TfrmHidewright::initAppDataFolders()
     FAppDataPath = QDir(base).filePath(QStringLiteral("hidewright_cad"));
     FRepositoryPath = QDir(FAppDataPath).filePath(QStringLiteral("repository"));
     FCatalogPath = QDir(FAppDataPath).filePath(QStringLiteral("catalogs"));
-    for (const QString& dir : {FAppDataPath, FRepositoryPath, FCatalogPath}) {
-        if (!QDir().mkpath(dir))
-            throw std::runtime_error(("Cannot create the folder " + dir).toStdString());
-    }
+    // Without the per-user folder itself nothing can be kept (options,
+    // autosave): that ends the start.
+    if (!QDir().mkpath(FAppDataPath))
+        throw std::runtime_error(("Cannot create the folder " + FAppDataPath).toStdString());
+    // A sub-folder that cannot be made (a file of its name in its place) costs
+    // only what lives in it: the session goes on without it, says so once,
+    // and never touches what is in its place.
+    QStringList problems;
+    auto makeSubFolder = [&problems](const QString& dir, const char* lost) {
+        if (QDir().mkpath(dir) && QFileInfo(dir).isDir())
+            return true;
+        const QFileInfo info(dir);
+        const QString why = info.exists() ? QStringLiteral("a file of that name is in its place")
+                                          : QStringLiteral("it cannot be created");
+        problems << QStringLiteral("\"%1\": %2; %3 are not kept this session.")
+                        .arg(QDir::toNativeSeparators(dir), why, QString::fromLatin1(lost));
+        return false;
+    };
+    FRepositoryFolderUsable = makeSubFolder(FRepositoryPath, "the parts repository and its templates");
+    FCatalogFolderUsable = makeSubFolder(FCatalogPath, "changes to the leather catalogs");
+    if (!problems.isEmpty())
+        TPrompts::messageDlg(QStringLiteral("A folder of the program cannot be used:\n") +
+                                 problems.join(QLatin1Char('\n')) +
+                                 QStringLiteral("\nNothing in its place is changed. Move it away and start the "
+                                                "program again to use the folder."),
+                             TMsgDlgType::Warning, mbOK, this);
 }
 
 void TfrmHidewright::chooseLanguage()

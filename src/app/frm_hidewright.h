@@ -30,6 +30,7 @@
 #include "model/hw_state.h"
 
 class QAction;
+class QDateTime;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -165,6 +166,10 @@ public:
     QString appDataPath() const { return FAppDataPath; }
     QString repositoryPath() const { return FRepositoryPath; }
     QString catalogPath() const { return FCatalogPath; }
+    // False when the folder could not be made at start (a file of its name in
+    // its place): the session works without it and writes nothing there.
+    bool repositoryFolderUsable() const { return FRepositoryFolderUsable; }
+    bool catalogFolderUsable() const { return FCatalogFolderUsable; }
     // The leather catalog (null before creation step 23) and its item editor.
     THW_CatalogDict* catalogDict() const { return FCatalogDict.get(); }
     TfrmCatalogItem* catalogItemDialog() const { return frmCatalogItem; }
@@ -522,6 +527,18 @@ public:
     QString getAutosaveFileName() const;
     void deleteAutosaveFile();
     bool recoverAutosave();
+    // Every road that opens a project (File > Open, the command line, the
+    // demo, the recovery) ends here: the view is fitted to the drawing, and it
+    // is fitted again while the drawing area takes its size (the window shown
+    // or resized) until the user moves the view or edits.
+    void fitViewToOpenedProject();
+    // Says that unsaved work was recovered and when it was last autosaved.
+    void announceRecoveredWork(const QDateTime& written);
+    // The folder a file dialog for one kind of file ("Project", "ImportSVG",
+    // "Export", ...) opens in, and the folder of a file chosen in it, kept
+    // in the options file for the next dialog of that kind.
+    QString fileDialogFolder(const QString& kind) const;
+    void rememberFileDialogFolder(const QString& kind, const QString& chosenFile);
     // The paths unpacking the system parts gave, one per entry.
     QStringList FSystemRepositoryFiles;
     // Set while a project is read or written; the autosave tick waits.
@@ -672,6 +689,8 @@ private:
     bool FUndoSnapshotPushed = false;
     bool FUndoHistoryAttached = false;
     bool FProjectFromCommandLine = false;
+    bool FRepositoryFolderUsable = true;
+    bool FCatalogFolderUsable = true;
     QStringList FExitSaveErrors;
     QHash<QString, QAction*> FActions;
     TfrmOptions* frmOptions = nullptr;

@@ -282,6 +282,12 @@ void readOptionsDocument(const TIniDocument& ini, THW_Options& o, TOptionsWindow
     o.SetUnitMode(unit == 1 ? umIN : unit == 0 ? umMM : o.UnitMode());
 
     o.setNewPrickingIronsAdded(r.readBool("General", "NewSet", o.NewPrickingIronsAdded()));
+
+    for (const char* kind : kFileDialogKinds) {
+        const QString folder = r.readString("Folders", QLatin1String(kind), QString());
+        if (!folder.isEmpty())
+            o.setLastFolder(QLatin1String(kind), folder);
+    }
 }
 
 bool readOptionsFile(const QString& path, THW_Options& options, TOptionsWindowState& state)
@@ -364,6 +370,12 @@ void writeOptionsDocument(TIniDocument& ini, const THW_Options& o, const TOption
         put(QStringLiteral("Font"), QStringLiteral("family%1").arg(i).toLatin1().constData(), st.FontNames[i]);
 
     putBool("General", "NewSet", o.NewPrickingIronsAdded());
+
+    for (const char* kind : kFileDialogKinds) {
+        const QString folder = o.LastFolder(QLatin1String(kind));
+        if (!folder.isEmpty())
+            putString("Folders", kind, folder);
+    }
 }
 
 TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& options,

@@ -48,9 +48,10 @@ TModalResult safestButton(int buttons)
     return mrNone;
 }
 
-QString scriptedText(TPromptRecord::Kind kind, const QString& caption, const QString& text, bool& ok)
+QString scriptedText(TPromptRecord::Kind kind, const QString& caption, const QString& text, bool& ok,
+                     const QString& dir = QString())
 {
-    state().log.push_back({kind, caption, text});
+    state().log.push_back({kind, caption, text, dir});
     ok = false;
     if (auto a = nextAnswer()) {
         if (a->text) {
@@ -132,7 +133,7 @@ QString TPrompts::openFileName(QWidget* parent, const QString& caption, const QS
 {
     if (state().scripted) {
         bool ok = false;
-        return scriptedText(TPromptRecord::Kind::OpenFile, caption, filter, ok);
+        return scriptedText(TPromptRecord::Kind::OpenFile, caption, filter, ok, dir);
     }
     return QFileDialog::getOpenFileName(parent, caption, dir, toQtFilter(filter));
 }
@@ -143,7 +144,7 @@ QString TPrompts::saveFileName(QWidget* parent, const QString& caption, const QS
     QString name;
     if (state().scripted) {
         bool ok = false;
-        name = scriptedText(TPromptRecord::Kind::SaveFile, caption, filter, ok);
+        name = scriptedText(TPromptRecord::Kind::SaveFile, caption, filter, ok, dir);
     } else {
         name = QFileDialog::getSaveFileName(parent, caption, dir, toQtFilter(filter));
     }
@@ -156,7 +157,7 @@ QString TPrompts::folderName(QWidget* parent, const QString& caption, const QStr
 {
     if (state().scripted) {
         bool ok = false;
-        return scriptedText(TPromptRecord::Kind::Folder, caption, dir, ok);
+        return scriptedText(TPromptRecord::Kind::Folder, caption, dir, ok, dir);
     }
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }

@@ -34,6 +34,8 @@ struct TPromptRecord {
     Kind kind = Kind::Message;
     QString caption;
     QString text;
+    // The folder (or file name) a file or folder dialog was asked to start in.
+    QString dir;
 };
 
 class TPrompts {

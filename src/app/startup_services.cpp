@@ -140,11 +140,16 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
 
 bool TfrmHidewright::saveRepositoryIndex(QString& error)
 {
+    // Without its folder the session kept no repository: nothing to write.
+    if (!FRepositoryFolderUsable)
+        return true;
     return savePartsRepositoryIndex(*this, error);
 }
 
 bool TfrmHidewright::saveRepositoryTree(QString& error)
 {
+    if (!FRepositoryFolderUsable)
+        return true;
     return savePartsRepositoryTree(*this, error);
 }
 

@@ -72,15 +72,16 @@ void exportCommand(TEditor& editor, bool dxf)
     opt.showDimensionShapes = editor.canvas().FShowDimensionShapes;
     opt.stitchingHoleColor = editor.canvas().Scheme.FColor_StitchingHole;
 
-    QString dir, proposed;
-    if (w && !w->FFilename.isEmpty()) {
-        const QFileInfo fi(w->FFilename);
-        dir = QDir(fi.absolutePath()).filePath(fi.completeBaseName());
-    }
+    // The project's name is proposed in the folder the dialog opens in.
+    QString dir = w ? w->fileDialogFolder(QStringLiteral("Export")) : QString();
+    if (w && !w->FFilename.isEmpty())
+        dir = QDir(dir).filePath(QFileInfo(w->FFilename).completeBaseName());
     const QString fileName = TPrompts::saveFileName(w, format + QStringLiteral(" Export"), dir,
                                                     format + QStringLiteral(" Format|*.") + ext, ext);
     if (fileName.isEmpty())
         return;
+    if (w)
+        w->rememberFileDialogFolder(QStringLiteral("Export"), fileName);
     editor.setBusy(true);
     QString error;
     const int count = exportAsSvgOrDxf(doc, &editor.palette(), opt, dxf ? TExportFormat::DXF : TExportFormat::SVG,
@@ -261,9 +262,13 @@ void actImportSVGExecute(TEditor& editor)
 {
     TfrmHidewright* w = windowOf(editor);
     const QString fileName =
-        TPrompts::openFileName(w, tr(editor, "actImportSVG", "Import SVG File"), QString(), QStringLiteral("SVG File|*.SVG;*.svg"));
+        TPrompts::openFileName(w, tr(editor, "actImportSVG", "Import SVG File"),
+                               w ? w->fileDialogFolder(QStringLiteral("ImportSVG")) : QString(),
+                               QStringLiteral("SVG File|*.SVG;*.svg"));
     if (fileName.isEmpty())
         return;
+    if (w)
+        w->rememberFileDialogFolder(QStringLiteral("ImportSVG"), fileName);
     editor.deselectAll();
     const TModalResult r = TPrompts::messageDlg(
         tr(editor, "ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"),

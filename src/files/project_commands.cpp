@@ -11,12 +11,15 @@
 #include "files/autosave.h"
 #include "files/project_file.h"
 #include "materials/repository_zip.h"
+#include "app/paint_box.h"
+#include "canvas/view_transform.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 #include "model/zip_archive.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -30,6 +33,12 @@
 struct TProjectSession {
     TAutosaveSlot slot;
     TAutosaveFailureReport failures;
+    // The fit after an open follows the drawing area's size while the view is
+    // still the fitted one and the document's newest snapshot the one it had.
+    bool fitFollowsArea = false;
+    TViewTransform fittedView;
+    const void* fittedSnapshot = nullptr;
+    bool areaWatched = false;
 };
 
 namespace {
@@ -181,9 +190,11 @@ void TfrmHidewright::openProject()
         canvasServices.leaveTextEditing();
     if (!confirmSaveChanges())
         return;
-    const QString file = TPrompts::openFileName(this, QString(), QString(), QStringLiteral("Hidewright CAD|*.hwc"));
+    const QString file = TPrompts::openFileName(this, QString(), fileDialogFolder(QStringLiteral("Project")),
+                                                QStringLiteral("Hidewright CAD|*.hwc"));
     if (file.isEmpty())
         return;
+    rememberFileDialogFolder(QStringLiteral("Project"), file);
     // The open document stays whole until the reader has read the new one.
     pnlOpenDemoAtStartup->hide();
     if (auto* c = findChild<QCheckBox*>(QStringLiteral("chkHighlightActiveLayer")))
@@ -346,7 +357,10 @@ bool TfrmHidewright::recoverAutosave()
 {
     TRecoveryEnv env;
     env.folder = FAppDataPath;
-    env.load = [this](const QString& file) {
+    QDateTime written;
+    env.load = [this, &written](const QString& file) {
+        // The rename kept the time of the last autosave.
+        written = QFileInfo(file).lastModified();
         TProjectLoadOutcome outcome = TProjectLoadOutcome::Unreadable;
         loadProject(file, &outcome);
         if (outcome != TProjectLoadOutcome::Loaded)
@@ -359,5 +373,60 @@ bool TfrmHidewright::recoverAutosave()
     };
     env.saveOwn = [this] { return writeOwnAutosave(nullptr); };
     env.error = [this](const QString& text) { TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, this); };
-    return !recoverAutosaveFiles(env).isEmpty();
+    if (recoverAutosaveFiles(env).isEmpty())
+        return false;
+    announceRecoveredWork(written);
+    return true;
+}
+
+void TfrmHidewright::announceRecoveredWork(const QDateTime& written)
+{
+    const QString when = written.isValid() ? written.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+    QString text = translated("RecoveredUnsavedWork", "Unsaved work was recovered (saved automatically at %1). "
+                                                      "It is an untitled project now: save it to keep it.");
+    text = text.contains(QLatin1String("%1")) ? text.arg(when) : text + QLatin1Char(' ') + when;
+    if (lblStatus)
+        lblStatus->setText(QStringLiteral("Recovered unsaved work of ") + when);
+    // Said over the window once it is up, not before it shows.
+    QTimer::singleShot(0, this, [this, text] { TPrompts::messageDlg(text, TMsgDlgType::Information, mbOK, this); });
+}
+
+// ---- the view after an open ----------------------------------------------------------------------
+
+namespace {
+
+const void* newestSnapshot(const THWState& state)
+{
+    const auto& list = state.UndoHistory().UndoList();
+    return list.empty() ? nullptr : list.back().get();
+}
+
+} // namespace
+
+void TfrmHidewright::fitViewToOpenedProject()
+{
+    TProjectSession& s = projectSession();
+    if (!s.areaWatched && pbox) {
+        // The drawing area's size is final only once the window is shown
+        // (and laid out again whenever it is resized).
+        s.areaWatched = true;
+        pbox->onResize = [this, before = pbox->onResize](TPaintBox* box) {
+            if (before)
+                before(box);
+            TProjectSession& session = projectSession();
+            if (!session.fitFollowsArea || !FState)
+                return;
+            if (!(FView == session.fittedView) || newestSnapshot(hwState()) != session.fittedSnapshot) {
+                // The user moved the view or edited: the view is theirs now.
+                session.fitFollowsArea = false;
+                return;
+            }
+            actResetViewExecute();
+            session.fittedView = FView;
+        };
+    }
+    actResetViewExecute();
+    s.fitFollowsArea = true;
+    s.fittedView = FView;
+    s.fittedSnapshot = newestSnapshot(hwState());
 }

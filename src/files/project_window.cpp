@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -103,13 +104,15 @@ bool TfrmHidewright::saveProject(QString* error)
 
 bool TfrmHidewright::saveProjectAs()
 {
-    QString start;
+    // The dialog proposes the project's own name in the folder it opens in.
+    QString start = fileDialogFolder(QStringLiteral("Project"));
     if (!FFilename.isEmpty())
-        start = FFilename;
+        start = QDir(start).filePath(QFileInfo(FFilename).fileName());
     const QString chosen = TPrompts::saveFileName(this, QString(), start, QStringLiteral("Hidewright CAD|*.hwc"),
                                                   QLatin1String(kProjectFileExt));
     if (chosen.isEmpty())
         return false;
+    rememberFileDialogFolder(QStringLiteral("Project"), chosen);
     const QString previous = FFilename;
     FFilename = chosen;
     if (saveProject())
@@ -183,7 +186,6 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
         memoProject->setPlainText(memoForBox(doc.Memo()));
     FFilename = fileName;
     setWindowCaption(FFilename);
-    actResetViewExecute();
     FIsRotationCenterSpecified = false;
     FIsSnapPointManuallySet = false;
     FIsPrintAreaAvailable = false;
@@ -213,5 +215,7 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
                                  this);
         }
     }
+    // Once the document is whole: whichever road opened it, the view shows it.
+    fitViewToOpenedProject();
     return finish(TProjectLoadOutcome::Loaded);
 }

@@ -270,10 +270,12 @@ void actAddBackdropExecute(TEditor& editor)
     auto* w = dynamic_cast<TfrmHidewright*>(&editor);
     if (!w)
         return;
-    const QString file = TPrompts::openFileName(w, editor.translate(QStringLiteral("actAddBackdrop")), QString(),
+    const QString file = TPrompts::openFileName(w, editor.translate(QStringLiteral("actAddBackdrop")),
+                                                w->fileDialogFolder(QStringLiteral("Backdrop")),
                                                 QStringLiteral("Image Files|*.jpg;*.jpeg;*.png;*.pdf"));
     if (file.isEmpty())
         return;
+    w->rememberFileDialogFolder(QStringLiteral("Backdrop"), file);
     // No exception leaves the command.
     TBackdrop* b = nullptr;
     try {

@@ -33,7 +33,8 @@ void TfrmHidewright::loadCatalogShops()
 
 bool TfrmHidewright::saveCatalogShops(QString& error)
 {
-    if (!FCatalogDict)
+    // Without its folder the catalogs are not kept (reported at start).
+    if (!FCatalogDict || !FCatalogFolderUsable)
         return true;
     QStringList errors;
     if (FCatalogDict->saveShops(FCatalogPath, QStringLiteral(HW_VERSION), &errors))

@@ -262,7 +262,8 @@ void TLeatherPanel::showError(const QString& text)
 
 void TLeatherPanel::saveShopNow(const THW_CatalogShop* shop)
 {
-    if (!dict())
+    // Without its folder (reported at start) the catalogs live for the session only.
+    if (!dict() || !W.catalogFolderUsable())
         return;
     QStringList errors;
     if (!dict()->saveShopNow(W.catalogPath(), shop, QStringLiteral(HW_VERSION), &errors))
@@ -552,10 +553,12 @@ void TLeatherPanel::exportCatalog()
     }
     TCatalogCommand running(*this);
     const QString file =
-        TPrompts::saveFileName(&W, QStringLiteral("Hidewright CAD Catalog Export"), catalogExportFileName(*shop),
+        TPrompts::saveFileName(&W, QStringLiteral("Hidewright CAD Catalog Export"),
+                               QDir(W.fileDialogFolder(QStringLiteral("Catalog"))).filePath(catalogExportFileName(*shop)),
                                QStringLiteral("Hidewright CAD Catalog Data|*.ctlg"), QStringLiteral("ctlg"));
     if (file.isEmpty() || currentShop() != shop)
         return;
+    W.rememberFileDialogFolder(QStringLiteral("Catalog"), file);
     QString error;
     if (!writeFileAtomically(file, catalogExportBytes(*shop, QStringLiteral(HW_VERSION)), &error))
         showError(error);
@@ -566,11 +569,13 @@ void TLeatherPanel::importCatalogFile()
     QString file;
     {
         TCatalogCommand running(*this);
-        file = TPrompts::openFileName(&W, QStringLiteral("Hidewright CAD Catalog Import"), QString(),
+        file = TPrompts::openFileName(&W, QStringLiteral("Hidewright CAD Catalog Import"),
+                                      W.fileDialogFolder(QStringLiteral("Catalog")),
                                       QStringLiteral("Hidewright CAD Catalog Data|*.ctlg"));
     }
     if (file.isEmpty())
         return;
+    W.rememberFileDialogFolder(QStringLiteral("Catalog"), file);
     const TBoundedRead in = readRegularFile(file, kMaxCatalogImportBytes);
     if (!in.ok()) {
         showError(in.error);

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 
 namespace {
 
@@ -60,6 +61,9 @@ void loadPartsRepository(TfrmHidewright& w)
     r.FEnv.irons = w.prickingIrons();
     r.FEnv.unknownIrons = &w.unknownIrons();
     r.FLoadProblems.clear();
+    // Without its folder (reported at start) the repository stays empty.
+    if (!w.repositoryFolderUsable())
+        return;
     try {
         r.loadRepositoryParts();
         r.loadRepositoryTree();
@@ -92,7 +96,10 @@ bool savePartsRepositoryTree(TfrmHidewright& w, QString& error)
 bool saveRepositoryPart(TfrmHidewright& w, const THW_Path& part)
 {
     QString error;
-    if (repo(w).saveRepositoryPart(part, error))
+    if (!w.repositoryFolderUsable())
+        error = QStringLiteral("The folder \"%1\" cannot be used this session.")
+                    .arg(QDir::toNativeSeparators(w.repositoryPath()));
+    else if (repo(w).saveRepositoryPart(part, error))
         return true;
     TPrompts::messageDlg(QStringLiteral("The template could not be saved:\n") + error, TMsgDlgType::Error, mbOK, &w);
     return false;
@@ -124,9 +131,17 @@ void actImportRepositoryExecute(TEditor& editor)
     if (!w)
         return;
     hideRepositoryWindow(*w);
-    const QString folder = TPrompts::folderName(w, QStringLiteral("Select Folder"), QString());
+    if (!w->repositoryFolderUsable()) {
+        TPrompts::messageDlg(QStringLiteral("The folder \"%1\" cannot be used this session.")
+                                 .arg(QDir::toNativeSeparators(w->repositoryPath())),
+                             TMsgDlgType::Error, mbOK, w);
+        return;
+    }
+    const QString folder =
+        TPrompts::folderName(w, QStringLiteral("Select Folder"), w->fileDialogFolder(QStringLiteral("Repository")));
     if (folder.isEmpty())
         return;
+    w->rememberFileDialogFolder(QStringLiteral("Repository"), folder);
     TRepositoryImport r;
     try {
         r = repo(*w).importRepositoryFolder(folder);

@@ -6,6 +6,7 @@
 //
 // A plain record (no widgets): the main window owns one instance; the options
 // file (options_file.h) mirrors it, the options dialog edits part of it.
+#include <QMap>
 #include <QString>
 
 #include "model/hw_types.h"
@@ -123,6 +124,10 @@ public:
     void setLengthFormatSettings(const TLengthFormatSettings& v) { FLengthFormatSettings = v; }
     bool NewPrickingIronsAdded() const { return FNewPrickingIronsAdded; }
     void setNewPrickingIronsAdded(bool v) { FNewPrickingIronsAdded = v; }
+    // The folder a file dialog of one kind of file (kFileDialogKinds) last
+    // chose a file in; empty when none was chosen yet.
+    QString LastFolder(const QString& kind) const { return FLastFolders.value(kind); }
+    void setLastFolder(const QString& kind, const QString& folder) { FLastFolders.insert(kind, folder); }
 
 private:
     bool FIsFixedPitchDefault = false;
@@ -162,7 +167,13 @@ private:
     TUnitMode FUnitMode = umMM;
     TLengthFormatSettings FLengthFormatSettings;
     bool FNewPrickingIronsAdded = false;
+    QMap<QString, QString> FLastFolders;
 };
+
+// The kinds of file whose dialogs remember their folder, as the keys of the
+// options file's [Folders] section.
+inline constexpr const char* kFileDialogKinds[] = {"Project", "ImportSVG", "Export", "Backdrop",
+                                                   "Catalog", "Translation", "Repository"};
 
 // The length format that belongs to a unit mode: hybrid inches with 6
 // decimals and 1/64 steps, 2 mm decimals, grid intervals 8/4 (inches) or 10/5

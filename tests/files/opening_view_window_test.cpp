@@ -1,0 +1,235 @@
+// Opening a project in the real window, whichever way it comes (the command
+// line, the demo at a later start, recovered autosave work, File > Open, a
+// drawing more than a metre across): the view shows the whole drawing once the
+// window is up, recovered work is announced with its time, and the demo's
+// panel never covers a project the user brought.
+#include "app/frm_hidewright.h"
+#include "app/paint_box.h"
+#include "app/prompts.h"
+#include "files/project_file.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A project of `count` lines spread over the rectangle, the first from its
+// top-left to its bottom-right corner, so that the rectangle is the drawing's
+// box.
+QByteArray spreadProject(const TRectF& area, int count, const QString& memo = QString())
+{
+    TShapeList doc;
+    doc.addLayer(0, QStringLiteral("Layer 1"), true);
+    for (int i = 0; i < count; ++i) {
+        auto p = std::make_unique<THW_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, i + 1);
+        const float t = count > 1 ? float(i) / float(count - 1) : 0.0f;
+        if (i == 0)
+            p->drawLinePath(TPointF(area.Left, area.Top), TPointF(area.Right, area.Bottom));
+        else
+            p->drawLinePath(TPointF(area.Left + t * area.Width(), area.Top),
+                            TPointF(area.Left + t * area.Width() * 0.5f, area.Top + t * area.Height()));
+        doc.add(std::move(p), 0);
+    }
+    doc.setMemo(memo);
+    return projectFileBytes(doc, {});
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Shows the window as the program does and lets it settle.
+void showAsTheProgramDoes(TfrmHidewright& w)
+{
+    w.createDialogs();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+}
+
+// The view shows the whole drawing in the drawing area at the size it has
+// now, as the fit to it makes it, and the drawing fills a good part of it.
+::testing::AssertionResult viewFitsDrawing(TfrmHidewright& w)
+{
+    const auto& shapes = w.hwState().PathList().shapes();
+    if (shapes.empty())
+        return ::testing::AssertionFailure() << "no drawing";
+    const TRectF box = THWState::calcBoundaryOfPaths(shapes);
+    const float aw = float(w.pbox->width()), ah = float(w.pbox->height());
+    TViewTransform expected;
+    expected.zoomToFit(false, box, aw, ah);
+    const TViewTransform& v = w.view();
+    const TRectF s = v.realToScreenRect(box);
+    auto describe = [&] {
+        return QStringLiteral("area %1x%2, scale %3 (fit %4), offset %5,%6 (fit %7,%8), drawing on screen %9,%10 - %11,%12")
+            .arg(aw).arg(ah).arg(v.FScale.x).arg(expected.FScale.x).arg(v.FOffset.x).arg(v.FOffset.y)
+            .arg(expected.FOffset.x).arg(expected.FOffset.y).arg(s.Left).arg(s.Top).arg(s.Right).arg(s.Bottom)
+            .toStdString();
+    };
+    if (!(v == expected))
+        return ::testing::AssertionFailure() << "the view is not the fit: " << describe();
+    if (s.Left < 0 || s.Top < 0 || s.Right > aw || s.Bottom > ah)
+        return ::testing::AssertionFailure() << "the drawing runs out of the area: " << describe();
+    if (std::max(s.Width() / aw, s.Height() / ah) < 0.5f)
+        return ::testing::AssertionFailure() << "the drawing is a speck: " << describe();
+    return ::testing::AssertionSuccess();
+}
+
+class OpeningViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPrompts::clearScript();
+        TfrmHidewright::startupDocumentsGateForTests = [](TfrmHidewright*, const QString&) { return true; };
+    }
+    void TearDown() override
+    {
+        w.reset();
+        FHome.reset();
+        TfrmHidewright::startupDocumentsGateForTests = nullptr;
+        TPrompts::clearScript();
+    }
+    void home(bool demoAtStart)
+    {
+        w.reset();
+        FHome.reset();
+        FHome = std::make_unique<TAcceptedUserFolder>(demoAtStart ? "[Demo]\r\nLoadAtStartup=1\r\n"
+                                                                  : "[Demo]\r\nLoadAtStartup=0\r\n");
+        ASSERT_TRUE(FHome->ready());
+    }
+    void open(const QStringList& args = {})
+    {
+        w = std::make_unique<TfrmHidewright>(nullptr, args);
+        w->attachUndoHistory();
+    }
+    QString appFile(const QString& name) const
+    {
+        return QDir(FHome->path()).filePath(QStringLiteral("hidewright_cad/") + name);
+    }
+    bool demoPanelShown() const { return w->pnlOpenDemoAtStartup->isVisibleTo(w.get()); }
+
+    std::unique_ptr<TAcceptedUserFolder> FHome;
+    QTemporaryDir FDir;
+    std::unique_ptr<TfrmHidewright> w;
+};
+
+// A drawing 1.3 m across and one of a few centimetres, both away from the origin.
+const TRectF kLarge(-200.0f, 100.0f, 1100.0f, 900.0f);
+const TRectF kSmall(300.0f, 40.0f, 360.0f, 75.0f);
+
+TEST_F(OpeningViewTest, ProjectNamedOnTheCommandLineIsFittedOnceTheWindowIsUp)
+{
+    for (const TRectF& area : {kLarge, kSmall}) {
+        SCOPED_TRACE(area.Width());
+        home(true);
+        const QString file = FDir.filePath(QStringLiteral("given.hwc"));
+        writeBytes(file, spreadProject(area, 200));
+        open({file});
+        ASSERT_EQ(w->FFilename, file);
+        showAsTheProgramDoes(*w);
+        EXPECT_TRUE(viewFitsDrawing(*w));
+        // No demo and no demo panel over the user's project.
+        EXPECT_FALSE(demoPanelShown());
+    }
+}
+
+TEST_F(OpeningViewTest, DemoAtALaterStartIsFitted)
+{
+    home(true);
+    // The first start unpacks the demo; the second is the one a user sees daily.
+    open();
+    w.reset();
+    open();
+    ASSERT_TRUE(w->FFilename.endsWith(QStringLiteral("demo/demo_2.0.8_en.hwc")));
+    showAsTheProgramDoes(*w);
+    EXPECT_TRUE(viewFitsDrawing(*w));
+    EXPECT_TRUE(demoPanelShown());
+}
+
+TEST_F(OpeningViewTest, RecoveredWorkIsFittedAnnouncedWithItsTimeAndNotCoveredByTheDemoPanel)
+{
+    home(true);
+    const QString left = appFile(QStringLiteral("autosave_12.tmp"));
+    writeBytes(left, spreadProject(kLarge, 50, QStringLiteral("mine")));
+    const QDateTime written(QDate(2026, 12, 11), QTime(17, 42, 5));
+    {
+        QFile f(left);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    open();
+    ASSERT_EQ(w->hwState().PathList().Memo(), QStringLiteral("mine"));
+    ASSERT_TRUE(w->FFilename.isEmpty());
+    EXPECT_FALSE(demoPanelShown());
+    showAsTheProgramDoes(*w);
+    EXPECT_TRUE(viewFitsDrawing(*w));
+    EXPECT_FALSE(demoPanelShown());
+    // Said once, over the window, with the time of the last autosave.
+    const QStringList said = TPrompts::messages();
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("Unsaved work was recovered"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("2026-12-11 17:42"))) << said[0].toStdString();
+    EXPECT_TRUE(w->lblStatus->text().contains(QStringLiteral("2026-12-11 17:42")))
+        << w->lblStatus->text().toStdString();
+}
+
+TEST_F(OpeningViewTest, OpenFromTheFileMenuFitsAndTheFitFollowsTheWindowUntilTheUserMovesTheView)
+{
+    home(false);
+    open();
+    showAsTheProgramDoes(*w);
+    const QString file = FDir.filePath(QStringLiteral("large.hwc"));
+    writeBytes(file, spreadProject(kLarge, 300));
+    TPrompts::queueText(file);
+    w->action(QStringLiteral("actLoadProject"))->trigger();
+    ASSERT_EQ(w->FFilename, file);
+    EXPECT_TRUE(viewFitsDrawing(*w));
+
+    // The window made larger (as a window manager maximises it): still fitted.
+    const QSize before = w->pbox->size();
+    w->resize(w->width() + 300, w->height() + 200);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->pbox->size(), before);
+    EXPECT_TRUE(viewFitsDrawing(*w));
+
+    // Once the user has moved the view, a resize leaves it where they put it.
+    w->view().pan(40.0f, 25.0f);
+    const TViewTransform moved = w->view();
+    w->resize(w->width() - 200, w->height() - 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->view() == moved);
+}
+
+TEST_F(OpeningViewTest, AnEditAfterTheOpenEndsTheFollowing)
+{
+    home(false);
+    const QString file = FDir.filePath(QStringLiteral("given.hwc"));
+    writeBytes(file, spreadProject(kSmall, 20));
+    open({file});
+    showAsTheProgramDoes(*w);
+    ASSERT_TRUE(viewFitsDrawing(*w));
+    auto p = w->hwState().createPath(0);
+    p->drawLinePath(TPointF(0.0f, 0.0f), TPointF(2000.0f, 1500.0f));
+    w->hwState().addNewShape(std::move(p));
+    w->pushUndoSnapshot();
+    const TViewTransform kept = w->view();
+    w->resize(w->width() + 100, w->height() + 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->view() == kept);
+}
+
+} // namespace
