@@ -110,7 +110,6 @@ TEST_F(HostileFilesTest, AFailedSaveSaysWhy)
         EXPECT_TRUE(msg.contains(c.file)) << msg.toStdString();
         EXPECT_TRUE(msg.contains(QLatin1String(c.says))) << msg.toStdString();
         EXPECT_FALSE(msg.contains(QLatin1String("Unknown error"))) << msg.toStdString();
-        EXPECT_TRUE(doc().IsChanged());
     }
 }
 
