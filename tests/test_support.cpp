@@ -73,3 +73,34 @@ TAcceptedUserFolder::~TAcceptedUserFolder()
 {
     qputenv("XDG_DATA_HOME", FOldData);
 }
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+std::vector<THostileFile> makeHostileFiles(const QString& dir, const QString& ext, qint64 limit)
+{
+    std::vector<THostileFile> out;
+#ifdef Q_OS_UNIX
+    const QDir d(dir);
+    const QString fifo = d.filePath(QStringLiteral("pipe.") + ext);
+    EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    out.push_back({fifo, "is a pipe"});
+    const QString zero = d.filePath(QStringLiteral("zero.") + ext);
+    EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    out.push_back({zero, "is a device"});
+    const QString folder = d.filePath(QStringLiteral("folder.") + ext);
+    EXPECT_TRUE(QDir().mkpath(folder));
+    out.push_back({folder, "is a folder"});
+    const QString huge = d.filePath(QStringLiteral("huge.") + ext);
+    EXPECT_TRUE(writeTestFile(huge, QByteArray()));
+    EXPECT_TRUE(QFile::resize(huge, limit + 1));
+    out.push_back({huge, "is larger than"});
+#else
+    Q_UNUSED(dir);
+    Q_UNUSED(ext);
+    Q_UNUSED(limit);
+#endif
+    return out;
+}

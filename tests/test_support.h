@@ -50,3 +50,15 @@ private:
     QByteArray FOldData;
     bool FReady = false;
 };
+
+#include <vector>
+
+// Files that are no files to read, made in `dir`: a pipe nobody writes to, a
+// link to /dev/zero, a folder, and a sparse file one byte over `limit` (it
+// takes no room on the disk), each named after its kind with the extension
+// `ext`. `says` is what a refusal of it tells. Empty where there are no pipes.
+struct THostileFile {
+    QString path;
+    const char* says;
+};
+std::vector<THostileFile> makeHostileFiles(const QString& dir, const QString& ext, qint64 limit);

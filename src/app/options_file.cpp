@@ -9,7 +9,9 @@
 
 #include "app/ini_file.h"
 #include "app/prompts.h"
+#include "model/bounded_file.h"
 #include "model/number_format.h"
+#include "model/save_file.h"
 #include "model/version.h"
 
 namespace {
@@ -292,11 +294,11 @@ void readOptionsDocument(const TIniDocument& ini, THW_Options& o, TOptionsWindow
 
 bool readOptionsFile(const QString& path, THW_Options& options, TOptionsWindowState& state)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    const TBoundedRead in = readRegularFile(path, kMaxOptionsFileBytes);
+    if (!in.ok())
         return false;
     TIniDocument ini;
-    ini.load(f.readAll());
+    ini.load(in.bytes);
     readOptionsDocument(ini, options, state);
     return true;
 }
@@ -395,35 +397,28 @@ TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& opt
     if (info.exists()) {
         if (!info.isFile())
             return fail(QStringLiteral("\"%1\" is not a file").arg(QDir::toNativeSeparators(path)));
-        QFile in(path);
-        // Keys of the existing file are kept; an unreadable file would be
-        // replaced by one that has lost them, so it is left alone.
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(in.errorString());
-        const QByteArray old = in.readAll();
+        // Keys of the existing file are kept; an unreadable (or absurdly
+        // large) file would be replaced by one that has lost them, so it is
+        // left alone.
+        const TBoundedRead in = readRegularFile(path, kMaxOptionsFileBytes);
+        if (!in.ok())
+            return fail(in.error);
+        const QByteArray& old = in.bytes;
         if (!ini.load(old)) {
             // Lines that are not text (UTF-16 without its mark, binary junk)
             // are not written back: the file as it was is set aside whole.
-            QSaveFile bak(path + QStringLiteral(".bak"));
-            if (!bak.open(QIODevice::WriteOnly) || bak.write(old) != old.size() || !bak.commit())
-                return fail(bak.errorString());
+            QString why;
+            if (!saveFileAtomically(path + QStringLiteral(".bak"), old, &why))
+                return fail(why);
         }
     }
     writeOptionsDocument(ini, options, state);
 
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(info.absolutePath())));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    const QByteArray bytes = ini.toBytes();
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
+    QString why;
+    if (!saveFileAtomically(path, ini.toBytes(), &why))
         return fail(why);
-    }
-    if (!out.commit())
-        return fail(out.errorString());
     return TOptionsWriteResult::Written;
 }
 

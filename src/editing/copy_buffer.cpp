@@ -11,11 +11,13 @@
 #include "editing/move_shape.h"
 #include "editing/shape_commands.h"
 #include "generators/mandala_items.h"
+#include "model/bounded_file.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/json.h"
 #include "model/pricking_iron.h"
+#include "model/save_file.h"
 #include "model/shape_list.h"
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"
@@ -88,11 +90,11 @@ QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
 bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error)
 {
     const QByteArray bytes = copyBufferFileBytes(shapes);
-    QSaveFile f(fileName);
-    if (fileName.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString reason;
+    if (fileName.isEmpty() || !saveFileAtomically(fileName, bytes, &reason)) {
         if (error)
             *error = fileName.isEmpty() ? QStringLiteral("No file name for the copied shapes")
-                                        : QStringLiteral("%1: %2").arg(fileName, f.errorString());
+                                        : QStringLiteral("%1: %2").arg(fileName, reason);
         return false;
     }
     return true;
@@ -138,12 +140,14 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
                                      std::vector<std::unique_ptr<THW_Path>>& out)
 {
     out.clear();
-    QFile f(fileName);
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    if (fileName.isEmpty())
         return TCopyBufferReadResult::NoFile;
-    if (!f.open(QIODevice::ReadOnly))
+    const TBoundedRead in = readRegularFile(fileName, kMaxCopyBufferFileBytes);
+    if (in.status == TBoundedRead::Status::Missing || in.status == TBoundedRead::Status::NotRegular)
+        return TCopyBufferReadResult::NoFile;
+    if (!in.ok())
         return TCopyBufferReadResult::Unreadable;
-    return readCopyBufferBytes(f.readAll(), env, out);
+    return readCopyBufferBytes(in.bytes, env, out);
 }
 
 // ---- the commands ---------------------------------------------------------------------------

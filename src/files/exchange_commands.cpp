@@ -12,6 +12,7 @@
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 #include "materials/line_palette.h"
+#include "model/bounded_file.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
@@ -19,6 +20,7 @@
 #include "model/number_format.h"
 #include "model/shape_list.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,11 +158,15 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
 {
     THWState& state = editor.state();
     const int lastId = state.FLastID;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        importFailed(editor, fileName, QStringLiteral("SVGImportUnreadable"), file.errorString());
+    // Only a regular file of a sane size is read: a pipe or a device would
+    // hold the window for ever.
+    TBoundedRead in = readRegularFile(fileName, kMaxSvgFileBytes);
+    if (!in.ok()) {
+        importFailed(editor, fileName, QStringLiteral("SVGImportUnreadable"), in.error);
         return false;
     }
+    QBuffer file(&in.bytes);
+    file.open(QIODevice::ReadOnly);
     TSvgImportEnv env;
     env.state = &state;
     env.palletIndex = editor.getSelectedPalletIndex();

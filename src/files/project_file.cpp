@@ -7,6 +7,7 @@
 #include "model/intersections_in_order.h"
 #include "model/path_composition.h"
 #include "model/pricking_iron.h"
+#include "model/save_file.h"
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"
 
@@ -110,16 +111,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             *error = QStringLiteral("%1\n%2").arg(path, reason);
         return false;
     };
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    QString reason;
+    if (!saveFileAtomically(path, bytes, &reason))
         return fail(reason);
-    }
-    if (!out.commit())
-        return fail(out.errorString());
     return true;
 }
 

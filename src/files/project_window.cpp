@@ -11,6 +11,7 @@
 #include "stitching/hole_chains.h"
 #include "materials/backdrop_window.h"
 #include "materials/line_palette.h"
+#include "model/bounded_file.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/json.h"
@@ -36,21 +37,14 @@ struct TWaitCursor {
 // The whole file, or the system's reason why it cannot be read.
 bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason)
 {
-    const QFileInfo info(fileName);
-    if (info.isDir()) {
-        reason = QStringLiteral("Is a folder, not a file.");
+    // A pipe would wait for ever and a device never end: only a regular
+    // file of a sane size is read.
+    TBoundedRead in = readRegularFile(fileName, kMaxProjectFileBytes);
+    if (!in.ok()) {
+        reason = in.error;
         return false;
     }
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        reason = f.errorString();
-        return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        reason = f.errorString();
-        return false;
-    }
+    bytes = std::move(in.bytes);
     return true;
 }
 

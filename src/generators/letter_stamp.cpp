@@ -2,6 +2,7 @@
 
 #include "model/bounded_file.h"
 #include "model/number_format.h"
+#include "model/save_file.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -212,13 +213,7 @@ QByteArray stampSetFileBytes(float letterHeight, float gap, const std::vector<st
 
 bool writeStampSetFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return saveFileAtomically(path, bytes, error);
 }
 
 // ---- calculation -----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
 #include "materials/frm_pdf_viewer.h"
+#include "model/bounded_file.h"
 #include "model/hw_state.h"
 #include "model/number_format.h"
 #include "model/picture_archive.h"
@@ -228,13 +229,13 @@ bool undoBackdropPlacement(TfrmHidewright& w, bool redo)
 
 bool readBackdropImage(const QString& path, QImage& out, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const TBoundedRead in = readRegularFile(path, kMaxPictureFileBytes);
+    if (!in.ok()) {
         if (error)
-            *error = f.errorString();
+            *error = in.error;
         return false;
     }
-    return decodeCappedImage(f.readAll(), out, error);
+    return decodeCappedImage(in.bytes, out, error);
 }
 
 TBackdrop* loadBackdropFile(TfrmHidewright& w, const QString& projectFile, const QString& path)

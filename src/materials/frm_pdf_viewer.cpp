@@ -6,6 +6,7 @@
 #include "materials/backdrop_list.h"
 #include "materials/backdrop_window.h"
 #include "materials/pdf_backdrops.h"
+#include "model/bounded_file.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,6 +97,12 @@ void TfrmPDFViewer::closeDocument()
 
 void TfrmPDFViewer::setPDF(const QString& fileName)
 {
+    // 0. The PDF library opens the file itself: a pipe, a device or a huge
+    //    file is refused before it gets the name, and before anything shown
+    //    here changes.
+    const TBoundedRead check = checkRegularFile(fileName, kMaxPdfFileBytes);
+    if (!check.ok())
+        throw TPdfOpenError(check.error.toStdString());
     // 1. Everything of the previous document goes first.
     {
         const QSignalBlocker block(ListBox1);

@@ -4,6 +4,7 @@
 #include "model/hw_path.h"
 #include "model/path_data.h"
 #include "model/pricking_iron.h"
+#include "model/save_file.h"
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"
 
@@ -28,9 +29,9 @@ QString guidTextOf(const THW_Path* p)
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        error = path + QStringLiteral(": ") + f.errorString();
+    QString reason;
+    if (!saveFileAtomically(path, bytes, &reason)) {
+        error = path + QStringLiteral(": ") + reason;
         return false;
     }
     return true;

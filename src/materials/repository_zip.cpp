@@ -1,5 +1,6 @@
 #include "materials/repository_zip.h"
 
+#include "model/save_file.h"
 #include "model/zip_archive.h"
 
 #include <QDir>
@@ -16,24 +17,8 @@ bool writeEntryFile(const QString& path, const QByteArray& data, const QDateTime
         reason = QStringLiteral("the folder cannot be created");
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        reason = f.errorString();
-        return false;
-    }
-    if (f.write(data) != data.size() || !f.flush()) {
-        reason = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
     // The time goes on the finished temporary file; the rename keeps it.
-    if (modified.isValid())
-        f.setFileTime(modified, QFileDevice::FileModificationTime);
-    if (!f.commit()) {
-        reason = f.errorString();
-        return false;
-    }
-    return true;
+    return saveFileAtomically(path, data, &reason, modified);
 }
 
 bool isKeptUserFile(const QString& entryName)

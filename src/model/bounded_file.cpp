@@ -30,15 +30,54 @@ TBoundedRead fail(TBoundedRead::Status s, const QString& why)
     return r;
 }
 
-QString notRegularText(const QString& path)
+QString notRegularText(const QString& path, const char* kind = nullptr)
 {
-    return QStringLiteral("\"%1\" is not a regular file.").arg(QDir::toNativeSeparators(path));
+    const QString name = QDir::toNativeSeparators(path);
+    if (!kind)
+        return QStringLiteral("\"%1\" is not a regular file.").arg(name);
+    return QStringLiteral("\"%1\" is %2, not a regular file.").arg(name, QLatin1String(kind));
 }
 
 QString tooLargeText(const QString& path, qint64 maxBytes)
 {
     return QStringLiteral("\"%1\" is larger than %2.").arg(QDir::toNativeSeparators(path), sizeText(maxBytes));
 }
+
+#ifdef Q_OS_UNIX
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return nullptr;
+}
+
+// Checks by name, without opening: whether the path (links followed) is a
+// regular file within the limit.
+TBoundedRead statCheck(const QString& path, qint64 maxBytes, struct stat& st)
+{
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
+        return fail(TBoundedRead::Status::Failed,
+                    QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path),
+                                                      QString::fromLocal8Bit(std::strerror(err))));
+    }
+    if (!S_ISREG(st.st_mode))
+        return fail(TBoundedRead::Status::NotRegular, notRegularText(path, kindOf(st.st_mode)));
+    if (st.st_size > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    TBoundedRead ok;
+    ok.status = TBoundedRead::Status::Read;
+    return ok;
+}
+#endif
 
 } // namespace
 
@@ -52,9 +91,36 @@ bool isRegularFile(const QString& path)
 #endif
 }
 
+TBoundedRead checkRegularFile(const QString& path, qint64 maxBytes)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return statCheck(path, maxBytes, st);
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
+    if (!info.isFile())
+        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
+    if (info.size() > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    TBoundedRead ok;
+    ok.status = TBoundedRead::Status::Read;
+    return ok;
+#endif
+}
+
 TBoundedRead readRegularFile(const QString& path, qint64 maxBytes)
 {
 #ifdef Q_OS_UNIX
+    {
+        // A device is not even opened: opening one may wait or act (a tape
+        // rewinds, a terminal becomes the controlling one).
+        struct stat named {};
+        TBoundedRead check = statCheck(path, maxBytes, named);
+        if (!check.ok())
+            return check;
+    }
     // Opened without blocking, so that a pipe with no writer cannot hold the
     // open; the kind of file is then checked on the descriptor itself, so a
     // file swapped after a check by name cannot slip through.
@@ -74,7 +140,7 @@ TBoundedRead readRegularFile(const QString& path, qint64 maxBytes)
     if (::fstat(fd, &st) != 0)
         return fail(TBoundedRead::Status::Failed, QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(st.st_mode))
-        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
+        return fail(TBoundedRead::Status::NotRegular, notRegularText(path, kindOf(st.st_mode)));
     if (st.st_size > maxBytes)
         return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
     // Regular files never block; clear the flag anyway for plain reads.

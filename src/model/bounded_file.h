@@ -21,8 +21,24 @@ struct TBoundedRead {
     bool ok() const { return status == Status::Read; }
 };
 
-// The content of a regular file of at most `maxBytes` bytes.
+// Limits by kind of file the user names: far beyond any real file of the
+// kind, small enough that a mistaken choice cannot fill the memory.
+inline constexpr qint64 kMaxProjectFileBytes = qint64(2) << 30;
+inline constexpr qint64 kMaxSvgFileBytes = qint64(1) << 30;
+inline constexpr qint64 kMaxPictureFileBytes = qint64(256) << 20;
+inline constexpr qint64 kMaxPdfFileBytes = qint64(1) << 30;
+inline constexpr qint64 kMaxOptionsFileBytes = qint64(16) << 20;
+inline constexpr qint64 kMaxCopyBufferFileBytes = qint64(1) << 30;
+
+// The content of a regular file of at most `maxBytes` bytes. The kind of file
+// is checked by name before it is opened, so a pipe or a device is never
+// opened at all, and again on the open descriptor.
 TBoundedRead readRegularFile(const QString& path, qint64 maxBytes);
+
+// The same checks without reading, for a library that opens the file by name
+// itself (a PDF or picture reader): status Read means the file may be handed
+// over; `bytes` stays empty.
+TBoundedRead checkRegularFile(const QString& path, qint64 maxBytes);
 
 // True when the path names a regular file (after following links).
 bool isRegularFile(const QString& path);

@@ -4,6 +4,7 @@
 #include "model/hw_path.h"
 #include "model/number_format.h"
 #include "model/pitch_text.h"
+#include "model/save_file.h"
 #include "model/version.h"
 
 #include <QFile>
@@ -191,8 +192,7 @@ TPrickingIronLoadResult TPrickingIronPresets::loadFromFile(const QString& path)
         const QString bak = path + QStringLiteral(".bak");
         bool kept = false;
         if (in.ok()) {
-            QSaveFile out(bak);
-            kept = out.open(QIODevice::WriteOnly) && out.write(in.bytes) == in.bytes.size() && out.commit();
+            kept = saveFileAtomically(bak, in.bytes, nullptr);
         } else if (isRegularFile(path)) {
             QFile::remove(bak);
             kept = QFile::copy(path, bak);
@@ -226,14 +226,7 @@ bool TPrickingIronPresets::saveToFile(const QString& path, QString* error) const
     const QFileInfo info(path);
     if (info.isSymLink() && info.exists() && !info.isDir() && !isRegularFile(path))
         QFile::remove(path);
-    QSaveFile f(path);
-    const QByteArray bytes = toFileBytes();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return saveFileAtomically(path, toFileBytes(), error);
 }
 
 TPrickingIronGroup* TPrickingIronPresets::findPrickingIronGroup(const QString& bladeType, float pitch,

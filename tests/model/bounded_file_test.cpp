@@ -71,3 +71,48 @@ TEST(BoundedFile, HostileFilesAreRefusedAtOnce)
     EXPECT_TRUE(readRegularFile(big, 1001).ok());
 }
 #endif
+
+#ifdef Q_OS_UNIX
+TEST(BoundedFile, TheRefusalSaysWhatTheFileIs)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.hwc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.hwc"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Far beyond the limit, yet it takes no room on the disk.
+    const QString sparse = dir.filePath(QStringLiteral("sparse.hwc"));
+    ASSERT_TRUE(writeTestFile(sparse, QByteArray()));
+    ASSERT_TRUE(QFile::resize(sparse, (qint64(3) << 30) + 1));
+
+    struct Case {
+        QString path;
+        TBoundedRead::Status status;
+        const char* says;
+    } cases[] = {
+        {fifo, TBoundedRead::Status::NotRegular, "is a pipe, not a regular file"},
+        {QStringLiteral("/dev/zero"), TBoundedRead::Status::NotRegular, "is a device, not a regular file"},
+        {folder, TBoundedRead::Status::NotRegular, "is a folder, not a regular file"},
+        {sparse, TBoundedRead::Status::TooLarge, "is larger than 2048 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        // Reading and the check for a library that opens the file by name
+        // refuse alike.
+        for (const TBoundedRead& r : {readRegularFile(c.path, kMaxProjectFileBytes),
+                                      checkRegularFile(c.path, kMaxProjectFileBytes)}) {
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_TRUE(r.bytes.isEmpty());
+            EXPECT_TRUE(r.error.contains(QLatin1String(c.says))) << r.error.toStdString();
+            EXPECT_TRUE(r.error.contains(c.path)) << r.error.toStdString();
+        }
+    }
+    const QString fine = dir.filePath(QStringLiteral("fine.hwc"));
+    ASSERT_TRUE(writeTestFile(fine, "abc"));
+    const TBoundedRead check = checkRegularFile(fine, 3);
+    EXPECT_TRUE(check.ok());
+    EXPECT_TRUE(check.bytes.isEmpty());
+    EXPECT_EQ(checkRegularFile(fine, 2).status, TBoundedRead::Status::TooLarge);
+    EXPECT_EQ(checkRegularFile(dir.filePath(QStringLiteral("none")), 2).status, TBoundedRead::Status::Missing);
+}
+#endif

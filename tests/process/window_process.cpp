@@ -15,6 +15,11 @@
 //                             makes it active, pastes and ends:
 //                             "PASTED <n> LAST <id before> ACTIVE <layer>
 //                             LAYERS <layer of each> IDS <id of each>"
+//   hw_window_process open <file>
+//                             starts as the program does with <file> on its
+//                             command line, prints "MESSAGE <text>" for each
+//                             message shown, then "SHOWN SHAPES <n>" once the
+//                             window is shown, and lives until killed
 #include "app/frm_hidewright.h"
 #include "app/prompts.h"
 #include "canvas/command_table.h"
@@ -53,6 +58,17 @@ int main(int argc, char** argv)
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     TPrompts::setScripted(true);
     TfrmHidewright::startupDocumentsGateForTests = [](TfrmHidewright*, const QString&) { return true; };
+    if (mode == QLatin1String("open") && argc > 2) {
+        TfrmHidewright opened(nullptr, QStringList{QString::fromLocal8Bit(argv[2])});
+        opened.show();
+        for (QString m : TPrompts::messages()) {
+            m.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            m.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            say(QStringLiteral("MESSAGE ") + m);
+        }
+        say(QStringLiteral("SHOWN SHAPES %1").arg(opened.hwState().PathList().Count()));
+        return app.exec();
+    }
     TfrmHidewright w;
     w.attachUndoHistory();
     const QString own = w.getAutosaveFileName();

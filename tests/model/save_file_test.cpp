@@ -1,0 +1,173 @@
+// Saving a file whole or not at all: a save that fails keeps the old file as
+// it was, leaves no temporary file behind and says why in the system's words.
+#include "model/save_file.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList namesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+#ifdef Q_OS_UNIX
+// Files of this process may grow to `bytes` while the object lives; writing
+// beyond fails with "File too large", as a full disk fails a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        FOk = ::getrlimit(RLIMIT_FSIZE, &FOld) == 0;
+        rlimit small = FOld;
+        small.rlim_cur = bytes;
+        FOk = FOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldSignal);
+    }
+    bool ok() const { return FOk; }
+
+private:
+    rlimit FOld {};
+    void (*FOldSignal)(int) = nullptr;
+    bool FOk = false;
+};
+#endif
+
+} // namespace
+
+TEST(SaveFile, WritesTheWholeFileAndReplacesTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bag.hwc"));
+    ASSERT_TRUE(writeTestFile(path, "old"));
+    const QByteArray bytes(300000, 'n');
+    QString reason = QStringLiteral("untouched");
+    ASSERT_TRUE(saveFileAtomically(path, bytes, &reason));
+    EXPECT_EQ(reason, QStringLiteral("untouched"));
+    EXPECT_EQ(contentOf(path), bytes);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("bag.hwc")});
+
+    const QDateTime when(QDate(2021, 5, 6), QTime(7, 8, 10), Qt::UTC);
+    ASSERT_TRUE(saveFileAtomically(path, "timed", &reason, when));
+    EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), when);
+}
+
+#ifdef Q_OS_UNIX
+TEST(SaveFile, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bag.hwc"));
+    const QByteArray old = "the work of a week";
+    // A small file stays inside a file object's own buffer until it is
+    // closed: its failed write shows only then, and must still fail the save.
+    for (qsizetype size : {qsizetype(5000), qsizetype(200000)}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(writeTestFile(path, old));
+        QString reason;
+        bool saved = true;
+        {
+            FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.ok());
+            saved = saveFileAtomically(path, QByteArray(size, 'x'), &reason);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG))) << reason.toStdString();
+        EXPECT_EQ(contentOf(path), old);
+        EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("bag.hwc")});
+    }
+}
+
+TEST(SaveFile, AFullDeviceIsNamedAsTheReason)
+{
+    // The descriptor writer the save uses, on a device that is always full.
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        GTEST_SKIP() << "no /dev/full here";
+    int err = 0;
+    const QByteArray bytes(70000, 'x');
+    EXPECT_FALSE(writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err));
+    ::close(fd);
+    EXPECT_EQ(err, ENOSPC);
+    EXPECT_EQ(systemErrorText(err), QStringLiteral("No space left on device"));
+}
+
+TEST(SaveFile, AFolderThatCannotTakeTheFileIsNamedAsTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeTestFile(dir.filePath(QStringLiteral("plain")), "x"));
+    struct Case {
+        QString path;
+        QString says;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("no such folder/bag.hwc")), QStringLiteral("No such file or directory")},
+        {dir.filePath(QStringLiteral("plain/bag.hwc")), QStringLiteral("Not a directory")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString reason;
+        EXPECT_FALSE(saveFileAtomically(c.path, "new", &reason));
+        EXPECT_EQ(reason, c.says);
+    }
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+
+    // Permissions bind every user but the superuser.
+    if (::geteuid() != 0) {
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkpath(locked));
+        ASSERT_TRUE(writeTestFile(locked + QStringLiteral("/bag.hwc"), "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0500), 0);
+        QString reason;
+        EXPECT_FALSE(saveFileAtomically(locked + QStringLiteral("/bag.hwc"), "new", &reason));
+        ::chmod(QFile::encodeName(locked).constData(), 0700);
+        EXPECT_EQ(reason, QStringLiteral("Permission denied"));
+        EXPECT_EQ(contentOf(locked + QStringLiteral("/bag.hwc")), QByteArray("old"));
+    }
+}
+
+TEST(SaveFile, APipeOrAFolderInThePlaceOfTheFileIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("bag.hwc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.hwc"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        QString reason;
+        EXPECT_FALSE(saveFileAtomically(path, "new", &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(reason.contains(QLatin1String("Unknown")));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("bag.hwc"), QStringLiteral("folder.hwc")}));
+}
+#endif
