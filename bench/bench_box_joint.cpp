@@ -6,7 +6,7 @@
 
 #include "generators/box_joint.h"
 #include "generators/box_joint_command.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"

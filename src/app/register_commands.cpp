@@ -25,7 +25,7 @@
 #include "materials/backdrop_window.h"
 #include "materials/leather_panel_window.h"
 #include "materials/repository_window.h"
-#include "stitching/stitch_canvas_tool.h"
+#include "canvas/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
 {

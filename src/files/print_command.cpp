@@ -2,7 +2,7 @@
 
 #include "app/frm_hidewright.h"
 #include "model/options.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/paint_pipeline.h"
 #include "files/frm_preview.h"
 #include "files/print_job.h"

@@ -5,9 +5,9 @@
 #include "app/frm_hidewright.h"
 #include "materials/backdrop_window.h"
 
-#include "app/multilang.h"
+#include "ui/multilang.h"
 #include "model/options.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
 #include "materials/repository_zip.h"

@@ -8,7 +8,7 @@
 #include "model/path_composition.h"
 #include "model/pricking_iron.h"
 #include "model/version.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QSaveFile>
 #include <algorithm>

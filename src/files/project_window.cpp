@@ -1,21 +1,21 @@
 // The main window's side of the project file: saving (with the Save As
 // dialog), loading with the swap of the whole document, and the duplicates
 // question after a load.
-#include "app/command_line.h"
+#include "ui/command_line.h"
 #include "app/frm_hidewright.h"
-#include "app/multilang.h"
-#include "app/prompts.h"
+#include "ui/multilang.h"
+#include "ui/prompts.h"
 #include "editing/shape_commands.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 #include "materials/backdrop_window.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/json.h"
 #include "model/undo_history.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QApplication>
 #include <QDateTime>

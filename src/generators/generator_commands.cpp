@@ -1,7 +1,7 @@
 #include "generators/generator_commands.h"
 
 #include "app/frm_hidewright.h"
-#include "app/paint_box.h"
+#include "ui/paint_box.h"
 #include "generators/frm_box_joint.h"
 #include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"

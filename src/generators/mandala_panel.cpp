@@ -1,7 +1,7 @@
 #include "generators/mandala_panel.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_services.h"
 #include "canvas/draw_helpers.h"
 #include "generators/mandala_guides.h"

@@ -1,7 +1,7 @@
 #include "generators/mandala_window.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_services.h"
 #include "canvas/interaction_markers.h"
 #include "model/mandala_geometry.h"

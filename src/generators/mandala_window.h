@@ -3,7 +3,7 @@
 // its boxes and fields, the drawing tools' last click in mandala mode, the
 // copies brought in step after edits, and the mirror command (Ctrl+Y).
 #include "canvas/canvas_services.h"
-#include "generators/mandala_items.h"
+#include "canvas/mandala_items.h"
 
 #include <QString>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "materials/frm_edit_pallet.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/draw_helpers.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/color_hex.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // types (colour of the background in use, thickness, dash, ignore at
 // printing). OK hands the copy back, Default asks for the default table,
 // Cancel changes nothing.
-#include "app/color_widgets.h"
+#include "ui/color_widgets.h"
 #include "model/draw_pallet.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "materials/frm_pdf_viewer.h"
 
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
 #include "materials/backdrop_window.h"

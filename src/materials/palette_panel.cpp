@@ -2,8 +2,8 @@
 // clicks, digit keys and pop-up menu.
 #include "app/frm_hidewright.h"
 
-#include "app/paint_box.h"
-#include "materials/line_palette.h"
+#include "ui/paint_box.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 
 #include <QMenu>

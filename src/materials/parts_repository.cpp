@@ -5,7 +5,7 @@
 #include "model/path_data.h"
 #include "model/pricking_iron.h"
 #include "model/version.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QDir>
 #include <QFile>

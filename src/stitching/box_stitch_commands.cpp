@@ -1,18 +1,18 @@
 #include "stitching/box_stitch_commands.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/selection.h"
-#include "editing/path_convert.h"
+#include "canvas/path_convert.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "stitching/box_stitch.h"
 #include "stitching/frm_length_adjust_dialog.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <QDialog>
 #include <QLatin1String>

@@ -9,10 +9,10 @@
 #include "model/shape_list.h"
 #include "stitching/frm_change_stitching_hole_type.h"
 #include "stitching/frm_color_picker.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 #include "stitching/hole_commands.h"
 #include "stitching/iron_group_editing.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QDialog>
 

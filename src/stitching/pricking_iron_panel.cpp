@@ -2,21 +2,21 @@
 // exit, the tree, the default iron and the stitching panel's controls.
 #include "app/frm_hidewright.h"
 
-#include "app/length_units.h"
-#include "app/number_box.h"
+#include "ui/length_units.h"
+#include "ui/number_box.h"
 #include "model/options.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_tool.h"
-#include "editing/path_convert.h"
+#include "canvas/path_convert.h"
 #include "app/window_editing.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "stitching/box_stitch_commands.h"
 #include "stitching/hole_commands.h"
 #include "stitching/iron_commands.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 #include "stitching/stitch_simulation.h"
-#include "stitching/stitch_canvas_tool.h"
+#include "canvas/stitch_canvas_tool.h"
 #include "stitching/stitch_window.h"
 
 #include <QAbstractButton>

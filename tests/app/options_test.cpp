@@ -1,7 +1,7 @@
-#include "app/ini_file.h"
+#include "ui/ini_file.h"
 #include "model/options.h"
-#include "app/options_file.h"
-#include "app/prompts.h"
+#include "ui/options_file.h"
+#include "ui/prompts.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // the recovery of files left behind at start-up.
 #include "app/frm_hidewright.h"
 #include "model/options.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
 #include "materials/backdrop_window.h"

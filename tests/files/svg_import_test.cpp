@@ -6,7 +6,7 @@
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "exchange_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

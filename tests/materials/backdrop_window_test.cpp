@@ -3,8 +3,8 @@
 // the paint at true scale and the project file.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "canvas/paint_pipeline.h"
 #include "materials/backdrop.h"

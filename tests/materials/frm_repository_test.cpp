@@ -3,7 +3,7 @@
 // placing templates and stamping them with the dot tool.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/frm_repository.h"
 #include "materials/parts_repository.h"

@@ -4,10 +4,10 @@
 // of the update check; and leathers given to outlines by a click in the list.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "app/shell_fixture.h"
-#include "app/update_check.h"
+#include "materials/update_check.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/catalog_exchange.h"
 #include "materials/frm_catalog_item.h"

@@ -2,7 +2,7 @@
 // onto white, and the page picker driven in a real window on generated files.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"

@@ -3,7 +3,7 @@
 // template and placing copies in the drawing.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/parts_repository.h"
 #include "materials/repository_window.h"

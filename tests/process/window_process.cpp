@@ -16,7 +16,7 @@
 //                             "PASTED <n> LAST <id before> ACTIVE <layer>
 //                             LAYERS <layer of each> IDS <id of each>"
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/command_table.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
