@@ -4,9 +4,9 @@
 #include "app/frm_hidewright.h"
 
 #include "materials/backdrop_list.h"
-#include "materials/backdrop_window.h"
-#include "materials/leather_panel_window.h"
-#include "files/print_command.h"
+#include "app/materials/backdrop_window.h"
+#include "app/materials/leather_panel_window.h"
+#include "app/files/print_command.h"
 
 #include "ui/expression_overlay.h"
 #include "ui/fit_texts.h"
@@ -38,9 +38,9 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
-#include "generators/generator_commands.h"
-#include "generators/mandala_panel.h"
-#include "generators/mandala_window.h"
+#include "app/generators/generator_commands.h"
+#include "app/generators/mandala_panel.h"
+#include "app/generators/mandala_window.h"
 #include "model/version.h"
 #include "app/window_edge_dragging.h"
 #include "app/window_keyboard.h"
@@ -49,7 +49,7 @@
 #include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
 #include "canvas/pricking_iron_presets.h"
-#include "materials/repository_window.h"
+#include "app/materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

@@ -2,7 +2,7 @@
 // used for the print preview and the printer), the view conversions and view
 // commands, the colour schemes and the show/hide commands.
 #include "app/frm_hidewright.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 
 #include "ui/multilang.h"
 #include "model/options.h"
@@ -14,20 +14,20 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/groups.h"
 #include "canvas/filled_outline.h"
-#include "generators/mandala_panel.h"
+#include "app/generators/mandala_panel.h"
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
 #include "canvas/shape_paint_cache.h"
 #include "canvas/tangent_snap.h"
 #include "files/frm_preview.h"
-#include "files/print_command.h"
+#include "app/files/print_command.h"
 #include "files/print_job.h"
 #include "files/print_layout.h"
 #include "model/shape_list.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
-#include "stitching/stitch_window.h"
+#include "app/stitching/stitch_window.h"
 #include "model/hw_state.h"
 
 #include <QAbstractButton>

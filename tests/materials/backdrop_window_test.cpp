@@ -9,7 +9,7 @@
 #include "canvas/paint_pipeline.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 #include "model/hw_state.h"
 #include "model/json.h"
 #include "model/shape_list.h"

@@ -1,4 +1,4 @@
-#include "materials/leather_panel_window.h"
+#include "app/materials/leather_panel_window.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/number_box.h"

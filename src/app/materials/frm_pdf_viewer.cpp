@@ -1,10 +1,10 @@
-#include "materials/frm_pdf_viewer.h"
+#include "app/materials/frm_pdf_viewer.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 #include "materials/pdf_backdrops.h"
 
 #include <QApplication>

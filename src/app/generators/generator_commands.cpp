@@ -1,4 +1,4 @@
-#include "generators/generator_commands.h"
+#include "app/generators/generator_commands.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/paint_box.h"

@@ -1,6 +1,6 @@
 // The window's side of the backdrops: the backdrop tab, the backdrop tool's
 // drag, the placement undo, the paint hook and the project file's records.
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/length_units.h"
@@ -14,7 +14,7 @@
 #include "canvas/paint_context.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "materials/frm_pdf_viewer.h"
+#include "app/materials/frm_pdf_viewer.h"
 #include "model/hw_state.h"
 #include "model/number_format.h"
 #include "model/picture_archive.h"

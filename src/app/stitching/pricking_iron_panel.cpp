@@ -11,13 +11,13 @@
 #include "app/window_editing.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
-#include "stitching/box_stitch_commands.h"
+#include "app/stitching/box_stitch_commands.h"
 #include "stitching/hole_commands.h"
-#include "stitching/iron_commands.h"
+#include "app/stitching/iron_commands.h"
 #include "canvas/pricking_iron_presets.h"
 #include "stitching/stitch_simulation.h"
 #include "canvas/stitch_canvas_tool.h"
-#include "stitching/stitch_window.h"
+#include "app/stitching/stitch_window.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "stitching/iron_commands.h"
+#include "app/stitching/iron_commands.h"
 
 #include "app/frm_hidewright.h"
 #include "canvas/command_table.h"

@@ -1,4 +1,4 @@
-#include "files/print_command.h"
+#include "app/files/print_command.h"
 
 #include "app/frm_hidewright.h"
 #include "model/options.h"

@@ -1,4 +1,4 @@
-#include "materials/frm_edit_pallet.h"
+#include "app/materials/frm_edit_pallet.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/number_box.h"

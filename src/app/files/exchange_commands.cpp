@@ -1,4 +1,4 @@
-#include "files/exchange_commands.h"
+#include "app/files/exchange_commands.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/options.h"
@@ -8,7 +8,7 @@
 #include "canvas/editor.h"
 #include "canvas/rotate_scale.h"
 #include "files/frm_svg_export_options.h"
-#include "files/print_command.h"
+#include "app/files/print_command.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 #include "model/line_palette.h"

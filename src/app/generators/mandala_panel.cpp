@@ -1,4 +1,4 @@
-#include "generators/mandala_panel.h"
+#include "app/generators/mandala_panel.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/number_box.h"

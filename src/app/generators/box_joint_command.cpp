@@ -1,4 +1,4 @@
-#include "generators/box_joint_command.h"
+#include "app/generators/box_joint_command.h"
 
 #include "app/frm_hidewright.h"
 #include "canvas/command_table.h"

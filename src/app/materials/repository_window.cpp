@@ -1,11 +1,11 @@
 // The main window's side of the parts repository.
-#include "materials/repository_window.h"
+#include "app/materials/repository_window.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 #include "materials/frm_repository.h"
 #include "model/line_palette.h"
 #include "materials/parts_repository.h"

@@ -1,4 +1,4 @@
-#include "generators/mandala_window.h"
+#include "app/generators/mandala_window.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/number_box.h"

@@ -1,4 +1,4 @@
-#include "stitching/box_stitch_commands.h"
+#include "app/stitching/box_stitch_commands.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/number_box.h"
