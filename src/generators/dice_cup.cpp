@@ -5,7 +5,7 @@
 #include "canvas/command_table.h"
 #include "canvas/dist_mark_tool.h"
 #include "canvas/editor.h"
-#include "editing/offset_boundary.h"
+#include "model/offset_shapes.h"
 #include "canvas/path_convert.h"
 #include "generators/frustum.h"
 #include "model/line_palette.h"
