@@ -5,8 +5,8 @@
 #include "bench_document.h"
 
 #include "generators/box_joint.h"
-#include "generators/box_joint_command.h"
-#include "materials/line_palette.h"
+#include "app/generators/box_joint_command.h"
+#include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"

@@ -4,7 +4,7 @@
 // 36-sector mandala item, whose other 35 copies follow it.
 #include "bench_document.h"
 
-#include "generators/mandala_items.h"
+#include "canvas/mandala_items.h"
 #include "model/intersections.h"
 
 #include <benchmark/benchmark.h>

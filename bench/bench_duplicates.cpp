@@ -1,7 +1,7 @@
 // The duplicate search on the big document, counting only (as the project
 // reader runs it at every open), beside the pairwise comparison it replaces.
 #include "bench_document.h"
-#include "editing/delete_shapes.h"
+#include "canvas/delete_shapes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // stored pictures (Base64, ZIP, PNG) and scales each to the entry's height.
 #include "bench_leather_picture.h"
 #include "materials/leather_catalog.h"
-#include "materials/leather_panel_window.h"
+#include "app/materials/leather_panel_window.h"
 #include "model/json.h"
 
 #include <QApplication>

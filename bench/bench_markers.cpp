@@ -21,7 +21,7 @@
 #include "canvas/paint_pipeline.h"
 #include "canvas/snapping.h"
 #include "canvas/tool_previews.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/options.h"
 
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
 #include "materials/backdrop_list.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 
 #include "canvas/colour_scheme.h"
 #include "canvas/paint_context.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/options.h"
 
 struct TBenchPaintSetup {

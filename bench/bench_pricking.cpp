@@ -8,7 +8,7 @@
 
 #include "model/path_composition.h"
 #include "model/shape_list.h"
-#include "stitching/auto_pricking.h"
+#include "model/auto_pricking.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "canvas/paint_pipeline.h"
 #include "files/print_job.h"
 #include "files/print_layout.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // that parse, save at most two times.
 #include "bench_document.h"
 
-#include "editing/delete_shapes.h"
+#include "canvas/delete_shapes.h"
 #include "files/project_file.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"

@@ -3,7 +3,7 @@
 // against BM_IntersectionRebuild of bench_document on the same document.
 #include "bench_document.h"
 
-#include "editing/rotate_scale.h"
+#include "canvas/rotate_scale.h"
 #include "model/intersections.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "bench_document.h"
 
 #include "model/shape_list.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <benchmark/benchmark.h>
 

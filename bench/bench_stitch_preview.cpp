@@ -8,7 +8,7 @@
 #include "canvas/draw_helpers.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
-#include "stitching/stitch_canvas_tool.h"
+#include "canvas/stitch_canvas_tool.h"
 #include "support/test_editor.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "canvas/filled_outline.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/shape_painter.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in pricking irons, the presets that stitching holes of the files
 // under test are matched against (made once, kept for the whole run).
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QString>
 

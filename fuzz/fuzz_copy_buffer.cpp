@@ -5,7 +5,7 @@
 #include "editing/copy_buffer.h"
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 // The arithmetic every number box accepts in place of a plain number.
 #include "fuzz_target.h"
 
-#include "app/expression_parser.h"
+#include "ui/expression_parser.h"
 
 #include <QString>
 

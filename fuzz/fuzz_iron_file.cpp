@@ -1,7 +1,7 @@
 // The user's pricking-iron file, read at start.
 #include "fuzz_target.h"
 
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QByteArray>
 

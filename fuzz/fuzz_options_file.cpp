@@ -1,8 +1,8 @@
 // The per-user options file the program reads at start.
 #include "fuzz_target.h"
 
-#include "app/ini_file.h"
-#include "app/options_file.h"
+#include "ui/ini_file.h"
+#include "ui/options_file.h"
 #include "model/options.h"
 
 #include <QByteArray>

@@ -6,8 +6,8 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
-#include "stitching/hole_chains.h"
-#include "stitching/pricking_iron_presets.h"
+#include "model/hole_chains.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QByteArray>
 

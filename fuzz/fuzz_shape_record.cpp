@@ -7,7 +7,7 @@
 #include "model/json.h"
 #include "model/pricking_iron.h"
 #include "model/shape_kind.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QByteArray>
 

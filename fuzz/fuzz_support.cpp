@@ -2,7 +2,7 @@
 // prompts answered from a script), and the replay program of the test suite.
 #include "fuzz_target.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "app/frm_hidewright.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Translation files the user imports from the Language menu.
 #include "fuzz_target.h"
 
-#include "app/multilang.h"
+#include "ui/multilang.h"
 
 #include <QByteArray>
 #include <QFile>

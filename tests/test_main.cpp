@@ -1,7 +1,7 @@
 // Entry of every test program: an offscreen application, a private per-user
 // folder, and prompts that answer from a script instead of blocking.
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

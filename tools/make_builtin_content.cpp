@@ -10,7 +10,7 @@
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/version.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

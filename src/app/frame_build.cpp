@@ -4,11 +4,11 @@
 // Every component carries the object name the rest of the program finds it by.
 #include "app/frm_hidewright.h"
 
-#include "app/fit_texts.h"
+#include "ui/fit_texts.h"
 #include "canvas/command_table.h"
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/web_links.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/web_links.h"
 #include "app/wrap_row_layout.h"
 
 #include <QAction>

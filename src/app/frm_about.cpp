@@ -1,7 +1,7 @@
 #include "app/frm_about.h"
 
 #include "app/frm_documents.h"
-#include "app/web_links.h"
+#include "ui/web_links.h"
 #include "model/version.h"
 
 #include <QGridLayout>

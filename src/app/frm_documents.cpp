@@ -1,8 +1,8 @@
 #include "app/frm_documents.h"
 
 #include "model/options.h"
-#include "app/prompts.h"
-#include "app/web_links.h"
+#include "ui/prompts.h"
+#include "ui/web_links.h"
 #include "model/version.h"
 
 #include <QApplication>

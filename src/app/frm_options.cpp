@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/expression_parser.h"
-#include "app/length_units.h"
-#include "app/named_controls.h"
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/expression_parser.h"
+#include "ui/length_units.h"
+#include "ui/named_controls.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/instance_launcher.h"
 
-#include "app/command_line.h"
-#include "app/shell_clock.h"
+#include "ui/command_line.h"
+#include "ui/shell_clock.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,10 +1,10 @@
 #include "app/language_menu.h"
 
-#include "app/fit_texts.h"
+#include "ui/fit_texts.h"
 
-#include "app/multilang.h"
-#include "app/prompts.h"
-#include "app/translate_form.h"
+#include "ui/multilang.h"
+#include "ui/prompts.h"
+#include "ui/translate_form.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,25 +1,25 @@
 // The main window's options command and the dialogs it keeps for the whole run.
 #include "app/frm_hidewright.h"
 
-#include "app/fit_texts.h"
+#include "ui/fit_texts.h"
 #include "app/frm_options.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "model/options.h"
-#include "app/unit_switch.h"
+#include "ui/unit_switch.h"
 #include "app/window_editing.h"
 #include "app/window_text_editing.h"
 #include "app/window_shape_size.h"
 #include "generators/dice_cup.h"
-#include "generators/generator_commands.h"
-#include "app/multilang.h"
-#include "files/print_command.h"
+#include "app/generators/generator_commands.h"
+#include "ui/multilang.h"
+#include "app/files/print_command.h"
 #include "files/frm_svg_export_options.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include "materials/frm_catalog_item.h"
-#include "materials/frm_edit_pallet.h"
-#include "materials/frm_pdf_viewer.h"
+#include "app/materials/frm_edit_pallet.h"
+#include "app/materials/frm_pdf_viewer.h"
 
 #include "materials/frm_catalog_shop.h"
 

@@ -2,17 +2,17 @@
 // documents window, the about box and the web pages of the Help menu.
 #include "app/frm_hidewright.h"
 
-#include "app/command_line.h"
+#include "ui/command_line.h"
 #include "app/frm_about.h"
 #include "app/frm_documents.h"
 #include "app/instance_launcher.h"
 #include "app/launch_hud.h"
-#include "app/multilang.h"
+#include "ui/multilang.h"
 #include "model/options.h"
-#include "app/prompts.h"
-#include "app/translate_form.h"
-#include "app/update_check.h"
-#include "app/web_links.h"
+#include "ui/prompts.h"
+#include "ui/translate_form.h"
+#include "materials/update_check.h"
+#include "ui/web_links.h"
 
 #include <QApplication>
 #include <QFutureWatcher>

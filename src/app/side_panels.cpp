@@ -1,7 +1,7 @@
 #include "app/side_panels.h"
 
 #include "app/frm_hidewright.h"
-#include "app/paint_box.h"
+#include "ui/paint_box.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -3,15 +3,15 @@
 // yet, does nothing: none of these placeholders writes a user file.
 #include "app/frm_hidewright.h"
 
-#include "app/command_line.h"
+#include "ui/command_line.h"
 #include "app/frm_documents.h"
-#include "app/length_units.h"
-#include "app/number_box.h"
+#include "ui/length_units.h"
+#include "ui/number_box.h"
 #include "model/options.h"
-#include "app/options_file.h"
-#include "app/prompts.h"
-#include "materials/line_palette.h"
-#include "materials/repository_window.h"
+#include "ui/options_file.h"
+#include "ui/prompts.h"
+#include "model/line_palette.h"
+#include "app/materials/repository_window.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 

@@ -2,12 +2,12 @@
 // its components reached by name.
 #include "app/frm_hidewright.h"
 
-#include "app/length_units.h"
-#include "app/multilang.h"
-#include "app/number_box.h"
+#include "ui/length_units.h"
+#include "ui/multilang.h"
+#include "ui/number_box.h"
 #include "model/options.h"
 #include "canvas/canvas_tool.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

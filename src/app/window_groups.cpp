@@ -1,7 +1,7 @@
 #include "app/window_groups.h"
 
 #include "app/frm_hidewright.h"
-#include "editing/groups.h"
+#include "canvas/groups.h"
 #include "model/hw_state.h"
 
 #include <QAction>

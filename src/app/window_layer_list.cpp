@@ -5,7 +5,7 @@
 // active one.
 #include "app/frm_hidewright.h"
 
-#include "app/options.h"
+#include "ui/options.h"
 #include "canvas/command_table.h"
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"
@@ -14,7 +14,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QAbstractButton>
 #include <QAction>

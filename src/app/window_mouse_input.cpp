@@ -4,15 +4,15 @@
 // widgets.
 #include "app/frm_hidewright.h"
 
-#include "app/expression_overlay.h"
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/expression_overlay.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/drawing_area_input.h"
 #include "canvas/hit_test.h"
 #include "canvas/snapping.h"
-#include "materials/leather_panel_window.h"
-#include "materials/line_palette.h"
+#include "app/materials/leather_panel_window.h"
+#include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 

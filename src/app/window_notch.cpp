@@ -2,7 +2,7 @@
 // the ranges of the depth and angle boxes.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "app/window_editing.h"
 #include "editing/notch.h"
 

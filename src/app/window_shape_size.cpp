@@ -1,8 +1,8 @@
 #include "app/window_shape_size.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
-#include "app/unit_switch.h"
+#include "ui/number_box.h"
+#include "ui/unit_switch.h"
 #include "editing/frm_change_shape_size.h"
 #include "editing/shape_size.h"
 

@@ -1,7 +1,7 @@
 #include "app/window_text_editing.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "editing/font_names.h"

@@ -1,7 +1,7 @@
 #include "app/window_text_start.h"
 
 #include "app/frm_hidewright.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "app/window_text_editing.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

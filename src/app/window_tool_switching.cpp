@@ -7,7 +7,7 @@
 #include "model/options.h"
 #include "canvas/canvas_tool.h"
 #include "app/window_keyboard.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"

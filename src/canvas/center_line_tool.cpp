@@ -5,7 +5,7 @@
 #include "canvas/edge_dragging.h"
 #include "canvas/editor.h"
 #include "canvas/snapping.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

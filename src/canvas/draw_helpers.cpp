@@ -2,7 +2,7 @@
 
 #include "canvas/colour_scheme.h"
 #include "canvas/view_transform.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/path_data.h"

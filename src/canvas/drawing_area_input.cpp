@@ -14,7 +14,7 @@
 #include "canvas/editor.h"
 #include "canvas/hit_test.h"
 #include "canvas/snapping.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

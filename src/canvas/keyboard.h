@@ -2,7 +2,7 @@
 // What the keyboard does that needs no window: nudging the selection with the
 // arrow keys and the table of the actions' shortcuts. The window's key-down
 // and key-up handlers are in app/window_keyboard.h.
-#include "editing/move_shape.h"
+#include "model/move_shape.h"
 #include "model/hw_types.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/shape_paint_cache.h"
 #include "canvas/shape_painter.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/shape_index.h"

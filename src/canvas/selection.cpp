@@ -3,7 +3,7 @@
 #include "canvas/selection.h"
 
 #include "canvas/hit_test.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

@@ -2,7 +2,7 @@
 #include "canvas/selection_drag.h"
 
 #include "canvas/selection.h"
-#include "editing/bezier_opponent.h"
+#include "canvas/bezier_opponent.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 

@@ -4,7 +4,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/filled_outline.h"
 #include "canvas/paint_context.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/path_data.h"

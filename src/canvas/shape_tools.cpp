@@ -6,7 +6,7 @@
 #include "canvas/canvas_tool.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/editor.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/length_format.h"

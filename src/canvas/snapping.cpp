@@ -1,6 +1,6 @@
 #include "canvas/snapping.h"
 
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

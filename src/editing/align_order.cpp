@@ -2,9 +2,9 @@
 #include "editing/align_order.h"
 
 #include "canvas/selection.h"
-#include "editing/groups.h"
-#include "editing/move_shape.h"
-#include "generators/mandala_items.h"
+#include "canvas/groups.h"
+#include "model/move_shape.h"
+#include "canvas/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"

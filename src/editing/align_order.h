@@ -4,8 +4,8 @@
 // group is aligned as one block by its own box, so its members keep their
 // arrangement. Works on the state without a window; the window is told
 // through the state's hooks (repaint, undo snapshot, busy cursor).
-#include "editing/flip_shapes.h"
-#include "editing/move_shape.h"
+#include "canvas/flip_shapes.h"
+#include "model/move_shape.h"
 #include "model/hw_types.h"
 
 #include <QString>

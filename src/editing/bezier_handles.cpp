@@ -6,7 +6,7 @@
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/selection_drag.h"
-#include "editing/bezier_opponent.h"
+#include "canvas/bezier_opponent.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

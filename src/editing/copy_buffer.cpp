@@ -1,16 +1,16 @@
 #include "editing/copy_buffer.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/selection.h"
-#include "editing/delete_shapes.h"
-#include "editing/editor_envs.h"
-#include "editing/move_shape.h"
+#include "canvas/delete_shapes.h"
+#include "canvas/editor_envs.h"
+#include "model/move_shape.h"
 #include "editing/shape_commands.h"
-#include "generators/mandala_items.h"
+#include "canvas/mandala_items.h"
 #include "model/bounded_file.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
@@ -20,7 +20,7 @@
 #include "model/save_file.h"
 #include "model/shape_list.h"
 #include "model/version.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "editing/corner_rounding.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/selection.h"
-#include "editing/delete_shapes.h"
+#include "canvas/delete_shapes.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

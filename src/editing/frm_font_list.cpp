@@ -1,6 +1,6 @@
 #include "editing/frm_font_list.h"
 
-#include "app/named_controls.h"
+#include "ui/named_controls.h"
 #include "editing/font_names.h"
 
 #include <QColor>

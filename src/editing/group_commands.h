@@ -3,7 +3,7 @@
 // commands over an editor. The work is done by the window-free routines of
 // groups.h, align_order.h and rotate_scale.h; these feed them with the
 // editor's fixed centre, mandala service, status line and prompts.
-#include "editing/rotate_scale.h"
+#include "canvas/rotate_scale.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stepping the opacity and the line thickness of the selected shapes (the +
 // and - keys, Alt with the wheel). Dots and stitching holes are left out.
-#include "editing/flip_shapes.h"
+#include "canvas/flip_shapes.h"
 
 class THWState;
 

@@ -4,7 +4,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/editor.h"
 #include "canvas/hit_test.h"
-#include "editing/editor_envs.h"
+#include "canvas/editor_envs.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -1,11 +1,11 @@
 #include "editing/shape_commands.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
-#include "editing/flip_shapes.h"
+#include "canvas/flip_shapes.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 

@@ -3,7 +3,7 @@
 // commands over an editor: Delete, Clear All, Delete duplicates, the two flips
 // and Reverse direction. The work itself is done by the window-free routines
 // of delete_shapes.h and flip_shapes.h.
-#include "editing/delete_shapes.h"
+#include "canvas/delete_shapes.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "files/frm_preview.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
 #include "canvas/draw_helpers.h"
 #include "model/shape_list.h"
 

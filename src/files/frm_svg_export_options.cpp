@@ -1,7 +1,7 @@
 #include "files/frm_svg_export_options.h"
 
-#include "app/number_box.h"
-#include "app/options.h"
+#include "ui/number_box.h"
+#include "ui/options.h"
 #include "files/svg_export.h"
 
 #include <QButtonGroup>

@@ -9,7 +9,7 @@
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/version.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QSaveFile>
 #include <algorithm>
@@ -102,19 +102,6 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     QByteArray out = writeJson(projectToJson(doc, backdrops), true);
     out += "\r\n";
     return out;
-}
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = QStringLiteral("%1\n%2").arg(path, reason);
-        return false;
-    };
-    QString reason;
-    if (!saveFileAtomically(path, bytes, &reason))
-        return fail(reason);
-    return true;
 }
 
 // ---- reading -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // The reader builds a complete new document and hands it back; nothing of the
 // open project is touched, so a file it refuses costs the user nothing. The
 // window swaps the result in only when the whole file was read.
+#include "model/atomic_file.h"
 #include "model/hw_types.h"
 #include "model/intersections.h"
 #include "model/json.h"
@@ -42,10 +43,6 @@ QString memoForBox(const QString& memo);
 TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
 // The whole file: byte-order mark, the compact JSON, CR LF.
 QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
-// Writes the bytes through a temporary file that replaces the target only when
-// complete, so a failed write leaves the old file whole. False with `error`
-// naming the file and the system's reason.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 // ---- reading -----------------------------------------------------------------------
 struct TProjectReadEnv {

@@ -2,7 +2,7 @@
 
 #include "files/dxf_writers.h"
 #include "files/project_file.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/color_names.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"

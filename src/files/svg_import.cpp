@@ -1,6 +1,6 @@
 #include "files/svg_import.h"
 
-#include "editing/path_convert.h"
+#include "canvas/path_convert.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/number_format.h"

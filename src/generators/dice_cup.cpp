@@ -1,14 +1,14 @@
 #include "generators/dice_cup.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/dist_mark_tool.h"
 #include "canvas/editor.h"
-#include "editing/offset_boundary.h"
-#include "editing/path_convert.h"
+#include "model/offset_shapes.h"
+#include "canvas/path_convert.h"
 #include "generators/frustum.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
@@ -17,10 +17,10 @@
 #include "model/path_data.h"
 #include "model/route_network.h"
 #include "model/shape_list.h"
-#include "stitching/auto_pricking.h"
-#include "stitching/hole_chains.h"
-#include "stitching/stitch_canvas_tool.h"
-#include "stitching/stitch_tool.h"
+#include "model/auto_pricking.h"
+#include "model/hole_chains.h"
+#include "canvas/stitch_canvas_tool.h"
+#include "canvas/stitch_tool.h"
 
 #include <QPainterPath>
 #include <QSet>

@@ -1,11 +1,11 @@
 #include "generators/frm_box_joint.h"
 
-#include "app/expression_overlay.h"
-#include "app/length_units.h"
-#include "app/named_controls.h"
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/unit_switch.h"
+#include "ui/expression_overlay.h"
+#include "ui/length_units.h"
+#include "ui/named_controls.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/unit_switch.h"
 #include "model/length_format.h"
 
 #include <QButtonGroup>

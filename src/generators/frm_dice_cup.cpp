@@ -1,10 +1,10 @@
 #include "generators/frm_dice_cup.h"
 
-#include "app/expression_overlay.h"
-#include "app/length_units.h"
-#include "app/named_controls.h"
-#include "app/number_box.h"
-#include "app/unit_switch.h"
+#include "ui/expression_overlay.h"
+#include "ui/length_units.h"
+#include "ui/named_controls.h"
+#include "ui/number_box.h"
+#include "ui/unit_switch.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "generators/jigsaw.h"
 
-#include "editing/move_shape.h"
-#include "editing/rotate_scale.h"
+#include "model/move_shape.h"
+#include "canvas/rotate_scale.h"
 #include "model/hw_path.h"
 
 #include <QString>

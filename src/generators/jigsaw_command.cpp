@@ -4,7 +4,7 @@
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "generators/frm_jigsaw.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"

@@ -1,6 +1,6 @@
 #include "generators/watch_band_command.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "generators/cap_pattern.h"
 #include "generators/frm_watch_wizard.h"
 #include "generators/watch_band.h"

@@ -1,8 +1,8 @@
 #include "materials/frm_catalog_item.h"
 
-#include "app/named_controls.h"
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/named_controls.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "model/bounded_file.h"
 #include "model/picture_archive.h"
 

@@ -1,6 +1,6 @@
 #include "materials/frm_repository.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "materials/parts_repository.h"
 #include "model/hw_path.h"
 

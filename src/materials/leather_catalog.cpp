@@ -1,6 +1,6 @@
 #include "materials/leather_catalog.h"
 
-#include "files/project_file.h"
+#include "model/atomic_file.h"
 #include "model/bounded_file.h"
 #include "model/number_format.h"
 #include "model/picture_archive.h"

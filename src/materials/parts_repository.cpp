@@ -6,7 +6,7 @@
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/version.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <QSet>
 #include <algorithm>

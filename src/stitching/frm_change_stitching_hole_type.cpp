@@ -1,18 +1,18 @@
 #include "stitching/frm_change_stitching_hole_type.h"
 
-#include "app/expression_overlay.h"
-#include "app/length_units.h"
-#include "app/named_controls.h"
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
-#include "app/unit_switch.h"
+#include "ui/expression_overlay.h"
+#include "ui/length_units.h"
+#include "ui/named_controls.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
+#include "ui/unit_switch.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/view_transform.h"
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"
 #include "stitching/iron_group_editing.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "stitching/frm_color_picker.h"
 
-#include "app/named_controls.h"
+#include "ui/named_controls.h"
 #include "model/color_hex.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // The colour dialog: a hue bar, a saturation and brightness field, the chosen
 // colour and its text ("#RRGGBB"). The field writes the text; typing into it
 // changes nothing.
-#include "app/color_widgets.h"
+#include "ui/color_widgets.h"
 #include "model/hw_types.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "stitching/hole_commands.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -9,7 +9,7 @@
 #include "model/hw_state.h"
 #include "model/options.h"
 #include "model/shape_list.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <QSet>
 #include <QString>

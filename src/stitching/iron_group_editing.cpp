@@ -3,7 +3,7 @@
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <QRegularExpression>
 #include <QStringList>

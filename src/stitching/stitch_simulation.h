@@ -2,7 +2,7 @@
 // Paints the thread of the hole chains: each stitch as a line between the two
 // holes' thread points, in its hole's thread colour, with an arrow head at
 // its far end while holes are being linked by hand.
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <vector>
 

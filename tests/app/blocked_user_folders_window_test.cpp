@@ -3,7 +3,7 @@
 // session (the recovery of autosaved work included) and leaves the user's
 // file exactly as it was, also at exit.
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/project_file.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -2,7 +2,7 @@
 // Window" with its overlay, through a launcher that records the call.
 #include "shell_fixture.h"
 
-#include "app/command_line.h"
+#include "ui/command_line.h"
 #include "app/instance_launcher.h"
 #include "app/launch_hud.h"
 #include "driven_clock.h"

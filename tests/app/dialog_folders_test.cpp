@@ -3,8 +3,8 @@
 // gone, and never the process's working folder by accident. The folders last
 // used live in the options file.
 #include "app/dialog_folders.h"
-#include "app/ini_file.h"
-#include "app/options_file.h"
+#include "ui/ini_file.h"
+#include "ui/options_file.h"
 #include "model/options.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // A clock the test drives in place of real time: time stands still until a
 // sleep or the test moves it, and one-shot timers wait until the test fires
 // them. Sleeps and armed timers are counted, so tests check order and counts.
-#include "app/shell_clock.h"
+#include "ui/shell_clock.h"
 
 #include <QMutex>
 #include <QObject>

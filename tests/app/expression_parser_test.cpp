@@ -1,4 +1,4 @@
-#include "app/expression_parser.h"
+#include "ui/expression_parser.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Every text of the main window fits its control, in every language of the
 // built-in table, at the usual window size and on a small screen, on every
 // page of the option bar and with the right-hand panel open.
-#include "app/fit_texts.h"
+#include "ui/fit_texts.h"
 #include "app/frm_hidewright.h"
-#include "app/multilang.h"
-#include "app/prompts.h"
+#include "ui/multilang.h"
+#include "ui/prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

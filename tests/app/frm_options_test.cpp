@@ -1,9 +1,9 @@
 #include "app/frm_options.h"
-#include "app/multilang.h"
-#include "app/number_box.h"
-#include "app/options_file.h"
-#include "app/prompts.h"
-#include "app/translate_form.h"
+#include "ui/multilang.h"
+#include "ui/number_box.h"
+#include "ui/options_file.h"
+#include "ui/prompts.h"
+#include "ui/translate_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "app/language_menu.h"
 
-#include "app/multilang.h"
-#include "app/prompts.h"
-#include "app/translate_form.h"
+#include "ui/multilang.h"
+#include "ui/prompts.h"
+#include "ui/translate_form.h"
 
 #include "test_support.h"
 

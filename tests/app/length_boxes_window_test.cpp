@@ -3,13 +3,13 @@
 // words beside the boxes in millimetres and inches.
 #include "app/frm_hidewright.h"
 
-#include "app/expression_overlay.h"
+#include "ui/expression_overlay.h"
 #include "app/frm_options.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "model/options.h"
-#include "app/options_file.h"
-#include "app/prompts.h"
-#include "app/translate_form.h"
+#include "ui/options_file.h"
+#include "ui/prompts.h"
+#include "ui/translate_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>

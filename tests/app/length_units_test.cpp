@@ -1,5 +1,5 @@
-#include "app/length_units.h"
-#include "app/number_box.h"
+#include "ui/length_units.h"
+#include "ui/number_box.h"
 #include "test_support.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
-#include "materials/line_palette.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/undo_history.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -3,12 +3,12 @@
 // the donation page, the font list and the about box.
 #include "shell_fixture.h"
 
-#include "app/fit_texts.h"
+#include "ui/fit_texts.h"
 #include "app/frm_about.h"
 #include "app/frm_options.h"
-#include "app/multilang.h"
-#include "app/update_check.h"
-#include "app/translate_form.h"
+#include "ui/multilang.h"
+#include "materials/update_check.h"
+#include "ui/translate_form.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/multilang.h"
+#include "ui/multilang.h"
 
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
-#include "app/expression_overlay.h"
-#include "app/length_units.h"
-#include "app/number_box.h"
-#include "app/prompts.h"
-#include "app/unit_switch.h"
+#include "ui/expression_overlay.h"
+#include "ui/length_units.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
+#include "ui/unit_switch.h"
 #include "test_support.h"
 
 #include <QApplication>

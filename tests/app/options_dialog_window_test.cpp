@@ -4,8 +4,8 @@
 #include "app/frm_hidewright.h"
 
 #include "app/frm_options.h"
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 
 #include <QAction>
 #include <QApplication>

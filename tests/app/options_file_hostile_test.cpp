@@ -1,7 +1,7 @@
 // An options file that is no regular file or is far too large is neither read
 // nor replaced: the start takes the defaults and the save at exit leaves the
 // user's file alone.
-#include "app/options_file.h"
+#include "ui/options_file.h"
 #include "model/bounded_file.h"
 #include "model/options.h"
 #include "test_support.h"

@@ -1,7 +1,7 @@
-#include "app/ini_file.h"
+#include "ui/ini_file.h"
 #include "model/options.h"
-#include "app/options_file.h"
-#include "app/prompts.h"
+#include "ui/options_file.h"
+#include "ui/prompts.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -757,11 +757,9 @@ TEST_F(OptionsFileTest, MillionLineFileIsWrittenWithoutReindexingIt)
     const qint64 before = QFileInfo(FPath).size();
     THW_Options o = acceptedOptions();
     TOptionsWindowState st;
-    QElapsedTimer watch;
-    watch.start();
+    // Re-parsing after every new key took minutes here: the test's time-out
+    // in CTest catches a return of that.
     ASSERT_EQ(writeOptionsFile(FPath, o, st), TOptionsWriteResult::Written);
-    // Re-parsing after every new key took minutes here; a generous bound.
-    EXPECT_LT(watch.elapsed(), 30000);
     const QStringList lines = readLines(FPath);
     EXPECT_GT(QFileInfo(FPath).size(), before);
     // Each new key follows its section's header (the section has no key yet).

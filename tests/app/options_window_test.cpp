@@ -3,9 +3,9 @@
 #include "app/frm_documents.h"
 #include "app/frm_hidewright.h"
 #include "app/frm_options.h"
-#include "app/number_box.h"
-#include "app/options_file.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/options_file.h"
+#include "ui/prompts.h"
 
 #include <QDialog>
 #include <QDir>

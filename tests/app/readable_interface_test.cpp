@@ -3,12 +3,12 @@
 // the side panels, the panel beside the drawing, the notice panel over the
 // drawing, the menus and the donation page is on screen whole, shows its whole
 // text, and shows the text of the translation table in the language chosen.
-#include "app/fit_texts.h"
+#include "ui/fit_texts.h"
 #include "app/frm_documents.h"
 #include "app/frm_hidewright.h"
-#include "app/multilang.h"
-#include "app/prompts.h"
-#include "app/translate_form.h"
+#include "ui/multilang.h"
+#include "ui/prompts.h"
+#include "ui/translate_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>

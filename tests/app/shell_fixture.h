@@ -4,8 +4,8 @@
 // addresses, and a small HTTP server on loopback that answers canned replies.
 #include "app/frm_documents.h"
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
-#include "app/web_links.h"
+#include "ui/prompts.h"
+#include "ui/web_links.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 // against repeated toggle keys.
 #include "shell_fixture.h"
 
-#include "app/paint_box.h"
+#include "ui/paint_box.h"
 #include "app/side_panels.h"
 #include "driven_clock.h"
 

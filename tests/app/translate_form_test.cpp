@@ -1,6 +1,6 @@
-#include "app/translate_form.h"
+#include "ui/translate_form.h"
 
-#include "app/multilang.h"
+#include "ui/multilang.h"
 #include "model/pricking_iron.h"
 
 #include "test_support.h"

@@ -1,7 +1,7 @@
 // Checks the built-in translation table as the translator loads it: its
 // languages, its key set, the coverage of each language, the fixed English
 // texts the code relies on, and the quality of the translations themselves.
-#include "app/multilang.h"
+#include "ui/multilang.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // must end on its own, holding no more than its cap.
 #include "shell_fixture.h"
 
-#include "app/update_check.h"
+#include "materials/update_check.h"
 
 #include <QFile>
 #include <QTcpServer>

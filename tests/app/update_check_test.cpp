@@ -3,7 +3,7 @@
 // does not answer, and the catalog feed.
 #include "shell_fixture.h"
 
-#include "app/update_check.h"
+#include "materials/update_check.h"
 #include "driven_clock.h"
 
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 // Small builders shared by the drawing-area tests that drive a window.
 #include "app/frm_hidewright.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas_test_shapes.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Dimension lines over an editor without a window.
 #include "canvas/dimension_tool.h"
 
-#include "app/length_units.h"
-#include "app/options.h"
+#include "ui/length_units.h"
+#include "ui/options.h"
 #include "canvas_test_support.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

@@ -2,7 +2,7 @@
 // driven on the drawing area.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/dist_mark_tool.h"
 #include "canvas_test_support.h"

@@ -3,9 +3,9 @@
 // the window answering for its components by name.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"

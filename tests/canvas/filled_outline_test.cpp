@@ -7,7 +7,7 @@
 #include "canvas/paint_pipeline.h"
 #include "canvas/view_transform.h"
 #include "canvas_test_shapes.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/options.h"

@@ -3,8 +3,8 @@
 // top-bar buttons follow what is on the drawing.
 #include "app/frm_hidewright.h"
 
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

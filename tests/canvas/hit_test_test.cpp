@@ -1,7 +1,7 @@
 #include "canvas/hit_test.h"
 
 #include "canvas_test_shapes.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"

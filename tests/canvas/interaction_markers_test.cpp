@@ -9,7 +9,7 @@
 #include "canvas/snapping.h"
 #include "canvas/view_transform.h"
 #include "canvas_test_support.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/mandala_geometry.h"

@@ -2,8 +2,8 @@
 // the window under the offscreen platform.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/options.h"
+#include "ui/number_box.h"
+#include "ui/options.h"
 #include "canvas/keyboard.h"
 #include "editing/group_commands.h"
 #include "canvas_test_support.h"

@@ -4,10 +4,10 @@
 // mark of a sticky point.
 #include "app/frm_hidewright.h"
 
-#include "app/paint_box.h"
+#include "ui/paint_box.h"
 #include "canvas/draw_helpers.h"
 #include "canvas_test_support.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 
 #include <QApplication>

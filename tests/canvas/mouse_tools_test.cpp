@@ -2,11 +2,11 @@
 // key presses, under the offscreen platform, read back from the document.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas_test_support.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

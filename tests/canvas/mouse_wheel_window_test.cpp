@@ -1,8 +1,8 @@
 // The wheel over the drawing area, sent as the platform sends it.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/options.h"
+#include "ui/number_box.h"
+#include "ui/options.h"
 #include "canvas/mouse_wheel.h"
 #include "canvas_test_support.h"
 #include "model/geometry.h"

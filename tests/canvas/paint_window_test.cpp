@@ -1,11 +1,11 @@
 // The drawing area of the main window: its paint handler, the view commands,
 // the background commands and the show/hide switches.
 #include "app/frm_hidewright.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/shape_paint_cache.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 

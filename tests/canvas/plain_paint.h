@@ -5,7 +5,7 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/paint_context.h"
 #include "canvas/paint_pipeline.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/options.h"
 #include "model/shape_list.h"
 

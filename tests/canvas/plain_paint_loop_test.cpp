@@ -8,7 +8,7 @@
 
 #include "canvas/paint_pipeline.h"
 #include "canvas/shape_painter.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"

@@ -1,4 +1,4 @@
-#include "app/length_units.h"
+#include "ui/length_units.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/rulers.h"

@@ -2,7 +2,7 @@
 
 #include "canvas/snapping.h"
 #include "canvas_test_shapes.h"
-#include "editing/move_shape.h"
+#include "model/move_shape.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"

@@ -3,10 +3,10 @@
 #include "app/frm_hidewright.h"
 
 #include "model/options.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas_test_support.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -10,7 +10,7 @@
 #include "canvas/hit_test.h"
 #include "canvas/selection.h"
 #include "canvas/snapping.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/intersections.h"
 #include "model/shape_index.h"
 

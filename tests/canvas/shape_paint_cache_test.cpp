@@ -12,7 +12,7 @@
 #include "canvas/paint_context.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/shape_paint_cache.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/options.h"
 
 #include <gtest/gtest.h>

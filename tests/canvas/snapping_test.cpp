@@ -1,7 +1,7 @@
 #include "canvas/snapping.h"
 
 #include "canvas_test_shapes.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

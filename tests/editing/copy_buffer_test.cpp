@@ -3,17 +3,17 @@
 // mandala item, Cut that cannot write its file, and the move by a distance.
 #include "editing/copy_buffer.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/command_table.h"
-#include "editing/editor_envs.h"
-#include "generators/mandala_items.h"
+#include "canvas/editor_envs.h"
+#include "canvas/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 #include "support/test_editor.h"
 
 #include <gtest/gtest.h>

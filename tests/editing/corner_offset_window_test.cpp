@@ -3,7 +3,7 @@
 // step that Ctrl+Z takes back, and an offset preview that only draws.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

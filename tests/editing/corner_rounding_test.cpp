@@ -4,7 +4,7 @@
 // seeded sweep of random line pairs.
 #include "editing/corner_rounding.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -1,4 +1,4 @@
-#include "editing/delete_shapes.h"
+#include "canvas/delete_shapes.h"
 
 #include "editing_test_support.h"
 #include "model/pricking_iron.h"

@@ -1,6 +1,6 @@
-#include "editing/flip_shapes.h"
+#include "canvas/flip_shapes.h"
 #include "editing/line_style_steps.h"
-#include "editing/move_shape.h"
+#include "model/move_shape.h"
 
 #include "editing_test_support.h"
 #include "model/json.h"

@@ -4,12 +4,12 @@
 // the frames drawn around selected groups.
 #include "app/frm_hidewright.h"
 
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "canvas/command_table.h"
 #include "editing/group_commands.h"
-#include "editing/groups.h"
+#include "canvas/groups.h"
 #include "editing_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -1,11 +1,11 @@
 #include "editing/align_order.h"
-#include "editing/flip_shapes.h"
-#include "editing/groups.h"
+#include "canvas/flip_shapes.h"
+#include "canvas/groups.h"
 
 #include "canvas/draw_helpers.h"
 #include "canvas/view_transform.h"
 #include "editing_test_support.h"
-#include "generators/mandala_items.h"
+#include "canvas/mandala_items.h"
 #include "model/pricking_iron.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // duplicates on the layer below, and how many undo steps each command records.
 #include "editing/layers.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/command_table.h"
-#include "editing/editor_envs.h"
-#include "generators/mandala_items.h"
+#include "canvas/editor_envs.h"
+#include "canvas/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"

@@ -3,13 +3,13 @@
 // taken back by Ctrl+Z, and copy in one window with paste in another.
 #include "app/frm_hidewright.h"
 
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"
 #include "editing/frm_move_or_copy.h"
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"

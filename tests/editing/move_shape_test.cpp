@@ -1,5 +1,5 @@
-#include "editing/bezier_opponent.h"
-#include "editing/move_shape.h"
+#include "canvas/bezier_opponent.h"
+#include "model/move_shape.h"
 
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"

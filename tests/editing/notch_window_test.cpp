@@ -2,7 +2,7 @@
 // two clicks on the drawing area, one undo step taken back by Ctrl+Z.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

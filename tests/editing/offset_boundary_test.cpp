@@ -4,9 +4,9 @@
 // items, the boundary's margin and line type, and a seeded sweep.
 #include "editing/offset_boundary.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/draw_helpers.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

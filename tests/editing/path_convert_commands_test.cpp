@@ -4,7 +4,7 @@
 
 #include "../app/driven_clock.h"
 #include "canvas/command_table.h"
-#include "editing/path_convert.h"
+#include "canvas/path_convert.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -1,4 +1,4 @@
-#include "editing/path_convert.h"
+#include "canvas/path_convert.h"
 
 #include "editing_test_support.h"
 #include "model/path_data.h"

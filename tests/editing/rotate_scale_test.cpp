@@ -1,8 +1,8 @@
-#include "editing/rotate_scale.h"
+#include "canvas/rotate_scale.h"
 
-#include "editing/groups.h"
+#include "canvas/groups.h"
 #include "editing_test_support.h"
-#include "generators/mandala_items.h"
+#include "canvas/mandala_items.h"
 #include "model/geometry.h"
 #include "model/pricking_iron.h"
 

@@ -3,7 +3,7 @@
 // afterwards, the undo steps, the prompts and what the editor was asked for.
 #include "editing/shape_commands.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "editing_test_support.h"

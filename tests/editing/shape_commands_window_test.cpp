@@ -2,8 +2,8 @@
 // the side-panel buttons and Clear All's question.
 #include "app/frm_hidewright.h"
 
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "editing_test_support.h"
 #include "model/hw_path.h"

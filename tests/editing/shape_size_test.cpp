@@ -3,7 +3,7 @@
 // change nothing), each with one undo step.
 #include "editing/shape_size.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

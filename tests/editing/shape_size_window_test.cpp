@@ -4,7 +4,7 @@
 // apply on Enter and tick their check boxes when typed into.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_test_support.h"
 #include "editing/frm_change_shape_size.h"
 #include "model/hw_path.h"

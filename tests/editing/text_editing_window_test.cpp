@@ -3,8 +3,8 @@
 // undo and deletion while a text is edited, and the font list dialog.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/options_file.h"
+#include "ui/number_box.h"
+#include "ui/options_file.h"
 #include "canvas/canvas_test_support.h"
 #include "editing/frm_font_list.h"
 #include "model/hw_path.h"

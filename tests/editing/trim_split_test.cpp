@@ -4,9 +4,9 @@
 // steps and refusals, and a seeded sweep of random trims.
 #include "editing/trim_split.h"
 
-#include "app/prompts.h"
-#include "editing/editor_envs.h"
-#include "generators/mandala_items.h"
+#include "ui/prompts.h"
+#include "canvas/editor_envs.h"
+#include "canvas/mandala_items.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -1,5 +1,5 @@
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"

@@ -3,7 +3,7 @@
 // repository reads them, and the demo projects through the project reader and
 // the demo command.
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/project_file.h"
 #include "materials/repository_zip.h"
 #include "model/hw_path.h"

@@ -4,7 +4,7 @@
 // the process's working folder nor in the program's own per-user folder.
 #include "app/dialog_folders.h"
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/frm_svg_export_options.h"
 #include "files/project_file.h"
 #include "model/hw_path.h"

@@ -7,7 +7,7 @@
 #include "files/project_file.h"
 
 #include "exchange_support.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"

@@ -4,14 +4,14 @@
 // printing; failures are told and never reported as done.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/options.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/options.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "exchange_support.h"
 #include "test_support.h"
 #include "files/frm_svg_export_options.h"
-#include "files/print_command.h"
+#include "app/files/print_command.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"

@@ -4,7 +4,7 @@
 // it was. A failed save says why in the system's words. The real start with a
 // pipe or /dev/zero on the command line shows its window with the message.
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "model/bounded_file.h"
 #include "model/hw_path.h"

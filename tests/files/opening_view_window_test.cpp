@@ -4,8 +4,8 @@
 // window is up, recovered work is announced with its time, and the demo's
 // panel never covers a project the user brought.
 #include "app/frm_hidewright.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "files/project_file.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

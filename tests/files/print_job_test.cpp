@@ -6,7 +6,7 @@
 
 #include "model/options.h"
 #include "canvas/paint_pipeline.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"

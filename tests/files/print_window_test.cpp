@@ -3,13 +3,13 @@
 // preview driven by mouse and buttons.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "model/options.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "files/frm_preview.h"
-#include "files/print_command.h"
+#include "app/files/print_command.h"
 #include "files/print_layout.h"
 #include "files/project_file.h"
 #include "model/hw_state.h"

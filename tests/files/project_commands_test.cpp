@@ -3,10 +3,10 @@
 // the recovery of files left behind at start-up.
 #include "app/frm_hidewright.h"
 #include "model/options.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"

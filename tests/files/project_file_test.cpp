@@ -2,7 +2,7 @@
 // the meeting points a loaded document gets.
 #include "files/project_file.h"
 
-#include "editing/delete_shapes.h"
+#include "canvas/delete_shapes.h"
 
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -11,7 +11,7 @@
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 #include "test_support.h"
 
 #include <QDir>

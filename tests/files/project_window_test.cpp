@@ -1,12 +1,12 @@
 // The window's project file services: save, save as, load with the swap of
 // the whole document, refusals that leave the open project alone, and the
 // duplicates question.
-#include "app/command_line.h"
+#include "ui/command_line.h"
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/project_file.h"
 #include "materials/backdrop_list.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"

@@ -4,7 +4,7 @@
 #include "files/svg_export.h"
 
 #include "exchange_support.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -2,10 +2,10 @@
 // nested groups, texts placed by x, y, dx, dy and tspans; what it could not
 // read told once at the end; the size question showing the width as the
 // length boxes do.
-#include "files/exchange_commands.h"
+#include "app/files/exchange_commands.h"
 #include "files/svg_import.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/options.h"

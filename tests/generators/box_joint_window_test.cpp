@@ -3,12 +3,12 @@
 // from its menu entry and its button, one undo step per outline.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
 #include "canvas/canvas_test_support.h"
 #include "generators/box_joint.h"
 #include "generators/frm_box_joint.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"

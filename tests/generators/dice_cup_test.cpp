@@ -7,7 +7,7 @@
 // sizes and a fault part-way leave the document as it was.
 #include "generators/dice_cup.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/command_table.h"
 #include "generators/frustum.h"
 #include "model/hw_path.h"
@@ -16,7 +16,7 @@
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 #include "support/test_editor.h"
 
 #include <QPolygonF>

@@ -5,8 +5,8 @@
 // size shown without a change.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
 #include "canvas/canvas_state.h"
 #include "canvas/canvas_test_support.h"
 #include "generators/frm_dice_cup.h"
@@ -14,7 +14,7 @@
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 // undo and redo).
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_test_support.h"
 #include "generators/frm_jigsaw.h"
 #include "generators/jigsaw_command.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"

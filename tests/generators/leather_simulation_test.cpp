@@ -1,8 +1,8 @@
 // Giving closed outlines a leather, merging closed chains into outlines,
 // turning the picture and the simulate command, on an editor without a window.
-#include "generators/leather_simulation.h"
+#include "materials/leather_simulation.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/command_table.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

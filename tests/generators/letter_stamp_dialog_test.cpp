@@ -3,8 +3,8 @@
 #include "generators/frm_letter_stamp_simulator.h"
 #include "generators/letter_stamp_command.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"

@@ -1,4 +1,4 @@
-#include "generators/mandala_items.h"
+#include "canvas/mandala_items.h"
 
 #include "model/geometry.h"
 #include "model/hw_path.h"

@@ -2,9 +2,9 @@
 // guides it paints and offers for snapping, and the intersection buttons.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

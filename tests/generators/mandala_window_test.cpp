@@ -2,10 +2,10 @@
 // copies following a moved shape, and the mirror command with Ctrl+Y.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/paint_box.h"
-#include "app/prompts.h"
-#include "generators/mandala_items.h"
+#include "ui/number_box.h"
+#include "ui/paint_box.h"
+#include "ui/prompts.h"
+#include "canvas/mandala_items.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -4,11 +4,11 @@
 // out of mandala mode, each one undo step.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
-#include "editing/editor_envs.h"
-#include "generators/mandala_items.h"
+#include "canvas/editor_envs.h"
+#include "canvas/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/options.h"

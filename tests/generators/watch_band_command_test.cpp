@@ -3,8 +3,8 @@
 #include "generators/frm_watch_wizard.h"
 #include "generators/watch_band_command.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "generators/cap_pattern.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

@@ -3,13 +3,13 @@
 // the paint at true scale and the project file.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "canvas/paint_pipeline.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "materials/backdrop_window.h"
+#include "app/materials/backdrop_window.h"
 #include "model/hw_state.h"
 #include "model/json.h"
 #include "model/shape_list.h"

@@ -2,7 +2,7 @@
 // list, written at exit with their failures reported.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "materials/frm_catalog_item.h"
 #include "materials/leather_catalog.h"
 #include "test_support.h"

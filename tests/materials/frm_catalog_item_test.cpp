@@ -2,8 +2,8 @@
 // the selection helpers, the zoom and rotation, the import and the closing rules.
 #include "materials/frm_catalog_item.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "test_support.h"
 
 #include <QBuffer>

@@ -3,11 +3,11 @@
 // OK, Default or Cancel.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
-#include "materials/frm_edit_pallet.h"
-#include "materials/line_palette.h"
+#include "app/materials/frm_edit_pallet.h"
+#include "model/line_palette.h"
 #include "test_support.h"
 
 #include <QAbstractButton>

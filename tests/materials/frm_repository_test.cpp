@@ -3,11 +3,11 @@
 // placing templates and stamping them with the dot tool.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/frm_repository.h"
 #include "materials/parts_repository.h"
-#include "materials/repository_window.h"
+#include "app/materials/repository_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"

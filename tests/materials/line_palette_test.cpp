@@ -1,4 +1,4 @@
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 
 #include "model/hw_path.h"
 

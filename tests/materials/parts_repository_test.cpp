@@ -6,7 +6,7 @@
 #include "model/hw_path.h"
 #include "model/json.h"
 #include "model/pricking_iron.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 #include "test_support.h"
 
 #include <QDir>

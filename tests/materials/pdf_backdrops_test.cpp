@@ -2,12 +2,12 @@
 // onto white, and the page picker driven in a real window on generated files.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "materials/backdrop_window.h"
-#include "materials/frm_pdf_viewer.h"
+#include "app/materials/backdrop_window.h"
+#include "app/materials/frm_pdf_viewer.h"
 #include "materials/pdf_backdrops.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"

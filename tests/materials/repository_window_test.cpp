@@ -3,12 +3,12 @@
 // template and placing copies in the drawing.
 #include "app/frm_hidewright.h"
 
-#include "app/prompts.h"
-#include "app/window_placement.h"
+#include "ui/prompts.h"
+#include "ui/window_placement.h"
 #include "canvas/canvas_test_support.h"
 #include "materials/frm_repository.h"
 #include "materials/parts_repository.h"
-#include "materials/repository_window.h"
+#include "app/materials/repository_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/path_data.h"

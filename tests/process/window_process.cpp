@@ -21,7 +21,7 @@
 //                             message shown, then "SHOWN SHAPES <n>" once the
 //                             window is shown, and lives until killed
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/command_table.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"

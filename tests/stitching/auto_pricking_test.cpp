@@ -1,4 +1,4 @@
-#include "stitching/auto_pricking.h"
+#include "model/auto_pricking.h"
 
 #include "model/geometry.h"
 #include "model/hw_path.h"

@@ -3,9 +3,9 @@
 // holes unrolled into a straight stitching line (with the length dialog
 // answered through its exec hook).
 #include "stitching/box_stitch.h"
-#include "stitching/box_stitch_commands.h"
+#include "app/stitching/box_stitch_commands.h"
 
-#include "app/number_box.h"
+#include "ui/number_box.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "model/hw_path.h"
@@ -13,7 +13,7 @@
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "stitching/frm_length_adjust_dialog.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 #include "support/test_editor.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 // Hole chains without a window: holes on paths, the linking step, ending a
 // chain, automatic order, repairing links after a load, and the stitches one
 // paint draws (painted into an image and sampled).
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 #include "stitching/stitch_simulation.h"
 
 #include "canvas/draw_helpers.h"

@@ -5,7 +5,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/driven_clock.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -13,7 +13,7 @@
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 #include "files/project_file.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,8 +3,8 @@
 // hooks and scripted messages.
 #include "app/frm_hidewright.h"
 
-#include "app/number_box.h"
-#include "app/prompts.h"
+#include "ui/number_box.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -14,9 +14,9 @@
 #include "stitching/frm_change_stitching_hole_type.h"
 #include "stitching/frm_color_picker.h"
 #include "stitching/frm_length_adjust_dialog.h"
-#include "stitching/hole_chains.h"
+#include "model/hole_chains.h"
 #include "stitching/iron_group_editing.h"
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "stitching/pricking_iron_presets.h"
+#include "canvas/pricking_iron_presets.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
-#include "stitching/auto_pricking.h"
+#include "model/auto_pricking.h"
 
 #include <memory>
 #include <vector>

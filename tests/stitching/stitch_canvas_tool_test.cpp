@@ -1,9 +1,9 @@
 // The stitch tool on an editor: the run kept between clicks and offered as
 // snap points, the status texts of automatic pricking, the one message of a
 // walk that runs away, and the route network reused while nothing changes.
-#include "stitching/stitch_canvas_tool.h"
+#include "canvas/stitch_canvas_tool.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/draw_helpers.h"
 #include "model/hw_path.h"

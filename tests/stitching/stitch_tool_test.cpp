@@ -1,9 +1,9 @@
-#include "stitching/stitch_tool.h"
+#include "canvas/stitch_tool.h"
 
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/view_transform.h"
-#include "stitching/stitch_preview.h"
+#include "canvas/stitch_preview.h"
 
 #include "model/geometry.h"
 #include "model/hw_path.h"

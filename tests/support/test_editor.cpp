@@ -1,7 +1,7 @@
 #include "support/test_editor.h"
 
 #include "app/register_commands.h"
-#include "app/shell_clock.h"
+#include "ui/shell_clock.h"
 #include "app/side_panels.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"

@@ -7,7 +7,7 @@
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
-#include "materials/line_palette.h"
+#include "model/line_palette.h"
 #include "model/hw_state.h"
 
 #include <QHash>

@@ -1,0 +1,267 @@
+#include "app/files/print_command.h"
+
+#include "app/frm_hidewright.h"
+#include "model/options.h"
+#include "ui/prompts.h"
+#include "canvas/paint_pipeline.h"
+#include "files/frm_preview.h"
+#include "files/print_job.h"
+#include "files/print_layout.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+
+namespace {
+
+QString tr(const TfrmPreview& pv, const char* key)
+{
+    const QString k = QString::fromLatin1(key);
+    return pv.translate ? pv.translate(k) : k;
+}
+
+// A translated text, the English one where the table has none.
+QString trOr(const TfrmPreview& pv, const char* key, const char* english)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString t = pv.translate ? pv.translate(k) : QString();
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+}
+
+// The window's paint for the preview and the sheets: its own context, with the
+// view and flags of paper, and without the on-screen aids of the tools.
+TPrintPaintEvent paintEventOf(TfrmHidewright& w)
+{
+    return [&w](QPainter& painter, int width, int height, const TViewTransform& view, float lineFactor,
+                const TPrintPaintSettings& settings, bool previewing) {
+        TPaintContext c = w.makePaintContext();
+        c.View = view;
+        c.FIsPrinting = true;
+        c.FIsPrintPreviewing = previewing;
+        c.FPrintLineFactor = lineFactor;
+        c.Print = settings;
+        c.FShowGrid = false;
+        c.FShowPrintAreas = false;
+        c.FShow_intersections = false;
+        c.FShowRuler = false;
+        c.SnapPoints = nullptr;
+        c.FIsOffsetMode = false;
+        c.FIsNotchMode = false;
+        c.FIsStitchTool = false;
+        c.FInLineSymmetryMode = false;
+        TPaintHooks& h = c.Hooks;
+        for (std::function<void(TCanvas&)>* hook :
+             {&h.placeNextIronHoles, &h.paintCursorPoint, &h.paintClickedPoints, &h.paintToolPreviews,
+              &h.paintRangeRectangle, &h.drawRulerOverlay, &h.offsetPreview, &h.paintTextStartMark,
+              &h.paintCursorMarker, &h.notchPreview, &h.drawScaleBar, &h.drawGroupBoundaries,
+              &h.paintMandalaGuides})
+            *hook = nullptr;
+        paintDrawingArea(painter, width, height, c);
+    };
+}
+
+bool platformPageSetup(QPrinter& printer, QWidget* parent)
+{
+    if (printHooks().pageSetupDialog)
+        return printHooks().pageSetupDialog(printer);
+    QPageSetupDialog dlg(&printer, parent);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+// Restores the cursor however the job ends.
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The file a job writes itself (a PDF), empty for a printer.
+QString printFileOf(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+// Why a file cannot be written where the user chose: the folder, or what the
+// system says when the file is opened for writing (without changing it).
+QString whyNotWritable(const QString& fileName)
+{
+    const QFileInfo fi(fileName);
+    if (!fi.absoluteDir().exists())
+        return QStringLiteral("The folder does not exist.");
+    if (fi.isDir())
+        return QStringLiteral("It is a folder.");
+    const bool existed = fi.exists();
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return f.errorString();
+    f.close();
+    if (!existed)
+        QFile::remove(fileName);
+    return QString();
+}
+
+// After the sheets: a PDF file is confirmed with its name, or its failure is
+// told; a printer's failure is told as the printer gave it.
+void reportPrintResult(TfrmHidewright& w, const TfrmPreview& pv, const QPrinter& printer, const TPrintJobResult& r)
+{
+    const QString file = printFileOf(printer);
+    if (file.isEmpty()) {
+        if (!r.Error.isEmpty())
+            TPrompts::messageDlg(r.Error, TMsgDlgType::Error, mbOK, &w);
+        return;
+    }
+    const QFileInfo written(file);
+    if (r.Error.isEmpty() && written.isFile() && written.size() > 0) {
+        TPrompts::messageDlg(trOr(pv, "PrintedToPDF", "Printed to the PDF file:") + QLatin1Char('\r') +
+                                 QDir::toNativeSeparators(written.absoluteFilePath()),
+                             TMsgDlgType::Information, mbOK, &w);
+        return;
+    }
+    QString reason = r.Error.isEmpty() ? QStringLiteral("The file is missing or empty after printing.") : r.Error;
+    const QString why = whyNotWritable(file);
+    if (!why.isEmpty())
+        reason = why;
+    TPrompts::messageDlg(trOr(pv, "PrintToPDFFailed", "The PDF file could not be written:") + QLatin1Char('\r') +
+                             QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + QLatin1Char('\r') + reason,
+                         TMsgDlgType::Error, mbOK, &w);
+}
+
+}  // namespace
+
+TPrintHooks& printHooks()
+{
+    static TPrintHooks hooks;
+    return hooks;
+}
+
+TfrmPreview* createPrintPreview(TfrmHidewright& window, const TPreviewLink& link)
+{
+    if (TfrmPreview* existing = printPreviewOf(window))
+        return existing;
+    auto* pv = new TfrmPreview(&window);
+    pv->onProjectChanged = link.setProjectChanged;
+    pv->translate = link.translate;
+    pv->pageSetupExec = [pv](QPrinter& printer) { return platformPageSetup(printer, pv); };
+    pv->setPaintEvent(paintEventOf(window));
+    return pv;
+}
+
+TfrmPreview* printPreviewOf(const TfrmHidewright& window)
+{
+    return window.findChild<TfrmPreview*>(QStringLiteral("frmPreview"), Qt::FindDirectChildrenOnly);
+}
+
+void runPrintCommand(TfrmHidewright& w)
+{
+    TfrmPreview* pv = printPreviewOf(w);
+    if (!pv)
+        return;
+    try {
+        if (w.hwState().PathList().shapes().empty()) {
+            TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, &w);
+            return;
+        }
+        TPrompts::messageDlg(tr(*pv, "MSPrint2PDF"), TMsgDlgType::Information, mbOK, &w);
+        w.switchToSelectTool();
+
+        QPrinter& printer = pv->printer();
+        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        bool ok = false;
+        if (printHooks().printDialog) {
+            ok = printHooks().printDialog(printer);
+        } else {
+            QPrintDialog dlg(&printer, &w);
+            ok = dlg.exec() == QDialog::Accepted;
+        }
+        if (!ok)
+            return;
+        // A PDF file is always there; any other printer must be a real one.
+        if (!printer.isValid() && printer.outputFormat() != QPrinter::PdfFormat) {
+            TPrompts::messageDlg(tr(*pv, "NoPrinter"), TMsgDlgType::Error, mbOK, &w);
+            return;
+        }
+        if (!platformPageSetup(printer, &w))
+            return;
+        pv->applyPageSetup();
+        QCoreApplication::processEvents();
+        if (w.timerPrint)
+            w.timerPrint->start();
+    } catch (const std::exception& e) {
+        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, &w);
+    }
+}
+
+void runPrintJob(TfrmHidewright& w)
+{
+    TfrmPreview* pv = printPreviewOf(w);
+    if (!pv)
+        return;
+    QCoreApplication::processEvents();
+    TShapeList& doc = w.hwState().PathList();
+    THW_Options* options = w.optionsRecord();
+    try {
+        if (doc.shapes().empty()) {
+            TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, &w);
+            return;
+        }
+        pv->FProject = &doc;
+        QPrinter& printer = pv->printer();
+        printer.setFullPage(true);
+        printer.setResolution(300);
+        pv->FDPIxy = TPointF(float(printer.resolution()), float(printer.resolution()));
+        w.translateForm(pv);
+        w.FIsPrintAreaAvailable = true;
+        pv->FBoundary = printBoundary(THWState::calcBoundaryOfPaths(doc.shapes()));
+        const TPointF calibration = options ? options->PrintCalibration() : TPointF(100.0f, 100.0f);
+        pv->FCalibrationRatio = printCalibrationScale(pv->FSetup.PageWidth, pv->FSetup.PageHeight, calibration);
+        if (options) {
+            const QSignalBlocker a(pv->chkPrintInColor), b(pv->chkPreview_RulerInside);
+            pv->chkPrintInColor->setChecked(options->PrintInColor());
+            pv->chkPreview_RulerInside->setChecked(options->PrintRulerInside());
+        }
+        pv->pbPreviewResize();
+        pv->pnlConsole2->setEnabled(true);
+
+        const int result = printHooks().preview ? printHooks().preview(*pv) : pv->exec();
+        if (options) {
+            options->setPrintInColor(pv->chkPrintInColor->isChecked());
+            options->setPrintRulerInside(pv->chkPreview_RulerInside->isChecked());
+        }
+        if (result == kPreviewPrint) {
+            if (markedPageCount(doc) == 0) {
+                TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, &w);
+            } else {
+                TPrintJobResult r;
+                {
+                    TBusyCursor busy;
+                    TPrintPaintEvent paint = pv->FPaintEvent;
+                    const TPrintPaintSettings look = pv->paintSettings();
+                    r = printDocumentSheets(printer, doc, pv->jobSettings(),
+                                            [&](QPainter& p, int width, int height, const TViewTransform& view,
+                                                float factor) {
+                                                if (paint)
+                                                    paint(p, width, height, view, factor, look, false);
+                                            });
+                }
+                reportPrintResult(w, *pv, printer, r);
+            }
+        }
+    } catch (const std::exception& e) {
+        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, &w);
+    } catch (...) {
+        TPrompts::messageDlg(QStringLiteral("The print job failed."), TMsgDlgType::Error, mbOK, &w);
+    }
+    w.repaintDrawingArea();
+}

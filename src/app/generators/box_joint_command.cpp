@@ -1,0 +1,124 @@
+#include "app/generators/box_joint_command.h"
+
+#include "app/frm_hidewright.h"
+#include "canvas/command_table.h"
+#include "canvas/editor.h"
+#include "model/move_shape.h"
+#include "canvas/path_convert.h"
+#include "generators/frm_box_joint.h"
+#include "model/line_palette.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/path_composition.h"
+#include "model/shape_list.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void deselectShapes(THWState& st)
+{
+    for (THW_Path* s : st.PathList().shapes())
+        s->setSelected(false);
+}
+
+}  // namespace
+
+TPointF boxJointPlacement(const THWState& st)
+{
+    const std::vector<THW_Path*>& shapes = st.PathList().shapes();
+    if (shapes.empty())
+        return TPointF(5.0f, 0.0f);
+    const TRectF b = THWState::calcBoundaryOfPaths(shapes);
+    return TPointF(double(b.Right) + 5.0, double(b.Top));
+}
+
+int insertBoxJointOutlines(THWState& st, TLinePalette& palette, const TPointF& offset, const TBoxJointResult& r,
+                           const std::function<void()>& pushUndoSnapshot)
+{
+    if (!r.HasNet)
+        return 0;
+    const struct {
+        const TPathData* path;
+        int entry;
+    } outlines[] = {{&r.EdgePath, 0}, {&r.ScorePath, 1}, {&r.EngravePath, 2}};
+    std::vector<THW_Path*> collected;
+    int inserted = 0;
+    for (const auto& o : outlines) {
+        const QString text = o.path->GetPathString();
+        if (text.isEmpty())
+            continue;
+        palette.selectPallet(palette.at(o.entry));
+        st.FCurrentColor = palette.currentColor();
+        st.FCurrentThickness = palette.currentThickness();
+        st.FCurrentDash = palette.currentDash();
+        std::unique_ptr<THW_Path> outline = makeFreeOutline(st, o.entry, text, false);
+        if (o.entry > 0)
+            deselectShapes(st);
+        outline->setSelected(true);
+        THW_Path* added = outline.get();
+        st.PathList().add(std::move(outline), st.FActiveLayer);
+        moveShapeBy(*added, offset);
+        // Always ordinary shapes, also in mandala mode: the net is no ornament.
+        separateSelectedTemplates(st, o.entry);
+        if (pushUndoSnapshot)
+            pushUndoSnapshot();
+        for (THW_Path* s : st.PathList().shapes())
+            if (s->Selected())
+                collected.push_back(s);
+        ++inserted;
+    }
+    for (THW_Path* s : collected)
+        if (st.PathList().contains(s))
+            s->setSelected(true);
+    return inserted;
+}
+
+bool runBoxJointCommand(TEditor& editor, TfrmBoxJoint& dialog, const QString& langID)
+{
+    editor.deselectAll();
+    const TPointF offset = boxJointPlacement(editor.state());
+    dialog.setLanguage([&editor](const QString& key) { return editor.translate(key); },
+                       langID.isEmpty() ? QStringLiteral("en") : langID);
+    dialog.setUnitMode(editor.options());
+    if (dialog.execModal() != QDialog::Accepted)
+        return false;
+    editor.deselectAll();
+    const int n = insertBoxJointOutlines(editor.state(), editor.palette(), offset, dialog.result(),
+                                         [&editor] { editor.pushUndoSnapshot(); });
+    editor.refreshSelectionInfo();
+    editor.repaintDrawingArea();
+    return n > 0;
+}
+
+void actBoxJointExecute(TEditor& editor)
+{
+    auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+    TfrmBoxJoint* dialog = nullptr;
+    if (window) {
+        window->createDialogs();
+        dialog = window->findChild<TfrmBoxJoint*>(QStringLiteral("frmBoxJoint"), Qt::FindDirectChildrenOnly);
+        if (QAction* a = window->action(QStringLiteral("actBoxJoint")); a && dialog)
+            dialog->setWindowTitle(a->text().remove(QLatin1Char('&')));
+    }
+    const QString lang = window ? window->langID() : QString();
+    bool inserted = false;
+    if (dialog) {
+        inserted = runBoxJointCommand(editor, *dialog, lang);
+    } else {
+        TfrmBoxJoint own;
+        inserted = runBoxJointCommand(editor, own, lang);
+    }
+    if (inserted && window) {
+        window->repaintPalettePanels();
+        window->actResetViewExecute();
+    }
+}
+
+void registerBoxJointCommands()
+{
+    registerCommand(QStringLiteral("actBoxJoint"), actBoxJointExecute);
+}

@@ -1,0 +1,407 @@
+// The window's side of the backdrops: the backdrop tab, the backdrop tool's
+// drag, the placement undo, the paint hook and the project file's records.
+#include "app/materials/backdrop_window.h"
+
+#include "app/frm_hidewright.h"
+#include "ui/length_units.h"
+#include "ui/number_box.h"
+#include "ui/options.h"
+#include "ui/prompts.h"
+#include "canvas/canvas_services.h"
+#include "canvas/command_table.h"
+#include "canvas/draw_helpers.h"
+#include "canvas/editor.h"
+#include "canvas/paint_context.h"
+#include "materials/backdrop.h"
+#include "materials/backdrop_list.h"
+#include "app/materials/frm_pdf_viewer.h"
+#include "model/bounded_file.h"
+#include "model/hw_state.h"
+#include "model/number_format.h"
+#include "model/picture_archive.h"
+#include "model/shape_list.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const char* const kBoxes[] = {"nbBackdropX1", "nbBackdropY1", "nbBackdropAngle", "nbBackdropDpi"};
+
+QComboBox* combo(TfrmHidewright& w)
+{
+    return w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+}
+
+void enableDelete(TfrmHidewright& w, bool on)
+{
+    if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
+        b->setEnabled(on);
+}
+
+void enableBoxes(TfrmHidewright& w, bool on)
+{
+    for (const char* name : kBoxes)
+        if (TNumberBox* nb = w.numberBox(QLatin1String(name)))
+            nb->setEnabled(on);
+}
+
+bool toolDown(TfrmHidewright& w)
+{
+    auto* sb = w.findChild<QAbstractButton*>(QStringLiteral("sbBackdrop"));
+    return sb && sb->isChecked();
+}
+
+// Shows a placement in the four boxes without applying it back.
+void showPlacement(TfrmHidewright& w, const TPointF& leftTop, float angle, float dpi)
+{
+    const bool was = w.FBackdropSelectionChanging;
+    w.FBackdropSelectionChanging = true;
+    w.setLength(QStringLiteral("nbBackdropX1"), leftTop.x);
+    w.setLength(QStringLiteral("nbBackdropY1"), leftTop.y);
+    w.setValue(QStringLiteral("nbBackdropAngle"), angle);
+    w.setValue(QStringLiteral("nbBackdropDpi"), dpi);
+    w.FBackdropSelectionChanging = was;
+}
+
+// A placement change is a change of the project (for the close question and
+// the autosave), though the document's history does not hold it.
+void placementChanged(TfrmHidewright& w)
+{
+    w.setProjectChanged(true);
+    w.repaintDrawingArea();
+}
+
+void showError(TfrmHidewright& w, const QString& text)
+{
+    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, &w);
+}
+
+} // namespace
+
+QString translatedText(TfrmHidewright& w, const char* key, const char* english)
+{
+    const QString k = QLatin1String(key);
+    const QString t = w.translate(k);
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+}
+
+// ---- list and widgets -------------------------------------------------------------------------
+
+TBackdropList& TfrmHidewright::backdrops()
+{
+    if (!FBackdrops)
+        FBackdrops = std::make_unique<TBackdropList>();
+    return *FBackdrops;
+}
+
+TBackdrop* selectedBackdrop(TfrmHidewright& w)
+{
+    QComboBox* cmb = combo(w);
+    if (!cmb || cmb->currentIndex() < 0)
+        return nullptr;
+    auto* b = static_cast<TBackdrop*>(cmb->currentData().value<void*>());
+    return w.backdrops().indexOf(b) >= 0 ? b : nullptr;
+}
+
+TBackdrop* appendBackdrop(TfrmHidewright& w, std::unique_ptr<TBackdrop> made)
+{
+    TBackdrop* b = w.backdrops().add(std::move(made));
+    if (QComboBox* cmb = combo(w)) {
+        cmb->addItem(backdropFileName(b->fullPath()), QVariant::fromValue<void*>(b));
+        cmb->setCurrentIndex(cmb->count() - 1);
+    }
+    enableDelete(w, true);
+    cmbBackdropChange(w);
+    return b;
+}
+
+void clearBackdrops(TfrmHidewright& w)
+{
+    w.FDraggingBackdrop = nullptr;
+    if (QComboBox* cmb = combo(w)) {
+        const QSignalBlocker block(cmb);
+        cmb->clear();
+    }
+    w.backdrops().clear();
+    enableDelete(w, false);
+    if (TNumberBox* dpi = w.numberBox(QStringLiteral("nbBackdropDpi")))
+        dpi->setRange(1.0, 100000.0);
+    enableBoxes(w, false);
+}
+
+void unselectBackdrops(TfrmHidewright& w)
+{
+    w.backdrops().unselectAll();
+}
+
+void cmbBackdropChange(TfrmHidewright& w)
+{
+    w.FBackdropSelectionChanging = true;
+    unselectBackdrops(w);
+    QComboBox* cmb = combo(w);
+    TBackdrop* b = selectedBackdrop(w);
+    if (!cmb || !b || cmb->count() != w.backdrops().count()) {
+        enableBoxes(w, false);
+    } else {
+        b->setSelected(true);
+        cmb->setToolTip(b->fullPath());
+        showPlacement(w, b->leftTop(), b->angle(), b->dpi());
+        enableBoxes(w, true);
+    }
+    w.FBackdropSelectionChanging = false;
+    w.repaintDrawingArea();
+}
+
+void applyBackdropNumberBoxes(TfrmHidewright& w, bool recordHistory)
+{
+    if (w.FBackdropSelectionChanging)
+        return;
+    TBackdrop* b = selectedBackdrop(w);
+    if (!b)
+        return;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        const TNumberBox* nb = w.numberBox(QLatin1String(kBoxes[i]));
+        if (!nb || !parseNumber(nb->text(), v[i]) || !std::isfinite(float(v[i])))
+            return;
+    }
+    // A resolution must give the picture a size.
+    if (!(v[3] > 0.0))
+        return;
+    if (w.options().LengthFormatSettings().UnitMode == umIN) {
+        v[0] *= 25.4;
+        v[1] *= 25.4;
+    }
+    b->setLeftTop(TPointF(v[0], v[1]));
+    b->setAngle(float(v[2]));
+    b->setDPI(float(v[3]));
+    if (recordHistory)
+        b->addCurrentStateToUndo();
+    placementChanged(w);
+}
+
+void btnDeleteBackdropClick(TfrmHidewright& w)
+{
+    TBackdrop* b = selectedBackdrop(w);
+    QComboBox* cmb = combo(w);
+    if (!b || !cmb)
+        return;
+    if (w.FDraggingBackdrop == b)
+        w.FDraggingBackdrop = nullptr;
+    const int index = cmb->currentIndex();
+    w.backdrops().remove(b);
+    {
+        const QSignalBlocker block(cmb);
+        cmb->removeItem(index);
+        cmb->setCurrentIndex(cmb->count() > 0 ? 0 : -1);
+    }
+    enableDelete(w, cmb->count() > 0);
+    cmbBackdropChange(w);
+    placementChanged(w);
+}
+
+bool undoBackdropPlacement(TfrmHidewright& w, bool redo)
+{
+    TBackdrop* b = selectedBackdrop(w);
+    if (!b)
+        return false;
+    const TBackdropUndoValues v = redo ? b->performRedo() : b->performUndo();
+    if (!(v.Dpi > 0.0f))
+        return false;
+    showPlacement(w, v.LeftTop, v.Angle, v.Dpi);
+    placementChanged(w);
+    return true;
+}
+
+// ---- loading -----------------------------------------------------------------------------------
+
+bool readBackdropImage(const QString& path, QImage& out, QString* error)
+{
+    const TBoundedRead in = readRegularFile(path, kMaxPictureFileBytes);
+    if (!in.ok()) {
+        if (error)
+            *error = in.error;
+        return false;
+    }
+    return decodeCappedImage(in.bytes, out, error);
+}
+
+TBackdrop* loadBackdropFile(TfrmHidewright& w, const QString& projectFile, const QString& path)
+{
+    const QString found = findBackdropImageFile(projectFile, path);
+    if (found.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+        (found.isEmpty() && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)))
+        return importPdfPagesAsBackdrops(w, found.isEmpty() ? path : found);
+    if (found.isEmpty()) {
+        showError(w, translatedText(w, "FileNotFound", "File not found: ") + path);
+        return nullptr;
+    }
+    QImage image;
+    QString reason;
+    if (!readBackdropImage(found, image, &reason)) {
+        showError(w, translatedText(w, "BackdropImageUnreadable", "The image cannot be read:") + QLatin1Char('\n') +
+                         found + QLatin1Char('\n') + reason);
+        return nullptr;
+    }
+    auto b = std::make_unique<TBackdrop>();
+    b->setBitmap(std::move(image));
+    b->setDPI(300.0f);
+    b->setAngle(0.0f);
+    b->setFullPath(found);
+    b->setLeftTop(w.FView.screenToRealPt(TPointF(0.0f, 0.0f)));
+    b->setRotationCenter(TPointF(0.0f, 0.0f));
+    b->addCurrentStateToUndo();
+    return appendBackdrop(w, std::move(b));
+}
+
+void actAddBackdropExecute(TEditor& editor)
+{
+    auto* w = dynamic_cast<TfrmHidewright*>(&editor);
+    if (!w)
+        return;
+    const QString file = TPrompts::openFileName(w, editor.translate(QStringLiteral("actAddBackdrop")),
+                                                w->fileDialogFolder(QStringLiteral("Backdrop")),
+                                                QStringLiteral("Image Files|*.jpg;*.jpeg;*.png;*.pdf"));
+    if (file.isEmpty())
+        return;
+    w->rememberFileDialogFolder(QStringLiteral("Backdrop"), file);
+    // No exception leaves the command.
+    TBackdrop* b = nullptr;
+    try {
+        b = loadBackdropFile(*w, QString(), file);
+    } catch (const std::exception& e) {
+        showError(*w, QString::fromUtf8(e.what()));
+    }
+    if (b)
+        editor.pushUndoSnapshot();
+    editor.repaintDrawingArea();
+    enableDelete(*w, !w->backdrops().empty());
+}
+
+void registerBackdropCommands()
+{
+    registerCommand(QStringLiteral("actAddBackdrop"), actAddBackdropExecute);
+}
+
+// ---- project file ------------------------------------------------------------------------------
+
+std::vector<TJsonValue> backdropRecordsOf(TfrmHidewright& w)
+{
+    return w.backdrops().records();
+}
+
+void loadBackdropRecords(TfrmHidewright& w, const std::vector<TJsonValue>& records, const QString& projectFile)
+{
+    for (const TJsonValue& record : records) {
+        if (!record.isObject() || !record.contains(QStringLiteral("fullpath")))
+            continue;
+        try {
+            if (record.contains(QStringLiteral("zipbmp"))) {
+                appendBackdrop(w, backdropFromRecord(record));
+            } else if (TBackdrop* b = loadBackdropFile(w, projectFile, jsonToText(record.get(QStringLiteral("fullpath"))))) {
+                b->loadJson(record);
+                b->addCurrentStateToUndo();
+                cmbBackdropChange(w);
+            }
+        } catch (const std::exception& e) {
+            showError(w, QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+// ---- paint and wiring --------------------------------------------------------------------------
+
+void setBackdropPaint(TfrmHidewright& w, TPaintContext& ctx)
+{
+    ctx.HasBackdrops = !w.backdrops().empty();
+    if (!ctx.HasBackdrops)
+        return;
+    const bool outline = toolDown(w);
+    ctx.Hooks.paintBackdrops = [&w, outline](TCanvas& canvas, const TPaintContext& c) {
+        const TStrokeDefs& s = c.Scheme.FStrokeDefs;
+        w.backdrops().paint(canvas.painter(), c.View, w.FBackdropAlpha, outline && !c.FIsPrinting, s.SelectionColor,
+                            s.SelectionThickness);
+    };
+}
+
+void installBackdrops(TfrmHidewright& w)
+{
+    TCanvasServices& s = w.canvasServices;
+    s.findBackdropAt = [&w](const TPointF& p, TPointF& topLeft) -> void* {
+        TBackdrop* b = w.backdrops().findBackdropAt(p);
+        if (b)
+            topLeft = b->leftTop();
+        return b;
+    };
+    s.dragBackdrop = [&w](void* backdrop, const TPointF& topLeft) {
+        auto* b = static_cast<TBackdrop*>(backdrop);
+        if (w.backdrops().indexOf(b) < 0)
+            return;
+        b->setLeftTop(topLeft);
+        w.repaintDrawingArea();
+    };
+    s.finishBackdropDrag = [&w](void* backdrop, bool moved) {
+        auto* b = static_cast<TBackdrop*>(backdrop);
+        if (w.backdrops().indexOf(b) < 0)
+            return;
+        if (moved) {
+            b->addCurrentStateToUndo();
+            w.setProjectChanged(true);
+        }
+        w.FDraggingBackdrop = nullptr;
+        cmbBackdropChange(w);
+    };
+    s.unselectBackdrops = [&w] { unselectBackdrops(w); };
+    s.selectBackdropOfCombo = [&w] {
+        QComboBox* cmb = combo(w);
+        auto* dragged = static_cast<TBackdrop*>(w.FDraggingBackdrop);
+        if (cmb && dragged) {
+            const int i = cmb->findData(QVariant::fromValue<void*>(dragged));
+            if (i >= 0 && i != cmb->currentIndex()) {
+                cmb->setCurrentIndex(i);  // runs cmbBackdropChange
+                return;
+            }
+        }
+        cmbBackdropChange(w);
+    };
+    s.undoBackdropPlacement = [&w](bool redo) { return undoBackdropPlacement(w, redo); };
+
+    if (QComboBox* cmb = combo(w))
+        QObject::connect(cmb, &QComboBox::currentIndexChanged, &w, [&w] { cmbBackdropChange(w); });
+    if (auto* del = w.findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
+        QObject::connect(del, &QAbstractButton::clicked, &w, [&w] { btnDeleteBackdropClick(w); });
+    if (auto* add = w.findChild<QAbstractButton*>(QStringLiteral("btnAddBackdrop")))
+        QObject::connect(add, &QAbstractButton::clicked, &w, [&w] {
+            if (QAction* a = w.action(QStringLiteral("actAddBackdrop")))
+                a->trigger();
+            else
+                runCommand(QStringLiteral("actAddBackdrop"), w);
+        });
+    for (const char* name : kBoxes)
+        if (TNumberBox* nb = w.numberBox(QLatin1String(name))) {
+            QObject::connect(nb, &TNumberBox::changed, &w, [&w] { applyBackdropNumberBoxes(w, true); });
+            QObject::connect(nb, &TNumberBox::changeTracking, &w, [&w] { applyBackdropNumberBoxes(w, false); });
+        }
+    if (auto* chk = w.findChild<QCheckBox*>(QStringLiteral("chkOpacity")))
+        QObject::connect(chk, &QCheckBox::toggled, &w, [&w] { w.repaintDrawingArea(); });
+    if (auto* tb = w.findChild<QSlider*>(QStringLiteral("tbOpacity")))
+        QObject::connect(tb, &QSlider::valueChanged, &w, [&w](int v) {
+            w.FBackdropAlpha = float(v) / 100.0f;
+            w.repaintDrawingArea();
+        });
+    if (TNumberBox* dpi = w.numberBox(QStringLiteral("nbBackdropDpi")))
+        dpi->setRange(1.0, 100000.0);
+    enableBoxes(w, false);
+}

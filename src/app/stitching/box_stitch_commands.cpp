@@ -1,0 +1,108 @@
+#include "app/stitching/box_stitch_commands.h"
+
+#include "app/frm_hidewright.h"
+#include "ui/number_box.h"
+#include "canvas/canvas_state.h"
+#include "canvas/command_table.h"
+#include "canvas/editor.h"
+#include "canvas/selection.h"
+#include "canvas/path_convert.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
+#include "stitching/box_stitch.h"
+#include "stitching/frm_length_adjust_dialog.h"
+#include "model/hole_chains.h"
+
+#include <QDialog>
+#include <QLatin1String>
+#include <memory>
+
+namespace {
+
+TBoxStitchEnv envOf(TEditor& editor)
+{
+    TBoxStitchEnv env;
+    env.State = &editor.state();
+    env.Iron = editor.selectedPrickingIron();
+    env.Inverted = editor.canvas().FIsInvertedStitchMode;
+    env.HoleColor = editor.canvas().Scheme.FColor_StitchingHole;
+    env.Distance = float(editor.options().BoxStitchDistance());
+    return env;
+}
+
+std::vector<THW_Path*> selectedPaths(TEditor& editor)
+{
+    int count = 0;
+    return getSelectedPaths(editor.state().PathList().shapes(), true, true, count);
+}
+
+}  // namespace
+
+TfrmLengthAdjustDialog* lengthAdjustDialogOf(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    const QString name = QStringLiteral("frmLengthAdjustDialog");
+    auto* dlg = window->findChild<TfrmLengthAdjustDialog*>(name, Qt::FindDirectChildrenOnly);
+    return dlg ? dlg : new TfrmLengthAdjustDialog(window);
+}
+
+void actBoxStitchExecute(TEditor& editor)
+{
+    const std::vector<THW_Path*> made = projectHolesAcross(envOf(editor), selectedPaths(editor));
+    editor.repaintDrawingArea();
+    if (!made.empty())
+        editor.pushUndoSnapshot();
+}
+
+void actExtractAsBoxStitchLineExecute(TEditor& editor)
+{
+    TShapeList& doc = editor.state().PathList();
+    std::vector<THW_Path*> paths = selectedPaths(editor);
+    if (paths.empty())
+        return;
+    THW_Path* first = nullptr;
+    bool reversed = false;
+    const std::vector<THW_Path*> loop = getClosedLoopOf(doc.shapes(), paths.front());
+    if (!loop.empty()) {
+        paths = loop;
+        if (paths.front()->kind() == THW_ShapeKind::Ellipse)
+            first = paths.front();
+    }
+    if (!first) {
+        const TCanvasState& cs = editor.canvas();
+        first = nearestPathByEnds(paths, cs.View.screenToRealPt(cs.FLastMousePos), reversed);
+    }
+    const TUnrolled u = unrollPaths(paths, first, reversed, getHolesOnPaths(doc, paths));
+
+    auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+    std::unique_ptr<TfrmLengthAdjustDialog> own;
+    TfrmLengthAdjustDialog* dlg = lengthAdjustDialogOf(window);
+    if (!dlg) {
+        own = std::make_unique<TfrmLengthAdjustDialog>();
+        dlg = own.get();
+    }
+    if (window)
+        window->translateForm(dlg);
+    dlg->setUnitMode(editor.options());
+    dlg->setLength(u.Total);
+    if (dlg->execModal() != QDialog::Accepted)
+        return;
+
+    const double scale = unrollScale(dlg->adjustment(), u.Total, dlg->length(), dlg->nbAdjustRate->value());
+    if (!u.Holes.empty())
+        editor.deselectAll();
+    THW_Path* line = addUnrolledLine(envOf(editor), u, scale, editor.getSelectedPalletIndex());
+    editor.repaintDrawingArea();
+    if (line)
+        editor.pushUndoSnapshot();
+    if (window)
+        window->actResetViewExecute();
+}
+
+void registerBoxStitchCommands()
+{
+    registerCommand(QStringLiteral("actBoxStitch"), actBoxStitchExecute);
+    registerCommand(QStringLiteral("actExtractAsBoxStitchLine"), actExtractAsBoxStitchLineExecute);
+}

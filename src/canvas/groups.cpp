@@ -1,0 +1,162 @@
+// Group ids, the cached group boxes and selecting or freeing whole groups.
+#include "canvas/groups.h"
+
+#include "canvas/draw_helpers.h"
+#include "canvas/selection.h"
+#include "canvas/view_transform.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+std::vector<int> groupIdsOf(const std::vector<THW_Path*>& shapes, bool selectedOnly)
+{
+    std::vector<int> ids;
+    QSet<int> seen;
+    for (const THW_Path* p : shapes) {
+        if (!p || p->GroupID() <= 0 || (selectedOnly && !p->Selected()))
+            continue;
+        if (!seen.contains(p->GroupID())) {
+            seen.insert(p->GroupID());
+            ids.push_back(p->GroupID());
+        }
+    }
+    return ids;
+}
+
+void repaintAndPush(THWState& state)
+{
+    if (state.FOnRepaint)
+        state.FOnRepaint();
+    if (state.FOnPushUndoSnapshot)
+        state.FOnPushUndoSnapshot();
+}
+
+}  // namespace
+
+std::vector<int> getSelectedGroupIds(const std::vector<THW_Path*>& shapes)
+{
+    return groupIdsOf(shapes, true);
+}
+
+std::vector<int> getAllGroupIds(const std::vector<THW_Path*>& shapes)
+{
+    return groupIdsOf(shapes, false);
+}
+
+std::vector<THW_Path*> getPathsOfGroup(const std::vector<THW_Path*>& shapes, int groupId)
+{
+    std::vector<THW_Path*> out;
+    for (THW_Path* p : shapes)
+        if (p && p->GroupID() == groupId)
+            out.push_back(p);
+    return out;
+}
+
+TRectF getGroupBoundary(THWState& state, int groupId)
+{
+    const auto it = state.FGroupBoundary.constFind(groupId);
+    if (it != state.FGroupBoundary.constEnd())
+        return it.value();
+    const TRectF r = THWState::calcBoundaryOfPaths(getPathsOfGroup(state.PathList().shapes(), groupId));
+    state.FGroupBoundary.insert(groupId, r);
+    return r;
+}
+
+void invalidateSelectedGroupBoundaries(THWState& state)
+{
+    if (state.FGroupBoundary.isEmpty())
+        return;
+    for (const int id : getSelectedGroupIds(state.PathList().shapes()))
+        state.FGroupBoundary.remove(id);
+}
+
+void invalidateGroupBoundariesOf(THWState& state, const std::vector<THW_Path*>& shapes)
+{
+    for (const THW_Path* p : shapes)
+        if (p && p->GroupID() > 0)
+            state.FGroupBoundary.remove(p->GroupID());
+}
+
+bool selectGroupMembers(THWState& state, int groupId, bool select)
+{
+    bool changed = false;
+    for (THW_Path* p : state.PathList().shapes()) {
+        if (p->GroupID() == groupId && p->Selected() != select) {
+            p->setSelected(select);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool selectGroupMembersOrUngroup(THWState& state, bool ungroup)
+{
+    const std::vector<int> ids = getSelectedGroupIds(state.PathList().shapes());
+    if (ids.empty())
+        return false;
+    bool changed = false;
+    if (ungroup) {
+        const QSet<int> doomed(ids.begin(), ids.end());
+        for (THW_Path* p : state.PathList().shapes()) {
+            if (!doomed.contains(p->GroupID()))
+                continue;
+            p->setGroupID(0);
+            p->setSelected(true);
+            changed = true;
+        }
+        for (const int id : ids)
+            state.FGroupBoundary.remove(id);
+    } else {
+        for (const int id : ids)
+            changed = selectGroupMembers(state, id, true) || changed;
+    }
+    if (changed)
+        repaintAndPush(state);
+    return changed;
+}
+
+int createGroup(THWState& state)
+{
+    const std::vector<THW_Path*>& shapes = state.PathList().shapes();
+    if (countSelectedPaths(shapes, false, false) < 2)
+        return 0;
+    const int id = state.getNewID();
+    for (THW_Path* p : shapes) {
+        if (!p->Selected())
+            continue;
+        // The groups they leave lose members: their boxes are stale.
+        if (p->GroupID() > 0)
+            state.FGroupBoundary.remove(p->GroupID());
+        p->setGroupID(id);
+    }
+    repaintAndPush(state);
+    return id;
+}
+
+std::vector<TRectF> groupBoundaryFrames(THWState& state, const TViewTransform& view)
+{
+    std::vector<TRectF> frames;
+    for (const int id : getSelectedGroupIds(state.PathList().shapes())) {
+        const TRectF r = getGroupBoundary(state, id);
+        const TPointF a = view.realToScreenPt(r.TopLeft());
+        const TPointF b = view.realToScreenPt(r.BottomRight());
+        TRectF f(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        f.Inflate(2.0f, 2.0f);
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+void drawGroupBoundaries(TCanvas& canvas, THWState& state, const TViewTransform& view)
+{
+    const std::vector<TRectF> frames = groupBoundaryFrames(state, view);
+    if (frames.empty())
+        return;
+    canvas.setStroke(0xFFFFFFFFu, 1.0f, TStrokeDash::Dot);
+    for (const TRectF& f : frames)
+        canvas.drawRect(f, 1.0f);
+}

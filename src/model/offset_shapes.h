@@ -1,0 +1,24 @@
+#pragma once
+// Parallel copies of a line, arc, ellipse or Bezier curve at a fixed distance,
+// on the side of a given point: geometry only, shared by the offset tool and
+// the generators that draw seam lines.
+#include "model/hw_types.h"
+
+#include <memory>
+
+class THW_Path;
+
+// The point p of the segment a-b moved by d to the side of the segment where
+// m lies (a point level with a vertical or horizontal segment counts as the
+// larger side).
+TPointF offsetPointFromSegment(const TPointF& p, const TPointF& a, const TPointF& b, const TPointF& m, double d);
+
+// The copies of one shape at distance d on the side of m (mm): geometry only,
+// with no id and the default style; null when nothing would be made (an
+// inward offset that leaves no radius, width or height).
+std::unique_ptr<THW_Path> offsetLine(const THW_Path& line, const TPointF& m, double d);
+std::unique_ptr<THW_Path> offsetArc(const THW_Path& arc, const TPointF& m, double d);
+std::unique_ptr<THW_Path> offsetEllipse(const THW_Path& ellipse, const TPointF& m, double d);
+std::unique_ptr<THW_Path> offsetBezier(const THW_Path& curve, const TPointF& m, double d);
+// By kind; null for the kinds the tool skips.
+std::unique_ptr<THW_Path> offsetShape(const THW_Path& shape, const TPointF& m, double d);

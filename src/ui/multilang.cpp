@@ -1,0 +1,247 @@
+#include "ui/multilang.h"
+
+#include "model/bounded_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QRegularExpression>
+#include <stdexcept>
+
+const QString TMultiLang::BuiltinTablePath = QStringLiteral(":/translations/translations.tsv");
+const QString TMultiLang::CodesKey = QStringLiteral("two-letter-codes");
+const QString TMultiLang::LanguageNameKey = QStringLiteral("LanguageName");
+
+// The table is compiled into a static library: its resource must be registered
+// by hand, or the linker leaves it out.
+static void initBuiltinTableResource()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(translations);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+const QString kEnglish = QStringLiteral("en");
+
+// Reads a whole file as UTF-8 text without its byte-order mark.
+bool readUtf8File(const QString& filename, QString& text, QString& error)
+{
+    QFile f(filename);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    text = QString::fromUtf8(bytes);
+    return true;
+}
+
+// Text of a translation file: UTF-8 without its byte-order mark. False for
+// anything else (NUL characters or byte sequences that are not UTF-8).
+bool decodeUtf8Text(const QByteArray& bytes, QString& text)
+{
+    QByteArrayView b(bytes);
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b = b.sliced(3);
+    if (b.indexOf('\0') >= 0)
+        return false;
+    QStringDecoder dec(QStringConverter::Utf8);
+    text = dec.decode(b);
+    return !dec.hasError();
+}
+
+} // namespace
+
+TMultiLang::TMultiLang(bool ALoadBuiltin)
+{
+    if (ALoadBuiltin)
+        loadBuiltinTable();
+}
+
+bool TMultiLang::addTo(TLangTable& table, const QString& ALangID, const QString& key, const QString& phrase)
+{
+    TIndividualLang& lang = table[ALangID];
+    if (lang.contains(key))
+        return false;
+    lang.insert(key, phrase);
+    return true;
+}
+
+void TMultiLang::addTranslation(const QString& ALangID, const QString& key, const QString& phrase)
+{
+    auto it = FLangDict.find(ALangID);
+    if (it != FLangDict.end() && it->second.contains(key))
+        throw std::invalid_argument(
+            QStringLiteral("Duplicates not allowed: key \"%1\" in language \"%2\"").arg(key, ALangID).toStdString());
+    addTo(FLangDict, ALangID, key, phrase);
+}
+
+void TMultiLang::clearLanguages()
+{
+    FLangDict.clear();
+}
+
+QString TMultiLang::getTranslation(const QString& ALangID, const QString& key) const
+{
+    auto it = FLangDict.find(ALangID);
+    if (it == FLangDict.end())
+        return QString();
+    auto p = it->second.constFind(key);
+    if (p != it->second.constEnd())
+        return *p;
+    if (ALangID != kEnglish) {
+        auto en = FLangDict.find(kEnglish);
+        if (en != FLangDict.end()) {
+            auto q = en->second.constFind(key);
+            if (q != en->second.constEnd())
+                return *q;
+        }
+    }
+    return QString();
+}
+
+bool TMultiLang::isSupported(const QString& ALangID) const
+{
+    return FLangDict.find(ALangID) != FLangDict.end();
+}
+
+bool TMultiLang::findPhrase(const QString& ALangID, const QString& key, QString& phrase) const
+{
+    auto it = FLangDict.find(ALangID);
+    if (it == FLangDict.end())
+        return false;
+    auto p = it->second.constFind(key);
+    if (p == it->second.constEnd())
+        return false;
+    phrase = *p;
+    return true;
+}
+
+QStringList TMultiLang::languageCodes() const
+{
+    QStringList codes;
+    for (const auto& [code, lang] : FLangDict)
+        codes << code;
+    return codes;
+}
+
+int TMultiLang::phraseCount() const
+{
+    int n = 0;
+    for (const auto& [code, lang] : FLangDict)
+        n += int(lang.size());
+    return n;
+}
+
+void TMultiLang::loadBuiltinTable()
+{
+    initBuiltinTableResource();
+    QString text, error;
+    if (!readUtf8File(BuiltinTablePath, text, error))
+        return;
+    TLangTable table;
+    int count = 0, line = 0;
+    parseTSV(text, table, count, error, line);
+    // The built-in table holds no repeated pair; should one slip in, every
+    // phrase before it is still better than an interface without text.
+    for (auto& [code, lang] : table)
+        for (auto it = lang.constBegin(); it != lang.constEnd(); ++it)
+            addTo(FLangDict, code, it.key(), it.value());
+}
+
+bool TMultiLang::parseTSV(const QString& text, TLangTable& out, int& phraseCount, QString& error, int& errorLine)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineBreak);
+    QStringList codes;
+    phraseCount = 0;
+    errorLine = 0;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        if (line.startsWith(QStringLiteral("//")))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
+        if (cells.size() < 4)
+            continue;
+        const QString& key = cells[1];
+        if (key == CodesKey)
+            codes.append(cells.mid(2));
+        for (int col = 1; col + 1 < cells.size(); ++col) {
+            const QString& phrase = cells[col + 1];
+            if (phrase.isEmpty() || col > codes.size())
+                continue;
+            const QString& code = codes[col - 1];
+            // A column without a code names no language.
+            if (code.isEmpty())
+                continue;
+            if (out.size() >= size_t(kMaxLanguages) && out.find(code) == out.end()) {
+                errorLine = n + 1;
+                error = QStringLiteral("Line %1: the file has more than %2 languages.").arg(errorLine).arg(kMaxLanguages);
+                return false;
+            }
+            if (!addTo(out, code, key, phrase)) {
+                errorLine = n + 1;
+                error = QStringLiteral("Line %1: the key \"%2\" appears twice for the language \"%3\".")
+                            .arg(errorLine)
+                            .arg(key, code);
+                return false;
+            }
+            ++phraseCount;
+        }
+    }
+    return true;
+}
+
+TTranslationImportResult TMultiLang::importTSV(const QString& filename, const QString& AKeepLangID)
+{
+    TTranslationImportResult r;
+    // Only a regular file within the size limit is read: a pipe or a device
+    // would hold the window forever, a huge file would freeze it.
+    const TBoundedRead in = readRegularFile(filename, kMaxTranslationFileBytes);
+    if (in.status == TBoundedRead::Status::Missing) {
+        r.status = TTranslationImportResult::Status::FileMissing;
+        return r;
+    }
+    if (!in.ok()) {
+        r.status = TTranslationImportResult::Status::Failed;
+        r.error = in.error;
+        return r;
+    }
+    QString text;
+    if (!decodeUtf8Text(in.bytes, text)) {
+        r.status = TTranslationImportResult::Status::Failed;
+        r.error = QStringLiteral("The file is not UTF-8 text.");
+        return r;
+    }
+    TLangTable table;
+    if (!parseTSV(text, table, r.phraseCount, r.error, r.errorLine)) {
+        r.status = TTranslationImportResult::Status::Failed;
+        return r;
+    }
+    if (r.phraseCount == 0) {
+        clearLanguages();
+        loadBuiltinTable();
+        r.status = TTranslationImportResult::Status::BuiltinRestored;
+        r.error = QStringLiteral("The file holds no phrase (it needs a \"%1\" row naming its languages).").arg(CodesKey);
+        return r;
+    }
+    if (!AKeepLangID.isEmpty() && table.find(AKeepLangID) == table.end() && table.find(kEnglish) == table.end()) {
+        // Neither the shown language nor the fallback: keep both as they are,
+        // so the interface and its messages keep their texts.
+        for (const QString& code : {AKeepLangID, kEnglish}) {
+            auto it = FLangDict.find(code);
+            if (it != FLangDict.end())
+                table[code] = it->second;
+        }
+        if (table.find(AKeepLangID) != table.end())
+            r.keptLangID = AKeepLangID;
+    }
+    FLangDict.swap(table);
+    r.status = TTranslationImportResult::Status::Imported;
+    return r;
+}

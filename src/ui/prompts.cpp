@@ -1,0 +1,222 @@
+#include "ui/prompts.h"
+
+#include "ui/window_placement.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <optional>
+
+namespace {
+
+struct ScriptAnswer {
+    std::optional<TModalResult> button;
+    std::optional<QString> text; // nullopt with no button = cancel
+};
+
+struct ScriptState {
+    bool scripted = false;
+    std::deque<ScriptAnswer> answers;
+    std::vector<TPromptRecord> log;
+};
+
+ScriptState& state()
+{
+    static ScriptState s;
+    return s;
+}
+
+std::optional<ScriptAnswer> nextAnswer()
+{
+    auto& q = state().answers;
+    if (q.empty())
+        return std::nullopt;
+    ScriptAnswer a = q.front();
+    q.pop_front();
+    return a;
+}
+
+TModalResult safestButton(int buttons)
+{
+    if (buttons & mbCancel) return mrCancel;
+    if (buttons & mbNo) return mrNo;
+    if (buttons & mbOK) return mrOk;
+    if (buttons & mbAbort) return mbAbort;
+    if (buttons & mbIgnore) return mbIgnore;
+    if (buttons & mbYes) return mrYes;
+    return mrNone;
+}
+
+QString scriptedText(TPromptRecord::Kind kind, const QString& caption, const QString& text, bool& ok,
+                     const QString& dir = QString())
+{
+    state().log.push_back({kind, caption, text, dir});
+    ok = false;
+    if (auto a = nextAnswer()) {
+        if (a->text) {
+            ok = true;
+            return *a->text;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TModalResult TPrompts::messageDlg(const QString& text, TMsgDlgType type, int buttons, QWidget* parent)
+{
+    if (buttons == 0)
+        buttons = mbOK;
+    if (state().scripted) {
+        state().log.push_back({TPromptRecord::Kind::Message, QString(), text});
+        if (auto a = nextAnswer())
+            if (a->button && (*a->button & buttons))
+                return *a->button;
+        return safestButton(buttons);
+    }
+    QMessageBox box(parent);
+    box.setText(text);
+    switch (type) {
+    case TMsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgDlgType::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgDlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case TMsgDlgType::Custom: break;
+    }
+    struct Map { int ours; QMessageBox::StandardButton qt; };
+    static const Map map[] = {{mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok},
+                              {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort},
+                              {mbRetry, QMessageBox::Retry}, {mbIgnore, QMessageBox::Ignore},
+                              {mbAll, QMessageBox::YesToAll}};
+    QMessageBox::StandardButtons qtButtons;
+    for (const Map& m : map)
+        if (buttons & m.ours)
+            qtButtons |= m.qt;
+    box.setStandardButtons(qtButtons);
+    const int r = box.exec();
+    for (const Map& m : map)
+        if (r == m.qt)
+            return m.ours;
+    return safestButton(buttons);
+}
+
+void TPrompts::showMessage(const QString& text, QWidget* parent)
+{
+    messageDlg(text, TMsgDlgType::Information, mbOK, parent);
+}
+
+bool TPrompts::inputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent)
+{
+    if (state().scripted) {
+        bool ok = false;
+        const QString t = scriptedText(TPromptRecord::Kind::Input, caption, prompt, ok);
+        if (ok)
+            value = t;
+        return ok;
+    }
+    QInputDialog dlg(parent);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    // A long caption ("Register selected shapes as ...") shows whole; the
+    // dialog opens centred on its parent's window.
+    fitWidthToCaption(&dlg);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    if (ok)
+        value = dlg.textValue();
+    return ok;
+}
+
+QString TPrompts::openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    if (state().scripted) {
+        bool ok = false;
+        return scriptedText(TPromptRecord::Kind::OpenFile, caption, filter, ok, dir);
+    }
+    return QFileDialog::getOpenFileName(parent, caption, dir, toQtFilter(filter));
+}
+
+QString TPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                               const QString& defaultExt)
+{
+    QString name;
+    if (state().scripted) {
+        bool ok = false;
+        name = scriptedText(TPromptRecord::Kind::SaveFile, caption, filter, ok, dir);
+    } else {
+        name = QFileDialog::getSaveFileName(parent, caption, dir, toQtFilter(filter));
+    }
+    if (!name.isEmpty() && !defaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += defaultExt.startsWith(QLatin1Char('.')) ? defaultExt : QLatin1Char('.') + defaultExt;
+    return name;
+}
+
+QString TPrompts::folderName(QWidget* parent, const QString& caption, const QString& dir)
+{
+    if (state().scripted) {
+        bool ok = false;
+        return scriptedText(TPromptRecord::Kind::Folder, caption, dir, ok, dir);
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+QString TPrompts::toQtFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void TPrompts::setScripted(bool on)
+{
+    state().scripted = on;
+}
+
+bool TPrompts::isScripted()
+{
+    return state().scripted;
+}
+
+void TPrompts::queueButton(TModalResult r)
+{
+    state().answers.push_back({r, std::nullopt});
+}
+
+void TPrompts::queueText(const QString& text)
+{
+    state().answers.push_back({std::nullopt, text});
+}
+
+void TPrompts::queueCancel()
+{
+    state().answers.push_back({std::nullopt, std::nullopt});
+}
+
+const std::vector<TPromptRecord>& TPrompts::log()
+{
+    return state().log;
+}
+
+QStringList TPrompts::messages()
+{
+    QStringList out;
+    for (const TPromptRecord& r : state().log)
+        if (r.kind == TPromptRecord::Kind::Message)
+            out << r.text;
+    return out;
+}
+
+void TPrompts::clearScript()
+{
+    state().answers.clear();
+    state().log.clear();
+}
