@@ -1019,9 +1019,11 @@ void TfrmHidewright::buildRightTabs()
         label("lblMandala_Circle_factor", "Circle factor:");
         num("nbMandala_circle_factor", 1, 0.1, 1000, 3);
         label("lblMandala_ratio", "Circles:");
+        ++row;
+        // The list of diameters gets the panel's whole width, under its label.
         auto* ed = new QLineEdit(QStringLiteral("5 10 10 15 20 30"), p);
         ed->setObjectName(QStringLiteral("edMandala_circle_template"));
-        g->addWidget(ed, row++, 1);
+        g->addWidget(ed, row++, 0, 1, 2);
         auto* rel = new QCheckBox(QStringLiteral("Relative diameters"), p);
         rel->setObjectName(QStringLiteral("chkMandala_RelativeDiameter"));
         rel->setChecked(true);

@@ -51,7 +51,7 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
     // The gap is kept in millimetres; the box shows the user's unit once the
     // first idle step has switched the length boxes.
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDim_Gap1")))
-        st.DimGap = FDoneOnce ? getLengthFromNumberBox(nb, FOptions->UnitMode()) : nb->value();
+        st.DimGap = FDoneOnce ? getKeptLengthFromNumberBox(nb, FOptions->UnitMode()) : nb->value();
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_FontSize")))
         st.DimFontSize = nb->value();
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDMS_Precision")))

@@ -11,11 +11,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTreeWidget>
+#include <sys/stat.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace {
+
+bool isPipe(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
 
 struct TBuiltinIron {
     const char* letter;
@@ -221,10 +228,10 @@ QByteArray TPrickingIronPresets::toFileBytes() const
 
 bool TPrickingIronPresets::saveToFile(const QString& path, QString* error) const
 {
-    // A link to a device or a pipe holds no irons: the file takes its place
-    // (writing through it would fail or never end).
+    // A pipe, or a link to a device or a pipe, holds no irons: the file takes
+    // its place (writing through it would fail or never end).
     const QFileInfo info(path);
-    if (info.isSymLink() && info.exists() && !info.isDir() && !isRegularFile(path))
+    if (info.exists() && !info.isDir() && !isRegularFile(path) && (info.isSymLink() || isPipe(path)))
         QFile::remove(path);
     return saveFileAtomically(path, toFileBytes(), error);
 }

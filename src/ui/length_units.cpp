@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-double getLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode)
+namespace {
+
+double lengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode, bool keepExact)
 {
     if (!box)
         return 0.0;
@@ -24,11 +26,23 @@ double getLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode)
         // A length typed in millimetres and shown since as the nearest inch
         // step keeps its own value until the box is changed.
         double exact = 0;
-        if (!typedOther && lengthBehindInchStep(box, exact))
+        if (keepExact && !typedOther && lengthBehindInchStep(box, exact))
             return exact;
         v *= kMmPerInch;
     }
     return v;
+}
+
+} // namespace
+
+double getLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode)
+{
+    return lengthFromNumberBox(box, unitMode, false);
+}
+
+double getKeptLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode)
+{
+    return lengthFromNumberBox(box, unitMode, true);
 }
 
 double setLengthToNumberBox(double mm, TNumberBox* box, const TLengthFormatSettings& settings)

@@ -16,6 +16,11 @@ class TNumberBox;
 // The box's length in millimetres: while the box has the focus its typed text
 // counts (its value when the text is not a number), otherwise its value.
 double getLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode);
+
+// As above, but a box that still shows the inch step a switch from
+// millimetres gave it returns the millimetres it was switched from: a setting
+// kept in millimetres comes back as typed after a session in inches.
+double getKeptLengthFromNumberBox(const TNumberBox* box, TUnitMode unitMode);
 // Shows a length given in millimetres in the settings' unit with the unit's
 // decimal digits. Without a box only returns the converted value; with a box
 // returns the value the box shows afterwards.

@@ -17,6 +17,8 @@ TEST(OptionsFileHostile, AnOptionsFileThatIsNoRegularFileIsNeitherReadNorReplace
         SCOPED_TRACE(h.path.toStdString());
         const QFileInfo before(h.path);
         THW_Options options;
+        // Terms accepted, as a user's own options file has them: the save is tried.
+        options.setLastLicenseVer(QString::fromLatin1(kCurrentLicenseVersion));
         TOptionsWindowState state;
         EXPECT_FALSE(readOptionsFile(h.path, options, state));
         QString error;

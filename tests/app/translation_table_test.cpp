@@ -22,17 +22,18 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 521},        {"en", "English", 521},   {"am", "Armenian", 452},
-    {"de", "Deutsch", 449},       {"es", "Español", 480},   {"fr", "Français", 451},
-    {"it", "Italiano", 490},      {"pl", "Polski", 410},    {"pb", "Brazilian Portuguese", 410},
-    {"ro", "Romanian", 448},      {"ru", "Русский", 448},   {"tr", "Türkçe", 500},
-    {"zh-cn", "Simplified Chinese ", 451},
+    {"ja", "日本語", 526},        {"en", "English", 526},   {"am", "Armenian", 457},
+    {"de", "Deutsch", 454},       {"es", "Español", 485},   {"fr", "Français", 456},
+    {"it", "Italiano", 495},      {"pl", "Polski", 415},    {"pb", "Brazilian Portuguese", 415},
+    {"ro", "Romanian", 453},      {"ru", "Русский", 453},   {"tr", "Türkçe", 505},
+    {"zh-cn", "Simplified Chinese ", 456},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
 const std::vector<const char*> kInterfaceKeys = {
     "TabPrickingIrons", "tabTop_Mandara", "tabTop_Leather", "Expander1", "frmOptions", "lblDMS_FontSize",
-    "lblDim_Gap", "miPaths", "miFile", "miEdit", "miTools", "miView", "miHelp", "miBoxStitch", "miToParts", "miRepository",
+    "lblDim_Gap", "miPaths", "btnDrawOuterOffsetEdge", "actSetGridBackgroundBlack",
+    "actSetGridBackgroundWhite", "actMakeCapPattern", "btnGiftCard", "miFile", "miEdit", "miTools", "miView", "miHelp", "miBoxStitch", "miToParts", "miRepository",
     "miStitchPattern", "miRotation", "miMandala", "miLayer", "miLeatherSimulator", "miLeather_MoveUp",
     "miLeather_MoveDown", "miLeather_Edit", "miLeather_Delete", "actNewProject", "actLoadProject",
     "actOpenNewWindow", "actSaveProject", "actSaveProjectAs", "actPrint", "actExportAsSVG", "actExportAsDXF",
@@ -665,9 +666,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // 6,029 phrases, and the ellipse-trimming message in Japanese and English.
-    EXPECT_EQ(count, 6031);
-    EXPECT_EQ(ml.phraseCount(), 6031);
+    // 6,094 phrases, and the ellipse-trimming message in Japanese and English.
+    EXPECT_EQ(count, 6096);
+    EXPECT_EQ(ml.phraseCount(), 6096);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -695,7 +696,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 521) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 526) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)

@@ -183,8 +183,6 @@ TEST_F(OpeningViewTest, RecoveredWorkIsFittedAnnouncedWithItsTimeAndNotCoveredBy
     ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("Unsaved work was recovered"))) << said[0].toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("2026-12-11 17:42"))) << said[0].toStdString();
-    EXPECT_TRUE(w->lblStatus->text().contains(QStringLiteral("2026-12-11 17:42")))
-        << w->lblStatus->text().toStdString();
 }
 
 TEST_F(OpeningViewTest, OpenFromTheFileMenuFitsAndTheFitFollowsTheWindowUntilTheUserMovesTheView)

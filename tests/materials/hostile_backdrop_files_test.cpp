@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QImage>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
