@@ -77,6 +77,21 @@ TBoundedRead statCheck(const QString& path, qint64 maxBytes, struct stat& st)
     ok.status = TBoundedRead::Status::Read;
     return ok;
 }
+#else
+// Checks by name: whether the path is a regular file within the limit.
+TBoundedRead infoCheck(const QString& path, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
+    if (!info.isFile())
+        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
+    if (info.size() > maxBytes)
+        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    TBoundedRead ok;
+    ok.status = TBoundedRead::Status::Read;
+    return ok;
+}
 #endif
 
 } // namespace
@@ -97,16 +112,7 @@ TBoundedRead checkRegularFile(const QString& path, qint64 maxBytes)
     struct stat st {};
     return statCheck(path, maxBytes, st);
 #else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
-    if (!info.isFile())
-        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
-    if (info.size() > maxBytes)
-        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
-    TBoundedRead ok;
-    ok.status = TBoundedRead::Status::Read;
-    return ok;
+    return infoCheck(path, maxBytes);
 #endif
 }
 
@@ -173,13 +179,11 @@ TBoundedRead readRegularFile(const QString& path, qint64 maxBytes)
     r.status = TBoundedRead::Status::Read;
     return r;
 #else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(TBoundedRead::Status::Missing, QStringLiteral("\"%1\" does not exist.").arg(path));
-    if (!info.isFile())
-        return fail(TBoundedRead::Status::NotRegular, notRegularText(path));
-    if (info.size() > maxBytes)
-        return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
+    {
+        TBoundedRead check = infoCheck(path, maxBytes);
+        if (!check.ok())
+            return check;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(TBoundedRead::Status::Failed, f.errorString());
