@@ -4,6 +4,7 @@
 #include "app/frm_hidewright.h"
 
 #include "app/frm_options.h"
+#include "canvas/canvas_test_support.h"
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "generators/frm_letter_stamp_simulator.h"
@@ -211,6 +212,65 @@ TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
     w->FIsShapeDragging = false;
     trigger("actUndo");
     EXPECT_EQ(doc().Count(), 0);
+}
+
+// The frame appears with its corner under the pointer and from there follows
+// the pointer, whatever press came before, until a click drops it.
+TEST_F(GeneratorWindow, LetterStampFrameStaysUnderThePointerAndFollowsIt)
+{
+    std::vector<std::unique_ptr<TLS_FontSet>> sets;
+    sets.push_back(std::make_unique<TLS_FontSet>());
+    sets[0]->FName = QStringLiteral("S");
+    auto a = std::make_unique<TLetterStamp>();
+    a->FLetter = QStringLiteral("A");
+    a->FWidth = 4.0f;
+    sets[0]->FLetterStamps.push_back(std::move(a));
+    ASSERT_TRUE(writeTestFile(QDir(w->appDataPath()).filePath(QStringLiteral("hw_fontsets.hwls")),
+                              stampSetFileBytes(7.0f, 2.0f, sets)));
+    const struct {
+        const char* name;
+        bool pressedElsewhere;  // a click before the command, far from the pointer
+    } cases[] = {{"in a window not clicked yet", false}, {"after a click elsewhere", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        w = std::make_unique<TfrmHidewright>();
+        w->createDialogs();
+        ASSERT_TRUE(showWithPlainView(*w));
+        w->sbSelect->click();
+        const TAreaMouse mouse{w->pbox};
+        if (c.pressedElsewhere)
+            mouse.click(QPoint(600, 450));  // on nothing
+        // 10 pixels per millimetre: the pointer at model (30, 20).
+        mouse.hover(QPoint(300, 200));
+        TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
+            d.show();
+            d.memoText->setPlainText(QStringLiteral("AAA"));
+            QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
+            QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
+            return d.result();
+        };
+        trigger("actLetterStampSimulator");
+        ASSERT_EQ(doc().Count(), 4);
+        THW_Path* top = doc().Items(0);
+        EXPECT_EQ(top->StartPt(), TPointF(30.0f, 20.0f));
+
+        // The first move takes it 1 mm right and 2 mm down, no farther.
+        mouse.hover(QPoint(310, 220));
+        EXPECT_NEAR(top->StartPt().x, 31.0, 1e-3);
+        EXPECT_NEAR(top->StartPt().y, 22.0, 1e-3);
+        mouse.hover(QPoint(330, 210));
+        EXPECT_NEAR(top->StartPt().x, 33.0, 1e-3);
+        EXPECT_NEAR(top->StartPt().y, 21.0, 1e-3);
+        EXPECT_NEAR(top->EndPt().x, 45.0, 1e-3);  // the frame keeps its size
+
+        // A click drops it where it is.
+        mouse.click(QPoint(330, 210));
+        EXPECT_FALSE(w->FIsShapeDragging);
+        mouse.hover(QPoint(400, 400));
+        EXPECT_NEAR(top->StartPt().x, 33.0, 1e-3);
+        EXPECT_NEAR(top->StartPt().y, 21.0, 1e-3);
+    }
 }
 
 TEST_F(GeneratorWindow, ClosingTheSimulatorInsertsNothing)

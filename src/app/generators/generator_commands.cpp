@@ -74,6 +74,11 @@ TGeneratorHost generatorHostOf(TfrmHidewright& w)
     h.startSelectionDrag = [&w] {
         w.FIsShapeDragging = true;
         w.FShow_intersections = true;
+        // The new shapes were placed at the pointer: the drag starts there,
+        // not at the last press (or the area's corner in a window not yet
+        // clicked), so they do not jump at the first move.
+        w.FFirstMousePos = w.FLastMousePos;
+        w.FCummulativeShiftDistance = TPointF(0.0f, 0.0f);
         w.refreshSelectionInfo();
     };
     return h;
