@@ -317,12 +317,14 @@ bool TfrmLetterStampSimulator::saveDefaultFile()
 
 // ---- the set list ------------------------------------------------------------------------------
 
-bool TfrmLetterStampSimulator::askSetName(const QString& preset, QString& name)
+bool TfrmLetterStampSimulator::askSetName(const QString& preset, QString& name, bool presetCounts)
 {
     QString value = preset;
     if (!TPrompts::inputQuery(message("LS_FontsetNameCaption"), message("LS_FontsetNameQ"), value, this))
         return false;
-    if (value == preset || value.isEmpty())
+    // Blanks around a name are not part of it: " Alpha " is the set "Alpha".
+    value = value.trimmed();
+    if (value.isEmpty() || (value == preset.trimmed() && !presetCounts))
         return false;
     name = value;
     return true;
@@ -515,8 +517,11 @@ void TfrmLetterStampSimulator::saveFromGrid(bool saveAs)
     }
     TLS_FontSet* target = (!saveAs && FEditingFontSet) ? FEditingFontSet : nullptr;
     if (!target) {
+        // A new set offers the name typed in "Font Name:", so that a name
+        // typed there is confirmed, not typed a second time.
+        const QString typed = FEditingFontSet ? QString() : edFontName->text().trimmed();
         QString name;
-        if (!askSetName(QString(), name))
+        if (!askSetName(typed, name, !typed.isEmpty()))
             return;
         auto set = std::make_unique<TLS_FontSet>();
         set->FName = name;

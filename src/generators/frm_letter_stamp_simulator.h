@@ -107,7 +107,10 @@ private:
     void saveFromGrid(bool saveAs);
     void setSetButtonsEnabled(bool on);
     void addSetItem(TLS_FontSet* set);
-    bool askSetName(const QString& preset, QString& name);
+    // Asks for a set's name, offering `preset`. A blank answer never counts;
+    // the preset itself counts only when `presetCounts` (a new set's name
+    // taken from what was typed in "Font Name:", confirmed as it stands).
+    bool askSetName(const QString& preset, QString& name, bool presetCounts = false);
 
     TLS_FontSet* FEditingFontSet = nullptr;
     bool FIsModified = false;

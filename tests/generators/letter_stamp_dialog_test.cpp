@@ -10,9 +10,11 @@
 #include "model/shape_list.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +22,11 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
 
 namespace {
 
@@ -35,6 +41,48 @@ const QByteArray kTwoSets =
     "{\"name\":\"Alpha\",\"font_face\":\"DejaVu Sans\",\"stamps\":[{\"lt\":\"A\",\"w\":4.0,\"q\":2},"
     "{\"lt\":\"B\",\"w\":5.0,\"q\":5}]},"
     "{\"name\":\"Beta\",\"font_face\":\"Arial\",\"stamps\":[{\"lt\":\" \",\"w\":3.0,\"q\":1}]}]}\r\n";
+
+// Answers the real input boxes that open, as a user at the keyboard: notes
+// the text each one offers, types over it when an answer is planned, and
+// presses Enter.
+class TInputBoxUser {
+public:
+    TInputBoxUser()
+    {
+        TPrompts::setScripted(false);
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { answer(); });
+        FTimer.start();
+    }
+    ~TInputBoxUser() { TPrompts::setScripted(true); }
+    // nullopt: Enter on what the box shows.
+    void plan(const std::optional<QString>& typed) { FTyped.push_back(typed); }
+    QStringList offered;
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        offered << box->textValue();
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        if (!FTyped.empty()) {
+            const std::optional<QString> typed = FTyped.front();
+            FTyped.pop_front();
+            if (typed) {
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, *typed);
+            }
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QTimer FTimer;
+    std::deque<std::optional<QString>> FTyped;
+};
 
 class LetterStampDialog : public ::testing::Test {
 protected:
@@ -160,6 +208,60 @@ TEST_F(LetterStampDialog, AnEmptyOrCancelledNameSavesNothing)
     EXPECT_TRUE(onEditor());
     EXPECT_EQ(dlg.cmbLS_FontSet->count(), 0);
     EXPECT_FALSE(QFile::exists(defaultFile()));
+}
+
+// A name typed in "Font Name:" is offered when a new set is saved: Enter
+// takes it, so it is not typed a second time; blanks around a name are not
+// part of it and a blank answer saves nothing.
+TEST_F(LetterStampDialog, SavingANewSetOffersTheNameTypedInFontName)
+{
+    const struct {
+        const char* typedInFontName;
+        std::optional<QString> typedInBox;  // nullopt: Enter on what is offered
+        const char* offered;
+        const char* saved;  // empty: nothing saved
+    } cases[] = {
+        {"MySet", std::nullopt, "MySet", "MySet"},
+        {"  My Set ", std::nullopt, "My Set", "My Set"},
+        {"", QStringLiteral("Typed"), "", "Typed"},
+        {"Face", QStringLiteral("  Other  "), "Face", "Other"},
+        {"", std::nullopt, "", ""},
+        {"", QStringLiteral("   "), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedInFontName);
+        QFile::remove(defaultFile());
+        open();
+        QTest::mouseClick(dlg.btnLS_AddFont, Qt::LeftButton);
+        ASSERT_TRUE(onEditor());
+        dlg.edFontName->clear();
+        QTest::keyClicks(dlg.edFontName, QString::fromUtf8(c.typedInFontName));
+        TInputBoxUser user;
+        user.plan(c.typedInBox);
+        QTest::mouseClick(dlg.btnLS_Save, Qt::LeftButton);
+        // One question, offering the name typed.
+        EXPECT_EQ(user.offered, QStringList{QString::fromUtf8(c.offered)});
+        const QString saved = QString::fromUtf8(c.saved);
+        if (saved.isEmpty()) {
+            EXPECT_TRUE(onEditor());
+            EXPECT_EQ(dlg.cmbLS_FontSet->count(), 0);
+            EXPECT_FALSE(QFile::exists(defaultFile()));
+            continue;
+        }
+        EXPECT_FALSE(onEditor());
+        ASSERT_EQ(dlg.cmbLS_FontSet->count(), 1);
+        EXPECT_EQ(dlg.cmbLS_FontSet->currentText(), saved);
+        const TStampSetFileRead r = readStampSetFile(defaultFile());
+        ASSERT_EQ(r.status, TStampSetFileRead::Status::Read);
+        ASSERT_EQ(r.sets.size(), 1u);
+        EXPECT_EQ(r.sets[0]->FName, saved);
+        EXPECT_EQ(r.sets[0]->FFontFace, QString::fromUtf8(c.typedInFontName));
+        // Saving the set again asks nothing.
+        QTest::mouseClick(dlg.btnLS_EditFont, Qt::LeftButton);
+        QTest::mouseClick(dlg.btnLS_Save, Qt::LeftButton);
+        EXPECT_EQ(user.offered.size(), 1);
+        EXPECT_FALSE(onEditor());
+    }
 }
 
 TEST_F(LetterStampDialog, RenameDeleteImportAndSaveRewriteTheDefaultFileExportDoesNot)
