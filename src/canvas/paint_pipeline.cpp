@@ -269,6 +269,23 @@ void addShapeLook(TFingerprint& f, const THW_Path& p)
     w.mixInto(f);
 }
 
+// The leather picture a closed outline shows is held by the catalog, not by
+// the shape: which picture it is (or that there is none) joins the shape's
+// look, so an outline whose leather was given a new picture or deleted is
+// painted anew rather than taken from a kept picture.
+void addLeatherLook(TFingerprint& f, const THW_Path& p, const TPaintContext& ctx)
+{
+    if (p.kind() != THW_ShapeKind::Other || p.CatalogGUID().isNull() || !ctx.chkFillOn || !ctx.chkSimulatorOn ||
+        !ctx.Hooks.leatherPicture)
+        return;
+    QImage picture;
+    double dpi = 0.0;
+    const bool found = ctx.Hooks.leatherPicture(p.CatalogGUID(), picture, dpi);
+    f.add(found);
+    f.add(found ? picture.cacheKey() : qint64(0));
+    f.add(found ? dpi : 0.0);
+}
+
 // The device pixels a shape can paint on screen (its outline, handles, arrow
 // heads, centre dot and tick, strokes and antialiasing, with room to spare);
 // false when the painters may draw it elsewhere (an end or handle following
@@ -414,8 +431,10 @@ struct TShapePaintCacheAccess {
         TFingerprint f;
         f.add(sceneKey(canvas, ctx, dpr, format));
         f.add(count);
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
             addShapeLook(f, *shapes[i]);
+            addLeatherLook(f, *shapes[i], ctx);
+        }
         const bool sameShapes = c.FShapes.size() == count && std::equal(c.FShapes.begin(), c.FShapes.end(), shapes.begin());
         const bool changed =
             shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return c.FShapeSet.count(p) > 0; });
@@ -503,8 +522,10 @@ struct TShapePaintCacheAccess {
         f.add(c.FKey);
         f.add(c.FGeneration);
         f.add(above.size());
-        for (THW_Path* p : above)
+        for (THW_Path* p : above) {
             addShapeLook(f, *p);
+            addLeatherLook(f, *p, ctx);
+        }
         const bool changed =
             shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return c.FAboveSet.count(p) > 0; });
         try {

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -740,6 +741,66 @@ TEST_F(LeatherPanelWindow, SimulateWithLeatherPictureFillsTheOutlineWithThePictu
     const QImage img2 = w->pbox->grab().toImage();
     EXPECT_TRUE(near(img2.pixel(125, 100), 0xFFD00000u)) << std::hex << img2.pixel(125, 100);
     EXPECT_TRUE(near(img2.pixel(275, 100), 0xFF0000D0u)) << std::hex << img2.pixel(275, 100);
+}
+
+// With the leather simulator on, a leather edited to a new picture shows it at
+// once in the outlines that carry it, and a deleted leather leaves them with
+// their solid fill: the drawing area keeps no picture of the old leather.
+TEST_F(LeatherPanelWindow, AnEditedOrDeletedLeatherRepaintsTheOutlinesThatShowIt)
+{
+    FRecordAnswers.push_back(typeRecord(QStringLiteral("Shop")));
+    click("sbLeather_addShop");
+    FRecordAnswers.push_back(typeRecord(QStringLiteral("Brand")));
+    click("sbLeather_addBrand");
+    FItemAnswers.push_back(typeLeather(QStringLiteral("Hide"), 0, QString(), QString(), QString(),
+                                       leatherPicture(300, 200, 0xFFD00000u)));
+    click("sbLeather_addLeather");
+    ASSERT_EQ(list()->count(), 2);
+
+    THW_Path* outline = addOtherRect(w->hwState().PathList(), 5.0f, 5.0f, 45.0f, 25.0f);
+    ASSERT_TRUE(outline->fillPath());
+    outline->setSelected(true);
+    w->refreshSelectionInfo();
+    click("sbLeatherSimulator");
+    emit list()->itemClicked(list()->item(1));
+    ASSERT_EQ(outline->CatalogGUID(), panel().leatherAt(1)->GUID());
+    // The outline is left unselected; the leather simulator stays the tool.
+    w->deselectAll();
+    ASSERT_TRUE(w->findChild<QAbstractButton*>(QStringLiteral("sbLeatherSimulator"))->isChecked());
+
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    // Inside the outline, away from its stroke, as the drawing area paints
+    // itself on the screen.
+    auto inside = [&] {
+        QImage img(w->pbox->width(), w->pbox->height(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(0u);
+        QPainter p(&img);
+        w->paintDrawingAreaTo(p, img.width(), img.height());
+        return img.pixel(125, 150);
+    };
+    EXPECT_TRUE(near(inside(), 0xFFD00000u)) << std::hex << inside();
+    QTest::mouseMove(w->pbox, QPoint(600, 400));  // the tool hovers
+    EXPECT_TRUE(near(inside(), 0xFFD00000u)) << std::hex << inside();
+
+    // The leather's picture is replaced in the leather editor.
+    list()->setCurrentRow(1);
+    FItemAnswers.push_back(typeLeather(QStringLiteral("Hide"), 0, QString(), QString(), QString(),
+                                       leatherPicture(300, 200, 0xFF0000D0u)));
+    click("sbLeather_editLeather");
+    EXPECT_TRUE(near(inside(), 0xFF0000D0u)) << std::hex << inside();
+    QTest::mouseMove(w->pbox, QPoint(610, 410));
+    EXPECT_TRUE(near(inside(), 0xFF0000D0u)) << std::hex << inside();
+
+    // The leather is deleted: the outline keeps its GUID and shows no picture.
+    TPrompts::queueButton(mrYes);
+    click("sbLeather_deleteLeather");
+    ASSERT_EQ(list()->count(), 1);
+    EXPECT_FALSE(outline->CatalogGUID().isNull());
+    EXPECT_FALSE(near(inside(), 0xFF0000D0u)) << std::hex << inside();
+    EXPECT_FALSE(near(inside(), 0xFFD00000u)) << std::hex << inside();
 }
 
 // ---- the catalog feed of the update check -------------------------------------------------
