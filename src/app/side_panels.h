@@ -43,6 +43,22 @@ struct TSidePanels {
     void setInitialPin(bool pinned) const;
 };
 
+// The narrowest drawing area the window keeps beside the panel of the
+// stitching and mandala tools: two fifths of the window's width. Below it the
+// tool column, the panel and the side bar together would take the most of the
+// window and a piece could not be stitched at a readable scale; above it (a
+// large screen) the side bar keeps its place beside the panel.
+inline int minimumDrawingWidth(int windowWidth)
+{
+    return windowWidth * 2 / 5;
+}
+
+// True when the pinned side bar makes way for the strip at the right edge (as
+// an unpinned one does; touching the strip brings it back): the panel beside
+// the drawing is open and, with the bar showing, the drawing area would be
+// narrower than the minimum above.
+bool sideBarGivesWay(bool sidePanelOpen, int drawingWidthWithBar, int windowWidth);
+
 // Keeps the hint of a check box equal to its (translated) text.
 void refreshPinHint(QAbstractButton* box);
 
