@@ -44,13 +44,12 @@ struct TSidePanels {
 };
 
 // The narrowest drawing area the window keeps beside the panel of the
-// stitching and mandala tools: two fifths of the window's width. Below it the
-// tool column, the panel and the side bar together would take the most of the
-// window and a piece could not be stitched at a readable scale; above it (a
-// large screen) the side bar keeps its place beside the panel.
+// stitching and mandala tools: half the window's width, so that the drawing
+// stays the largest part of the window and a piece shows at a scale that can
+// be stitched. Narrower, the pinned side bar makes way (below).
 inline int minimumDrawingWidth(int windowWidth)
 {
-    return windowWidth * 2 / 5;
+    return windowWidth / 2;
 }
 
 // True when the pinned side bar makes way for the strip at the right edge (as

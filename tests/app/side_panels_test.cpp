@@ -190,20 +190,20 @@ TEST_F(SidePanelsTest, WindowDebounceUsesTheShellClock)
     EXPECT_FALSE(w.isDebounced(QStringLiteral("F6"), 50));
 }
 
-TEST(SideBarGivesWay, OnlyBesideTheToolPanelAndBelowTwoFifthsOfTheWindow)
+TEST(SideBarGivesWay, OnlyBesideTheToolPanelAndBelowHalfTheWindow)
 {
-    EXPECT_EQ(minimumDrawingWidth(1024), 409);
-    EXPECT_EQ(minimumDrawingWidth(1600), 640);
+    EXPECT_EQ(minimumDrawingWidth(1024), 512);
+    EXPECT_EQ(minimumDrawingWidth(1600), 800);
     EXPECT_TRUE(sideBarGivesWay(true, 180, 1024));
-    EXPECT_TRUE(sideBarGivesWay(true, 408, 1024));
-    EXPECT_FALSE(sideBarGivesWay(true, 409, 1024));
+    EXPECT_TRUE(sideBarGivesWay(true, 511, 1024));
+    EXPECT_FALSE(sideBarGivesWay(true, 512, 1024));
     EXPECT_FALSE(sideBarGivesWay(false, 180, 1024));  // no panel beside the drawing
-    EXPECT_FALSE(sideBarGivesWay(true, 750, 1600));
+    EXPECT_FALSE(sideBarGivesWay(true, 1350, 2200));
 }
 
 // On a small screen the pinned side bar makes way for the stitching panel,
 // stays reachable from the strip at the right edge, and comes back when the
-// panel closes; on a large screen it keeps its place beside the panel.
+// panel closes; in a wide window it keeps its place beside the panel.
 TEST_F(SidePanelsTest, PinnedBarMakesWayForTheStitchingPanelInANarrowWindow)
 {
     TfrmHidewright w;
@@ -243,8 +243,8 @@ TEST_F(SidePanelsTest, PinnedBarMakesWayForTheStitchingPanelInANarrowWindow)
     mouseMoveOver(w.pbox);
     EXPECT_FALSE(w.pnlRight->isHidden());
 
-    // A large window keeps the bar beside the panel.
-    w.resize(1600, 1000);
+    // A wide window keeps the bar beside the panel.
+    w.resize(2200, 1000);
     settle();
     w.sbStitch->click();
     settle();
