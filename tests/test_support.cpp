@@ -104,3 +104,18 @@ std::vector<THostileFile> makeHostileFiles(const QString& dir, const QString& ex
 #endif
     return out;
 }
+
+#include <QRegularExpression>
+
+bool isLanguageNeutral(const QString& text)
+{
+    static const QRegularExpression neutral(
+        QStringLiteral("\\b(mm|in|dpi|DPI|OK|SVG|DXF|PDF|CAD|FAQ|URL|Hidewright|X|Y|XY|Bitcoin|Ethereum|Ripple|"
+                       "Stellar|Twitter|YouTube|Windows|macOS|Microsoft|v|Ctrl|CTRL|Alt|Esc|ESC)\\b"));
+    QString rest = text;
+    rest.remove(neutral);
+    for (const QChar c : rest)
+        if (c.isLetter())
+            return false;
+    return true;
+}

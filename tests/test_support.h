@@ -62,3 +62,8 @@ struct THostileFile {
     const char* says;
 };
 std::vector<THostileFile> makeHostileFiles(const QString& dir, const QString& ext, qint64 limit);
+
+// True when the text is made only of words every language writes the same way
+// (units, names of file formats, programs, sites and currencies, key names)
+// and of digits and punctuation: such a text needs no phrase of its own.
+bool isLanguageNeutral(const QString& text);

@@ -410,6 +410,7 @@ void TfrmHidewright::buildFrame()
     auto* barHeight = new TOptionBarHeight(tabConTop);
     installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup},
                        [this, barHeight] {
+                           fitSideBarToDrawingArea();
                            layoutOverlayPanels();
                            // The fitted texts may have changed how many rows the bar needs.
                            barHeight->fit();
@@ -880,11 +881,16 @@ void TfrmHidewright::buildCentre(QWidget* host)
         connect(don, &QLabel::linkActivated, this, [this] { action(QStringLiteral("actShowDonation"))->trigger(); });
         connect(yt, &QLabel::linkActivated, this, [this] { action(QStringLiteral("actVisitYouTube"))->trigger(); });
         connect(close, &QToolButton::clicked, pnlTutorial, &QWidget::hide);
-        r->addWidget(yt);
-        r->addSpacing(16);
-        r->addWidget(don);
+        // The two links stand side by side, or one above the other where the
+        // drawing area is too narrow for both in a row.
+        auto* links = new QBoxLayout(QBoxLayout::LeftToRight);
+        links->setObjectName(QStringLiteral("boxTutorialLinks"));
+        links->setSpacing(16);
+        links->addWidget(yt);
+        links->addWidget(don);
+        r->addLayout(links);
         r->addStretch(1);
-        r->addWidget(close);
+        r->addWidget(close, 0, Qt::AlignTop);
         pnlTutorial->resize(639, 41);
         QPalette pal = pnlTutorial->palette();
         pal.setColor(QPalette::Window, QColor(240, 240, 240, 178));
@@ -958,11 +964,41 @@ void TfrmHidewright::layoutOverlayPanels()
     if (!pbox)
         return;
     const int w = pbox->width();
-    if (pnlTutorial)
+    // The notices stay inside the drawing area, however narrow a side panel
+    // leaves it: the links go one above the other when a row of them does not
+    // fit. Only their own sizes change here, never the drawing area's, so this
+    // never asks for another layout of the window.
+    const int room = qMax(0, w - 10);
+    // The panels take the room their texts need at full size; a font the text
+    // fitting made smaller while the panel was narrower comes back first.
+    for (QWidget* panel : {pnlTutorial, pnlOpenDemoAtStartup})
+        for (QWidget* c : panel ? panel->findChildren<QWidget*>() : QList<QWidget*>())
+            restoreDesignText(c);
+    if (pnlTutorial) {
+        auto* links = pnlTutorial->findChild<QBoxLayout*>(QStringLiteral("boxTutorialLinks"));
+        if (links && links->count() == 2) {
+            // The panel's width with the links in a row: its own width with
+            // them stacked, plus the narrower link and the gap between them.
+            const int yt = links->itemAt(0)->sizeHint().width();
+            const int don = links->itemAt(1)->sizeHint().width();
+            pnlTutorial->layout()->invalidate();  // its hint holds the links' old sizes
+            int rowWidth = pnlTutorial->layout()->sizeHint().width();
+            if (links->direction() == QBoxLayout::TopToBottom)
+                rowWidth += qMin(yt, don) + links->spacing();
+            links->setDirection(rowWidth > room ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+            pnlTutorial->layout()->invalidate();
+        }
+        const QSize hint = pnlTutorial->layout()->sizeHint();
+        pnlTutorial->resize(qMin(hint.width(), room), hint.height());
         pnlTutorial->move(qMax(0, w - pnlTutorial->width() - 5), 5);
-    if (pnlOpenDemoAtStartup)
+    }
+    if (pnlOpenDemoAtStartup) {
+        const QSize hint = pnlOpenDemoAtStartup->layout()->sizeHint();
+        pnlOpenDemoAtStartup->resize(qMin(hint.width(), room),
+                                     pnlOpenDemoAtStartup->height());
         pnlOpenDemoAtStartup->move(qMax(0, w - pnlOpenDemoAtStartup->width() - 5),
                                    5 + (pnlTutorial ? pnlTutorial->height() + 4 : 0));
+    }
 }
 
 void TfrmHidewright::buildRightTabs()

@@ -27,6 +27,7 @@
 #include "canvas/view_transform.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/paint_context.h"
+#include "canvas/rulers.h"
 #include "model/hw_state.h"
 #include "app/window_fields.h"
 
@@ -350,6 +351,13 @@ public:
     void pboxPaint(TPaintBox* Sender, QPainter& Canvas);
     // The OnPaint handler of both rulers (pbRulerX, pbRulerY).
     void pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas);
+    // What the rulers and the measuring ruler draw, from the window's state:
+    // the rulers' ticks and label boxes, and the boxes of the measuring
+    // ruler's texts on a drawing area of the given size.
+    TRulerState rulerState() const;
+    TRulerPaintLayout rulerPaintLayout(QPainter& painter, bool vertical);
+    TRulerOverlayPaint measuringRulerPaint(int areaWidth, int areaHeight);
+    std::vector<TRectF> measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight);
     void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
     TPaintContext makePaintContext();
     void initViewTransform();
@@ -450,6 +458,10 @@ public:
     void installSidePanelBehaviour();
     void FormResize();
     void followSideBarPin(); // the mouse moved over the drawing area
+    // Lets the side bar make way while the panel beside the drawing would
+    // leave the drawing area too narrow, and brings it back after.
+    void fitSideBarToDrawingArea();
+    bool FSideBarGivesWay = false;
     void CalloutPanel1MouseEnter();
     void chkPinSideBarEnter(QObject* Sender);
     void Expander1Click();

@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -119,6 +121,11 @@ void refreshPinHint(QAbstractButton* box)
         box->setToolTip(box->text());
 }
 
+bool sideBarGivesWay(bool sidePanelOpen, int drawingWidthWithBar, int windowWidth)
+{
+    return sidePanelOpen && drawingWidthWithBar < minimumDrawingWidth(windowWidth);
+}
+
 bool isDebouncedAt(QHash<QString, qint64>& table, const QString& key, qint64 nowMs, qint64 intervalMs)
 {
     auto it = table.find(key);
@@ -153,6 +160,9 @@ protected:
                 FWindow->chkPinSideBarEnter(watched);
         } else if (e->type() == QEvent::MouseMove && watched == FWindow->pbox) {
             FWindow->followSideBarPin();
+        } else if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched == FWindow->tabRight) {
+            // Once the window has laid the panel in or out.
+            QTimer::singleShot(0, FWindow, [w = FWindow] { w->fitSideBarToDrawingArea(); });
         }
         return false;
     }
@@ -180,7 +190,8 @@ void TfrmHidewright::installSidePanelBehaviour()
     if (findChild<TSidePanelWatcher*>(QStringLiteral("SidePanelWatcher"), Qt::FindDirectChildrenOnly))
         return;
     auto* watcher = new TSidePanelWatcher(this);
-    for (QWidget* w : {CalloutPanel1, static_cast<QWidget*>(chkPinSideBar), static_cast<QWidget*>(pbox)})
+    for (QWidget* w : {CalloutPanel1, static_cast<QWidget*>(chkPinSideBar), static_cast<QWidget*>(pbox),
+                       static_cast<QWidget*>(tabRight)})
         if (w)
             w->installEventFilter(watcher);
     if (pbox)
@@ -200,7 +211,27 @@ void TfrmHidewright::FormResize()
 void TfrmHidewright::followSideBarPin()
 {
     if (chkPinSideBar)
-        sidePanels().followPin(chkPinSideBar->isChecked());
+        sidePanels().followPin(chkPinSideBar->isChecked() && !FSideBarGivesWay);
+}
+
+void TfrmHidewright::fitSideBarToDrawingArea()
+{
+    const TSidePanels s = sidePanels();
+    if (!s.complete() || !pbox || !tabRight || !chkPinSideBar)
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The drawing area's width with the bar showing, whether it shows now or
+    // not: the decision does not depend on itself, so showing or hiding the
+    // bar never asks for the other.
+    const int bar = pnlRight->width() + (s.isTwoColumns() ? pnlRight2->width() : 0);
+    const int barNow = (pnlRight->isHidden() ? 0 : pnlRight->width()) +
+                       (s.isTwoColumns() && !pnlRight2->isHidden() ? pnlRight2->width() : 0) +
+                       (CalloutPanel1->isHidden() ? 0 : CalloutPanel1->width());
+    const bool give = sideBarGivesWay(!tabRight->isHidden(), pbox->width() + barNow - bar, width());
+    if (give == FSideBarGivesWay)
+        return;
+    FSideBarGivesWay = give;
+    s.followPin(chkPinSideBar->isChecked() && !give);
 }
 
 void TfrmHidewright::CalloutPanel1MouseEnter()

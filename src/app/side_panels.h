@@ -43,6 +43,21 @@ struct TSidePanels {
     void setInitialPin(bool pinned) const;
 };
 
+// The narrowest drawing area the window keeps beside the panel of the
+// stitching and mandala tools: half the window's width, so that the drawing
+// stays the largest part of the window and a piece shows at a scale that can
+// be stitched. Narrower, the pinned side bar makes way (below).
+inline int minimumDrawingWidth(int windowWidth)
+{
+    return windowWidth / 2;
+}
+
+// True when the pinned side bar makes way for the strip at the right edge (as
+// an unpinned one does; touching the strip brings it back): the panel beside
+// the drawing is open and, with the bar showing, the drawing area would be
+// narrower than the minimum above.
+bool sideBarGivesWay(bool sidePanelOpen, int drawingWidthWithBar, int windowWidth);
+
 // Keeps the hint of a check box equal to its (translated) text.
 void refreshPinHint(QAbstractButton* box);
 

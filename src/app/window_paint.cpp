@@ -246,31 +246,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
     h.drawStitchSimulation = [this](TCanvas& canvas) { paintStitchSimulation(*this, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
-        TRulerOverlayPaint p;
-        p.Geometry.View = FView;
-        p.Geometry.AreaWidth = canvas.width();
-        p.Geometry.AreaHeight = canvas.height();
-        p.Geometry.Start = FRulerRealSt;
-        p.Geometry.SnappedCursor = screenToRealPt(FLastMousePos, true);
-        p.Geometry.HasSticky = FStickyExists;
-        p.Geometry.StickyPoint = FStickyPoint;
-        p.Geometry.Shift = FLastShiftState.shift();
-        p.Geometry.Tick = FGridTick;
-        p.Geometry.LargeTickInterval = FOptions->LengthFormatSettings().LargeTickInterval;
-        p.Geometry.SmallTickInterval = FOptions->LengthFormatSettings().SmallTickInterval;
-        p.MousePos = FLastMousePos;
-        p.Shapes = &hwState().PathList().shapes();
-        p.Intersections = &hwState().Intersections();
-        p.Settings = FOptions->LengthFormatSettings();
-        p.Translate = [this](const QString& key) {
-            return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : QString();
-        };
-        if (const TDrawPallet* e = FPallets ? FPallets->at(kScalePallet) : nullptr) {
-            p.Color = e->GetColor();
-            p.Thickness = e->Thickness();
-            p.Dash = e->Dash();
-        }
-        drawRulerOverlay(canvas, p, FStrokeDefs);
+        drawRulerOverlay(canvas, measuringRulerPaint(canvas.width(), canvas.height()), FStrokeDefs);
     };
     h.drawScaleBar = [this](TCanvas& canvas) {
         TScaleBarPaint p;
@@ -334,28 +310,76 @@ void TfrmHidewright::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
     paintDrawingAreaTo(Canvas, target->width(), target->height());
 }
 
+TRulerState TfrmHidewright::rulerState() const
+{
+    TRulerState st;
+    st.View = FView;
+    st.BlackBackground = FIsBlackBackgroundMode;
+    st.WhiteBGColor = FOptions->WhiteBGColor();
+    st.Settings = FOptions->LengthFormatSettings();
+    st.CursorMark = FStickyExists ? FView.realToScreenPt(FStickyPoint) : FLastMousePos;
+    st.HasClickedPoint = !Clicked_Points.empty();
+    if (st.HasClickedPoint)
+        st.FirstClickedPoint = Clicked_Points.front();
+    st.SelectionCount = FSelectionCount;
+    st.SelectedBoundary = FSelectedBoundary;
+    return st;
+}
+
 void TfrmHidewright::pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas)
 {
     if (!Sender || !FOptions)
         return;
     // No exception leaves the paint handler.
     try {
-        TRulerState st;
-        st.View = FView;
-        st.BlackBackground = FIsBlackBackgroundMode;
-        st.WhiteBGColor = FOptions->WhiteBGColor();
-        st.Settings = FOptions->LengthFormatSettings();
-        st.CursorMark = FStickyExists ? FView.realToScreenPt(FStickyPoint) : FLastMousePos;
-        st.HasClickedPoint = !Clicked_Points.empty();
-        if (st.HasClickedPoint)
-            st.FirstClickedPoint = Clicked_Points.front();
-        st.SelectionCount = FSelectionCount;
-        st.SelectedBoundary = FSelectedBoundary;
         TCanvas canvas(Canvas, Sender->width(), Sender->height());
-        FGridTick = paintRuler(canvas, st, Sender == pbRulerY);
+        FGridTick = paintRuler(canvas, rulerState(), Sender == pbRulerY);
     } catch (...) {
     }
 }
+
+TRulerPaintLayout TfrmHidewright::rulerPaintLayout(QPainter& painter, bool vertical)
+{
+    const TPaintBox* ruler = vertical ? pbRulerY : pbRulerX;
+    TCanvas canvas(painter, ruler->width(), ruler->height());
+    return layoutRulerPaint(canvas, rulerState(), vertical);
+}
+
+TRulerOverlayPaint TfrmHidewright::measuringRulerPaint(int areaWidth, int areaHeight)
+{
+    TRulerOverlayPaint p;
+    p.Geometry.View = FView;
+    p.Geometry.AreaWidth = areaWidth;
+    p.Geometry.AreaHeight = areaHeight;
+    p.Geometry.Start = FRulerRealSt;
+    p.Geometry.SnappedCursor = screenToRealPt(FLastMousePos, true);
+    p.Geometry.HasSticky = FStickyExists;
+    p.Geometry.StickyPoint = FStickyPoint;
+    p.Geometry.Shift = FLastShiftState.shift();
+    p.Geometry.Tick = FGridTick;
+    p.Geometry.LargeTickInterval = FOptions->LengthFormatSettings().LargeTickInterval;
+    p.Geometry.SmallTickInterval = FOptions->LengthFormatSettings().SmallTickInterval;
+    p.MousePos = FLastMousePos;
+    p.Shapes = &hwState().PathList().shapes();
+    p.Intersections = &hwState().Intersections();
+    p.Settings = FOptions->LengthFormatSettings();
+    p.Translate = [this](const QString& key) {
+        return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : QString();
+    };
+    if (const TDrawPallet* e = FPallets ? FPallets->at(kScalePallet) : nullptr) {
+        p.Color = e->GetColor();
+        p.Thickness = e->Thickness();
+        p.Dash = e->Dash();
+    }
+    return p;
+}
+
+std::vector<TRectF> TfrmHidewright::measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight)
+{
+    TCanvas canvas(painter, areaWidth, areaHeight);
+    return rulerOverlayTextBoxes(canvas, measuringRulerPaint(areaWidth, areaHeight));
+}
+
 
 void TfrmHidewright::paintDrawingAreaTo(QPainter& Canvas, int width, int height)
 {

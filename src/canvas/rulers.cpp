@@ -440,6 +440,47 @@ TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPoint
     return place;
 }
 
+namespace {
+
+// The measuring ruler's texts and where they go on the canvas.
+struct TOverlayTexts {
+    QString Distance, Route;
+    TRulerOverlayTextPlace Place;
+    TPointF DistanceSize, RouteSize;
+};
+
+TOverlayTexts layoutOverlayTexts(TCanvas& canvas, const TRulerOverlayPaint& p, const TRulerOverlayGeometry& g,
+                                 const TVertexNetwork& net)
+{
+    TOverlayTexts t;
+    t.Distance = formatLength(g.Distance, p.Settings, true);
+    t.Route = routeLengthText(net, p.Settings, p.Translate);
+    auto sizeOf = [&](const QString& text, int fontSize) {
+        const TRectF r = rotatedTextRect(canvas, TPointF(0.0f, 0.0f), text, fontSize, false, false);
+        return TPointF(r.Width(), r.Height());
+    };
+    t.DistanceSize = sizeOf(t.Distance, 30);
+    t.RouteSize = t.Route.isEmpty() ? TPointF() : sizeOf(t.Route, 25);
+    t.Place = placeRulerOverlayTexts(p.MousePos, t.DistanceSize, t.RouteSize, canvas.width(), canvas.height());
+    return t;
+}
+
+} // namespace
+
+std::vector<TRectF> rulerOverlayTextBoxes(TCanvas& canvas, const TRulerOverlayPaint& p)
+{
+    const TRulerOverlayGeometry g = layoutRulerOverlay(p.Geometry);
+    static const std::vector<THW_Path*> kNoShapes;
+    TVertexNetwork net(p.Shapes ? *p.Shapes : kNoShapes, p.Intersections);
+    net.dpConnect(p.Geometry.Start, g.End);
+    const TOverlayTexts t = layoutOverlayTexts(canvas, p, g, net);
+    std::vector<TRectF> boxes{
+        rotatedTextRect(canvas, t.Place.Distance, t.Distance, 30, false, false)};
+    if (!t.Route.isEmpty())
+        boxes.push_back(rotatedTextRect(canvas, t.Place.Route, t.Route, 25, false, false));
+    return boxes;
+}
+
 void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrokeDefs& defs)
 {
     const TRulerOverlayGeometry g = layoutRulerOverlay(p.Geometry);
@@ -450,18 +491,10 @@ void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrok
     TVertexNetwork net(p.Shapes ? *p.Shapes : kNoShapes, p.Intersections);
     net.dpConnect(p.Geometry.Start, g.End);
 
-    const QString distance = formatLength(g.Distance, p.Settings, true);
-    const QString route = routeLengthText(net, p.Settings, p.Translate);
-    auto sizeOf = [&](const QString& text, int fontSize) {
-        const TRectF r = rotatedTextRect(canvas, TPointF(0.0f, 0.0f), text, fontSize, false, false);
-        return TPointF(r.Width(), r.Height());
-    };
-    const TRulerOverlayTextPlace place =
-        placeRulerOverlayTexts(p.MousePos, sizeOf(distance, 30), route.isEmpty() ? TPointF() : sizeOf(route, 25),
-                               canvas.width(), canvas.height());
-    drawRotatedText(canvas, place.Distance, distance, 30, false, 1.0f, false);
-    if (!route.isEmpty())
-        drawRotatedText(canvas, place.Route, route, 25, false, 1.0f, false);
+    const TOverlayTexts t = layoutOverlayTexts(canvas, p, g, net);
+    drawRotatedText(canvas, t.Place.Distance, t.Distance, 30, false, 1.0f, false);
+    if (!t.Route.isEmpty())
+        drawRotatedText(canvas, t.Place.Route, t.Route, 25, false, 1.0f, false);
     if (const TRouteVertex* end = net.GetVertex(g.End))
         drawShortestRoute(canvas, p.Geometry.View, net, end, defs);
 

@@ -168,6 +168,10 @@ struct TRulerOverlayTextPlace {
 TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPointF& distanceSize,
                                               const TPointF& routeSize, int areaWidth, int areaHeight);
 
+// The boxes (pixels) the measuring ruler's texts take up as drawRulerOverlay
+// draws them on this canvas: the distance, then the route text if there is one.
+std::vector<TRectF> rulerOverlayTextBoxes(TCanvas& canvas, const TRulerOverlayPaint& p);
+
 // Draws the measuring ruler, its texts and the route (strokes from `defs`).
 void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrokeDefs& defs);
 

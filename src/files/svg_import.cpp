@@ -153,7 +153,7 @@ private:
             }
         // A hostile attribute must not make the message a page long.
         const QString shown = example.size() > 60 ? example.left(57) + QStringLiteral("...") : example;
-        FSkipped.push_back({k, t, 1, shown});
+        FSkipped.push_back({k, t, 1, shown, detail});
     }
 
     void countShape()

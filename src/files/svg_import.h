@@ -40,6 +40,7 @@ struct TSvgSkipped {
     QString text;    // its English text ("transforms that cannot be read")
     int count = 0;
     QString example; // the first one met, where that helps (a transform's text)
+    QString detail;  // what fills the text's "%1" ("<use>"), empty when it has none
 };
 
 struct TSvgReadResult {

@@ -92,6 +92,18 @@ void flushLayouts()
 
 } // namespace
 
+void restoreDesignText(QWidget* control)
+{
+    if (!control)
+        return;
+    const QVariant font = control->property(kDesignFont);
+    if (font.isValid() && control->font() != font.value<QFont>())
+        control->setFont(font.value<QFont>());
+    const QVariant minWidth = control->property(kDesignMinWidth);
+    if (minWidth.isValid() && control->minimumWidth() != minWidth.toInt())
+        control->setMinimumWidth(minWidth.toInt());
+}
+
 void setDesignWidth(QWidget* control, int width)
 {
     if (!control)

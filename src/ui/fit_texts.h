@@ -28,6 +28,10 @@ QString shownText(const QWidget* control);
 // The width the control needs to show its whole text with its current font.
 int textWidthNeeded(const QWidget* control);
 
+// Gives a control the font and minimum width it had before any fitting (for
+// a panel sized to its texts, which then fit at their full size).
+void restoreDesignText(QWidget* control);
+
 // One pass over every text control of `window` that is shown, as described above.
 void fitWindowTexts(QWidget* window);
 

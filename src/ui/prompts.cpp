@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -121,8 +122,15 @@ bool TPrompts::inputQuery(const QString& caption, const QString& prompt, QString
     dlg.setLabelText(prompt);
     dlg.setTextValue(value);
     // A long caption ("Register selected shapes as ...") shows whole; the
-    // dialog opens centred on its parent's window.
+    // dialog opens centred on its parent's window. The box lays itself out
+    // when it is shown and then shrinks to its contents, so the width for the
+    // caption is given once it shows, and the box centred again at that width.
     fitWidthToCaption(&dlg);
+    QTimer::singleShot(0, &dlg, [&dlg, parent] {
+        fitWidthToCaption(&dlg);
+        if (parent)
+            centreOnWindow(&dlg, parent);
+    });
     const bool ok = dlg.exec() == QDialog::Accepted;
     if (ok)
         value = dlg.textValue();

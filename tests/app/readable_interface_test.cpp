@@ -7,6 +7,7 @@
 #include "app/frm_documents.h"
 #include "app/frm_hidewright.h"
 #include "ui/multilang.h"
+#include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "ui/translate_form.h"
 
@@ -34,21 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Words every language writes the same way: units, names of formats, of
-// programs and of currencies, key names.
-bool isLanguageNeutral(const QString& text)
-{
-    static const QRegularExpression neutral(
-        QStringLiteral("\\b(mm|in|dpi|OK|SVG|DXF|PDF|CAD|Hidewright|X|Y|XY|Bitcoin|Ethereum|Ripple|Stellar|"
-                       "Ctrl|Alt|Esc|ESC)\\b"));
-    QString rest = text;
-    rest.remove(neutral);
-    for (const QChar c : rest)
-        if (c.isLetter())
-            return false;
-    return true;
-}
 
 // The text as the user reads it: without shortcut marks and without markup.
 QString readText(const QWidget* c)
@@ -184,15 +170,9 @@ protected:
             }
             if (!control || qobject_cast<QTabBar*>(c->parentWidget()))
                 continue;
-            // On screen whole: inside every panel that holds it. The notice
-            // panel over the drawing area still reaches past a drawing area
-            // narrowed by a side panel at 1024 x 600 (its links are whole, and
-            // also in the Help menu); that placement is yet to be mended.
-            bool inNotice = false;
-            for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
-                inNotice = inNotice || p->objectName() == QLatin1String("pnlTutorial");
+            // On screen whole: inside every panel that holds it.
             const QRect r = c->rect();
-            for (QWidget* p = c->parentWidget(); p && p != root && !inNotice; p = p->parentWidget()) {
+            for (QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget()) {
                 const QRect inP(c->mapTo(p, r.topLeft()), r.size());
                 if (!p->rect().contains(inP)) {
                     FProblems << QStringLiteral("%1: %2 \"%3\" is cut by %4").arg(where, name, readText(c),
@@ -295,6 +275,15 @@ TEST_F(ReadableInterface, EveryControlIsWholeAndTranslatedInEveryLanguageAtBothS
                 ASSERT_NE(b, nullptr) << name;
                 b->click();
                 settle();
+                // Beside the panel of the stitching and mandala tools the
+                // drawing area keeps at least half the window.
+                if (size.width() == 1024 && (qstrcmp(name, "sbStitch") == 0 || qstrcmp(name, "sbMandala") == 0)) {
+                    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("tabRight"))->isVisible()) << name;
+                    if (w->pbox->width() < size.width() / 2)
+                        FProblems << QStringLiteral("%1 1024x600 %2: the drawing area is %3 px wide")
+                                         .arg(lang, QString::fromLatin1(name))
+                                         .arg(w->pbox->width());
+                }
                 checkControls(w.get(),
                               QStringLiteral("%1 %2x%3 %4").arg(lang).arg(size.width()).arg(size.height()).arg(
                                   QString::fromLatin1(name)),

@@ -189,3 +189,97 @@ TEST_F(SidePanelsTest, WindowDebounceUsesTheShellClock)
     clock->advance(60);
     EXPECT_FALSE(w.isDebounced(QStringLiteral("F6"), 50));
 }
+
+TEST(SideBarGivesWay, OnlyBesideTheToolPanelAndBelowHalfTheWindow)
+{
+    EXPECT_EQ(minimumDrawingWidth(1024), 512);
+    EXPECT_EQ(minimumDrawingWidth(1600), 800);
+    EXPECT_TRUE(sideBarGivesWay(true, 180, 1024));
+    EXPECT_TRUE(sideBarGivesWay(true, 511, 1024));
+    EXPECT_FALSE(sideBarGivesWay(true, 512, 1024));
+    EXPECT_FALSE(sideBarGivesWay(false, 180, 1024));  // no panel beside the drawing
+    EXPECT_FALSE(sideBarGivesWay(true, 1350, 2200));
+}
+
+// On a small screen the pinned side bar makes way for the stitching panel,
+// stays reachable from the strip at the right edge, and comes back when the
+// panel closes; in a wide window it keeps its place beside the panel.
+TEST_F(SidePanelsTest, PinnedBarMakesWayForTheStitchingPanelInANarrowWindow)
+{
+    TfrmHidewright w;
+    w.resize(1024, 600);
+    w.show();
+    auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    ASSERT_TRUE(w.chkPinSideBar->isChecked());
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    w.sbStitch->click();
+    settle();
+    ASSERT_TRUE(w.tabRight->isVisible());
+    EXPECT_TRUE(w.pnlRight->isHidden());
+    EXPECT_TRUE(w.pnlRight2->isHidden());
+    EXPECT_FALSE(w.CalloutPanel1->isHidden());
+    EXPECT_GE(w.pbox->width(), w.width() / 2);
+    // Pinned, yet the mouse over the drawing area leaves it out of the way.
+    mouseMoveOver(w.pbox);
+    EXPECT_TRUE(w.pnlRight->isHidden());
+    // The strip brings it back for a while, as for an unpinned bar.
+    enter(w.CalloutPanel1);
+    settle();
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    EXPECT_FALSE(w.pnlRight2->isHidden());
+    mouseMoveOver(w.pbox);
+    EXPECT_TRUE(w.pnlRight->isHidden());
+    // Another tool closes the panel: the bar is back in its place.
+    w.sbSelect->click();
+    settle();
+    EXPECT_FALSE(w.tabRight->isVisible());
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    EXPECT_FALSE(w.pnlRight2->isHidden());
+    EXPECT_TRUE(w.CalloutPanel1->isHidden());
+    mouseMoveOver(w.pbox);
+    EXPECT_FALSE(w.pnlRight->isHidden());
+
+    // A wide window keeps the bar beside the panel.
+    w.resize(2200, 1000);
+    settle();
+    w.sbStitch->click();
+    settle();
+    ASSERT_TRUE(w.tabRight->isVisible());
+    EXPECT_FALSE(w.pnlRight->isHidden());
+    EXPECT_TRUE(w.CalloutPanel1->isHidden());
+}
+
+// The notice panel stays inside the drawing area: where the area is too narrow
+// for its two links side by side they stand one above the other, each whole,
+// and the demo panel moves down below it.
+TEST_F(SidePanelsTest, NoticeLinksStackWhereTheDrawingAreaIsNarrow)
+{
+    TfrmHidewright w;
+    w.show();
+    QCoreApplication::processEvents();
+    auto* yt = w.pnlTutorial->findChild<QWidget*>(QStringLiteral("lblYouTube"));
+    auto* don = w.pnlTutorial->findChild<QWidget*>(QStringLiteral("lblDonation"));
+    ASSERT_TRUE(yt && don);
+    w.pnlOpenDemoAtStartup->show();
+    for (const int width : {900, 250, 900}) {
+        SCOPED_TRACE(width);
+        w.pbox->resize(width, 400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect panel = w.pnlTutorial->geometry();
+        ASSERT_EQ(w.pbox->width(), width);
+        EXPECT_TRUE(w.pbox->rect().contains(panel))
+            << panel.x() << "," << panel.y() << " " << panel.width() << "x" << panel.height();
+        for (QWidget* link : {yt, don}) {
+            EXPECT_TRUE(w.pnlTutorial->rect().contains(link->geometry())) << link->objectName().toStdString();
+            EXPECT_GE(link->width(), link->sizeHint().width()) << link->objectName().toStdString();
+        }
+        const bool stacked = don->geometry().top() >= yt->geometry().bottom();
+        EXPECT_EQ(stacked, width == 250);
+        EXPECT_GE(w.pnlOpenDemoAtStartup->y(), panel.bottom());
+        EXPECT_TRUE(w.pbox->rect().contains(w.pnlOpenDemoAtStartup->geometry()));
+    }
+}

@@ -2,12 +2,17 @@
 // languages, its key set, the coverage of each language, the fixed English
 // texts the code relies on, and the quality of the translations themselves.
 #include "ui/multilang.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -22,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 526},        {"en", "English", 526},   {"am", "Armenian", 457},
-    {"de", "Deutsch", 454},       {"es", "Español", 485},   {"fr", "Français", 456},
-    {"it", "Italiano", 495},      {"pl", "Polski", 415},    {"pb", "Brazilian Portuguese", 415},
-    {"ro", "Romanian", 453},      {"ru", "Русский", 453},   {"tr", "Türkçe", 505},
-    {"zh-cn", "Simplified Chinese ", 456},
+    {"ja", "日本語", 549},        {"en", "English", 549},   {"am", "Armenian", 480},
+    {"de", "Deutsch", 477},       {"es", "Español", 508},   {"fr", "Français", 479},
+    {"it", "Italiano", 518},      {"pl", "Polski", 438},    {"pb", "Brazilian Portuguese", 438},
+    {"ro", "Romanian", 476},      {"ru", "Русский", 476},   {"tr", "Türkçe", 528},
+    {"zh-cn", "Simplified Chinese ", 479},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -220,6 +225,30 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"deleteLeather", "Are you sure to delete the following leather?"},
     {"deleteCatalog", "Are you sure to delete the following catalog?(WARNING: All the items in this catalog are also deleted!!)"},
     {"OpeningNewWindow", "Opening a new window…"},
+    // Messages of SVG import, export, printing to PDF, recovery and the dice cup.
+    {"SVGSkipTransform", "transforms that cannot be read"},
+    {"SVGSkipPath", "paths whose data cannot be read"},
+    {"SVGSkipElement", "%1 elements, which are not read"},
+    {"SVGSkipText", "texts that cannot be read"},
+    {"SVGSkipLongText", "texts beyond 256 characters each or 1024 in all"},
+    {"SVGSkippedOnce", "once"},
+    {"SVGSkippedTimes", "%1 times"},
+    {"SVGSkippedFirst", "the first: "},
+    {"SVGImportSkippedDone", "The SVG file was imported, but parts of it were left out:"},
+    {"SVGImportFailed", "The SVG file cannot be imported:"},
+    {"SVGImportSkipped", "Left out of the file:"},
+    {"ExportFailed", "The file could not be written:"},
+    {"PrintedToPDF", "Printed to the PDF file:"},
+    {"PrintToPDFFailed", "The PDF file could not be written:"},
+    {"RecoveredUnsavedWork", "Unsaved work was recovered (saved automatically at %1). It is an untitled project now: save it to keep it."},
+    {"DiceCupNoDiscHoles", "The bottom's stitching circle could not be pricked."},
+    {"DiceCupNoPanel", "The side panel's outline could not be read."},
+    {"DiceCupNoPitch", "The pricking pitch must be more than 0."},
+    {"DiceCupNoRoomInDisc", "The bottom's stitching line leaves no room: (Db) must be more than twice (sb)."},
+    {"DiceCupNoRoomInSide", "The side panel's stitching lines leave no room: (sd) + (st) must be less than the panel's width."},
+    {"DiceCupNoRoute", "The stitching lines of the cup could not be followed."},
+    {"DiceCupNoSeam", "The side seam's offset (ss) is longer than a stitching line."},
+    {"DiceCupNoStitchLine", "A stitching line of the side panel could not be made."},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -614,21 +643,6 @@ QSet<QString> expectedKeys()
     return keys;
 }
 
-// True when the phrase is made only of words that every language writes the
-// same way (file formats, product names, units) and of digits and punctuation.
-bool isLanguageNeutral(const QString& phrase)
-{
-    static const QRegularExpression neutralWords(
-        QStringLiteral("\\b(OK|SVG|DXF|PDF|CAD|Hidewright|FAQ|URL|DPI|XY|X|Y|mm|Ctrl|CTRL|Alt|ESC|Esc|"
-                       "Twitter|YouTube|Windows|macOS|Microsoft|v)\\b"));
-    QString rest = phrase;
-    rest.remove(neutralWords);
-    for (const QChar c : rest)
-        if (c.isLetter())
-            return false;
-    return true;
-}
-
 bool hasKanaOrHan(const QString& phrase)
 {
     const QList<uint> ucs = phrase.toUcs4();
@@ -666,9 +680,10 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // 6,094 phrases, and the ellipse-trimming message in Japanese and English.
-    EXPECT_EQ(count, 6096);
-    EXPECT_EQ(ml.phraseCount(), 6096);
+    // 6,094 phrases, the ellipse-trimming message in Japanese and English, and
+    // 23 messages of the program's own in all 13 languages.
+    EXPECT_EQ(count, 6395);
+    EXPECT_EQ(ml.phraseCount(), 6395);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -696,7 +711,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 526) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 549) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
@@ -893,4 +908,49 @@ TEST_F(TranslationTableTest, StandaloneMillimetreWordSurvivesTranslation)
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// The program's own messages are looked up by key with an English text beside
+// the key in the code ("tr(editor, \"ExportFailed\", \"The file could not be
+// written:\")"), which shows only while the table lacks the key. Each such key
+// is in the table with a phrase in every language, so no message shows in
+// English where another language is chosen.
+TEST_F(TranslationTableTest, EveryMessageTheProgramLooksUpHasItsPhrases)
+{
+    const QString sourceDir = QStringLiteral(HW_FIXTURES_DIR "/../../src");
+    ASSERT_TRUE(QDir(sourceDir).exists()) << sourceDir.toStdString();
+    static const QRegularExpression lookUp(
+        QStringLiteral("\\b(?:tr|trOr|phrase|translated|skip)\\((?:[A-Za-z_]\\w*,\\s*)?\"([A-Za-z]\\w*)\",\\s*"
+                       "((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)"));
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    const TIndividualLang& en = lang("en");
+    int found = 0;
+    QDirIterator it(sourceDir, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString code = QString::fromUtf8(f.readAll());
+        for (auto m = lookUp.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            const QString key = match.captured(1);
+            QString english;
+            for (auto l = literal.globalMatch(match.captured(2)); l.hasNext();)
+                english += l.next().captured(1);
+            english.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+            ++found;
+            const std::string where = (QFileInfo(file).fileName() + QLatin1Char(' ') + key).toStdString();
+            ASSERT_TRUE(en.contains(key)) << where << " is not in the table";
+            // The table's English is what shows; the text in the code only
+            // stands in while a key is missing, and is never empty.
+            EXPECT_FALSE(english.isEmpty()) << where;
+            const bool onlyJaEn = std::any_of(kJapaneseEnglishOnly.begin(), kJapaneseEnglishOnly.end(),
+                                              [&key](const char* k) { return key == u(k); });
+            for (const LangInfo& l : kLanguages)
+                EXPECT_TRUE(onlyJaEn || lang(l.code).contains(key))
+                    << where << " has no phrase in " << l.code;
+        }
+    }
+    // The SVG import alone looks up more than ten.
+    EXPECT_GT(found, 20);
 }

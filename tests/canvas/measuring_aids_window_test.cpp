@@ -122,3 +122,102 @@ TEST_F(MeasuringAidsWindow, StickyIsNotShownWithTheCursorExactlyOnAGridPoint)
             << w->lblStatus->text().toStdString();
     }
 }
+
+namespace {
+
+// True for 1, 2 or 5 x 10^n.
+bool isOneTwoFiveStep(double step)
+{
+    if (!(step > 0.0))
+        return false;
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (std::abs(mantissa - m) < 1e-6 * m)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RulerLabelStep, OneTwoFiveTimesAPowerOfTen)
+{
+    for (const double s : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 1000.0})
+        EXPECT_TRUE(isOneTwoFiveStep(s)) << s;
+    for (const double s : {0.0, 3.0, 15.0, 25.0, 4.0, 13.0, -10.0})
+        EXPECT_FALSE(isOneTwoFiveStep(s)) << s;
+}
+
+// Zoomed with the wheel from far out to the closest view, the labels of both
+// rulers of the real window count in one even step of 1, 2 or 5 x 10^n mm,
+// and no label touches the next.
+TEST_F(MeasuringAidsWindow, RulerLabelsStepEvenlyAndNeverOverlapAtEveryZoom)
+{
+    w->resize(1024, 700);
+    QCoreApplication::processEvents();
+    wheel(-30);  // as far out as the wheel goes
+    int views = 0;
+    for (int step = 0; step < 60; ++step) {
+        const float scale = w->view().FScale.x;
+        for (const bool vertical : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (vertical ? "left" : "top") << " ruler at " << scale << " px/mm");
+            const QWidget* ruler = vertical ? static_cast<QWidget*>(w->pbRulerY) : w->pbRulerX;
+            QImage img(ruler->size(), QImage::Format_ARGB32);
+            QPainter p(&img);
+            const TRulerPaintLayout l = w->rulerPaintLayout(p, vertical);
+            std::vector<double> values;
+            std::vector<TRectF> boxes;
+            for (size_t i = 0; i < l.Ticks.size(); ++i)
+                if (l.Ticks[i].Labelled) {
+                    values.push_back(l.Ticks[i].Value);
+                    boxes.push_back(l.LabelBoxes[i]);
+                }
+            ASSERT_GE(values.size(), 2u);
+            const double first = values[1] - values[0];
+            EXPECT_TRUE(isOneTwoFiveStep(std::abs(first))) << "labels " << values[0] << ", " << values[1];
+            for (size_t i = 1; i < values.size(); ++i) {
+                EXPECT_NEAR(values[i] - values[i - 1], first, 1e-6 * std::abs(first))
+                    << "labels " << values[i - 1] << ", " << values[i];
+                // Along the ruler, the two labels' boxes do not meet.
+                const TRectF& a = boxes[i - 1];
+                const TRectF& b = boxes[i];
+                const double gapAfter = vertical ? b.Top - a.Bottom : b.Left - a.Right;
+                const double gapBefore = vertical ? a.Top - b.Bottom : a.Left - b.Right;
+                EXPECT_TRUE(gapAfter > 0.0 || gapBefore > 0.0)
+                    << "labels " << values[i - 1] << " and " << values[i] << " overlap";
+            }
+        }
+        ++views;
+        wheel(1);
+        if (w->view().FScale.x == scale && step > 0)
+            break;  // the closest view
+    }
+    EXPECT_GT(views, 10);
+}
+
+// The distance label of the measuring ruler, with the cursor near the right,
+// the bottom and both edges of the drawing area, lies whole inside the area.
+TEST_F(MeasuringAidsWindow, MeasuringRulerTextStaysInsideTheDrawingArea)
+{
+    w->resize(1024, 600);
+    QCoreApplication::processEvents();
+    hover(QPoint(60, 60));
+    w->action(QStringLiteral("actShowHideScale"))->trigger();
+    ASSERT_TRUE(w->FShowRuler);
+    const int aw = w->pbox->width(), ah = w->pbox->height();
+    for (const QPoint at : {QPoint(aw - 3, 120), QPoint(120, ah - 3), QPoint(aw - 3, ah - 3), QPoint(aw - 60, 2),
+                            QPoint(300, 200)}) {
+        SCOPED_TRACE(testing::Message() << "cursor at " << at.x() << "," << at.y() << " of " << aw << "x" << ah);
+        hover(at);
+        QImage img(aw, ah, QImage::Format_ARGB32);
+        QPainter p(&img);
+        const std::vector<TRectF> boxes = w->measuringRulerTextBoxes(p, aw, ah);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_GT(boxes[0].Width(), 20.0f);  // a distance is written
+        for (const TRectF& b : boxes) {
+            EXPECT_GE(b.Left, 0.0f);
+            EXPECT_GE(b.Top, 0.0f);
+            EXPECT_LE(b.Right, float(aw));
+            EXPECT_LE(b.Bottom, float(ah));
+        }
+    }
+}

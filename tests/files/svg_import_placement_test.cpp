@@ -13,6 +13,7 @@
 #include "model/text_glyphs.h"
 #include "support/test_editor.h"
 #include "test_support.h"
+#include "ui/multilang.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -366,3 +367,20 @@ TEST_F(SvgSizeQuestionTest, TheWidthIsOfferedAsTheLengthBoxesShowIt)
 }
 
 } // namespace
+
+// In another language the list of what was left out reads in that language,
+// with the element's name put into its text.
+TEST_F(SvgPlacementTest, WhatWasLeftOutReadsInTheChosenLanguageWithTheElementsName)
+{
+    TMultiLang table;
+    for (const char* key : {"SVGImportFailed", "SVGImportSkipped", "SVGSkipElement", "SVGSkippedOnce"})
+        editor.Translations.insert(QLatin1String(key), table.getTranslation(QStringLiteral("de"), QLatin1String(key)));
+    const QString f = write(QStringLiteral("use.svg"), "<svg><use href='#a'/></svg>");
+    EXPECT_FALSE(importSvg(editor, f, true));
+    const QStringList messages = TPrompts::messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("<use>-Elemente, die nicht gelesen werden: einmal")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Die SVG-Datei kann nicht importiert werden:")))
+        << messages[0].toStdString();
+}

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -405,3 +406,68 @@ TEST_F(RepositoryWindow, EveryBuiltInTemplatePaintsWhereItsOutlineLies)
 }
 
 } // namespace
+
+// The repository window and the register dialog open over the middle of the
+// main window (not at the screen's corner over its menus), and the register
+// dialog is wide enough for its whole caption.
+TEST_F(RepositoryWindow, TheRepositoryWindowAndTheRegisterDialogOpenCentredOnTheMainWindow)
+{
+    // The main window away from the screen's corner, as small as it goes
+    // on the (small) offscreen screen. A window centred on it is kept inside
+    // the screen: that is where it must be, and never at the screen's corner.
+    const QRect area = w->screen()->availableGeometry();
+    w->resize(area.size() - QSize(40, 40));
+    w->move(area.topLeft() + QPoint(20, 20));
+    QCoreApplication::processEvents();
+    const QPoint mainCentre = w->frameGeometry().center();
+    auto centredPlace = [&](const QSize& size) {
+        QPoint p = mainCentre - QPoint(size.width() / 2, size.height() / 2);
+        p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - size.width())));
+        p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - size.height())));
+        return p;
+    };
+
+    btnOpenRepositoryClick(*w);
+    QCoreApplication::processEvents();
+    TfrmRepository* f = repositoryForm(*w);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    const QRect repo = f->frameGeometry();
+    const QPoint want = centredPlace(repo.size());
+    ASSERT_NE(want, area.topLeft()) << "the test cannot tell a centred window from one at the corner";
+    // (The size placed is the window's own; its frame adds a border.)
+    EXPECT_LE((repo.topLeft() - want).manhattanLength(), 4)
+        << "repository window at " << repo.x() << "," << repo.y() << " " << repo.width() << "x" << repo.height()
+        << ", centred it would be at " << want.x() << "," << want.y();
+
+    // The register dialog, shown for real and closed once seen.
+    TPrompts::setScripted(false);
+    QString title;
+    QRect dialog;
+    int seen = 0, shown = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (d && d->isVisible() && ++shown > 1) {
+            title = d->windowTitle();
+            dialog = d->frameGeometry();
+            d->reject();
+            poll.stop();
+        } else if (++seen > 500) {
+            poll.stop();
+        }
+    });
+    poll.start();
+    action("miToParts")->trigger();
+    poll.stop();
+    TPrompts::setScripted(true);
+    ASSERT_FALSE(title.isEmpty()) << "the register dialog did not show";
+    EXPECT_EQ(title, QStringLiteral("Register selected shapes as a repository template"));
+    EXPECT_GE(dialog.width(), captionWidthNeeded(title)) << "the caption is cut";
+    const QPoint wantDialog = centredPlace(dialog.size());
+    ASSERT_NE(wantDialog, area.topLeft());
+    EXPECT_LE((dialog.topLeft() - wantDialog).manhattanLength(), 4)
+        << "register dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+        << dialog.height() << ", centred it would be at " << wantDialog.x() << "," << wantDialog.y();
+}

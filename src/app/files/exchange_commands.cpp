@@ -117,9 +117,12 @@ QString skippedLines(TEditor& editor, const std::vector<TSvgSkipped>& skipped)
 {
     QString lines;
     for (const TSvgSkipped& s : skipped) {
-        // A kind with a name in it ("<use> elements, ...") keeps the English
-        // text; the others are translated by their key.
-        const QString what = s.text.contains(QLatin1Char('<')) ? s.text : trKey(editor, s.key, s.text);
+        // A kind with a name in it ("<use> elements, ...") gets the name put
+        // into the translated text.
+        QString what = s.text;
+        const QString t = editor.translate(s.key);
+        if (!t.isEmpty() && t != s.key)
+            what = s.detail.isEmpty() || !t.contains(QLatin1String("%1")) ? t : t.arg(s.detail);
         lines += QLatin1Char('\r') + QStringLiteral("- ") + what + QStringLiteral(": ") +
                  (s.count == 1 ? tr(editor, "SVGSkippedOnce", "once")
                                : tr(editor, "SVGSkippedTimes", "%1 times").arg(s.count));
