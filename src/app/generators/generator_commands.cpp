@@ -1,7 +1,8 @@
 #include "app/generators/generator_commands.h"
 
-#include "app/frm_hidewright.h"
-#include "ui/paint_box.h"
+#include "canvas/canvas_state.h"
+#include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "generators/frm_box_joint.h"
 #include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"
@@ -9,21 +10,24 @@
 #include "generators/letter_stamp_command.h"
 #include "generators/watch_band.h"
 #include "generators/watch_band_command.h"
+#include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 
 #include <QAction>
 #include <QObject>
+#include <QWidget>
 
 namespace {
 
 // New shapes take the window's current line type.
-void syncLineType(TfrmHidewright& w)
+void syncLineType(TEditor& editor)
 {
-    THWState& st = w.hwState();
-    st.FCurrentColor = w.currentColor();
-    st.FCurrentThickness = w.currentThickness();
-    st.FCurrentDash = w.currentDash();
+    THWState& st = editor.state();
+    const TLinePalette& palette = editor.palette();
+    st.FCurrentColor = palette.currentColor();
+    st.FCurrentThickness = palette.currentThickness();
+    st.FCurrentDash = palette.currentDash();
 }
 
 // The window's taper record, kept from start-up as a child of the window.
@@ -38,100 +42,127 @@ public:
     TWatchBand FWatchBand;
 };
 
+// A dialog of the window by its object name (null without a window).
+template <typename T>
+T* dialogOf(TEditor& editor, const char* name)
+{
+    TPanelHost* host = panelHostOf(editor);
+    return host ? host->hostWidget()->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 }  // namespace
 
-TGeneratorHost generatorHostOf(TfrmHidewright& w)
+TGeneratorHost generatorHostOf(TEditor& editor)
 {
-    syncLineType(w);
+    syncLineType(editor);
+    TPanelHost* host = panelHostOf(editor);
     TGeneratorHost h;
-    h.State = &w.hwState();
-    h.Parent = &w;
-    h.Options = w.optionsRecord();
-    h.AppDataPath = w.appDataPath();
-    h.translate = [&w](const QString& key) {
-        const TTranslateFunc& ml = w.hwState().PathList().MultiLang();
-        const QString phrase = ml ? ml(key, w.langID()) : QString();
+    h.State = &editor.state();
+    h.Parent = host ? host->hostWidget() : nullptr;
+    h.Options = &editor.options();
+    h.AppDataPath = host ? host->appDataPath() : QString();
+    h.translate = [&editor, host](const QString& key) {
+        const TTranslateFunc& ml = editor.state().PathList().MultiLang();
+        const QString phrase = ml ? ml(key, host ? host->langID() : QString()) : QString();
         return phrase.isEmpty() ? key : phrase;
     };
-    h.translateForm = [&w](QWidget* form) { w.translateForm(form); };
-    h.selectedPalletIndex = [&w] { return w.getSelectedPalletIndex(); };
-    h.selectPalletAsClick = [&w](int index) {
-        if (index >= 0 && index < 40 && w.pbPallet[index])
-            w.pbPallet00MouseDown(w.pbPallet[index], Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
-        syncLineType(w);
+    h.translateForm = [host](QWidget* form) {
+        if (host)
+            host->translateForm(form);
     };
-    h.deselectAll = [&w] { w.deselectAll(); };
-    h.resetView = [&w] { w.actResetViewExecute(); };
-    h.pushUndoSnapshot = [&w] { w.pushUndoSnapshot(); };
-    h.repaint = [&w] { w.repaintDrawingArea(); };
-    h.lastMouseModelPoint = [&w] { return w.screenToRealPt(w.FLastMousePos, false); };
-    h.visibleModelRect = [&w] {
-        if (!w.pbox)
-            return TRectF();
-        return TRectF(w.view().screenToRealExact(TPointF(0.0f, 0.0f)),
-                      w.view().screenToRealExact(TPointF(float(w.pbox->width()), float(w.pbox->height()))));
+    h.selectedPalletIndex = [&editor] { return editor.getSelectedPalletIndex(); };
+    h.selectPalletAsClick = [&editor, host](int index) {
+        if (host)
+            host->clickPalletSwatch(index);
+        syncLineType(editor);
     };
-    h.startSelectionDrag = [&w] {
-        w.FIsShapeDragging = true;
-        w.FShow_intersections = true;
-        w.refreshSelectionInfo();
+    h.deselectAll = [&editor] { editor.deselectAll(); };
+    h.resetView = [host] {
+        if (host)
+            host->actResetViewExecute();
+    };
+    h.pushUndoSnapshot = [&editor] { editor.pushUndoSnapshot(); };
+    h.repaint = [&editor] { editor.repaintDrawingArea(); };
+    h.lastMouseModelPoint = [&editor, host] {
+        return host ? host->lastMouseModelPoint() : editor.canvas().View.screenToRealPt(editor.canvas().FLastMousePos);
+    };
+    h.visibleModelRect = [host] { return host ? host->visibleModelRect() : TRectF(); };
+    h.startSelectionDrag = [&editor] {
+        editor.canvas().FIsShapeDragging = true;
+        editor.canvas().FShow_intersections = true;
+        editor.refreshSelectionInfo();
     };
     return h;
 }
 
-void createGeneratorDialogs(TfrmHidewright& w)
+void createGeneratorDialogs(TEditor& editor)
 {
-    if (!watchWizardOf(w))
-        new TfrmWatchWizard(&w);
-    if (!w.findChild<TfrmJigsaw*>(QStringLiteral("frmJigsaw"), Qt::FindDirectChildrenOnly))
-        new TfrmJigsaw(&w);
-    if (!letterStampSimulatorOf(w))
-        new TfrmLetterStampSimulator(&w);
-    if (!w.findChild<TfrmBoxJoint*>(QStringLiteral("frmBoxJoint"), Qt::FindDirectChildrenOnly))
-        new TfrmBoxJoint(&w);
+    TPanelHost* host = panelHostOf(editor);
+    if (!host)
+        return;
+    QWidget* w = host->hostWidget();
+    if (!watchWizardOf(editor))
+        new TfrmWatchWizard(w);
+    if (!dialogOf<TfrmJigsaw>(editor, "frmJigsaw"))
+        new TfrmJigsaw(w);
+    if (!letterStampSimulatorOf(editor))
+        new TfrmLetterStampSimulator(w);
+    if (!dialogOf<TfrmBoxJoint>(editor, "frmBoxJoint"))
+        new TfrmBoxJoint(w);
 }
 
-TfrmWatchWizard* watchWizardOf(const TfrmHidewright& w)
+TfrmWatchWizard* watchWizardOf(TEditor& editor)
 {
-    return w.findChild<TfrmWatchWizard*>(QStringLiteral("frmWatchWizard"), Qt::FindDirectChildrenOnly);
+    return dialogOf<TfrmWatchWizard>(editor, "frmWatchWizard");
 }
 
-TfrmLetterStampSimulator* letterStampSimulatorOf(const TfrmHidewright& w)
+TfrmLetterStampSimulator* letterStampSimulatorOf(TEditor& editor)
 {
-    return w.findChild<TfrmLetterStampSimulator*>(QStringLiteral("frmLetterStampSimulator"),
-                                                  Qt::FindDirectChildrenOnly);
+    return dialogOf<TfrmLetterStampSimulator>(editor, "frmLetterStampSimulator");
 }
 
-void actWatchBandExecute(TfrmHidewright& w)
+void actWatchBandExecute(TEditor& editor)
 {
-    w.createDialogs();
-    TGeneratorHost host = generatorHostOf(w);
-    runWatchBandCommand(host, *watchWizardOf(w));
+    if (TPanelHost* host = panelHostOf(editor))
+        host->createDialogs();
+    TfrmWatchWizard* wizard = watchWizardOf(editor);
+    if (!wizard)
+        return;
+    TGeneratorHost host = generatorHostOf(editor);
+    runWatchBandCommand(host, *wizard);
 }
 
-void actMakeCapPatternExecute(TfrmHidewright& w)
+void actMakeCapPatternExecute(TEditor& editor)
 {
-    TGeneratorHost host = generatorHostOf(w);
+    TGeneratorHost host = generatorHostOf(editor);
     runCapPatternCommand(host);
 }
 
-void actLetterStampSimulatorExecute(TfrmHidewright& w)
+void actLetterStampSimulatorExecute(TEditor& editor)
 {
-    w.createDialogs();
-    TGeneratorHost host = generatorHostOf(w);
-    runLetterStampCommand(host, *letterStampSimulatorOf(w));
+    if (TPanelHost* host = panelHostOf(editor))
+        host->createDialogs();
+    TfrmLetterStampSimulator* simulator = letterStampSimulatorOf(editor);
+    if (!simulator)
+        return;
+    TGeneratorHost host = generatorHostOf(editor);
+    runLetterStampCommand(host, *simulator);
 }
 
-void installGenerators(TfrmHidewright& w)
+void installGenerators(TEditor& editor)
 {
-    new TWatchBandRecord(&w);
+    TPanelHost* host = panelHostOf(editor);
+    if (!host)
+        return;
+    QWidget* w = host->hostWidget();
+    new TWatchBandRecord(w);
     const struct {
         const char* name;
-        void (*run)(TfrmHidewright&);
+        void (*run)(TEditor&);
     } commands[] = {{"actWatchBand", actWatchBandExecute},
                     {"actMakeCapPattern", actMakeCapPatternExecute},
                     {"actLetterStampSimulator", actLetterStampSimulatorExecute}};
     for (const auto& c : commands)
-        if (QAction* a = w.action(QString::fromLatin1(c.name)))
-            QObject::connect(a, &QAction::triggered, &w, [&w, run = c.run] { run(w); });
+        if (QAction* a = host->action(QString::fromLatin1(c.name)))
+            QObject::connect(a, &QAction::triggered, w, [&editor, run = c.run] { run(editor); });
 }
