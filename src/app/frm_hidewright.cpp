@@ -5,7 +5,7 @@
 
 #include "materials/backdrop_list.h"
 #include "app/materials/backdrop_window.h"
-#include "app/materials/catalog_window.h"
+#include "materials/catalog_window.h"
 #include "app/materials/leather_panel_window.h"
 #include "app/files/print_command.h"
 
@@ -39,7 +39,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
-#include "app/generators/generator_commands.h"
+#include "generators/generator_commands.h"
 #include "app/generators/mandala_panel.h"
 #include "app/generators/mandala_window.h"
 #include "model/version.h"

@@ -1,4 +1,4 @@
-#include "app/generators/box_joint_command.h"
+#include "generators/box_joint_command.h"
 
 #include "canvas/command_table.h"
 #include "canvas/editor.h"

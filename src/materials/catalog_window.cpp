@@ -1,5 +1,5 @@
 // The main window's leather catalog: read at creation, written at exit.
-#include "app/materials/catalog_window.h"
+#include "materials/catalog_window.h"
 
 #include "materials/leather_catalog.h"
 #include "model/version.h"

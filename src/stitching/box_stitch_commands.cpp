@@ -1,4 +1,4 @@
-#include "app/stitching/box_stitch_commands.h"
+#include "stitching/box_stitch_commands.h"
 
 #include "ui/number_box.h"
 #include "canvas/canvas_state.h"

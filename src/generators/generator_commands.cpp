@@ -1,4 +1,4 @@
-#include "app/generators/generator_commands.h"
+#include "generators/generator_commands.h"
 
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"

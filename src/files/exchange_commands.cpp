@@ -1,4 +1,4 @@
-#include "app/files/exchange_commands.h"
+#include "files/exchange_commands.h"
 
 #include "ui/options.h"
 #include "ui/prompts.h"

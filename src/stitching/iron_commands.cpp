@@ -1,4 +1,4 @@
-#include "app/stitching/iron_commands.h"
+#include "stitching/iron_commands.h"
 
 #include "canvas/command_table.h"
 #include "canvas/editor.h"

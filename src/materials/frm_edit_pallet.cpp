@@ -1,4 +1,4 @@
-#include "app/materials/frm_edit_pallet.h"
+#include "materials/frm_edit_pallet.h"
 
 #include "ui/number_box.h"
 #include "canvas/draw_helpers.h"
