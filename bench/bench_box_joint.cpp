@@ -5,7 +5,7 @@
 #include "bench_document.h"
 
 #include "generators/box_joint.h"
-#include "app/generators/box_joint_command.h"
+#include "generators/box_joint_command.h"
 #include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"

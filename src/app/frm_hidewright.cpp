@@ -5,6 +5,7 @@
 
 #include "materials/backdrop_list.h"
 #include "app/materials/backdrop_window.h"
+#include "materials/catalog_window.h"
 #include "app/materials/leather_panel_window.h"
 #include "app/files/print_command.h"
 
@@ -38,7 +39,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
-#include "app/generators/generator_commands.h"
+#include "generators/generator_commands.h"
 #include "app/generators/mandala_panel.h"
 #include "app/generators/mandala_window.h"
 #include "model/version.h"
@@ -230,7 +231,8 @@ void TfrmHidewright::FormCreate()
     // 22.
     chooseDefaultFont();
     // 23. Leather catalogs.
-    loadCatalogShops();
+    loadCatalogShops(FCatalogDict, FCatalogPath, FAppDataPath,
+                     findChild<QComboBox*>(QStringLiteral("cmbLeatherShop")));
     // 24. Document with its first layer; the memo starts collapsed. The state
     // was made before the languages were read: its untouched first layer
     // takes its name in the language of the window now.
@@ -505,7 +507,9 @@ void TfrmHidewright::FormDestroy()
     attempt(QStringLiteral("repository_index.txt"), [this](QString& err) { return saveRepositoryIndex(err); });
     attempt(QStringLiteral("repository_tree.json"), [this](QString& err) { return saveRepositoryTree(err); });
     attempt(QStringLiteral("hw_options.ini"), [this](QString& err) { return writeOptionsIni(err); });
-    attempt(QStringLiteral("catalogs"), [this](QString& err) { return saveCatalogShops(err); });
+    attempt(QStringLiteral("catalogs"), [this](QString& err) {
+        return saveCatalogShops(FCatalogDict.get(), FCatalogFolderUsable, FCatalogPath, err);
+    });
     // 6. Free the state.
     TimerAutoSave->stop();
     timerPrint->stop();

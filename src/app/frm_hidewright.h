@@ -22,6 +22,7 @@
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "canvas/draw_tools.h"
 #include "canvas/snapping.h"
 #include "canvas/view_transform.h"
@@ -86,6 +87,7 @@ enum class TProjectLoadOutcome { Loaded, NotProject, Unreadable };
 
 class TfrmHidewright : public QMainWindow,
                        public TEditor,
+                       public TPanelHost,
                        public TWindowCanvasFields,
                        public TWindowComponents {
     Q_OBJECT
@@ -126,7 +128,7 @@ public:
     const QStringList& exitSaveErrors() const { return FExitSaveErrors; }
 
     // ---- component lookup ---------------------------------------------------
-    QAction* action(const QString& name) const;
+    QAction* action(const QString& name) const override;
     void bindButtonsToActions();
     template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
     const QHash<QString, QAction*>& actions() const { return FActions; }
@@ -166,9 +168,9 @@ public:
 
     // ---- services of the window ---------------------------------------------
     void repaintDrawingArea() override;
-    void repaintPalettePanels();
+    void repaintPalettePanels() override;
     bool isDebounced(const QString& key, qint64 intervalMs) override;
-    QString appDataPath() const { return FAppDataPath; }
+    QString appDataPath() const override { return FAppDataPath; }
     QString repositoryPath() const { return FRepositoryPath; }
     QString catalogPath() const { return FCatalogPath; }
     // False when the folder could not be made at start (a file of its name in
@@ -179,15 +181,22 @@ public:
     THW_CatalogDict* catalogDict() const { return FCatalogDict.get(); }
     TfrmCatalogItem* catalogItemDialog() const { return frmCatalogItem; }
     QString randomStr() const { return FRandomStr; }
-    QString langID() const { return FLangID; }
+    QString langID() const override { return FLangID; }
     // Switches the interface to a language: captions, menu ticks, iron names.
     void setLanguage(const QString& ALangID);
     // Translates a dialog by its component names before it is shown.
-    void translateForm(QWidget* form);
+    void translateForm(QWidget* form) override;
+    // The window as the host of the subsystems' panels and dialogs (canvas/panel_host.h).
+    QWidget* hostWidget() override { return this; }
+    void printDrawing() override;
+    QString projectFileName() const override { return FFilename; }
+    void clickPalletSwatch(int index) override;
+    TPointF lastMouseModelPoint() const override;
+    TRectF visibleModelRect() const override;
 
     // ---- line palette --------------------------------------------------------
     TLinePalette* pallets() const { return FPallets.get(); }
-    void initPalletList(bool create);
+    void initPalletList(bool create) override;
     void selectPallet(TDrawPallet* entry, bool refresh);
     TDrawPallet* getSelectedPallet() const;
     int getSelectedPalletIndex() const override;
@@ -205,11 +214,11 @@ public:
     TStrokeDash currentDash() const;
 
     // ---- pricking irons ------------------------------------------------------
-    TPrickingIronPresets* prickingIrons() const { return FPrickingIrons.get(); }
+    TPrickingIronPresets* prickingIrons() const override { return FPrickingIrons.get(); }
     void createDefaultPrickingIrons(bool upgradeOnly);
     void loadPrickingIronGroups();
     bool savePrickingIronGroups();
-    void fillPrickingIronTree();
+    void fillPrickingIronTree() override;
     void selectDefaultPrickingIron();
     TPrickingIronGroup* findPrickingIronGroup(const QString& bladeType, float pitch, bool bladeOnly) const;
     void ClickedPrickingIron(QTreeWidgetItem* item);
@@ -445,8 +454,8 @@ public:
     // The folder a file dialog for one kind of file ("Project", "ImportSVG",
     // "Export", ...) opens in, and the folder of a file chosen in it, kept
     // in the options file for the next dialog of that kind.
-    QString fileDialogFolder(const QString& kind) const;
-    void rememberFileDialogFolder(const QString& kind, const QString& chosenFile);
+    QString fileDialogFolder(const QString& kind) const override;
+    void rememberFileDialogFolder(const QString& kind, const QString& chosenFile) override;
     // The paths unpacking the system parts gave, one per entry.
     QStringList FSystemRepositoryFiles;
     // Set while a project is read or written; the autosave tick waits.
@@ -471,7 +480,7 @@ public:
     void checkForUpdates();
     TfrmAbout* aboutBox();
     // Creates the dialogs that live as long as the window, in their fixed order.
-    void createDialogs();
+    void createDialogs() override;
     TfrmOptions* optionsDialog() const { return frmOptions; }
 
 public slots:
@@ -484,7 +493,7 @@ public slots:
     void actSetAsSnapPointExecute();
     void actBackToSelectModeExecute();
     // View, background and show/hide commands (app/window_paint.cpp).
-    void actResetViewExecute();
+    void actResetViewExecute() override;
     void actSetGridBackgroundBlackExecute();
     void actSetGridBackgroundWhiteExecute();
     void actShowHideGridExecute();
@@ -551,8 +560,6 @@ private:
     bool writeOptionsIni(QString& error);
     bool processCommandLine();
     bool showStartupDocuments(const QString& ALangID);
-    void loadCatalogShops();
-    bool saveCatalogShops(QString& error);
     bool saveRepositoryIndex(QString& error);
     bool saveRepositoryTree(QString& error);
     void chooseLanguage();

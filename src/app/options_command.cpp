@@ -10,7 +10,7 @@
 #include "app/window_text_editing.h"
 #include "app/window_shape_size.h"
 #include "generators/dice_cup.h"
-#include "app/generators/generator_commands.h"
+#include "generators/generator_commands.h"
 #include "ui/multilang.h"
 #include "app/files/print_command.h"
 #include "files/frm_svg_export_options.h"
@@ -18,7 +18,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include "materials/frm_catalog_item.h"
-#include "app/materials/frm_edit_pallet.h"
+#include "materials/frm_edit_pallet.h"
 #include "app/materials/frm_pdf_viewer.h"
 
 #include "materials/frm_catalog_shop.h"

@@ -5,6 +5,7 @@
 #include "ui/length_units.h"
 #include "ui/multilang.h"
 #include "ui/number_box.h"
+#include "ui/paint_box.h"
 #include "model/options.h"
 #include "canvas/canvas_tool.h"
 #include "model/line_palette.h"
@@ -186,4 +187,25 @@ void TfrmHidewright::updateMandalaCopies(THW_Path* item, bool withIntersections)
         updateMandalaCopiesHook(item, withIntersections);
     else if (canvasServices.updateMandalaCopies)
         canvasServices.updateMandalaCopies(item);
+}
+
+// ---- the window as the host of the subsystems' panels (canvas/panel_host.h) ----------------------
+
+void TfrmHidewright::clickPalletSwatch(int index)
+{
+    if (index >= 0 && index < 40 && pbPallet[index])
+        pbPallet00MouseDown(pbPallet[index], Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+}
+
+TPointF TfrmHidewright::lastMouseModelPoint() const
+{
+    return screenToRealPt(FLastMousePos, false);
+}
+
+TRectF TfrmHidewright::visibleModelRect() const
+{
+    if (!pbox)
+        return TRectF();
+    return TRectF(FView.screenToRealExact(TPointF(0.0f, 0.0f)),
+                  FView.screenToRealExact(TPointF(float(pbox->width()), float(pbox->height()))));
 }

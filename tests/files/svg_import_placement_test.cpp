@@ -2,7 +2,7 @@
 // nested groups, texts placed by x, y, dx, dy and tspans; what it could not
 // read told once at the end; the size question showing the width as the
 // length boxes do.
-#include "app/files/exchange_commands.h"
+#include "files/exchange_commands.h"
 #include "files/svg_import.h"
 
 #include "ui/prompts.h"

@@ -2,7 +2,7 @@
 // question, duplicates, the two modes, refusals of broken or hostile files
 // that leave everything as it was, a sweep over real icon themes, and the
 // round trip through the export.
-#include "app/files/exchange_commands.h"
+#include "files/exchange_commands.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 

@@ -8,7 +8,7 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "generators/frm_letter_stamp_simulator.h"
-#include "app/generators/generator_commands.h"
+#include "generators/generator_commands.h"
 #include "generators/frm_watch_wizard.h"
 #include "generators/letter_stamp.h"
 #include "model/line_palette.h"

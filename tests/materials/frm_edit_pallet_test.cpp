@@ -6,7 +6,7 @@
 #include "ui/number_box.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
-#include "app/materials/frm_edit_pallet.h"
+#include "materials/frm_edit_pallet.h"
 #include "model/line_palette.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 // holes unrolled into a straight stitching line (with the length dialog
 // answered through its exec hook).
 #include "stitching/box_stitch.h"
-#include "app/stitching/box_stitch_commands.h"
+#include "stitching/box_stitch_commands.h"
 
 #include "ui/number_box.h"
 #include "canvas/canvas_state.h"

@@ -203,6 +203,11 @@ void runPrintCommand(TfrmHidewright& w)
     }
 }
 
+void TfrmHidewright::printDrawing()
+{
+    runPrintCommand(*this);
+}
+
 void runPrintJob(TfrmHidewright& w)
 {
     TfrmPreview* pv = printPreviewOf(w);

@@ -1,8 +1,8 @@
-#include "app/generators/box_joint_command.h"
+#include "generators/box_joint_command.h"
 
-#include "app/frm_hidewright.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "model/move_shape.h"
 #include "canvas/path_convert.h"
 #include "generators/frm_box_joint.h"
@@ -12,7 +12,9 @@
 #include "model/path_composition.h"
 #include "model/shape_list.h"
 
+#include <QAction>
 #include <QObject>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -96,11 +98,12 @@ bool runBoxJointCommand(TEditor& editor, TfrmBoxJoint& dialog, const QString& la
 
 void actBoxJointExecute(TEditor& editor)
 {
-    auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+    TPanelHost* window = panelHostOf(editor);
     TfrmBoxJoint* dialog = nullptr;
     if (window) {
         window->createDialogs();
-        dialog = window->findChild<TfrmBoxJoint*>(QStringLiteral("frmBoxJoint"), Qt::FindDirectChildrenOnly);
+        dialog = window->hostWidget()->findChild<TfrmBoxJoint*>(QStringLiteral("frmBoxJoint"),
+                                                               Qt::FindDirectChildrenOnly);
         if (QAction* a = window->action(QStringLiteral("actBoxJoint")); a && dialog)
             dialog->setWindowTitle(a->text().remove(QLatin1Char('&')));
     }

@@ -1,5 +1,5 @@
 // The main window's leather catalog: read at creation, written at exit.
-#include "app/frm_hidewright.h"
+#include "materials/catalog_window.h"
 
 #include "materials/leather_catalog.h"
 #include "model/version.h"
@@ -7,37 +7,37 @@
 #include <QComboBox>
 #include <QVariant>
 
-void TfrmHidewright::loadCatalogShops()
+void loadCatalogShops(std::unique_ptr<THW_CatalogDict>& dict, const QString& catalogPath,
+                      const QString& appDataPath, QComboBox* shops)
 {
-    if (!FCatalogDict)
-        FCatalogDict = std::make_unique<THW_CatalogDict>();
+    if (!dict)
+        dict = std::make_unique<THW_CatalogDict>();
     bool any = false;
     try {
-        any = loadCatalogStore(*FCatalogDict, FCatalogPath, FAppDataPath);
+        any = loadCatalogStore(*dict, catalogPath, appDataPath);
     } catch (const std::exception&) {
         // The catalog is never worth a failed start: what was read stays.
-        any = FCatalogDict->count() > 0;
+        any = dict->count() > 0;
     }
     if (!any)
         return;
-    auto* shops = findChild<QComboBox*>(QStringLiteral("cmbLeatherShop"));
     if (!shops)
         return;
     shops->clear();
-    for (int i = 0; i < FCatalogDict->count(); ++i) {
-        THW_CatalogShop* shop = FCatalogDict->shop(i);
+    for (int i = 0; i < dict->count(); ++i) {
+        THW_CatalogShop* shop = dict->shop(i);
         shops->addItem(shop->Name(), QVariant::fromValue(static_cast<void*>(shop)));
     }
     shops->setCurrentIndex(0);
 }
 
-bool TfrmHidewright::saveCatalogShops(QString& error)
+bool saveCatalogShops(THW_CatalogDict* dict, bool folderUsable, const QString& catalogPath, QString& error)
 {
     // Without its folder the catalogs are not kept (reported at start).
-    if (!FCatalogDict || !FCatalogFolderUsable)
+    if (!dict || !folderUsable)
         return true;
     QStringList errors;
-    if (FCatalogDict->saveShops(FCatalogPath, QStringLiteral(HW_VERSION), &errors))
+    if (dict->saveShops(catalogPath, QStringLiteral(HW_VERSION), &errors))
         return true;
     error = errors.join(QLatin1Char('\n'));
     return false;

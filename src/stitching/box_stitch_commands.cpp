@@ -1,10 +1,10 @@
-#include "app/stitching/box_stitch_commands.h"
+#include "stitching/box_stitch_commands.h"
 
-#include "app/frm_hidewright.h"
 #include "ui/number_box.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "canvas/selection.h"
 #include "canvas/path_convert.h"
 #include "model/hw_path.h"
@@ -76,9 +76,9 @@ void actExtractAsBoxStitchLineExecute(TEditor& editor)
     }
     const TUnrolled u = unrollPaths(paths, first, reversed, getHolesOnPaths(doc, paths));
 
-    auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+    TPanelHost* window = panelHostOf(editor);
     std::unique_ptr<TfrmLengthAdjustDialog> own;
-    TfrmLengthAdjustDialog* dlg = lengthAdjustDialogOf(window);
+    TfrmLengthAdjustDialog* dlg = lengthAdjustDialogOf(window ? window->hostWidget() : nullptr);
     if (!dlg) {
         own = std::make_unique<TfrmLengthAdjustDialog>();
         dlg = own.get();

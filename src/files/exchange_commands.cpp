@@ -1,14 +1,13 @@
-#include "app/files/exchange_commands.h"
+#include "files/exchange_commands.h"
 
-#include "app/frm_hidewright.h"
 #include "ui/options.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "canvas/rotate_scale.h"
 #include "files/frm_svg_export_options.h"
-#include "app/files/print_command.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 #include "model/line_palette.h"
@@ -24,15 +23,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 // The window behind the editor (null for an editor without one).
-TfrmHidewright* windowOf(TEditor& editor)
+TPanelHost* windowOf(TEditor& editor)
 {
-    return dynamic_cast<TfrmHidewright*>(&editor);
+    return panelHostOf(editor);
+}
+
+// The parent of the prompts: the window, or none.
+QWidget* widgetOf(TPanelHost* host)
+{
+    return host ? host->hostWidget() : nullptr;
 }
 
 QString tr(TEditor& editor, const char* key, const char* english)
@@ -44,16 +50,18 @@ QString tr(TEditor& editor, const char* key, const char* english)
 
 void exportCommand(TEditor& editor, bool dxf)
 {
-    TfrmHidewright* w = windowOf(editor);
+    TPanelHost* w = windowOf(editor);
     const QString format = dxf ? QStringLiteral("DXF") : QStringLiteral("SVG");
     const QString ext = dxf ? QStringLiteral("dxf") : QStringLiteral("svg");
     const TShapeList& doc = editor.state().PathList();
     if (doc.shapes().empty()) {
-        TPrompts::messageDlg(tr(editor, "NothingToExport", "There is nothing to export."), TMsgDlgType::Error, mbOK, w);
+        TPrompts::messageDlg(tr(editor, "NothingToExport", "There is nothing to export."), TMsgDlgType::Error, mbOK,
+                             widgetOf(w));
         return;
     }
     TExportOptions opt;
-    TfrmSVGExportOptions* dlg = w ? w->findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")) : nullptr;
+    TfrmSVGExportOptions* dlg =
+        w ? w->hostWidget()->findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")) : nullptr;
     if (dlg) {
         dlg->prepareFor(dxf, editor.options());
         if (w)
@@ -76,9 +84,9 @@ void exportCommand(TEditor& editor, bool dxf)
 
     // The project's name is proposed in the folder the dialog opens in.
     QString dir = w ? w->fileDialogFolder(QStringLiteral("Export")) : QString();
-    if (w && !w->FFilename.isEmpty())
-        dir = QDir(dir).filePath(QFileInfo(w->FFilename).completeBaseName());
-    const QString fileName = TPrompts::saveFileName(w, format + QStringLiteral(" Export"), dir,
+    if (w && !w->projectFileName().isEmpty())
+        dir = QDir(dir).filePath(QFileInfo(w->projectFileName()).completeBaseName());
+    const QString fileName = TPrompts::saveFileName(widgetOf(w), format + QStringLiteral(" Export"), dir,
                                                     format + QStringLiteral(" Format|*.") + ext, ext);
     if (fileName.isEmpty())
         return;
@@ -90,20 +98,21 @@ void exportCommand(TEditor& editor, bool dxf)
                                        fileName, &error);
     editor.setBusy(false);
     if (count == 0) {
-        TPrompts::messageDlg(tr(editor, "NothingToExport", "There is nothing to export."), TMsgDlgType::Error, mbOK, w);
+        TPrompts::messageDlg(tr(editor, "NothingToExport", "There is nothing to export."), TMsgDlgType::Error, mbOK,
+                             widgetOf(w));
         return;
     }
     if (!error.isEmpty()) {
         TPrompts::messageDlg(tr(editor, "ExportFailed", "The file could not be written:") + QLatin1Char('\r') +
                                  QDir::toNativeSeparators(fileName) + QLatin1Char('\r') + error,
-                             TMsgDlgType::Error, mbOK, w);
+                             TMsgDlgType::Error, mbOK, widgetOf(w));
         return;
     }
     editor.repaintDrawingArea();
     const QString done = dxf ? tr(editor, "ExportedAsDXF", "Exported as DXF format:")
                              : tr(editor, "ExportedAsSVG", "Exported as SVG format:");
     TPrompts::messageDlg(done + QLatin1Char('\r') + QFileInfo(fileName).absoluteFilePath(), TMsgDlgType::Information,
-                         mbOK, w);
+                         mbOK, widgetOf(w));
 }
 
 QString trKey(TEditor& editor, const QString& key, const QString& english)
@@ -141,7 +150,7 @@ void importFailed(TEditor& editor, const QString& fileName, const QString& key, 
     if (!skipped.empty())
         text += QLatin1Char('\r') + tr(editor, "SVGImportSkipped", "Left out of the file:") +
                 skippedLines(editor, skipped);
-    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, windowOf(editor));
+    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, widgetOf(windowOf(editor)));
 }
 
 bool finiteAfterScale(const TRectF& b, double s)
@@ -199,7 +208,7 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
             QString value = preset;
             if (!TPrompts::inputQuery(tr(editor, "asksize", "Import Size"),
                                       tr(editor, "asksizebody", "Specify the width of the SVG import in mm"), value,
-                                      windowOf(editor))) {
+                                      widgetOf(windowOf(editor)))) {
                 state.FLastID = lastId;
                 return false;
             }
@@ -233,7 +242,7 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
     if (split)
         addPathIntersectionsOfMany(doc, doc.shapes(), state.Intersections(), added);
     editor.setBusy(false);
-    if (TfrmHidewright* w = windowOf(editor))
+    if (TPanelHost* w = windowOf(editor))
         w->actResetViewExecute();
     editor.repaintDrawingArea();
     editor.pushUndoSnapshot();
@@ -242,7 +251,7 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
         TPrompts::messageDlg(
             tr(editor, "SVGImportSkippedDone", "The SVG file was imported, but parts of it were left out:") +
                 QLatin1Char('\r') + QDir::toNativeSeparators(fileName) + skippedLines(editor, read.skipped),
-            TMsgDlgType::Warning, mbOK, windowOf(editor));
+            TMsgDlgType::Warning, mbOK, widgetOf(windowOf(editor)));
     return true;
 }
 
@@ -258,20 +267,20 @@ void actExportAsDXFExecute(TEditor& editor)
 
 void actExportAsPDFExecute(TEditor& editor)
 {
-    TfrmHidewright* w = windowOf(editor);
+    TPanelHost* w = windowOf(editor);
     TPrompts::messageDlg(tr(editor, "NoPDFExport",
                             "A PDF is made with the Print command: choose a PDF printer (such as the system's "
                             "PDF printer) in the print dialog."),
-                         TMsgDlgType::Error, mbOK, w);
+                         TMsgDlgType::Error, mbOK, widgetOf(w));
     if (w)
-        runPrintCommand(*w);
+        w->printDrawing();
 }
 
 void actImportSVGExecute(TEditor& editor)
 {
-    TfrmHidewright* w = windowOf(editor);
+    TPanelHost* w = windowOf(editor);
     const QString fileName =
-        TPrompts::openFileName(w, tr(editor, "actImportSVG", "Import SVG File"),
+        TPrompts::openFileName(widgetOf(w), tr(editor, "actImportSVG", "Import SVG File"),
                                w ? w->fileDialogFolder(QStringLiteral("ImportSVG")) : QString(),
                                QStringLiteral("SVG File|*.SVG;*.svg"));
     if (fileName.isEmpty())
@@ -281,7 +290,7 @@ void actImportSVGExecute(TEditor& editor)
     editor.deselectAll();
     const TModalResult r = TPrompts::messageDlg(
         tr(editor, "ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"),
-        TMsgDlgType::Confirmation, mbYes | mbNo, w);
+        TMsgDlgType::Confirmation, mbYes | mbNo, widgetOf(w));
     importSvg(editor, fileName, r == mrYes);
 }
 

@@ -16,7 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class TfrmHidewright;
+class TEditor;
 class TLinePalette;
 class TNumberBox;
 
@@ -74,6 +74,6 @@ private:
 };
 
 // Makes the window's palette editor and wires btnEditPalette to it.
-void createEditPalletDialog(TfrmHidewright& w);
+void createEditPalletDialog(TEditor& editor);
 // Opens the editor on the window's palette and applies OK, Default or Cancel.
-void btnEditPaletteClick(TfrmHidewright& w);
+void btnEditPaletteClick(TEditor& editor);

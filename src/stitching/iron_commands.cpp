@@ -1,8 +1,8 @@
-#include "app/stitching/iron_commands.h"
+#include "stitching/iron_commands.h"
 
-#include "app/frm_hidewright.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
@@ -41,14 +41,14 @@ TfrmColorPicker* colorPickerOf(QWidget* window)
 
 void actChangeStitchingHoleShapeExecute(TEditor& editor)
 {
-    auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+    TPanelHost* window = panelHostOf(editor);
     if (!window || !window->prickingIrons())
         return;
-    TfrmChangeStitchingHoleType dlg(window);
+    TfrmChangeStitchingHoleType dlg(window->hostWidget());
     dlg.setMultiLang([&editor](const QString& key) { return editor.translate(key); }, window->langID());
     window->translateForm(&dlg);
     dlg.setUnitMode(editor.options());
-    dlg.setGroups(window->prickingIrons(), &retiredIronGroupsOf(window)->Groups);
+    dlg.setGroups(window->prickingIrons(), &retiredIronGroupsOf(window->hostWidget())->Groups);
     dlg.fillList();
 
     if (dlg.execModal() == QDialog::Accepted) {
@@ -80,7 +80,8 @@ void actChangeThreadColorExecute(TEditor& editor)
             break;
         }
     std::unique_ptr<TfrmColorPicker> own;
-    TfrmColorPicker* dlg = colorPickerOf(dynamic_cast<QWidget*>(&editor));
+    TPanelHost* window = panelHostOf(editor);
+    TfrmColorPicker* dlg = colorPickerOf(window ? window->hostWidget() : nullptr);
     if (!dlg) {
         own = std::make_unique<TfrmColorPicker>();
         dlg = own.get();

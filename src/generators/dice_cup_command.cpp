@@ -1,9 +1,10 @@
 // The dice cup on its action: the dialog of the window, then the cup.
 #include "generators/dice_cup.h"
 
-#include "app/frm_hidewright.h"
+#include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "generators/frm_dice_cup.h"
 #include "model/options.h"
 
@@ -32,7 +33,7 @@ void translateOwnDialog(TEditor& editor, TfrmDiceCup& dialog)
 bool runDiceCupCommand(TEditor& editor, TfrmDiceCup& dialog)
 {
     editor.canvas().FStickyExists = false;
-    if (auto* window = dynamic_cast<TfrmHidewright*>(&editor))
+    if (TPanelHost* window = panelHostOf(editor))
         window->translateForm(&dialog);
     else
         translateOwnDialog(editor, dialog);
@@ -44,11 +45,12 @@ bool runDiceCupCommand(TEditor& editor, TfrmDiceCup& dialog)
 
 void actMakeDiceCupExecute(TEditor& editor)
 {
-    auto* window = dynamic_cast<TfrmHidewright*>(&editor);
+    TPanelHost* window = panelHostOf(editor);
     TfrmDiceCup* dialog = nullptr;
     if (window) {
         window->createDialogs();
-        dialog = window->findChild<TfrmDiceCup*>(QStringLiteral("frmDiceCup"), Qt::FindDirectChildrenOnly);
+        dialog = window->hostWidget()->findChild<TfrmDiceCup*>(QStringLiteral("frmDiceCup"),
+                                                              Qt::FindDirectChildrenOnly);
         // The caption is the menu entry's, in the interface language.
         if (QAction* a = window->action(QStringLiteral("actMakeDiceCup")); a && dialog)
             dialog->setWindowTitle(a->text().remove(QLatin1Char('&')));

@@ -1,8 +1,9 @@
-#include "app/materials/frm_edit_pallet.h"
+#include "materials/frm_edit_pallet.h"
 
-#include "app/frm_hidewright.h"
 #include "ui/number_box.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "model/line_palette.h"
 #include "model/color_hex.h"
 
@@ -322,32 +323,39 @@ std::function<int(TfrmEditPallet&)>& TfrmEditPallet::modalRunner()
 
 // ---- the window's side ----------------------------------------------------------------------------------
 
-void createEditPalletDialog(TfrmHidewright& w)
+void createEditPalletDialog(TEditor& editor)
 {
+    TPanelHost* host = panelHostOf(editor);
+    if (!host)
+        return;
+    QWidget& w = *host->hostWidget();
     if (w.findChild<TfrmEditPallet*>(QStringLiteral("frmEditPallet")))
         return;
     new TfrmEditPallet(&w);
     if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnEditPalette")))
-        QObject::connect(b, &QAbstractButton::clicked, &w, [&w] { btnEditPaletteClick(w); });
+        QObject::connect(b, &QAbstractButton::clicked, &w, [&editor] { btnEditPaletteClick(editor); });
 }
 
-void btnEditPaletteClick(TfrmHidewright& w)
+void btnEditPaletteClick(TEditor& editor)
 {
-    auto* dlg = w.findChild<TfrmEditPallet*>(QStringLiteral("frmEditPallet"));
-    TLinePalette* palette = w.pallets();
-    if (!dlg || !palette)
+    TPanelHost* host = panelHostOf(editor);
+    if (!host)
         return;
-    w.translateForm(dlg);
+    auto* dlg = host->hostWidget()->findChild<TfrmEditPallet*>(QStringLiteral("frmEditPallet"));
+    TLinePalette* palette = &editor.palette();
+    if (!dlg)
+        return;
+    host->translateForm(dlg);
     dlg->setPalletList(*palette);
     dlg->chooseEntry(std::max(0, palette->getSelectedPalletIndex()));
     const int r = dlg->runModal();
     if (r == QDialog::Accepted)
         dlg->copyTo(*palette);
     else if (r == TfrmEditPallet::mrDefault)
-        w.initPalletList(false);
+        host->initPalletList(false);
     else
         return;
     palette->refreshCurrentFromSelected();
-    w.repaintPalettePanels();
-    w.repaintDrawingArea();
+    host->repaintPalettePanels();
+    editor.repaintDrawingArea();
 }

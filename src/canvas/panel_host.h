@@ -1,0 +1,68 @@
+#pragma once
+// TPanelHost: what the panels and dialogs of a subsystem may ask of the window
+// that hosts them, beside the editor (canvas/editor.h). The main window
+// implements both; an editor without a window (the tests' TTestEditor) has no
+// host, and a command then works on a dialog of its own.
+#include "canvas/editor.h"
+
+#include <QString>
+
+class QAction;
+class QWidget;
+class TPrickingIronPresets;
+
+class TPanelHost {
+public:
+    virtual ~TPanelHost() = default;
+
+    // ---- the window and its dialogs --------------------------------------------------
+    // The window itself: the parent of the dialogs that live as long as it, and
+    // the owner under which they are found by name.
+    virtual QWidget* hostWidget() = 0;
+    // Creates the dialogs that live as long as the window (once, in their order).
+    virtual void createDialogs() = 0;
+    // Translates a dialog by its component names before it is shown.
+    virtual void translateForm(QWidget* form) = 0;
+    // The window's action of that name ("actBoxJoint"), null when absent.
+    virtual QAction* action(const QString& name) const = 0;
+    // The interface language ("en", "ja" ...).
+    virtual QString langID() const = 0;
+    // The per-user folder of the program.
+    virtual QString appDataPath() const = 0;
+
+    // ---- the view and the panels ------------------------------------------------------
+    // Fits the view to the drawing, as the Reset View command does.
+    virtual void actResetViewExecute() = 0;
+    virtual void repaintPalettePanels() = 0;
+    // Sets the 40 line types to their defaults (made anew with `create`) and
+    // shows them on the swatches.
+    virtual void initPalletList(bool create) = 0;
+    // Chooses a palette entry (0..39) as a left click on its swatch does.
+    virtual void clickPalletSwatch(int index) = 0;
+    // The last cursor position over the drawing area, in millimetres (no snap).
+    virtual TPointF lastMouseModelPoint() const = 0;
+    // The part of the drawing the drawing area shows (empty before it exists).
+    virtual TRectF visibleModelRect() const = 0;
+
+    // ---- file dialogs ---------------------------------------------------------------
+    // The folder a file dialog for one kind of file ("Export", "ImportSVG" ...)
+    // opens in, and the folder of a file chosen in it, kept for the next one.
+    virtual QString fileDialogFolder(const QString& kind) const = 0;
+    virtual void rememberFileDialogFolder(const QString& kind, const QString& chosenFile) = 0;
+    // The file of the open project (empty while it is untitled).
+    virtual QString projectFileName() const = 0;
+    // Runs the Print command of the window (page setup, preview, print).
+    virtual void printDrawing() = 0;
+
+    // ---- pricking irons --------------------------------------------------------------
+    // The iron presets of the window (null before they are read) and the tree
+    // of the stitching panel that lists them.
+    virtual TPrickingIronPresets* prickingIrons() const = 0;
+    virtual void fillPrickingIronTree() = 0;
+};
+
+// The window behind an editor; null for an editor without one.
+inline TPanelHost* panelHostOf(TEditor& editor)
+{
+    return dynamic_cast<TPanelHost*>(&editor);
+}
