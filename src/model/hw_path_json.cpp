@@ -96,6 +96,7 @@ QString THW_Path::kindText() const
 
 void THW_Path::setKindText(const QString& text)
 {
+    touch();
     FKind = shapeKindFromText(text);
     FUnknownKindText = FKind == THW_ShapeKind::Unknown ? text : QString();
 }
@@ -174,6 +175,7 @@ TJsonValue THW_Path::toJson() const
 
 void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 {
+    touch();
     if (!jo.isObject())
         throw TJsonError("a shape record must be a JSON object");
     // The member being read, so that an error names it.

@@ -904,6 +904,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
     addMeetingPointsOfMany(doc, paths, intersections, moved, false);
 }
 
+void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added)
+{
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, added, true);
+}
+
 void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes)
 {
     intersections.removeOf(std::vector<const THW_Path*>(shapes.begin(), shapes.end()));
