@@ -10,6 +10,7 @@
 #include "model/version.h"
 #include "stitching/pricking_iron_presets.h"
 
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <algorithm>
 #include <QSet>
@@ -137,6 +138,16 @@ QString decodeProjectText(const QByteArray& bytes)
 
 namespace {
 
+// The JSON tree of the file. UTF-8 text (the program's own) is parsed in
+// place; the byte-order marks skipped are those the decoded text would lose.
+TJsonValue parseProjectJson(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(bytes);
+    if (enc && *enc != QStringConverter::Utf8)
+        return parseJson(decodeProjectText(bytes));
+    return parseJson(bytes);
+}
+
 // A refusal: which record and what is wrong with it.
 struct TRefusal {
     QString detail;
@@ -244,7 +255,7 @@ void readPrintPages(const TJsonValue& root, TShapeList& doc)
 
 class TProjectReader {
 public:
-    TProjectReader(const TProjectReadEnv& env, TProjectContent& out) : FEnv(env), FOut(out) {}
+    TProjectReader(const TProjectReadEnv& env, TProjectContent& out) : FEnv(env), FOut(out) { FClock.start(); }
 
     void read(const TJsonValue& root)
     {
@@ -278,7 +289,9 @@ public:
         FOut.lastId = last;
         FOut.renumbered = static_cast<int>(FRenumber.size());
 
+        lap(FEnv.times ? &FEnv.times->shapes : nullptr);
         addIntersectionsInDocumentOrder(doc, *FOut.intersections);
+        lap(FEnv.times ? &FEnv.times->meeting : nullptr);
 
         // Backdrop records are checked here, before anything of the open
         // project goes; the window makes the backdrops of them.
@@ -296,9 +309,19 @@ public:
         doc.setIsChanged(false);
         doc.setLastChangeTime(QDateTime());
         doc.setLastSavedTime(QDateTime());
+        lap(FEnv.times ? &FEnv.times->rest : nullptr);
     }
 
 private:
+    // Adds the time since the last lap to `into`.
+    void lap(double* into)
+    {
+        if (!into)
+            return;
+        *into += double(FClock.nsecsElapsed()) / 1e6;
+        FClock.restart();
+    }
+
     TPrickingIron* ironOf(const TJsonValue& pr)
     {
         static const TPrickingIronPresets noPresets;
@@ -384,6 +407,7 @@ private:
     TProjectContent& FOut;
     std::vector<THW_Path*> FRenumber;
     std::unique_ptr<THWState> FScratch;
+    QElapsedTimer FClock;
 };
 
 }  // namespace
@@ -392,8 +416,12 @@ TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadE
 {
     TProjectReadResult result;
     TJsonValue root;
+    QElapsedTimer clock;
+    clock.start();
     try {
-        root = parseJson(decodeProjectText(bytes));
+        root = parseProjectJson(bytes);
+        if (env.times)
+            env.times->parse += double(clock.nsecsElapsed()) / 1e6;
     } catch (const TJsonError& e) {
         result.detail = QString::fromUtf8(e.what());
         return result;
