@@ -3,7 +3,8 @@
 // question comes up and is answered "No". Each step of the open is its own
 // counter (milliseconds), so that a stall after the answer shows:
 //   construct_ms  the window built, the file read and swapped in, the question asked
-//   show_ms       the window shown and its events handled until idle (first paint)
+//   dialogs_ms    the program's dialogs made, as at every start
+//   show_ms       the window shown at full size and its events handled (first paint)
 // "ratio" is the whole open over QJsonDocument::fromJson of the same bytes.
 // Run pinned to one core: taskset -c 3 build/bench/bench_open_window
 #include "bench_document.h"
@@ -69,7 +70,7 @@ void BM_OpenWindowWithDuplicates(benchmark::State& st)
 {
     TOpenWindowBench& b = bench();
     const double baseline = fromJsonMs(b.bytes);
-    double construct = 0, show = 0;
+    double construct = 0, dialogs = 0, show = 0;
     int asked = 0;
     for (auto _ : st) {
         TPrompts::clearScript();
@@ -79,6 +80,10 @@ void BM_OpenWindowWithDuplicates(benchmark::State& st)
         auto w = std::make_unique<TfrmHidewright>(nullptr, QStringList{b.file});
         construct += double(t.nsecsElapsed()) / 1e6;
         t.restart();
+        w->createDialogs();
+        dialogs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        w->resize(1600, 1000);
         w->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -91,9 +96,10 @@ void BM_OpenWindowWithDuplicates(benchmark::State& st)
     const double n = double(st.iterations());
     if (n > 0) {
         st.counters["construct_ms"] = construct / n;
+        st.counters["dialogs_ms"] = dialogs / n;
         st.counters["show_ms"] = show / n;
         st.counters["fromJson_ms"] = baseline;
-        st.counters["ratio"] = (construct + show) / n / baseline;
+        st.counters["ratio"] = (construct + dialogs + show) / n / baseline;
     }
     st.counters["questions"] = asked;
     st.counters["holes"] = b.holes;

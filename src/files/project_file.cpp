@@ -163,16 +163,32 @@ QString recordName(const char* list, qsizetype index)
     return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
 }
 
+// A record's place, named only when a refusal needs the name.
+struct TRecordPlace {
+    const char* list;
+    qsizetype index;
+};
+
+QString placeText(const QString& where)
+{
+    return where;
+}
+
+QString placeText(const TRecordPlace& place)
+{
+    return recordName(place.list, place.index);
+}
+
 // Runs `read`, turning the JSON reader's error into a refusal naming the
 // record and, when given, the member.
-template <class F>
-auto inRecord(const QString& where, const char* key, F&& read)
+template <class W, class F>
+auto inRecord(const W& where, const char* key, F&& read)
 {
     try {
         return read();
     } catch (const TJsonError& e) {
         const QString at = key ? QStringLiteral("\"%1\": ").arg(QLatin1String(key)) : QString();
-        refuse(QStringLiteral("%1: %2%3").arg(where, at, QString::fromUtf8(e.what())));
+        refuse(QStringLiteral("%1: %2%3").arg(placeText(where), at, QString::fromUtf8(e.what())));
     }
 }
 
@@ -184,18 +200,19 @@ int readIdInRange(const TJsonValue& record, const char* key, const QString& wher
     return id;
 }
 
-void checkShapeNumbers(const THW_Path& p, const QString& where)
+void checkShapeNumbers(const THW_Path& p, const TRecordPlace& place)
 {
+    const auto where = [&place] { return placeText(place); };
     auto idCheck = [&](const char* key, int v) {
         if (v > kMaxProjectId || v < -kMaxProjectId)
-            refuse(QStringLiteral("%1: \"%2\": %3 is out of range").arg(where, QLatin1String(key)).arg(v));
+            refuse(QStringLiteral("%1: \"%2\": %3 is out of range").arg(where(), QLatin1String(key)).arg(v));
     };
     idCheck("id", p.ID());
     idCheck("gid", p.GroupID());
     idCheck("layer", p.LayerID());
     for (const TPathPoint& q : p.Data().Points())
         if (!std::isfinite(q.Point.x) || !std::isfinite(q.Point.y))
-            refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where));
+            refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where()));
 }
 
 void readLayers(const TJsonValue& root, TShapeList& doc)
@@ -339,7 +356,7 @@ private:
         QSet<int> met;
         for (qsizetype i = 0; i < qsizetype(shapes->items().size()); ++i) {
             const TJsonValue& rec = shapes->items()[static_cast<size_t>(i)];
-            const QString where = recordName("shapes", i);
+            const TRecordPlace where{"shapes", i};
             auto p = std::make_unique<THW_Path>(-1, FEnv.color, FEnv.thickness, FEnv.dash, -1);
             TPrickingIron* iron = nullptr;
             if (rec.isObject())
