@@ -10,7 +10,7 @@
 #include "bench_document.h"
 
 #include "app/frm_hidewright.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "files/project_file.h"
 
 #include <QApplication>
