@@ -1,6 +1,8 @@
 // Copy and Paste of the whole bench document (select all, 22,000 shapes),
 // held against parsing the written "copied_shapes.json" with
-// QJsonDocument::fromJson. Aim: Copy and Paste each at most 3 times the parse.
+// QJsonDocument::fromJson. Aim: Copy and Paste each at most 3 times the parse
+// ("ratio", measured in the same run). Run pinned to one core:
+//   taskset -c 3 build/bench/bench_copy_buffer
 //
 //   BM_CopyAll         copies of every shape, their records, the JSON text and
 //                      the atomic write of the file
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -64,12 +67,43 @@ TCopyBench& bench()
     return b;
 }
 
+// QJsonDocument::fromJson of the copy file, the baseline each figure is held
+// against in the same run ("ratio"): the fastest of a few parses, in ms.
+double fromJsonMs()
+{
+    static const double best = [] {
+        const QByteArray text = bench().fileText();
+        double b = 1e300;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const QJsonDocument d = QJsonDocument::fromJson(text);
+            benchmark::DoNotOptimize(d.isObject());
+            b = std::min(b, double(t.nsecsElapsed()) / 1e6);
+        }
+        return b;
+    }();
+    return best;
+}
+
+void setRatio(benchmark::State& state, double totalMs)
+{
+    if (state.iterations() > 0) {
+        state.counters["fromJson_ms"] = fromJsonMs();
+        state.counters["ratio"] = totalMs / double(state.iterations()) / fromJsonMs();
+    }
+}
+
 void BM_CopyAll(benchmark::State& state)
 {
     TCopyBench& b = bench();
     b.selectAll();
+    fromJsonMs();
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state)
         benchmark::DoNotOptimize(actCopyToClipboardExecute(b.editor));
+    setRatio(state, double(t.nsecsElapsed()) / 1e6);
     state.counters["shapes"] = b.count;
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
@@ -78,17 +112,30 @@ void BM_PasteAll(benchmark::State& state)
 {
     TCopyBench& b = bench();
     TShapeList& doc = b.editor.state().PathList();
+    fromJsonMs();
+    double pasteMs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         actPasteFromClipboardExecute(b.editor);
+        pasteMs += double(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         if (doc.Count() != 2 * b.count)
             state.SkipWithError("the paste did not insert every shape");
+        // The pasted shapes go with their meeting points, so that every paste
+        // meets the same document.
+        std::vector<const THW_Path*> gone;
+        for (int i = b.count; i < doc.Count(); ++i)
+            gone.push_back(doc.shapes()[size_t(i)]);
+        b.editor.state().Intersections().removeOf(gone);
         while (doc.Count() > b.count)
             doc.takeAt(doc.Count() - 1);
         b.editor.state().UndoHistory().clearUndoStacks();
         state.ResumeTiming();
     }
+    setRatio(state, pasteMs);
     state.counters["shapes"] = b.count;
+    state.counters["meeting_points"] = b.editor.state().Intersections().Count();
 }
 BENCHMARK(BM_PasteAll)->Unit(benchmark::kMillisecond);
 
@@ -109,12 +156,16 @@ BENCHMARK(BM_QJsonParseFile)->Unit(benchmark::kMillisecond);
 void BM_OurParseFile(benchmark::State& state)
 {
     const QByteArray text = bench().fileText();
+    fromJsonMs();
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state) {
         const TJsonValue root = parseJson(text);
         if (!root.isObject())
             state.SkipWithError("the file is no JSON object");
         benchmark::DoNotOptimize(root);
     }
+    setRatio(state, double(t.nsecsElapsed()) / 1e6);
     state.counters["bytes"] = double(text.size());
 }
 BENCHMARK(BM_OurParseFile)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 // over the bench document at 10 and 40 px/mm: a repaint after a pan (the
 // tile comes from the cache) beside the same paint with solid fills, and the
 // first paint after a zoom change (a new tile is built every time).
+#include "bench_aim.h"
 #include "bench_document.h"
 #include "bench_paint_context.h"
 
@@ -29,6 +30,10 @@
 #include <QPainter>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -87,14 +92,12 @@ struct TMarkerScene {
     }
 };
 
-void paintMarkerScene(benchmark::State& state, bool withMarkers)
+TPaintContext markerContext(TMarkerScene& scene, bool withMarkers)
 {
-    TMarkerScene scene;
     TBench& b = bench();
-    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
     TPaintContext ctx = b.context(scene.cs.View);
     // The rubber band of the line tool, in both paints.
-    ctx.Hooks.paintToolPreviews = [&](TCanvas& canvas) {
+    ctx.Hooks.paintToolPreviews = [&scene, &b](TCanvas& canvas) {
         TToolPreview p;
         p.Tool = TPreviewTool::Line;
         p.Clicked = &scene.cs.Clicked_Points;
@@ -109,6 +112,14 @@ void paintMarkerScene(benchmark::State& state, bool withMarkers)
         ctx.Hooks.paintTextStartMark = [&](TCanvas& c) { paintTextStartMark(c, scene.env); };
         ctx.Hooks.paintCursorMarker = [&](TCanvas& c) { paintCursorMarker(c, scene.env); };
     }
+    return ctx;
+}
+
+void paintMarkerScene(benchmark::State& state, bool withMarkers)
+{
+    TMarkerScene scene;
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    TPaintContext ctx = markerContext(scene, withMarkers);
     for (auto _ : state) {
         QPainter p(&img);
         paintDrawingArea(p, kW, kH, ctx);
@@ -125,6 +136,33 @@ void BM_PaintLineToolWithMarkers(benchmark::State& state)
 void BM_PaintLineToolWithoutMarkers(benchmark::State& state)
 {
     paintMarkerScene(state, false);
+}
+
+// The two paints in turn, each timed: the median of the differences is the
+// markers' share. Aim: at most 2 ms.
+void BM_MarkersShareOfAPaint(benchmark::State& state)
+{
+    TMarkerScene scene;
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    TPaintContext with = markerContext(scene, true);
+    TPaintContext without = markerContext(scene, false);
+    auto paintOnce = [&img](TPaintContext& ctx) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QPainter p(&img);
+        paintDrawingArea(p, kW, kH, ctx);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    paintOnce(with);  // the first paints build the indexes and caches
+    paintOnce(without);
+    std::vector<double> share;
+    for (auto _ : state)
+        share.push_back(paintOnce(with) - paintOnce(without));
+    std::sort(share.begin(), share.end());
+    const double median = share.empty() ? 0.0 : share[share.size() / 2];
+    state.counters["share_ms"] = median;
+    reportAim(state, "markers' share of a paint (line tool, snap-target rings)", median, 2.0, "ms");
 }
 
 // ---- leather --------------------------------------------------------------------------------
@@ -258,6 +296,7 @@ void BM_LeatherFirstPaintAfterZoom(benchmark::State& state)
 
 BENCHMARK(BM_PaintLineToolWithMarkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLineToolWithoutMarkers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkersShareOfAPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeatherRepaintAfterPan)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolidRepaintAfterPan)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeatherFirstPaintAfterZoom)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Saving and opening the bench document as a project file, beside the plain
-// parse of the same bytes by QJsonDocument. Aims: open at most three times
-// that parse, save at most two times.
+// parse of the same bytes by QJsonDocument. Aims: open at most 2.5 times
+// that parse, save at most two times. Run pinned to one core:
+//   taskset -c 3 build/bench/bench_project
 #include "bench_document.h"
 
 #include "canvas/delete_shapes.h"
@@ -8,6 +9,7 @@
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -41,33 +43,92 @@ void BM_ProjectSave(benchmark::State& st)
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The plain parse of the same bytes by QJsonDocument, the baseline each open
+// is held against in the same run: the fastest of a few parses.
+double fromJsonMs(const QByteArray& bytes)
+{
+    const QByteArray json = bytes.mid(3);
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QJsonParseError err;
+        const QJsonDocument d = QJsonDocument::fromJson(json, &err);
+        benchmark::DoNotOptimize(d.isObject());
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 // Bytes to a new document with its meeting points, then what the window does
 // before it is idle again: the swap, the first snapshot and the duplicate count.
+// Each step is its own counter (milliseconds per open) so that a stall shows;
+// "ratio" is the whole open over the QJsonDocument parse of the same bytes.
+// The argument scales the document (1, 2, 4 times the bench document).
 void BM_ProjectOpen(benchmark::State& st)
 {
-    TProjectBench& b = bench();
+    const int scale = int(st.range(0));
+    TProjectBench& b1 = bench();
+    std::unique_ptr<TBenchDocument> bigger;
+    QByteArray bigBytes;
+    if (scale != 1) {
+        bigger = buildBenchDocument(500 * scale);
+        bigBytes = projectFileBytes(bigger->doc(), {});
+    }
+    const QByteArray& bytes = scale == 1 ? b1.bytes : bigBytes;
+    const double baseline = fromJsonMs(bytes);
+
     std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
     std::unique_ptr<THWState> previous;
+    TProjectReadTimes times;
+    double read = 0, adopt = 0, snapshot = 0, duplicates = 0;
+    auto lap = [](QElapsedTimer& t, double& into) {
+        into += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+    };
     for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
         TProjectReadEnv env;
         env.unknownIrons = &unknown;
-        TProjectReadResult r = readProjectBytes(b.bytes, env);
+        env.times = &times;
+        TProjectReadResult r = readProjectBytes(bytes, env);
         if (!r.ok) {
             st.SkipWithError(r.detail.toStdString().c_str());
             break;
         }
+        lap(t, read);
         auto opened = std::make_unique<THWState>();
         THWState& state = *opened;
         adoptProjectContent(state, r.content);
+        lap(t, adopt);
         state.UndoHistory().pushUndoSnapshot();
+        lap(t, snapshot);
         benchmark::DoNotOptimize(countOrDeleteDuplicates(state, true));
+        lap(t, duplicates);
         st.PauseTiming();
         // Freeing the previous document is not part of opening this one.
         previous = std::move(opened);
         st.ResumeTiming();
     }
+    const double n = double(st.iterations());
+    if (n > 0) {
+        st.counters["parse_ms"] = times.parse / n;
+        st.counters["shapes_ms"] = times.shapes / n;
+        st.counters["meeting_ms"] = times.meeting / n;
+        st.counters["rest_ms"] = times.rest / n;
+        // What the read spent beyond its steps: freeing the parsed tree.
+        st.counters["free_ms"] = (read - times.parse - times.shapes - times.meeting - times.rest) / n;
+        st.counters["adopt_ms"] = adopt / n;
+        st.counters["snapshot_ms"] = snapshot / n;
+        st.counters["duplicates_ms"] = duplicates / n;
+        st.counters["fromJson_ms"] = baseline;
+        const double whole = read + adopt + snapshot + duplicates;
+        st.counters["ratio"] = whole / n / baseline;
+    }
+    st.counters["MB"] = double(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProjectOpen)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QJsonDocumentParse(benchmark::State& st)
 {

@@ -1,6 +1,9 @@
-// Undo snapshots on the bench document: the push after moving one outline,
+// Undo snapshots on the bench document: the push after moving one outline
+// (aim: at most 1 ms, median; shapes not changed since the last push are
+// shared unseen),
 // an undo, a redo, and the memory that 1,000 such pushes hold next to the
 // document's own.
+#include "bench_aim.h"
 #include "bench_document.h"
 
 #include "model/intersections.h"
@@ -8,6 +11,10 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -51,16 +58,25 @@ void BM_PushAfterMovingOneOutline(benchmark::State& state)
 {
     TUndoBench b;
     TUndoHistory& h = b.bd->state->UndoHistory();
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         b.moveOne();
         if (h.UndoCount() > 200)
             h.clearUndoStacks();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         h.pushUndoSnapshot();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["shapes"] = b.bd->doc().Count();
     state.counters["intersections"] = b.bd->state->Intersections().Count();
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["min_ms"] = times.front();
+        state.counters["median_ms"] = times[times.size() / 2];
+        reportAim(state, "undo push after moving one outline (median)", times[times.size() / 2], 1.0, "ms");
+    }
 }
 BENCHMARK(BM_PushAfterMovingOneOutline)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections_in_order.h"
 #include "model/path_composition.h"
 #include "model/path_data.h"
 #include "model/shape_list.h"
@@ -312,13 +313,27 @@ int separateSelectedTemplates(THWState& state, int palletIndex, const std::funct
         } else {
             removeShapesWhere(state, [t](const THW_Path* p) { return p == t; }, {});
         }
-        for (std::unique_ptr<THW_Path>& part : parts) {
-            part->setSelected(true);
-            THW_Path* added = part.get();
-            doc.add(std::move(part), state.FActiveLayer);
-            state.addPathIntersections(doc.shapes(), state.Intersections(), added);
-            if (placed)
+        if (placed) {
+            // Each part may bring copies of its own: its points come before theirs.
+            for (std::unique_ptr<THW_Path>& part : parts) {
+                part->setSelected(true);
+                THW_Path* added = part.get();
+                doc.add(std::move(part), state.FActiveLayer);
+                state.addPathIntersections(doc.shapes(), state.Intersections(), added);
                 placed(added);
+            }
+        } else {
+            // All parts in first, then their meeting points in one pass, the
+            // same as adding them one after the other.
+            std::vector<THW_Path*> added;
+            added.reserve(parts.size());
+            for (std::unique_ptr<THW_Path>& part : parts) {
+                part->setSelected(true);
+                added.push_back(part.get());
+                doc.add(std::move(part), state.FActiveLayer);
+            }
+            if (!(state.FIsGeometryBeingDragged && state.FIsGeometryBeingDragged()))
+                addIntersectionsOfAdded(doc, state.Intersections(), added);
         }
         ++handled;
     }

@@ -15,6 +15,7 @@
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections_in_order.h"
 #include "model/json.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
@@ -237,6 +238,9 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
     }
 
     const bool mandalaMode = c.FIsMandalaMode;
+    // Mandala copies made along the way are met by the shapes after them
+    // only, so that mode finds the meeting points shape by shape.
+    const bool batchMeetingPoints = !mandalaMode;
     TMandalaEnv mandala = mandalaEnvOf(editor);
     QHash<int, int> groupMap;
     QHash<int, int> holeIds;
@@ -280,9 +284,14 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
                 raw->setMandalaID(0);
             }
         }
-        if (addIntersections)
+        if (addIntersections && !batchMeetingPoints)
             st.addPathIntersections(doc.shapes(), st.Intersections(), raw);
     }
+    // Outside mandala mode nothing but the pasted shapes joins the document
+    // meanwhile: one pass finds the meeting points the shapes would have found
+    // one by one (each with the shapes before it), same points, same order.
+    if (addIntersections && batchMeetingPoints && !(st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()))
+        renewIntersectionsOf(doc, st.Intersections(), pasted);
     // A chain keeps its order among the pasted holes; links to holes left
     // behind are cut.
     for (THW_Path* h : holes) {

@@ -11,6 +11,7 @@
 #include "model/version.h"
 #include "canvas/pricking_iron_presets.h"
 
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <algorithm>
 #include <QSet>
@@ -118,6 +119,16 @@ QString decodeProjectText(const QByteArray& bytes)
 
 namespace {
 
+// The JSON tree of the file. UTF-8 text (the program's own) is parsed in
+// place; the byte-order marks skipped are those the decoded text would lose.
+TJsonValue parseProjectJson(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(bytes);
+    if (enc && *enc != QStringConverter::Utf8)
+        return parseJson(decodeProjectText(bytes));
+    return parseJson(bytes);
+}
+
 // A refusal: which record and what is wrong with it.
 struct TRefusal {
     QString detail;
@@ -133,16 +144,32 @@ QString recordName(const char* list, qsizetype index)
     return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
 }
 
+// A record's place, named only when a refusal needs the name.
+struct TRecordPlace {
+    const char* list;
+    qsizetype index;
+};
+
+QString placeText(const QString& where)
+{
+    return where;
+}
+
+QString placeText(const TRecordPlace& place)
+{
+    return recordName(place.list, place.index);
+}
+
 // Runs `read`, turning the JSON reader's error into a refusal naming the
 // record and, when given, the member.
-template <class F>
-auto inRecord(const QString& where, const char* key, F&& read)
+template <class W, class F>
+auto inRecord(const W& where, const char* key, F&& read)
 {
     try {
         return read();
     } catch (const TJsonError& e) {
         const QString at = key ? QStringLiteral("\"%1\": ").arg(QLatin1String(key)) : QString();
-        refuse(QStringLiteral("%1: %2%3").arg(where, at, QString::fromUtf8(e.what())));
+        refuse(QStringLiteral("%1: %2%3").arg(placeText(where), at, QString::fromUtf8(e.what())));
     }
 }
 
@@ -154,18 +181,19 @@ int readIdInRange(const TJsonValue& record, const char* key, const QString& wher
     return id;
 }
 
-void checkShapeNumbers(const THW_Path& p, const QString& where)
+void checkShapeNumbers(const THW_Path& p, const TRecordPlace& place)
 {
+    const auto where = [&place] { return placeText(place); };
     auto idCheck = [&](const char* key, int v) {
         if (v > kMaxProjectId || v < -kMaxProjectId)
-            refuse(QStringLiteral("%1: \"%2\": %3 is out of range").arg(where, QLatin1String(key)).arg(v));
+            refuse(QStringLiteral("%1: \"%2\": %3 is out of range").arg(where(), QLatin1String(key)).arg(v));
     };
     idCheck("id", p.ID());
     idCheck("gid", p.GroupID());
     idCheck("layer", p.LayerID());
     for (const TPathPoint& q : p.Data().Points())
         if (!std::isfinite(q.Point.x) || !std::isfinite(q.Point.y))
-            refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where));
+            refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where()));
 }
 
 void readLayers(const TJsonValue& root, TShapeList& doc)
@@ -225,7 +253,7 @@ void readPrintPages(const TJsonValue& root, TShapeList& doc)
 
 class TProjectReader {
 public:
-    TProjectReader(const TProjectReadEnv& env, TProjectContent& out) : FEnv(env), FOut(out) {}
+    TProjectReader(const TProjectReadEnv& env, TProjectContent& out) : FEnv(env), FOut(out) { FClock.start(); }
 
     void read(const TJsonValue& root)
     {
@@ -259,7 +287,9 @@ public:
         FOut.lastId = last;
         FOut.renumbered = static_cast<int>(FRenumber.size());
 
+        lap(FEnv.times ? &FEnv.times->shapes : nullptr);
         addIntersectionsInDocumentOrder(doc, *FOut.intersections);
+        lap(FEnv.times ? &FEnv.times->meeting : nullptr);
 
         // Backdrop records are checked here, before anything of the open
         // project goes; the window makes the backdrops of them.
@@ -277,9 +307,19 @@ public:
         doc.setIsChanged(false);
         doc.setLastChangeTime(QDateTime());
         doc.setLastSavedTime(QDateTime());
+        lap(FEnv.times ? &FEnv.times->rest : nullptr);
     }
 
 private:
+    // Adds the time since the last lap to `into`.
+    void lap(double* into)
+    {
+        if (!into)
+            return;
+        *into += double(FClock.nsecsElapsed()) / 1e6;
+        FClock.restart();
+    }
+
     TPrickingIron* ironOf(const TJsonValue& pr)
     {
         static const TPrickingIronPresets noPresets;
@@ -297,7 +337,7 @@ private:
         QSet<int> met;
         for (qsizetype i = 0; i < qsizetype(shapes->items().size()); ++i) {
             const TJsonValue& rec = shapes->items()[static_cast<size_t>(i)];
-            const QString where = recordName("shapes", i);
+            const TRecordPlace where{"shapes", i};
             auto p = std::make_unique<THW_Path>(-1, FEnv.color, FEnv.thickness, FEnv.dash, -1);
             TPrickingIron* iron = nullptr;
             if (rec.isObject())
@@ -365,6 +405,7 @@ private:
     TProjectContent& FOut;
     std::vector<THW_Path*> FRenumber;
     std::unique_ptr<THWState> FScratch;
+    QElapsedTimer FClock;
 };
 
 }  // namespace
@@ -373,8 +414,12 @@ TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadE
 {
     TProjectReadResult result;
     TJsonValue root;
+    QElapsedTimer clock;
+    clock.start();
     try {
-        root = parseJson(decodeProjectText(bytes));
+        root = parseProjectJson(bytes);
+        if (env.times)
+            env.times->parse += double(clock.nsecsElapsed()) / 1e6;
     } catch (const TJsonError& e) {
         result.detail = QString::fromUtf8(e.what());
         return result;

@@ -45,6 +45,14 @@ TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& b
 QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
 
 // ---- reading -----------------------------------------------------------------------
+// Where an open's time went, for the benchmarks (milliseconds).
+struct TProjectReadTimes {
+    double parse = 0;     // the JSON text to its tree
+    double shapes = 0;    // records to shapes, layers, IDs
+    double meeting = 0;   // meeting points of the new document
+    double rest = 0;      // backdrop records, print pages, counters
+};
+
 struct TProjectReadEnv {
     // Names of default layers.
     TTranslateFunc translate;
@@ -63,6 +71,8 @@ struct TProjectReadEnv {
     std::vector<std::unique_ptr<TPrickingIronGroup>>* unknownIrons = nullptr;
     // Mends the hole chains of the new document (unset: left as read).
     std::function<void(TShapeList&)> repairStitchLinks;
+    // When given, filled with the time of each step of the read.
+    TProjectReadTimes* times = nullptr;
 };
 
 struct TProjectContent {

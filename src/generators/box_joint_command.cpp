@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -73,8 +74,9 @@ int insertBoxJointOutlines(THWState& st, TLinePalette& palette, const TPointF& o
                 collected.push_back(s);
         ++inserted;
     }
+    const std::unordered_set<const THW_Path*> present(st.PathList().shapes().begin(), st.PathList().shapes().end());
     for (THW_Path* s : collected)
-        if (st.PathList().contains(s))
+        if (present.count(s))
             s->setSelected(true);
     return inserted;
 }

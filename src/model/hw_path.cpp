@@ -2,12 +2,26 @@
 #include "model/hw_path.h"
 #include "model/shape_index.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// Serial numbers of shapes, unique in the run: a shape made where a freed one
+// was never carries its change mark.
+uint64_t nextShapeSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
-    : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx)
+    : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx),
+      FSerial(nextShapeSerial())
 {
     // A new shape may take the place of one freed before it.
     noteShapeChanged(this);
@@ -76,6 +90,7 @@ std::unique_ptr<THW_Path> THW_Path::createCopy() const
 
 void THW_Path::copyPalletValuesFrom(const THW_Path& src)
 {
+    touch();
     FPalletIndex = src.FPalletIndex;
     FColor = src.FColor;
     FThickness = src.FThickness;
@@ -91,6 +106,7 @@ void THW_Path::clearTempParams()
 
 void THW_Path::resetBoundary()
 {
+    touch();
     FIsBoundaryCalculated = false;
     FControlPointsCache.clear();
     // The spatial index of the document learns of the new outline.
@@ -99,6 +115,7 @@ void THW_Path::resetBoundary()
 
 TPointF THW_Path::GetCenter()
 {
+    const TPointF before = FCenter;
     if (FKind == THW_ShapeKind::Line) {
         FCenter = TPointF((double(FStartPt.x) + FEndPt.x) / 2.0, (double(FStartPt.y) + FEndPt.y) / 2.0);
     } else if (FKind == THW_ShapeKind::Bezier) {
@@ -106,6 +123,9 @@ TPointF THW_Path::GetCenter()
     } else if (FKind == THW_ShapeKind::Other) {
         getBoundary(true);
     }
+    // Bit for bit, as the undo snapshots compare it.
+    if (std::memcmp(&before, &FCenter, sizeof before) != 0)
+        touch();
     return FCenter;
 }
 

@@ -10,6 +10,7 @@
 #include "model/shape_kind.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,13 +28,30 @@ public:
     // length, clicked segment, SVG dash flag, manual-click flag, scratch fields
     // and caches keep the values of a new shape.
     std::unique_ptr<THW_Path> createCopy() const;
-    void updateId(int newId) { FID = newId; }
+    void updateId(int newId)
+    {
+        FID = newId;
+        touch();
+    }
     // Field-by-field equality, bit for bit, of every value a copy carries
     // (ID, GUID, iron reference, geometry, outline, style, texts, links),
     // except the selection flag. With `alsoCopyDefaults` the values a copy
     // resets (arrow length, clicked segment, SVG dash flag, manual-click flag,
     // scratch fields) must be equal too. Caches are never compared.
     bool sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const;
+    // A mark that differs after every change of a value a copy carries (the
+    // selection and the values a copy resets aside): a count of changes and
+    // a number no other shape of this run has. Changes of the outline are
+    // counted by the outline itself. Equal marks at two moments
+    // mean the shape kept those values in between; undo snapshots share the
+    // record of such a shape without comparing it.
+    struct TChangeMark {
+        uint64_t Shape = 0;
+        uint64_t Changes = 0;
+        bool operator==(const TChangeMark&) const = default;
+    };
+    // Both counts only grow: their sum changes whenever either does.
+    TChangeMark changeMark() const { return {FSerial, FChanges + FData.changeCount()}; }
     // Palette index, colour, thickness and dash only.
     void copyPalletValuesFrom(const THW_Path& src);
     void clearTempParams();
@@ -108,17 +126,18 @@ public:
 
     // ---- accessors -------------------------------------------------------------------
     TAlphaColor Color() const { return FColor; }
-    void setColor(TAlphaColor v) { FColor = v; }
+    void setColor(TAlphaColor v) { FColor = v; touch(); }
     bool Selected() const { return FSelected; }
     void setSelected(bool v) { SetSelected(v); }
     void SetSelected(bool v) { FSelected = v; }
     TStrokeDash Dash() const { return FDash; }
-    void setDash(TStrokeDash v) { FDash = v; }
+    void setDash(TStrokeDash v) { FDash = v; touch(); }
     THW_ShapeKind kind() const { return FKind; }
     void setKind(THW_ShapeKind v)
     {
         FKind = v;
         FUnknownKindText.clear();
+        touch();
     }
     // The stored text of the kind, for the readers and writers of files, the
     // copy buffer and undo snapshots; a kind this version does not know keeps
@@ -131,30 +150,30 @@ public:
     TPointF GetCenter();
     // The stored centre field as it stands.
     TPointF StoredCenter() const { return FCenter; }
-    void setCenter(TPointF v) { FCenter = v; }
+    void setCenter(TPointF v) { FCenter = v; touch(); }
     TPathData& Data() { return FData; }
     const TPathData& Data() const { return FData; }
     float Rotation() const { return FRotation; }
-    void setRotation(float v) { SetRotation(v); }
-    void SetRotation(float v) { FRotation = v; }
+    void setRotation(float v) { SetRotation(v); touch(); }
+    void SetRotation(float v) { FRotation = v; touch(); }
     float Width() const { return FWidth; }
-    void setWidth(float v) { FWidth = v; }
+    void setWidth(float v) { FWidth = v; touch(); }
     float Height() const { return FHeight; }
-    void setHeight(float v) { FHeight = v; }
+    void setHeight(float v) { FHeight = v; touch(); }
     const QString& StitchType() const { return FStitchType; }
-    void setStitchType(const QString& v) { FStitchType = v; }
+    void setStitchType(const QString& v) { FStitchType = v; touch(); }
     bool StitchInversed() const { return FStitchInversed; }
-    void setStitchInversed(bool v) { FStitchInversed = v; }
+    void setStitchInversed(bool v) { FStitchInversed = v; touch(); }
     TPointF StartPt() const { return FStartPt; }
-    void setStartPt(TPointF v) { FStartPt = v; }
+    void setStartPt(TPointF v) { FStartPt = v; touch(); }
     TPointF EndPt() const { return FEndPt; }
-    void setEndPt(TPointF v) { FEndPt = v; }
+    void setEndPt(TPointF v) { FEndPt = v; touch(); }
     TPointF BezierCp2() const { return FBezierCp2; }
-    void setBezierCp2(TPointF v) { FBezierCp2 = v; }
+    void setBezierCp2(TPointF v) { FBezierCp2 = v; touch(); }
     TPointF BezierCp1() const { return FBezierCp1; }
-    void setBezierCp1(TPointF v) { FBezierCp1 = v; }
+    void setBezierCp1(TPointF v) { FBezierCp1 = v; touch(); }
     float Thickness() const { return FThickness; }
-    void setThickness(float v) { FThickness = v; }
+    void setThickness(float v) { FThickness = v; touch(); }
     TPrickingIron* PrickingIron() const { return FPrickingIron; }
     int ID() const { return FID; }
     float Line_param_a() const { return FLine_param_a; }
@@ -162,11 +181,11 @@ public:
     bool IsVerticalLine() const { return FIsVerticalLine; }
     bool IsHorizontalLine() const { return FIsHorizontalLine; }
     TPointF ClickedPoint() const { return FClickedPoint; }
-    void setClickedPoint(TPointF v) { FClickedPoint = v; }
+    void setClickedPoint(TPointF v) { FClickedPoint = v; touch(); }
     float SweepAngle() const { return FSweepAngle; }
-    void setSweepAngle(float v) { FSweepAngle = v; }
+    void setSweepAngle(float v) { FSweepAngle = v; touch(); }
     float StartAngle() const { return FStartAngle; }
-    void setStartAngle(float v) { FStartAngle = v; }
+    void setStartAngle(float v) { FStartAngle = v; touch(); }
     bool Temp_HasStichingHole() const { return FTemp_HasStichingHole; }
     void setTemp_HasStichingHole(bool v) { FTemp_HasStichingHole = v; }
     TPointF Temp_vector() const { return FTemp_vector; }
@@ -174,75 +193,76 @@ public:
     THW_Path* Temp_OnPath() const { return FTemp_OnPath; }
     void setTemp_OnPath(THW_Path* v) { FTemp_OnPath = v; }
     const QString& Text() const { return FText; }
-    void setText(const QString& v) { FText = v; }
+    void setText(const QString& v) { FText = v; touch(); }
     float FontSize() const { return FFontSize; }
-    void setFontSize(float v) { FFontSize = v; }
+    void setFontSize(float v) { FFontSize = v; touch(); }
     const QString& FontFamily() const { return FFontFamily; }
-    void setFontFamily(const QString& v) { FFontFamily = v; }
+    void setFontFamily(const QString& v) { FFontFamily = v; touch(); }
     const QString& Name() const { return FName; }
-    void setName(const QString& v) { FName = v; }
+    void setName(const QString& v) { FName = v; touch(); }
     const TGUID& GUID() const { return FGUID; }
-    void setGUID(const TGUID& v) { FGUID = v; }
+    void setGUID(const TGUID& v) { FGUID = v; touch(); }
     int GroupID() const { return FGroupID; }
-    void setGroupID(int v) { FGroupID = v; }
+    void setGroupID(int v) { FGroupID = v; touch(); }
     bool IsSymmetryTarget() const { return FIsSymmetryTarget; }
-    void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; }
+    void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; touch(); }
     int ClickedPathIndex() const { return FClickedPathIndex; }
     void setClickedPathIndex(int v) { FClickedPathIndex = v; }
     bool IsDimensionLine() const { return FIsDimensionLine; }
-    void setIsDimensionLine(bool v) { FIsDimensionLine = v; }
+    void setIsDimensionLine(bool v) { FIsDimensionLine = v; touch(); }
     bool ShowArrowSt() const { return FShowArrowSt; }
-    void setShowArrowSt(bool v) { FShowArrowSt = v; }
+    void setShowArrowSt(bool v) { FShowArrowSt = v; touch(); }
     bool ShowArrowEd() const { return FShowArrowEd; }
-    void setShowArrowEd(bool v) { FShowArrowEd = v; }
+    void setShowArrowEd(bool v) { FShowArrowEd = v; touch(); }
     float ArrowLen() const { return FArrowLen; }
     void setArrowLen(float v) { FArrowLen = v; }
     TPointF StitchIn() const { return FStitchIn; }
-    void setStitchIn(TPointF v) { FStitchIn = v; }
+    void setStitchIn(TPointF v) { FStitchIn = v; touch(); }
     TPointF StitchOut() const { return FStitchOut; }
-    void setStitchOut(TPointF v) { FStitchOut = v; }
+    void setStitchOut(TPointF v) { FStitchOut = v; touch(); }
     int PrevStitchID() const { return FPrevStitchID; }
-    void setPrevStitchID(int v) { FPrevStitchID = v; }
+    void setPrevStitchID(int v) { FPrevStitchID = v; touch(); }
     int NextStitchID() const { return FNextStitchID; }
-    void setNextStitchID(int v) { FNextStitchID = v; }
+    void setNextStitchID(int v) { FNextStitchID = v; touch(); }
     int MandalaID() const { return FMandalaID; }
-    void setMandalaID(int v) { FMandalaID = v; }
+    void setMandalaID(int v) { FMandalaID = v; touch(); }
     int MandalaSectionID() const { return FMandalaSectionID; }
-    void setMandalaSectionID(int v) { FMandalaSectionID = v; }
+    void setMandalaSectionID(int v) { FMandalaSectionID = v; touch(); }
     TPointF MandalaCenter() const { return FMandalaCenter; }
-    void setMandalaCenter(TPointF v) { FMandalaCenter = v; }
+    void setMandalaCenter(TPointF v) { FMandalaCenter = v; touch(); }
     int NumMandalaSections() const { return FNumMandalaSections; }
-    void setNumMandalaSections(int v) { FNumMandalaSections = v; }
+    void setNumMandalaSections(int v) { FNumMandalaSections = v; touch(); }
     float MandalaRotation() const { return FMandalaRotation; }
-    void setMandalaRotation(float v) { FMandalaRotation = v; }
+    void setMandalaRotation(float v) { FMandalaRotation = v; touch(); }
     int LayerID() const { return FLayerID; }
-    void setLayerID(int v) { FLayerID = v; }
+    void setLayerID(int v) { FLayerID = v; touch(); }
     bool ShowBezierOffsetSupport() const { return FShowBezierOffsetSupport; }
-    void setShowBezierOffsetSupport(bool v) { FShowBezierOffsetSupport = v; }
+    void setShowBezierOffsetSupport(bool v) { FShowBezierOffsetSupport = v; touch(); }
     int PalletIndex() const { return FPalletIndex; }
-    void setPalletIndex(int v) { FPalletIndex = v; }
+    void setPalletIndex(int v) { FPalletIndex = v; touch(); }
     bool ExportStrokeDashToSVG() const { return FExportStrokeDashToSVG; }
     void setExportStrokeDashToSVG(bool v) { FExportStrokeDashToSVG = v; }
     float Opacity() const { return FOpacity; }
-    void setOpacity(float v) { FOpacity = v; }
+    void setOpacity(float v) { FOpacity = v; touch(); }
     float TextStretch() const { return FTextStretch; }
-    void setTextStretch(float v) { FTextStretch = v; }
+    void setTextStretch(float v) { FTextStretch = v; touch(); }
     float TextRadius() const { return FTextRadius; }
-    void setTextRadius(float v) { FTextRadius = v; }
+    void setTextRadius(float v) { FTextRadius = v; touch(); }
     const TGUID& CatalogGUID() const { return FCatalogGUID; }
-    void setCatalogGUID(const TGUID& v) { FCatalogGUID = v; }
+    void setCatalogGUID(const TGUID& v) { FCatalogGUID = v; touch(); }
     TAlphaColor ThreadColor() const { return FThreadColor; }
-    void setThreadColor(TAlphaColor v) { FThreadColor = v; }
+    void setThreadColor(TAlphaColor v) { FThreadColor = v; touch(); }
     bool IsManuallyClicked() const { return FIsManuallyClicked; }
     void setIsManuallyClicked(bool v) { FIsManuallyClicked = v; }
     float CatalogRotation() const { return FCatalogRotation; }
-    void setCatalogRotation(float v) { FCatalogRotation = v; }
+    void setCatalogRotation(float v) { FCatalogRotation = v; touch(); }
     bool AlwaysShowStitchSimulator() const { return FAlwaysShowStitchSimulator; }
-    void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; }
+    void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; touch(); }
     TPointF CatalogScale() const { return FCatalogScale; }
-    void setCatalogScale(TPointF v) { FCatalogScale = v; }
+    void setCatalogScale(TPointF v) { FCatalogScale = v; touch(); }
 
 private:
+    void touch() { ++FChanges; }
     // Common start and end of the four hole builders.
     void beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter, float rulerLen);
     void endHole(double turn, TPointF pt);
@@ -313,6 +333,9 @@ private:
     float FCatalogRotation = 0.0f;               // 63
     bool FAlwaysShowStitchSimulator = false;     // 64
     TPointF FCatalogScale{1.0f, 1.0f};           // 65
+    // The change mark (not a value of the shape: never copied or compared).
+    uint64_t FSerial;
+    uint64_t FChanges = 0;
 };
 
 // Whether the shape is of the kind; a null shape is of none.

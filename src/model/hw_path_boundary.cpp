@@ -35,6 +35,7 @@ TRectF THW_Path::getBoundary(bool SetStartEndCenter)
         sumY += p.y;
     }
     if (SetStartEndCenter) {
+        touch();
         FStartPt = TPointF(minX, minY);
         FEndPt = TPointF(maxX, maxY);
         FCenter = TPointF(sumX / double(pts.size()), sumY / double(pts.size()));
@@ -64,6 +65,7 @@ TRectF THW_Path::getMinMaxRect() const
 
 TPointF THW_Path::calcCenter()
 {
+    touch();
     const TPointF c = getBoundary(false).CenterPoint();
     FData.Translate(-c.x, -c.y);
     return TPointF(0.0f, 0.0f);

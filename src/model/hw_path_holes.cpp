@@ -73,6 +73,7 @@ void placeFigure(TPathData& d, double degrees, const TPointF& pt)
 void THW_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron* APrickingIron, float rotation,
                                float rulerLen)
 {
+    touch();
     FPrickingIron = APrickingIron;
     if (APrickingIron) {
         const QString& letter = APrickingIron->BladeType();
@@ -101,6 +102,7 @@ void THW_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron* A
 void THW_Path::beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter,
                          float rulerLen)
 {
+    touch();
     resetBoundary();
     FDash = TStrokeDash::Solid;
     FCenter = pt;
@@ -118,6 +120,7 @@ void THW_Path::beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation
 
 void THW_Path::endHole(double turn, TPointF pt)
 {
+    touch();
     placeFigure(FData, turn, pt);
     calcStitchInOutPos();
     resetBoundary();
@@ -126,6 +129,7 @@ void THW_Path::endHole(double turn, TPointF pt)
 void THW_Path::setAsDiamondHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation,
                                 float rulerLen)
 {
+    touch();
     beginHole(pt, PrickingIron, rotation, QStringLiteral("D"), rulerLen);
     FStitchInversed = IsInverted;
     addDiamondFigure(FData, FWidth, FHeight);
@@ -135,6 +139,7 @@ void THW_Path::setAsDiamondHole(TPointF pt, TPrickingIron* PrickingIron, bool Is
 void THW_Path::setAsFrenchHole(TPointF pt, TPrickingIron* PrickingIron, bool IsInverted, float rotation,
                                float rulerLen)
 {
+    touch();
     beginHole(pt, PrickingIron, rotation, QStringLiteral("F"), rulerLen);
     FStitchInversed = IsInverted;
     addRectangleFigure(FData, FWidth, FHeight);
@@ -143,6 +148,7 @@ void THW_Path::setAsFrenchHole(TPointF pt, TPrickingIron* PrickingIron, bool IsI
 
 void THW_Path::setAsFlatHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, float rulerLen)
 {
+    touch();
     beginHole(pt, PrickingIron, rotation, QStringLiteral("L"), rulerLen);
     addRectangleFigure(FData, FWidth, FHeight);
     // A flat blade follows the stitching direction alone.
@@ -151,6 +157,7 @@ void THW_Path::setAsFlatHole(TPointF pt, TPrickingIron* PrickingIron, float rota
 
 void THW_Path::setAsRoundHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, float rulerLen)
 {
+    touch();
     beginHole(pt, PrickingIron, rotation, QStringLiteral("R"), rulerLen);
     // A round blade's diameter is its width, whatever height the iron records.
     if (PrickingIron)
@@ -164,6 +171,7 @@ void THW_Path::setAsRoundHole(TPointF pt, TPrickingIron* PrickingIron, float rot
 
 void THW_Path::calcStitchInOutPos()
 {
+    touch();
     const double s = bladeTurn(FPrickingIron, FStitchInversed);
     const double w = FWidth, h = FHeight;
     TPointF in, out;

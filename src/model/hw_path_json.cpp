@@ -2,10 +2,13 @@
 // project files, the copy buffer, autosave files and repository templates.
 #include "model/color_names.h"
 #include "model/hw_path.h"
+
+#include <cstring>
 #include "model/number_format.h"
 #include "model/pricking_iron.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -96,6 +99,7 @@ QString THW_Path::kindText() const
 
 void THW_Path::setKindText(const QString& text)
 {
+    touch();
     FKind = shapeKindFromText(text);
     FUnknownKindText = FKind == THW_ShapeKind::Unknown ? text : QString();
 }
@@ -174,17 +178,46 @@ TJsonValue THW_Path::toJson() const
 
 void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 {
+    touch();
     if (!jo.isObject())
         throw TJsonError("a shape record must be a JSON object");
     // The member being read, so that an error names it.
     const char* at = nullptr;
-    auto field = [&jo, &at](const char* key) -> const TJsonValue& {
-        at = key;
-        return jo.get(QLatin1String(key));
+    // Members are looked up by their Latin-1 names without making a QString
+    // of each name, starting after the last one found: a record written by
+    // the program holds them in the order they are read here.
+    const std::vector<TJsonMember>& members = jo.members();
+    size_t next = 0;
+    auto lookup = [&members, &next](const char* key) -> const TJsonValue* {
+        const qsizetype len = qsizetype(std::strlen(key));
+        const size_t n = members.size();
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = next + i;
+            if (j >= n)
+                j -= n;
+            const QString& name = members[j].key;
+            if (name.size() != len)
+                continue;
+            const char16_t* u = reinterpret_cast<const char16_t*>(name.utf16());
+            qsizetype k = 0;
+            while (k < len && u[k] == char16_t(static_cast<unsigned char>(key[k])))
+                ++k;
+            if (k == len) {
+                next = j + 1;
+                return &members[j].value;
+            }
+        }
+        return nullptr;
     };
-    auto optional = [&jo, &at](const char* key) -> const TJsonValue* {
+    auto field = [&lookup, &at](const char* key) -> const TJsonValue& {
         at = key;
-        return jo.find(QLatin1String(key));
+        if (const TJsonValue* v = lookup(key))
+            return *v;
+        throw TJsonError(QStringLiteral("JSON member \"%1\" not found").arg(QLatin1String(key)).toStdString());
+    };
+    auto optional = [&lookup, &at](const char* key) -> const TJsonValue* {
+        at = key;
+        return lookup(key);
     };
     // The record is read into a copy and taken over only when all of it was
     // read: a refused record leaves this shape as it was.

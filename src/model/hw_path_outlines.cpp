@@ -30,6 +30,7 @@ float THW_Path::arcFlatness(float r)
 
 void THW_Path::drawLinePath(TPointF st, TPointF ep)
 {
+    touch();
     resetBoundary();
     FData.Clear();
     FStartPt = st;
@@ -42,6 +43,7 @@ void THW_Path::drawLinePath(TPointF st, TPointF ep)
 
 void THW_Path::calcLineParam()
 {
+    touch();
     const TPointF d = FStartPt - FEndPt;
     if (roundToHundredths(d.x) == 0.0f) {
         FLine_param_a = 2147483648.0f;
@@ -63,6 +65,7 @@ void THW_Path::calcLineParam()
 
 void THW_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep)
 {
+    touch();
     resetBoundary();
     FData.Clear();
     FStartPt = st;
@@ -77,6 +80,7 @@ void THW_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep)
 
 void THW_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPointF endPt, float SweepAngle)
 {
+    touch();
     resetBoundary();
     FData.Clear();
     FKind = THW_ShapeKind::Arc;
@@ -99,6 +103,7 @@ void THW_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPoi
 
 void THW_Path::drawEllipsePath(TPointF center, float width, float height)
 {
+    touch();
     resetBoundary();
     FData.Clear();
     FKind = THW_ShapeKind::Ellipse;
@@ -114,6 +119,7 @@ void THW_Path::drawEllipsePath(TPointF center, float width, float height)
 
 void THW_Path::drawDotPath(TPointF center, float radius)
 {
+    touch();
     resetBoundary();
     FData.Clear();
     FKind = THW_ShapeKind::Dot;
@@ -130,6 +136,7 @@ void THW_Path::drawDotPath(TPointF center, float radius)
 
 void THW_Path::cleanPathData()
 {
+    touch();
     // Drops the leading moves to the origin that an outline builder leaves in
     // front of another move ("M0,0 M..." in the text form).
     int drop = 0;
@@ -144,6 +151,7 @@ void THW_Path::cleanPathData()
 
 void THW_Path::flattenAndClean(float flatness)
 {
+    touch();
     FData.Flatten(flatness);
     cleanPathData();
 }
@@ -156,6 +164,7 @@ bool THW_Path::fillPath() const
 
 std::vector<std::unique_ptr<THW_Path>> THW_Path::splitArc()
 {
+    touch();
     std::vector<std::unique_ptr<THW_Path>> pieces;
     if (FKind != THW_ShapeKind::Arc || std::fabs(FSweepAngle) <= 90.0f)
         return pieces;
@@ -178,6 +187,7 @@ std::vector<std::unique_ptr<THW_Path>> THW_Path::splitArc()
 
 void THW_Path::convertArcToBezier()
 {
+    touch();
     const double sweep = std::fabs(double(FSweepAngle));
     if (sweep > 180.0)
         return;
@@ -205,6 +215,7 @@ void THW_Path::convertArcToBezier()
 
 void THW_Path::reversePath()
 {
+    touch();
     if (FKind != THW_ShapeKind::Line && FKind != THW_ShapeKind::Bezier && FKind != THW_ShapeKind::Arc)
         return;
     const std::vector<TPathPoint>& pts = FData.Points();

@@ -8,6 +8,7 @@
 void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
                             const QString& FontFamily, float radius, float stretch)
 {
+    touch();
     resetBoundary();
     FData.Clear();
     FText = tx;
@@ -61,5 +62,6 @@ void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize,
 void THW_Path::drawTextPathOld(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
                                const QString& FontFamily)
 {
+    touch();
     drawTextPath(tx, startPt, AFontSize, ARotation, FontFamily, 100.0f, 2.0943952f);
 }

@@ -811,14 +811,21 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
     std::vector<std::vector<size_t>> earlier(entries.size());
     for (const auto& [lo, hi] : overlappingPairs(boxes))
         earlier[hi].push_back(lo);
+    // No outline changes meanwhile: a partner's run index is made once and
+    // serves every later shape that meets it.
+    std::vector<std::unique_ptr<TRunIndex>> partnerIndex(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         std::vector<size_t>& partners = earlier[k];
         std::sort(partners.begin(), partners.end());
         if (partners.empty())
             continue;
         TNewcomer n(doc, shapes[entries[k].index]);
-        for (size_t j : partners)
-            addMeetingPointsWith(doc, intersections, n, shapes[entries[j].index]);
+        for (size_t j : partners) {
+            THW_Path* p2 = shapes[entries[j].index];
+            if (!partnerIndex[j])
+                partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(p2));
+            addMeetingPointsWith(doc, intersections, n, p2, partnerIndex[j].get());
+        }
     }
 }
 
@@ -902,6 +909,11 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
                                 TIntersections& intersections, const std::vector<THW_Path*>& moved)
 {
     addMeetingPointsOfMany(doc, paths, intersections, moved, false);
+}
+
+void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added)
+{
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, added, true);
 }
 
 void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes)

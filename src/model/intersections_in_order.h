@@ -22,6 +22,12 @@ class THW_Path;
 void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                                 TIntersections& intersections, const std::vector<THW_Path*>& moved);
 
+// Adds the meeting points of shapes just put into the document, in the order
+// they came in, exactly as adding each one's points right after it came in
+// would (same points, same order): a shape of `added` meets every shape of
+// the document except those of `added` after it. One pass over the boxes.
+void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added);
+
 // Gives each shape of `shapes` its meeting points anew, with the same points
 // in the same order as removing its points and adding them against every shape
 // of the document would, one shape after the other: a pair of two of them

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 TJsonValue::TJsonValue(int i) : FType(Type::Number), FText(QString::number(i)) {}
@@ -249,22 +253,58 @@ constexpr int kMaxJsonDepth = 512;
 
 struct TStringViewHash {
     size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
+    size_t operator()(std::string_view v) const noexcept { return qHash(QByteArrayView(v.data(), qsizetype(v.size())), 0); }
 };
 
+// The text the parser walks: UTF-16 units of a QString, or the UTF-8 bytes of
+// a file read in place (no UTF-16 copy of the whole file). Offsets in error
+// messages count UTF-16 units either way.
+template <class Ch>
+struct TJsonSource;
+
+template <>
+struct TJsonSource<char16_t> {
+    using View = QStringView;
+    static QString toString(const char16_t* p, qsizetype n) { return QString(reinterpret_cast<const QChar*>(p), n); }
+    static void append(QString& out, const char16_t* p, qsizetype n) { out.append(reinterpret_cast<const QChar*>(p), n); }
+    static View view(const char16_t* p, qsizetype n) { return View(p, n); }
+    static qsizetype utf16Offset(const char16_t*, qsizetype pos) { return pos; }
+};
+
+template <>
+struct TJsonSource<char> {
+    using View = std::string_view;
+    // QString::fromUtf8 drops a leading byte-order mark; inside the text it is
+    // a character like any other and stays.
+    static QString toString(const char* p, qsizetype n)
+    {
+        if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+            return QChar(0xFEFF) + QString::fromUtf8(p + 3, n - 3);
+        return QString::fromUtf8(p, n);
+    }
+    static void append(QString& out, const char* p, qsizetype n) { out.append(toString(p, n)); }
+    static View view(const char* p, qsizetype n) { return View(p, size_t(n)); }
+    static qsizetype utf16Offset(const char* p, qsizetype pos) { return toString(p, pos).size(); }
+};
+
+template <class Ch>
 class JsonParser {
+    using Src = TJsonSource<Ch>;
+    using View = typename Src::View;
+
 public:
     // One scratch list per nesting level: an object's members and an array's
     // items are gathered there and then moved into storage of the exact size,
     // so that a record of forty members costs one allocation, not seven.
-    explicit JsonParser(const QString& s)
-        : FText(s), FMemberScratch(kMaxJsonDepth + 2), FItemScratch(kMaxJsonDepth + 2) {}
+    JsonParser(const Ch* text, qsizetype size)
+        : FText(text), FSize(size), FMemberScratch(kMaxJsonDepth + 2), FItemScratch(kMaxJsonDepth + 2) {}
 
     TJsonValue parseDocument()
     {
         skipWs();
         TJsonValue v = parseValue(0);
         skipWs();
-        if (FPos != FText.size())
+        if (FPos != FSize)
             fail("unexpected text after the JSON value");
         return v;
     }
@@ -272,12 +312,16 @@ public:
 private:
     [[noreturn]] void fail(const char* what) const
     {
-        throw TJsonError(QStringLiteral("Invalid JSON at offset %1: %2").arg(FPos).arg(QLatin1String(what)).toStdString());
+        throw TJsonError(QStringLiteral("Invalid JSON at offset %1: %2")
+                             .arg(Src::utf16Offset(FText, FPos))
+                             .arg(QLatin1String(what))
+                             .toStdString());
     }
+    char16_t at(qsizetype i) const { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Ch>>(FText[i])); }
     void skipWs()
     {
-        while (FPos < FText.size()) {
-            const char16_t c = FText[FPos].unicode();
+        while (FPos < FSize) {
+            const char16_t c = at(FPos);
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
                 ++FPos;
             else
@@ -286,41 +330,43 @@ private:
     }
     bool consume(const char* word)
     {
-        const QLatin1String w(word);
-        if (FText.mid(FPos, w.size()) == w) {
-            FPos += w.size();
-            return true;
-        }
-        return false;
+        const qsizetype n = qsizetype(std::strlen(word));
+        if (FSize - FPos < n)
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (at(FPos + i) != char16_t(word[i]))
+                return false;
+        FPos += n;
+        return true;
     }
     TJsonValue parseValue(int depth)
     {
         if (depth > kMaxJsonDepth)
             fail("nesting too deep");
-        if (FPos >= FText.size())
+        if (FPos >= FSize)
             fail("value expected");
-        const char16_t c = FText[FPos].unicode();
+        const char16_t c = at(FPos);
         if (c == '{')
             return parseObject(depth);
         if (c == '[')
             return parseArray(depth);
         if (c == '"')
             return TJsonValue(parseShortString());
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return parseNumber();
         if (consume("true"))
             return TJsonValue(true);
         if (consume("false"))
             return TJsonValue(false);
         if (consume("null"))
             return TJsonValue();
-        if (c == '-' || (c >= '0' && c <= '9'))
-            return parseNumber();
         fail("value expected");
     }
     TJsonValue parseObject(int depth)
     {
         ++FPos; // {
         skipWs();
-        if (FPos < FText.size() && FText[FPos] == QLatin1Char('}')) {
+        if (FPos < FSize && at(FPos) == '}') {
             ++FPos;
             return TJsonValue::object();
         }
@@ -328,11 +374,11 @@ private:
         scratch.clear();
         for (;;) {
             skipWs();
-            if (FPos >= FText.size() || FText[FPos] != QLatin1Char('"'))
+            if (FPos >= FSize || at(FPos) != '"')
                 fail("member name expected");
             QString key = parseShortString();
             skipWs();
-            if (FPos >= FText.size() || FText[FPos] != QLatin1Char(':'))
+            if (FPos >= FSize || at(FPos) != ':')
                 fail("':' expected");
             ++FPos;
             skipWs();
@@ -345,13 +391,13 @@ private:
             else
                 scratch.push_back({std::move(key), std::move(value)});
             skipWs();
-            if (FPos >= FText.size())
+            if (FPos >= FSize)
                 fail("'}' expected");
-            if (FText[FPos] == QLatin1Char(',')) {
+            if (at(FPos) == ',') {
                 ++FPos;
                 continue;
             }
-            if (FText[FPos] == QLatin1Char('}')) {
+            if (at(FPos) == '}') {
                 ++FPos;
                 std::vector<TJsonMember> members;
                 members.reserve(scratch.size());
@@ -366,7 +412,7 @@ private:
     {
         ++FPos; // [
         skipWs();
-        if (FPos < FText.size() && FText[FPos] == QLatin1Char(']')) {
+        if (FPos < FSize && at(FPos) == ']') {
             ++FPos;
             return TJsonValue::array();
         }
@@ -376,13 +422,13 @@ private:
             skipWs();
             scratch.push_back(parseValue(depth + 1));
             skipWs();
-            if (FPos >= FText.size())
+            if (FPos >= FSize)
                 fail("']' expected");
-            if (FText[FPos] == QLatin1Char(',')) {
+            if (at(FPos) == ',') {
                 ++FPos;
                 continue;
             }
-            if (FText[FPos] == QLatin1Char(']')) {
+            if (at(FPos) == ']') {
                 ++FPos;
                 std::vector<TJsonValue> items;
                 items.reserve(scratch.size());
@@ -393,32 +439,35 @@ private:
             fail("',' or ']' expected");
         }
     }
-    // Member names and short texts repeat from record to record ("type",
-    // "LINE", "-1"): one shared copy of each serves them all.
+    // Member names, short texts and short numbers repeat from record to record
+    // ("type", "LINE", "-1", "0"): one shared copy of each serves them all.
+    QString interned(qsizetype start, qsizetype end)
+    {
+        const View view = Src::view(FText + start, end - start);
+        auto it = FInterned.find(view);
+        if (it != FInterned.end())
+            return it->second;
+        QString copy = Src::toString(FText + start, end - start);
+        if (FInterned.size() < kInternedCount)
+            FInterned.emplace(view, copy);
+        return copy;
+    }
     QString parseShortString()
     {
-        const QChar* text = FText.constData();
         const qsizetype start = FPos + 1;
         qsizetype end = start;
-        while (end < FText.size() && end - start <= kInternedLength) {
-            const char16_t r = text[end].unicode();
+        while (end < FSize && end - start <= kInternedLength) {
+            const char16_t r = at(end);
             if (r == '"')
                 break;
             if (r == '\\' || r < 0x20)
                 return parseString();
             ++end;
         }
-        if (end >= FText.size() || end - start > kInternedLength)
+        if (end >= FSize || end - start > kInternedLength)
             return parseString();
-        const QStringView view(text + start, end - start);
-        FPos = static_cast<decltype(FPos)>(end + 1);
-        auto it = FInterned.find(view);
-        if (it != FInterned.end())
-            return it->second;
-        QString copy = view.toString();
-        if (FInterned.size() < kInternedCount)
-            FInterned.emplace(QStringView(copy.constData(), copy.size()), copy);
-        return copy;
+        FPos = end + 1;
+        return interned(start, end);
     }
     int hexDigit(char16_t c) const
     {
@@ -431,31 +480,35 @@ private:
     {
         ++FPos; // opening quote
         QString out;
-        const QChar* text = FText.constData();
-        while (FPos < FText.size()) {
+        while (FPos < FSize) {
             // A run without quote, backslash or control character is taken in one step.
             qsizetype end = FPos;
-            while (end < FText.size()) {
-                const char16_t r = text[end].unicode();
+            while (end < FSize) {
+                const char16_t r = at(end);
                 if (r == '"' || r == '\\' || r < 0x20)
                     break;
                 ++end;
             }
             if (end > FPos) {
-                out.append(text + FPos, end - FPos);
-                FPos = static_cast<decltype(FPos)>(end);
-                if (FPos >= FText.size())
+                if (out.isEmpty() && end < FSize && at(end) == '"') {
+                    // The whole text in one run: one conversion, no append.
+                    out = Src::toString(FText + FPos, end - FPos);
+                    FPos = end + 1;
+                    return out;
+                }
+                Src::append(out, FText + FPos, end - FPos);
+                FPos = end;
+                if (FPos >= FSize)
                     break;
             }
-            const QChar qc = FText[FPos++];
-            const char16_t c = qc.unicode();
+            const char16_t c = at(FPos++);
             if (c == '"')
                 return out;
             if (c < 0x20)
                 fail("control character in string");
-            if (FPos >= FText.size())
+            if (FPos >= FSize)
                 fail("unterminated escape");
-            const char16_t e = FText[FPos++].unicode();
+            const char16_t e = at(FPos++);
             switch (e) {
             case '"': out += QLatin1Char('"'); break;
             case '\\': out += QLatin1Char('\\'); break;
@@ -466,11 +519,11 @@ private:
             case 'r': out += QLatin1Char('\r'); break;
             case 't': out += QLatin1Char('\t'); break;
             case 'u': {
-                if (FPos + 4 > FText.size())
+                if (FPos + 4 > FSize)
                     fail("bad \\u escape");
                 int code = 0;
                 for (int i = 0; i < 4; ++i) {
-                    const int d = hexDigit(FText[FPos + i].unicode());
+                    const int d = hexDigit(at(FPos + i));
                     if (d < 0)
                         fail("bad \\u escape");
                     code = code * 16 + d;
@@ -487,41 +540,44 @@ private:
     }
     TJsonValue parseNumber()
     {
-        const int start = FPos;
-        auto digit = [&]() { return FPos < FText.size() && FText[FPos] >= QLatin1Char('0') && FText[FPos] <= QLatin1Char('9'); };
-        if (FText[FPos] == QLatin1Char('-'))
+        const qsizetype start = FPos;
+        auto digit = [&]() { return FPos < FSize && at(FPos) >= '0' && at(FPos) <= '9'; };
+        if (at(FPos) == '-')
             ++FPos;
         if (!digit())
             fail("digit expected");
-        if (FText[FPos] == QLatin1Char('0'))
+        if (at(FPos) == '0')
             ++FPos;
         else
             while (digit()) ++FPos;
-        if (FPos < FText.size() && FText[FPos] == QLatin1Char('.')) {
+        if (FPos < FSize && at(FPos) == '.') {
             ++FPos;
             if (!digit())
                 fail("digit expected");
             while (digit()) ++FPos;
         }
-        if (FPos < FText.size() && (FText[FPos] == QLatin1Char('e') || FText[FPos] == QLatin1Char('E'))) {
+        if (FPos < FSize && (at(FPos) == 'e' || at(FPos) == 'E')) {
             ++FPos;
-            if (FPos < FText.size() && (FText[FPos] == QLatin1Char('+') || FText[FPos] == QLatin1Char('-')))
+            if (FPos < FSize && (at(FPos) == '+' || at(FPos) == '-'))
                 ++FPos;
             if (!digit())
                 fail("digit expected");
             while (digit()) ++FPos;
         }
-        return TJsonValue::numberText(FText.mid(start, FPos - start));
+        if (FPos - start <= kInternedNumberLength)
+            return TJsonValue::numberText(interned(start, FPos));
+        return TJsonValue::numberText(Src::toString(FText + start, FPos - start));
     }
 
-    // Read through const access only: a shared text must never be detached.
-    const QString FText;
-    int FPos = 0;
+    const Ch* FText;
+    qsizetype FSize;
+    qsizetype FPos = 0;
     std::vector<std::vector<TJsonMember>> FMemberScratch;
     std::vector<std::vector<TJsonValue>> FItemScratch;
     static constexpr qsizetype kInternedLength = 24;
+    static constexpr qsizetype kInternedNumberLength = 3;
     static constexpr size_t kInternedCount = 4096;
-    std::unordered_map<QStringView, QString, TStringViewHash> FInterned;
+    std::unordered_map<View, QString, TStringViewHash> FInterned;
 };
 
 } // namespace
@@ -543,16 +599,19 @@ QString writeJsonString(const TJsonValue& v)
 TJsonValue parseJson(const QByteArray& utf8)
 {
     QByteArrayView data(utf8);
-    if (data.startsWith("\xEF\xBB\xBF"))
+    // The bytes are read in place. Up to three marks are skipped, as many as
+    // the decoding to UTF-16 and the text's own leading U+FEFF always took.
+    for (int i = 0; i < 3 && data.startsWith("\xEF\xBB\xBF"); ++i)
         data = data.sliced(3);
-    return parseJson(QString::fromUtf8(data));
+    return JsonParser<char>(data.data(), data.size()).parseDocument();
 }
 
 TJsonValue parseJson(const QString& text)
 {
-    if (!text.isEmpty() && text.at(0) == QChar(0xFEFF))
-        return JsonParser(text.sliced(1)).parseDocument();
-    return JsonParser(text).parseDocument();
+    QStringView view(text);
+    if (!view.isEmpty() && view.at(0) == QChar(0xFEFF))
+        view = view.sliced(1);
+    return JsonParser<char16_t>(view.utf16(), view.size()).parseDocument();
 }
 
 QString jsonToText(const TJsonValue& v)
@@ -562,8 +621,49 @@ QString jsonToText(const TJsonValue& v)
     throw TJsonError("a text value was expected");
 }
 
+namespace {
+
+// A JSON number's text, read with std::from_chars straight from its UTF-16
+// units: no trimming or conversion copies. False for what the general rule
+// must judge (signs, spaces, long texts, values beyond double).
+template <class T>
+bool fastNumber(const TJsonValue& v, T& out)
+{
+    if (!v.isNumber())
+        return false;
+    const QString t = v.text();
+    const qsizetype n = t.size();
+    char buf[64];
+    if (n == 0 || n > qsizetype(sizeof buf))
+        return false;
+    const char16_t* u = reinterpret_cast<const char16_t*>(t.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] > 0x7F)
+            return false;
+        buf[i] = static_cast<char>(u[i]);
+    }
+    T value{};
+    std::from_chars_result res;
+    if constexpr (std::is_floating_point_v<T>)
+        res = std::from_chars(buf, buf + n, value, std::chars_format::general);
+    else
+        res = std::from_chars(buf, buf + n, value, 10);
+    if (res.ec != std::errc() || res.ptr != buf + n)
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value))
+            return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
 double jsonToDouble(const TJsonValue& v)
 {
+    double fast = 0;
+    if (fastNumber(v, fast))
+        return fast;
     if (v.isNumber() || v.isString()) {
         double d = 0;
         if (parseNumber(v.text(), d))
@@ -593,6 +693,9 @@ float jsonToFloat(const TJsonValue& v)
 
 int jsonToInt(const TJsonValue& v)
 {
+    long long fast = 0;
+    if (fastNumber(v, fast) && fast >= INT32_MIN && fast <= INT32_MAX)
+        return static_cast<int>(fast);
     if (v.isNumber() || v.isString()) {
         long long i = 0;
         if (parseInteger(v.text(), i) && i >= INT32_MIN && i <= INT32_MAX)

@@ -6,6 +6,7 @@
 
 #include <QPainterPath>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,31 @@ struct TMatrix {
 class TPathData {
 public:
     TPathData() = default;
+    TPathData(const TPathData& o) : FShared(o.FShared) {}
+    TPathData(TPathData&& o) noexcept : FShared(std::move(o.FShared)) { ++o.FChanges; }
+    TPathData& operator=(const TPathData& o)
+    {
+        FShared = o.FShared;
+        ++FChanges;
+        return *this;
+    }
+    TPathData& operator=(TPathData&& o) noexcept
+    {
+        FShared = std::move(o.FShared);
+        ++FChanges;
+        ++o.FChanges;
+        return *this;
+    }
 
-    void Clear() { FShared.reset(); }
+    // How many times the points could have changed (written, replaced or
+    // emptied) since this path was made; never copied along.
+    uint64_t changeCount() const { return FChanges; }
+
+    void Clear()
+    {
+        FShared.reset();
+        ++FChanges;
+    }
     bool IsEmpty() const { return cpts().empty(); }
     int Count() const { return static_cast<int>(cpts().size()); }
     const std::vector<TPathPoint>& Points() const { return cpts(); }
@@ -93,6 +117,7 @@ private:
     std::vector<TPathPoint>& pts();
 
     std::shared_ptr<std::vector<TPathPoint>> FShared;
+    uint64_t FChanges = 0;
 };
 
 // Turns the outline about `centre` by `degrees` (towards the positive y axis)

@@ -308,6 +308,9 @@ void TUndoHistory::syncWith(const TUndoSnapshot& snap)
         for (const auto& leaf : *node)
             for (const auto& rec : *leaf)
                 FSyncedCopies.push_back(&rec);
+    FSyncedMarks.resize(live.size());
+    for (size_t i = 0; i < live.size(); ++i)
+        FSyncedMarks[i] = live[i]->changeMark();
 }
 
 void TUndoHistory::pushUndoSnapshot()
@@ -337,15 +340,25 @@ void TUndoHistory::pushUndoSnapshot()
         TPointerFinder finder(FSyncedLive);
         for (size_t i = 0; i < live.size(); ++i) {
             THW_Path* p = live[i];
-            THWState::roundLinePoints(p);
             const TUndoSnapshot::TShapeRecord* prev = nullptr;
+            const TUndoSnapshot::TShapeRecord* c = nullptr;
+            bool unchanged = false;
             if (top) {
                 const long j = finder.find(p, i);
                 if (j >= 0) {
-                    const TUndoSnapshot::TShapeRecord* c = FSyncedCopies[static_cast<size_t>(j)];
-                    if (p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))
-                        prev = c;
+                    c = FSyncedCopies[static_cast<size_t>(j)];
+                    unchanged = FSyncedMarks[static_cast<size_t>(j)] == p->changeMark();
                 }
+            }
+            if (unchanged) {
+                // Untouched since its record was made (and its line points
+                // rounded then): the record still holds every value.
+                if (p->Selected() == (*c)->Selected())
+                    prev = c;
+            } else {
+                THWState::roundLinePoints(p);
+                if (c && p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))
+                    prev = c;
             }
             if (prev)
                 shapes.add(*prev);
@@ -501,6 +514,7 @@ void TUndoHistory::clearUndoStacks()
     FUndoList.clear();
     FSyncedLive.clear();
     FSyncedCopies.clear();
+    FSyncedMarks.clear();
     stacksChanged();
 }
 

@@ -6,7 +6,8 @@
 // points; undo and redo put such a record back into the live document. The
 // record of an unchanged shape is shared between snapshots: a push copies
 // only the shapes that differ (field by field) from the previous snapshot's
-// copies, and the lists of a snapshot are cut into chunks that the next
+// copies (a shape with no change noted since it was recorded is not even
+// compared), and the lists of a snapshot are cut into chunks that the next
 // snapshot re-uses where nothing changed. So a push, a restore and the memory
 // a snapshot holds grow with what changed, not with the size of the document,
 // while every restore gives the whole document back as it was pushed.
@@ -14,6 +15,7 @@
 // The memo, the print pages, the backdrops, the view, the palette, the
 // pricking irons, the active layer and the copy buffer are not recorded, and
 // undo and redo leave them as they are.
+#include "model/hw_path.h"
 #include "model/hw_types.h"
 
 #include <QDateTime>
@@ -159,6 +161,9 @@ private:
     // FSyncedCopies point into the records of the top snapshot.
     std::vector<const THW_Path*> FSyncedLive;
     std::vector<const std::shared_ptr<const THW_Path>*> FSyncedCopies;
+    // The change mark each live shape had when it was recorded: a shape whose
+    // mark is still the same equals its record and shares it unseen.
+    std::vector<THW_Path::TChangeMark> FSyncedMarks;
 };
 
 // Frees every shape of the list and empties it (layers and the rest stay).

@@ -10,6 +10,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
@@ -261,6 +262,37 @@ TEST(CopyBufferPaste, GroupsAreMappedPerPasteAndIdsComeFromTheCounter)
     for (THW_Path* p : second)
         EXPECT_TRUE(p->Selected());
     EXPECT_EQ(d.e.UndoPushes, 2);
+}
+
+TEST(CopyBufferPaste, PastedShapesMeetTheDocumentAndEachOtherAsIfAddedOneByOne)
+{
+    BufferDoc d;
+    // A grid of crossing lines; a hidden layer's line meets nothing.
+    THW_Path* a = d.line(0, 0, 30, 30);
+    THW_Path* b = d.line(0, 30, 30, 0);
+    THW_Path* c = d.line(15, -5, 15, 35);
+    THW_Path* hidden = d.line(-5, 10, 40, 10, 1);
+    d.doc().setLayerVisible(1, false);
+    addIntersectionsInDocumentOrder(d.doc(), d.e.state().Intersections());
+    d.select({a, b, c, hidden});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+
+    const std::vector<THW_Path*> pasted = d.pasteBy(7, 3);
+    ASSERT_EQ(pasted.size(), 4u);
+
+    // Every shape meeting the ones before it in list order is what adding
+    // them one by one gives: same points, same pairs, same order.
+    TIntersections expected;
+    addIntersectionsInDocumentOrder(d.doc(), expected);
+    const TIntersections& got = d.e.state().Intersections();
+    ASSERT_GT(expected.Count(), 3);
+    ASSERT_EQ(got.Count(), expected.Count());
+    for (int i = 0; i < got.Count(); ++i) {
+        EXPECT_EQ(got[i]->Path1(), expected[i]->Path1()) << i;
+        EXPECT_EQ(got[i]->Path2(), expected[i]->Path2()) << i;
+        EXPECT_EQ(got[i]->Point().x, expected[i]->Point().x) << i;
+        EXPECT_EQ(got[i]->Point().y, expected[i]->Point().y) << i;
+    }
 }
 
 TEST(CopyBufferPaste, APartOfAHoleChainIsRelinkedAndOuterLinksCut)

@@ -1,11 +1,14 @@
 #include "canvas/path_convert.h"
 
 #include "editing_test_support.h"
+#include "model/path_composition.h"
 #include "model/path_data.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -242,6 +245,72 @@ TEST(ClosedLoop, TriangleOpenChainAndAFourthLineAtACorner)
 }
 
 // ---- the commands ----------------------------------------------------------------------------
+
+// A zig-zag outline over a few lines and a circle, some parts touching end to
+// end, some crossing each other and the shapes that were there.
+void buildZigZagOverShapes(TEditingDoc& d)
+{
+    d.line(0, 5, 100, 5);
+    d.line(0, 15, 100, 15);
+    d.line(50, -10, 50, 40);
+    d.circle(30, 10, 16);
+    d.line(200, 200, 210, 200);  // far away: meets nothing
+    std::unique_ptr<THW_Path> outline = makeFreeOutline(
+        d.state, 0, QStringLiteral("M0,0 L10,20 L20,0 L30,20 L40,0 L60,20 L20,10 L80,0 Q90,30 95,0 C100,10 60,30 5,0"),
+        false);
+    outline->setSelected(true);
+    d.add(std::move(outline));
+    d.settle();
+}
+
+struct TMeetingRecord {
+    int index1, index2;
+    double x, y;
+    bool crossing;
+    bool operator==(const TMeetingRecord&) const = default;
+};
+
+std::vector<TMeetingRecord> meetingRecords(TEditingDoc& d)
+{
+    std::vector<TMeetingRecord> out;
+    for (const TIntersection* it : d.state.Intersections())
+        out.push_back({d.doc().indexOf(it->Path1()), d.doc().indexOf(it->Path2()), double(it->Point().x),
+                       double(it->Point().y), it->IsCrossing()});
+    return out;
+}
+
+TEST(ConvertCommands, SeparatedPartsMeetAsIfAddedOneByOne)
+{
+    // Without a placing step the parts' meeting points are found in one
+    // pass; with one (the mandala route) part by part. Both lists agree,
+    // point for point and in order.
+    TEditingDoc batched, oneByOne;
+    buildZigZagOverShapes(batched);
+    buildZigZagOverShapes(oneByOne);
+    EXPECT_EQ(separateSelectedTemplates(batched.state, 0), 1);
+    EXPECT_EQ(separateSelectedTemplates(oneByOne.state, 0, [](THW_Path*) {}), 1);
+    ASSERT_EQ(batched.doc().Count(), oneByOne.doc().Count());
+    ASSERT_GT(batched.doc().Count(), 12);
+    const std::vector<TMeetingRecord> a = meetingRecords(batched);
+    const std::vector<TMeetingRecord> b = meetingRecords(oneByOne);
+    EXPECT_GT(a.size(), 20u);
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(meetingPointsNameLiveShapes(batched.state));
+
+    // The same set as a rebuild of the whole document finds.
+    TIntersections rebuilt;
+    rebuildIntersections(batched.doc(), rebuilt);
+    auto key = [&](const TIntersection* it) {
+        const int i = batched.doc().indexOf(it->Path1()), j = batched.doc().indexOf(it->Path2());
+        return std::make_tuple(std::min(i, j), std::max(i, j), qRound(it->Point().x * 100), qRound(it->Point().y * 100));
+    };
+    std::set<std::tuple<int, int, int, int>> mine, all;
+    for (const TIntersection* it : batched.state.Intersections())
+        mine.insert(key(it));
+    for (const TIntersection* it : rebuilt)
+        all.insert(key(it));
+    EXPECT_EQ(mine, all);
+}
 
 TEST(ConvertCommands, ConvertKeepSeparateRoundTrip)
 {

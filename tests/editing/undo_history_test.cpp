@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <set>
 #include <tuple>
 
@@ -514,4 +516,103 @@ TEST_F(UndoHistoryTest, FreePathListFreesEveryShapeOfTheList)
     freePathList(list);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Layers().size(), 2u);
+}
+
+namespace {
+
+// Ways a command changes a shape that was kept through an undo or a redo.
+struct TKeptShapeEdit {
+    const char* name;
+    std::function<void(THW_Path&)> edit;
+};
+
+const TKeptShapeEdit kKeptShapeEdits[] = {
+    {"a setter", [](THW_Path& p) { p.setColor(0xFF00FF00u); }},
+    {"the outline through Data()", [](THW_Path& p) { p.Data().Translate(0.5f, 0.0f); }},
+    {"the outline replaced",
+     [](THW_Path& p) {
+         TPathData d;
+         d.MoveTo(P(0, 0));
+         d.LineTo(P(7, 7));
+         p.Data() = d;
+     }},
+    {"the outline's text", [](THW_Path& p) { p.Data().SetPathString(QStringLiteral("M0,0 L10,0 L10,1")); }},
+    {"the outline emptied", [](THW_Path& p) { p.Data().Clear(); }},
+    {"an outline builder", [](THW_Path& p) { p.drawLinePath(P(1, 2), P(3, 4)); }},
+    {"a new id", [](THW_Path& p) { p.updateId(9999); }},
+    {"the kind's text", [](THW_Path& p) { p.setKindText(QStringLiteral("ARC")); }},
+    {"the palette values of another shape",
+     [](THW_Path& p) {
+         THW_Path other(3, 0xFF123456u, 0.7f, TStrokeDash::Dash, 1);
+         p.copyPalletValuesFrom(other);
+     }},
+    {"a record read back",
+     [](THW_Path& p) {
+         THW_Path other(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 1);
+         other.drawEllipsePath(P(40, 40), 6, 4);
+         p.loadJson(other.toJson(), nullptr);
+     }},
+};
+
+std::vector<QString> recordsOf(const TUndoSnapshot& snap)
+{
+    std::vector<QString> out;
+    for (const THW_Path* p : snap.shapes())
+        out.push_back(writeJsonString(p->toJson()) + (p->Selected() ? QStringLiteral("+sel") : QString()));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(UndoHistoryTest, AnEditOfAKeptShapeAfterUndoOrRedoReachesItsSnapshotAndLeavesOlderOnesAlone)
+{
+    for (const TKeptShapeEdit& e : kKeptShapeEdits) {
+        for (const bool afterRedo : {false, true}) {
+            SCOPED_TRACE(std::string(e.name) + (afterRedo ? " after a redo" : " after an undo"));
+            h().clearUndoStacks();
+            h().clearRedoStacks();
+            h().clearDrawing();
+            h().pushUndoSnapshot();
+            // A free outline: a push keeps its outline as it is (a line's is
+            // redrawn from its rounded ends).
+            auto outline = s.createPath(0);
+            outline->setKind(THW_ShapeKind::Other);
+            outline->Data().SetPathString(QStringLiteral("M0,0 L10,0 L10,3"));
+            THW_Path* a = s.addNewShape(std::move(outline));
+            addLine(P(5, -5), P(5, 5));
+            THW_Path* c = addLine(P(0, 8), P(10, 8));
+            // One more change, so that there is something to undo that
+            // leaves `a` in place as it is.
+            c->setColor(0xFFFF0000u);
+            h().pushUndoSnapshot();
+            ASSERT_TRUE(h().performUndo());
+            if (afterRedo)
+                ASSERT_TRUE(h().performRedo());
+            THW_Path* kept = doc()[0];
+            ASSERT_EQ(kept, a);  // the live shape itself, untouched since its record
+
+            // Every snapshot as it stands before the edit.
+            std::vector<std::vector<QString>> undoRecords, redoRecords;
+            for (const auto& snap : h().UndoList())
+                undoRecords.push_back(recordsOf(*snap));
+            for (const auto& snap : h().RedoList())
+                redoRecords.push_back(recordsOf(*snap));
+
+            e.edit(*kept);
+            h().pushUndoSnapshot();
+            const TDocView edited = view(s);
+            // The new snapshot holds the edit...
+            EXPECT_EQ(recordsOf(*h().UndoList().back())[0],
+                      writeJsonString(kept->toJson()) + (kept->Selected() ? QStringLiteral("+sel") : QString()));
+            // ...and no older snapshot changed with it.
+            for (size_t i = 0; i < undoRecords.size(); ++i)
+                EXPECT_EQ(recordsOf(*h().UndoList()[i]), undoRecords[i]) << "snapshot " << i;
+            // Undo and redo bring both states back as they were.
+            ASSERT_TRUE(h().performUndo());
+            EXPECT_EQ(recordsOf(*h().UndoList().back()), undoRecords.back());
+            EXPECT_NE(writeJsonString(doc()[0]->toJson()), edited.shapes[0]);
+            ASSERT_TRUE(h().performRedo());
+            EXPECT_EQ(view(s).shapes, edited.shapes);
+        }
+    }
 }

@@ -167,3 +167,75 @@ TEST(Json, NestedRecordsRepeatedKeysAndSharedTextsReadBack)
     first.add(QStringLiteral("type"), TJsonValue(QStringLiteral("ARC")));
     EXPECT_EQ(back.get(QStringLiteral("shapes")).at(1).get(QStringLiteral("type")).text(), QStringLiteral("LINE"));
 }
+
+namespace {
+
+// What the bytes give when read in place, and what their decoded text gives:
+// the written form of the value, or the error message.
+QByteArray readOutcome(const QByteArray& bytes)
+{
+    try {
+        return writeJson(parseJson(bytes));
+    } catch (const TJsonError& e) {
+        return QByteArray("error: ") + e.what();
+    }
+}
+
+QByteArray readOutcome(const QString& text)
+{
+    try {
+        return writeJson(parseJson(text));
+    } catch (const TJsonError& e) {
+        return QByteArray("error: ") + e.what();
+    }
+}
+
+}  // namespace
+
+TEST(Json, BytesReadInPlaceGiveWhatTheirDecodedTextGives)
+{
+    const char* cases[] = {
+        // Characters beyond ASCII in texts and keys, and an error after them:
+        // the offset counts UTF-16 units, not bytes.
+        "{\"\xE6\x97\xA5\xE6\x9C\xAC\":\"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\"}",
+        "[\"\xE6\x97\xA5\xF0\x9F\x98\x80\", x]",
+        "[\"\xC3\xA9\",\"\xC3\xA9\", 1,]",
+        // A byte-order mark inside a text is a character of the text.
+        "[\"\xEF\xBB\xBF" "a\",\"b\xEF\xBB\xBF\"]",
+        // Leading marks: as many are skipped as the decoded text lost.
+        "\xEF\xBB\xBF\xEF\xBB\xBF[1]",
+        "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[1]",
+        "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[1]",
+        // Broken UTF-8 inside a text and outside one.
+        "[\"a\xE6\x97\",\"\xFF\"]",
+        "[\"a\xE6\x97\\n\"]",
+        "[1,\xC3\xA9]",
+        // Escapes beside multi-byte characters; numbers short and long.
+        "{\"k\":\"\xC3\xA9\\u00e9\\\"\xC3\xA9\",\"n\":[0,-1,12.5e-3,123456789012345678901234567890]}",
+        "[\"\xC3\xA9\x01\"]",
+    };
+    for (const char* c : cases) {
+        const QByteArray bytes(c);
+        // The decoded text: one mark dropped from the bytes, the next by the
+        // decoding (as every reader of the program once read its files).
+        QByteArrayView rest(bytes);
+        if (rest.startsWith("\xEF\xBB\xBF"))
+            rest = rest.sliced(3);
+        EXPECT_EQ(readOutcome(bytes), readOutcome(QString::fromUtf8(rest))) << c;
+    }
+}
+
+TEST(Json, NumbersReadWithTheirExactValue)
+{
+    const TJsonValue v = parseJson(QByteArray("[0.1,-2.5e-3,7,-7,1e2,3.0,2147483647,-2147483648,2147483648]"));
+    EXPECT_EQ(jsonToDouble(v.at(0)), 0.1);
+    EXPECT_EQ(jsonToDouble(v.at(1)), -2.5e-3);
+    EXPECT_EQ(jsonToInt(v.at(2)), 7);
+    EXPECT_EQ(jsonToInt(v.at(3)), -7);
+    EXPECT_EQ(jsonToInt(v.at(4)), 100);
+    EXPECT_EQ(jsonToInt(v.at(5)), 3);
+    EXPECT_EQ(jsonToInt(v.at(6)), 2147483647);
+    EXPECT_EQ(jsonToInt(v.at(7)), -2147483648);
+    EXPECT_THROW(jsonToInt(v.at(8)), TJsonError);
+    EXPECT_EQ(writeJson(v), QByteArray("[0.1,-2.5e-3,7,-7,1e2,3.0,2147483647,-2147483648,2147483648]"));
+}
