@@ -4,6 +4,7 @@
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
+#include "test_points.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 #include <QImage>
 #include <memory>
 #include <vector>
-
-// A point from any numbers (TPointF(int, int) would be ambiguous).
-inline TPointF Pt(double x, double y)
-{
-    return TPointF(x, y);
-}
 
 inline THW_Path* addLine(TShapeList& doc, TPointF a, TPointF b, int layer = 0, int id = 0)
 {

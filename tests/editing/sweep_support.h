@@ -4,22 +4,18 @@
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/shape_list.h"
+#include "test_points.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-// Points from plain numbers (integers would not choose between float and double).
+// Points from plain numbers.
 struct P2 {
     double x = 0, y = 0;
     operator TPointF() const { return TPointF(x, y); }
 };
-inline TPointF Pt(double x, double y)
-{
-    return TPointF(x, y);
-}
-
 // Every coordinate finite, no line of zero length, and the record surviving
 // its JSON round trip (where the user clicked the shape is not part of it).
 inline void expectSoundShape(const THW_Path& p, int step)
