@@ -12,6 +12,7 @@
 //   BM_OurParseFile    the program's own reader on the same text (where the
 //                      paste's time goes: parse, or shape records)
 #include "bench_document.h"
+#include "json_baseline.h"
 
 #include "editing/copy_buffer.h"
 #include "model/json.h"
@@ -69,28 +70,17 @@ TCopyBench& bench()
 
 // QJsonDocument::fromJson of the copy file, the baseline each figure is held
 // against in the same run ("ratio"): the fastest of a few parses, in ms.
-double fromJsonMs()
+double copyFileFromJsonMs()
 {
-    static const double best = [] {
-        const QByteArray text = bench().fileText();
-        double b = 1e300;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            const QJsonDocument d = QJsonDocument::fromJson(text);
-            benchmark::DoNotOptimize(d.isObject());
-            b = std::min(b, double(t.nsecsElapsed()) / 1e6);
-        }
-        return b;
-    }();
+    static const double best = fromJsonMs(bench().fileText());
     return best;
 }
 
 void setRatio(benchmark::State& state, double totalMs)
 {
     if (state.iterations() > 0) {
-        state.counters["fromJson_ms"] = fromJsonMs();
-        state.counters["ratio"] = totalMs / double(state.iterations()) / fromJsonMs();
+        state.counters["fromJson_ms"] = copyFileFromJsonMs();
+        state.counters["ratio"] = totalMs / double(state.iterations()) / copyFileFromJsonMs();
     }
 }
 
@@ -98,7 +88,7 @@ void BM_CopyAll(benchmark::State& state)
 {
     TCopyBench& b = bench();
     b.selectAll();
-    fromJsonMs();
+    copyFileFromJsonMs();
     QElapsedTimer t;
     t.start();
     for (auto _ : state)
@@ -112,7 +102,7 @@ void BM_PasteAll(benchmark::State& state)
 {
     TCopyBench& b = bench();
     TShapeList& doc = b.editor.state().PathList();
-    fromJsonMs();
+    copyFileFromJsonMs();
     double pasteMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -156,7 +146,7 @@ BENCHMARK(BM_QJsonParseFile)->Unit(benchmark::kMillisecond);
 void BM_OurParseFile(benchmark::State& state)
 {
     const QByteArray text = bench().fileText();
-    fromJsonMs();
+    copyFileFromJsonMs();
     QElapsedTimer t;
     t.start();
     for (auto _ : state) {

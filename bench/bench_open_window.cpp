@@ -8,6 +8,7 @@
 // "ratio" is the whole open over QJsonDocument::fromJson of the same bytes.
 // Run pinned to one core: taskset -c 3 build/bench/bench_open_window
 #include "bench_document.h"
+#include "json_baseline.h"
 
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
@@ -52,24 +53,10 @@ TOpenWindowBench& bench()
     return b;
 }
 
-double fromJsonMs(const QByteArray& bytes)
-{
-    const QByteArray json = bytes.mid(3);
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const QJsonDocument d = QJsonDocument::fromJson(json);
-        benchmark::DoNotOptimize(d.isObject());
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 void BM_OpenWindowWithDuplicates(benchmark::State& st)
 {
     TOpenWindowBench& b = bench();
-    const double baseline = fromJsonMs(b.bytes);
+    const double baseline = projectFromJsonMs(b.bytes);
     double construct = 0, dialogs = 0, show = 0;
     int asked = 0;
     for (auto _ : st) {

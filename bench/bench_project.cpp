@@ -3,6 +3,7 @@
 // that parse, save at most two times. Run pinned to one core:
 //   taskset -c 3 build/bench/bench_project
 #include "bench_document.h"
+#include "json_baseline.h"
 
 #include "canvas/delete_shapes.h"
 #include "files/project_file.h"
@@ -43,23 +44,6 @@ void BM_ProjectSave(benchmark::State& st)
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The plain parse of the same bytes by QJsonDocument, the baseline each open
-// is held against in the same run: the fastest of a few parses.
-double fromJsonMs(const QByteArray& bytes)
-{
-    const QByteArray json = bytes.mid(3);
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QJsonParseError err;
-        const QJsonDocument d = QJsonDocument::fromJson(json, &err);
-        benchmark::DoNotOptimize(d.isObject());
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 // Bytes to a new document with its meeting points, then what the window does
 // before it is idle again: the swap, the first snapshot and the duplicate count.
 // Each step is its own counter (milliseconds per open) so that a stall shows;
@@ -76,7 +60,7 @@ void BM_ProjectOpen(benchmark::State& st)
         bigBytes = projectFileBytes(bigger->doc(), {});
     }
     const QByteArray& bytes = scale == 1 ? b1.bytes : bigBytes;
-    const double baseline = fromJsonMs(bytes);
+    const double baseline = projectFromJsonMs(bytes);
 
     std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
     std::unique_ptr<THWState> previous;

@@ -36,14 +36,19 @@ TToolOptions readToolOptions(const TEditor& editor)
     return o;
 }
 
-TDrawToolEnv drawToolEnvOf(TEditor& editor)
+void syncLineType(TEditor& editor)
 {
     THWState& st = editor.state();
     const TLinePalette& palette = editor.palette();
-    // New shapes take the current line type.
     st.FCurrentColor = palette.currentColor();
     st.FCurrentThickness = palette.currentThickness();
     st.FCurrentDash = palette.currentDash();
+}
+
+TDrawToolEnv drawToolEnvOf(TEditor& editor)
+{
+    syncLineType(editor);
+    THWState& st = editor.state();
     TCanvasState& cs = editor.canvas();
     TDrawToolEnv env;
     env.State = &st;

@@ -13,6 +13,8 @@ TToolOptions readToolOptions(const TEditor& editor);
 // The click handlers' environment over the editor: its document, clicked
 // points, options, line type and services. The current line type of the
 // palette becomes the state's.
+// New shapes take the window's current line type.
+void syncLineType(TEditor& editor);
 TDrawToolEnv drawToolEnvOf(TEditor& editor);
 // The preview of a construction of `tool` towards the cursor.
 TToolPreview toolPreviewOf(const TEditor& editor, TDrawToolKind tool);

@@ -3,6 +3,7 @@
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
+#include "canvas/shape_tools.h"
 #include "generators/frm_box_joint.h"
 #include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"
@@ -10,7 +11,6 @@
 #include "generators/letter_stamp_command.h"
 #include "generators/watch_band.h"
 #include "generators/watch_band_command.h"
-#include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 
@@ -19,16 +19,6 @@
 #include <QWidget>
 
 namespace {
-
-// New shapes take the window's current line type.
-void syncLineType(TEditor& editor)
-{
-    THWState& st = editor.state();
-    const TLinePalette& palette = editor.palette();
-    st.FCurrentColor = palette.currentColor();
-    st.FCurrentThickness = palette.currentThickness();
-    st.FCurrentDash = palette.currentDash();
-}
 
 // The window's taper record, kept from start-up as a child of the window.
 class TWatchBandRecord : public QObject {

@@ -60,6 +60,20 @@ protected:
         a->trigger();
     }
 
+    // A stamp set "S" of one letter "A", 4 mm wide, in the per-user folder.
+    bool writeOneLetterStampSet()
+    {
+        std::vector<std::unique_ptr<TLS_FontSet>> sets;
+        sets.push_back(std::make_unique<TLS_FontSet>());
+        sets[0]->FName = QStringLiteral("S");
+        auto a = std::make_unique<TLetterStamp>();
+        a->FLetter = QStringLiteral("A");
+        a->FWidth = 4.0f;
+        sets[0]->FLetterStamps.push_back(std::move(a));
+        return writeTestFile(QDir(w->appDataPath()).filePath(QStringLiteral("hw_fontsets.hwls")),
+                             stampSetFileBytes(7.0f, 2.0f, sets));
+    }
+
     TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
     std::unique_ptr<TfrmHidewright> w;
 };
@@ -174,15 +188,7 @@ TEST_F(GeneratorWindow, CapPiecesLieApartInTheViewAndOneUndoRemovesThem)
 
 TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
 {
-    std::vector<std::unique_ptr<TLS_FontSet>> sets;
-    sets.push_back(std::make_unique<TLS_FontSet>());
-    sets[0]->FName = QStringLiteral("S");
-    auto a = std::make_unique<TLetterStamp>();
-    a->FLetter = QStringLiteral("A");
-    a->FWidth = 4.0f;
-    sets[0]->FLetterStamps.push_back(std::move(a));
-    ASSERT_TRUE(writeTestFile(QDir(w->appDataPath()).filePath(QStringLiteral("hw_fontsets.hwls")),
-                              stampSetFileBytes(7.0f, 2.0f, sets)));
+    ASSERT_TRUE(writeOneLetterStampSet());
     w->FLastMousePos = TPointF(300.0f, 200.0f);  // (30, 20) mm
     TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
         d.show();
@@ -218,15 +224,7 @@ TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
 // the pointer, whatever press came before, until a click drops it.
 TEST_F(GeneratorWindow, LetterStampFrameStaysUnderThePointerAndFollowsIt)
 {
-    std::vector<std::unique_ptr<TLS_FontSet>> sets;
-    sets.push_back(std::make_unique<TLS_FontSet>());
-    sets[0]->FName = QStringLiteral("S");
-    auto a = std::make_unique<TLetterStamp>();
-    a->FLetter = QStringLiteral("A");
-    a->FWidth = 4.0f;
-    sets[0]->FLetterStamps.push_back(std::move(a));
-    ASSERT_TRUE(writeTestFile(QDir(w->appDataPath()).filePath(QStringLiteral("hw_fontsets.hwls")),
-                              stampSetFileBytes(7.0f, 2.0f, sets)));
+    ASSERT_TRUE(writeOneLetterStampSet());
     const struct {
         const char* name;
         bool pressedElsewhere;  // a click before the command, far from the pointer
