@@ -3,18 +3,26 @@
 // stored pictures are decoded and their thumbnails made), under 100 ms the
 // next time (the same leathers shown again).
 //
+// The list is shown at the size of the panel in a tall window, as a user sees
+// it: an entry makes its thumbnail when it first comes into view, so the
+// first time costs the entries in view, not the whole brand ("thumbnails"
+// counts those made).
+//
 // The baseline does the same pixel work without the list: it decodes the same
 // stored pictures (Base64, ZIP, PNG) and scales each to the entry's height.
+#include "bench_aim.h"
 #include "bench_leather_picture.h"
 #include "materials/leather_catalog.h"
 #include "app/materials/leather_panel_window.h"
 #include "model/json.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -49,27 +57,59 @@ std::unique_ptr<THW_CatalogGroup> loadBrand()
     return g;
 }
 
+// The leather panel's list as tall as it stands in a window 1,000 pixels tall.
+void showAsPanel(QListWidget& list)
+{
+    list.resize(220, 900);
+    list.show();
+}
+
+// Fills the list and lets it lay out and paint, as the event loop would.
 void fillList(QListWidget& list, THW_CatalogGroup& brand)
 {
     list.clear();
     for (int i = 0; i < brand.count(); ++i)
         showLeatherEntry(list, new QListWidgetItem(&list), brand.item(i));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    list.viewport()->repaint();
+}
+
+int thumbnailsShown(const QListWidget& list)
+{
+    int n = 0;
+    for (int i = 0; i < list.count(); ++i)
+        if (QWidget* box = list.itemWidget(list.item(i)))
+            if (auto* image = box->findChild<QLabel*>(QStringLiteral("imgLeather")); image && !image->pixmap().isNull())
+                ++n;
+    return n;
 }
 
 void BM_LeatherListFirstTime(benchmark::State& state)
 {
     storedLeathers();
     QListWidget list;
+    showAsPanel(list);
+    double total = 0.0;
+    int thumbnails = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<THW_CatalogGroup> brand = loadBrand();  // pictures not decoded yet
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         fillList(list, *brand);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
+        thumbnails = thumbnailsShown(list);
+        if (thumbnails == 0)
+            state.SkipWithError("no thumbnail was shown");
         list.clear();
         brand.reset();
         state.ResumeTiming();
     }
+    state.counters["thumbnails"] = thumbnails;
+    if (state.iterations() > 0)
+        reportAim(state, "leather list filled the first time", total / double(state.iterations()), 1.5, "s");
 }
 BENCHMARK(BM_LeatherListFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -77,6 +117,7 @@ void BM_LeatherListNextTime(benchmark::State& state)
 {
     std::unique_ptr<THW_CatalogGroup> brand = loadBrand();
     QListWidget list;
+    showAsPanel(list);
     fillList(list, *brand);
     for (auto _ : state)
         fillList(list, *brand);

@@ -17,6 +17,32 @@ void* entryPtr(const QVariant& v)
     return v.value<void*>();
 }
 
+// The thumbnail of an entry, made the first time the entry is painted:
+// filling a long list decodes only the pictures of the entries in view, the
+// others as they are scrolled to.
+class TLeatherThumbnailLabel : public QLabel {
+public:
+    TLeatherThumbnailLabel(QWidget* parent, THW_Catalog* item, int height) : QLabel(parent), FItem(item), FHeight(height)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (FItem) {
+            const QImage& thumb = FItem->thumbnail(FHeight);
+            FItem = nullptr;
+            if (!thumb.isNull())
+                setPixmap(QPixmap::fromImage(thumb));
+        }
+        QLabel::paintEvent(e);
+    }
+
+private:
+    THW_Catalog* FItem;
+    int FHeight;
+};
+
 // The label and picture of a list entry do not take the mouse: a click goes
 // to the entry.
 QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item)
@@ -32,13 +58,10 @@ QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item)
     name->setObjectName(QStringLiteral("lblLeatherName"));
     name->setFixedHeight(m.labelHeight);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* image = new QLabel(box);
+    auto* image = new TLeatherThumbnailLabel(box, item, m.imageHeight);
     image->setObjectName(QStringLiteral("imgLeather"));
     image->setFixedHeight(m.imageHeight);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QImage& thumb = item->thumbnail(m.imageHeight);
-    if (!thumb.isNull())
-        image->setPixmap(QPixmap::fromImage(thumb));
     col->addWidget(name);
     col->addWidget(image);
     col->addStretch(1);

@@ -476,10 +476,62 @@ private:
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     }
+    // A text in UTF-8 whose escapes are all of one character (a Base64
+    // picture has "\/" every few dozen bytes) is unescaped into one byte
+    // buffer and converted once, not run by run. False, with nothing read,
+    // at a \u escape or anything the full reader must judge.
+    bool parseSimpleUtf8String(QString& out)
+    {
+        QByteArray bytes;
+        qsizetype pos = FPos;
+        while (pos < FSize) {
+            qsizetype end = pos;
+            while (end < FSize) {
+                const char16_t r = at(end);
+                if (r == '"' || r == '\\' || r < 0x20)
+                    break;
+                ++end;
+            }
+            if (end >= FSize || at(end) < 0x20)
+                return false;
+            if (at(end) == '"') {
+                if (pos == FPos) {
+                    out = Src::toString(FText + pos, end - pos);
+                } else {
+                    bytes.append(FText + pos, end - pos);
+                    out = Src::toString(bytes.constData(), bytes.size());
+                }
+                FPos = end + 1;
+                return true;
+            }
+            if (end + 1 >= FSize)
+                return false;
+            char c = 0;
+            switch (at(end + 1)) {
+            case '"': c = '"'; break;
+            case '\\': c = '\\'; break;
+            case '/': c = '/'; break;
+            case 'b': c = '\b'; break;
+            case 'f': c = '\f'; break;
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            case 't': c = '\t'; break;
+            default: return false;
+            }
+            bytes.append(FText + pos, end - pos);
+            bytes.append(c);
+            pos = end + 2;
+        }
+        return false;
+    }
     QString parseString()
     {
         ++FPos; // opening quote
         QString out;
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (parseSimpleUtf8String(out))
+                return out;
+        }
         while (FPos < FSize) {
             // A run without quote, backslash or control character is taken in one step.
             qsizetype end = FPos;

@@ -285,6 +285,11 @@ TEST_F(LeatherPanelWindow, LeatherEntriesShowThumbnailsAndTheDetails)
     EXPECT_EQ(list()->item(1)->sizeHint().height(), 96);
     auto* image = list()->itemWidget(list()->item(1))->findChild<QLabel*>(QStringLiteral("imgLeather"));
     ASSERT_NE(image, nullptr);
+    // The thumbnail is made when the entry is first painted: the leather
+    // tool shows the panel.
+    click("sbLeatherSimulator");
+    QApplication::processEvents();
+    image->repaint();
     EXPECT_EQ(image->pixmap().size(), QSize(60, 60));  // of the 400 x 400 cut
     // The item keeps the cut picture at its full size.
     EXPECT_EQ(panel().leatherAt(1)->bitmap().size(), QSize(400, 400));

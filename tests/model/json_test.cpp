@@ -213,6 +213,14 @@ TEST(Json, BytesReadInPlaceGiveWhatTheirDecodedTextGives)
         // Escapes beside multi-byte characters; numbers short and long.
         "{\"k\":\"\xC3\xA9\\u00e9\\\"\xC3\xA9\",\"n\":[0,-1,12.5e-3,123456789012345678901234567890]}",
         "[\"\xC3\xA9\x01\"]",
+        // One-character escapes through a text (as "\/" runs through Base64),
+        // beside \\u escapes, broken UTF-8 and what ends or breaks the text.
+        "[\"\\/\\/ab\\/\\/\",\"x\\/\xC3\xA9\\/\\u00e9\\/\\t\"]",
+        "[\"a\xE6\x97\\/b\",\"\xEF\xBB\xBF\\/\"]",
+        "[\"ab\\/\\q\"]",
+        "[\"ab\\/",
+        "[\"ab\\/\x01\"]",
+        "[\"ab\\",
     };
     for (const char* c : cases) {
         const QByteArray bytes(c);
@@ -223,6 +231,19 @@ TEST(Json, BytesReadInPlaceGiveWhatTheirDecodedTextGives)
             rest = rest.sliced(3);
         EXPECT_EQ(readOutcome(bytes), readOutcome(QString::fromUtf8(rest))) << c;
     }
+}
+
+TEST(Json, LongTextsWithManyEscapesReadBackWhole)
+{
+    // A picture's Base64 text: a "/" every few dozen characters, each written "\/".
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("QUJDRE/Vn") + QChar(u'a' + i % 26) + QStringLiteral("+/=");
+    TJsonValue o = TJsonValue::object();
+    o.add(QStringLiteral("zipbmp"), text);
+    const QByteArray bytes = writeJson(o, true);
+    ASSERT_TRUE(bytes.contains("\\/"));
+    EXPECT_EQ(parseJson(bytes).get(QStringLiteral("zipbmp")).text(), text);
 }
 
 TEST(Json, NumbersReadWithTheirExactValue)
