@@ -59,6 +59,7 @@ class TLinePalette;
 class TPrickingIronPresets;
 class TPrickingIron;
 class TPrickingIronGroup;
+class TPrickingIronPanel;
 class TDrawPallet;
 class THW_Path;
 class THW_Options;
@@ -213,17 +214,12 @@ public:
     float currentThickness() const;
     TStrokeDash currentDash() const;
 
-    // ---- pricking irons ------------------------------------------------------
-    TPrickingIronPresets* prickingIrons() const override { return FPrickingIrons.get(); }
-    void createDefaultPrickingIrons(bool upgradeOnly);
-    void loadPrickingIronGroups();
-    bool savePrickingIronGroups();
+    // ---- pricking irons (app/stitching/pricking_iron_panel.h) ---------------
+    TPrickingIronPanel& prickingIronPanel() const { return *FPrickingIronPanel; }
+    TPrickingIronPresets* prickingIrons() const override;
     void fillPrickingIronTree() override;
-    void selectDefaultPrickingIron();
-    TPrickingIronGroup* findPrickingIronGroup(const QString& bladeType, float pitch, bool bladeOnly) const;
-    void ClickedPrickingIron(QTreeWidgetItem* item);
-    TPrickingIron* selectedPrickingIron() const override { return FSelectedPrickingIron; }
-    int selectedNumOfBlades() const override { return FSelectedNumOfBlades; }
+    TPrickingIron* selectedPrickingIron() const override;
+    int selectedNumOfBlades() const override;
 
     // ---- document hooks ------------------------------------------------------
     // The shapes of the document in drawing order (empty until the document
@@ -418,9 +414,8 @@ public:
     // Set while the backdrop boxes are filled from a backdrop: their change
     // events then apply nothing.
     bool FBackdropSelectionChanging = false;
-    // Irons made for hole references no preset matches; kept until the window
-    // ends, since shapes, snapshots and the copy buffer point at them.
-    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() { return FUnknownIrons; }
+    // Irons made for hole references no preset matches (the iron panel's).
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons();
 
     // ---- project commands, autosave and recovery (files/project_commands.cpp) ----
     // Marks the document changed, stamping its change time, or unchanged (the
@@ -486,28 +481,8 @@ public:
 public slots:
     // Options command (app/options_command.cpp).
     void actOpenOptionsExecute();
-    // Selection commands (app/window_selection_commands.cpp).
-    void actSelectAllExecute();
-    void actDeselectAllExecute();
-    void actSetAsRotationCenterExecute();
-    void actSetAsSnapPointExecute();
-    void actBackToSelectModeExecute();
-    // View, background and show/hide commands (app/window_paint.cpp).
+    // View command (app/window_paint.cpp).
     void actResetViewExecute() override;
-    void actSetGridBackgroundBlackExecute();
-    void actSetGridBackgroundWhiteExecute();
-    void actShowHideGridExecute();
-    void actShowHideTracingsExecute();
-    void actShowHideDimensionLinesExecute();
-    void actShowHidePrintAreasExecute();
-    void actShowHideBeizerOffsetSupportLInesExecute();
-    void actShowHideScaleExecute();
-    // Line palette pop-up commands.
-    void actLinePaletteShowHideExecute();
-    void actLinePaletteSelectAllExecute();
-    void actLinePaletteUnselectLineTypeExecute();
-    void actLinePaletteUnselectOthersExecute();
-    void actCloseExecute();
     void actImportTranslationFileExecute();
     // The tool switch; the drawing area's Part fills in the mode effects.
     void sbToolsClick(QObject* Sender);
@@ -516,17 +491,7 @@ public slots:
     void timerPrintTimer();
     void timerCheckUpdateTimer();
     void actOpenNewWindowExecute();
-    void actShowLicenseAgreementExecute();
-    void actShowReleaseNoteExecute();
     void actShowDonationExecute();
-    void actShowAboutExecute();
-    void actVisitWebsiteExecute();
-    void actVisitTwitterExecute();
-    void actVisitYouTubeExecute();
-    void actHowToUseMandalaExecute();
-    void actViewHotKeyListExecute();
-    void actVisitFAQExecute();
-    void actViewReleaseNotesExecute();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -583,12 +548,8 @@ private:
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
-    std::unique_ptr<TPrickingIronPresets> FPrickingIrons;
-    std::vector<std::unique_ptr<TPrickingIronGroup>> FUnknownIrons;
+    std::unique_ptr<TPrickingIronPanel> FPrickingIronPanel;
     std::unique_ptr<TBackdropList> FBackdrops;
-    TPrickingIron* FSelectedPrickingIron = nullptr;
-    int FSelectedNumOfBlades = 1;
-    bool FDefaultIronsCreated = false;
 
     QStringList FArguments;
     QString FLangID;

@@ -4,6 +4,8 @@
 // options and widgets, and hand them to the mouse handlers.
 #include "app/frm_hidewright.h"
 #include "app/window_text_editing.h"
+#include "app/register_commands.h"
+#include "canvas/command_table.h"
 
 #include "ui/multilang.h"
 #include "ui/number_box.h"
@@ -148,21 +150,27 @@ void TfrmHidewright::deselectAllShapes()
     refreshSelectionInfo();
 }
 
-void TfrmHidewright::actSelectAllExecute()
+void actSelectAllExecute(TEditor& editor)
 {
-    for (THW_Path* s : selectAllShapes(selectionEnv()))
-        showPathInfo(s);
-    showAngleBetweenSelectedLines();
-    updateSelectionBounds();
-    refreshSelectionInfo();
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    for (THW_Path* s : selectAllShapes(w->selectionEnv()))
+        w->showPathInfo(s);
+    w->showAngleBetweenSelectedLines();
+    w->updateSelectionBounds();
+    w->refreshSelectionInfo();
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actDeselectAllExecute()
+void actDeselectAllExecute(TEditor& editor)
 {
-    deselectAll();
-    Clicked_Points.clear();
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    w->deselectAll();
+    w->Clicked_Points.clear();
+    w->repaintDrawingArea();
 }
 
 void TfrmHidewright::finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift)
@@ -185,16 +193,19 @@ bool TfrmHidewright::selectConnectedChain(const TPointF& screenPt)
     return selectChainFrom(selectionEnv(), chainStartShape(hits), FLastShiftState.ctrl());
 }
 
-void TfrmHidewright::actSetAsRotationCenterExecute()
+void actSetAsRotationCenterExecute(TEditor& editor)
 {
-    FRotationCenter = FStickyExists ? FStickyPoint : view().screenToRealPt(FLastMousePos);
-    FIsRotationCenterSpecified = true;
-    FIsSnapPointManuallySet = true;
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    w->FRotationCenter = w->FStickyExists ? w->FStickyPoint : w->view().screenToRealPt(w->FLastMousePos);
+    w->FIsRotationCenterSpecified = true;
+    w->FIsSnapPointManuallySet = true;
 }
 
-void TfrmHidewright::actSetAsSnapPointExecute()
+void actSetAsSnapPointExecute(TEditor& editor)
 {
-    actSetAsRotationCenterExecute();
+    actSetAsRotationCenterExecute(editor);
 }
 
 void TfrmHidewright::switchToSelectTool()
@@ -207,9 +218,18 @@ void TfrmHidewright::switchToSelectTool()
     sbToolsClick(sbSelect);
 }
 
-void TfrmHidewright::actBackToSelectModeExecute()
+void actBackToSelectModeExecute(TEditor& editor)
 {
-    switchToSelectTool();
+    editor.switchToSelectTool();
+}
+
+void registerSelectionCommands()
+{
+    registerCommand(QStringLiteral("actSelectAll"), actSelectAllExecute);
+    registerCommand(QStringLiteral("actDeselectAll"), actDeselectAllExecute);
+    registerCommand(QStringLiteral("actSetAsRotationCenter"), actSetAsRotationCenterExecute);
+    registerCommand(QStringLiteral("actSetAsSnapPoint"), actSetAsSnapPointExecute);
+    registerCommand(QStringLiteral("actBackToSelectMode"), actBackToSelectModeExecute);
 }
 
 // ---- status display -----------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The main window's side of the line palette: the 40 swatches, their painting,
 // clicks, digit keys and pop-up menu.
 #include "app/frm_hidewright.h"
+#include "app/register_commands.h"
+#include "canvas/command_table.h"
 
 #include "ui/paint_box.h"
 #include "model/line_palette.h"
@@ -144,29 +146,47 @@ void TfrmHidewright::selectPalletByDigitKey(QChar key, Qt::KeyboardModifiers shi
         pbPallet00MouseDown(sw, Qt::LeftButton, shift, QPoint(0, 0));
 }
 
-void TfrmHidewright::actLinePaletteShowHideExecute()
+void actLinePaletteShowHideExecute(TEditor& editor)
 {
-    if (TDrawPallet* e = FPallets->selectedPalette())
-        togglePalletVisibility(e);
+    if (TfrmHidewright* w = windowOf(editor))
+        if (TDrawPallet* e = w->pallets()->selectedPalette())
+            w->togglePalletVisibility(e);
 }
 
-void TfrmHidewright::actLinePaletteSelectAllExecute()
+void actLinePaletteSelectAllExecute(TEditor& editor)
 {
-    if (documentShapes)
-        FPallets->selectAllOf(FPallets->selectedPalette(), documentShapes());
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    if (w->documentShapes)
+        w->pallets()->selectAllOf(w->pallets()->selectedPalette(), w->documentShapes());
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actLinePaletteUnselectLineTypeExecute()
+void actLinePaletteUnselectLineTypeExecute(TEditor& editor)
 {
-    if (documentShapes)
-        FPallets->unselectLineType(FPallets->selectedPalette(), documentShapes());
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    if (w->documentShapes)
+        w->pallets()->unselectLineType(w->pallets()->selectedPalette(), w->documentShapes());
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actLinePaletteUnselectOthersExecute()
+void actLinePaletteUnselectOthersExecute(TEditor& editor)
 {
-    if (documentShapes)
-        FPallets->unselectOthers(FPallets->selectedPalette(), documentShapes());
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    if (w->documentShapes)
+        w->pallets()->unselectOthers(w->pallets()->selectedPalette(), w->documentShapes());
+    w->repaintDrawingArea();
+}
+
+void registerPalettePopupCommands()
+{
+    registerCommand(QStringLiteral("actLinePaletteShowHide"), actLinePaletteShowHideExecute);
+    registerCommand(QStringLiteral("actLinePaletteSelectAll"), actLinePaletteSelectAllExecute);
+    registerCommand(QStringLiteral("actLinePaletteUnselectLineType"), actLinePaletteUnselectLineTypeExecute);
+    registerCommand(QStringLiteral("actLinePaletteUnselectOthers"), actLinePaletteUnselectOthersExecute);
 }
