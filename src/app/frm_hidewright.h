@@ -208,8 +208,6 @@ public:
     // The press handler shared by the 40 swatches.
     void pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                              const QPoint& pos);
-    void pbPallet00DblClick(TPaintBox* swatch);
-    void pbPallet00Paint(TPaintBox* swatch, QPainter& canvas);
     TAlphaColor currentColor() const;
     float currentThickness() const;
     TStrokeDash currentDash() const;
@@ -304,9 +302,6 @@ public:
     // Tool letters reach the window from every control that is no text
     // entry, and the mandala switch rules which tools can be chosen.
     void installToolSwitching();
-    // The mandala switch: mandala mode follows it; the tools that cannot
-    // work in mandala mode are disabled while it is on.
-    void chkMandalaModeChange();
     // The drawing tools' click handlers, with the window's option boxes.
     TToolOptions readToolOptions() const;
     TDrawToolEnv drawToolEnv();
@@ -334,7 +329,6 @@ public:
     QString getRotateScaleStatus() const;
     void showAngleBetweenSelectedLines();
     void refreshSelectionInfo() override;
-    void pmForSelectedItemsPopup();
     void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
     void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
     void dragSelection(float x, float y, const TShiftState& shift);
@@ -376,7 +370,6 @@ public:
     void setCanvasColors(bool black);
     void setStrokeDefs();
     void setBackgroundMode(bool black);
-    void chkFillOnChange();
     // Whether FGridTick was chosen from the inch steps.
     bool FGridTickInches = false;
     bool FIsPrintAreaAvailable = false;
@@ -430,8 +423,6 @@ public:
     bool saveProjectCommand();
     bool saveProjectAsCommand();
     QString demoProjectFileName() const;
-    void memoProjectChangeTracking();
-    void memoProjectMouseLeave();
     // Unpacks the built-in parts into the per-user folder (FSystemRepositoryFiles)
     // and the demo projects; a failure is reported once and the start goes on.
     void extractSystemRepository();

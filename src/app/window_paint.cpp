@@ -54,6 +54,8 @@ bool checkedOr(const QObject* owner, const char* name, bool fallback)
 
 // ---- wiring ----------------------------------------------------------------------------------
 
+static void chkFillOnChange(TfrmHidewright& w);
+
 void TfrmHidewright::installDrawingAreaPaint()
 {
     if (pbox)
@@ -77,7 +79,7 @@ void TfrmHidewright::installDrawingAreaPaint()
     auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
     if (fill) {
         fill->setChecked(true);
-        connect(fill, &QAbstractButton::toggled, this, [this] { chkFillOnChange(); });
+        connect(fill, &QAbstractButton::toggled, this, [this] { chkFillOnChange(*this); });
     }
     if (sim) {
         sim->setChecked(true);
@@ -101,12 +103,12 @@ void TfrmHidewright::installDrawingAreaPaint()
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
 }
 
-void TfrmHidewright::chkFillOnChange()
+static void chkFillOnChange(TfrmHidewright& w)
 {
-    const bool on = checkedOr(this, "chkFillOn", true);
-    if (auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
+    const bool on = checkedOr(&w, "chkFillOn", true);
+    if (auto* sim = w.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
         sim->setEnabled(on);
-    repaintDrawingArea();
+    w.repaintDrawingArea();
 }
 
 // ---- the grid tick ------------------------------------------------------------------------------

@@ -44,6 +44,12 @@ void setLabel(QLabel* l, const QString& text)
 
 // ---- wiring -----------------------------------------------------------------------------
 
+// The selection's pop-up menu shows what is selected as it opens.
+static void pmForSelectedItemsPopup(TfrmHidewright& w)
+{
+    w.refreshSelectionInfo();
+}
+
 void TfrmHidewright::installSelectionServices()
 {
     TCanvasServices& cs = canvasServices;
@@ -74,7 +80,7 @@ void TfrmHidewright::installSelectionServices()
         if (QAction* a = action(QString::fromLatin1(k.first)); a && a->shortcut().isEmpty())
             a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
     if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
-        connect(menu, &QMenu::aboutToShow, this, [this] { pmForSelectedItemsPopup(); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { pmForSelectedItemsPopup(*this); });
 
     // The context menus of a right click: on a Bezier handle its handle
     // commands, elsewhere the selection's commands. They open at the click
@@ -311,11 +317,6 @@ void TfrmHidewright::refreshSelectionInfo()
             setLabel(l, QString());
         setLabel(lblRange, sum.Range);
     }
-}
-
-void TfrmHidewright::pmForSelectedItemsPopup()
-{
-    refreshSelectionInfo();
 }
 
 // ---- dragging ------------------------------------------------------------------------------------

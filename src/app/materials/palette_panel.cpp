@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QToolButton>
 
+static void pbPallet00Paint(TfrmHidewright& w, TPaintBox* swatch, QPainter& canvas);
+static void pbPallet00DblClick(TfrmHidewright& w, TPaintBox* swatch);
+
 void TfrmHidewright::initPalletList(bool create)
 {
     if (create || !FPallets) {
@@ -22,11 +25,11 @@ void TfrmHidewright::initPalletList(bool create)
             if (!sw)
                 continue;
             sw->TagObject = FPallets->at(i);
-            sw->onPaint = [this](TPaintBox* b, QPainter& p) { pbPallet00Paint(b, p); };
+            sw->onPaint = [this](TPaintBox* b, QPainter& p) { pbPallet00Paint(*this, b, p); };
             sw->onMouseDown = [this](TPaintBox* b, QMouseEvent* e) {
                 pbPallet00MouseDown(b, e->button(), e->modifiers(), e->position().toPoint());
             };
-            sw->onDblClick = [this](TPaintBox* b, QMouseEvent*) { pbPallet00DblClick(b); };
+            sw->onDblClick = [this](TPaintBox* b, QMouseEvent*) { pbPallet00DblClick(*this, b); };
         }
     } else {
         FPallets->applyDefaults();
@@ -87,12 +90,12 @@ void TfrmHidewright::setAllPalletsVisible(bool visible)
     repaintPalettePanels();
 }
 
-void TfrmHidewright::pbPallet00Paint(TPaintBox* swatch, QPainter& canvas)
+static void pbPallet00Paint(TfrmHidewright& w, TPaintBox* swatch, QPainter& canvas)
 {
     auto* entry = static_cast<TDrawPallet*>(swatch->TagObject);
     if (!entry)
         return;
-    TLinePalette::paintSwatch(canvas, swatch->rect(), *entry, FIsBlackBackgroundMode, FPrintLineFactor);
+    TLinePalette::paintSwatch(canvas, swatch->rect(), *entry, w.FIsBlackBackgroundMode, w.FPrintLineFactor);
 }
 
 void TfrmHidewright::pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -131,10 +134,10 @@ void TfrmHidewright::pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton butt
     repaintDrawingArea();
 }
 
-void TfrmHidewright::pbPallet00DblClick(TPaintBox*)
+static void pbPallet00DblClick(TfrmHidewright& w, TPaintBox*)
 {
-    FShowDblClickLilneTypeChangeWarning = true;
-    repaintDrawingArea();
+    w.FShowDblClickLilneTypeChangeWarning = true;
+    w.repaintDrawingArea();
 }
 
 void TfrmHidewright::selectPalletByDigitKey(QChar key, Qt::KeyboardModifiers shift)
