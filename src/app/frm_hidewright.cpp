@@ -18,6 +18,7 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "app/register_commands.h"
+#include "app/stitching/pricking_iron_panel.h"
 #include "ui/translate_form.h"
 #include "ui/unit_switch.h"
 #include "app/side_panels.h"
@@ -72,7 +73,8 @@
 #include <stdexcept>
 
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
-    : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()), FArguments(AArguments)
+    : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()),
+      FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this)), FArguments(AArguments)
 {
     registerBuiltInCommands();
     createDocumentState();
@@ -200,12 +202,13 @@ void TfrmHidewright::FormCreate()
     initViewTransform();
     // 13. The current line type is entry 0's (set by initPalletList).
     // 14.
-    FPrickingIrons = std::make_unique<TPrickingIronPresets>();
-    loadPrickingIronGroups();
-    FDefaultIronsCreated = false;
-    if (FPrickingIrons->isEmpty()) {
-        createDefaultPrickingIrons(false);
-        FDefaultIronsCreated = true;
+    TPrickingIronPanel& irons = *FPrickingIronPanel;
+    irons.FPrickingIrons = std::make_unique<TPrickingIronPresets>();
+    irons.loadPrickingIronGroups();
+    irons.FDefaultIronsCreated = false;
+    if (irons.FPrickingIrons->isEmpty()) {
+        irons.createDefaultPrickingIrons(false);
+        irons.FDefaultIronsCreated = true;
     }
     // 15.
     sbSelect->setChecked(true);
@@ -213,12 +216,12 @@ void TfrmHidewright::FormCreate()
     // 16.
     readOptionsIni();
     // 17.
-    if (!FDefaultIronsCreated && !FOptions->NewPrickingIronsAdded())
-        createDefaultPrickingIrons(true);
+    if (!irons.FDefaultIronsCreated && !FOptions->NewPrickingIronsAdded())
+        irons.createDefaultPrickingIrons(true);
     FOptions->setNewPrickingIronsAdded(true);
     // 18.
     fillPrickingIronTree();
-    selectDefaultPrickingIron();
+    irons.selectDefaultPrickingIron();
     // 19.
     if (cmbFontNames->count() == 0)
         fillFontNames();
@@ -340,8 +343,8 @@ void TfrmHidewright::setLanguage(const QString& ALangID)
     if (FState)
         FState->PathList().setLangID(ALangID);
     std::vector<TPrickingIronGroup*> groups;
-    if (FPrickingIrons)
-        for (const auto& g : FPrickingIrons->groups())
+    if (TPrickingIronPresets* irons = prickingIrons())
+        for (const auto& g : irons->groups())
             groups.push_back(g.get());
     applyLanguage(this, *FFormTranslator, *FMultiLang, ALangID, FOptions->UnitMode() == umIN, groups);
     // Keep the tree's selection on the current iron after the renaming.
@@ -455,9 +458,15 @@ void TfrmHidewright::closeEvent(QCloseEvent* e)
         e->ignore();
 }
 
-void TfrmHidewright::actCloseExecute()
+void actCloseExecute(TEditor& editor)
 {
-    close();
+    if (TfrmHidewright* w = windowOf(editor))
+        w->close();
+}
+
+void registerWindowCommands()
+{
+    registerCommand(QStringLiteral("actClose"), actCloseExecute);
 }
 
 void TfrmHidewright::resizeEvent(QResizeEvent* e)
@@ -499,7 +508,7 @@ void TfrmHidewright::FormDestroy()
     // The small files go first: a session ended while a large options file
     // or catalog is being written (as at logout) still keeps the irons.
     attempt(QString::fromLatin1(kPrickingIronFileName), [this](QString& err) {
-        if (savePrickingIronGroups())
+        if (FPrickingIronPanel->savePrickingIronGroups())
             return true;
         err = QStringLiteral("cannot be written");
         return false;
@@ -517,12 +526,12 @@ void TfrmHidewright::FormDestroy()
     Clicked_Points.clear();
     FSnapPoints.clear();
     FMandala_Circle_Guides.clear();
-    FSelectedPrickingIron = nullptr;
+    FPrickingIronPanel->FSelectedPrickingIron = nullptr;
     tvPrickingIrons->clear();
     for (TPaintBox* sw : pbPallet)
         if (sw)
             sw->TagObject = nullptr;
-    FPrickingIrons.reset();
+    FPrickingIronPanel->FPrickingIrons.reset();
     FPallets.reset();
     FMultiLang.reset();
     FOptions.reset();

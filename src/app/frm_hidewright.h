@@ -59,6 +59,7 @@ class TLinePalette;
 class TPrickingIronPresets;
 class TPrickingIron;
 class TPrickingIronGroup;
+class TPrickingIronPanel;
 class TDrawPallet;
 class THW_Path;
 class THW_Options;
@@ -207,23 +208,16 @@ public:
     // The press handler shared by the 40 swatches.
     void pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                              const QPoint& pos);
-    void pbPallet00DblClick(TPaintBox* swatch);
-    void pbPallet00Paint(TPaintBox* swatch, QPainter& canvas);
     TAlphaColor currentColor() const;
     float currentThickness() const;
     TStrokeDash currentDash() const;
 
-    // ---- pricking irons ------------------------------------------------------
-    TPrickingIronPresets* prickingIrons() const override { return FPrickingIrons.get(); }
-    void createDefaultPrickingIrons(bool upgradeOnly);
-    void loadPrickingIronGroups();
-    bool savePrickingIronGroups();
+    // ---- pricking irons (app/stitching/pricking_iron_panel.h) ---------------
+    TPrickingIronPanel& prickingIronPanel() const { return *FPrickingIronPanel; }
+    TPrickingIronPresets* prickingIrons() const override;
     void fillPrickingIronTree() override;
-    void selectDefaultPrickingIron();
-    TPrickingIronGroup* findPrickingIronGroup(const QString& bladeType, float pitch, bool bladeOnly) const;
-    void ClickedPrickingIron(QTreeWidgetItem* item);
-    TPrickingIron* selectedPrickingIron() const override { return FSelectedPrickingIron; }
-    int selectedNumOfBlades() const override { return FSelectedNumOfBlades; }
+    TPrickingIron* selectedPrickingIron() const override;
+    int selectedNumOfBlades() const override;
 
     // ---- document hooks ------------------------------------------------------
     // The shapes of the document in drawing order (empty until the document
@@ -308,9 +302,6 @@ public:
     // Tool letters reach the window from every control that is no text
     // entry, and the mandala switch rules which tools can be chosen.
     void installToolSwitching();
-    // The mandala switch: mandala mode follows it; the tools that cannot
-    // work in mandala mode are disabled while it is on.
-    void chkMandalaModeChange();
     // The drawing tools' click handlers, with the window's option boxes.
     TToolOptions readToolOptions() const;
     TDrawToolEnv drawToolEnv();
@@ -338,7 +329,6 @@ public:
     QString getRotateScaleStatus() const;
     void showAngleBetweenSelectedLines();
     void refreshSelectionInfo() override;
-    void pmForSelectedItemsPopup();
     void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
     void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
     void dragSelection(float x, float y, const TShiftState& shift);
@@ -380,7 +370,6 @@ public:
     void setCanvasColors(bool black);
     void setStrokeDefs();
     void setBackgroundMode(bool black);
-    void chkFillOnChange();
     // Whether FGridTick was chosen from the inch steps.
     bool FGridTickInches = false;
     bool FIsPrintAreaAvailable = false;
@@ -418,9 +407,8 @@ public:
     // Set while the backdrop boxes are filled from a backdrop: their change
     // events then apply nothing.
     bool FBackdropSelectionChanging = false;
-    // Irons made for hole references no preset matches; kept until the window
-    // ends, since shapes, snapshots and the copy buffer point at them.
-    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() { return FUnknownIrons; }
+    // Irons made for hole references no preset matches (the iron panel's).
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons();
 
     // ---- project commands, autosave and recovery (files/project_commands.cpp) ----
     // Marks the document changed, stamping its change time, or unchanged (the
@@ -435,8 +423,6 @@ public:
     bool saveProjectCommand();
     bool saveProjectAsCommand();
     QString demoProjectFileName() const;
-    void memoProjectChangeTracking();
-    void memoProjectMouseLeave();
     // Unpacks the built-in parts into the per-user folder (FSystemRepositoryFiles)
     // and the demo projects; a failure is reported once and the start goes on.
     void extractSystemRepository();
@@ -486,28 +472,8 @@ public:
 public slots:
     // Options command (app/options_command.cpp).
     void actOpenOptionsExecute();
-    // Selection commands (app/window_selection_commands.cpp).
-    void actSelectAllExecute();
-    void actDeselectAllExecute();
-    void actSetAsRotationCenterExecute();
-    void actSetAsSnapPointExecute();
-    void actBackToSelectModeExecute();
-    // View, background and show/hide commands (app/window_paint.cpp).
+    // View command (app/window_paint.cpp).
     void actResetViewExecute() override;
-    void actSetGridBackgroundBlackExecute();
-    void actSetGridBackgroundWhiteExecute();
-    void actShowHideGridExecute();
-    void actShowHideTracingsExecute();
-    void actShowHideDimensionLinesExecute();
-    void actShowHidePrintAreasExecute();
-    void actShowHideBeizerOffsetSupportLInesExecute();
-    void actShowHideScaleExecute();
-    // Line palette pop-up commands.
-    void actLinePaletteShowHideExecute();
-    void actLinePaletteSelectAllExecute();
-    void actLinePaletteUnselectLineTypeExecute();
-    void actLinePaletteUnselectOthersExecute();
-    void actCloseExecute();
     void actImportTranslationFileExecute();
     // The tool switch; the drawing area's Part fills in the mode effects.
     void sbToolsClick(QObject* Sender);
@@ -516,17 +482,7 @@ public slots:
     void timerPrintTimer();
     void timerCheckUpdateTimer();
     void actOpenNewWindowExecute();
-    void actShowLicenseAgreementExecute();
-    void actShowReleaseNoteExecute();
     void actShowDonationExecute();
-    void actShowAboutExecute();
-    void actVisitWebsiteExecute();
-    void actVisitTwitterExecute();
-    void actVisitYouTubeExecute();
-    void actHowToUseMandalaExecute();
-    void actViewHotKeyListExecute();
-    void actVisitFAQExecute();
-    void actViewReleaseNotesExecute();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -583,12 +539,8 @@ private:
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
-    std::unique_ptr<TPrickingIronPresets> FPrickingIrons;
-    std::vector<std::unique_ptr<TPrickingIronGroup>> FUnknownIrons;
+    std::unique_ptr<TPrickingIronPanel> FPrickingIronPanel;
     std::unique_ptr<TBackdropList> FBackdrops;
-    TPrickingIron* FSelectedPrickingIron = nullptr;
-    int FSelectedNumOfBlades = 1;
-    bool FDefaultIronsCreated = false;
 
     QStringList FArguments;
     QString FLangID;

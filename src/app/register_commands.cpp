@@ -1,5 +1,7 @@
 #include "app/register_commands.h"
 
+#include "app/frm_hidewright.h"
+
 #include "app/window_text_editing.h"
 #include "canvas/shape_tools.h"
 #include "canvas/tool_services.h"
@@ -59,4 +61,14 @@ void registerBuiltInCommands()
     registerLineSymmetryCommands();
     registerBezierHandleCommands();
     registerShapeSizeCommands();
+    registerShellCommands();
+    registerSelectionCommands();
+    registerViewCommands();
+    registerPalettePopupCommands();
+    registerWindowCommands();
+}
+
+TfrmHidewright* windowOf(TEditor& editor)
+{
+    return dynamic_cast<TfrmHidewright*>(&editor);
 }

@@ -4,6 +4,8 @@
 
 #include "ui/command_line.h"
 #include "app/frm_about.h"
+#include "app/register_commands.h"
+#include "canvas/command_table.h"
 #include "app/frm_documents.h"
 #include "app/instance_launcher.h"
 #include "app/launch_hud.h"
@@ -26,6 +28,9 @@ constexpr int kDailyCheckMs = 86400000;
 constexpr int kRetryCheckMs = 3000;
 
 } // namespace
+
+// The download page the update check offers.
+void actVisitWebsiteExecute(TEditor& editor);
 
 // ---- further windows -------------------------------------------------------------------
 
@@ -57,7 +62,7 @@ TUpdateCheck* TfrmHidewright::updateCheck()
     c->askNewVersion = [this](const QString& message) {
         return TPrompts::messageDlg(message, TMsgDlgType::Information, mbYes | mbNo, this) == mrYes;
     };
-    c->openDownloadPage = [this] { actVisitWebsiteExecute(); };
+    c->openDownloadPage = [this] { actVisitWebsiteExecute(*this); };
     c->showStatus = [this](const QString& text) {
         if (lblStatus)
             lblStatus->setText(text);
@@ -99,17 +104,23 @@ void TfrmHidewright::checkForUpdates()
 
 // ---- documents window --------------------------------------------------------------------
 
-void TfrmHidewright::actShowLicenseAgreementExecute()
+void actShowLicenseAgreementExecute(TEditor& editor)
 {
-    TfrmDocuments docs(this);
-    docs.showLicense(FLangID, false);
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    TfrmDocuments docs(w);
+    docs.showLicense(w->langID(), false);
     docs.showModal();
 }
 
-void TfrmHidewright::actShowReleaseNoteExecute()
+void actShowReleaseNoteExecute(TEditor& editor)
 {
-    TfrmDocuments docs(this);
-    docs.showReadMe(FLangID);
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    TfrmDocuments docs(w);
+    docs.showReadMe(w->langID());
     docs.showModal();
 }
 
@@ -133,42 +144,63 @@ TfrmAbout* TfrmHidewright::aboutBox()
     return new TfrmAbout(this);
 }
 
-void TfrmHidewright::actShowAboutExecute()
+void actShowAboutExecute(TEditor& editor)
 {
-    aboutBox()->showAbout();
+    if (TfrmHidewright* w = windowOf(editor))
+        w->aboutBox()->showAbout();
 }
 
-void TfrmHidewright::actVisitWebsiteExecute()
+void actVisitWebsiteExecute(TEditor& editor)
 {
-    openURL(TWebLinks::topicUrl(TWebTopic::Home, FLangID));
+    if (TfrmHidewright* w = windowOf(editor))
+        openURL(TWebLinks::topicUrl(TWebTopic::Home, w->langID()));
 }
 
-void TfrmHidewright::actVisitTwitterExecute()
+void actVisitTwitterExecute(TEditor&)
 {
     openURL(TWebLinks::socialPageUrl());
 }
 
-void TfrmHidewright::actVisitYouTubeExecute()
+void actVisitYouTubeExecute(TEditor& editor)
 {
-    openURL(TWebLinks::tutorialPlaylistUrl(FLangID));
+    if (TfrmHidewright* w = windowOf(editor))
+        openURL(TWebLinks::tutorialPlaylistUrl(w->langID()));
 }
 
-void TfrmHidewright::actHowToUseMandalaExecute()
+void actHowToUseMandalaExecute(TEditor& editor)
 {
-    openURL(TWebLinks::topicUrl(TWebTopic::Mandala, FLangID));
+    if (TfrmHidewright* w = windowOf(editor))
+        openURL(TWebLinks::topicUrl(TWebTopic::Mandala, w->langID()));
 }
 
-void TfrmHidewright::actViewHotKeyListExecute()
+void actViewHotKeyListExecute(TEditor& editor)
 {
-    openURL(TWebLinks::topicUrl(TWebTopic::ShortcutKeys, FLangID));
+    if (TfrmHidewright* w = windowOf(editor))
+        openURL(TWebLinks::topicUrl(TWebTopic::ShortcutKeys, w->langID()));
 }
 
-void TfrmHidewright::actVisitFAQExecute()
+void actVisitFAQExecute(TEditor& editor)
 {
-    openURL(TWebLinks::topicUrl(TWebTopic::FAQ, FLangID));
+    if (TfrmHidewright* w = windowOf(editor))
+        openURL(TWebLinks::topicUrl(TWebTopic::FAQ, w->langID()));
 }
 
-void TfrmHidewright::actViewReleaseNotesExecute()
+void actViewReleaseNotesExecute(TEditor& editor)
 {
-    openURL(TWebLinks::topicUrl(TWebTopic::ReleaseNotes, FLangID));
+    if (TfrmHidewright* w = windowOf(editor))
+        openURL(TWebLinks::topicUrl(TWebTopic::ReleaseNotes, w->langID()));
+}
+
+void registerShellCommands()
+{
+    registerCommand(QStringLiteral("actShowLicenseAgreement"), actShowLicenseAgreementExecute);
+    registerCommand(QStringLiteral("actShowReleaseNote"), actShowReleaseNoteExecute);
+    registerCommand(QStringLiteral("actShowAbout"), actShowAboutExecute);
+    registerCommand(QStringLiteral("actVisitWebsite"), actVisitWebsiteExecute);
+    registerCommand(QStringLiteral("actVisitTwitter"), actVisitTwitterExecute);
+    registerCommand(QStringLiteral("actVisitYouTube"), actVisitYouTubeExecute);
+    registerCommand(QStringLiteral("actHowToUseMandala"), actHowToUseMandalaExecute);
+    registerCommand(QStringLiteral("actViewHotKeyList"), actViewHotKeyListExecute);
+    registerCommand(QStringLiteral("actVisitFAQ"), actVisitFAQExecute);
+    registerCommand(QStringLiteral("actViewReleaseNotes"), actViewReleaseNotesExecute);
 }

@@ -2,6 +2,8 @@
 // used for the print preview and the printer), the view conversions and view
 // commands, the colour schemes and the show/hide commands.
 #include "app/frm_hidewright.h"
+#include "app/register_commands.h"
+#include "canvas/command_table.h"
 #include "app/materials/backdrop_window.h"
 
 #include "ui/multilang.h"
@@ -52,6 +54,8 @@ bool checkedOr(const QObject* owner, const char* name, bool fallback)
 
 // ---- wiring ----------------------------------------------------------------------------------
 
+static void chkFillOnChange(TfrmHidewright& w);
+
 void TfrmHidewright::installDrawingAreaPaint()
 {
     if (pbox)
@@ -75,7 +79,7 @@ void TfrmHidewright::installDrawingAreaPaint()
     auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
     if (fill) {
         fill->setChecked(true);
-        connect(fill, &QAbstractButton::toggled, this, [this] { chkFillOnChange(); });
+        connect(fill, &QAbstractButton::toggled, this, [this] { chkFillOnChange(*this); });
     }
     if (sim) {
         sim->setChecked(true);
@@ -85,9 +89,9 @@ void TfrmHidewright::installDrawingAreaPaint()
         if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(n)))
             connect(b, &QAbstractButton::toggled, this, [this] { repaintDrawingArea(); });
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbBlackBG")))
-        connect(b, &QAbstractButton::clicked, this, [this] { actSetGridBackgroundBlackExecute(); });
+        connect(b, &QAbstractButton::clicked, this, [this] { setBackgroundMode(true); });
     if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
-        connect(b, &QAbstractButton::clicked, this, [this] { actSetGridBackgroundWhiteExecute(); });
+        connect(b, &QAbstractButton::clicked, this, [this] { setBackgroundMode(false); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
         if (QAction* a = action(QString::fromLatin1(n)))
             a->setCheckable(true);
@@ -99,12 +103,12 @@ void TfrmHidewright::installDrawingAreaPaint()
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
 }
 
-void TfrmHidewright::chkFillOnChange()
+static void chkFillOnChange(TfrmHidewright& w)
 {
-    const bool on = checkedOr(this, "chkFillOn", true);
-    if (auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
+    const bool on = checkedOr(&w, "chkFillOn", true);
+    if (auto* sim = w.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
         sim->setEnabled(on);
-    repaintDrawingArea();
+    w.repaintDrawingArea();
 }
 
 // ---- the grid tick ------------------------------------------------------------------------------
@@ -496,69 +500,97 @@ void TfrmHidewright::setBackgroundMode(bool black)
     repaintDrawingArea();
 }
 
-void TfrmHidewright::actSetGridBackgroundBlackExecute()
+void actSetGridBackgroundBlackExecute(TEditor& editor)
 {
-    setBackgroundMode(true);
+    if (TfrmHidewright* w = windowOf(editor))
+        w->setBackgroundMode(true);
 }
 
-void TfrmHidewright::actSetGridBackgroundWhiteExecute()
+void actSetGridBackgroundWhiteExecute(TEditor& editor)
 {
-    setBackgroundMode(false);
+    if (TfrmHidewright* w = windowOf(editor))
+        w->setBackgroundMode(false);
 }
 
 // ---- show and hide commands ----------------------------------------------------------------------------
 
-void TfrmHidewright::actShowHideGridExecute()
+void actShowHideGridExecute(TEditor& editor)
 {
-    FShowGrid = !FShowGrid;
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    w->FShowGrid = !w->FShowGrid;
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actShowHideTracingsExecute()
+void actShowHideTracingsExecute(TEditor& editor)
 {
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
     // The check box's change handler repaints.
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("chkOpacity")))
+    if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("chkOpacity")))
         b->setChecked(!b->isChecked());
     else
-        repaintDrawingArea();
+        w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actShowHideDimensionLinesExecute()
+void actShowHideDimensionLinesExecute(TEditor& editor)
 {
-    if (isDebounced(QStringLiteral("F5"), 400))
+    TfrmHidewright* w = windowOf(editor);
+    if (!w || w->isDebounced(QStringLiteral("F5"), 400))
         return;
-    FShowDimensionShapes = !FShowDimensionShapes;
-    repaintDrawingArea();
+    w->FShowDimensionShapes = !w->FShowDimensionShapes;
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actShowHidePrintAreasExecute()
+void actShowHidePrintAreasExecute(TEditor& editor)
 {
-    if (isDebounced(QStringLiteral("F7"), 400))
+    TfrmHidewright* w = windowOf(editor);
+    if (!w || w->isDebounced(QStringLiteral("F7"), 400))
         return;
-    FShowPrintAreas = !FShowPrintAreas;
-    repaintDrawingArea();
+    w->FShowPrintAreas = !w->FShowPrintAreas;
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actShowHideBeizerOffsetSupportLInesExecute()
+void actShowHideBeizerOffsetSupportLInesExecute(TEditor& editor)
 {
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
     bool flipped = false;
-    for (THW_Path* p : hwState().PathList().shapes())
+    for (THW_Path* p : w->hwState().PathList().shapes())
         if (p && p->Selected() && p->kind() == THW_ShapeKind::Bezier) {
             p->setShowBezierOffsetSupport(!p->ShowBezierOffsetSupport());
             flipped = true;
         }
     if (!flipped)
         return;
-    pushUndoSnapshot();
-    repaintDrawingArea();
+    w->pushUndoSnapshot();
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actShowHideScaleExecute()
+void actShowHideScaleExecute(TEditor& editor)
 {
-    FShowRuler = !FShowRuler;
-    if (FShowRuler) {
-        FRulerFixed = true;
-        FRulerRealSt = FStickyExists ? FStickyPoint : screenToRealPt(FLastMousePos, true);
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    w->FShowRuler = !w->FShowRuler;
+    if (w->FShowRuler) {
+        w->FRulerFixed = true;
+        w->FRulerRealSt = w->FStickyExists ? w->FStickyPoint : w->screenToRealPt(w->FLastMousePos, true);
     }
-    repaintDrawingArea();
+    w->repaintDrawingArea();
+}
+
+void registerViewCommands()
+{
+    registerCommand(QStringLiteral("actSetGridBackgroundBlack"), actSetGridBackgroundBlackExecute);
+    registerCommand(QStringLiteral("actSetGridBackgroundWhite"), actSetGridBackgroundWhiteExecute);
+    registerCommand(QStringLiteral("actShowHideGrid"), actShowHideGridExecute);
+    registerCommand(QStringLiteral("actShowHideTracings"), actShowHideTracingsExecute);
+    registerCommand(QStringLiteral("actShowHideDimensionLines"), actShowHideDimensionLinesExecute);
+    registerCommand(QStringLiteral("actShowHidePrintAreas"), actShowHidePrintAreasExecute);
+    registerCommand(QStringLiteral("actShowHideBeizerOffsetSupportLInes"), actShowHideBeizerOffsetSupportLInesExecute);
+    registerCommand(QStringLiteral("actShowHideScale"), actShowHideScaleExecute);
 }

@@ -4,6 +4,8 @@
 // options and widgets, and hand them to the mouse handlers.
 #include "app/frm_hidewright.h"
 #include "app/window_text_editing.h"
+#include "app/register_commands.h"
+#include "canvas/command_table.h"
 
 #include "ui/multilang.h"
 #include "ui/number_box.h"
@@ -42,6 +44,12 @@ void setLabel(QLabel* l, const QString& text)
 
 // ---- wiring -----------------------------------------------------------------------------
 
+// The selection's pop-up menu shows what is selected as it opens.
+static void pmForSelectedItemsPopup(TfrmHidewright& w)
+{
+    w.refreshSelectionInfo();
+}
+
 void TfrmHidewright::installSelectionServices()
 {
     TCanvasServices& cs = canvasServices;
@@ -72,7 +80,7 @@ void TfrmHidewright::installSelectionServices()
         if (QAction* a = action(QString::fromLatin1(k.first)); a && a->shortcut().isEmpty())
             a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
     if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
-        connect(menu, &QMenu::aboutToShow, this, [this] { pmForSelectedItemsPopup(); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { pmForSelectedItemsPopup(*this); });
 
     // The context menus of a right click: on a Bezier handle its handle
     // commands, elsewhere the selection's commands. They open at the click
@@ -148,21 +156,27 @@ void TfrmHidewright::deselectAllShapes()
     refreshSelectionInfo();
 }
 
-void TfrmHidewright::actSelectAllExecute()
+void actSelectAllExecute(TEditor& editor)
 {
-    for (THW_Path* s : selectAllShapes(selectionEnv()))
-        showPathInfo(s);
-    showAngleBetweenSelectedLines();
-    updateSelectionBounds();
-    refreshSelectionInfo();
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    for (THW_Path* s : selectAllShapes(w->selectionEnv()))
+        w->showPathInfo(s);
+    w->showAngleBetweenSelectedLines();
+    w->updateSelectionBounds();
+    w->refreshSelectionInfo();
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actDeselectAllExecute()
+void actDeselectAllExecute(TEditor& editor)
 {
-    deselectAll();
-    Clicked_Points.clear();
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    w->deselectAll();
+    w->Clicked_Points.clear();
+    w->repaintDrawingArea();
 }
 
 void TfrmHidewright::finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift)
@@ -185,16 +199,19 @@ bool TfrmHidewright::selectConnectedChain(const TPointF& screenPt)
     return selectChainFrom(selectionEnv(), chainStartShape(hits), FLastShiftState.ctrl());
 }
 
-void TfrmHidewright::actSetAsRotationCenterExecute()
+void actSetAsRotationCenterExecute(TEditor& editor)
 {
-    FRotationCenter = FStickyExists ? FStickyPoint : view().screenToRealPt(FLastMousePos);
-    FIsRotationCenterSpecified = true;
-    FIsSnapPointManuallySet = true;
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    w->FRotationCenter = w->FStickyExists ? w->FStickyPoint : w->view().screenToRealPt(w->FLastMousePos);
+    w->FIsRotationCenterSpecified = true;
+    w->FIsSnapPointManuallySet = true;
 }
 
-void TfrmHidewright::actSetAsSnapPointExecute()
+void actSetAsSnapPointExecute(TEditor& editor)
 {
-    actSetAsRotationCenterExecute();
+    actSetAsRotationCenterExecute(editor);
 }
 
 void TfrmHidewright::switchToSelectTool()
@@ -207,9 +224,18 @@ void TfrmHidewright::switchToSelectTool()
     sbToolsClick(sbSelect);
 }
 
-void TfrmHidewright::actBackToSelectModeExecute()
+void actBackToSelectModeExecute(TEditor& editor)
 {
-    switchToSelectTool();
+    editor.switchToSelectTool();
+}
+
+void registerSelectionCommands()
+{
+    registerCommand(QStringLiteral("actSelectAll"), actSelectAllExecute);
+    registerCommand(QStringLiteral("actDeselectAll"), actDeselectAllExecute);
+    registerCommand(QStringLiteral("actSetAsRotationCenter"), actSetAsRotationCenterExecute);
+    registerCommand(QStringLiteral("actSetAsSnapPoint"), actSetAsSnapPointExecute);
+    registerCommand(QStringLiteral("actBackToSelectMode"), actBackToSelectModeExecute);
 }
 
 // ---- status display -----------------------------------------------------------------------------
@@ -291,11 +317,6 @@ void TfrmHidewright::refreshSelectionInfo()
             setLabel(l, QString());
         setLabel(lblRange, sum.Range);
     }
-}
-
-void TfrmHidewright::pmForSelectedItemsPopup()
-{
-    refreshSelectionInfo();
 }
 
 // ---- dragging ------------------------------------------------------------------------------------

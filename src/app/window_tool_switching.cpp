@@ -81,46 +81,50 @@ constexpr const char* kNoMandalaTools[] = {"sbStitch", "sbMentori", "sbCenterLin
 
 } // namespace
 
+static void chkMandalaModeChange(TfrmHidewright& w);
+
 void TfrmHidewright::installToolSwitching()
 {
     QApplication::instance()->installEventFilter(new TToolHotkeyFilter(this));
     if (auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode")))
-        connect(sw, &QAbstractButton::toggled, this, [this] { chkMandalaModeChange(); });
+        connect(sw, &QAbstractButton::toggled, this, [this] { chkMandalaModeChange(*this); });
 }
 
-void TfrmHidewright::chkMandalaModeChange()
+// The mandala switch: mandala mode follows it; the tools that cannot
+// work in mandala mode are disabled while it is on.
+static void chkMandalaModeChange(TfrmHidewright& w)
 {
-    const auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
+    const auto* sw = w.findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
     const bool on = sw && sw->isChecked();
-    const bool wasOn = FIsMandalaMode;
-    FIsMandalaMode = on;
+    const bool wasOn = w.FIsMandalaMode;
+    w.FIsMandalaMode = on;
     if (on) {
         // A tool that mandala mode disables cannot stay the active one: the
         // select tool takes over before its button is disabled, or the tool
         // would go on taking clicks.
         for (const char* name : kNoMandalaTools)
-            if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)); b && b->isChecked()) {
-                switchToSelectTool();
+            if (auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name)); b && b->isChecked()) {
+                w.switchToSelectTool();
                 break;
             }
     }
     for (const char* name : kNoMandalaTools)
-        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+        if (auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name)))
             b->setEnabled(!on);
     if (on && !wasOn) {
         // The mandala centre is brought into sight.
-        const TRectF seen = getVisibleRealRect();
-        const TPointF c = FLastMandalaCenter;
+        const TRectF seen = w.getVisibleRealRect();
+        const TPointF c = w.FLastMandalaCenter;
         if (!(c.x >= seen.Left && c.x <= seen.Right && c.y >= seen.Top && c.y <= seen.Bottom) &&
-            canvasServices.centerViewOnMandala)
-            canvasServices.centerViewOnMandala();
+            w.canvasServices.centerViewOnMandala)
+            w.canvasServices.centerViewOnMandala();
     }
     if (!on && wasOn)
-        sbSelect->setChecked(true);
+        w.sbSelect->setChecked(true);
     // The guides follow the panel as it stands now.
-    if (canvasServices.edMandala_circle_templateChange)
-        canvasServices.edMandala_circle_templateChange();
-    repaintDrawingArea();
+    if (w.canvasServices.edMandala_circle_templateChange)
+        w.canvasServices.edMandala_circle_templateChange();
+    w.repaintDrawingArea();
 }
 
 void TfrmHidewright::setMentoriMode(bool on)

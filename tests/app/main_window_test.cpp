@@ -1,4 +1,5 @@
 #include "app/frm_hidewright.h"
+#include "app/stitching/pricking_iron_panel.h"
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -243,12 +244,12 @@ TEST_F(MainWindowTest, IronTreeStartsOnDiamond4mmOneBlade)
 
     // A child picks that iron and count; a collapsed group opens on its first child.
     QTreeWidgetItem* french = w.tvPrickingIrons->topLevelItem(9);
-    w.ClickedPrickingIron(french->child(2));
+    w.prickingIronPanel().ClickedPrickingIron(french->child(2));
     EXPECT_EQ(w.selectedPrickingIron()->Name(), QStringLiteral("French 3.38mm"));
     EXPECT_EQ(w.selectedNumOfBlades(), 5);
     EXPECT_NEAR(w.numberBox(QStringLiteral("nbFixedPitchLen1"))->value(), 3.38, 1e-6);
     QTreeWidgetItem* round = w.tvPrickingIrons->topLevelItem(19);
-    w.ClickedPrickingIron(round);
+    w.prickingIronPanel().ClickedPrickingIron(round);
     EXPECT_TRUE(round->isExpanded());
     EXPECT_FALSE(w.tvPrickingIrons->topLevelItem(3)->isExpanded());
     EXPECT_EQ(w.tvPrickingIrons->currentItem(), round->child(0));

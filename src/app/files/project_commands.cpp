@@ -43,6 +43,28 @@ struct TProjectSession {
 
 namespace {
 
+static void memoProjectChangeTracking(TfrmHidewright& w)
+{
+    if (!w.memoProject || !w.FState)
+        return;
+    TShapeList& doc = w.hwState().PathList();
+    if (!doc.IsChanged() && memoWithCrLf(w.memoProject->toPlainText()) != doc.Memo())
+        w.setProjectChanged(true);
+}
+
+static void memoProjectMouseLeave(TfrmHidewright& w)
+{
+    if (!w.memoProject || !w.memoProject->hasFocus() || !w.FState)
+        return;
+    w.memoProject->clearFocus();
+    TShapeList& doc = w.hwState().PathList();
+    const QString memo = memoWithCrLf(w.memoProject->toPlainText());
+    if (memo != doc.Memo()) {
+        doc.setMemo(memo);
+        w.setProjectChanged(true);
+    }
+}
+
 // The pointer leaving the memo box commits its text.
 class TMemoLeaveFilter : public QObject {
 public:
@@ -52,7 +74,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::Leave)
-            FWindow->memoProjectMouseLeave();
+            memoProjectMouseLeave(*FWindow);
         return QObject::eventFilter(watched, e);
     }
 
@@ -96,7 +118,7 @@ void TfrmHidewright::installProjectCommands()
         if (QAction* a = action(QString::fromLatin1(c.first)))
             connect(a, &QAction::triggered, this, [run = c.second] { run(); });
     if (memoProject) {
-        connect(memoProject, &QPlainTextEdit::textChanged, this, [this] { memoProjectChangeTracking(); });
+        connect(memoProject, &QPlainTextEdit::textChanged, this, [this] { memoProjectChangeTracking(*this); });
         memoProject->installEventFilter(new TMemoLeaveFilter(this, memoProject));
     }
 }
@@ -109,28 +131,6 @@ void TfrmHidewright::setProjectChanged(bool changed)
     doc.setIsChanged(changed);
     if (changed)
         doc.setLastChangeTime(documentNow());
-}
-
-void TfrmHidewright::memoProjectChangeTracking()
-{
-    if (!memoProject || !FState)
-        return;
-    TShapeList& doc = hwState().PathList();
-    if (!doc.IsChanged() && memoWithCrLf(memoProject->toPlainText()) != doc.Memo())
-        setProjectChanged(true);
-}
-
-void TfrmHidewright::memoProjectMouseLeave()
-{
-    if (!memoProject || !memoProject->hasFocus() || !FState)
-        return;
-    memoProject->clearFocus();
-    TShapeList& doc = hwState().PathList();
-    const QString memo = memoWithCrLf(memoProject->toPlainText());
-    if (memo != doc.Memo()) {
-        doc.setMemo(memo);
-        setProjectChanged(true);
-    }
 }
 
 // ---- the save question ------------------------------------------------------------------

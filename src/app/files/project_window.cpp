@@ -152,8 +152,8 @@ bool TfrmHidewright::loadProject(const QString& fileName, TProjectLoadOutcome* o
             const TDrawPallet* entry = getPalletOfPath(p);
             return entry && pallets() ? pallets()->indexOf(entry) : -1;
         };
-        env.irons = FPrickingIrons.get();
-        env.unknownIrons = &FUnknownIrons;
+        env.irons = prickingIrons();
+        env.unknownIrons = &unknownIrons();
         env.repairStitchLinks = [](TShapeList& doc) { ::repairStitchLinks(doc); };
         read = readProjectBytes(bytes, env);
     }

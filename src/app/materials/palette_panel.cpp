@@ -1,6 +1,8 @@
 // The main window's side of the line palette: the 40 swatches, their painting,
 // clicks, digit keys and pop-up menu.
 #include "app/frm_hidewright.h"
+#include "app/register_commands.h"
+#include "canvas/command_table.h"
 
 #include "ui/paint_box.h"
 #include "model/line_palette.h"
@@ -11,6 +13,9 @@
 #include <QPainter>
 #include <QToolButton>
 
+static void pbPallet00Paint(TfrmHidewright& w, TPaintBox* swatch, QPainter& canvas);
+static void pbPallet00DblClick(TfrmHidewright& w, TPaintBox* swatch);
+
 void TfrmHidewright::initPalletList(bool create)
 {
     if (create || !FPallets) {
@@ -20,11 +25,11 @@ void TfrmHidewright::initPalletList(bool create)
             if (!sw)
                 continue;
             sw->TagObject = FPallets->at(i);
-            sw->onPaint = [this](TPaintBox* b, QPainter& p) { pbPallet00Paint(b, p); };
+            sw->onPaint = [this](TPaintBox* b, QPainter& p) { pbPallet00Paint(*this, b, p); };
             sw->onMouseDown = [this](TPaintBox* b, QMouseEvent* e) {
                 pbPallet00MouseDown(b, e->button(), e->modifiers(), e->position().toPoint());
             };
-            sw->onDblClick = [this](TPaintBox* b, QMouseEvent*) { pbPallet00DblClick(b); };
+            sw->onDblClick = [this](TPaintBox* b, QMouseEvent*) { pbPallet00DblClick(*this, b); };
         }
     } else {
         FPallets->applyDefaults();
@@ -85,12 +90,12 @@ void TfrmHidewright::setAllPalletsVisible(bool visible)
     repaintPalettePanels();
 }
 
-void TfrmHidewright::pbPallet00Paint(TPaintBox* swatch, QPainter& canvas)
+static void pbPallet00Paint(TfrmHidewright& w, TPaintBox* swatch, QPainter& canvas)
 {
     auto* entry = static_cast<TDrawPallet*>(swatch->TagObject);
     if (!entry)
         return;
-    TLinePalette::paintSwatch(canvas, swatch->rect(), *entry, FIsBlackBackgroundMode, FPrintLineFactor);
+    TLinePalette::paintSwatch(canvas, swatch->rect(), *entry, w.FIsBlackBackgroundMode, w.FPrintLineFactor);
 }
 
 void TfrmHidewright::pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -129,10 +134,10 @@ void TfrmHidewright::pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton butt
     repaintDrawingArea();
 }
 
-void TfrmHidewright::pbPallet00DblClick(TPaintBox*)
+static void pbPallet00DblClick(TfrmHidewright& w, TPaintBox*)
 {
-    FShowDblClickLilneTypeChangeWarning = true;
-    repaintDrawingArea();
+    w.FShowDblClickLilneTypeChangeWarning = true;
+    w.repaintDrawingArea();
 }
 
 void TfrmHidewright::selectPalletByDigitKey(QChar key, Qt::KeyboardModifiers shift)
@@ -144,29 +149,47 @@ void TfrmHidewright::selectPalletByDigitKey(QChar key, Qt::KeyboardModifiers shi
         pbPallet00MouseDown(sw, Qt::LeftButton, shift, QPoint(0, 0));
 }
 
-void TfrmHidewright::actLinePaletteShowHideExecute()
+void actLinePaletteShowHideExecute(TEditor& editor)
 {
-    if (TDrawPallet* e = FPallets->selectedPalette())
-        togglePalletVisibility(e);
+    if (TfrmHidewright* w = windowOf(editor))
+        if (TDrawPallet* e = w->pallets()->selectedPalette())
+            w->togglePalletVisibility(e);
 }
 
-void TfrmHidewright::actLinePaletteSelectAllExecute()
+void actLinePaletteSelectAllExecute(TEditor& editor)
 {
-    if (documentShapes)
-        FPallets->selectAllOf(FPallets->selectedPalette(), documentShapes());
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    if (w->documentShapes)
+        w->pallets()->selectAllOf(w->pallets()->selectedPalette(), w->documentShapes());
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actLinePaletteUnselectLineTypeExecute()
+void actLinePaletteUnselectLineTypeExecute(TEditor& editor)
 {
-    if (documentShapes)
-        FPallets->unselectLineType(FPallets->selectedPalette(), documentShapes());
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    if (w->documentShapes)
+        w->pallets()->unselectLineType(w->pallets()->selectedPalette(), w->documentShapes());
+    w->repaintDrawingArea();
 }
 
-void TfrmHidewright::actLinePaletteUnselectOthersExecute()
+void actLinePaletteUnselectOthersExecute(TEditor& editor)
 {
-    if (documentShapes)
-        FPallets->unselectOthers(FPallets->selectedPalette(), documentShapes());
-    repaintDrawingArea();
+    TfrmHidewright* w = windowOf(editor);
+    if (!w)
+        return;
+    if (w->documentShapes)
+        w->pallets()->unselectOthers(w->pallets()->selectedPalette(), w->documentShapes());
+    w->repaintDrawingArea();
+}
+
+void registerPalettePopupCommands()
+{
+    registerCommand(QStringLiteral("actLinePaletteShowHide"), actLinePaletteShowHideExecute);
+    registerCommand(QStringLiteral("actLinePaletteSelectAll"), actLinePaletteSelectAllExecute);
+    registerCommand(QStringLiteral("actLinePaletteUnselectLineType"), actLinePaletteUnselectLineTypeExecute);
+    registerCommand(QStringLiteral("actLinePaletteUnselectOthers"), actLinePaletteUnselectOthersExecute);
 }

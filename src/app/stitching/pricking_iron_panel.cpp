@@ -1,5 +1,7 @@
 // The main window's side of the pricking-iron presets: the file at start and
 // exit, the tree, the default iron and the stitching panel's controls.
+#include "app/stitching/pricking_iron_panel.h"
+
 #include "app/frm_hidewright.h"
 
 #include "ui/length_units.h"
@@ -37,14 +39,18 @@ TStitchCanvasTool* stitchToolOf(TfrmHidewright& w)
 }
 } // namespace
 
-void TfrmHidewright::createDefaultPrickingIrons(bool upgradeOnly)
+TPrickingIronPanel::TPrickingIronPanel(TfrmHidewright& window) : FWindow(window) {}
+
+TPrickingIronPanel::~TPrickingIronPanel() = default;
+
+void TPrickingIronPanel::createDefaultPrickingIrons(bool upgradeOnly)
 {
-    FPrickingIrons->createDefaultPrickingIrons(upgradeOnly, FLangID);
+    FPrickingIrons->createDefaultPrickingIrons(upgradeOnly, FWindow.langID());
 }
 
-void TfrmHidewright::loadPrickingIronGroups()
+void TPrickingIronPanel::loadPrickingIronGroups()
 {
-    const QString path = ironFilePath(FAppDataPath);
+    const QString path = ironFilePath(FWindow.appDataPath());
     const TPrickingIronLoadResult r = FPrickingIrons->loadFromFile(path);
     if (!r.needsNotice())
         return;
@@ -55,48 +61,50 @@ void TfrmHidewright::loadPrickingIronGroups()
         text += QStringLiteral("\n") + r.error;
     if (!r.backupPath.isEmpty())
         text += QStringLiteral("\nThe file has been kept as:\n") + r.backupPath;
-    TPrompts::messageDlg(text, TMsgDlgType::Warning, mbOK, this);
+    TPrompts::messageDlg(text, TMsgDlgType::Warning, mbOK, &FWindow);
 }
 
-bool TfrmHidewright::savePrickingIronGroups()
+bool TPrickingIronPanel::savePrickingIronGroups()
 {
     if (!FPrickingIrons)
         return true;
-    const QString path = ironFilePath(FAppDataPath);
+    const QString path = ironFilePath(FWindow.appDataPath());
     QString error;
     if (FPrickingIrons->saveToFile(path, &error))
         return true;
     TPrompts::messageDlg(QStringLiteral("The pricking-iron file could not be saved:\n") + path +
                              QStringLiteral("\n") + error,
-                         TMsgDlgType::Error, mbOK, this);
+                         TMsgDlgType::Error, mbOK, &FWindow);
     return false;
 }
 
-void TfrmHidewright::fillPrickingIronTree()
+void TPrickingIronPanel::fillPrickingIronTree()
 {
+    QTreeWidget* tvPrickingIrons = FWindow.tvPrickingIrons;
     ::fillPrickingIronTree(tvPrickingIrons, *FPrickingIrons);
     if (!tvPrickingIrons->property("hwClickWired").toBool()) {
         tvPrickingIrons->setProperty("hwClickWired", true);
-        connect(tvPrickingIrons, &QTreeWidget::itemClicked, this,
-                [this](QTreeWidgetItem* item, int) { ClickedPrickingIron(item); });
+        QObject::connect(tvPrickingIrons, &QTreeWidget::itemClicked, &FWindow,
+                         [this](QTreeWidgetItem* item, int) { ClickedPrickingIron(item); });
     }
 }
 
-TPrickingIronGroup* TfrmHidewright::findPrickingIronGroup(const QString& bladeType, float pitch,
-                                                          bool bladeOnly) const
+TPrickingIronGroup* TPrickingIronPanel::findPrickingIronGroup(const QString& bladeType, float pitch,
+                                                              bool bladeOnly) const
 {
     return FPrickingIrons ? FPrickingIrons->findPrickingIronGroup(bladeType, pitch, bladeOnly) : nullptr;
 }
 
-void TfrmHidewright::selectDefaultPrickingIron()
+void TPrickingIronPanel::selectDefaultPrickingIron()
 {
     TPrickingIronGroup* group = findPrickingIronGroup(QStringLiteral("D"), 4.0f, false);
     if (!group)
         return;
     FSelectedPrickingIron = group->PrickingIron();
     FSelectedNumOfBlades = 1;
-    if (TNumberBox* nb = numberBox(QStringLiteral("nbFixedPitchLen1")))
+    if (TNumberBox* nb = FWindow.numberBox(QStringLiteral("nbFixedPitchLen1")))
         nb->setValue(FSelectedPrickingIron->Pitch());
+    QTreeWidget* tvPrickingIrons = FWindow.tvPrickingIrons;
     for (int i = 0; i < tvPrickingIrons->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = tvPrickingIrons->topLevelItem(i);
         for (int k = 0; k < top->childCount(); ++k) {
@@ -110,7 +118,7 @@ void TfrmHidewright::selectDefaultPrickingIron()
     }
 }
 
-void TfrmHidewright::ClickedPrickingIron(QTreeWidgetItem* item)
+void TPrickingIronPanel::ClickedPrickingIron(QTreeWidgetItem* item)
 {
     if (!item)
         return;
@@ -120,23 +128,51 @@ void TfrmHidewright::ClickedPrickingIron(QTreeWidgetItem* item)
     const int tag = treeItemTag(item);
     if (tag > 0) {
         FSelectedPrickingIron = group->PrickingIron();
-        if (TNumberBox* nb = numberBox(QStringLiteral("nbFixedPitchLen1")))
-            setLengthToNumberBox(FSelectedPrickingIron->Pitch(), nb, FOptions->LengthFormatSettings());
+        if (TNumberBox* nb = FWindow.numberBox(QStringLiteral("nbFixedPitchLen1")))
+            setLengthToNumberBox(FSelectedPrickingIron->Pitch(), nb, FWindow.optionsRecord()->LengthFormatSettings());
         FSelectedNumOfBlades = tag;
         // A run under way offers the new iron's circle as well.
-        if (TStitchCanvasTool* tool = stitchToolOf(*this))
-            tool->updateNextHoleCandidates(*this);
-        repaintDrawingArea();
+        if (TStitchCanvasTool* tool = stitchToolOf(FWindow))
+            tool->updateNextHoleCandidates(FWindow);
+        FWindow.repaintDrawingArea();
         return;
     }
     if (item->isExpanded())
         return;
+    QTreeWidget* tvPrickingIrons = FWindow.tvPrickingIrons;
     tvPrickingIrons->collapseAll();
     item->setExpanded(true);
     if (item->childCount() > 0) {
         tvPrickingIrons->setCurrentItem(item->child(0));
         ClickedPrickingIron(item->child(0));
     }
+}
+
+// ---- the window's iron questions, answered by its panel -----------------------------
+
+TPrickingIronPresets* TfrmHidewright::prickingIrons() const
+{
+    return FPrickingIronPanel->FPrickingIrons.get();
+}
+
+void TfrmHidewright::fillPrickingIronTree()
+{
+    FPrickingIronPanel->fillPrickingIronTree();
+}
+
+TPrickingIron* TfrmHidewright::selectedPrickingIron() const
+{
+    return FPrickingIronPanel->FSelectedPrickingIron;
+}
+
+int TfrmHidewright::selectedNumOfBlades() const
+{
+    return FPrickingIronPanel->FSelectedNumOfBlades;
+}
+
+std::vector<std::unique_ptr<TPrickingIronGroup>>& TfrmHidewright::unknownIrons()
+{
+    return FPrickingIronPanel->FUnknownIrons;
 }
 
 void TfrmHidewright::wireStitchingPanel()
