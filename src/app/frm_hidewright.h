@@ -475,7 +475,7 @@ public slots:
     // View command (app/window_paint.cpp).
     void actResetViewExecute() override;
     void actImportTranslationFileExecute();
-    // The tool switch; the drawing area's Part fills in the mode effects.
+    // The tool switch; the drawing area fills in the mode effects.
     void sbToolsClick(QObject* Sender);
     void TimerAutoSaveTimer();
     void actOpenDemoProjectExecute();

@@ -147,7 +147,7 @@ TEST(LayerDelete, AnEmptyLayerGoesWithoutAQuestionAndTheLastLayerStays)
     EXPECT_EQ(one.UndoPushes, 0);
 }
 
-// The Part's edge cases with the undo steps each command records.
+// The edge cases of the layer commands with the undo steps each records.
 TEST(LayerCommands, TableOfOutcomesAndUndoSteps)
 {
     struct Row {
