@@ -156,34 +156,36 @@ void actLinePaletteShowHideExecute(TEditor& editor)
             w->togglePalletVisibility(e);
 }
 
-void actLinePaletteSelectAllExecute(TEditor& editor)
+namespace {
+
+// A pop-up command of the line palette on the selected line type and the
+// document's shapes; the drawing area shows the result.
+template <typename Apply>
+void onSelectedLineType(TEditor& editor, Apply apply)
 {
     TfrmHidewright* w = windowOf(editor);
     if (!w)
         return;
     if (w->documentShapes)
-        w->pallets()->selectAllOf(w->pallets()->selectedPalette(), w->documentShapes());
+        apply(*w->pallets(), w->pallets()->selectedPalette(), w->documentShapes());
     w->repaintDrawingArea();
+}
+
+}  // namespace
+
+void actLinePaletteSelectAllExecute(TEditor& editor)
+{
+    onSelectedLineType(editor, [](auto& pallets, auto* entry, auto&& shapes) { pallets.selectAllOf(entry, shapes); });
 }
 
 void actLinePaletteUnselectLineTypeExecute(TEditor& editor)
 {
-    TfrmHidewright* w = windowOf(editor);
-    if (!w)
-        return;
-    if (w->documentShapes)
-        w->pallets()->unselectLineType(w->pallets()->selectedPalette(), w->documentShapes());
-    w->repaintDrawingArea();
+    onSelectedLineType(editor, [](auto& pallets, auto* entry, auto&& shapes) { pallets.unselectLineType(entry, shapes); });
 }
 
 void actLinePaletteUnselectOthersExecute(TEditor& editor)
 {
-    TfrmHidewright* w = windowOf(editor);
-    if (!w)
-        return;
-    if (w->documentShapes)
-        w->pallets()->unselectOthers(w->pallets()->selectedPalette(), w->documentShapes());
-    w->repaintDrawingArea();
+    onSelectedLineType(editor, [](auto& pallets, auto* entry, auto&& shapes) { pallets.unselectOthers(entry, shapes); });
 }
 
 void registerPalettePopupCommands()
