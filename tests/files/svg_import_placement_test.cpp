@@ -164,54 +164,6 @@ TEST_F(SvgPlacementTest, EveryTransformFormAndListPlacesTheLineWhereTheFileSays)
     }
 }
 
-struct TTransformListCase {
-    const char* text;
-    bool ok;
-    double a, b, c, d, e, f;
-};
-
-class SvgTransformListTest : public ::testing::TestWithParam<TTransformListCase> {};
-
-TEST_P(SvgTransformListTest, ReadsLists)
-{
-    const TTransformListCase& t = GetParam();
-    double a, b, c, d, e, f;
-    EXPECT_EQ(parseSvgTransform(QLatin1String(t.text), a, b, c, d, e, f), t.ok) << t.text;
-    EXPECT_NEAR(a, t.a, 1e-9) << t.text;
-    EXPECT_NEAR(b, t.b, 1e-9) << t.text;
-    EXPECT_NEAR(c, t.c, 1e-9) << t.text;
-    EXPECT_NEAR(d, t.d, 1e-9) << t.text;
-    EXPECT_NEAR(e, t.e, 1e-9) << t.text;
-    EXPECT_NEAR(f, t.f, 1e-9) << t.text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lists, SvgTransformListTest,
-    ::testing::Values(
-        // Scaled first, then moved.
-        TTransformListCase{"translate(1,2) scale(2,3)", true, 2, 0, 0, 3, 1, 2},
-        // Moved first, then scaled.
-        TTransformListCase{"scale(2,3),translate(1,2)", true, 2, 0, 0, 3, 2, 6},
-        TTransformListCase{"translate(-.5.5)", true, 1, 0, 0, 1, -0.5, 0.5},
-        TTransformListCase{"translate(+1e1 , 2E-1)", true, 1, 0, 0, 1, 10, 0.2},
-        TTransformListCase{"", true, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"  ", true, 1, 0, 0, 1, 0, 0},
-        // Not transform lists: the identity.
-        TTransformListCase{"rotate(30,1)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate()", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate(1,2,3)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"matrix(1,2,3,4,5)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"matrix(1,2,3,4,5,6,7)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"skewZ(3)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"Translate(1)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate(1, ,2)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate(1,2),", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate(1,2),,scale(2)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{",translate(1)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate(1 2", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"scale(1e999)", false, 1, 0, 0, 1, 0, 0},
-        TTransformListCase{"translate(1px)", false, 1, 0, 0, 1, 0, 0}));
-
 struct TTextPlace {
     const char* text;
     P at;

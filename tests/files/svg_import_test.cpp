@@ -38,12 +38,12 @@ TEST_P(SvgTransformTest, FormsReadAndRefused)
     const TTransformCase& t = GetParam();
     double a, b, c, d, e, f;
     EXPECT_EQ(parseSvgTransform(QLatin1String(t.text), a, b, c, d, e, f), t.ok) << t.text;
-    EXPECT_NEAR(a, t.a, 1e-12);
-    EXPECT_NEAR(b, t.b, 1e-12);
-    EXPECT_NEAR(c, t.c, 1e-12);
-    EXPECT_NEAR(d, t.d, 1e-12);
-    EXPECT_NEAR(e, t.e, 1e-12);
-    EXPECT_NEAR(f, t.f, 1e-12);
+    EXPECT_NEAR(a, t.a, 1e-12) << t.text;
+    EXPECT_NEAR(b, t.b, 1e-12) << t.text;
+    EXPECT_NEAR(c, t.c, 1e-12) << t.text;
+    EXPECT_NEAR(d, t.d, 1e-12) << t.text;
+    EXPECT_NEAR(e, t.e, 1e-12) << t.text;
+    EXPECT_NEAR(f, t.f, 1e-12) << t.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TTransformCase{"skewN(45)", false, 1, 0, 0, 1, 0, 0},
                       TTransformCase{"rotate(30, 1)", false, 1, 0, 0, 1, 0, 0},
                       TTransformCase{"translate(1,2", false, 1, 0, 0, 1, 0, 0}));
+
+// Lists of transforms, separated by blanks or commas: the rightmost applies first.
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SvgTransformTest,
+    ::testing::Values(
+        // Scaled first, then moved.
+        TTransformCase{"translate(1,2) scale(2,3)", true, 2, 0, 0, 3, 1, 2},
+        // Moved first, then scaled.
+        TTransformCase{"scale(2,3),translate(1,2)", true, 2, 0, 0, 3, 2, 6},
+        TTransformCase{"translate(-.5.5)", true, 1, 0, 0, 1, -0.5, 0.5},
+        TTransformCase{"translate(+1e1 , 2E-1)", true, 1, 0, 0, 1, 10, 0.2},
+        TTransformCase{"", true, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"  ", true, 1, 0, 0, 1, 0, 0},
+        // Not transform lists: the identity.
+        TTransformCase{"rotate(30,1)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate()", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate(1,2,3)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"matrix(1,2,3,4,5)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"matrix(1,2,3,4,5,6,7)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"skewZ(3)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"Translate(1)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate(1, ,2)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate(1,2),", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate(1,2),,scale(2)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{",translate(1)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate(1 2", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"scale(1e999)", false, 1, 0, 0, 1, 0, 0},
+        TTransformCase{"translate(1px)", false, 1, 0, 0, 1, 0, 0}));
 
 TEST(SvgFirstNumber, UnitsAfterTheNumberAreIgnored)
 {
