@@ -1353,7 +1353,7 @@ void TfrmHidewright::buildTimers()
     TimerAutoSave = new QTimer(this);
     TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
     TimerAutoSave->setInterval(1000);
-    connect(TimerAutoSave, &QTimer::timeout, this, &TfrmHidewright::TimerAutoSaveTimer);
+    connect(TimerAutoSave, &QTimer::timeout, this, [this] { FProject->TimerAutoSaveTimer(); });
 
     timerPrint = new QTimer(this);
     timerPrint->setObjectName(QStringLiteral("timerPrint"));

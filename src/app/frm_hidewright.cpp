@@ -7,7 +7,7 @@
 #include "app/materials/backdrop_window.h"
 #include "materials/catalog_window.h"
 #include "app/materials/leather_panel_window.h"
-#include "app/files/print_command.h"
+#include "files/print_command.h"
 
 #include "ui/expression_overlay.h"
 #include "ui/fit_texts.h"
@@ -78,6 +78,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
 {
     registerBuiltInCommands();
     createDocumentState();
+    FProject = std::make_unique<TProjectCommands>(*this);
     setObjectName(QStringLiteral("frmHidewright"));
     resize(1280, 720);
     buildFrame();
@@ -111,7 +112,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
         connect(boundary, &QAbstractButton::clicked, this, [this] { runCommand(QStringLiteral("actDrawBoundary"), *this); });
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
-    installProjectCommands();
+    FProject->installProjectCommands();
     installGroupCommands(*this);
     FormCreate();
     // After every part has set its own: one table holds the shortcuts.
@@ -182,7 +183,7 @@ void TfrmHidewright::FormCreate()
     buildLanguageMenu(miLanguage, *FMultiLang, [this](const QString& lang) { setLanguage(lang); });
     // 5. Groups: owned by the document's editing state (placeholder).
     // 6. A random number per window names its autosave file.
-    FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
+    FProject->FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
     // 7.
     FOptions = std::make_unique<THW_Options>();
     // 8. Undo and redo stacks: created with the document state (placeholder).
@@ -190,7 +191,7 @@ void TfrmHidewright::FormCreate()
     initAppDataFolders();
     // The autosave file's number: one whose file does not exist, held by a
     // lock for the window's life.
-    acquireAutosaveSlot();
+    FProject->acquireAutosaveSlot();
     // 10.
     setWindowCaption(QString());
     // 11. The cursor service is QApplication's override cursor.
@@ -254,7 +255,7 @@ void TfrmHidewright::FormCreate()
     // 25. The built-in parts are unpacked before the repository loads them;
     // without its folder the session has an empty repository.
     if (FRepositoryFolderUsable)
-        extractSystemRepository();
+        FProject->extractSystemRepository();
     loadPartsRepository(*this);
     // 26. Command line, then the terms gate: declining must not consume an
     // autosave file, so the gate runs before the recovery.
@@ -269,7 +270,7 @@ void TfrmHidewright::FormCreate()
     }
     bool recovered = false;
     if (!commandLineHandled)
-        recovered = recoverAutosave();
+        recovered = FProject->recoverAutosave();
     // Every window whose document was not loaded from a file takes the first
     // snapshot, a window started with "--instance-id" included.
     if (!recovered && undoStackEmpty()) {
@@ -281,7 +282,7 @@ void TfrmHidewright::FormCreate()
     // 29. The demo opens only over a start that opened nothing: never over a
     // project from the command line or recovered work.
     if (FOptions->LoadDemoProjectAtStartup() && !recovered && !FProjectFromCommandLine)
-        actOpenDemoProjectExecute();
+        FProject->actOpenDemoProjectExecute();
     else if (recovered || FProjectFromCommandLine)
         pnlOpenDemoAtStartup->hide();
 
@@ -441,7 +442,7 @@ void TfrmHidewright::onFirstIdle()
 
 bool TfrmHidewright::FormCloseQuery()
 {
-    return confirmSaveChanges();
+    return FProject->confirmSaveChanges();
 }
 
 void TfrmHidewright::closeEvent(QCloseEvent* e)
@@ -610,6 +611,38 @@ void TfrmHidewright::timerCheckUpdateTimer()
 // The tool switch, sbToolsClick, lives with the drawing area input (app/window_mouse_input.cpp).
 
 // ---- number format ---------------------------------------------------------------
+
+// ---- the window as the host of the project ----------------------------------------
+
+void TfrmHidewright::printDrawing()
+{
+    runPrintCommand(*this);
+}
+
+bool TfrmHidewright::documentOpen() const
+{
+    return FState && FOptions;
+}
+
+QString TfrmHidewright::translationIn(const QString& langId, const QString& key) const
+{
+    return FMultiLang ? FMultiLang->getTranslation(langId, key) : QString();
+}
+
+std::vector<TJsonValue> TfrmHidewright::backdropRecords()
+{
+    return backdropRecordsOf(*this);
+}
+
+void TfrmHidewright::dropBackdrops()
+{
+    clearBackdrops(*this);
+}
+
+void TfrmHidewright::loadBackdrops(const std::vector<TJsonValue>& records, const QString& projectFile)
+{
+    loadBackdropRecords(*this, records, projectFile);
+}
 
 void initProcessNumberFormat()
 {

@@ -30,6 +30,7 @@
 #include "canvas/paint_context.h"
 #include "canvas/rulers.h"
 #include "model/hw_state.h"
+#include "files/project_commands.h"
 #include "app/window_fields.h"
 
 class QAction;
@@ -79,12 +80,7 @@ class TCanvasToolSet;
 class TDrawingAreaInput;
 
 class TJsonValue;
-struct TProjectSession;
 class TBackdropList;
-
-// How a project load ended: the file was read, it was not a project (the
-// open project stays), or it could not be read at all (the open project stays).
-enum class TProjectLoadOutcome { Loaded, NotProject, Unreadable };
 
 class TfrmHidewright : public QMainWindow,
                        public TEditor,
@@ -181,7 +177,7 @@ public:
     // The leather catalog (null before creation step 23) and its item editor.
     THW_CatalogDict* catalogDict() const { return FCatalogDict.get(); }
     TfrmCatalogItem* catalogItemDialog() const { return frmCatalogItem; }
-    QString randomStr() const { return FRandomStr; }
+    QString randomStr() const { return FProject->FRandomStr; }
     QString langID() const override { return FLangID; }
     // Switches the interface to a language: captions, menu ticks, iron names.
     void setLanguage(const QString& ALangID);
@@ -194,6 +190,15 @@ public:
     void clickPalletSwatch(int index) override;
     TPointF lastMouseModelPoint() const override;
     TRectF visibleModelRect() const override;
+    bool documentOpen() const override;
+    void setProjectFileName(const QString& fileName) override { FFilename = fileName; }
+    void setProjectChanged(bool changed) override { FProject->setProjectChanged(changed); }
+    QString translationIn(const QString& langId, const QString& key) const override;
+    void setPrintAreaAvailable(bool available) override { FIsPrintAreaAvailable = available; }
+    QStringList systemRepositoryFiles() const override { return FProject->FSystemRepositoryFiles; }
+    std::vector<TJsonValue> backdropRecords() override;
+    void dropBackdrops() override;
+    void loadBackdrops(const std::vector<TJsonValue>& records, const QString& projectFile) override;
 
     // ---- line palette --------------------------------------------------------
     TLinePalette* pallets() const { return FPallets.get(); }
@@ -386,66 +391,20 @@ public:
     void setMemoExpanded(bool expanded);
     bool memoExpanded() const;
 
-    // ---- project file (files/project_window.cpp) ----------------------------------
-    // Writes the document to FFilename (Save As when untitled). A failed write
-    // leaves everything as it was and returns false; the failure goes to
-    // `error` when given (the autosave), else to an error message.
-    bool saveProject(QString* error = nullptr);
-    // Asks for a file name (preset from FFilename) and saves there; false when
-    // cancelled or when the save failed (FFilename then stays as it was).
-    bool saveProjectAs();
-    // Replaces the document by the file's project. Nothing of the open project
-    // changes unless the whole file was read. True once it has run, also after
-    // the "NotHWCFile" message; false only for a file that cannot be read.
-    bool loadProject(const QString& fileName, TProjectLoadOutcome* outcome = nullptr);
-    // The ID counter := the largest shape or group ID of the document.
-    void updateLastId();
-    // Hands the project reader to the command line.
-    void installProjectFile();
+    // ---- the project: file, commands, autosave (files/project_commands.h) -------
+    TProjectCommands& project() { return *FProject; }
     // The backdrops of the project, in drawing order (materials/backdrop_window.cpp).
     TBackdropList& backdrops();
     // Set while the backdrop boxes are filled from a backdrop: their change
     // events then apply nothing.
     bool FBackdropSelectionChanging = false;
     // Irons made for hole references no preset matches (the iron panel's).
-    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons();
-
-    // ---- project commands, autosave and recovery (files/project_commands.cpp) ----
-    // Marks the document changed, stamping its change time, or unchanged (the
-    // time stays).
-    void setProjectChanged(bool changed);
-    // The save question; true when the caller may drop the document (this
-    // window's autosave file is then deleted).
-    bool confirmSaveChanges();
-    void newProject();
-    void openProject();
-    // Save and Save As; a written project deletes this window's autosave file.
-    bool saveProjectCommand();
-    bool saveProjectAsCommand();
-    QString demoProjectFileName() const;
-    // Unpacks the built-in parts into the per-user folder (FSystemRepositoryFiles)
-    // and the demo projects; a failure is reported once and the start goes on.
-    void extractSystemRepository();
-    void extractDemoProjects();
-    QString getAutosaveFileName() const;
-    void deleteAutosaveFile();
-    bool recoverAutosave();
-    // Every road that opens a project (File > Open, the command line, the
-    // demo, the recovery) ends here: the view is fitted to the drawing, and it
-    // is fitted again while the drawing area takes its size (the window shown
-    // or resized) until the user moves the view or edits.
-    void fitViewToOpenedProject();
-    // Says that unsaved work was recovered and when it was last autosaved.
-    void announceRecoveredWork(const QDateTime& written);
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() override;
     // The folder a file dialog for one kind of file ("Project", "ImportSVG",
     // "Export", ...) opens in, and the folder of a file chosen in it, kept
     // in the options file for the next dialog of that kind.
     QString fileDialogFolder(const QString& kind) const override;
     void rememberFileDialogFolder(const QString& kind, const QString& chosenFile) override;
-    // The paths unpacking the system parts gave, one per entry.
-    QStringList FSystemRepositoryFiles;
-    // Set while a project is read or written; the autosave tick waits.
-    bool FProjectIoBusy = false;
 
     // ---- side panels, further windows, update check, documents (side_panels.cpp,
     // shell_commands.cpp) ----------------------------------------------------------
@@ -477,8 +436,6 @@ public slots:
     void actImportTranslationFileExecute();
     // The tool switch; the drawing area fills in the mode effects.
     void sbToolsClick(QObject* Sender);
-    void TimerAutoSaveTimer();
-    void actOpenDemoProjectExecute();
     void timerPrintTimer();
     void timerCheckUpdateTimer();
     void actOpenNewWindowExecute();
@@ -523,19 +480,13 @@ private:
     void fillFontNames();
     bool undoStackEmpty() const;
     void collectOptionsWindowState(TOptionsWindowState& st) const;
-    // Project commands and autosave (files/project_commands.cpp).
-    void installProjectCommands();
-    void acquireAutosaveSlot();
-    bool writeOwnAutosave(QString* error);
-    QString translated(const char* key, const char* english) const;
-    TProjectSession& projectSession();
 
     // Owned state.
     // Makes the document state and wires its notifications to the window.
     void createDocumentState();
     std::unique_ptr<TCanvasToolSet> FTools;
     std::unique_ptr<TDrawingAreaInput> FInput;
-    std::shared_ptr<TProjectSession> FProjectSession;
+    std::unique_ptr<TProjectCommands> FProject;
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
@@ -547,7 +498,6 @@ private:
     QString FAppDataPath;
     QString FRepositoryPath;
     QString FCatalogPath;
-    QString FRandomStr;
     QElapsedTimer FStopwatch;
     QHash<QString, qint64> FStopwatchDict;
     QList<TNumberBox*> FNBList;

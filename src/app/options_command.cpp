@@ -12,7 +12,7 @@
 #include "generators/dice_cup.h"
 #include "generators/generator_commands.h"
 #include "ui/multilang.h"
-#include "app/files/print_command.h"
+#include "files/print_command.h"
 #include "files/frm_svg_export_options.h"
 
 #include <QAction>
@@ -53,6 +53,7 @@ void TfrmHidewright::createDialogs()
         link.translate = [this](const QString& key) {
             return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : key;
         };
+        link.paintContext = [this] { return makePaintContext(); };
         createPrintPreview(*this, link);
         if (QAction* a = action(QStringLiteral("actPrint"))) {
             if (a->shortcut().isEmpty())

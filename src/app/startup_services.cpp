@@ -116,7 +116,7 @@ bool TfrmHidewright::processCommandLine()
 {
     // The first argument goes once to the project reader; a window started by
     // the new-window command ("--instance-id") skips the autosave recovery.
-    installProjectFile();
+    TProjectCommands::installProjectFile([](TfrmHidewright* w) { return &w->project(); });
     const TCommandLineOutcome outcome =
         examineCommandLine(FArguments, [this](const QString& f) { return loadCommandLineProject(this, f); });
     // A window that was given a project takes over no autosave file and opens
@@ -135,7 +135,7 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
         centerOnScreen();
         show();
     }
-    return runStartupDocuments(this, *FOptions, ALangID, [this] { extractDemoProjects(); });
+    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); });
 }
 
 bool TfrmHidewright::saveRepositoryIndex(QString& error)

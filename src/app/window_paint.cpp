@@ -23,7 +23,7 @@
 #include "canvas/shape_paint_cache.h"
 #include "canvas/tangent_snap.h"
 #include "files/frm_preview.h"
-#include "app/files/print_command.h"
+#include "files/print_command.h"
 #include "files/print_job.h"
 #include "files/print_layout.h"
 #include "model/shape_list.h"

@@ -4,12 +4,17 @@
 // implements both; an editor without a window (the tests' TTestEditor) has no
 // host, and a command then works on a dialog of its own.
 #include "canvas/editor.h"
+#include "model/json.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QWidget;
 class TPrickingIronPresets;
+class TPrickingIronGroup;
 
 class TPanelHost {
 public:
@@ -59,6 +64,39 @@ public:
     // of the stitching panel that lists them.
     virtual TPrickingIronPresets* prickingIrons() const = 0;
     virtual void fillPrickingIronTree() = 0;
+
+    // ---- the project -------------------------------------------------------------------
+    // False until the window has made its document and read its options, and
+    // again once it has freed them.
+    virtual bool documentOpen() const = 0;
+    // The caption for a project file (the program's name alone when empty).
+    virtual void setWindowCaption(const QString& fileName) = 0;
+    virtual void setProjectFileName(const QString& fileName) = 0;
+    // Marks the document changed, stamping its change time, or unchanged.
+    virtual void setProjectChanged(bool changed) = 0;
+    // A text key in a given language, empty when the table has none.
+    virtual QString translationIn(const QString& langId, const QString& key) const = 0;
+    // Shows or hides the project memo below the drawing area.
+    virtual void setMemoExpanded(bool expanded) = 0;
+    // Whether the print areas of the last print job are known (painted then).
+    virtual void setPrintAreaAvailable(bool available) = 0;
+    // The paths unpacking the built-in parts gave, one per entry.
+    virtual QStringList systemRepositoryFiles() const = 0;
+    // Irons made for hole references no preset matches.
+    virtual std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() = 0;
+    // The window's side of the undo history: attached once, its actions
+    // refreshed, emptied; and the window's pointers at shapes forgotten
+    // before shapes are freed.
+    virtual void attachUndoHistory() = 0;
+    virtual void refreshUndoActions() = 0;
+    virtual void clearUndoStacks() = 0;
+    virtual void clearDrawing() = 0;
+    virtual void forgetShapePointers() = 0;
+    // The backdrops of the project: their records for the project file, all of
+    // them dropped, and those of records read from `projectFile` loaded.
+    virtual std::vector<TJsonValue> backdropRecords() = 0;
+    virtual void dropBackdrops() = 0;
+    virtual void loadBackdrops(const std::vector<TJsonValue>& records, const QString& projectFile) = 0;
 };
 
 // The window behind an editor; null for an editor without one.

@@ -193,7 +193,7 @@ TEST_F(DemoProjectsTest, BothOpenWithoutAnyMessageAndSaveToTheSameBytes)
         TfrmHidewright w;
         const QString file = dir.filePath(QString::fromLatin1(name));
         TProjectLoadOutcome outcome = TProjectLoadOutcome::Unreadable;
-        ASSERT_TRUE(w.loadProject(file, &outcome));
+        ASSERT_TRUE(w.project().loadProject(file, &outcome));
         EXPECT_EQ(outcome, TProjectLoadOutcome::Loaded);
         EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('|').toStdString();
         const TShapeList& doc = w.hwState().PathList();
@@ -216,7 +216,7 @@ TEST_F(DemoProjectsTest, BothOpenWithoutAnyMessageAndSaveToTheSameBytes)
         EXPECT_GE(doc.printPageCount(), 1);
         const QString again = dir.filePath("again.hwc");
         w.FFilename = again;
-        ASSERT_TRUE(w.saveProject());
+        ASSERT_TRUE(w.project().saveProject());
         EXPECT_EQ(fileBytes(again), fileBytes(file));
     }
 }
@@ -230,7 +230,7 @@ TEST_F(DemoProjectsTest, DemoCommandUnpacksADeletedFolderAndOpensTheFileOfTheLan
         TfrmHidewright w;
         w.setLanguage(QString::fromLatin1(lang));
         QDir(appFile("demo")).removeRecursively();
-        w.actOpenDemoProjectExecute();
+        w.project().actOpenDemoProjectExecute();
         const QString expected =
             appFile(QString::fromLatin1(lang) == "ja" ? "demo/demo_2.0.8_ja.hwc" : "demo/demo_2.0.8_en.hwc");
         EXPECT_EQ(w.FFilename, expected);

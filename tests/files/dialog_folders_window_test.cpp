@@ -150,7 +150,7 @@ TEST_F(DialogFoldersWindowTest, TheDemoProjectDoesNotSendDialogsIntoTheProgramsO
 {
     startOf("actLoadProject", FProject);
     w->action(QStringLiteral("actNewProject"))->trigger();
-    w->actOpenDemoProjectExecute();
+    w->project().actOpenDemoProjectExecute();
     ASSERT_TRUE(w->FFilename.startsWith(w->appDataPath()));
     EXPECT_EQ(startOf("actLoadProject"), FBags);
     EXPECT_EQ(startOf("actImportSVG"), documentsFolder());

@@ -11,7 +11,7 @@
 #include "exchange_support.h"
 #include "test_support.h"
 #include "files/frm_svg_export_options.h"
-#include "app/files/print_command.h"
+#include "files/print_command.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"

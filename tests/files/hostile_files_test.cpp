@@ -57,7 +57,7 @@ TEST_F(HostileFilesTest, AProjectThatIsNoRegularFileIsRefusedAndTheOpenOneStays)
         SCOPED_TRACE(h.path.toStdString());
         TPrompts::clearScript();
         TProjectLoadOutcome outcome = TProjectLoadOutcome::Loaded;
-        EXPECT_FALSE(w->loadProject(h.path, &outcome));
+        EXPECT_FALSE(w->project().loadProject(h.path, &outcome));
         EXPECT_EQ(outcome, TProjectLoadOutcome::Unreadable);
         ASSERT_EQ(TPrompts::messages().size(), 1);
         const QString msg = TPrompts::messages()[0];
@@ -104,7 +104,7 @@ TEST_F(HostileFilesTest, AFailedSaveSaysWhy)
         SCOPED_TRACE(c.file.toStdString());
         TPrompts::clearScript();
         w->FFilename = c.file;
-        EXPECT_FALSE(w->saveProject());
+        EXPECT_FALSE(w->project().saveProject());
         ASSERT_EQ(TPrompts::messages().size(), 1);
         const QString msg = TPrompts::messages()[0];
         EXPECT_TRUE(msg.contains(c.file)) << msg.toStdString();

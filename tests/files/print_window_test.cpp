@@ -9,7 +9,7 @@
 #include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "files/frm_preview.h"
-#include "app/files/print_command.h"
+#include "files/print_command.h"
 #include "files/print_layout.h"
 #include "files/project_file.h"
 #include "model/hw_state.h"

@@ -155,19 +155,19 @@ TEST_F(ProjectCommandsTest, SaveQuestionBeforeNew)
             writeBytes(FDir.filePath("plain"), "x");
             w->FFilename = FDir.filePath("plain/wallet.hwc");
         }
-        writeBytes(w->getAutosaveFileName(), "autosaved");
+        writeBytes(w->project().getAutosaveFileName(), "autosaved");
         for (TModalResult b : c.buttons)
             TPrompts::queueButton(b);
         if (c.cancelSaveAs)
             TPrompts::queueCancel();
-        w->newProject();
+        w->project().newProject();
         EXPECT_EQ(static_cast<int>(TPrompts::messages().size()), c.messages);
         EXPECT_EQ(doc().Count() == 0, c.newRuns);
-        EXPECT_EQ(QFile::exists(w->getAutosaveFileName()), c.autosaveKept);
+        EXPECT_EQ(QFile::exists(w->project().getAutosaveFileName()), c.autosaveKept);
         if (!c.newRuns) {
             EXPECT_TRUE(doc().IsChanged());
         }
-        QFile::remove(w->getAutosaveFileName());
+        QFile::remove(w->project().getAutosaveFileName());
         w.reset();
     }
 }
@@ -196,7 +196,7 @@ TEST_F(ProjectCommandsTest, NewLeavesOneLayerOneSnapshotNoNameUnchanged)
     w->memoProject->setPlainText(QStringLiteral("note"));
     w->FFilename = FDir.filePath("a.hwc");
     TPrompts::queueButton(mrNo);
-    w->newProject();
+    w->project().newProject();
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(doc().Layers().size(), 1u);
     EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), 1);
@@ -216,13 +216,13 @@ TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileAndARefusedFileKeepsThePrintPa
     const QString bad = FDir.filePath("bad.hwc");
     writeBytes(bad, "not a project");
     TPrompts::queueText(bad);
-    w->openProject();
+    w->project().openProject();
     EXPECT_EQ(doc().printPageCount(), pages);
 
     const QString good = FDir.filePath("good.hwc");
     writeBytes(good, twoLineProject(QStringLiteral("cut twice")));
     TPrompts::queueText(good);
-    w->openProject();
+    w->project().openProject();
     EXPECT_EQ(doc().Count(), 2);
     EXPECT_EQ(w->FFilename, good);
     EXPECT_TRUE(w->memoExpanded());
@@ -247,7 +247,7 @@ TEST_F(ProjectCommandsTest, MemoMarksChangedAtTheFirstKeystrokeAndSaveWritesTheB
     QTest::keyClicks(w->memoProject, QStringLiteral("bc"));
     // The pointer never left the box: the save still takes its text.
     w->FFilename = FDir.filePath("memo.hwc");
-    ASSERT_TRUE(w->saveProjectCommand());
+    ASSERT_TRUE(w->project().saveProjectCommand());
     EXPECT_TRUE(fileBytes(w->FFilename).contains("\"memo\":\"abc\""));
 }
 
@@ -281,13 +281,13 @@ TEST_F(ProjectCommandsTest, UnpackFailuresAreReportedOnceAndTheStartGoesOn)
     open();
     ASSERT_EQ(TPrompts::messages().size(), 1u);
     EXPECT_TRUE(TPrompts::messages()[0].contains(blocked));
-    EXPECT_EQ(w->FSystemRepositoryFiles.size(), 39);
+    EXPECT_EQ(w->project().FSystemRepositoryFiles.size(), 39);
     EXPECT_TRUE(QFile::exists(appFile("repository/repository_tree.json")));
     EXPECT_EQ(QDir(appFile("repository")).entryList({"*.hwcr"}, QDir::Files).size(), 35);
 
     TPrompts::clearScript();
     TPrompts::setScripted(true);
-    w->actOpenDemoProjectExecute();
+    w->project().actOpenDemoProjectExecute();
     ASSERT_FALSE(TPrompts::messages().isEmpty());
     EXPECT_EQ(TPrompts::messages().last(), QStringLiteral("Demo project file not found."));
     EXPECT_EQ(doc().Count(), 0);
@@ -334,19 +334,19 @@ TEST_F(ProjectCommandsTest, ActionsAndShortcutsRunTheCommands)
     }
     // Save As names the project and this window's autosave file goes.
     drawLine();
-    writeBytes(w->getAutosaveFileName(), "autosaved");
+    writeBytes(w->project().getAutosaveFileName(), "autosaved");
     const QString first = FDir.filePath("first.hwc");
     TPrompts::queueText(first);
     w->action("actSaveProjectAs")->trigger();
     EXPECT_EQ(w->FFilename, first);
     EXPECT_TRUE(QFile::exists(first));
-    EXPECT_FALSE(QFile::exists(w->getAutosaveFileName()));
+    EXPECT_FALSE(QFile::exists(w->project().getAutosaveFileName()));
     // Save writes the named file again.
     drawLine(10);
-    writeBytes(w->getAutosaveFileName(), "autosaved");
+    writeBytes(w->project().getAutosaveFileName(), "autosaved");
     w->action("actSaveProject")->trigger();
     EXPECT_FALSE(doc().IsChanged());
-    EXPECT_FALSE(QFile::exists(w->getAutosaveFileName()));
+    EXPECT_FALSE(QFile::exists(w->project().getAutosaveFileName()));
     EXPECT_EQ(readProjectBytes(fileBytes(first), TProjectReadEnv()).content.doc->Count(), 2);
     // New on the saved document asks nothing.
     w->action("actNewProject")->trigger();
@@ -368,12 +368,12 @@ TEST_F(ProjectCommandsTest, TickSavesAfterThreeQuietSecondsIntoTheAutosaveFile)
 {
     open();
     drawLine();
-    const QString autosave = w->getAutosaveFileName();
+    const QString autosave = w->project().getAutosaveFileName();
     advance(2.5);
-    w->TimerAutoSaveTimer();
+    w->project().TimerAutoSaveTimer();
     EXPECT_FALSE(QFile::exists(autosave));
     advance(0.5);
-    w->TimerAutoSaveTimer();
+    w->project().TimerAutoSaveTimer();
     ASSERT_TRUE(QFile::exists(autosave));
     EXPECT_TRUE(w->FFilename.isEmpty());
     EXPECT_TRUE(doc().IsChanged());
@@ -382,29 +382,29 @@ TEST_F(ProjectCommandsTest, TickSavesAfterThreeQuietSecondsIntoTheAutosaveFile)
     // Nothing new: no second write.
     QFile::remove(autosave);
     advance(10);
-    w->TimerAutoSaveTimer();
+    w->project().TimerAutoSaveTimer();
     EXPECT_FALSE(QFile::exists(autosave));
     // The save question still comes after an autosave.
     TPrompts::setScripted(true);
     TPrompts::queueButton(mrCancel);
-    EXPECT_FALSE(w->confirmSaveChanges());
+    EXPECT_FALSE(w->project().confirmSaveChanges());
     EXPECT_EQ(TPrompts::messages().size(), 1u);
 }
 
 TEST_F(ProjectCommandsTest, ContinuousEditingPostponesTheAutosave)
 {
     open();
-    const QString autosave = w->getAutosaveFileName();
+    const QString autosave = w->project().getAutosaveFileName();
     for (int i = 0; i < 6; ++i) {
         drawLine(float(i) * 10);
         advance(1);
-        w->TimerAutoSaveTimer();
+        w->project().TimerAutoSaveTimer();
         advance(1);
-        w->TimerAutoSaveTimer();
+        w->project().TimerAutoSaveTimer();
         EXPECT_FALSE(QFile::exists(autosave)) << i;
     }
     advance(1);
-    w->TimerAutoSaveTimer();
+    w->project().TimerAutoSaveTimer();
     EXPECT_TRUE(QFile::exists(autosave));
 }
 
@@ -440,13 +440,13 @@ TEST_F(ProjectCommandsTest, AutosaveTargetFollowsTheOptionAndTheName)
         advance(1);
         w->memoProject->setPlainText(QStringLiteral("memo"));
         advance(2);
-        w->TimerAutoSaveTimer();
+        w->project().TimerAutoSaveTimer();
         EXPECT_EQ(QFile::exists(project), c.projectFileWritten);
-        EXPECT_EQ(QFile::exists(w->getAutosaveFileName()), c.autosaveWritten);
+        EXPECT_EQ(QFile::exists(w->project().getAutosaveFileName()), c.autosaveWritten);
         EXPECT_EQ(w->FFilename, c.named ? project : QString());
         EXPECT_EQ(w->windowTitle().startsWith(QStringLiteral("bag.hwc")), c.named);
         EXPECT_TRUE(doc().IsChanged());
-        QFile::remove(w->getAutosaveFileName());
+        QFile::remove(w->project().getAutosaveFileName());
         w.reset();
     }
 }
@@ -457,12 +457,12 @@ TEST_F(ProjectCommandsTest, FailingAutosaveIsReportedOnceAndItsReturnIsNoted)
     open();
     w->FFilename = FDir.filePath("named.hwc");
     w->setWindowCaption(w->FFilename);
-    const QString autosave = w->getAutosaveFileName();
+    const QString autosave = w->project().getAutosaveFileName();
     QDir().mkpath(autosave); // a folder in the file's place
     for (int i = 0; i < 3; ++i) {
         drawLine(float(i));
         advance(3);
-        w->TimerAutoSaveTimer();
+        w->project().TimerAutoSaveTimer();
         EXPECT_EQ(w->FFilename, FDir.filePath("named.hwc"));
         EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("named.hwc")));
     }
@@ -470,7 +470,7 @@ TEST_F(ProjectCommandsTest, FailingAutosaveIsReportedOnceAndItsReturnIsNoted)
     EXPECT_TRUE(w->lblStatus->text().contains(QStringLiteral("Autosave failed")));
     QDir(autosave).removeRecursively();
     advance(1);
-    w->TimerAutoSaveTimer();
+    w->project().TimerAutoSaveTimer();
     EXPECT_TRUE(QFileInfo(autosave).isFile());
     EXPECT_TRUE(w->lblStatus->text().contains(QStringLiteral("works again")));
     EXPECT_EQ(TPrompts::messages().size(), 1u);
@@ -481,12 +481,12 @@ TEST_F(ProjectCommandsTest, TickWaitsWhileAProjectIsReadOrWritten)
     open();
     drawLine();
     advance(5);
-    w->FProjectIoBusy = true;
-    w->TimerAutoSaveTimer();
-    EXPECT_FALSE(QFile::exists(w->getAutosaveFileName()));
-    w->FProjectIoBusy = false;
-    w->TimerAutoSaveTimer();
-    EXPECT_TRUE(QFile::exists(w->getAutosaveFileName()));
+    w->project().FProjectIoBusy = true;
+    w->project().TimerAutoSaveTimer();
+    EXPECT_FALSE(QFile::exists(w->project().getAutosaveFileName()));
+    w->project().FProjectIoBusy = false;
+    w->project().TimerAutoSaveTimer();
+    EXPECT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
 }
 
 // ---- recovery at start-up ---------------------------------------------------------------------
@@ -506,8 +506,8 @@ TEST_F(ProjectCommandsTest, StartTakesOverAFileLeftBehindNextToAnEarlierTakenOve
     EXPECT_FALSE(QFile::exists(appFile("delete_anytime_12a.tmp")));
     EXPECT_EQ(fileBytes(appFile("delete_anytime_12.tmp")), QByteArray("an earlier leftover"));
     // The work is at once in this window's own file.
-    EXPECT_NE(w->getAutosaveFileName(), appFile("autosave_12.tmp"));
-    EXPECT_TRUE(QFile::exists(w->getAutosaveFileName()));
+    EXPECT_NE(w->project().getAutosaveFileName(), appFile("autosave_12.tmp"));
+    EXPECT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
 }
 
 TEST_F(ProjectCommandsTest, UnreadableLeftoverStaysAndIsReported)
@@ -539,14 +539,14 @@ TEST_F(ProjectCommandsTest, FileOfALiveWindowIsNotTakenAndTwoWindowsDrawTwoNumbe
 {
     open();
     auto second = std::make_unique<TfrmHidewright>();
-    EXPECT_NE(second->getAutosaveFileName(), w->getAutosaveFileName());
+    EXPECT_NE(second->project().getAutosaveFileName(), w->project().getAutosaveFileName());
     drawLine();
     advance(5);
-    w->TimerAutoSaveTimer();
-    ASSERT_TRUE(QFile::exists(w->getAutosaveFileName()));
+    w->project().TimerAutoSaveTimer();
+    ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
     auto third = std::make_unique<TfrmHidewright>();
     EXPECT_EQ(third->hwState().PathList().Count(), 0);
-    EXPECT_TRUE(QFile::exists(w->getAutosaveFileName()));
+    EXPECT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
 }
 
 TEST_F(ProjectCommandsTest, FolderWhoseNameHoldsTheWordsRecovers)

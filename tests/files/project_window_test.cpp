@@ -143,7 +143,7 @@ TEST_F(ProjectWindowTest, SaveMarksSavedAndTheFileOpensToTheSameBytes)
     w->memoProject->setPlainText(QStringLiteral("cut twice\nstitch once"));
     w->FFilename = path(QStringLiteral("wallet.hwc"));
     ASSERT_TRUE(w->hwState().PathList().IsChanged());
-    ASSERT_TRUE(w->saveProject());
+    ASSERT_TRUE(w->project().saveProject());
 
     const QByteArray saved = fileBytes(w->FFilename);
     EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF{\"meta\":"));
@@ -158,7 +158,7 @@ TEST_F(ProjectWindowTest, SaveMarksSavedAndTheFileOpensToTheSameBytes)
     // Another window opens it and saves the same bytes elsewhere.
     auto other = std::make_unique<TfrmHidewright>();
     TProjectLoadOutcome outcome = TProjectLoadOutcome::Unreadable;
-    ASSERT_TRUE(other->loadProject(w->FFilename, &outcome));
+    ASSERT_TRUE(other->project().loadProject(w->FFilename, &outcome));
     EXPECT_EQ(outcome, TProjectLoadOutcome::Loaded);
     EXPECT_EQ(other->hwState().PathList().Count(), 2);
     EXPECT_EQ(other->memoProject->toPlainText(), QStringLiteral("cut twice\nstitch once"));
@@ -168,7 +168,7 @@ TEST_F(ProjectWindowTest, SaveMarksSavedAndTheFileOpensToTheSameBytes)
     EXPECT_TRUE(other->hwState().PathList().LastSavedTime().isNull());
     EXPECT_EQ(other->hwState().FLastID, 2);
     other->FFilename = path(QStringLiteral("copy.hwc"));
-    ASSERT_TRUE(other->saveProject());
+    ASSERT_TRUE(other->project().saveProject());
     EXPECT_EQ(fileBytes(other->FFilename), saved);
 }
 
@@ -181,7 +181,7 @@ TEST_F(ProjectWindowTest, FailedSaveChangesNothingAndReportsTheReason)
     w->lblStatus->setText(QStringLiteral("before"));
     const QDateTime savedBefore = w->hwState().PathList().LastSavedTime();
 
-    EXPECT_FALSE(w->saveProject());
+    EXPECT_FALSE(w->project().saveProject());
     ASSERT_EQ(TPrompts::messages().size(), 1);
     EXPECT_TRUE(TPrompts::messages()[0].contains(w->FFilename));
     EXPECT_TRUE(w->hwState().PathList().IsChanged());
@@ -190,7 +190,7 @@ TEST_F(ProjectWindowTest, FailedSaveChangesNothingAndReportsTheReason)
 
     // The autosave takes the failure quietly.
     QString error;
-    EXPECT_FALSE(w->saveProject(&error));
+    EXPECT_FALSE(w->project().saveProject(&error));
     EXPECT_TRUE(error.contains(w->FFilename));
     EXPECT_EQ(TPrompts::messages().size(), 1);
     EXPECT_EQ(fileBytes(path(QStringLiteral("plain"))), QByteArray("x"));
@@ -200,20 +200,20 @@ TEST_F(ProjectWindowTest, SaveAsAsksForTheNameAndCancelChangesNothing)
 {
     addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
     TPrompts::queueCancel();
-    EXPECT_FALSE(w->saveProject());  // untitled: Save As
+    EXPECT_FALSE(w->project().saveProject());  // untitled: Save As
     EXPECT_TRUE(w->FFilename.isEmpty());
     EXPECT_TRUE(w->hwState().PathList().IsChanged());
 
     const QString target = path(QStringLiteral("bag.hwc"));
     TPrompts::queueText(target);
-    EXPECT_TRUE(w->saveProjectAs());
+    EXPECT_TRUE(w->project().saveProjectAs());
     EXPECT_EQ(w->FFilename, target);
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_FALSE(w->hwState().PathList().IsChanged());
 
     // A name that cannot be written keeps the previous one.
     TPrompts::queueText(path(QStringLiteral("bag.hwc/inner.hwc")));
-    EXPECT_FALSE(w->saveProjectAs());
+    EXPECT_FALSE(w->project().saveProjectAs());
     EXPECT_EQ(w->FFilename, target);
 }
 
@@ -224,7 +224,7 @@ TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
     QImage wallet(30, 60, QImage::Format_RGB32);
     wallet.fill(Qt::darkRed);
     ASSERT_TRUE(wallet.save(path(QStringLiteral("wallet.png"))));
-    ASSERT_TRUE(w->loadProject(putFixture(QStringLiteral("full.hwc"))));
+    ASSERT_TRUE(w->project().loadProject(putFixture(QStringLiteral("full.hwc"))));
     addLine(TPointF(-5.0f, 3.0f), TPointF(25.0f, 3.0f));
     w->memoProject->setPlainText(QStringLiteral("typed, not saved"));
     ASSERT_EQ(w->backdrops().count(), 1);
@@ -269,7 +269,7 @@ TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
         TPrompts::clearScript();
 
         TProjectLoadOutcome outcome = TProjectLoadOutcome::Loaded;
-        const bool result = w->loadProject(p, &outcome);
+        const bool result = w->project().loadProject(p, &outcome);
         EXPECT_EQ(outcome, c.outcome);
         // The command line relies on true after "NotHWCFile".
         EXPECT_EQ(result, c.outcome != TProjectLoadOutcome::Unreadable);
@@ -289,7 +289,7 @@ TEST_F(ProjectWindowTest, NoQueuedWorkRunsDuringTheRead)
 {
     bool ran = false;
     QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(w->loadProject(putFixture(QStringLiteral("full.hwc"))));
+    ASSERT_TRUE(w->project().loadProject(putFixture(QStringLiteral("full.hwc"))));
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
@@ -299,7 +299,7 @@ TEST_F(ProjectWindowTest, DuplicatesQuestionNoKeepsYesDeletesAndReports)
 {
     const QString file = putFixture(QStringLiteral("duplicates.hwc"));
     TPrompts::queueButton(mrNo);
-    ASSERT_TRUE(w->loadProject(file));
+    ASSERT_TRUE(w->project().loadProject(file));
     ASSERT_EQ(TPrompts::messages().size(), 1);
     EXPECT_EQ(TPrompts::messages()[0],
               QStringLiteral("There exists duplicates at the same location on the same layer:3\r\nDo you want to "
@@ -310,7 +310,7 @@ TEST_F(ProjectWindowTest, DuplicatesQuestionNoKeepsYesDeletesAndReports)
 
     TPrompts::clearScript();
     TPrompts::queueButton(mrYes);
-    ASSERT_TRUE(w->loadProject(file));
+    ASSERT_TRUE(w->project().loadProject(file));
     ASSERT_EQ(TPrompts::messages().size(), 2);
     EXPECT_EQ(TPrompts::messages()[1], QStringLiteral("Number of deleted duplicates:3"));
     EXPECT_EQ(w->hwState().PathList().Count(), 2);
@@ -322,15 +322,15 @@ TEST_F(ProjectWindowTest, LoadTakesTheFilesStateAndItsFirstLayer)
 {
     addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
     w->FFilename = path(QStringLiteral("old.hwc"));
-    ASSERT_TRUE(w->loadProject(putFixture(QStringLiteral("repeated_layer.hwc"))));
+    ASSERT_TRUE(w->project().loadProject(putFixture(QStringLiteral("repeated_layer.hwc"))));
     EXPECT_EQ(w->FFilename, path(QStringLiteral("repeated_layer.hwc")));
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("repeated_layer.hwc")));
     EXPECT_EQ(w->hwState().FActiveLayer, 0);
     EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), 1);
     EXPECT_FALSE(w->action(QStringLiteral("actUndo"))->isEnabled());
 
-    ASSERT_TRUE(w->loadProject(putFixture(QStringLiteral("ids.hwc"))));
-    w->updateLastId();
+    ASSERT_TRUE(w->project().loadProject(putFixture(QStringLiteral("ids.hwc"))));
+    w->project().updateLastId();
     EXPECT_EQ(w->hwState().FLastID, 42);
     EXPECT_EQ(w->hwState().getNewID(), 43);
 }

@@ -291,16 +291,16 @@ TEST_F(BackdropWindow, ProjectKeepsBackdropsAndSavingTwiceWritesTheSameText)
     b->setAngle(12.0f);
     const QString project = file(QStringLiteral("bag.hwc"));
     w->FFilename = project;
-    ASSERT_TRUE(w->saveProject());
+    ASSERT_TRUE(w->project().saveProject());
     const QByteArray first = readFileBytes(project);
-    ASSERT_TRUE(w->saveProject());
+    ASSERT_TRUE(w->project().saveProject());
     EXPECT_EQ(readFileBytes(project), first);
     EXPECT_EQ(b->encodeCount(), 1);
 
     // The picture travels inside the file: it opens without the image file.
     ASSERT_TRUE(QFile::remove(file(QStringLiteral("scan.png"))));
     clearBackdrops(*w);
-    ASSERT_TRUE(w->loadProject(project));
+    ASSERT_TRUE(w->project().loadProject(project));
     ASSERT_EQ(list().count(), 1);
     TBackdrop* r = list().at(0);
     EXPECT_EQ(r->fullPath(), QStringLiteral("scan.png"));

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     }
     TfrmHidewright w;
     w.attachUndoHistory();
-    const QString own = w.getAutosaveFileName();
+    const QString own = w.project().getAutosaveFileName();
 
     if (mode == QLatin1String("report")) {
         const TShapeList& doc = w.hwState().PathList();
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
             drawLine(w, -static_cast<float>(++n));
             w.FFilename = own;
             QString error;
-            w.saveProject(&error);
+            w.project().saveProject(&error);
             w.FFilename.clear();
             if (!announced && QFileInfo::exists(own)) {
                 say(QStringLiteral("AUTOSAVE ") + own);

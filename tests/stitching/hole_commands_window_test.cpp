@@ -262,7 +262,7 @@ TEST_F(HoleCommandsWindow, OpeningAProjectRepairsItsHoleLinks)
     QString error;
     ASSERT_TRUE(writeFileAtomically(path, projectFileBytes(doc(), {}), &error)) << error.toStdString();
 
-    ASSERT_TRUE(w->loadProject(path));
+    ASSERT_TRUE(w->project().loadProject(path));
     THW_Path* ra = THWState::findPathByID(doc().shapes(), ids[0]);
     THW_Path* rb = THWState::findPathByID(doc().shapes(), ids[1]);
     THW_Path* rc = THWState::findPathByID(doc().shapes(), ids[2]);

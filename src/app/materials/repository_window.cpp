@@ -50,7 +50,7 @@ void loadPartsRepository(TfrmHidewright& w)
 {
     TPartsRepository& r = repo(w);
     r.FRepositoryPath = w.repositoryPath();
-    r.FSystemRepositoryFiles = w.FSystemRepositoryFiles;
+    r.FSystemRepositoryFiles = w.systemRepositoryFiles();
     r.FEnv.color = w.currentColor();
     r.FEnv.thickness = w.currentThickness();
     r.FEnv.dash = w.currentDash();

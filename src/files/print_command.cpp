@@ -1,6 +1,7 @@
-#include "app/files/print_command.h"
+#include "files/print_command.h"
 
-#include "app/frm_hidewright.h"
+#include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "canvas/paint_pipeline.h"
@@ -43,11 +44,14 @@ QString trOr(const TfrmPreview& pv, const char* key, const char* english)
 
 // The window's paint for the preview and the sheets: its own context, with the
 // view and flags of paper, and without the on-screen aids of the tools.
-TPrintPaintEvent paintEventOf(TfrmHidewright& w)
+TPrintPaintEvent paintEventOf(std::function<TPaintContext()> paintContext)
 {
-    return [&w](QPainter& painter, int width, int height, const TViewTransform& view, float lineFactor,
-                const TPrintPaintSettings& settings, bool previewing) {
-        TPaintContext c = w.makePaintContext();
+    return [paintContext = std::move(paintContext)](QPainter& painter, int width, int height,
+                                                    const TViewTransform& view, float lineFactor,
+                                                    const TPrintPaintSettings& settings, bool previewing) {
+        if (!paintContext)
+            return;
+        TPaintContext c = paintContext();
         c.View = view;
         c.FIsPrinting = true;
         c.FIsPrintPreviewing = previewing;
@@ -114,19 +118,19 @@ QString whyNotWritable(const QString& fileName)
 
 // After the sheets: a PDF file is confirmed with its name, or its failure is
 // told; a printer's failure is told as the printer gave it.
-void reportPrintResult(TfrmHidewright& w, const TfrmPreview& pv, const QPrinter& printer, const TPrintJobResult& r)
+void reportPrintResult(QWidget* w, const TfrmPreview& pv, const QPrinter& printer, const TPrintJobResult& r)
 {
     const QString file = printFileOf(printer);
     if (file.isEmpty()) {
         if (!r.Error.isEmpty())
-            TPrompts::messageDlg(r.Error, TMsgDlgType::Error, mbOK, &w);
+            TPrompts::messageDlg(r.Error, TMsgDlgType::Error, mbOK, w);
         return;
     }
     const QFileInfo written(file);
     if (r.Error.isEmpty() && written.isFile() && written.size() > 0) {
         TPrompts::messageDlg(trOr(pv, "PrintedToPDF", "Printed to the PDF file:") + QLatin1Char('\r') +
                                  QDir::toNativeSeparators(written.absoluteFilePath()),
-                             TMsgDlgType::Information, mbOK, &w);
+                             TMsgDlgType::Information, mbOK, w);
         return;
     }
     QString reason = r.Error.isEmpty() ? QStringLiteral("The file is missing or empty after printing.") : r.Error;
@@ -135,7 +139,7 @@ void reportPrintResult(TfrmHidewright& w, const TfrmPreview& pv, const QPrinter&
         reason = why;
     TPrompts::messageDlg(trOr(pv, "PrintToPDFFailed", "The PDF file could not be written:") + QLatin1Char('\r') +
                              QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + QLatin1Char('\r') + reason,
-                         TMsgDlgType::Error, mbOK, &w);
+                         TMsgDlgType::Error, mbOK, w);
 }
 
 }  // namespace
@@ -146,35 +150,37 @@ TPrintHooks& printHooks()
     return hooks;
 }
 
-TfrmPreview* createPrintPreview(TfrmHidewright& window, const TPreviewLink& link)
+TfrmPreview* createPrintPreview(TPanelHost& window, const TPreviewLink& link)
 {
     if (TfrmPreview* existing = printPreviewOf(window))
         return existing;
-    auto* pv = new TfrmPreview(&window);
+    auto* pv = new TfrmPreview(window.hostWidget());
     pv->onProjectChanged = link.setProjectChanged;
     pv->translate = link.translate;
     pv->pageSetupExec = [pv](QPrinter& printer) { return platformPageSetup(printer, pv); };
-    pv->setPaintEvent(paintEventOf(window));
+    pv->setPaintEvent(paintEventOf(link.paintContext));
     return pv;
 }
 
-TfrmPreview* printPreviewOf(const TfrmHidewright& window)
+TfrmPreview* printPreviewOf(TPanelHost& window)
 {
-    return window.findChild<TfrmPreview*>(QStringLiteral("frmPreview"), Qt::FindDirectChildrenOnly);
+    return window.hostWidget()->findChild<TfrmPreview*>(QStringLiteral("frmPreview"), Qt::FindDirectChildrenOnly);
 }
 
-void runPrintCommand(TfrmHidewright& w)
+void runPrintCommand(TEditor& editor)
 {
-    TfrmPreview* pv = printPreviewOf(w);
+    TPanelHost* host = panelHostOf(editor);
+    TfrmPreview* pv = host ? printPreviewOf(*host) : nullptr;
     if (!pv)
         return;
+    QWidget* w = host->hostWidget();
     try {
-        if (w.hwState().PathList().shapes().empty()) {
-            TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, &w);
+        if (editor.state().PathList().shapes().empty()) {
+            TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, w);
             return;
         }
-        TPrompts::messageDlg(tr(*pv, "MSPrint2PDF"), TMsgDlgType::Information, mbOK, &w);
-        w.switchToSelectTool();
+        TPrompts::messageDlg(tr(*pv, "MSPrint2PDF"), TMsgDlgType::Information, mbOK, w);
+        editor.switchToSelectTool();
 
         QPrinter& printer = pv->printer();
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
@@ -182,43 +188,40 @@ void runPrintCommand(TfrmHidewright& w)
         if (printHooks().printDialog) {
             ok = printHooks().printDialog(printer);
         } else {
-            QPrintDialog dlg(&printer, &w);
+            QPrintDialog dlg(&printer, w);
             ok = dlg.exec() == QDialog::Accepted;
         }
         if (!ok)
             return;
         // A PDF file is always there; any other printer must be a real one.
         if (!printer.isValid() && printer.outputFormat() != QPrinter::PdfFormat) {
-            TPrompts::messageDlg(tr(*pv, "NoPrinter"), TMsgDlgType::Error, mbOK, &w);
+            TPrompts::messageDlg(tr(*pv, "NoPrinter"), TMsgDlgType::Error, mbOK, w);
             return;
         }
-        if (!platformPageSetup(printer, &w))
+        if (!platformPageSetup(printer, w))
             return;
         pv->applyPageSetup();
         QCoreApplication::processEvents();
-        if (w.timerPrint)
-            w.timerPrint->start();
+        if (auto* timerPrint = w->findChild<QTimer*>(QStringLiteral("timerPrint")))
+            timerPrint->start();
     } catch (const std::exception& e) {
-        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, &w);
+        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, w);
     }
 }
 
-void TfrmHidewright::printDrawing()
+void runPrintJob(TEditor& editor)
 {
-    runPrintCommand(*this);
-}
-
-void runPrintJob(TfrmHidewright& w)
-{
-    TfrmPreview* pv = printPreviewOf(w);
+    TPanelHost* host = panelHostOf(editor);
+    TfrmPreview* pv = host ? printPreviewOf(*host) : nullptr;
     if (!pv)
         return;
+    QWidget* w = host->hostWidget();
     QCoreApplication::processEvents();
-    TShapeList& doc = w.hwState().PathList();
-    THW_Options* options = w.optionsRecord();
+    TShapeList& doc = editor.state().PathList();
+    THW_Options* options = host->documentOpen() ? &editor.options() : nullptr;
     try {
         if (doc.shapes().empty()) {
-            TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, &w);
+            TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, w);
             return;
         }
         pv->FProject = &doc;
@@ -226,8 +229,8 @@ void runPrintJob(TfrmHidewright& w)
         printer.setFullPage(true);
         printer.setResolution(300);
         pv->FDPIxy = TPointF(float(printer.resolution()), float(printer.resolution()));
-        w.translateForm(pv);
-        w.FIsPrintAreaAvailable = true;
+        host->translateForm(pv);
+        host->setPrintAreaAvailable(true);
         pv->FBoundary = printBoundary(THWState::calcBoundaryOfPaths(doc.shapes()));
         const TPointF calibration = options ? options->PrintCalibration() : TPointF(100.0f, 100.0f);
         pv->FCalibrationRatio = printCalibrationScale(pv->FSetup.PageWidth, pv->FSetup.PageHeight, calibration);
@@ -246,7 +249,7 @@ void runPrintJob(TfrmHidewright& w)
         }
         if (result == kPreviewPrint) {
             if (markedPageCount(doc) == 0) {
-                TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, &w);
+                TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, w);
             } else {
                 TPrintJobResult r;
                 {
@@ -264,9 +267,9 @@ void runPrintJob(TfrmHidewright& w)
             }
         }
     } catch (const std::exception& e) {
-        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, &w);
+        TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, w);
     } catch (...) {
-        TPrompts::messageDlg(QStringLiteral("The print job failed."), TMsgDlgType::Error, mbOK, &w);
+        TPrompts::messageDlg(QStringLiteral("The print job failed."), TMsgDlgType::Error, mbOK, w);
     }
-    w.repaintDrawingArea();
+    editor.repaintDrawingArea();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The print command of the main window and its print job: the checks, the
+// The print command of a window and its print job: the checks, the
 // print dialog, the page setup, the preview and the sheets. Every dialog runs
 // through a hook so that tests drive the whole road unattended (a PDF file as
 // the printer, Print or Close pressed in the preview).
@@ -7,8 +7,10 @@
 #include <functional>
 
 class QPrinter;
-class TfrmHidewright;
+class TEditor;
+class TPanelHost;
 class TfrmPreview;
+struct TPaintContext;
 
 struct TPrintHooks {
     // The print dialog; true on OK. Empty: the platform's dialog.
@@ -26,18 +28,20 @@ TPrintHooks& printHooks();
 struct TPreviewLink {
     std::function<void()> setProjectChanged;
     std::function<QString(const QString& key)> translate;
+    // The window's paint context, from which the preview and the sheets paint.
+    std::function<TPaintContext()> paintContext;
 };
 
 // Creates the window's preview dialog (object name "frmPreview") once.
-TfrmPreview* createPrintPreview(TfrmHidewright& window, const TPreviewLink& link);
+TfrmPreview* createPrintPreview(TPanelHost& window, const TPreviewLink& link);
 // The window's preview dialog, null before createDialogs.
-TfrmPreview* printPreviewOf(const TfrmHidewright& window);
+TfrmPreview* printPreviewOf(TPanelHost& window);
 
 // The print command: nothing to print, the calibration hint, the print
 // dialog, a printer check, the page setup; then the print timer is started.
-void runPrintCommand(TfrmHidewright& window);
+void runPrintCommand(TEditor& window);
 
 // The print job the timer runs: the preview, then the sheets when the
 // preview closed with Print. The window's view and flags are not touched;
 // errors become a message.
-void runPrintJob(TfrmHidewright& window);
+void runPrintJob(TEditor& window);

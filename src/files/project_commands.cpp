@@ -1,0 +1,482 @@
+// The project commands of a window: the changed mark and its time, the save
+// question, New, Open, Save, Save As and the demo project, the memo box's
+// handlers, the built-in archives unpacked at start, and the autosave with
+// its recovery at start-up.
+#include "files/project_commands.h"
+
+#include "model/options.h"
+#include "ui/prompts.h"
+#include "files/autosave.h"
+#include "files/project_file.h"
+#include "materials/repository_zip.h"
+#include "ui/paint_box.h"
+#include "canvas/canvas_services.h"
+#include "canvas/canvas_state.h"
+#include "canvas/editor.h"
+#include "canvas/panel_host.h"
+#include "canvas/view_transform.h"
+#include "model/hw_state.h"
+#include "model/line_palette.h"
+#include "model/undo_history.h"
+#include "model/zip_archive.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWidget>
+
+struct TProjectSession {
+    TAutosaveSlot slot;
+    TAutosaveFailureReport failures;
+    // The fit after an open follows the drawing area's size while the view is
+    // still the fitted one and the document's newest snapshot the one it had.
+    bool fitFollowsArea = false;
+    TViewTransform fittedView;
+    const void* fittedSnapshot = nullptr;
+    bool areaWatched = false;
+};
+
+namespace {
+
+// The pointer leaving the memo box commits its text.
+class TMemoLeaveFilter : public QObject {
+public:
+    TMemoLeaveFilter(std::function<void()> onLeave, QObject* parent) : QObject(parent), FOnLeave(std::move(onLeave))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Leave)
+            FOnLeave();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> FOnLeave;
+};
+
+QPlainTextEdit* memoOf(TPanelHost& host)
+{
+    return host.hostWidget()->findChild<QPlainTextEdit*>(QStringLiteral("memoProject"));
+}
+
+void setChecked(TPanelHost& host, const char* name, bool checked)
+{
+    if (auto* c = host.hostWidget()->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+        c->setChecked(checked);
+}
+
+void setDemoPanelVisible(TPanelHost& host, bool visible)
+{
+    if (auto* panel = host.hostWidget()->findChild<QWidget*>(QStringLiteral("pnlOpenDemoAtStartup")))
+        panel->setVisible(visible);
+}
+
+// Every line type visible again, on the swatches too.
+void showAllPallets(TEditor& editor, TPanelHost& host)
+{
+    editor.palette().setAllPalletsVisible(true);
+    host.repaintPalettePanels();
+}
+
+void leaveTextEditing(TEditor& editor)
+{
+    if (editor.services().leaveTextEditing)
+        editor.services().leaveTextEditing();
+}
+
+} // namespace
+
+TProjectCommands::TProjectCommands(TEditor& editor)
+    : FEditor(editor), FHost(*panelHostOf(editor)), FContext(std::make_unique<QObject>())
+{
+}
+
+TProjectCommands::~TProjectCommands() = default;
+
+TProjectSession& TProjectCommands::projectSession()
+{
+    if (!FProjectSession)
+        FProjectSession = std::make_unique<TProjectSession>();
+    return *FProjectSession;
+}
+
+QString TProjectCommands::translated(const char* key, const char* english) const
+{
+    const QString text = FHost.translationIn(FHost.langID(), QLatin1String(key));
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+
+void TProjectCommands::memoProjectChangeTracking()
+{
+    QPlainTextEdit* memoProject = memoOf(FHost);
+    if (!memoProject)
+        return;
+    TShapeList& doc = FEditor.state().PathList();
+    if (!doc.IsChanged() && memoWithCrLf(memoProject->toPlainText()) != doc.Memo())
+        setProjectChanged(true);
+}
+
+void TProjectCommands::memoProjectMouseLeave()
+{
+    QPlainTextEdit* memoProject = memoOf(FHost);
+    if (!memoProject || !memoProject->hasFocus())
+        return;
+    memoProject->clearFocus();
+    TShapeList& doc = FEditor.state().PathList();
+    const QString memo = memoWithCrLf(memoProject->toPlainText());
+    if (memo != doc.Memo()) {
+        doc.setMemo(memo);
+        setProjectChanged(true);
+    }
+}
+
+void TProjectCommands::installProjectCommands()
+{
+    const std::pair<const char*, const char*> keys[] = {
+        {"actNewProject", "Ctrl+N"},
+        {"actLoadProject", "Ctrl+O"},
+        {"actSaveProject", "Ctrl+S"},
+        {"actSaveProjectAs", "Ctrl+Shift+S"},
+    };
+    for (const auto& k : keys)
+        if (QAction* a = FHost.action(QString::fromLatin1(k.first)))
+            a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"actNewProject", [this] { newProject(); }},
+        {"actLoadProject", [this] { openProject(); }},
+        {"actSaveProject", [this] { saveProjectCommand(); }},
+        {"actSaveProjectAs", [this] { saveProjectAsCommand(); }},
+        {"actOpenDemoProject", [this] { actOpenDemoProjectExecute(); }},
+    };
+    QObject* context = FContext.get();
+    for (const auto& c : commands)
+        if (QAction* a = FHost.action(QString::fromLatin1(c.first)))
+            QObject::connect(a, &QAction::triggered, context, [run = c.second] { run(); });
+    if (QPlainTextEdit* memoProject = memoOf(FHost)) {
+        QObject::connect(memoProject, &QPlainTextEdit::textChanged, context, [this] { memoProjectChangeTracking(); });
+        memoProject->installEventFilter(new TMemoLeaveFilter([this] { memoProjectMouseLeave(); }, context));
+    }
+}
+
+// ---- the changed mark ---------------------------------------------------------------
+
+void TProjectCommands::setProjectChanged(bool changed)
+{
+    TShapeList& doc = FEditor.state().PathList();
+    doc.setIsChanged(changed);
+    if (changed)
+        doc.setLastChangeTime(documentNow());
+}
+
+// ---- the save question ------------------------------------------------------------------
+
+bool TProjectCommands::confirmSaveChanges()
+{
+    if (!FEditor.state().PathList().IsChanged())
+        return true;
+    const TModalResult r = TPrompts::messageDlg(
+        translated("SaveProject?", "Do you want to save the changes to the current project?"), TMsgDlgType::Warning,
+        mbYes | mbNo | mbCancel, FHost.hostWidget());
+    bool mayDrop = false;
+    if (r == mrYes)
+        mayDrop = saveProject();
+    else if (r == mrNo)
+        mayDrop = true;
+    if (mayDrop)
+        deleteAutosaveFile();
+    return mayDrop;
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void TProjectCommands::newProject()
+{
+    leaveTextEditing(FEditor);
+    if (!confirmSaveChanges())
+        return;
+    if (QPlainTextEdit* memoProject = memoOf(FHost))
+        memoProject->clear();
+    setDemoPanelVisible(FHost, false);
+    FHost.clearUndoStacks();
+    FEditor.deselectAll();
+    FHost.clearDrawing();
+    FHost.dropBackdrops();
+    FHost.setPrintAreaAvailable(false);
+    FEditor.canvas().FIsRotationCenterSpecified = false;
+    FEditor.canvas().FIsSnapPointManuallySet = false;
+    FHost.setProjectFileName(QString());
+    showAllPallets(FEditor, FHost);
+    FHost.setWindowCaption(QString());
+    FEditor.state().FActiveLayer = 0;
+    FEditor.refreshLayerList();
+    FEditor.pushUndoSnapshot();
+    setProjectChanged(false);
+    FHost.actResetViewExecute();
+    setChecked(FHost, "chkHighlightActiveLayer", false);
+    FHost.setMemoExpanded(false);
+    FEditor.repaintDrawingArea();
+}
+
+void TProjectCommands::openProject()
+{
+    leaveTextEditing(FEditor);
+    if (!confirmSaveChanges())
+        return;
+    const QString file = TPrompts::openFileName(FHost.hostWidget(), QString(),
+                                                FHost.fileDialogFolder(QStringLiteral("Project")),
+                                                QStringLiteral("Hidewright CAD|*.hwc"));
+    if (file.isEmpty())
+        return;
+    FHost.rememberFileDialogFolder(QStringLiteral("Project"), file);
+    // The open document stays whole until the reader has read the new one.
+    setDemoPanelVisible(FHost, false);
+    setChecked(FHost, "chkHighlightActiveLayer", false);
+    showAllPallets(FEditor, FHost);
+    TProjectLoadOutcome outcome = TProjectLoadOutcome::Unreadable;
+    loadProject(file, &outcome);
+    if (outcome == TProjectLoadOutcome::Loaded)
+        FHost.setMemoExpanded(!FEditor.state().PathList().Memo().isEmpty());
+}
+
+bool TProjectCommands::saveProjectCommand()
+{
+    if (!saveProject())
+        return false;
+    deleteAutosaveFile();
+    return true;
+}
+
+bool TProjectCommands::saveProjectAsCommand()
+{
+    if (!saveProjectAs())
+        return false;
+    deleteAutosaveFile();
+    return true;
+}
+
+QString TProjectCommands::demoProjectFileName() const
+{
+    const QString name = FHost.langID() == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.hwc")
+                                                               : QStringLiteral("demo_2.0.8_en.hwc");
+    return QDir(FHost.appDataPath()).filePath(QStringLiteral("demo/") + name);
+}
+
+void TProjectCommands::actOpenDemoProjectExecute()
+{
+    const QString file = demoProjectFileName();
+    leaveTextEditing(FEditor);
+    if (!confirmSaveChanges())
+        return;
+    if (!QFileInfo::exists(file))
+        extractDemoProjects();
+    showAllPallets(FEditor, FHost);
+    if (!QFileInfo::exists(file)) {
+        TPrompts::messageDlg(QStringLiteral("Demo project file not found."), TMsgDlgType::Error, mbOK,
+                             FHost.hostWidget());
+        return;
+    }
+    setChecked(FHost, "chkHighlightActiveLayer", true);
+    loadProject(file);
+    setDemoPanelVisible(FHost, true);
+    FHost.setMemoExpanded(false);
+}
+
+// ---- built-in archives --------------------------------------------------------------------------
+
+namespace {
+
+// Unpacks a built-in archive into the per-user folder; whatever fails is
+// reported in one message and the caller goes on with what was written.
+QStringList unpackBuiltinArchive(const QByteArray& text, const QString& folder, const QString& what,
+                                 QWidget* parent)
+{
+    QStringList failures, paths;
+    try {
+        paths = extractBase64Zip(text, folder, &failures);
+    } catch (const std::exception& e) {
+        failures << QString::fromUtf8(e.what());
+    }
+    if (!failures.isEmpty())
+        TPrompts::messageDlg(what + QStringLiteral(" could not all be unpacked:\n") + failures.join(QLatin1Char('\n')),
+                             TMsgDlgType::Error, mbOK, parent);
+    return paths;
+}
+
+} // namespace
+
+void TProjectCommands::extractSystemRepository()
+{
+    // Unpacking never stops the start.
+    FSystemRepositoryFiles =
+        unpackBuiltinArchive(getSystemRepositoryZip(), FHost.appDataPath(), QStringLiteral("The built-in parts"),
+                             FHost.hostWidget());
+}
+
+void TProjectCommands::extractDemoProjects()
+{
+    unpackBuiltinArchive(getDemoProjectsZip(), FHost.appDataPath(), QStringLiteral("The demo projects"),
+                         FHost.hostWidget());
+}
+
+// ---- autosave --------------------------------------------------------------------------------------
+
+void TProjectCommands::acquireAutosaveSlot()
+{
+    TProjectSession& s = projectSession();
+    s.slot.acquire(FHost.appDataPath(), [] { return static_cast<int>(QRandomGenerator::global()->bounded(10000)); });
+    FRandomStr = s.slot.number();
+}
+
+QString TProjectCommands::getAutosaveFileName() const
+{
+    return autosaveFileName(FHost.appDataPath(), FRandomStr);
+}
+
+void TProjectCommands::deleteAutosaveFile()
+{
+    const QString file = getAutosaveFileName();
+    if (QFileInfo::exists(file))
+        QFile::remove(file);
+}
+
+bool TProjectCommands::writeOwnAutosave(QString* error)
+{
+    const QString kept = FHost.projectFileName();
+    FHost.setProjectFileName(getAutosaveFileName());
+    QString failure;
+    const bool ok = saveProject(&failure);
+    FHost.setProjectFileName(kept);
+    FEditor.state().PathList().setIsChanged(true);
+    FHost.setWindowCaption(kept);
+    if (error)
+        *error = failure;
+    return ok;
+}
+
+void TProjectCommands::TimerAutoSaveTimer()
+{
+    if (FProjectIoBusy || !FHost.documentOpen())
+        return;
+    TShapeList& doc = FEditor.state().PathList();
+    if (!autosaveDue(doc, documentNow()))
+        return;
+    QString failure;
+    bool ok = false;
+    if (FEditor.options().UseAutoSave() && !FHost.projectFileName().isEmpty()) {
+        ok = saveProject(&failure);
+        doc.setIsChanged(true);
+        FHost.setWindowCaption(FHost.projectFileName());
+    } else {
+        ok = writeOwnAutosave(&failure);
+    }
+    TAutosaveFailureReport& report = projectSession().failures;
+    switch (ok ? report.written() : report.failed()) {
+    case TAutosaveFailureReport::Action::ReportFailure:
+        FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Autosave failed"));
+        TPrompts::messageDlg(QStringLiteral("Autosave failed; it is tried again while you work.\n") + failure,
+                             TMsgDlgType::Error, mbOK, FHost.hostWidget());
+        break;
+    case TAutosaveFailureReport::Action::ReportRecovered:
+        FEditor.setText(QStringLiteral("lblStatus"),
+                        QStringLiteral("Autosave works again: ") + FEditor.textOf(QStringLiteral("lblStatus")));
+        break;
+    case TAutosaveFailureReport::Action::None:
+        break;
+    }
+}
+
+bool TProjectCommands::recoverAutosave()
+{
+    TRecoveryEnv env;
+    env.folder = FHost.appDataPath();
+    QDateTime written;
+    env.load = [this, &written](const QString& file) {
+        // The rename kept the time of the last autosave.
+        written = QFileInfo(file).lastModified();
+        TProjectLoadOutcome outcome = TProjectLoadOutcome::Unreadable;
+        loadProject(file, &outcome);
+        if (outcome != TProjectLoadOutcome::Loaded)
+            return false;
+        FHost.setMemoExpanded(!FEditor.state().PathList().Memo().isEmpty());
+        FHost.setProjectFileName(QString());
+        FHost.setWindowCaption(QString());
+        setProjectChanged(true);
+        return true;
+    };
+    env.saveOwn = [this] { return writeOwnAutosave(nullptr); };
+    env.error = [this](const QString& text) {
+        TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, FHost.hostWidget());
+    };
+    if (recoverAutosaveFiles(env).isEmpty())
+        return false;
+    announceRecoveredWork(written);
+    return true;
+}
+
+void TProjectCommands::announceRecoveredWork(const QDateTime& written)
+{
+    const QString when = written.isValid() ? written.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+    QString text = translated("RecoveredUnsavedWork", "Unsaved work was recovered (saved automatically at %1). "
+                                                      "It is an untitled project now: save it to keep it.");
+    text = text.contains(QLatin1String("%1")) ? text.arg(when) : text + QLatin1Char(' ') + when;
+    FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Recovered unsaved work of ") + when);
+    // Said over the window once it is up, not before it shows.
+    QWidget* window = FHost.hostWidget();
+    QTimer::singleShot(0, window, [window, text] {
+        TPrompts::messageDlg(text, TMsgDlgType::Information, mbOK, window);
+    });
+}
+
+// ---- the view after an open ----------------------------------------------------------------------
+
+namespace {
+
+const void* newestSnapshot(const THWState& state)
+{
+    const auto& list = state.UndoHistory().UndoList();
+    return list.empty() ? nullptr : list.back().get();
+}
+
+} // namespace
+
+void TProjectCommands::fitViewToOpenedProject()
+{
+    TProjectSession& s = projectSession();
+    TViewTransform& view = FEditor.canvas().View;
+    TPaintBox* pbox = FHost.hostWidget()->findChild<TPaintBox*>(QStringLiteral("pbox"));
+    if (!s.areaWatched && pbox) {
+        // The drawing area's size is final only once the window is shown
+        // (and laid out again whenever it is resized).
+        s.areaWatched = true;
+        pbox->onResize = [this, viewOf = &view, before = pbox->onResize](TPaintBox* box) {
+            const TViewTransform& view = *viewOf;
+            if (before)
+                before(box);
+            TProjectSession& session = projectSession();
+            if (!session.fitFollowsArea)
+                return;
+            if (!(view == session.fittedView) || newestSnapshot(FEditor.state()) != session.fittedSnapshot) {
+                // The user moved the view or edited: the view is theirs now.
+                session.fitFollowsArea = false;
+                return;
+            }
+            FHost.actResetViewExecute();
+            session.fittedView = view;
+        };
+    }
+    FHost.actResetViewExecute();
+    s.fitFollowsArea = true;
+    s.fittedView = view;
+    s.fittedSnapshot = newestSnapshot(FEditor.state());
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The project of a window: the project file (save, Save As, load with the
+// swap of the whole document), the project commands (New, Open, Save, Save As,
+// the demo project, the save question), the built-in archives unpacked at
+// start, and the autosave with its recovery at start-up.
+//
+// The window makes one and holds it for its life; it reaches the window only
+// as an editor (canvas/editor.h) and the editor's panel host
+// (canvas/panel_host.h).
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QDateTime;
+class QObject;
+class TEditor;
+class TPanelHost;
+class TfrmHidewright;
+struct TProjectSession;
+
+// How a project load ended: the file was read, it was not a project (the
+// open project stays), or it could not be read at all (the open project stays).
+enum class TProjectLoadOutcome { Loaded, NotProject, Unreadable };
+
+class TProjectCommands {
+public:
+    // `editor` is the window, and the window is its panel host; the window
+    // makes its document first, and it lives as long as this.
+    explicit TProjectCommands(TEditor& editor);
+    ~TProjectCommands();
+    TProjectCommands(const TProjectCommands&) = delete;
+    TProjectCommands& operator=(const TProjectCommands&) = delete;
+
+    // ---- project file ----------------------------------------------------------------
+    // Writes the document to the project file (Save As when untitled). A failed
+    // write leaves everything as it was and returns false; the failure goes to
+    // `error` when given (the autosave), else to an error message.
+    bool saveProject(QString* error = nullptr);
+    // Asks for a file name (preset from the project file) and saves there;
+    // false when cancelled or when the save failed (the file name then stays).
+    bool saveProjectAs();
+    // Replaces the document by the file's project. Nothing of the open project
+    // changes unless the whole file was read. True once it has run, also after
+    // the "NotHWCFile" message; false only for a file that cannot be read.
+    bool loadProject(const QString& fileName, TProjectLoadOutcome* outcome = nullptr);
+    // The ID counter := the largest shape or group ID of the document.
+    void updateLastId();
+    // Hands the project reader to the command line; `of` finds the project
+    // of the window the command line belongs to. A reader registered before
+    // (a test's) stays.
+    static void installProjectFile(std::function<TProjectCommands*(TfrmHidewright*)> of);
+
+    // ---- project commands, autosave and recovery ---------------------------------------
+    // Gives the project actions their shortcuts and commands, and the memo box
+    // its handlers.
+    void installProjectCommands();
+    // Marks the document changed, stamping its change time, or unchanged (the
+    // time stays).
+    void setProjectChanged(bool changed);
+    // The save question; true when the caller may drop the document (this
+    // window's autosave file is then deleted).
+    bool confirmSaveChanges();
+    void newProject();
+    void openProject();
+    // Save and Save As; a written project deletes this window's autosave file.
+    bool saveProjectCommand();
+    bool saveProjectAsCommand();
+    QString demoProjectFileName() const;
+    void actOpenDemoProjectExecute();
+    // Unpacks the built-in parts into the per-user folder (FSystemRepositoryFiles)
+    // and the demo projects; a failure is reported once and the start goes on.
+    void extractSystemRepository();
+    void extractDemoProjects();
+    // The autosave file's number: one whose file does not exist, held by a
+    // lock for the window's life.
+    void acquireAutosaveSlot();
+    QString getAutosaveFileName() const;
+    void deleteAutosaveFile();
+    // The once-a-second tick of the autosave.
+    void TimerAutoSaveTimer();
+    bool recoverAutosave();
+    // Every road that opens a project (File > Open, the command line, the
+    // demo, the recovery) ends here: the view is fitted to the drawing, and it
+    // is fitted again while the drawing area takes its size (the window shown
+    // or resized) until the user moves the view or edits.
+    void fitViewToOpenedProject();
+    // Says that unsaved work was recovered and when it was last autosaved.
+    void announceRecoveredWork(const QDateTime& written);
+
+    // The paths unpacking the system parts gave, one per entry.
+    QStringList FSystemRepositoryFiles;
+    // Set while a project is read or written; the autosave tick waits.
+    bool FProjectIoBusy = false;
+    // The number that names this window's autosave file.
+    QString FRandomStr;
+
+private:
+    bool writeOwnAutosave(QString* error);
+    QString translated(const char* key, const char* english) const;
+    TProjectSession& projectSession();
+    // The memo box: its edits mark the project changed, and the pointer
+    // leaving it commits its text.
+    void memoProjectChangeTracking();
+    void memoProjectMouseLeave();
+
+    TEditor& FEditor;
+    TPanelHost& FHost;
+    std::unique_ptr<TProjectSession> FProjectSession;
+    // The receiver of the actions' and the memo box's signals: they end with
+    // this object, not with the window.
+    std::unique_ptr<QObject> FContext;
+};
