@@ -414,6 +414,9 @@ struct TShapePaintCacheAccess {
         return ctx.ShapeCache;
     }
 
+    // Takes back the list of a frame for the next one to fill.
+    static void keepList(TShapePaintCache& c, std::vector<THW_Path*>& list) { c.FFrameShapes = std::move(list); }
+
     // Everything outside the shapes that the picture shows, for this canvas.
     static uint64_t scene(TCanvas& canvas, const TPaintContext& ctx)
     {
@@ -433,7 +436,10 @@ struct TShapePaintCacheAccess {
                                           uint64_t sceneKey, bool& held)
     {
         held = false;
-        std::vector<THW_Path*> out;
+        // The list of the frame before lends its memory (fresh pages are
+        // slow to touch on a busy machine).
+        std::vector<THW_Path*> out = std::move(c.FFrameShapes);
+        out.clear();
         if (!ctx.PathList)
             return out;
         numberNewShapes(ctx);
@@ -745,13 +751,35 @@ void paintIntersections(TCanvas& canvas, const TPaintContext& ctx)
         const TDrawPallet* e = entryAtIndex(ctx, p->PalletIndex());
         return e && !e->IsVisible();
     };
-    for (const TIntersection* it : ctx.Intersections->items()) {
+    // Zoomed in, most points lie off the canvas: a point whose dot (with its
+    // antialiased rim) misses the canvas paints nothing and is passed over
+    // before its shapes are looked up.
+    const TRectF area(-2.0f, -2.0f, float(canvas.width()) + 2.0f, float(canvas.height()) + 2.0f);
+    auto offCanvas = [&](const TRectF& r) {
+        const TRectF n = r.Normalized();
+        return n.Right < area.Left || n.Left > area.Right || n.Bottom < area.Top || n.Top > area.Bottom;
+    };
+    const std::vector<TIntersection*>& items = ctx.Intersections->items();
+    for (const TIntersection* it : items) {
+        if (!it)
+            continue;
+        const TRectF dot = ctx.View.markerRect(it->Point(), 3.0f);
+        if (offCanvas(dot) || hides(it->Path1()) || hides(it->Path2()))
+            continue;
+        const TAlphaColor c = it->IsCrossing() ? 0xFFFF0000u : 0xFF0000FFu;
+        canvas.StrokeColor = c;
+        canvas.FillColor = c;
+        canvas.fillEllipse(dot, 1.0f);
+    }
+    // The colours are those of the last point shown, on the canvas or not.
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+        const TIntersection* it = *i;
         if (!it || hides(it->Path1()) || hides(it->Path2()))
             continue;
         const TAlphaColor c = it->IsCrossing() ? 0xFFFF0000u : 0xFF0000FFu;
         canvas.StrokeColor = c;
         canvas.FillColor = c;
-        canvas.fillEllipse(ctx.View.markerRect(it->Point(), 3.0f), 1.0f);
+        break;
     }
 }
 
@@ -1003,9 +1031,20 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
     // While an interaction goes on, the steps up to the shapes and the
     // shapes it cannot change come from the picture kept of them.
     std::vector<THW_Path*> shapes;
+    TShapePaintCache* listOwner = nullptr;
+    struct TListBack {
+        TShapePaintCache*& owner;
+        std::vector<THW_Path*>& list;
+        ~TListBack()
+        {
+            if (owner)
+                TShapePaintCacheAccess::keepList(*owner, list);
+        }
+    } listBack{listOwner, shapes};
     size_t from = 0;
     bool fromPicture = false;
     if (TShapePaintCache* cache = TShapePaintCacheAccess::usable(canvas, ctx)) {
+        listOwner = cache;
         try {
             const uint64_t scene = TShapePaintCacheAccess::scene(canvas, ctx);
             bool planHeld = false;

@@ -88,7 +88,8 @@ private:
     uint64_t FImagePlan = 0;
     uint64_t FAbovePlan = 0;
     uint64_t FAboveBase = 0;
-    // Scratch of a plan.
+    // Scratch of a plan, and the memory of the last frame's list of shapes.
     std::vector<int> FPlanNear;
     std::vector<uint8_t> FPlanChanging;
+    std::vector<THW_Path*> FFrameShapes;
 };
