@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -77,7 +78,10 @@ void BM_FullPaintZoomTen(benchmark::State& state)
 // two paints in turn on every iteration (so that both meet the same load),
 // each timed on its own; the figure is the ratio of their medians. Zoomed in,
 // a paint should cost in proportion to what is in view. With meeting points
-// shown, those of the whole drawing (found once) are in both paints.
+// shown, those of the whole drawing (found once) are in both paints. The
+// counter plain_ten_ratio holds the plain QPainter loop drawing the 10x
+// pixels against the same full paint: the floor the ratio can reach while the
+// pixels stay the same.
 void zoomTenAgainstFitToView(benchmark::State& state, bool meetingPoints)
 {
     if (meetingPoints) {
@@ -91,18 +95,29 @@ void zoomTenAgainstFitToView(benchmark::State& state, bool meetingPoints)
     TPaintContext fit = bench().context(bench().fitView);
     TPaintContext ten = bench().context(zoomedView());
     fit.FShow_intersections = ten.FShow_intersections = meetingPoints;
-    std::vector<double> fitMs, tenMs;
-    auto timed = [&](TPaintContext& ctx) {
+    // The floor beside it: the plain QPainter loop drawing the same pixels at
+    // ten times zoom from a list prepared beforehand, with no model in between.
+    TPlainPaintList plain;
+    const bool hasPlain = preparePlainPaint(ten, kW, kH, plain, nullptr);
+    if (hasPlain) {
+        QPainter p(&img);
+        drawPlainPaint(p, plain);
+    }
+    std::vector<double> fitMs, tenMs, plainMs;
+    auto timedWith = [&](const std::function<void(QPainter&)>& draw) {
         const auto t0 = std::chrono::steady_clock::now();
         QPainter p(&img);
-        paintDrawingArea(p, kW, kH, ctx);
+        draw(p);
         p.end();
         benchmark::DoNotOptimize(img.constBits());
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
+    auto timed = [&](TPaintContext& ctx) { return timedWith([&](QPainter& p) { paintDrawingArea(p, kW, kH, ctx); }); };
     for (auto _ : state) {
         fitMs.push_back(timed(fit));
         tenMs.push_back(timed(ten));
+        if (hasPlain)
+            plainMs.push_back(timedWith([&](QPainter& p) { drawPlainPaint(p, plain); }));
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -113,6 +128,8 @@ void zoomTenAgainstFitToView(benchmark::State& state, bool meetingPoints)
     state.counters["fit_ms"] = f;
     state.counters["ten_ms"] = t;
     state.counters["ratio"] = ratio;
+    if (hasPlain && f > 0.0)
+        state.counters["plain_ten_ratio"] = median(plainMs) / f;
     state.counters["meeting_points"] = meetingPoints ? double(bench().doc->state->Intersections().items().size()) : 0.0;
     reportAim(state,
               meetingPoints ? "repaint at 10x zoom against the full paint at fit-to-view, meeting points shown"
