@@ -13,6 +13,11 @@
 // moving one on that reaches those pixels, in order, painted into a spare
 // image of the same size, so each pixel is the one a full paint gives.
 //
+// The list of shapes in view is kept too: a frame reads only the change
+// marks (and the few values they leave out) of the unchanged shapes in view,
+// and while those, the scene and the view are as before it takes the list
+// and the pictures as they are, testing again only the changing shapes.
+//
 // The pictures are dropped by themselves on any change they could show: the view or
 // the size of the area, the scheme, the palette, the layers, the options the
 // paint reads, the display switches, any shape in it changed, restyled,
