@@ -13,6 +13,7 @@
 // work with the spatial index switched off
 // (every shape walked) and, for the frames, no picture kept of the unchanged
 // shapes: how the frames were made before.
+#include "bench_aim.h"
 #include "bench_document.h"
 #include "bench_paint_context.h"
 
@@ -30,6 +31,10 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -248,7 +253,9 @@ void dragFrame(benchmark::State& state, bool indexed)
         paintDrawingArea(painter, kW, kH, ctx);
     }
     int i = 0;
+    std::vector<double> frameMs;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         const float step = (i++ % 2) ? 3.0f : -3.0f;
         TPointF snapped;
         benchmark::DoNotOptimize(findSnapPoint(snap, from.x + step, from.y, 10.0f, shapes, true, snapped, false));
@@ -259,8 +266,18 @@ void dragFrame(benchmark::State& state, bool indexed)
         paintDrawingArea(painter, kW, kH, ctx);
         painter.end();
         benchmark::DoNotOptimize(img.constBits());
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     moving->setSelected(false);
+    // The median frame beside its aim: under the fixed background load of
+    // bench/run_loaded (which sets HW_BENCH_LOADED) the loaded aim, else the
+    // quiet one.
+    if (indexed && state.range(0) == 1 && !frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        const bool loaded = std::getenv("HW_BENCH_LOADED") != nullptr;
+        reportAim(state, loaded ? "drag frame at fit-to-view, loaded" : "drag frame at fit-to-view, quiet",
+                  frameMs[frameMs.size() / 2], loaded ? 16.0 : 8.0, "ms");
+    }
 }
 
 void BM_DragFrame(benchmark::State& state)

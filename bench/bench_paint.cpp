@@ -2,6 +2,7 @@
 // document: at fit-to-view and at ten times that zoom (about the centre), and
 // beside each a plain QPainter loop drawing the same pixels from a list
 // prepared for the view, with no model in between.
+#include "bench_aim.h"
 #include "bench_document.h"
 #include "bench_paint_context.h"
 #include "plain_paint_loop.h"
@@ -11,12 +12,18 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_pipeline.h"
 #include "materials/backdrop_list.h"
+#include "model/intersections.h"
 #include "model/line_palette.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -65,6 +72,79 @@ void BM_FullPaintFitToView(benchmark::State& state)
 void BM_FullPaintZoomTen(benchmark::State& state)
 {
     paintOnce(state, zoomedView());
+}
+
+// The repaint at ten times zoom against the full paint at fit-to-view: the
+// two paints in turn on every iteration (so that both meet the same load),
+// each timed on its own; the figure is the ratio of their medians. Zoomed in,
+// a paint should cost in proportion to what is in view. With meeting points
+// shown, those of the whole drawing (found once) are in both paints. The
+// counter plain_ten_ratio holds the plain QPainter loop drawing the 10x
+// pixels against the same full paint: the floor the ratio can reach while the
+// pixels stay the same.
+void zoomTenAgainstFitToView(benchmark::State& state, bool meetingPoints)
+{
+    if (meetingPoints) {
+        static const bool found = [] {
+            rebuildIntersections(bench().doc->doc(), bench().doc->state->Intersections());
+            return true;
+        }();
+        (void)found;
+    }
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    TPaintContext fit = bench().context(bench().fitView);
+    TPaintContext ten = bench().context(zoomedView());
+    fit.FShow_intersections = ten.FShow_intersections = meetingPoints;
+    // The floor beside it: the plain QPainter loop drawing the same pixels at
+    // ten times zoom from a list prepared beforehand, with no model in between.
+    TPlainPaintList plain;
+    const bool hasPlain = preparePlainPaint(ten, kW, kH, plain, nullptr);
+    if (hasPlain) {
+        QPainter p(&img);
+        drawPlainPaint(p, plain);
+    }
+    std::vector<double> fitMs, tenMs, plainMs;
+    auto timedWith = [&](const std::function<void(QPainter&)>& draw) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QPainter p(&img);
+        draw(p);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    auto timed = [&](TPaintContext& ctx) { return timedWith([&](QPainter& p) { paintDrawingArea(p, kW, kH, ctx); }); };
+    for (auto _ : state) {
+        fitMs.push_back(timed(fit));
+        tenMs.push_back(timed(ten));
+        if (hasPlain)
+            plainMs.push_back(timedWith([&](QPainter& p) { drawPlainPaint(p, plain); }));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double f = median(fitMs), t = median(tenMs);
+    const double ratio = f > 0.0 ? t / f : 0.0;
+    state.counters["fit_ms"] = f;
+    state.counters["ten_ms"] = t;
+    state.counters["ratio"] = ratio;
+    if (hasPlain && f > 0.0)
+        state.counters["plain_ten_ratio"] = median(plainMs) / f;
+    state.counters["meeting_points"] = meetingPoints ? double(bench().doc->state->Intersections().items().size()) : 0.0;
+    reportAim(state,
+              meetingPoints ? "repaint at 10x zoom against the full paint at fit-to-view, meeting points shown"
+                            : "repaint at 10x zoom against the full paint at fit-to-view",
+              ratio, 0.05, "x");
+}
+
+void BM_ZoomTenAgainstFitToView(benchmark::State& state)
+{
+    zoomTenAgainstFitToView(state, false);
+}
+
+void BM_ZoomTenAgainstFitToViewWithMeetingPoints(benchmark::State& state)
+{
+    zoomTenAgainstFitToView(state, true);
 }
 
 // Two A4 scans at 300 dpi (2480 x 3508 pixels each) under the drawing, side
@@ -196,12 +276,15 @@ void BM_PlainQPainterLoopZoomTen(benchmark::State& state)
 
 BENCHMARK(BM_FullPaintFitToView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintZoomTen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomTenAgainstFitToView)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_PlainQPainterLoopFitToView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQPainterLoopZoomTen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintFitToViewWithBackdrops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintZoomTenWithBackdrops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdropsRescaledEveryPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdropsFromViewCopy)->Unit(benchmark::kMillisecond);
+// Last: the meeting points it finds stay in the document.
+BENCHMARK(BM_ZoomTenAgainstFitToViewWithMeetingPoints)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {

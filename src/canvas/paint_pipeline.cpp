@@ -72,6 +72,25 @@ bool shapeTouchesSheet(THW_Path& p, const TRectF& sheet, const TPaintContext& ct
 // index gives the shapes whose boxes meet it), the selected ones only when so
 // printed, those on a printed sheet's paper, and only shapes that are shown.
 // Shapes still waiting for an id get theirs in paint order all the same.
+// Shapes still waiting for an id get theirs in paint order.
+void numberNewShapes(TPaintContext& ctx)
+{
+    if (!ctx.PathList || !ctx.Hooks.getNewID)
+        return;
+    const std::vector<THW_Path*>& all = ctx.PathList->shapes();
+    if (std::any_of(all.begin(), all.end(), [](THW_Path* p) { return p && p->ID() < 0; }))
+        for (THW_Path* p : shapesInPaintOrder(all))
+            if (p->ID() < 0)
+                p->updateId(ctx.Hooks.getNewID());
+}
+
+// Whether a shape the index gives for the view is painted on screen: its box
+// meets the view and it is shown.
+bool paintedOnScreen(THW_Path& p, const TRectF& view, const TPaintContext& ctx)
+{
+    return p.getBoundary(false).IntersectsWith(view) && isShapeShown(p, ctx);
+}
+
 std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
 {
     std::vector<THW_Path*> out;
@@ -79,10 +98,7 @@ std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const 
         return out;
     const bool printing = ctx.FIsPrinting;
     const std::vector<THW_Path*>& all = ctx.PathList->shapes();
-    if (ctx.Hooks.getNewID && std::any_of(all.begin(), all.end(), [](THW_Path* p) { return p && p->ID() < 0; }))
-        for (THW_Path* p : shapesInPaintOrder(all))
-            if (p->ID() < 0)
-                p->updateId(ctx.Hooks.getNewID());
+    numberNewShapes(ctx);
     std::vector<int> near;
     std::vector<THW_Path*> order;
     if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near)) {
@@ -231,41 +247,19 @@ private:
 
 void addShapeLook(TFingerprint& f, const THW_Path& p)
 {
+    // The shape's change mark moves with every value it keeps (style, layer,
+    // group, geometry, outline, texts, catalog values ...); the few values it
+    // leaves out and a paint shows are added one by one. A frame at
+    // fit-to-view reads every shape in view: this reads a few words of each.
+    const THW_Path::TChangeMark mark = p.changeMark();
     TLookWords w;
     w.add(&p);
-    w.add(p.ID());
-    w.add(p.PalletIndex());
-    w.add(p.Color());
-    w.add(p.Thickness());
-    w.add(p.Dash());
-    w.add(p.LayerID());
-    w.add(p.GroupID());
+    w.add(mark.Shape);
+    w.add(mark.Changes);
     w.add(p.Selected());
-    w.add(p.IsSymmetryTarget());
-    w.add(p.IsDimensionLine());
-    w.add(p.ShowArrowSt());
-    w.add(p.ShowArrowEd());
     w.add(p.ArrowLen());
-    w.add(p.AlwaysShowStitchSimulator());
     w.add(p.Temp_OnPath());
     w.add(p.Temp_vector());
-    w.add(p.ShowBezierOffsetSupport());
-    w.add(p.Opacity());
-    w.add(p.ThreadColor());
-    w.add(p.CatalogRotation());
-    w.add(p.CatalogScale());
-    w.add(p.CatalogGUID());
-    w.add(p.StartPt());
-    w.add(p.EndPt());
-    w.add(p.StoredCenter());
-    w.add(p.BezierCp1());
-    w.add(p.BezierCp2());
-    w.add(p.Width());
-    w.add(p.Height());
-    w.add(p.StartAngle());
-    w.add(p.SweepAngle());
-    w.add(p.TextRadius());
-    w.add(p.Data().Count());
     w.mixInto(f);
 }
 
@@ -306,7 +300,11 @@ bool paintedExtent(THW_Path& p, const TPaintContext& ctx, QRect& out)
     };
     grow(p.StartPt());
     grow(p.EndPt());
-    grow(p.StoredCenter());
+    // A line, curve or text is drawn from its ends, handles and outline: its
+    // stored centre may be left from before (often the origin) and would
+    // stretch the extent across the drawing.
+    if (kind != THW_ShapeKind::Line && kind != THW_ShapeKind::Bezier && kind != THW_ShapeKind::Text)
+        grow(p.StoredCenter());
     if (kind == THW_ShapeKind::Bezier) {
         grow(p.BezierCp1());
         grow(p.BezierCp2());
@@ -416,11 +414,96 @@ struct TShapePaintCacheAccess {
         return ctx.ShapeCache;
     }
 
+    // Takes back the list of a frame for the next one to fill.
+    static void keepList(TShapePaintCache& c, std::vector<THW_Path*>& list) { c.FFrameShapes = std::move(list); }
+
+    // Everything outside the shapes that the picture shows, for this canvas.
+    static uint64_t scene(TCanvas& canvas, const TPaintContext& ctx)
+    {
+        QPaintDevice* device = canvas.painter().device();
+        const QImage::Format format = device->devType() == QInternal::Image
+                                          ? static_cast<QImage*>(device)->format()
+                                          : QImage::Format_ARGB32_Premultiplied;
+        return sceneKey(canvas, ctx, device->devicePixelRatioF(), format);
+    }
+
+    // The shapes the frame paints, in paint order (those of shapesToPaint on
+    // screen). The shapes in view that the interaction leaves unchanged are
+    // read once for their marks; while they, the scene and the view stay as
+    // they were, the list found for them before stands and only the changing
+    // shapes are tested again. `held` tells whether it stood.
+    static std::vector<THW_Path*> planned(TShapePaintCache& c, TPaintContext& ctx, const TRectF& visible,
+                                          uint64_t sceneKey, bool& held)
+    {
+        held = false;
+        // The list of the frame before lends its memory (fresh pages are
+        // slow to touch on a busy machine).
+        std::vector<THW_Path*> out = std::move(c.FFrameShapes);
+        out.clear();
+        if (!ctx.PathList)
+            return out;
+        numberNewShapes(ctx);
+        const TRectF view = visible.Normalized();
+        const std::vector<THW_Path*>& all = ctx.PathList->shapes();
+        std::vector<int>& near = c.FPlanNear;
+        const bool indexed = documentShapesNear(ctx.PathList, all, view, near);
+        const size_t m = indexed ? near.size() : all.size();
+        auto at = [&](size_t k) { return all[indexed ? size_t(near[k]) : k]; };
+
+        TFingerprint f;
+        f.add(sceneKey);
+        f.add(view.TopLeft());
+        f.add(view.BottomRight());
+        f.add(m);
+        std::vector<uint8_t>& changing = c.FPlanChanging;
+        changing.assign(m, 0);
+        for (size_t k = 0; k < m; ++k) {
+            const THW_Path* p = at(k);
+            if (!p) {
+                f.add(uint32_t(0));
+            } else if (changesInInteraction(*p, ctx)) {
+                changing[k] = 1;
+                f.add(p);
+                f.add(p->kind());
+            } else {
+                addShapeLook(f, *p);
+                addLeatherLook(f, *p, ctx);
+            }
+        }
+        held = c.FPlanHeld && c.FPlanKey == f.h;
+        c.FPlanLastHeld = held;
+        if (!held) {
+            c.FPlan.clear();
+            for (const bool holes : {true, false})
+                for (size_t k = 0; k < m; ++k) {
+                    THW_Path* p = at(k);
+                    if (!p || (p->kind() == THW_ShapeKind::StitchHole) != holes)
+                        continue;
+                    if (changing[k])
+                        c.FPlan.push_back({p, true});
+                    else if (paintedOnScreen(*p, view, ctx))
+                        c.FPlan.push_back({p, false});
+                }
+            c.FPlanKey = f.h;
+            c.FPlanHeld = true;
+            ++c.FPlanGeneration;
+        }
+        out.reserve(c.FPlan.size());
+        for (const TShapePaintCache::TPlanned& e : c.FPlan)
+            if (!e.Changing || paintedOnScreen(*e.Shape, view, ctx))
+                out.push_back(e.Shape);
+        return out;
+    }
+
     // Makes sure the picture of the steps before the shapes and the first
     // `count` shapes holds, painting a new one when it does not; false when
     // it could not be painted (the caller paints as usual).
+    // `planHeld`: the list of shapes was the one planned before (none of the
+    // unchanging shapes in view changed since): a picture made under that
+    // plan with the same shapes needs no reading of them.
     static bool prepare(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes,
-                        size_t count, const std::function<void(TCanvas&)>& stepsBefore)
+                        size_t count, uint64_t sceneKey, bool planHeld,
+                        const std::function<void(TCanvas&)>& stepsBefore)
     {
         QPainter& painter = canvas.painter();
         QPaintDevice* device = painter.device();
@@ -429,17 +512,21 @@ struct TShapePaintCacheAccess {
                                           ? static_cast<QImage*>(device)->format()
                                           : QImage::Format_ARGB32_Premultiplied;
         TFingerprint f;
-        f.add(sceneKey(canvas, ctx, dpr, format));
-        f.add(count);
-        for (size_t i = 0; i < count; ++i) {
-            addShapeLook(f, *shapes[i]);
-            addLeatherLook(f, *shapes[i], ctx);
+        if (planHeld && !c.FImage.isNull() && c.FImagePlan == c.FPlanGeneration) {
+            f.h = c.FKey;
+        } else {
+            f.add(sceneKey);
+            f.add(count);
+            for (size_t i = 0; i < count; ++i) {
+                addShapeLook(f, *shapes[i]);
+                addLeatherLook(f, *shapes[i], ctx);
+            }
         }
         const bool sameShapes = c.FShapes.size() == count && std::equal(c.FShapes.begin(), c.FShapes.end(), shapes.begin());
         const bool changed =
             shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return c.FShapeSet.count(p) > 0; });
         if (c.FImage.isNull() || c.FKey != f.h || !sameShapes || changed) {
-            c.drop();
+            c.dropPictures();
             const QSize size(qRound(canvas.width() * dpr), qRound(canvas.height() * dpr));
             if (size.isEmpty())
                 return false;
@@ -471,6 +558,7 @@ struct TShapePaintCacheAccess {
             c.FFontSize = cc.fontSize();
             ++c.FGeneration;
         }
+        c.FImagePlan = c.FPlanGeneration;
         return true;
     }
 
@@ -488,7 +576,7 @@ struct TShapePaintCacheAccess {
     // when that cannot stand for painting them (the caller then shows the
     // picture and paints them all).
     static bool paintAbove(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx, const std::vector<THW_Path*>& shapes,
-                           size_t count)
+                           size_t count, bool planHeld)
     {
         const size_t n = shapes.size();
         QPainter& painter = canvas.painter();
@@ -519,12 +607,16 @@ struct TShapePaintCacheAccess {
         reach &= c.FImage.rect();
 
         TFingerprint f;
-        f.add(c.FKey);
-        f.add(c.FGeneration);
-        f.add(above.size());
-        for (THW_Path* p : above) {
-            addShapeLook(f, *p);
-            addLeatherLook(f, *p, ctx);
+        if (planHeld && !c.FAbove.isNull() && c.FAbovePlan == c.FPlanGeneration && c.FAboveBase == c.FGeneration) {
+            f.h = c.FAboveKey;
+        } else {
+            f.add(c.FKey);
+            f.add(c.FGeneration);
+            f.add(above.size());
+            for (THW_Path* p : above) {
+                addShapeLook(f, *p);
+                addLeatherLook(f, *p, ctx);
+            }
         }
         const bool changed =
             shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return c.FAboveSet.count(p) > 0; });
@@ -548,7 +640,9 @@ struct TShapePaintCacheAccess {
                 c.FAboveShapes = std::move(above);
                 c.FAboveSet = std::unordered_set<const THW_Path*>(c.FAboveShapes.begin(), c.FAboveShapes.end());
                 c.FAboveLogSeen = shapeChangeLogHead();
+                c.FAboveBase = c.FGeneration;
             }
+            c.FAbovePlan = c.FPlanGeneration;
             // Under the reach: the first picture, then every shape from
             // `count` on that can paint there, and the last one (its stroke
             // and fill are the canvas's after the shapes), all in paint
@@ -624,6 +718,14 @@ private:
 
 void TShapePaintCache::drop()
 {
+    dropPictures();
+    FPlanHeld = false;
+    FPlanLastHeld = false;
+    FPlan.clear();
+}
+
+void TShapePaintCache::dropPictures()
+{
     FImage = QImage();
     FKey = 0;
     FShapes.clear();
@@ -649,13 +751,35 @@ void paintIntersections(TCanvas& canvas, const TPaintContext& ctx)
         const TDrawPallet* e = entryAtIndex(ctx, p->PalletIndex());
         return e && !e->IsVisible();
     };
-    for (const TIntersection* it : ctx.Intersections->items()) {
+    // Zoomed in, most points lie off the canvas: a point whose dot (with its
+    // antialiased rim) misses the canvas paints nothing and is passed over
+    // before its shapes are looked up.
+    const TRectF area(-2.0f, -2.0f, float(canvas.width()) + 2.0f, float(canvas.height()) + 2.0f);
+    auto offCanvas = [&](const TRectF& r) {
+        const TRectF n = r.Normalized();
+        return n.Right < area.Left || n.Left > area.Right || n.Bottom < area.Top || n.Top > area.Bottom;
+    };
+    const std::vector<TIntersection*>& items = ctx.Intersections->items();
+    for (const TIntersection* it : items) {
+        if (!it)
+            continue;
+        const TRectF dot = ctx.View.markerRect(it->Point(), 3.0f);
+        if (offCanvas(dot) || hides(it->Path1()) || hides(it->Path2()))
+            continue;
+        const TAlphaColor c = it->IsCrossing() ? 0xFFFF0000u : 0xFF0000FFu;
+        canvas.StrokeColor = c;
+        canvas.FillColor = c;
+        canvas.fillEllipse(dot, 1.0f);
+    }
+    // The colours are those of the last point shown, on the canvas or not.
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+        const TIntersection* it = *i;
         if (!it || hides(it->Path1()) || hides(it->Path2()))
             continue;
         const TAlphaColor c = it->IsCrossing() ? 0xFFFF0000u : 0xFF0000FFu;
         canvas.StrokeColor = c;
         canvas.FillColor = c;
-        canvas.fillEllipse(ctx.View.markerRect(it->Point(), 3.0f), 1.0f);
+        break;
     }
 }
 
@@ -907,19 +1031,33 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
     // While an interaction goes on, the steps up to the shapes and the
     // shapes it cannot change come from the picture kept of them.
     std::vector<THW_Path*> shapes;
+    TShapePaintCache* listOwner = nullptr;
+    struct TListBack {
+        TShapePaintCache*& owner;
+        std::vector<THW_Path*>& list;
+        ~TListBack()
+        {
+            if (owner)
+                TShapePaintCacheAccess::keepList(*owner, list);
+        }
+    } listBack{listOwner, shapes};
     size_t from = 0;
     bool fromPicture = false;
     if (TShapePaintCache* cache = TShapePaintCacheAccess::usable(canvas, ctx)) {
+        listOwner = cache;
         try {
-            shapes = shapesToPaint(canvas, ctx, visible);
+            const uint64_t scene = TShapePaintCacheAccess::scene(canvas, ctx);
+            bool planHeld = false;
+            shapes = TShapePaintCacheAccess::planned(*cache, ctx, visible, scene, planHeld);
             size_t count = 0;
             while (count < shapes.size() && !changesInInteraction(*shapes[count], ctx))
                 ++count;
-            fromPicture = TShapePaintCacheAccess::prepare(*cache, canvas, ctx, shapes, count, [&](TCanvas& target) {
-                background(target);
-                pageFrames(target);
-            });
-            if (fromPicture && TShapePaintCacheAccess::paintAbove(*cache, canvas, ctx, shapes, count)) {
+            fromPicture = TShapePaintCacheAccess::prepare(*cache, canvas, ctx, shapes, count, scene, planHeld,
+                                                          [&](TCanvas& target) {
+                                                              background(target);
+                                                              pageFrames(target);
+                                                          });
+            if (fromPicture && TShapePaintCacheAccess::paintAbove(*cache, canvas, ctx, shapes, count, planHeld)) {
                 from = shapes.size();
             } else if (fromPicture) {
                 TShapePaintCacheAccess::show(*cache, canvas);

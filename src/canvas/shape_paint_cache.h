@@ -13,6 +13,11 @@
 // moving one on that reaches those pixels, in order, painted into a spare
 // image of the same size, so each pixel is the one a full paint gives.
 //
+// The list of shapes in view is kept too: a frame reads only the change
+// marks (and the few values they leave out) of the unchanged shapes in view,
+// and while those, the scene and the view are as before it takes the list
+// and the pictures as they are, testing again only the changing shapes.
+//
 // The pictures are dropped by themselves on any change they could show: the view or
 // the size of the area, the scheme, the palette, the layers, the options the
 // paint reads, the display switches, any shape in it changed, restyled,
@@ -37,9 +42,14 @@ public:
     bool holdsPicture() const { return !FImage.isNull(); }
     // Whether the picture of the unchanged shapes above the moving ones is kept.
     bool holdsPictureAbove() const { return !FAbove.isNull(); }
+    // Whether the last paint took its list of shapes from the one kept
+    // (nothing it depends on had changed) rather than reading them anew.
+    bool lastPaintKeptShapeList() const { return FPlanLastHeld; }
 
 private:
     friend struct TShapePaintCacheAccess;
+    // Frees the pictures, keeping the plan of the shapes in view.
+    void dropPictures();
 
     QImage FImage;
     uint64_t FKey = 0;
@@ -64,4 +74,27 @@ private:
     uint64_t FAboveLogSeen = 0;
     // Where a frame paints the pixels the moving shapes reach.
     QImage FSpare;
+
+    // The shapes in view in paint order as last planned: those the
+    // interaction leaves unchanged that are painted, and the changing ones
+    // (tested again on every frame); the fingerprint of the scene, the view
+    // and the unchanged shapes it was planned for, and a count of plans made.
+    struct TPlanned {
+        THW_Path* Shape = nullptr;
+        bool Changing = false;
+    };
+    std::vector<TPlanned> FPlan;
+    uint64_t FPlanKey = 0;
+    bool FPlanHeld = false;
+    bool FPlanLastHeld = false;
+    uint64_t FPlanGeneration = 0;
+    // The plans the pictures were last found good under, and the first
+    // picture the one above was painted on.
+    uint64_t FImagePlan = 0;
+    uint64_t FAbovePlan = 0;
+    uint64_t FAboveBase = 0;
+    // Scratch of a plan, and the memory of the last frame's list of shapes.
+    std::vector<int> FPlanNear;
+    std::vector<uint8_t> FPlanChanging;
+    std::vector<THW_Path*> FFrameShapes;
 };

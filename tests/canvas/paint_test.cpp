@@ -369,6 +369,30 @@ TEST_F(PaintTest, IntersectionMarksSkipShapesOnHiddenLayers)
     EXPECT_EQ(px(img, 100, 100), kBlack);
 }
 
+// Meeting points off the canvas are passed over; the steps after them still
+// find the colours of the last point shown, wherever it lies.
+TEST_F(PaintTest, MeetingPointsOffTheCanvasLeaveTheColoursOfTheLastOneShown)
+{
+    THW_Path* a = addLine(P(10, 5), P(10, 25), 2, 0);
+    THW_Path* b = addLine(P(0, 10), P(20, 10), 2, 0);
+    for (THW_Path* p : {a, b})
+        p->setThickness(0.0f);
+    state.Intersections().Add(std::make_unique<TIntersection>(P(10, 10), a, b));
+    auto far = std::make_unique<TIntersection>(P(5000, 5000), a, b);
+    far->setIsCrossing(true);
+    state.Intersections().Add(std::move(far));
+    ctx.FShow_intersections = true;
+    TAlphaColor fillAfter = 0, strokeAfter = 0;
+    ctx.Hooks.paintCursorPoint = [&](TCanvas& c) {
+        fillAfter = c.FillColor;
+        strokeAfter = c.StrokeColor;
+    };
+    const QImage img = paint();
+    EXPECT_EQ(px(img, 100, 100), 0xFF0000FFu);  // the one on the canvas: touching, blue
+    EXPECT_EQ(fillAfter, 0xFFFF0000u);          // the last one: crossing, red
+    EXPECT_EQ(strokeAfter, 0xFFFF0000u);
+}
+
 TEST_F(PaintTest, SnapPointsAreBlueDotsInRedRings)
 {
     snapPoints.push_back(P(10, 10));

@@ -175,6 +175,87 @@ TEST_F(ShapePaintCacheTest, PictureAboveTheDraggedShapesFollowsTheirChanges)
     }
 }
 
+// Drag frames take the list of shapes in view from the one kept while the
+// unchanged shapes stay as they were; every change a paint shows (including
+// the values a shape's change mark leaves out) and every shape coming into
+// or leaving the view still gives the full paint's picture.
+TEST_F(ShapePaintCacheTest, DragFramesFromTheKeptShapeListPaintAsAFullPaint)
+{
+    auto bd = buildBenchDocument(100, 6);
+    TShapeList& doc = bd->doc();
+    THW_Path* dragged = bd->outlines[150];
+    dragged->setSelected(true);
+    const TViewTransform v = viewOf(doc, 4.0);
+    const TRectF seen = v.getVisibleRealRect(float(kW), float(kH)).Normalized();
+    auto inView = [&](THW_Path* p) {
+        const TRectF b = p->getBoundary(false);
+        return b.Left <= seen.Right && b.Right >= seen.Left && b.Top <= seen.Bottom && b.Bottom >= seen.Top;
+    };
+    auto firstOf = [&](const std::vector<THW_Path*>& list, bool wantInView) {
+        for (THW_Path* p : list)
+            if (p != dragged && inView(p) == wantInView)
+                return p;
+        return static_cast<THW_Path*>(nullptr);
+    };
+    ASSERT_TRUE(inView(dragged));
+    THW_Path* hole = firstOf(bd->holes, true);
+    THW_Path* outline = firstOf(bd->outlines, true);
+    THW_Path* other = nullptr;
+    for (THW_Path* p : bd->outlines)
+        if (p != dragged && p != outline && inView(p) && !other)
+            other = p;
+    THW_Path* away = firstOf(bd->outlines, false);
+    ASSERT_TRUE(hole && outline && other && away);
+    const TPointF centre = v.screenToRealExact(TPointF(kW / 2.0f, kH / 2.0f));
+    const TPointF far(seen.Right - seen.Left + 50.0f, 0.0f);
+
+    expectCachedEqualsFull(doc, v, "start");
+    struct TStep {
+        const char* what;
+        std::function<void()> apply;
+        bool listKept;  // the frame after it takes the kept list
+    };
+    const std::vector<TStep> steps = {
+        {"dragged outline moved", [&] { moveOutlineBy(dragged, TPointF(1.5f, -0.5f)); }, true},
+        {"dragged outline moved again", [&] { moveOutlineBy(dragged, TPointF(-0.5f, 1.0f)); }, true},
+        {"dragged outline moved out of view", [&] { moveOutlineBy(dragged, far); }, false},
+        {"dragged outline moved back", [&] { moveOutlineBy(dragged, TPointF(-far.x, -far.y)); }, false},
+        {"outline from out of view moved in",
+         [&] { moveOutlineBy(away, centre - away->getBoundary(false).TopLeft()); }, false},
+        {"hole in view marked with its direction",
+         [&] {
+             hole->setTemp_OnPath(outline);
+             hole->setTemp_vector(TPointF(0.6f, 0.8f));
+         },
+         false},
+        {"outline in view given arrows", [&] { outline->setShowArrowEd(true); }, false},
+        {"arrow length changed", [&] { outline->setArrowLen(4.0f); }, false},
+        {"outline in view recoloured", [&] { other->setColor(0xFF00FF00u); }, false},
+        {"outline in view on a hidden layer",
+         [&] {
+             doc.addLayer(1, QStringLiteral("Two"), true);
+             doc.setLayerVisible(1, false);
+             other->setLayerID(1);
+         },
+         false},
+        {"outline in view selected too", [&] { outline->setSelected(true); }, false},
+        {"both moved", [&] {
+             moveOutlineBy(dragged, TPointF(1.0f, 1.0f));
+             moveOutlineBy(outline, TPointF(1.0f, 1.0f));
+         }, true},
+        {"outline in view deselected", [&] { outline->setSelected(false); }, false},
+    };
+    for (const TStep& step : steps) {
+        step.apply();
+        const QImage full = paint(context(doc, v), false);
+        EXPECT_TRUE(paint(context(doc, v), true) == full) << step.what;
+        EXPECT_EQ(cache.lastPaintKeptShapeList(), step.listKept) << step.what;
+        // The frame after, with nothing changed, keeps the list.
+        EXPECT_TRUE(paint(context(doc, v), true) == full) << step.what << " (second frame)";
+        EXPECT_TRUE(cache.lastPaintKeptShapeList()) << step.what << " (second frame)";
+    }
+}
+
 TEST_F(ShapePaintCacheTest, PictureFollowsEveryChangeItShows)
 {
     TEveryKind d;
