@@ -8,7 +8,8 @@
 // Both run on the offscreen platform, in turn, after one unmeasured start of
 // each (which fills the per-user folder as a first start does). The figures
 // are min / median in milliseconds; "ratio" is the window's median over the
-// bare one's. The children inherit the benchmark's core:
+// bare one's. "settled" is the first idle moment once the work the program
+// leaves until after its first idle (the dialogs it keeps) is done. The children inherit the benchmark's core:
 //   taskset -c 7 build/bench/bench_startup
 #include "bench_aim.h"
 
@@ -58,13 +59,17 @@ struct TStartupChild {
     std::vector<std::string> env;
 };
 
-// Starts the child and returns the milliseconds from just before its spawn to
-// the idle moment it reports; a negative figure when it reported none.
-double runChild(const TStartupChild& c, std::string& line)
+struct TStartupTimes {
+    double idle = -1;    // ms from just before the spawn to the shown window's first idle moment
+    double settled = -1; // ms to the first idle moment after the work left for later
+};
+
+// Starts the child and returns its times; negative figures when it reported none.
+TStartupTimes runChild(const TStartupChild& c, std::string& line)
 {
     int fds[2];
     if (::pipe(fds) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
@@ -94,10 +99,16 @@ double runChild(const TStartupChild& c, std::string& line)
     }
     ::close(fds[0]);
     line = out.substr(0, out.find('\n'));
-    long long idle = 0;
+    long long idle = 0, settled = 0;
+    TStartupTimes t;
     if (std::sscanf(line.c_str(), "IDLE %lld", &idle) != 1)
-        return -1;
-    return double(idle - start) / 1e6;
+        return t;
+    const size_t s = out.find("SETTLED ");
+    if (s == std::string::npos || std::sscanf(out.c_str() + s, "SETTLED %lld", &settled) != 1)
+        return t;
+    t.idle = double(idle - start) / 1e6;
+    t.settled = double(settled - start) / 1e6;
+    return t;
 }
 
 std::vector<std::string> childEnvironment(const std::string& home)
@@ -135,37 +146,42 @@ void BM_StartupToIdleWindow(benchmark::State& st)
     const TStartupChild bare{HW_STARTUP_BARE_CHILD, env};
     std::string line;
     // First starts: the per-user folder gets what a first start puts there.
-    if (runChild(window, line) < 0 || runChild(bare, line) < 0) {
+    if (runChild(window, line).idle < 0 || runChild(bare, line).idle < 0) {
         st.SkipWithError(("a child reported no idle moment: " + line).c_str());
         return;
     }
-    std::vector<double> w, b;
+    std::vector<double> w, ws, b;
     std::string windowLine;
     for (auto _ : st) {
-        const double bm = runChild(bare, line);
-        const double wm = runChild(window, windowLine);
-        if (bm < 0 || wm < 0) {
-            st.SkipWithError(("a child reported no idle moment: " + (wm < 0 ? windowLine : line)).c_str());
+        const TStartupTimes bt = runChild(bare, line);
+        const TStartupTimes wt = runChild(window, windowLine);
+        if (bt.idle < 0 || wt.idle < 0) {
+            st.SkipWithError(("a child reported no idle moment: " + (wt.idle < 0 ? windowLine : line)).c_str());
             break;
         }
-        b.push_back(bm);
-        w.push_back(wm);
-        st.SetIterationTime(wm / 1e3);
+        b.push_back(bt.idle);
+        w.push_back(wt.idle);
+        ws.push_back(wt.settled);
+        st.SetIterationTime(wt.idle / 1e3);
     }
     std::filesystem::remove_all(home);
     if (w.empty())
         return;
     const double wMin = percentile(w, 0), wMed = percentile(w, 0.5);
     const double bMin = percentile(b, 0), bMed = percentile(b, 0.5);
+    const double sMin = percentile(ws, 0), sMed = percentile(ws, 0.5);
     st.counters["min_ms"] = wMin;
     st.counters["median_ms"] = wMed;
+    st.counters["settled_median_ms"] = sMed;
     st.counters["bare_min_ms"] = bMin;
     st.counters["bare_median_ms"] = bMed;
     st.counters["ratio"] = wMed / bMed;
-    std::fprintf(stderr, "start-up to an idle window: %.1f / %.1f ms (min / median), bare QMainWindow %.1f / %.1f ms, "
-                         "ratio %.2f (window %s)\n",
-                 wMin, wMed, bMin, bMed, wMed / bMed, windowLine.c_str() + std::min<size_t>(windowLine.size(),
-                                                                                          windowLine.find(' ', 5) + 1));
+    const size_t size = windowLine.find(' ', 5);
+    std::fprintf(stderr,
+                 "start-up to an idle window: %.1f / %.1f ms (min / median), bare QMainWindow %.1f / %.1f ms, "
+                 "ratio %.2f (window %s); idle with its dialogs made: %.1f / %.1f ms\n",
+                 wMin, wMed, bMin, bMed, wMed / bMed, size == std::string::npos ? "?" : windowLine.c_str() + size + 1,
+                 sMin, sMed);
     reportAim(st, "start-up to an idle window, median", wMed, 150.0, "ms");
 }
 BENCHMARK(BM_StartupToIdleWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
