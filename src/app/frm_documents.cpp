@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 // The documents are compiled into a static library: their resource is
 // registered by hand, or the linker leaves it out.
@@ -407,18 +408,25 @@ void TfrmDocuments::lblDonateOnlinePageClick()
 bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& ALangID,
                          const std::function<void()>& extractDemoProjects)
 {
-    TfrmDocuments docs(owner);
+    // The dialog is made only when a document comes up: a start after the
+    // terms were accepted and this version's notes were read makes none.
+    std::unique_ptr<TfrmDocuments> docs;
+    auto dialog = [&]() -> TfrmDocuments& {
+        if (!docs)
+            docs = std::make_unique<TfrmDocuments>(owner);
+        return *docs;
+    };
     if (options.LastLicenseVer() != QLatin1String(kTermsStamp)) {
-        docs.showLicense(ALangID, true);
-        if (docs.showModal() != QDialog::Accepted)
+        dialog().showLicense(ALangID, true);
+        if (dialog().showModal() != QDialog::Accepted)
             return false;
         options.setLastLicenseVer(QString::fromLatin1(kTermsStamp));
     }
     if (options.LastVersion() != QLatin1String(HW_VERSION)) {
         if (extractDemoProjects)
             extractDemoProjects();
-        docs.showReadMe(ALangID);
-        docs.showModal();
+        dialog().showReadMe(ALangID);
+        dialog().showModal();
     }
     return true;
 }

@@ -1,3 +1,4 @@
+#include "app/after_first_idle.h"
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 
@@ -19,7 +20,15 @@ int main(int argc, char* argv[])
         // Declined terms of use end the program without showing the window.
         if (w.startupAborted())
             return 0;
-        w.createDialogs();
+        // The dialogs the window keeps are made once it is shown and idle (or
+        // at the first key, click or drop before that).
+        TAfterFirstIdle dialogs([&w] {
+            try {
+                w.createDialogs();
+            } catch (const std::exception& e) {
+                TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, &w);
+            }
+        });
         // A small screen gets the whole window on it.
         if (QScreen* screen = QApplication::primaryScreen()) {
             const QSize avail = screen->availableGeometry().size();

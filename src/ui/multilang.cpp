@@ -55,6 +55,49 @@ bool decodeUtf8Text(const QByteArray& bytes, QString& text)
     return !dec.hasError();
 }
 
+// Walks the phrases of translation-file text as parseTSV reads them, without
+// copying a cell: cell(line, code, key, phrase) for each phrase, in file
+// order, until it returns false or the line `endLine` (0: to the end).
+template <class F>
+void walkPhrases(QStringView text, int endLine, F&& cell)
+{
+    QList<QStringView> codes;
+    QList<QStringView> cells;
+    qsizetype pos = 0;
+    for (int n = 0; pos <= text.size() && (endLine == 0 || n < endLine); ++n) {
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView line = text.sliced(pos, end - pos);
+        pos = end + ((end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ? 2 : 1);
+        if (line.startsWith(u"//"))
+            continue;
+        cells.clear();
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = line.indexOf(u'\t', from);
+            cells.append(line.sliced(from, (tab < 0 ? line.size() : tab) - from));
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+        if (cells.size() < 4)
+            continue;
+        const QStringView key = cells[1];
+        if (key == TMultiLang::CodesKey)
+            codes.append(cells.mid(2));
+        for (int col = 1; col + 1 < cells.size(); ++col) {
+            const QStringView phrase = cells[col + 1];
+            if (phrase.isEmpty() || col > codes.size())
+                continue;
+            const QStringView code = codes[col - 1];
+            if (code.isEmpty())
+                continue;
+            if (!cell(n, code, key, phrase))
+                return;
+        }
+    }
+}
+
 } // namespace
 
 TMultiLang::TMultiLang(bool ALoadBuiltin)
@@ -74,6 +117,7 @@ bool TMultiLang::addTo(TLangTable& table, const QString& ALangID, const QString&
 
 void TMultiLang::addTranslation(const QString& ALangID, const QString& key, const QString& phrase)
 {
+    ensureLoaded(ALangID);
     auto it = FLangDict.find(ALangID);
     if (it != FLangDict.end() && it->second.contains(key))
         throw std::invalid_argument(
@@ -84,10 +128,39 @@ void TMultiLang::addTranslation(const QString& ALangID, const QString& key, cons
 void TMultiLang::clearLanguages()
 {
     FLangDict.clear();
+    FPendingLangs.clear();
+}
+
+void TMultiLang::ensureLoaded(const QString& ALangID) const
+{
+    if (FPendingLangs.isEmpty() || !FPendingLangs.removeOne(ALangID))
+        return;
+    TIndividualLang& lang = FLangDict[ALangID];
+    walkPhrases(FBuiltinText, FBuiltinEndLine, [&](int, QStringView code, QStringView key, QStringView phrase) {
+        if (code == ALangID) {
+            const QString k = key.toString();
+            if (!lang.contains(k))
+                lang.insert(k, phrase.toString());
+        }
+        return true;
+    });
+}
+
+void TMultiLang::ensureAllLoaded() const
+{
+    while (!FPendingLangs.isEmpty())
+        ensureLoaded(FPendingLangs.constFirst());
+}
+
+const TLangTable& TMultiLang::table() const
+{
+    ensureAllLoaded();
+    return FLangDict;
 }
 
 QString TMultiLang::getTranslation(const QString& ALangID, const QString& key) const
 {
+    ensureLoaded(ALangID);
     auto it = FLangDict.find(ALangID);
     if (it == FLangDict.end())
         return QString();
@@ -95,6 +168,7 @@ QString TMultiLang::getTranslation(const QString& ALangID, const QString& key) c
     if (p != it->second.constEnd())
         return *p;
     if (ALangID != kEnglish) {
+        ensureLoaded(kEnglish);
         auto en = FLangDict.find(kEnglish);
         if (en != FLangDict.end()) {
             auto q = en->second.constFind(key);
@@ -112,6 +186,10 @@ bool TMultiLang::isSupported(const QString& ALangID) const
 
 bool TMultiLang::findPhrase(const QString& ALangID, const QString& key, QString& phrase) const
 {
+    // A language's name and code are known without reading its phrases: the
+    // Language menu lists every language.
+    if (!(FPendingLangs.contains(ALangID) && (key == LanguageNameKey || key == CodesKey)))
+        ensureLoaded(ALangID);
     auto it = FLangDict.find(ALangID);
     if (it == FLangDict.end())
         return false;
@@ -132,6 +210,7 @@ QStringList TMultiLang::languageCodes() const
 
 int TMultiLang::phraseCount() const
 {
+    ensureAllLoaded();
     int n = 0;
     for (const auto& [code, lang] : FLangDict)
         n += int(lang.size());
@@ -141,17 +220,71 @@ int TMultiLang::phraseCount() const
 void TMultiLang::loadBuiltinTable()
 {
     initBuiltinTableResource();
+    // Languages already waiting for the built-in phrases get them now, so
+    // that the table is read once per language.
+    ensureAllLoaded();
     QString text, error;
     if (!readUtf8File(BuiltinTablePath, text, error))
         return;
-    TLangTable table;
-    int count = 0, line = 0;
-    parseTSV(text, table, count, error, line);
-    // The built-in table holds no repeated pair; should one slip in, every
-    // phrase before it is still better than an interface without text.
-    for (auto& [code, lang] : table)
-        for (auto it = lang.constBegin(); it != lang.constEnd(); ++it)
-            addTo(FLangDict, code, it.key(), it.value());
+    // One pass over the table finds its languages and where a whole read
+    // would stop: the built-in table holds no repeated pair; should one slip
+    // in, every phrase before it is still better than an interface without
+    // text. The phrases themselves are read language by language, when used.
+    QList<QStringView> langs;
+    QHash<QStringView, quint64> seen; // key -> languages (bits in `langs` order) holding it
+    struct TNamePhrase {
+        int line;
+        QStringView code, key, phrase;
+    };
+    QList<TNamePhrase> names; // each language's name and code
+    int endLine = 0;
+    walkPhrases(text, 0, [&](int n, QStringView code, QStringView key, QStringView phrase) {
+        if (key == LanguageNameKey || key == CodesKey)
+            names.append({n, code, key, phrase});
+        qsizetype i = langs.indexOf(code);
+        if (i < 0) {
+            if (langs.size() >= kMaxLanguages) {
+                endLine = n;
+                return false;
+            }
+            langs.append(code);
+            i = langs.size() - 1;
+        }
+        quint64& held = seen[key];
+        if (held & (quint64(1) << i)) {
+            endLine = n;
+            return false;
+        }
+        held |= quint64(1) << i;
+        return true;
+    });
+    FBuiltinText = text;
+    FBuiltinEndLine = endLine;
+    for (QStringView code : langs) {
+        // A language seen only past the stopping line has no phrase.
+        bool any = false;
+        walkPhrases(FBuiltinText, endLine, [&](int, QStringView c, QStringView, QStringView) {
+            any = c == code;
+            return !any;
+        });
+        if (!any)
+            continue;
+        const QString c = code.toString();
+        const bool known = FLangDict.find(c) != FLangDict.end();
+        FLangDict[c];
+        FPendingLangs.append(c);
+        if (known)
+            ensureLoaded(c);
+    }
+    for (const TNamePhrase& p : names) {
+        const QString c = p.code.toString();
+        if ((endLine == 0 || p.line < endLine) && FPendingLangs.contains(c)) {
+            TIndividualLang& lang = FLangDict[c];
+            const QString k = p.key.toString();
+            if (!lang.contains(k))
+                lang.insert(k, p.phrase.toString());
+        }
+    }
 }
 
 bool TMultiLang::parseTSV(const QString& text, TLangTable& out, int& phraseCount, QString& error, int& errorLine)
@@ -234,6 +367,7 @@ TTranslationImportResult TMultiLang::importTSV(const QString& filename, const QS
         // Neither the shown language nor the fallback: keep both as they are,
         // so the interface and its messages keep their texts.
         for (const QString& code : {AKeepLangID, kEnglish}) {
+            ensureLoaded(code);
             auto it = FLangDict.find(code);
             if (it != FLangDict.end())
                 table[code] = it->second;
@@ -242,6 +376,7 @@ TTranslationImportResult TMultiLang::importTSV(const QString& filename, const QS
             r.keptLangID = AKeepLangID;
     }
     FLangDict.swap(table);
+    FPendingLangs.clear();
     r.status = TTranslationImportResult::Status::Imported;
     return r;
 }

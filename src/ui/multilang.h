@@ -70,10 +70,12 @@ public:
     bool findPhrase(const QString& ALangID, const QString& key, QString& phrase) const;
     // Codes of the table, in the table's own (case-sensitive) order.
     QStringList languageCodes() const;
-    const TLangTable& table() const { return FLangDict; }
+    const TLangTable& table() const;
     int phraseCount() const;
 
     // Adds the built-in table (expects none of its entries to be present).
+    // Its languages are known at once; the phrases of each are read from the
+    // table the first time that language is looked up.
     void loadBuiltinTable();
 
     // Replaces the whole table by the contents of a UTF-8 tab-separated
@@ -94,6 +96,14 @@ public:
 
 private:
     static bool addTo(TLangTable& table, const QString& ALangID, const QString& key, const QString& phrase);
+    // Reads the built-in phrases of a language still waiting for them.
+    void ensureLoaded(const QString& ALangID) const;
+    void ensureAllLoaded() const;
 
-    TLangTable FLangDict;
+    mutable TLangTable FLangDict;
+    // The built-in table's text, the languages whose phrases are still in it,
+    // and the line where reading stops (as a whole read would stop there).
+    QString FBuiltinText;
+    mutable QStringList FPendingLangs;
+    int FBuiltinEndLine = 0;
 };

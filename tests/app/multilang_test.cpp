@@ -335,3 +335,60 @@ TEST(MultiLangImport, LanguagesAreCappedAndAFileBeyondTheCapIsRefused)
     EXPECT_EQ(atCap.status, Status::Imported) << atCap.error.toStdString();
     EXPECT_EQ(ml.languageCodes().size(), kMaxLanguages);
 }
+
+// The built-in table is read language by language when first used: whatever
+// order the languages are asked in, each holds what one read of the whole
+// table gives, and a language's name is there before its phrases are read.
+TEST(MultiLang, BuiltinTableReadByLanguageMatchesAWholeRead)
+{
+    QFile f(TMultiLang::BuiltinTablePath);
+    TMultiLang names; // registers the resource
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    TLangTable whole;
+    int count = 0, line = 0;
+    QString error;
+    ASSERT_TRUE(TMultiLang::parseTSV(text, whole, count, error, line)) << error.toStdString();
+    ASSERT_GE(whole.size(), 2u);
+
+    // Names and codes of every language first, as the Language menu asks.
+    for (const auto& [code, lang] : whole) {
+        QString name, ownCode;
+        EXPECT_TRUE(names.findPhrase(code, TMultiLang::LanguageNameKey, name)) << code.toStdString();
+        EXPECT_EQ(name, lang.value(TMultiLang::LanguageNameKey));
+        EXPECT_TRUE(names.findPhrase(code, TMultiLang::CodesKey, ownCode));
+        EXPECT_EQ(ownCode, code);
+    }
+    EXPECT_EQ(names.languageCodes().size(), qsizetype(whole.size()));
+    // Then every phrase, languages in reverse order, one lookup at a time.
+    for (auto it = whole.rbegin(); it != whole.rend(); ++it)
+        for (auto p = it->second.constBegin(); p != it->second.constEnd(); ++p) {
+            QString phrase;
+            ASSERT_TRUE(names.findPhrase(it->first, p.key(), phrase)) << it->first.toStdString() << " " << p.key().toStdString();
+            ASSERT_EQ(phrase, p.value());
+        }
+    EXPECT_EQ(names.phraseCount(), count);
+    // A fresh table gives the same through the whole-table view.
+    const TMultiLang all;
+    EXPECT_TRUE(all.table() == whole);
+}
+
+TEST(MultiLang, BuiltinPhrasesNotYetReadStillRefuseARepeatAndFallBackToEnglish)
+{
+    TMultiLang ml;
+    const QString en = ml.getTranslation(QStringLiteral("en"), QStringLiteral("miFile"));
+    ASSERT_FALSE(en.isEmpty());
+    // German is not read yet: its own phrase for the key still counts.
+    EXPECT_THROW(ml.addTranslation(QStringLiteral("de"), QStringLiteral("miFile"), QStringLiteral("x")),
+                 std::invalid_argument);
+    ml.addTranslation(QStringLiteral("fr"), QStringLiteral("a key of the test"), QStringLiteral("une clé"));
+    EXPECT_EQ(ml.getTranslation(QStringLiteral("fr"), QStringLiteral("a key of the test")), QStringLiteral("une clé"));
+    EXPECT_EQ(ml.getTranslation(QStringLiteral("fr"), QStringLiteral("miFile")),
+              TMultiLang().getTranslation(QStringLiteral("fr"), QStringLiteral("miFile")));
+    // A language missing a phrase takes English's, read on the spot.
+    TMultiLang fresh;
+    EXPECT_EQ(fresh.getTranslation(QStringLiteral("am"), QStringLiteral("a key nobody has")), QString());
+    EXPECT_FALSE(fresh.getTranslation(QStringLiteral("tr"), QStringLiteral("miFile")).isEmpty());
+}
