@@ -754,8 +754,8 @@ TBox meetingBox(THW_Path* p)
 }
 
 // The pairs (lower, higher index) of boxes that overlap, by a sweep over
-// their left edges.
-std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+// their left edges. Costs as many steps as there are pairs overlapping in x.
+std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector<TBox>& boxes)
 {
     std::vector<size_t> order(boxes.size());
     for (size_t k = 0; k < order.size(); ++k)
@@ -771,6 +771,140 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
             if (e.overlaps(f))
                 pairs.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
         }
+    }
+    return pairs;
+}
+
+// The pairs (lower, higher index) of boxes that overlap, each once, in no
+// particular order. The boxes are dropped into the cells of a grid of about
+// the mean box's size, so that only neighbours are looked at: a column of
+// many shapes (the pieces of tall outlines side by side) costs no more than
+// their number. A pair is given by the cell that holds the top left corner
+// of the two boxes' common part, which both boxes cover. Boxes that would
+// cover many cells, or are not finite, are held against every box instead.
+std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+{
+    const size_t n = boxes.size();
+    auto finite = [](const TBox& b) {
+        return std::isfinite(b.l) && std::isfinite(b.t) && std::isfinite(b.r) && std::isfinite(b.b) && b.l <= b.r &&
+               b.t <= b.b;
+    };
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
+    size_t counted = 0;
+    for (const TBox& b : boxes) {
+        if (!finite(b))
+            continue;
+        minX = std::min(minX, double(b.l));
+        minY = std::min(minY, double(b.t));
+        maxX = std::max(maxX, double(b.r));
+        maxY = std::max(maxY, double(b.b));
+        sumW += double(b.r) - b.l;
+        sumH += double(b.b) - b.t;
+        ++counted;
+    }
+    if (n < 64 || counted < n / 2)
+        return overlappingPairsBySweep(boxes);
+    // Cells about as large as the mean box, at most a few per box in all.
+    double cell = std::max(sumW, sumH) / double(counted);
+    const double spanX = maxX - minX, spanY = maxY - minY;
+    const double most = 4.0 * double(n);
+    if (!(cell > 0.0))
+        cell = std::max(spanX, spanY) / std::sqrt(double(n)) + 1.0;
+    while ((spanX / cell + 1.0) * (spanY / cell + 1.0) > most)
+        cell *= 2.0;
+    const size_t cols = size_t(spanX / cell) + 1, rows = size_t(spanY / cell) + 1;
+    auto cellX = [&](float x) { return std::min(cols - 1, size_t(std::max(0.0, (double(x) - minX) / cell))); };
+    auto cellY = [&](float y) { return std::min(rows - 1, size_t(std::max(0.0, (double(y) - minY) / cell))); };
+    constexpr size_t kMostCells = 64;
+
+    // Boxes by cell, in index order within each cell (counted, then filled).
+    std::vector<size_t> large;
+    std::vector<uint32_t> start(cols * rows + 1, 0);
+    std::vector<char> isLarge(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const TBox& b = boxes[i];
+        if (!finite(b)) {
+            large.push_back(i);
+            isLarge[i] = 1;
+            continue;
+        }
+        const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+            large.push_back(i);
+            isLarge[i] = 1;
+            continue;
+        }
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x)
+                ++start[y * cols + x + 1];
+    }
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<uint32_t> members(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (isLarge[i])
+            continue;
+        const TBox& b = boxes[i];
+        const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x)
+                members[fill[y * cols + x]++] = uint32_t(i);
+    }
+
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t y = 0; y < rows; ++y)
+        for (size_t x = 0; x < cols; ++x) {
+            const size_t c = y * cols + x;
+            for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                const TBox& e = boxes[members[a]];
+                for (uint32_t k = a + 1; k < start[c + 1]; ++k) {
+                    const TBox& f = boxes[members[k]];
+                    if (!e.overlaps(f))
+                        continue;
+                    if (cellX(std::max(e.l, f.l)) != x || cellY(std::max(e.t, f.t)) != y)
+                        continue; // another cell gives this pair
+                    pairs.emplace_back(members[a], members[k]);
+                }
+            }
+        }
+    // A large box looks in the cells it covers (each small box met once), or
+    // at every box when it covers more cells than there are boxes; large
+    // boxes among themselves by the sweep.
+    std::vector<size_t> seenBy(n, n);
+    for (size_t i : large) {
+        const TBox& e = boxes[i];
+        size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        const bool inGrid = finite(e);
+        if (inGrid) {
+            x0 = cellX(e.l), x1 = cellX(e.r), y0 = cellY(e.t), y1 = cellY(e.b);
+        }
+        if (!inGrid || (x1 - x0 + 1) * (y1 - y0 + 1) > n) {
+            for (size_t j = 0; j < n; ++j)
+                if (!isLarge[j] && e.overlaps(boxes[j]))
+                    pairs.emplace_back(std::min(i, j), std::max(i, j));
+            continue;
+        }
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x) {
+                const size_t c = y * cols + x;
+                for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                    const size_t j = members[a];
+                    if (seenBy[j] == i)
+                        continue;
+                    seenBy[j] = i;
+                    if (e.overlaps(boxes[j]))
+                        pairs.emplace_back(std::min(i, j), std::max(i, j));
+                }
+            }
+    }
+    if (large.size() > 1) {
+        std::vector<TBox> big;
+        big.reserve(large.size());
+        for (size_t i : large)
+            big.push_back(boxes[i]);
+        for (const auto& [a, b] : overlappingPairsBySweep(big))
+            pairs.emplace_back(large[a], large[b]);
     }
     return pairs;
 }
