@@ -5,6 +5,7 @@
 #include "files/exchange_commands.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
+#include "model/path_composition.h"
 
 #include "ui/prompts.h"
 #include "exchange_support.h"
@@ -432,6 +433,45 @@ TEST_F(SvgImportTest, SplitImportMeetsAsIfItsShapesCameInOneByOne)
         EXPECT_EQ(got[i]->Point().y, expected[i]->Point().y) << i;
         EXPECT_EQ(got[i]->IsCrossing(), expected[i]->IsCrossing()) << i;
     }
+}
+
+// Shapes equal to an earlier one go, whichever way round a line is drawn and
+// whatever -0 or 0 it holds; a shape equal to two earlier ones counts twice.
+TEST_F(SvgImportTest, DuplicatesGoAndArePairedWithEachEarlierEqual)
+{
+    THWState& st = editor.state();
+    std::vector<std::unique_ptr<THW_Path>> list;
+    auto line = [&](float x1, float y1, float x2, float y2) {
+        auto p = st.createPath(0);
+        p->drawLinePath(TPointF(x1, y1), TPointF(x2, y2));
+        list.push_back(std::move(p));
+    };
+    auto circle = [&](float x, float y, float d) {
+        auto p = st.createPath(0);
+        p->drawEllipsePath(TPointF(x, y), d, d);
+        list.push_back(std::move(p));
+    };
+    auto outline = [&](const char* d) {
+        list.push_back(makeFreeOutline(st, 0, QLatin1String(d), false));
+    };
+    line(0, 0, 10, 0);       // kept
+    line(10, 0, 0, 0);       // the same line the other way round
+    line(-0.0f, 0, 10, 0);   // the same again
+    line(0, 0, 10, 0.5f);    // another line
+    circle(5, 5, 4);         // kept
+    circle(5, 5, 6);         // same centre, other size: kept
+    circle(5, 5, 4);         // the first circle again
+    outline("M0,0 L10,0 L10,10"); // kept
+    outline("M0,0 L10,0 L10,10"); // the same outline
+    outline("M0,0 L10,0 L10,11"); // another outline
+    std::vector<THW_Path*> raw;
+    for (const auto& p : list)
+        raw.push_back(p.get());
+    EXPECT_EQ(removeDuplicateShapes(list), 1 + 2 + 1 + 1);
+    std::vector<THW_Path*> kept;
+    for (const auto& p : list)
+        kept.push_back(p.get());
+    EXPECT_EQ(kept, (std::vector<THW_Path*>{raw[0], raw[3], raw[4], raw[5], raw[7], raw[9]}));
 }
 
 TEST_F(SvgImportTest, NoWidthKeepsTheSizeWithoutAsking)
