@@ -970,29 +970,44 @@ namespace {
 void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                             TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly)
 {
-    // Boxes of the partners first (by their index in `paths`), then of the
-    // moved shapes; one sweep finds every overlapping partner of each moved
-    // shape. A moved shape is also a partner of the others, as it is when
-    // they are added one by one.
+    // One box per shape: the partners by their index in `paths`, then the
+    // moved shapes that are no partners. A moved shape among the partners
+    // shares its partner's box (its first one), so that a batch of shapes
+    // already in the document is not swept twice. One sweep finds every
+    // overlapping partner of each moved shape; a moved shape is also a
+    // partner of the others, as it is when they are added one by one.
+    constexpr size_t kNone = size_t(-1);
     struct Entry {
-        size_t index;  // in `paths`, or in `moved` for a moved entry
-        bool isMoved;
+        size_t index;  // in `paths`, or kNone for a moved shape that is no partner
+        size_t moved;  // the first place in `moved` of the same shape, or kNone
     };
+    // The places of each shape in `moved` (a shape may be there twice).
+    std::unordered_map<const THW_Path*, std::vector<size_t>> placesOf;
+    placesOf.reserve(moved.size());
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (moved[i] && isPartnerKind(moved[i]))
+            placesOf[moved[i]].push_back(i);
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
     entries.reserve(paths.size() + moved.size());
     boxes.reserve(paths.size() + moved.size());
+    std::unordered_set<const THW_Path*> placed;
+    placed.reserve(moved.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         THW_Path* p = paths[i];
         if (p && isPartnerKind(p)) {
-            entries.push_back({i, false});
+            size_t m = kNone;
+            const auto at = placesOf.find(p);
+            if (at != placesOf.end() && placed.insert(p).second)
+                m = at->second.front();
+            entries.push_back({i, m});
             boxes.push_back(meetingBox(p));
         }
     }
     for (size_t i = 0; i < moved.size(); ++i) {
         THW_Path* p = moved[i];
-        if (p && isPartnerKind(p)) {
-            entries.push_back({i, true});
+        if (p && isPartnerKind(p) && placed.insert(p).second) {
+            entries.push_back({kNone, i});
             boxes.push_back(meetingBox(p));
         }
     }
@@ -1002,19 +1017,26 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         for (size_t i = 0; i < moved.size(); ++i)
             turnOf.emplace(moved[i], i);
     std::vector<std::vector<size_t>> partners(moved.size());
-    for (const auto& [x, y] : overlappingPairs(boxes)) {
-        const Entry& a = entries[x];
-        const Entry& b = entries[y];
-        if (a.isMoved == b.isMoved)
-            continue;
-        const Entry& m = a.isMoved ? a : b;
-        const Entry& q = a.isMoved ? b : a;
+    // The partner `q` for every place of the moved shape of entry `m`.
+    auto meet = [&](const Entry& m, const Entry& q) {
+        if (m.moved == kNone || q.index == kNone)
+            return;
+        const std::vector<size_t>& places = placesOf.find(moved[m.moved])->second;
+        size_t turn = kNone;
         if (earlierOnly) {
-            const auto turn = turnOf.find(paths[q.index]);
-            if (turn != turnOf.end() && turn->second >= m.index)
-                continue;
+            const auto t = turnOf.find(paths[q.index]);
+            if (t != turnOf.end())
+                turn = t->second;
         }
-        partners[m.index].push_back(q.index);
+        for (size_t k : places) {
+            if (turn != kNone && turn >= k)
+                continue;
+            partners[k].push_back(q.index);
+        }
+    };
+    for (const auto& [x, y] : overlappingPairs(boxes)) {
+        meet(entries[x], entries[y]);
+        meet(entries[y], entries[x]);
     }
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it.
