@@ -1,16 +1,23 @@
 // The SVG and DXF export and the SVG import on the bench document (2,000
 // outlines and 20,000 stitching holes): holes as dots, the whole file built
 // in memory as the commands build it. The import reads the program's own
-// export of the bench document and takes it apart into shapes.
+// export of the bench document, taken apart into shapes (split) or one shape
+// per drawn element (kept), beside a net XML parse of the same bytes; aim:
+// at most half that parse. Run pinned to one core:
+//   taskset -c 7 build/bench/bench_exchange --benchmark_filter=Import
+#include "bench_aim.h"
 #include "bench_document.h"
 
 #include "files/svg_export.h"
 #include "files/svg_import.h"
+#include "model/hw_state.h"
 #include "model/intersections_in_order.h"
 #include "model/shape_list.h"
 
 #include <QBuffer>
+#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -53,50 +60,141 @@ void BM_DxfR12Export(benchmark::State& st)
 }
 BENCHMARK(BM_DxfR12Export)->Unit(benchmark::kMillisecond);
 
-// Read, duplicates removed, added to a document with their meeting points:
-// the work of a split import after the size question.
-void importBench(benchmark::State& st, int perKind)
+// Processor time of this thread in ms: on a busy machine the wall clock
+// counts the other programs too.
+double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The baseline of an import: QXmlStreamReader over the same bytes, reading
+// every element's name and every attribute's name and value, nothing made of
+// them. The fastest of a few reads, in ms of processor time.
+double netXmlParseMs(const QByteArray& svg)
+{
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        const double t = threadMs();
+        QXmlStreamReader xml(svg);
+        qsizetype chars = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            chars += xml.name().size();
+            const QXmlStreamAttributes attrs = xml.attributes();
+            for (const QXmlStreamAttribute& a : attrs)
+                chars += a.name().size() + a.value().toString().size();
+        }
+        benchmark::DoNotOptimize(chars);
+        if (xml.hasError())
+            return 0.0;
+        best = std::min(best, threadMs() - t);
+    }
+    return best;
+}
+
+// Read, duplicates removed, added to a document with their meeting points
+// (split only, as the command does): the work of an import after the size
+// question. Each step is its own counter (ms of processor time per import);
+// "ratio" is the whole import over the net XML parse of the same bytes in
+// the same run, both in processor time.
+void importBench(benchmark::State& st, int perKind, bool split)
 {
     auto bd = buildBenchDocument(perKind);
     TExportOptions o;
     const QByteArray svg = buildExport(bd->doc(), nullptr, o, TExportFormat::SVG).bytes;
-    size_t shapes = 0;
+    const double baseline = netXmlParseMs(svg);
+    size_t shapes = 0, meetings = 0;
+    double read = 0, duplicates = 0, add = 0, meeting = 0;
+    auto lap = [](double& t, double& into) {
+        const double now = threadMs();
+        into += now - t;
+        t = now;
+    };
     for (auto _ : st) {
-        THWState state;
+        st.PauseTiming();
+        auto state = std::make_unique<THWState>();
         QBuffer buf;
         buf.setData(svg);
         buf.open(QIODevice::ReadOnly);
+        st.ResumeTiming();
+        double t = threadMs();
         TSvgImportEnv env;
-        env.state = &state;
-        TSvgReadResult r = readSvgShapes(buf, true, env);
+        env.state = state.get();
+        TSvgReadResult r = readSvgShapes(buf, split, env);
         if (!r.ok()) {
             st.SkipWithError((r.errorKey + QLatin1Char(' ') + r.errorText).toStdString().c_str());
             return;
         }
+        lap(t, read);
         removeDuplicateShapes(r.shapes);
+        lap(t, duplicates);
+        TShapeList& doc = state->PathList();
         std::vector<THW_Path*> added;
+        added.reserve(r.shapes.size());
         for (auto& s : r.shapes) {
+            s->setSelected(true);
             added.push_back(s.get());
-            state.PathList().add(std::move(s), 0);
+            doc.add(std::move(s), state->FActiveLayer);
         }
-        addPathIntersectionsOfMany(state.PathList(), state.PathList().shapes(), state.Intersections(), added);
+        lap(t, add);
+        if (split)
+            addIntersectionsOfAdded(doc, state->Intersections(), added);
+        lap(t, meeting);
         shapes = added.size();
-        benchmark::DoNotOptimize(state.Intersections().Count());
+        meetings = size_t(state->Intersections().Count());
+        st.PauseTiming();
+        state.reset(); // freeing the document is not part of the import
+        st.ResumeTiming();
     }
+    const double n = double(st.iterations());
     st.counters["shapes"] = double(shapes);
+    st.counters["meeting_points"] = double(meetings);
+    st.counters["MB"] = double(svg.size()) / 1e6;
+    if (n > 0 && baseline > 0) {
+        const double whole = (read + duplicates + add + meeting) / n;
+        st.counters["read_ms"] = read / n;
+        st.counters["duplicates_ms"] = duplicates / n;
+        st.counters["add_ms"] = add / n;
+        st.counters["meeting_ms"] = meeting / n;
+        st.counters["xml_parse_ms"] = baseline;
+        st.counters["ratio"] = whole / baseline;
+        reportAim(st, split ? "SVG import, split, over the net XML parse" : "SVG import, kept, over the net XML parse",
+                  whole / baseline, 0.5, "x");
+    }
 }
 
 void BM_SvgSplitImport(benchmark::State& st)
 {
-    importBench(st, 500);
+    importBench(st, 500, true);
 }
 BENCHMARK(BM_SvgSplitImport)->Unit(benchmark::kMillisecond);
 
 void BM_SvgSplitImportFourTimes(benchmark::State& st)
 {
-    importBench(st, 2000);
+    importBench(st, 2000, true);
 }
 BENCHMARK(BM_SvgSplitImportFourTimes)->Unit(benchmark::kMillisecond);
+
+// Each drawn element one shape, as the import makes when the user keeps paths whole.
+void BM_SvgKeptImport(benchmark::State& st)
+{
+    importBench(st, 500, false);
+}
+BENCHMARK(BM_SvgKeptImport)->Unit(benchmark::kMillisecond);
+
+void BM_SvgNetXmlParse(benchmark::State& st)
+{
+    auto bd = buildBenchDocument(500);
+    TExportOptions o;
+    const QByteArray svg = buildExport(bd->doc(), nullptr, o, TExportFormat::SVG).bytes;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(netXmlParseMs(svg));
+    st.counters["MB"] = double(svg.size()) / 1e6;
+}
+BENCHMARK(BM_SvgNetXmlParse)->Unit(benchmark::kMillisecond);
 
 // Duplicate removal alone on the imported shapes, plain and 4x, each shape twice.
 void duplicatesBench(benchmark::State& st, int perKind)

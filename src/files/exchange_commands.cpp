@@ -239,8 +239,10 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
         added.push_back(s.get());
         doc.add(std::move(s), state.FActiveLayer);
     }
+    // Each new shape meets the document and the new shapes before it, as
+    // adding them one by one would (same points, same order), in one pass.
     if (split)
-        addPathIntersectionsOfMany(doc, doc.shapes(), state.Intersections(), added);
+        addIntersectionsOfAdded(doc, state.Intersections(), added);
     editor.setBusy(false);
     if (TPanelHost* w = windowOf(editor))
         w->actResetViewExecute();

@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -733,25 +734,53 @@ namespace {
 
 // A key equal for identical shapes (ends to the hundredth in either order,
 // other values exactly), so that equal shapes are only looked for among few.
-QString duplicateBucket(THW_Path& p)
+// Numbers for the kinds that are held by their points; the path text for the rest.
+struct TDuplicateKey {
+    int kind = 0;
+    double v[4] = {0.0, 0.0, 0.0, 0.0};
+    QString text;
+    bool operator==(const TDuplicateKey& o) const
+    {
+        return kind == o.kind && v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && v[3] == o.v[3] &&
+               text == o.text;
+    }
+};
+
+struct TDuplicateKeyHash {
+    size_t operator()(const TDuplicateKey& k) const
+    {
+        size_t h = std::hash<int>()(k.kind);
+        for (double x : k.v)
+            h = h * 1000003u ^ std::hash<double>()(x);
+        return h ^ size_t(qHash(k.text));
+    }
+};
+
+TDuplicateKey duplicateBucket(THW_Path& p)
 {
     const THW_ShapeKind t = p.kind();
-    // The kind opens the key; an unknown one adds its text.
-    const QString kind =
-        QString::number(static_cast<int>(t)) + (t == THW_ShapeKind::Unknown ? p.kindText() : QString());
-    auto r = [](float v) { return QString::number(double(std::nearbyint(double(v) * 100.0)) + 0.0, 'g', 17); };
-    auto pt = [&](const TPointF& q) { return r(q.x) + QLatin1Char(',') + r(q.y); };
+    TDuplicateKey k;
+    k.kind = static_cast<int>(t);
+    // To the hundredth; -0 and 0 alike.
+    auto r = [](float v) { return std::nearbyint(double(v) * 100.0) + 0.0; };
     if (t == THW_ShapeKind::Line || t == THW_ShapeKind::Arc || t == THW_ShapeKind::Bezier) {
-        QString a = pt(p.StartPt()), b = pt(p.EndPt());
-        if (b < a)
+        double a[2] = {r(p.StartPt().x), r(p.StartPt().y)}, b[2] = {r(p.EndPt().x), r(p.EndPt().y)};
+        if (b[0] < a[0] || (b[0] == a[0] && b[1] < a[1]))
             std::swap(a, b);
-        return kind + QLatin1Char(' ') + a + QLatin1Char(' ') + b;
+        k.v[0] = a[0], k.v[1] = a[1], k.v[2] = b[0], k.v[3] = b[1];
+        return k;
     }
-    if (t == THW_ShapeKind::Dot || t == THW_ShapeKind::Ellipse)
-        return kind + QLatin1Char(' ') + pt(p.GetCenter());
-    if (t == THW_ShapeKind::StitchHole)
-        return kind + QLatin1Char(' ') + pt(p.StartPt());
-    return kind + QLatin1Char(' ') + p.Data().GetPathString();
+    if (t == THW_ShapeKind::Dot || t == THW_ShapeKind::Ellipse) {
+        k.v[0] = r(p.GetCenter().x), k.v[1] = r(p.GetCenter().y);
+        return k;
+    }
+    if (t == THW_ShapeKind::StitchHole) {
+        k.v[0] = r(p.StartPt().x), k.v[1] = r(p.StartPt().y);
+        return k;
+    }
+    // An unknown kind adds its text.
+    k.text = (t == THW_ShapeKind::Unknown ? p.kindText() + QLatin1Char(' ') : QString()) + p.Data().GetPathString();
+    return k;
 }
 
 } // namespace
@@ -762,7 +791,8 @@ int removeDuplicateShapes(std::vector<std::unique_ptr<THW_Path>>& list)
         THW_Path* first;
         int members;
     };
-    QHash<QString, std::vector<TClass>> buckets;
+    std::unordered_map<TDuplicateKey, std::vector<TClass>, TDuplicateKeyHash> buckets;
+    buckets.reserve(list.size());
     int pairs = 0;
     std::vector<std::unique_ptr<THW_Path>> kept;
     kept.reserve(list.size());

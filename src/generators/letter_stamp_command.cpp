@@ -3,9 +3,11 @@
 #include "generators/frm_letter_stamp_simulator.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections_in_order.h"
 #include "model/shape_list.h"
 
 #include <memory>
+#include <vector>
 
 bool runLetterStampCommand(TGeneratorHost& host, TfrmLetterStampSimulator& dialog)
 {
@@ -31,15 +33,18 @@ bool runLetterStampCommand(TGeneratorHost& host, TfrmLetterStampSimulator& dialo
     const float W = size.x, H = size.y;
     const TPointF corners[] = {o, o + TPointF(W, 0.0f), o + TPointF(W, H), o + TPointF(0.0f, H)};
     const int pallet = host.selectedPalletIndex ? host.selectedPalletIndex() : 0;
+    std::vector<THW_Path*> sides;
     for (int i = 0; i < 4; ++i) {
         std::unique_ptr<THW_Path> p = st.createPath(pallet);
         p->drawLinePath(corners[i], corners[(i + 1) % 4]);
         p->setSelected(true);
         p->setGroupID(group);
-        THW_Path* added = p.get();
+        sides.push_back(p.get());
         st.PathList().add(std::move(p), st.FActiveLayer);
-        st.addPathIntersections(st.PathList().shapes(), st.Intersections(), added);
     }
+    // The four sides meet the drawing and each other as if added one by one.
+    if (!(st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()))
+        addIntersectionsOfAdded(st.PathList(), st.Intersections(), sides);
     if (host.startSelectionDrag)
         host.startSelectionDrag();
     if (host.pushUndoSnapshot)

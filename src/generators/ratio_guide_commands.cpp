@@ -11,6 +11,7 @@
 #include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections_in_order.h"
 #include "model/path_composition.h"
 #include "model/shape_list.h"
 
@@ -111,11 +112,13 @@ void actDrawGoldenSpiralExecute(TEditor& editor)
         doc.add(std::move(arc), st.FActiveLayer);
         if (isItem)
             editor.updateMandalaCopies(added, true);
-        else
-            st.addPathIntersections(doc.shapes(), st.Intersections(), added);
         made.push_back(added);
         previous = added;
     }
+    // Nothing but the arcs came in meanwhile: one pass gives each arc the
+    // meeting points it would have found right after it came in.
+    if (!isItem && !(st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()))
+        addIntersectionsOfAdded(doc, st.Intersections(), made);
     // The copies of a mandala item are grouped sector by sector. An ordinary
     // arc has no sectors: no other shape's group is touched.
     if (mandalaMode && isItem && sections > 0) {

@@ -7,6 +7,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/shape_list.h"
 
 #include <QPushButton>
@@ -106,12 +107,15 @@ bool runCapPatternCommand(TGeneratorHost& host)
                                               host.visibleModelRect ? host.visibleModelRect() : TRectF());
     pieces[0]->Data().Translate(layout.PanelShift.x, layout.PanelShift.y);
     pieces[1]->Data().Translate(layout.BrimShift.x, layout.BrimShift.y);
+    std::vector<THW_Path*> added;
     for (std::unique_ptr<THW_Path>& p : pieces) {
         p->resetBoundary();
-        THW_Path* added = p.get();
+        added.push_back(p.get());
         st.PathList().add(std::move(p), st.FActiveLayer);
-        st.addPathIntersections(st.PathList().shapes(), st.Intersections(), added);
     }
+    // Both pieces meet the drawing and each other as if added one by one.
+    if (!(st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()))
+        addIntersectionsOfAdded(st.PathList(), st.Intersections(), added);
     if (!layout.FitsView && host.resetView)
         host.resetView();
     if (host.pushUndoSnapshot)

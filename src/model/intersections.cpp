@@ -754,8 +754,8 @@ TBox meetingBox(THW_Path* p)
 }
 
 // The pairs (lower, higher index) of boxes that overlap, by a sweep over
-// their left edges.
-std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+// their left edges. Costs as many steps as there are pairs overlapping in x.
+std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector<TBox>& boxes)
 {
     std::vector<size_t> order(boxes.size());
     for (size_t k = 0; k < order.size(); ++k)
@@ -771,6 +771,140 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
             if (e.overlaps(f))
                 pairs.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
         }
+    }
+    return pairs;
+}
+
+// The pairs (lower, higher index) of boxes that overlap, each once, in no
+// particular order. The boxes are dropped into the cells of a grid of about
+// the mean box's size, so that only neighbours are looked at: a column of
+// many shapes (the pieces of tall outlines side by side) costs no more than
+// their number. A pair is given by the cell that holds the top left corner
+// of the two boxes' common part, which both boxes cover. Boxes that would
+// cover many cells, or are not finite, are held against every box instead.
+std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+{
+    const size_t n = boxes.size();
+    auto finite = [](const TBox& b) {
+        return std::isfinite(b.l) && std::isfinite(b.t) && std::isfinite(b.r) && std::isfinite(b.b) && b.l <= b.r &&
+               b.t <= b.b;
+    };
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY, sumW = 0, sumH = 0;
+    size_t counted = 0;
+    for (const TBox& b : boxes) {
+        if (!finite(b))
+            continue;
+        minX = std::min(minX, double(b.l));
+        minY = std::min(minY, double(b.t));
+        maxX = std::max(maxX, double(b.r));
+        maxY = std::max(maxY, double(b.b));
+        sumW += double(b.r) - b.l;
+        sumH += double(b.b) - b.t;
+        ++counted;
+    }
+    if (n < 64 || counted < n / 2)
+        return overlappingPairsBySweep(boxes);
+    // Cells about as large as the mean box, at most a few per box in all.
+    double cell = std::max(sumW, sumH) / double(counted);
+    const double spanX = maxX - minX, spanY = maxY - minY;
+    const double most = 4.0 * double(n);
+    if (!(cell > 0.0))
+        cell = std::max(spanX, spanY) / std::sqrt(double(n)) + 1.0;
+    while ((spanX / cell + 1.0) * (spanY / cell + 1.0) > most)
+        cell *= 2.0;
+    const size_t cols = size_t(spanX / cell) + 1, rows = size_t(spanY / cell) + 1;
+    auto cellX = [&](float x) { return std::min(cols - 1, size_t(std::max(0.0, (double(x) - minX) / cell))); };
+    auto cellY = [&](float y) { return std::min(rows - 1, size_t(std::max(0.0, (double(y) - minY) / cell))); };
+    constexpr size_t kMostCells = 64;
+
+    // Boxes by cell, in index order within each cell (counted, then filled).
+    std::vector<size_t> large;
+    std::vector<uint32_t> start(cols * rows + 1, 0);
+    std::vector<char> isLarge(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const TBox& b = boxes[i];
+        if (!finite(b)) {
+            large.push_back(i);
+            isLarge[i] = 1;
+            continue;
+        }
+        const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+            large.push_back(i);
+            isLarge[i] = 1;
+            continue;
+        }
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x)
+                ++start[y * cols + x + 1];
+    }
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<uint32_t> members(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (isLarge[i])
+            continue;
+        const TBox& b = boxes[i];
+        const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x)
+                members[fill[y * cols + x]++] = uint32_t(i);
+    }
+
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t y = 0; y < rows; ++y)
+        for (size_t x = 0; x < cols; ++x) {
+            const size_t c = y * cols + x;
+            for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                const TBox& e = boxes[members[a]];
+                for (uint32_t k = a + 1; k < start[c + 1]; ++k) {
+                    const TBox& f = boxes[members[k]];
+                    if (!e.overlaps(f))
+                        continue;
+                    if (cellX(std::max(e.l, f.l)) != x || cellY(std::max(e.t, f.t)) != y)
+                        continue; // another cell gives this pair
+                    pairs.emplace_back(members[a], members[k]);
+                }
+            }
+        }
+    // A large box looks in the cells it covers (each small box met once), or
+    // at every box when it covers more cells than there are boxes; large
+    // boxes among themselves by the sweep.
+    std::vector<size_t> seenBy(n, n);
+    for (size_t i : large) {
+        const TBox& e = boxes[i];
+        size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        const bool inGrid = finite(e);
+        if (inGrid) {
+            x0 = cellX(e.l), x1 = cellX(e.r), y0 = cellY(e.t), y1 = cellY(e.b);
+        }
+        if (!inGrid || (x1 - x0 + 1) * (y1 - y0 + 1) > n) {
+            for (size_t j = 0; j < n; ++j)
+                if (!isLarge[j] && e.overlaps(boxes[j]))
+                    pairs.emplace_back(std::min(i, j), std::max(i, j));
+            continue;
+        }
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x) {
+                const size_t c = y * cols + x;
+                for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                    const size_t j = members[a];
+                    if (seenBy[j] == i)
+                        continue;
+                    seenBy[j] = i;
+                    if (e.overlaps(boxes[j]))
+                        pairs.emplace_back(std::min(i, j), std::max(i, j));
+                }
+            }
+    }
+    if (large.size() > 1) {
+        std::vector<TBox> big;
+        big.reserve(large.size());
+        for (size_t i : large)
+            big.push_back(boxes[i]);
+        for (const auto& [a, b] : overlappingPairsBySweep(big))
+            pairs.emplace_back(large[a], large[b]);
     }
     return pairs;
 }
@@ -836,29 +970,44 @@ namespace {
 void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                             TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly)
 {
-    // Boxes of the partners first (by their index in `paths`), then of the
-    // moved shapes; one sweep finds every overlapping partner of each moved
-    // shape. A moved shape is also a partner of the others, as it is when
-    // they are added one by one.
+    // One box per shape: the partners by their index in `paths`, then the
+    // moved shapes that are no partners. A moved shape among the partners
+    // shares its partner's box (its first one), so that a batch of shapes
+    // already in the document is not swept twice. One sweep finds every
+    // overlapping partner of each moved shape; a moved shape is also a
+    // partner of the others, as it is when they are added one by one.
+    constexpr size_t kNone = size_t(-1);
     struct Entry {
-        size_t index;  // in `paths`, or in `moved` for a moved entry
-        bool isMoved;
+        size_t index;  // in `paths`, or kNone for a moved shape that is no partner
+        size_t moved;  // the first place in `moved` of the same shape, or kNone
     };
+    // The places of each shape in `moved` (a shape may be there twice).
+    std::unordered_map<const THW_Path*, std::vector<size_t>> placesOf;
+    placesOf.reserve(moved.size());
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (moved[i] && isPartnerKind(moved[i]))
+            placesOf[moved[i]].push_back(i);
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
     entries.reserve(paths.size() + moved.size());
     boxes.reserve(paths.size() + moved.size());
+    std::unordered_set<const THW_Path*> placed;
+    placed.reserve(moved.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         THW_Path* p = paths[i];
         if (p && isPartnerKind(p)) {
-            entries.push_back({i, false});
+            size_t m = kNone;
+            const auto at = placesOf.find(p);
+            if (at != placesOf.end() && placed.insert(p).second)
+                m = at->second.front();
+            entries.push_back({i, m});
             boxes.push_back(meetingBox(p));
         }
     }
     for (size_t i = 0; i < moved.size(); ++i) {
         THW_Path* p = moved[i];
-        if (p && isPartnerKind(p)) {
-            entries.push_back({i, true});
+        if (p && isPartnerKind(p) && placed.insert(p).second) {
+            entries.push_back({kNone, i});
             boxes.push_back(meetingBox(p));
         }
     }
@@ -868,19 +1017,26 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         for (size_t i = 0; i < moved.size(); ++i)
             turnOf.emplace(moved[i], i);
     std::vector<std::vector<size_t>> partners(moved.size());
-    for (const auto& [x, y] : overlappingPairs(boxes)) {
-        const Entry& a = entries[x];
-        const Entry& b = entries[y];
-        if (a.isMoved == b.isMoved)
-            continue;
-        const Entry& m = a.isMoved ? a : b;
-        const Entry& q = a.isMoved ? b : a;
+    // The partner `q` for every place of the moved shape of entry `m`.
+    auto meet = [&](const Entry& m, const Entry& q) {
+        if (m.moved == kNone || q.index == kNone)
+            return;
+        const std::vector<size_t>& places = placesOf.find(moved[m.moved])->second;
+        size_t turn = kNone;
         if (earlierOnly) {
-            const auto turn = turnOf.find(paths[q.index]);
-            if (turn != turnOf.end() && turn->second >= m.index)
-                continue;
+            const auto t = turnOf.find(paths[q.index]);
+            if (t != turnOf.end())
+                turn = t->second;
         }
-        partners[m.index].push_back(q.index);
+        for (size_t k : places) {
+            if (turn != kNone && turn >= k)
+                continue;
+            partners[k].push_back(q.index);
+        }
+    };
+    for (const auto& [x, y] : overlappingPairs(boxes)) {
+        meet(entries[x], entries[y]);
+        meet(entries[y], entries[x]);
     }
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it.

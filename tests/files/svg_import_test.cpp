@@ -5,11 +5,13 @@
 #include "files/exchange_commands.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
+#include "model/path_composition.h"
 
 #include "ui/prompts.h"
 #include "exchange_support.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
 #include "model/geometry.h"
 #include "model/number_format.h"
 #include "model/shape_list.h"
@@ -311,6 +313,165 @@ TEST_F(SvgImportTest, SplitShapesGetTheirMeetingPoints)
     TPrompts::queueText(QStringLiteral("40"));
     ASSERT_TRUE(importSvg(editor, f, true));
     EXPECT_GT(editor.state().Intersections().Count(), 0);
+}
+
+// A shape as text with its exact values: a line by its ends, a curve by its
+// ends and control points, a free outline by its path points.
+QString describeShape(const THW_Path& p)
+{
+    auto pt = [](const TPointF& q) {
+        return QString::number(double(q.x), 'g', 9) + QLatin1Char(',') + QString::number(double(q.y), 'g', 9);
+    };
+    switch (p.kind()) {
+    case THW_ShapeKind::Line:
+        return QStringLiteral("LINE ") + pt(p.StartPt()) + QLatin1Char(' ') + pt(p.EndPt());
+    case THW_ShapeKind::Bezier:
+        return QStringLiteral("BEZIER ") + pt(p.StartPt()) + QLatin1Char(' ') + pt(p.BezierCp1()) + QLatin1Char(' ') +
+               pt(p.BezierCp2()) + QLatin1Char(' ') + pt(p.EndPt());
+    case THW_ShapeKind::Other: {
+        QString t = QStringLiteral("OTHER");
+        for (const TPathPoint& q : p.Data().Points()) {
+            const char* k = q.Kind == TPathPointKind::MoveTo   ? " M"
+                            : q.Kind == TPathPointKind::LineTo ? " L"
+                            : q.Kind == TPathPointKind::CurveTo ? " C"
+                                                                : " Z";
+            t += QLatin1String(k) + pt(q.Point);
+        }
+        return t;
+    }
+    default:
+        return QStringLiteral("kind %1").arg(int(p.kind()));
+    }
+}
+
+struct TElementCase {
+    const char* name;
+    const char* element;
+    bool split;
+    std::vector<const char*> shapes; // describeShape of each, in order
+};
+
+// Split, each segment is a line or a curve of its own; kept, each drawn
+// element is one free outline holding all its points.
+TEST_F(SvgImportTest, EachElementGivesItsShapesInEitherMode)
+{
+    const std::vector<TElementCase> cases = {
+        {"polyline", R"(<polyline points="0,0 10,0 10,10"/>)", true, {"LINE 0,0 10,0", "LINE 10,0 10,10"}},
+        {"polyline", R"(<polyline points="0,0 10,0 10,10"/>)", false, {"OTHER M0,0 L10,0 L10,10"}},
+        {"polygon",
+         R"(<polygon points="0,0 10,0 10,10"/>)",
+         true,
+         {"LINE 0,0 10,0", "LINE 10,0 10,10", "LINE 10,10 0,0"}},
+        {"polygon", R"(<polygon points="0,0 10,0 10,10"/>)", false, {"OTHER M0,0 L10,0 L10,10 L0,0"}},
+        // The closing edge of a closed path is a line of its own.
+        {"path of lines",
+         R"(<path d="M0,0 L10,0 L10,10 Z"/>)",
+         true,
+         {"LINE 0,0 10,0", "LINE 10,0 10,10", "LINE 10,10 0,0"}},
+        {"path of lines", R"(<path d="M0,0 L10,0 L10,10 Z"/>)", false, {"OTHER M0,0 L10,0 L10,10 Z0,0"}},
+        {"path with a curve",
+         R"(<path d="M0,0 C0,10 10,10 10,0 L20,0"/>)",
+         true,
+         {"BEZIER 0,0 0,10 10,10 10,0", "LINE 10,0 20,0"}},
+        {"path with a curve",
+         R"(<path d="M0,0 C0,10 10,10 10,0 L20,0"/>)",
+         false,
+         {"OTHER M0,0 C0,10 C10,10 C10,0 L20,0"}},
+        {"rect",
+         R"(<rect x="1" y="2" width="10" height="5"/>)",
+         true,
+         {"LINE 1,2 11,2", "LINE 11,2 11,7", "LINE 11,7 1,7", "LINE 1,7 1,2"}},
+        {"rect", R"(<rect x="1" y="2" width="10" height="5"/>)", false, {"OTHER M1,2 L11,2 L11,7 L1,7 L1,2"}},
+    };
+    for (const TElementCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.split ? " split" : " kept"));
+        const auto s = read(QByteArray("<svg>") + c.element + "</svg>", c.split);
+        QStringList got;
+        for (const auto& p : s)
+            got << describeShape(*p);
+        QStringList want;
+        for (const char* w : c.shapes)
+            want << QLatin1String(w);
+        EXPECT_EQ(got, want);
+        // The pieces of one element stay one group.
+        for (const auto& p : s)
+            EXPECT_EQ(p->GroupID(), s.front()->GroupID());
+    }
+}
+
+// The meeting points of a split import are those of adding its shapes one by
+// one, each meeting the document and the new shapes before it: same pairs,
+// same points, same order.
+TEST_F(SvgImportTest, SplitImportMeetsAsIfItsShapesCameInOneByOne)
+{
+    // A line already in the document that the import crosses.
+    auto first = editor.state().createPath(0);
+    first->drawLinePath(TPointF(-5, 5), TPointF(45, 5));
+    editor.state().PathList().add(std::move(first), editor.state().FActiveLayer);
+    const QString f = write(QStringLiteral("m.svg"), R"svg(<svg>
+        <polygon points="0,0 40,0 40,40 0,40"/>
+        <polyline points="0,20 40,20 20,-5 20,45"/>
+        <path d="M0,40 C10,0 30,0 40,40"/></svg>)svg");
+    TPrompts::queueText(QStringLiteral("50"));
+    ASSERT_TRUE(importSvg(editor, f, true));
+    const TShapeList& doc = editor.state().PathList();
+    ASSERT_EQ(doc.Count(), 1 + 4 + 3 + 1);
+
+    TIntersections expected;
+    std::vector<THW_Path*> before;
+    for (THW_Path* p : doc.shapes()) {
+        before.push_back(p);
+        addPathIntersectionsOf(doc, before, expected, p);
+    }
+    const TIntersections& got = editor.state().Intersections();
+    ASSERT_GT(expected.Count(), 10);
+    ASSERT_EQ(got.Count(), expected.Count());
+    for (int i = 0; i < got.Count(); ++i) {
+        EXPECT_EQ(got[i]->Path1(), expected[i]->Path1()) << i;
+        EXPECT_EQ(got[i]->Path2(), expected[i]->Path2()) << i;
+        EXPECT_EQ(got[i]->Point().x, expected[i]->Point().x) << i;
+        EXPECT_EQ(got[i]->Point().y, expected[i]->Point().y) << i;
+        EXPECT_EQ(got[i]->IsCrossing(), expected[i]->IsCrossing()) << i;
+    }
+}
+
+// Shapes equal to an earlier one go, whichever way round a line is drawn and
+// whatever -0 or 0 it holds; a shape equal to two earlier ones counts twice.
+TEST_F(SvgImportTest, DuplicatesGoAndArePairedWithEachEarlierEqual)
+{
+    THWState& st = editor.state();
+    std::vector<std::unique_ptr<THW_Path>> list;
+    auto line = [&](float x1, float y1, float x2, float y2) {
+        auto p = st.createPath(0);
+        p->drawLinePath(TPointF(x1, y1), TPointF(x2, y2));
+        list.push_back(std::move(p));
+    };
+    auto circle = [&](float x, float y, float d) {
+        auto p = st.createPath(0);
+        p->drawEllipsePath(TPointF(x, y), d, d);
+        list.push_back(std::move(p));
+    };
+    auto outline = [&](const char* d) {
+        list.push_back(makeFreeOutline(st, 0, QLatin1String(d), false));
+    };
+    line(0, 0, 10, 0);       // kept
+    line(10, 0, 0, 0);       // the same line the other way round
+    line(-0.0f, 0, 10, 0);   // the same again
+    line(0, 0, 10, 0.5f);    // another line
+    circle(5, 5, 4);         // kept
+    circle(5, 5, 6);         // same centre, other size: kept
+    circle(5, 5, 4);         // the first circle again
+    outline("M0,0 L10,0 L10,10"); // kept
+    outline("M0,0 L10,0 L10,10"); // the same outline
+    outline("M0,0 L10,0 L10,11"); // another outline
+    std::vector<THW_Path*> raw;
+    for (const auto& p : list)
+        raw.push_back(p.get());
+    EXPECT_EQ(removeDuplicateShapes(list), 1 + 2 + 1 + 1);
+    std::vector<THW_Path*> kept;
+    for (const auto& p : list)
+        kept.push_back(p.get());
+    EXPECT_EQ(kept, (std::vector<THW_Path*>{raw[0], raw[3], raw[4], raw[5], raw[7], raw[9]}));
 }
 
 TEST_F(SvgImportTest, NoWidthKeepsTheSizeWithoutAsking)

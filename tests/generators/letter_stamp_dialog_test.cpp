@@ -2,6 +2,7 @@
 // controls with scripted prompts, around a plain document state.
 #include "generators/frm_letter_stamp_simulator.h"
 #include "generators/letter_stamp_command.h"
+#include "generators/meeting_points_one_by_one.h"
 
 #include "ui/number_box.h"
 #include "ui/prompts.h"
@@ -542,8 +543,9 @@ TEST_F(LetterStampDialog, CreateFrameAddsAGroupedSelectedRectangleUnderTheMouse)
     EXPECT_EQ(deselects, 1);
     EXPECT_TRUE(dragging);
     EXPECT_EQ(snapshots, 1);
-    // The corners meet: four meeting points at least.
+    // The corners meet: four meeting points at least, as adding the sides one by one finds them.
     EXPECT_GE(st.Intersections().Count(), 4);
+    expectMeetingPointsAsAddedOneByOne(st.PathList(), st.Intersections());
 }
 
 TEST_F(LetterStampDialog, ClosingInsertsNoFrame)

@@ -9,6 +9,7 @@
 #include "canvas/canvas_test_support.h"
 #include "canvas/editor_envs.h"
 #include "canvas/mandala_items.h"
+#include "generators/meeting_points_one_by_one.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/options.h"
@@ -191,6 +192,9 @@ TEST_F(RatioGuidesWindow, TheSpiralReplacesTheArcWithTenShrinkingQuarters)
         EXPECT_NE(arcs[0]->GroupID(), 0);
         for (const THW_Path* a : arcs)
             EXPECT_EQ(a->GroupID(), arcs[0]->GroupID());
+        // Each arc meets the one before it where they join, as adding them one by one finds.
+        EXPECT_GE(w->hwState().Intersections().Count(), 9);
+        expectMeetingPointsAsAddedOneByOne(doc(), w->hwState().Intersections());
 
         QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
         ASSERT_EQ(doc().Count(), 1);

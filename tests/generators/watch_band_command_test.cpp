@@ -1,5 +1,6 @@
 // The watch band wizard and the watch band and cap commands, run around a
 // plain document state with the wizard driven by its controls.
+#include "generators/meeting_points_one_by_one.h"
 #include "generators/frm_watch_wizard.h"
 #include "generators/watch_band_command.h"
 
@@ -248,6 +249,7 @@ TEST_F(GeneratorCommands, CapAddsTwoOutlinesWithOneSnapshot)
     EXPECT_EQ(a->Color(), entryColour(2));
     EXPECT_NE(a->ID(), b->ID());
     EXPECT_EQ(snapshots, 1);
+    expectMeetingPointsAsAddedOneByOne(st.PathList(), st.Intersections());
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(TPrompts::messages().isEmpty());
 }

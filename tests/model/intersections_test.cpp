@@ -453,6 +453,38 @@ TEST(RebuildIntersections, SameResultAsTheExhaustiveRebuild)
     }
 }
 
+// Columns of short pieces end to end, crossed by a few lines longer than the
+// whole drawing and a large circle: the neighbour search finds every pair the
+// exhaustive one does, also those of shapes far larger than the rest.
+TEST(RebuildIntersections, ColumnsOfPiecesAndLongShapesAsTheExhaustiveRebuild)
+{
+    Doc d;
+    int id = 1;
+    for (int col = 0; col < 6; ++col)
+        for (int k = 0; k < 40; ++k) {
+            const float x = 10.0f * float(col) + (k % 2 ? 0.5f : 0.0f);
+            d.put(line(id++, P(x, 2.0f * float(k)), P(x + (k % 2 ? -0.5f : 0.5f), 2.0f * float(k + 1))));
+        }
+    d.put(line(id++, P(-100, 13), P(200, 14)));
+    d.put(line(id++, P(25, -100), P(26, 300)));
+    d.put(line(id++, P(-100, -100), P(200, 300)));
+    d.put(circle(id++, P(25, 40), 30));
+    d.put(line(id++, P(-100, 60), P(200, 60)));
+    d.put(line(id++, P(-5, -2), P(115, 98)));
+    d.put(circle(id++, P(25, 40), 60));
+
+    TIntersections fast, slow;
+    rebuildIntersections(d.list, fast);
+    intersections_detail::rebuildIntersectionsExhaustive(d.list, slow);
+    ASSERT_EQ(fast.Count(), slow.Count());
+    EXPECT_GT(fast.Count(), 250);
+    for (int k = 0; k < fast.Count(); ++k) {
+        EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << k;
+        EXPECT_EQ(fast[k]->Path1(), slow[k]->Path1()) << k;
+        EXPECT_EQ(fast[k]->Path2(), slow[k]->Path2()) << k;
+    }
+}
+
 TEST(PointNearOutline, WithinATenthOfAMillimetre)
 {
     auto l = line(1, P(0, 0), P(10, 0));
