@@ -1,6 +1,7 @@
 #include "app/files/print_command.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "canvas/paint_pipeline.h"
@@ -47,7 +48,7 @@ TPrintPaintEvent paintEventOf(TfrmHidewright& w)
 {
     return [&w](QPainter& painter, int width, int height, const TViewTransform& view, float lineFactor,
                 const TPrintPaintSettings& settings, bool previewing) {
-        TPaintContext c = w.makePaintContext();
+        TPaintContext c = w.drawingArea().makePaintContext();
         c.View = view;
         c.FIsPrinting = true;
         c.FIsPrintPreviewing = previewing;
