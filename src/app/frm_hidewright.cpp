@@ -2,6 +2,7 @@
 // first idle step, showing, the close query, the saves and frees at the end,
 // the per-user folders, the caption and the three timers.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "materials/backdrop_list.h"
 #include "app/materials/backdrop_window.h"
@@ -74,6 +75,7 @@
 
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()),
+      FDrawingArea(std::make_unique<TDrawingArea>(*this)),
       FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this)), FArguments(AArguments)
 {
     registerBuiltInCommands();
@@ -83,13 +85,13 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     resize(1280, 720);
     buildFrame();
     wireStitchingPanel();
-    installDrawingAreaInput();
-    installSelectionServices();
+    drawingArea().installDrawingAreaInput();
+    drawingArea().installSelectionServices();
     installEdgeDragging(*this);
     installMouseWheel(*this);
     installToolServices(*this);
-    installDrawingAreaPaint();
-    installToolSwitching();
+    drawingArea().installDrawingAreaPaint();
+    drawingArea().installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
     installMandalaPanel(*this);
@@ -198,9 +200,9 @@ void TfrmHidewright::FormCreate()
     // 12. Palette entries bound to their swatches.
     initPalletList(true);
     FFilename.clear();
-    setCanvasColors(true);
+    drawingArea().setCanvasColors(true);
     Clicked_Points.clear();
-    initViewTransform();
+    drawingArea().initViewTransform();
     // 13. The current line type is entry 0's (set by initPalletList).
     // 14.
     TPrickingIronPanel& irons = *FPrickingIronPanel;

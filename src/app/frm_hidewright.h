@@ -41,7 +41,6 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -72,12 +71,9 @@ class TfrmAbout;
 class TfrmOptions;
 class TfrmCatalogItem;
 class THW_CatalogDict;
-class TCanvas;
-struct TLengthFormatSettings;
-struct TSelectionEnv;
-struct TBezierHandleEnv;
 class TCanvasToolSet;
 class TDrawingAreaInput;
+class TDrawingArea;
 
 class TJsonValue;
 class TBackdropList;
@@ -88,6 +84,8 @@ class TfrmHidewright : public QMainWindow,
                        public TWindowCanvasFields,
                        public TWindowComponents {
     Q_OBJECT
+    friend class TDrawingArea;
+
 public:
     // Builds the frame and runs the creation handler. `AArguments` is the
     // command line without the program name.
@@ -270,113 +268,18 @@ public:
     TViewTransform& view() { return FView; }
     const TViewTransform& view() const { return FView; }
     void setViewOffset(const TPointF& offset) { FView.FOffset = offset; }
-    // The grid tick for the current scale and unit (a millimetre or an inch
-    // step), chosen again whenever either differs from the last choice.
-    float currentGridTick() const;
-    void refreshGridTick();
-    // Screen to model; with `snap` the snap candidate within 5 pixels unless
-    // Ctrl is in FLastShiftState, else rounded to 0.001 mm.
-    TPointF screenToRealPtSnapped(const TPointF& p, bool snap) const;
-    // Hit testing and snapping over the window's document and view.
-    std::vector<THW_Path*> getPathsAtScreenPoint(const std::vector<THW_Path*>& L, bool dragTolerance, float x,
-                                                 float y, bool clickTolerance, bool insideOther, bool allLayers);
-    std::vector<THW_Path*> getPathsAtPoint(const std::vector<THW_Path*>& L, bool dragTolerance, const TPointF& q,
-                                           bool clickTolerance, bool insideOther, bool allLayers);
-    bool getSelectedPathAt(float x, float y, THW_Path*& path);
-    TBezierEditingInfo hitBezierHandle(float x, float y);
-    std::vector<THW_Path*> getPathsEndingAt(const TPointF& q);
-    bool findSnapPoint(float x, float y, float tolerance, const std::vector<THW_Path*>& L, bool excludeSelected,
-                       TPointF& out, bool excludeHoles, const TPointF* excludePoint = nullptr);
-    void collectSnapPointsForDrag(const TPointF& p);
-    std::vector<TPointF> getSnapHighlightPoints(const TPointF& p, bool& singlePoint);
-    THitTestEnv hitTestEnv() const;
-    TSnapEnv snapEnv() const;
-    // Mouse handlers of pbox.
-    void installDrawingAreaInput();
-    void pboxMouseDown(QObject* Sender, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y);
-    void pboxMouseMove(QObject* Sender, const TShiftState& Shift, float X, float Y);
-    void pboxMouseUp(QObject* Sender, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y);
-    void pboxDblClick(QObject* Sender);
-    bool isClick(float x, float y) const;
-    void dropFocus(QWidget* control);
-    // Tool switching and the tool hotkeys.
-    void setMentoriMode(bool on);
-    void setLeatherSimulatorDisplay(bool simulatorOn);
-    // Presses the tool of a hotkey and switches to it; false when the key is no tool's.
-    bool selectToolByHotkey(QChar keyChar);
-    // Tool letters reach the window from every control that is no text
-    // entry, and the mandala switch rules which tools can be chosen.
-    void installToolSwitching();
-    // The drawing tools' click handlers, with the window's option boxes.
-    TToolOptions readToolOptions() const;
-    TDrawToolEnv drawToolEnv();
-    TPointF constrainToAxis(const TPointF& first, const TPointF& second) const;
-    void chkEllipseXlenChange();
-    // Draws the pending line, rectangle, circle or Bezier construction towards
-    // the cursor (the paint's tool-preview step); false when none is pending.
-    bool paintDrawingToolPreview(TCanvas& canvas);
-    // True when the tool object of the pressed button follows the cursor.
-    bool toolFollowsCursor();
+    // Hit testing, snapping, the mouse handlers of pbox, tool switching, the
+    // selection commands, the paint and the view conversions (app/drawing_area.h).
+    TDrawingArea& drawingArea() const { return *FDrawingArea; }
     // Services of other parts called by the input handlers (unset: nothing).
     TCanvasServices canvasServices;
-
-    // ---- selection commands, status display and drags (app/window_selection_commands.cpp)
-    void installSelectionServices();
-    std::vector<THW_Path*> getSelectedPaths(bool excludeDots, bool excludeHoles);
-    int countSelectedPaths(bool excludeDots, bool excludeHoles);
-    bool countSelectedShapesOfType(THW_ShapeKind typeName, int& count);
-    void updateSelectionBounds();
-    void deselectAllShapes();
-    bool selectConnectedChain(const TPointF& screenPt);
-    void finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift);
     void switchToSelectTool() override;
-    void showCursorStatus(float x, float y);
-    QString getRotateScaleStatus() const;
-    void showAngleBetweenSelectedLines();
     void refreshSelectionInfo() override;
-    void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
-    void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
-    void dragSelection(float x, float y, const TShiftState& shift);
-    void moveBezierControlPoint(TBezierEditingInfo& info, const TPointF& p);
-    void mirrorOppositeControlPoint(TBezierEditingInfo& info);
-    TLengthFormatSettings lengthFormatSettings() const;
     // The options record of the window (null before creation).
     THW_Options* optionsRecord() const { return FOptions.get(); }
-    TSelectionEnv selectionEnv();
-    TBezierHandleEnv bezierHandleEnv();
     // Whether a shape lies on a closed loop of joined shapes (set by the
     // editing commands; unset: never).
     std::function<bool(THW_Path*)> isOnClosedLoop;
-
-    // ---- drawing area: paint, view and colour scheme (app/window_paint.cpp) --------
-    void installDrawingAreaPaint();
-    // The OnPaint handler of pbox; the print preview and the printer paint
-    // through paintDrawingAreaTo with their own painter and size.
-    void pboxPaint(TPaintBox* Sender, QPainter& Canvas);
-    // The OnPaint handler of both rulers (pbRulerX, pbRulerY).
-    void pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas);
-    // What the rulers and the measuring ruler draw, from the window's state:
-    // the rulers' ticks and label boxes, and the boxes of the measuring
-    // ruler's texts on a drawing area of the given size.
-    TRulerState rulerState() const;
-    TRulerPaintLayout rulerPaintLayout(QPainter& painter, bool vertical);
-    TRulerOverlayPaint measuringRulerPaint(int areaWidth, int areaHeight);
-    std::vector<TRectF> measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight);
-    void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
-    TPaintContext makePaintContext();
-    void initViewTransform();
-    TPointF realToScreenPt(const TPointF& p) const;
-    TPointF realToScreenXY(float x, float y) const;
-    TPointF screenToRealPt(const TPointF& p, bool snap) const;
-    TPointF screenToRealXY(float x, float y, bool snap) const;
-    TRectF realToScreenRect(const TRectF& r) const;
-    TRectF getVisibleRealRect() const;
-    void centerViewOnMandala();
-    void setCanvasColors(bool black);
-    void setStrokeDefs();
-    void setBackgroundMode(bool black);
-    // Whether FGridTick was chosen from the inch steps.
-    bool FGridTickInches = false;
     bool FIsPrintAreaAvailable = false;
 
     // The document state, made with the window.
@@ -487,6 +390,7 @@ private:
     std::unique_ptr<TCanvasToolSet> FTools;
     std::unique_ptr<TDrawingAreaInput> FInput;
     std::unique_ptr<TProjectCommands> FProject;
+    std::unique_ptr<TDrawingArea> FDrawingArea;
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;

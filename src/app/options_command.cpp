@@ -53,7 +53,7 @@ void TfrmHidewright::createDialogs()
         link.translate = [this](const QString& key) {
             return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : key;
         };
-        link.paintContext = [this] { return makePaintContext(); };
+        link.paintContext = [this] { return drawingArea().makePaintContext(); };
         createPrintPreview(*this, link);
         if (QAction* a = action(QStringLiteral("actPrint"))) {
             if (a->shortcut().isEmpty())

@@ -1,6 +1,7 @@
 // The drawing area's share of the window: the document state it draws on and
 // the drawing tools' click handlers fed from the window's option boxes.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/length_units.h"
 #include "ui/multilang.h"
@@ -43,45 +44,45 @@ void TfrmHidewright::createDocumentState()
 
 // ---- the drawing tools --------------------------------------------------------------------------
 
-TToolOptions TfrmHidewright::readToolOptions() const
+TToolOptions TDrawingArea::readToolOptions() const
 {
-    return ::readToolOptions(*this);
+    return ::readToolOptions(FWindow);
 }
 
-TDrawToolEnv TfrmHidewright::drawToolEnv()
+TDrawToolEnv TDrawingArea::drawToolEnv()
 {
-    return drawToolEnvOf(*this);
+    return drawToolEnvOf(FWindow);
 }
 
-TPointF TfrmHidewright::constrainToAxis(const TPointF& first, const TPointF& second) const
+TPointF TDrawingArea::constrainToAxis(const TPointF& first, const TPointF& second) const
 {
-    return ::constrainToAxis(first, second, sbLine && sbLine->isChecked());
+    return ::constrainToAxis(first, second, FWindow.sbLine && FWindow.sbLine->isChecked());
 }
 
-void TfrmHidewright::chkEllipseXlenChange()
+void TDrawingArea::chkEllipseXlenChange()
 {
-    auto* x = findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"));
-    auto* y = findChild<QAbstractButton*>(QStringLiteral("chkEllipseYlen"));
+    auto* x = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"));
+    auto* y = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkEllipseYlen"));
     if (!x || !y)
         return;
     y->setEnabled(x->isChecked());
-    if (QWidget* nb = numberBox(QStringLiteral("nbEllipseYlen1")))
+    if (QWidget* nb = FWindow.numberBox(QStringLiteral("nbEllipseYlen1")))
         nb->setEnabled(y->isEnabled());
 }
 
 // ---- preview of the shape under construction ---------------------------------------------------
 
-bool TfrmHidewright::toolFollowsCursor()
+bool TDrawingArea::toolFollowsCursor()
 {
-    const TCanvasTool* tool = FTools->find(currentToolName());
-    return tool && tool->followsCursor(*this);
+    const TCanvasTool* tool = FWindow.FTools->find(FWindow.currentToolName());
+    return tool && tool->followsCursor(FWindow);
 }
 
-bool TfrmHidewright::paintDrawingToolPreview(TCanvas& canvas)
+bool TDrawingArea::paintDrawingToolPreview(TCanvas& canvas)
 {
-    const TCanvasTool* tool = FTools->find(currentToolName());
+    const TCanvasTool* tool = FWindow.FTools->find(FWindow.currentToolName());
     if (!tool)
         return false;
-    tool->paintPreview(canvas, *this);
+    tool->paintPreview(canvas, FWindow);
     return true;
 }

@@ -1,6 +1,7 @@
 // The window as the editor of tools and commands: its state, its services and
 // its components reached by name.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/length_units.h"
 #include "ui/multilang.h"
@@ -199,7 +200,7 @@ void TfrmHidewright::clickPalletSwatch(int index)
 
 TPointF TfrmHidewright::lastMouseModelPoint() const
 {
-    return screenToRealPt(FLastMousePos, false);
+    return drawingArea().screenToRealPt(FLastMousePos, false);
 }
 
 TRectF TfrmHidewright::visibleModelRect() const

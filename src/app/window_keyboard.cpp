@@ -4,6 +4,7 @@
 #include "canvas/keyboard.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "editing/shape_size.h"
 #include "ui/options.h"
 #include "canvas/canvas_tool.h"
@@ -372,7 +373,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
     case TKeyAction::FixRuler:
         if (w.FShowRuler) {
             w.FRulerFixed = true;
-            w.FRulerRealSt = w.FStickyExists ? w.FStickyPoint : w.screenToRealPt(w.FLastMousePos, true);
+            w.FRulerRealSt = w.FStickyExists ? w.FStickyPoint : w.drawingArea().screenToRealPt(w.FLastMousePos, true);
         }
         w.repaintDrawingArea();
         return;
@@ -407,7 +408,7 @@ void formKeyUp(TfrmHidewright& w, QKeyEvent* e)
     if (e->isAutoRepeat())
         return;
     if (w.hwState().UndoHistory().takePendingUndoSnapshot())
-        w.showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
+        w.drawingArea().showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
     if (e->key() == Qt::Key_Shift && w.FLastShiftState.shift()) {
         w.FLastShiftState.Keys = Qt::NoModifier;
         w.repaintDrawingArea();

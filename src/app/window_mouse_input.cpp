@@ -3,6 +3,7 @@
 // (canvas/drawing_area_input.h) and answers what the input asks of its
 // widgets.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/expression_overlay.h"
 #include "ui/number_box.h"
@@ -39,14 +40,14 @@ TShiftState shiftOf(const QMouseEvent* e, bool withButton)
 TDrawingAreaWindow windowServices(TfrmHidewright* w)
 {
     TDrawingAreaWindow h;
-    h.dropFocus = [w](const QString& name) { w->dropFocus(w->findChild<QWidget*>(name)); };
+    h.dropFocus = [w](const QString& name) { w->drawingArea().dropFocus(w->findChild<QWidget*>(name)); };
     h.hasFocus = [w](const QString& name) {
         const QWidget* c = w->findChild<QWidget*>(name);
         return c && c->hasFocus();
     };
     h.dropFocusOfNumberOverlay = [w] {
         if (TGlobalEdit* ge = TGlobalEdit::instance(); ge && ge->currentEdit() && ge->currentEdit()->isVisible())
-            w->dropFocus(ge->currentEdit());
+            w->drawingArea().dropFocus(ge->currentEdit());
     };
     h.setFocus = [w](const QString& name) {
         if (auto* c = w->findChild<QWidget*>(name))
@@ -72,18 +73,18 @@ TDrawingAreaWindow windowServices(TfrmHidewright* w)
         if (w->pbRulerY)
             w->pbRulerY->update();
     };
-    h.setMentoriMode = [w](bool on) { w->setMentoriMode(on); };
+    h.setMentoriMode = [w](bool on) { w->drawingArea().setMentoriMode(on); };
     h.selectPallet = [w](int index) {
         if (TLinePalette* p = w->pallets())
             w->selectPallet(p->at(index), true);
     };
     h.mapToGlobal = [w](const QPoint& pixel) { return w->pbox ? w->pbox->mapToGlobal(pixel) : pixel; };
-    h.currentGridTick = [w] { return w->currentGridTick(); };
+    h.currentGridTick = [w] { return w->drawingArea().currentGridTick(); };
     h.setVisible = [w](const QString& name, bool visible) {
         if (auto* c = w->findChild<QWidget*>(name))
             c->setVisible(visible);
     };
-    h.setLeatherSimulatorDisplay = [w](bool on) { w->setLeatherSimulatorDisplay(on); };
+    h.setLeatherSimulatorDisplay = [w](bool on) { w->drawingArea().setLeatherSimulatorDisplay(on); };
     return h;
 }
 
@@ -91,108 +92,108 @@ TDrawingAreaWindow windowServices(TfrmHidewright* w)
 
 // ---- wiring -----------------------------------------------------------------------------
 
-void TfrmHidewright::installDrawingAreaInput()
+void TDrawingArea::installDrawingAreaInput()
 {
-    FInput = std::make_unique<TDrawingAreaInput>(*this, *FTools, windowServices(this));
-    if (!pbox)
+    FWindow.FInput = std::make_unique<TDrawingAreaInput>(FWindow, *FWindow.FTools, windowServices(&FWindow));
+    if (!FWindow.pbox)
         return;
     // No exception crosses an event handler: it is shown where it happened.
     auto guarded = [this](const std::function<void()>& f) {
         try {
             f();
         } catch (const std::exception& ex) {
-            TPrompts::messageDlg(QString::fromUtf8(ex.what()), TMsgDlgType::Error, mbOK, this);
+            TPrompts::messageDlg(QString::fromUtf8(ex.what()), TMsgDlgType::Error, mbOK, &FWindow);
         }
     };
-    pbox->onMouseDown = [this, guarded](TPaintBox* b, QMouseEvent* e) {
+    FWindow.pbox->onMouseDown = [this, guarded](TPaintBox* b, QMouseEvent* e) {
         const QPointF p = e->position();
         guarded([&] { pboxMouseDown(b, e->button(), shiftOf(e, true), float(p.x()), float(p.y())); });
     };
-    pbox->onMouseMove = [this, guarded](TPaintBox* b, QMouseEvent* e) {
+    FWindow.pbox->onMouseMove = [this, guarded](TPaintBox* b, QMouseEvent* e) {
         const QPointF p = e->position();
         guarded([&] { pboxMouseMove(b, shiftOf(e, false), float(p.x()), float(p.y())); });
     };
-    pbox->onMouseUp = [this, guarded](TPaintBox* b, QMouseEvent* e) {
+    FWindow.pbox->onMouseUp = [this, guarded](TPaintBox* b, QMouseEvent* e) {
         const QPointF p = e->position();
         guarded([&] { pboxMouseUp(b, e->button(), shiftOf(e, true), float(p.x()), float(p.y())); });
     };
     // Qt delivers the second press of a double click, then the double click,
     // then its release, as the handlers expect.
-    pbox->onDblClick = [this, guarded](TPaintBox* b, QMouseEvent*) { guarded([&] { pboxDblClick(b); }); };
-    if (auto* x = findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"))) {
-        connect(x, &QAbstractButton::toggled, this, [this] { chkEllipseXlenChange(); });
+    FWindow.pbox->onDblClick = [this, guarded](TPaintBox* b, QMouseEvent*) { guarded([&] { pboxDblClick(b); }); };
+    if (auto* x = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"))) {
+        QObject::connect(x, &QAbstractButton::toggled, &FWindow, [this] { chkEllipseXlenChange(); });
         chkEllipseXlenChange();
     }
 }
 
 // ---- hit testing and snapping over the window's document and view ---------------------------------
 
-THitTestEnv TfrmHidewright::hitTestEnv() const
+THitTestEnv TDrawingArea::hitTestEnv() const
 {
-    return drawingAreaInput().hitTestEnv();
+    return FWindow.drawingAreaInput().hitTestEnv();
 }
 
-TSnapEnv TfrmHidewright::snapEnv() const
+TSnapEnv TDrawingArea::snapEnv() const
 {
-    return drawingAreaInput().snapEnv();
+    return FWindow.drawingAreaInput().snapEnv();
 }
 
-TPointF TfrmHidewright::screenToRealPtSnapped(const TPointF& p, bool snap) const
+TPointF TDrawingArea::screenToRealPtSnapped(const TPointF& p, bool snap) const
 {
-    return drawingAreaInput().screenToRealPtSnapped(p, snap);
+    return FWindow.drawingAreaInput().screenToRealPtSnapped(p, snap);
 }
 
-std::vector<THW_Path*> TfrmHidewright::getPathsAtScreenPoint(const std::vector<THW_Path*>& L, bool dragTolerance,
-                                                             float x, float y, bool clickTolerance,
-                                                             bool insideOther, bool allLayers)
+std::vector<THW_Path*> TDrawingArea::getPathsAtScreenPoint(const std::vector<THW_Path*>& L, bool dragTolerance,
+                                                           float x, float y, bool clickTolerance,
+                                                           bool insideOther, bool allLayers)
 {
     return ::getPathsAtScreenPoint(hitTestEnv(), L, dragTolerance, x, y, clickTolerance, insideOther, allLayers);
 }
 
-std::vector<THW_Path*> TfrmHidewright::getPathsAtPoint(const std::vector<THW_Path*>& L, bool dragTolerance,
-                                                       const TPointF& q, bool clickTolerance, bool insideOther,
-                                                       bool allLayers)
+std::vector<THW_Path*> TDrawingArea::getPathsAtPoint(const std::vector<THW_Path*>& L, bool dragTolerance,
+                                                     const TPointF& q, bool clickTolerance, bool insideOther,
+                                                     bool allLayers)
 {
     return ::getPathsAtPoint(hitTestEnv(), L, dragTolerance, q, clickTolerance, insideOther, allLayers);
 }
 
-bool TfrmHidewright::getSelectedPathAt(float x, float y, THW_Path*& path)
+bool TDrawingArea::getSelectedPathAt(float x, float y, THW_Path*& path)
 {
     return ::getSelectedPathAt(hitTestEnv(), x, y, path);
 }
 
-TBezierEditingInfo TfrmHidewright::hitBezierHandle(float x, float y)
+TBezierEditingInfo TDrawingArea::hitBezierHandle(float x, float y)
 {
     return ::hitBezierHandle(hitTestEnv(), x, y);
 }
 
-std::vector<THW_Path*> TfrmHidewright::getPathsEndingAt(const TPointF& q)
+std::vector<THW_Path*> TDrawingArea::getPathsEndingAt(const TPointF& q)
 {
-    return ::getPathsEndingAt(hwState().PathList().shapes(), q);
+    return ::getPathsEndingAt(FWindow.hwState().PathList().shapes(), q);
 }
 
-bool TfrmHidewright::findSnapPoint(float x, float y, float tolerance, const std::vector<THW_Path*>& L,
-                                   bool excludeSelected, TPointF& out, bool excludeHoles, const TPointF* excludePoint)
+bool TDrawingArea::findSnapPoint(float x, float y, float tolerance, const std::vector<THW_Path*>& L,
+                                 bool excludeSelected, TPointF& out, bool excludeHoles, const TPointF* excludePoint)
 {
     return ::findSnapPoint(snapEnv(), x, y, tolerance, L, excludeSelected, out, excludeHoles, excludePoint);
 }
 
-void TfrmHidewright::collectSnapPointsForDrag(const TPointF& p)
+void TDrawingArea::collectSnapPointsForDrag(const TPointF& p)
 {
-    ::collectSnapPointsForDrag(hwState().PathList(), p, FSnapPoints);
+    ::collectSnapPointsForDrag(FWindow.hwState().PathList(), p, FWindow.FSnapPoints);
 }
 
-std::vector<TPointF> TfrmHidewright::getSnapHighlightPoints(const TPointF& p, bool& singlePoint)
+std::vector<TPointF> TDrawingArea::getSnapHighlightPoints(const TPointF& p, bool& singlePoint)
 {
     return ::getSnapHighlightPoints(snapEnv(), p, singlePoint);
 }
 
-bool TfrmHidewright::isClick(float x, float y) const
+bool TDrawingArea::isClick(float x, float y) const
 {
-    return drawingAreaInput().isClick(x, y);
+    return FWindow.drawingAreaInput().isClick(x, y);
 }
 
-void TfrmHidewright::dropFocus(QWidget* control)
+void TDrawingArea::dropFocus(QWidget* control)
 {
     if (control && control->hasFocus())
         control->clearFocus();
@@ -200,24 +201,24 @@ void TfrmHidewright::dropFocus(QWidget* control)
 
 // ---- the events of pbox ------------------------------------------------------------------------------
 
-void TfrmHidewright::pboxMouseDown(QObject*, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y)
+void TDrawingArea::pboxMouseDown(QObject*, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y)
 {
-    drawingAreaInput().mouseDown(Button, Shift, X, Y);
+    FWindow.drawingAreaInput().mouseDown(Button, Shift, X, Y);
 }
 
-void TfrmHidewright::pboxMouseMove(QObject*, const TShiftState& Shift, float X, float Y)
+void TDrawingArea::pboxMouseMove(QObject*, const TShiftState& Shift, float X, float Y)
 {
-    drawingAreaInput().mouseMove(Shift, X, Y);
+    FWindow.drawingAreaInput().mouseMove(Shift, X, Y);
 }
 
-void TfrmHidewright::pboxMouseUp(QObject*, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y)
+void TDrawingArea::pboxMouseUp(QObject*, Qt::MouseButton Button, const TShiftState& Shift, float X, float Y)
 {
-    drawingAreaInput().mouseUp(Button, Shift, X, Y);
+    FWindow.drawingAreaInput().mouseUp(Button, Shift, X, Y);
 }
 
-void TfrmHidewright::pboxDblClick(QObject*)
+void TDrawingArea::pboxDblClick(QObject*)
 {
-    drawingAreaInput().dblClick();
+    FWindow.drawingAreaInput().dblClick();
 }
 
 // ---- the tool buttons ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/window_mouse_wheel.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "ui/number_box.h"
 #include "ui/options.h"
 #include "ui/paint_box.h"
@@ -114,7 +115,7 @@ void pboxMouseWheel(TfrmHidewright& w, Qt::KeyboardModifiers modifiers, int whee
     } else {
         w.view().wheelZoom(w.FLastMousePos, d);
     }
-    w.showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
+    w.drawingArea().showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
     w.repaintDrawingArea();
 }
 

@@ -2,6 +2,7 @@
 // used for the print preview and the printer), the view conversions and view
 // commands, the colour schemes and the show/hide commands.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "app/register_commands.h"
 #include "canvas/command_table.h"
 #include "app/materials/backdrop_window.h"
@@ -56,50 +57,50 @@ bool checkedOr(const QObject* owner, const char* name, bool fallback)
 
 static void chkFillOnChange(TfrmHidewright& w);
 
-void TfrmHidewright::installDrawingAreaPaint()
+void TDrawingArea::installDrawingAreaPaint()
 {
-    if (pbox)
-        pbox->onPaint = [this](TPaintBox* b, QPainter& p) { pboxPaint(b, p); };
-    for (TPaintBox* ruler : {pbRulerX, pbRulerY}) {
+    if (FWindow.pbox)
+        FWindow.pbox->onPaint = [this](TPaintBox* b, QPainter& p) { pboxPaint(b, p); };
+    for (TPaintBox* ruler : {FWindow.pbRulerX, FWindow.pbRulerY}) {
         if (!ruler)
             continue;
         ruler->onPaint = [this](TPaintBox* b, QPainter& p) { pbRulerXPaint(b, p); };
-        if (ruler == pbRulerX)
+        if (ruler == FWindow.pbRulerX)
             ruler->setFixedHeight(kRulerThickness);
         else
             ruler->setFixedWidth(kRulerThickness);
     }
-    if (auto* corner = findChild<QWidget*>(QStringLiteral("pnlRulerCorner")))
+    if (auto* corner = FWindow.findChild<QWidget*>(QStringLiteral("pnlRulerCorner")))
         corner->setFixedSize(kRulerThickness, kRulerThickness);
     // The measuring ruler follows the cursor: every move repaints while it is shown.
-    canvasServices.moveNeedsRepaint = [this] { return FShowRuler; };
+    FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.FShowRuler; };
     // "Show filled shapes" and "Show leather simulation" start checked; the
     // simulation can be switched only while filling is on.
-    auto* fill = findChild<QAbstractButton*>(QStringLiteral("chkFillOn"));
-    auto* sim = findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
+    auto* fill = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkFillOn"));
+    auto* sim = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
     if (fill) {
         fill->setChecked(true);
-        connect(fill, &QAbstractButton::toggled, this, [this] { chkFillOnChange(*this); });
+        QObject::connect(fill, &QAbstractButton::toggled, &FWindow, [this] { chkFillOnChange(FWindow); });
     }
     if (sim) {
         sim->setChecked(true);
-        connect(sim, &QAbstractButton::toggled, this, [this] { repaintDrawingArea(); });
+        QObject::connect(sim, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
     }
     for (const char* n : {"chkOpacity", "chkHighlightActiveLayer"})
-        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(n)))
-            connect(b, &QAbstractButton::toggled, this, [this] { repaintDrawingArea(); });
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbBlackBG")))
-        connect(b, &QAbstractButton::clicked, this, [this] { setBackgroundMode(true); });
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
-        connect(b, &QAbstractButton::clicked, this, [this] { setBackgroundMode(false); });
+        if (auto* b = FWindow.findChild<QAbstractButton*>(QString::fromLatin1(n)))
+            QObject::connect(b, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
+    if (auto* b = FWindow.findChild<QAbstractButton*>(QStringLiteral("rbBlackBG")))
+        QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(true); });
+    if (auto* b = FWindow.findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
+        QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(false); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
-        if (QAction* a = action(QString::fromLatin1(n)))
+        if (QAction* a = FWindow.action(QString::fromLatin1(n)))
             a->setCheckable(true);
-    if (QAction* a = action(QStringLiteral("actSetGridBackgroundBlack")))
+    if (QAction* a = FWindow.action(QStringLiteral("actSetGridBackgroundBlack")))
         a->setChecked(true);
-    if (!canvasServices.centerViewOnMandala)
-        canvasServices.centerViewOnMandala = [this] { centerViewOnMandala(); };
-    if (QAction* a = action(QStringLiteral("actResetView")); a && a->shortcut().isEmpty())
+    if (!FWindow.canvasServices.centerViewOnMandala)
+        FWindow.canvasServices.centerViewOnMandala = [this] { centerViewOnMandala(); };
+    if (QAction* a = FWindow.action(QStringLiteral("actResetView")); a && a->shortcut().isEmpty())
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
 }
 
@@ -122,162 +123,164 @@ bool inchGrid(const THW_Options* options)
 
 }  // namespace
 
-float TfrmHidewright::currentGridTick() const
+float TDrawingArea::currentGridTick() const
 {
     // A tick chosen for another scale or unit is stale: snapping takes the
     // one the next paint will show, never the one the grid showed before.
-    const bool inches = inchGrid(FOptions.get());
-    if (FView.FScale.exactlyEquals(FPrevScale) && inches == FGridTickInches)
-        return FGridTick;
-    return chooseGridTick(gridStepsMM(inches), FView.FScale.x);
+    const bool inches = inchGrid(FWindow.FOptions.get());
+    if (FWindow.FView.FScale.exactlyEquals(FWindow.FPrevScale) && inches == FGridTickInches)
+        return FWindow.FGridTick;
+    return chooseGridTick(gridStepsMM(inches), FWindow.FView.FScale.x);
 }
 
-void TfrmHidewright::refreshGridTick()
+void TDrawingArea::refreshGridTick()
 {
-    const bool inches = inchGrid(FOptions.get());
-    if (FView.FScale.exactlyEquals(FPrevScale) && inches == FGridTickInches)
+    const bool inches = inchGrid(FWindow.FOptions.get());
+    if (FWindow.FView.FScale.exactlyEquals(FWindow.FPrevScale) && inches == FGridTickInches)
         return;
-    FGridTick = chooseGridTick(gridStepsMM(inches), FView.FScale.x);
-    FPrevScale = FView.FScale;
+    FWindow.FGridTick = chooseGridTick(gridStepsMM(inches), FWindow.FView.FScale.x);
+    FWindow.FPrevScale = FWindow.FView.FScale;
     FGridTickInches = inches;
 }
 
 // ---- the paint ----------------------------------------------------------------------------------
 
-TPaintContext TfrmHidewright::makePaintContext()
+TPaintContext TDrawingArea::makePaintContext()
 {
     // The grid follows a change of unit as it follows a change of scale.
     refreshGridTick();
     TPaintContext c;
-    THWState& st = hwState();
+    THWState& st = FWindow.hwState();
     c.PathList = &st.PathList();
     c.Intersections = &st.Intersections();
-    c.SnapPoints = &FSnapPoints;
-    c.Pallets = FPallets.get();
-    c.Options = FOptions.get();
+    c.SnapPoints = &FWindow.FSnapPoints;
+    c.Pallets = FWindow.FPallets.get();
+    c.Options = FWindow.FOptions.get();
 
-    c.View = FView;
-    c.Scheme.FMandalaSectionColor = FMandalaSectionColor;
-    c.Scheme.FMandalaSectionColor2 = FMandalaSectionColor2;
-    c.Scheme.FHandleColor = FHandleColor;
-    c.Scheme.FColor_Drawing = FColor_Drawing;
-    c.Scheme.FColor_Centerline = FColor_Centerline;
-    c.Scheme.FColor_StitchingHole = FColor_StitchingHole;
-    c.Scheme.FStrokeDefs = FStrokeDefs;
-    c.GridTick = &FGridTick;
-    c.PrevScale = &FPrevScale;
+    c.View = FWindow.FView;
+    c.Scheme.FMandalaSectionColor = FWindow.FMandalaSectionColor;
+    c.Scheme.FMandalaSectionColor2 = FWindow.FMandalaSectionColor2;
+    c.Scheme.FHandleColor = FWindow.FHandleColor;
+    c.Scheme.FColor_Drawing = FWindow.FColor_Drawing;
+    c.Scheme.FColor_Centerline = FWindow.FColor_Centerline;
+    c.Scheme.FColor_StitchingHole = FWindow.FColor_StitchingHole;
+    c.Scheme.FStrokeDefs = FWindow.FStrokeDefs;
+    c.GridTick = &FWindow.FGridTick;
+    c.PrevScale = &FWindow.FPrevScale;
 
-    c.FIsPrinting = FIsPrinting;
-    c.FIsPrintPreviewing = FIsPrintPreviewing;
-    c.FPrintLineFactor = FPrintLineFactor;
+    c.FIsPrinting = FWindow.FIsPrinting;
+    c.FIsPrintPreviewing = FWindow.FIsPrintPreviewing;
+    c.FPrintLineFactor = FWindow.FPrintLineFactor;
 
-    c.FIsBlackBackgroundMode = FIsBlackBackgroundMode;
-    c.FShowGrid = FShowGrid;
-    c.FShowPrintAreas = FShowPrintAreas;
-    c.FIsPrintAreaAvailable = FIsPrintAreaAvailable;
-    c.FShow_intersections = FShow_intersections;
-    c.FShowDimensionShapes = FShowDimensionShapes;
-    c.FShowPathDirec = FShowPathDirec;
-    c.FShowRuler = FShowRuler;
-    c.chkOpacity = checkedOr(this, "chkOpacity", true);
-    c.chkFillOn = checkedOr(this, "chkFillOn", true);
-    c.chkSimulatorOn = checkedOr(this, "chkSimulatorOn", true);
-    c.chkHighlightActiveLayer = checkedOr(this, "chkHighlightActiveLayer", false);
+    c.FIsBlackBackgroundMode = FWindow.FIsBlackBackgroundMode;
+    c.FShowGrid = FWindow.FShowGrid;
+    c.FShowPrintAreas = FWindow.FShowPrintAreas;
+    c.FIsPrintAreaAvailable = FWindow.FIsPrintAreaAvailable;
+    c.FShow_intersections = FWindow.FShow_intersections;
+    c.FShowDimensionShapes = FWindow.FShowDimensionShapes;
+    c.FShowPathDirec = FWindow.FShowPathDirec;
+    c.FShowRuler = FWindow.FShowRuler;
+    c.chkOpacity = checkedOr(&FWindow, "chkOpacity", true);
+    c.chkFillOn = checkedOr(&FWindow, "chkFillOn", true);
+    c.chkSimulatorOn = checkedOr(&FWindow, "chkSimulatorOn", true);
+    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false);
 
-    c.FActiveLayer = hwState().FActiveLayer;
-    c.FIgnoreLayer = FIgnoreLayer;
-    c.FIsLayerMoveMode = FIsLayerMoveMode;
-    c.FIsMandalaMode = FIsMandalaMode;
-    c.FInLineSymmetryMode = FInLineSymmetryMode;
-    c.FSelectNextStitchingHoleMode = FSelectNextStitchingHoleMode;
-    c.FShowDblClickLilneTypeChangeWarning = FShowDblClickLilneTypeChangeWarning;
-    c.FIsStitchTool = FIsStitchTool;
-    c.FStitchingCount = FStitchingCount;
-    c.FIsOffsetMode = FIsOffsetMode;
-    c.FIsNotchMode = FIsNotchMode;
-    c.HasClickedPoints = !Clicked_Points.empty();
-    c.SelectToolPressed = sbSelect && sbSelect->isChecked();
-    c.FSelectionCount = FSelectionCount;
+    c.FActiveLayer = FWindow.hwState().FActiveLayer;
+    c.FIgnoreLayer = FWindow.FIgnoreLayer;
+    c.FIsLayerMoveMode = FWindow.FIsLayerMoveMode;
+    c.FIsMandalaMode = FWindow.FIsMandalaMode;
+    c.FInLineSymmetryMode = FWindow.FInLineSymmetryMode;
+    c.FSelectNextStitchingHoleMode = FWindow.FSelectNextStitchingHoleMode;
+    c.FShowDblClickLilneTypeChangeWarning = FWindow.FShowDblClickLilneTypeChangeWarning;
+    c.FIsStitchTool = FWindow.FIsStitchTool;
+    c.FStitchingCount = FWindow.FStitchingCount;
+    c.FIsOffsetMode = FWindow.FIsOffsetMode;
+    c.FIsNotchMode = FWindow.FIsNotchMode;
+    c.HasClickedPoints = !FWindow.Clicked_Points.empty();
+    c.SelectToolPressed = FWindow.sbSelect && FWindow.sbSelect->isChecked();
+    c.FSelectionCount = FWindow.FSelectionCount;
 
-    c.FLastMousePos = FLastMousePos;
-    c.ShiftHeld = FLastShiftState.shift();
-    c.CtrlHeld = FLastShiftState.ctrl();
-    c.FIsMouseDown = FIsMouseDown;
-    c.FIsShapeDragging = FIsShapeDragging;
-    c.BezierEditing = FBezierEditInfo.IsBezierEditing;
-    c.BezierEditPath = FBezierEditInfo.p;
-    c.BezierEditIsCP1 = FBezierEditInfo.IsCP1;
+    c.FLastMousePos = FWindow.FLastMousePos;
+    c.ShiftHeld = FWindow.FLastShiftState.shift();
+    c.CtrlHeld = FWindow.FLastShiftState.ctrl();
+    c.FIsMouseDown = FWindow.FIsMouseDown;
+    c.FIsShapeDragging = FWindow.FIsShapeDragging;
+    c.BezierEditing = FWindow.FBezierEditInfo.IsBezierEditing;
+    c.BezierEditPath = FWindow.FBezierEditInfo.p;
+    c.BezierEditIsCP1 = FWindow.FBezierEditInfo.IsCP1;
     // While shapes are dragged, a button is held or a drawing tool hovers, the
     // shapes the interaction leaves unchanged come from the picture kept of
     // them; otherwise the picture is freed. Printing and the print preview
     // never use it.
-    const bool interacting = FIsShapeDragging || FIsMouseDown || !c.SelectToolPressed;
-    if (interacting && !FIsPrinting && !FIsPrintPreviewing) {
-        if (!canvasServices.shapePaintCache)
-            canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
-        c.ShapeCache = canvasServices.shapePaintCache.get();
-    } else if (canvasServices.shapePaintCache) {
-        canvasServices.shapePaintCache.reset();
+    const bool interacting = FWindow.FIsShapeDragging || FWindow.FIsMouseDown || !c.SelectToolPressed;
+    if (interacting && !FWindow.FIsPrinting && !FWindow.FIsPrintPreviewing) {
+        if (!FWindow.canvasServices.shapePaintCache)
+            FWindow.canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
+        c.ShapeCache = FWindow.canvasServices.shapePaintCache.get();
+    } else if (FWindow.canvasServices.shapePaintCache) {
+        FWindow.canvasServices.shapePaintCache.reset();
     }
 
     TPaintHooks& h = c.Hooks;
-    h.getNewID = [this] { return hwState().getNewID(); };
+    h.getNewID = [this] { return FWindow.hwState().getNewID(); };
     h.translate = [this](const QString& key) {
-        return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : key;
+        return FWindow.FMultiLang ? FWindow.FMultiLang->getTranslation(FWindow.FLangID, key) : key;
     };
     h.findSnapPoint = [this](const TPointF& p, float tol, TPointF& out) {
-        return findSnapPoint(p.x, p.y, tol, hwState().PathList().shapes(), false, out, false);
+        return findSnapPoint(p.x, p.y, tol, FWindow.hwState().PathList().shapes(), false, out, false);
     };
     h.paintToolPreviews = [this](TCanvas& canvas) { paintDrawingToolPreview(canvas); };
     TMarkerEnv markers;
     markers.SnappedAt = [this](const TPointF& px) { return screenToRealPt(px, true); };
     markers.SnapHighlightPoints = [this](const TPointF& p, bool& single) { return getSnapHighlightPoints(p, single); };
-    setInteractionMarkerHooks(h, *this, markers);
+    setInteractionMarkerHooks(h, FWindow, markers);
     h.paintOtherShape = ::paintOtherShape;
-    h.leatherPicture = canvasServices.leatherPicture;
+    h.leatherPicture = FWindow.canvasServices.leatherPicture;
     // The frames of the groups with a selected member are a help on screen,
     // not part of the pattern: they are not printed.
-    if (!FIsPrinting)
-        h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
-    h.paintMandalaGuides = mandalaGuidePaintHook(*this);
-    h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
-    h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(*this, canvas); };
+    if (!FWindow.FIsPrinting)
+        h.drawGroupBoundaries = [this](TCanvas& canvas) {
+            ::drawGroupBoundaries(canvas, FWindow.hwState(), FWindow.FView);
+        };
+    h.paintMandalaGuides = mandalaGuidePaintHook(FWindow);
+    h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(FWindow, canvas); };
+    h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(FWindow, canvas); };
     h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {
         drawBezierOffsetSupport(canvas, view, path, distance);
     };
-    c.OffsetDistance = float(lengthOf(QStringLiteral("nbOffsetDist1")));
-    h.dragPathEnd = edgeDragPaintHook(*this);
-    h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(*this, canvas); };
-    h.drawStitchSimulation = [this](TCanvas& canvas) { paintStitchSimulation(*this, canvas); };
+    c.OffsetDistance = float(FWindow.lengthOf(QStringLiteral("nbOffsetDist1")));
+    h.dragPathEnd = edgeDragPaintHook(FWindow);
+    h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(FWindow, canvas); };
+    h.drawStitchSimulation = [this](TCanvas& canvas) { paintStitchSimulation(FWindow, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
-        drawRulerOverlay(canvas, measuringRulerPaint(canvas.width(), canvas.height()), FStrokeDefs);
+        drawRulerOverlay(canvas, measuringRulerPaint(canvas.width(), canvas.height()), FWindow.FStrokeDefs);
     };
     h.drawScaleBar = [this](TCanvas& canvas) {
         TScaleBarPaint p;
-        p.View = FView;
-        p.GridTick = FGridTick;
-        p.Settings = FOptions->LengthFormatSettings();
-        p.BlackBackground = FIsBlackBackgroundMode;
-        if (const TDrawPallet* e = FPallets ? FPallets->at(kScalePallet) : nullptr) {
+        p.View = FWindow.FView;
+        p.GridTick = FWindow.FGridTick;
+        p.Settings = FWindow.FOptions->LengthFormatSettings();
+        p.BlackBackground = FWindow.FIsBlackBackgroundMode;
+        if (const TDrawPallet* e = FWindow.FPallets ? FWindow.FPallets->at(kScalePallet) : nullptr) {
             p.Color = e->GetColor();
             p.Thickness = e->Thickness();
             p.Dash = e->Dash();
         }
         // The notice panels over the top right corner keep the bar below them.
-        for (QWidget* panel : {pnlTutorial, pnlOpenDemoAtStartup})
-            if (panel && pbox && panel->isVisibleTo(pbox)) {
+        for (QWidget* panel : {FWindow.pnlTutorial, FWindow.pnlOpenDemoAtStartup})
+            if (panel && FWindow.pbox && panel->isVisibleTo(FWindow.pbox)) {
                 const QRect r = panel->geometry();
                 p.KeepClear.emplace_back(float(r.left()), float(r.top()), float(r.right() + 1), float(r.bottom() + 1));
             }
         drawScaleBar(canvas, p);
     };
     // The page frames of the last print job, from the preview that keeps them.
-    if (TfrmPreview* preview = printPreviewOf(*this)) {
+    if (TfrmPreview* preview = printPreviewOf(FWindow)) {
         c.Print.TilePrint = preview->isTiling();
         // The window's own document: the preview may still point at one that
         // was closed since.
         auto pageRect = [this, preview](int page) {
-            const TShapeList& doc = hwState().PathList();
+            const TShapeList& doc = FWindow.hwState().PathList();
             if (page < 0 || page >= doc.printPageCount())
                 return TRectF();
             return printPageRect(preview->FBoundary.TopLeft(), doc.PrintOffset()[size_t(page)], preview->FSetup,
@@ -286,91 +289,91 @@ TPaintContext TfrmHidewright::makePaintContext()
         h.printPageRect = pageRect;
         h.drawPageCutMarks = [this, preview, pageRect](TCanvas& canvas, int page) {
             canvas.Thickness = 1.0f;
-            drawPageCutMarks(canvas, FView, pageRect(page), preview->tileOverlap());
+            drawPageCutMarks(canvas, FWindow.FView, pageRect(page), preview->tileOverlap());
         };
     }
     // The circle is painted where the drag will place it, with the guides to
     // the lines it is measured against.
-    if (canvasServices.snapCircleTangent)
+    if (FWindow.canvasServices.snapCircleTangent)
         h.snapCircleTangent = [this](TCanvas& canvas, const THW_Path& p, TPointF& off) {
             TPointF screenOffset;
             std::vector<TTangentGuide> guides;
-            const bool snapped = ::snapCircleTangent(hwState().PathList().shapes(), p, FView.FScale.x,
+            const bool snapped = ::snapCircleTangent(FWindow.hwState().PathList().shapes(), p, FWindow.FView.FScale.x,
                                                      screenOffset, off, &guides);
-            paintTangentGuides(canvas, FView, p, off, guides);
+            paintTangentGuides(canvas, FWindow.FView, p, off, guides);
             return snapped;
         };
-    if (canvasServices.showPathInfo)
-        h.showPathInfo = [this](const THW_Path& p) { canvasServices.showPathInfo(const_cast<THW_Path*>(&p)); };
-    setBackdropPaint(*this, c);
+    if (FWindow.canvasServices.showPathInfo)
+        h.showPathInfo = [this](const THW_Path& p) { FWindow.canvasServices.showPathInfo(const_cast<THW_Path*>(&p)); };
+    setBackdropPaint(FWindow, c);
     return c;
 }
 
-void TfrmHidewright::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
+void TDrawingArea::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
 {
-    const QWidget* target = Sender ? static_cast<const QWidget*>(Sender) : pbox;
+    const QWidget* target = Sender ? static_cast<const QWidget*>(Sender) : FWindow.pbox;
     if (!target)
         return;
     paintDrawingAreaTo(Canvas, target->width(), target->height());
 }
 
-TRulerState TfrmHidewright::rulerState() const
+TRulerState TDrawingArea::rulerState() const
 {
     TRulerState st;
-    st.View = FView;
-    st.BlackBackground = FIsBlackBackgroundMode;
-    st.WhiteBGColor = FOptions->WhiteBGColor();
-    st.Settings = FOptions->LengthFormatSettings();
-    st.CursorMark = FStickyExists ? FView.realToScreenPt(FStickyPoint) : FLastMousePos;
-    st.HasClickedPoint = !Clicked_Points.empty();
+    st.View = FWindow.FView;
+    st.BlackBackground = FWindow.FIsBlackBackgroundMode;
+    st.WhiteBGColor = FWindow.FOptions->WhiteBGColor();
+    st.Settings = FWindow.FOptions->LengthFormatSettings();
+    st.CursorMark = FWindow.FStickyExists ? FWindow.FView.realToScreenPt(FWindow.FStickyPoint) : FWindow.FLastMousePos;
+    st.HasClickedPoint = !FWindow.Clicked_Points.empty();
     if (st.HasClickedPoint)
-        st.FirstClickedPoint = Clicked_Points.front();
-    st.SelectionCount = FSelectionCount;
-    st.SelectedBoundary = FSelectedBoundary;
+        st.FirstClickedPoint = FWindow.Clicked_Points.front();
+    st.SelectionCount = FWindow.FSelectionCount;
+    st.SelectedBoundary = FWindow.FSelectedBoundary;
     return st;
 }
 
-void TfrmHidewright::pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas)
+void TDrawingArea::pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas)
 {
-    if (!Sender || !FOptions)
+    if (!Sender || !FWindow.FOptions)
         return;
     // No exception leaves the paint handler.
     try {
         TCanvas canvas(Canvas, Sender->width(), Sender->height());
-        FGridTick = paintRuler(canvas, rulerState(), Sender == pbRulerY);
+        FWindow.FGridTick = paintRuler(canvas, rulerState(), Sender == FWindow.pbRulerY);
     } catch (...) {
     }
 }
 
-TRulerPaintLayout TfrmHidewright::rulerPaintLayout(QPainter& painter, bool vertical)
+TRulerPaintLayout TDrawingArea::rulerPaintLayout(QPainter& painter, bool vertical)
 {
-    const TPaintBox* ruler = vertical ? pbRulerY : pbRulerX;
+    const TPaintBox* ruler = vertical ? FWindow.pbRulerY : FWindow.pbRulerX;
     TCanvas canvas(painter, ruler->width(), ruler->height());
     return layoutRulerPaint(canvas, rulerState(), vertical);
 }
 
-TRulerOverlayPaint TfrmHidewright::measuringRulerPaint(int areaWidth, int areaHeight)
+TRulerOverlayPaint TDrawingArea::measuringRulerPaint(int areaWidth, int areaHeight)
 {
     TRulerOverlayPaint p;
-    p.Geometry.View = FView;
+    p.Geometry.View = FWindow.FView;
     p.Geometry.AreaWidth = areaWidth;
     p.Geometry.AreaHeight = areaHeight;
-    p.Geometry.Start = FRulerRealSt;
-    p.Geometry.SnappedCursor = screenToRealPt(FLastMousePos, true);
-    p.Geometry.HasSticky = FStickyExists;
-    p.Geometry.StickyPoint = FStickyPoint;
-    p.Geometry.Shift = FLastShiftState.shift();
-    p.Geometry.Tick = FGridTick;
-    p.Geometry.LargeTickInterval = FOptions->LengthFormatSettings().LargeTickInterval;
-    p.Geometry.SmallTickInterval = FOptions->LengthFormatSettings().SmallTickInterval;
-    p.MousePos = FLastMousePos;
-    p.Shapes = &hwState().PathList().shapes();
-    p.Intersections = &hwState().Intersections();
-    p.Settings = FOptions->LengthFormatSettings();
+    p.Geometry.Start = FWindow.FRulerRealSt;
+    p.Geometry.SnappedCursor = screenToRealPt(FWindow.FLastMousePos, true);
+    p.Geometry.HasSticky = FWindow.FStickyExists;
+    p.Geometry.StickyPoint = FWindow.FStickyPoint;
+    p.Geometry.Shift = FWindow.FLastShiftState.shift();
+    p.Geometry.Tick = FWindow.FGridTick;
+    p.Geometry.LargeTickInterval = FWindow.FOptions->LengthFormatSettings().LargeTickInterval;
+    p.Geometry.SmallTickInterval = FWindow.FOptions->LengthFormatSettings().SmallTickInterval;
+    p.MousePos = FWindow.FLastMousePos;
+    p.Shapes = &FWindow.hwState().PathList().shapes();
+    p.Intersections = &FWindow.hwState().Intersections();
+    p.Settings = FWindow.FOptions->LengthFormatSettings();
     p.Translate = [this](const QString& key) {
-        return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : QString();
+        return FWindow.FMultiLang ? FWindow.FMultiLang->getTranslation(FWindow.FLangID, key) : QString();
     };
-    if (const TDrawPallet* e = FPallets ? FPallets->at(kScalePallet) : nullptr) {
+    if (const TDrawPallet* e = FWindow.FPallets ? FWindow.FPallets->at(kScalePallet) : nullptr) {
         p.Color = e->GetColor();
         p.Thickness = e->Thickness();
         p.Dash = e->Dash();
@@ -378,16 +381,16 @@ TRulerOverlayPaint TfrmHidewright::measuringRulerPaint(int areaWidth, int areaHe
     return p;
 }
 
-std::vector<TRectF> TfrmHidewright::measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight)
+std::vector<TRectF> TDrawingArea::measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight)
 {
     TCanvas canvas(painter, areaWidth, areaHeight);
     return rulerOverlayTextBoxes(canvas, measuringRulerPaint(areaWidth, areaHeight));
 }
 
 
-void TfrmHidewright::paintDrawingAreaTo(QPainter& Canvas, int width, int height)
+void TDrawingArea::paintDrawingAreaTo(QPainter& Canvas, int width, int height)
 {
-    if (!FOptions)
+    if (!FWindow.FOptions)
         return;
     // No exception leaves the paint handler; the next repaint starts afresh.
     try {
@@ -399,39 +402,40 @@ void TfrmHidewright::paintDrawingAreaTo(QPainter& Canvas, int width, int height)
 
 // ---- view ------------------------------------------------------------------------------------------
 
-void TfrmHidewright::initViewTransform()
+void TDrawingArea::initViewTransform()
 {
-    FView.initViewTransform();
+    FWindow.FView.initViewTransform();
 }
 
-TPointF TfrmHidewright::realToScreenPt(const TPointF& p) const
+TPointF TDrawingArea::realToScreenPt(const TPointF& p) const
 {
-    return FView.realToScreenPt(p);
+    return FWindow.FView.realToScreenPt(p);
 }
 
-TPointF TfrmHidewright::realToScreenXY(float x, float y) const
+TPointF TDrawingArea::realToScreenXY(float x, float y) const
 {
-    return FView.realToScreenXY(x, y);
+    return FWindow.FView.realToScreenXY(x, y);
 }
 
-TPointF TfrmHidewright::screenToRealPt(const TPointF& p, bool snap) const
+TPointF TDrawingArea::screenToRealPt(const TPointF& p, bool snap) const
 {
     return screenToRealPtSnapped(p, snap);
 }
 
-TPointF TfrmHidewright::screenToRealXY(float x, float y, bool snap) const
+TPointF TDrawingArea::screenToRealXY(float x, float y, bool snap) const
 {
     return screenToRealPtSnapped(TPointF(x, y), snap);
 }
 
-TRectF TfrmHidewright::realToScreenRect(const TRectF& r) const
+TRectF TDrawingArea::realToScreenRect(const TRectF& r) const
 {
-    return FView.realToScreenRect(r);
+    return FWindow.FView.realToScreenRect(r);
 }
 
-TRectF TfrmHidewright::getVisibleRealRect() const
+TRectF TDrawingArea::getVisibleRealRect() const
 {
-    return FView.getVisibleRealRect(pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
+    const TPaintBox* pbox = FWindow.pbox;
+    return FWindow.FView.getVisibleRealRect(pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
 }
 
 void TfrmHidewright::actResetViewExecute()
@@ -448,68 +452,69 @@ void TfrmHidewright::actResetViewExecute()
         canvasServices.refreshSelectionInfo();
 }
 
-void TfrmHidewright::centerViewOnMandala()
+void TDrawingArea::centerViewOnMandala()
 {
-    FView.centerOn(FLastMandalaCenter, 3.0f, pbox ? float(pbox->width()) : 0.0f,
-                   pbox ? float(pbox->height()) : 0.0f);
+    const TPaintBox* pbox = FWindow.pbox;
+    FWindow.FView.centerOn(FWindow.FLastMandalaCenter, 3.0f, pbox ? float(pbox->width()) : 0.0f,
+                           pbox ? float(pbox->height()) : 0.0f);
 }
 
 // ---- colour schemes -----------------------------------------------------------------------------------
 
-void TfrmHidewright::setStrokeDefs()
+void TDrawingArea::setStrokeDefs()
 {
-    FStrokeDefs = strokeDefsFor(FIsBlackBackgroundMode);
+    FWindow.FStrokeDefs = strokeDefsFor(FWindow.FIsBlackBackgroundMode);
 }
 
-void TfrmHidewright::setCanvasColors(bool black)
+void TDrawingArea::setCanvasColors(bool black)
 {
     // Entry 36 is the stitching-hole entry; the palette always has 40.
     TDrawPallet fallback;
-    const TDrawPallet* holes = (FPallets && FPallets->count() > kStitchingHolePallet)
-                                   ? FPallets->at(kStitchingHolePallet)
+    const TDrawPallet* holes = (FWindow.FPallets && FWindow.FPallets->count() > kStitchingHolePallet)
+                                   ? FWindow.FPallets->at(kStitchingHolePallet)
                                    : &fallback;
     const TCanvasScheme s = canvasSchemeFor(black, *holes);
-    FMandalaSectionColor = s.FMandalaSectionColor;
-    FMandalaSectionColor2 = s.FMandalaSectionColor2;
-    FHandleColor = s.FHandleColor;
-    FColor_Drawing = s.FColor_Drawing;
-    FColor_Centerline = s.FColor_Centerline;
-    FColor_StitchingHole = s.FColor_StitchingHole;
+    FWindow.FMandalaSectionColor = s.FMandalaSectionColor;
+    FWindow.FMandalaSectionColor2 = s.FMandalaSectionColor2;
+    FWindow.FHandleColor = s.FHandleColor;
+    FWindow.FColor_Drawing = s.FColor_Drawing;
+    FWindow.FColor_Centerline = s.FColor_Centerline;
+    FWindow.FColor_StitchingHole = s.FColor_StitchingHole;
     setStrokeDefs();
 }
 
-void TfrmHidewright::setBackgroundMode(bool black)
+void TDrawingArea::setBackgroundMode(bool black)
 {
-    FIsBlackBackgroundMode = black;
+    FWindow.FIsBlackBackgroundMode = black;
     setCanvasColors(black);
     // The palette panels read well on either background.
-    for (QWidget* panel : {pnlPalletLeft, pnlPalletRight, pnlPallet})
+    for (QWidget* panel : {FWindow.pnlPalletLeft, FWindow.pnlPalletRight, FWindow.pnlPallet})
         if (panel)
             panel->setProperty("styleLookup", black ? QString() : QStringLiteral("pushpanel"));
-    if (QAction* a = action(black ? QStringLiteral("actSetGridBackgroundBlack")
+    if (QAction* a = FWindow.action(black ? QStringLiteral("actSetGridBackgroundBlack")
                                   : QStringLiteral("actSetGridBackgroundWhite")))
         a->setChecked(true);
-    if (QAction* a = action(black ? QStringLiteral("actSetGridBackgroundWhite")
+    if (QAction* a = FWindow.action(black ? QStringLiteral("actSetGridBackgroundWhite")
                                   : QStringLiteral("actSetGridBackgroundBlack")))
         a->setChecked(false);
-    if (auto* rb = findChild<QRadioButton*>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
+    if (auto* rb = FWindow.findChild<QRadioButton*>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
         rb->setChecked(true);
-    if (FPallets)
-        FPallets->setBlackBackgroundMode(black);
-    repaintPalettePanels();
-    repaintDrawingArea();
+    if (FWindow.FPallets)
+        FWindow.FPallets->setBlackBackgroundMode(black);
+    FWindow.repaintPalettePanels();
+    FWindow.repaintDrawingArea();
 }
 
 void actSetGridBackgroundBlackExecute(TEditor& editor)
 {
     if (TfrmHidewright* w = windowOf(editor))
-        w->setBackgroundMode(true);
+        w->drawingArea().setBackgroundMode(true);
 }
 
 void actSetGridBackgroundWhiteExecute(TEditor& editor)
 {
     if (TfrmHidewright* w = windowOf(editor))
-        w->setBackgroundMode(false);
+        w->drawingArea().setBackgroundMode(false);
 }
 
 // ---- show and hide commands ----------------------------------------------------------------------------
@@ -578,7 +583,7 @@ void actShowHideScaleExecute(TEditor& editor)
     w->FShowRuler = !w->FShowRuler;
     if (w->FShowRuler) {
         w->FRulerFixed = true;
-        w->FRulerRealSt = w->FStickyExists ? w->FStickyPoint : w->screenToRealPt(w->FLastMousePos, true);
+        w->FRulerRealSt = w->FStickyExists ? w->FStickyPoint : w->drawingArea().screenToRealPt(w->FLastMousePos, true);
     }
     w->repaintDrawingArea();
 }

@@ -3,6 +3,7 @@
 // selection_status.h and selection_drag.h with the window's document, view,
 // options and widgets, and hand them to the mouse handlers.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "app/window_text_editing.h"
 #include "app/register_commands.h"
 #include "canvas/command_table.h"
@@ -50,9 +51,9 @@ static void pmForSelectedItemsPopup(TfrmHidewright& w)
     w.refreshSelectionInfo();
 }
 
-void TfrmHidewright::installSelectionServices()
+void TDrawingArea::installSelectionServices()
 {
-    TCanvasServices& cs = canvasServices;
+    TCanvasServices& cs = FWindow.canvasServices;
     cs.dragSelection = [this](float x, float y, const TShiftState& s) { dragSelection(x, y, s); };
     cs.setDragAnchorToNearestHandle = [this](const std::vector<THW_Path*>& hits) {
         setDragAnchorToNearestHandle(hits);
@@ -64,95 +65,97 @@ void TfrmHidewright::installSelectionServices()
     cs.refreshSelectionInfo = [this] { refreshSelectionInfo(); };
     cs.updateSelectionBounds = [this] { updateSelectionBounds(); };
     cs.showAngleBetweenSelectedLines = [this] { showAngleBetweenSelectedLines(); };
-    cs.showPathInfo = [this](THW_Path* p) { showPathInfo(p); };
+    cs.showPathInfo = [this](THW_Path* p) { FWindow.showPathInfo(p); };
     cs.showCursorStatus = [this](float x, float y) { showCursorStatus(x, y); };
     cs.selectConnectedChain = [this](const TPointF& p) { selectConnectedChain(p); };
     cs.finishRangeSelection = [this](const TPointF& a, const TPointF& b, const TShiftState& s) {
         finishRangeSelection(a, b, s);
     };
     cs.countSelectedPaths = [this](bool countDots) { return countSelectedPaths(!countDots, false); };
-    deselectAllHook = [this] { deselectAllShapes(); };
+    FWindow.deselectAllHook = [this] { deselectAllShapes(); };
 
     // Keyboard shortcuts of the selection commands.
     const std::pair<const char*, const char*> keys[] = {
         {"actSelectAll", "Ctrl+A"}, {"actDeselectAll", "Ctrl+D"}, {"actBackToSelectMode", "Ctrl+B"}};
     for (const auto& k : keys)
-        if (QAction* a = action(QString::fromLatin1(k.first)); a && a->shortcut().isEmpty())
+        if (QAction* a = FWindow.action(QString::fromLatin1(k.first)); a && a->shortcut().isEmpty())
             a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
-    if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
-        connect(menu, &QMenu::aboutToShow, this, [this] { pmForSelectedItemsPopup(*this); });
+    if (auto* menu = FWindow.findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+        QObject::connect(menu, &QMenu::aboutToShow, &FWindow, [this] { pmForSelectedItemsPopup(FWindow); });
 
     // The context menus of a right click: on a Bezier handle its handle
     // commands, elsewhere the selection's commands. They open at the click
     // and do not wait: the chosen command runs from the menu.
     cs.popupBezierMenu = [this](const QPoint& pos) {
-        if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForBezierControlPoints")))
+        if (auto* menu = FWindow.findChild<QMenu*>(QStringLiteral("pmForBezierControlPoints")))
             menu->popup(pos);
     };
     cs.popupSelectionMenu = [this](const QPoint& pos, THW_Path*) {
-        if (auto* menu = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+        if (auto* menu = FWindow.findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
             menu->popup(pos);
     };
 }
 
-TLengthFormatSettings TfrmHidewright::lengthFormatSettings() const
+TLengthFormatSettings TDrawingArea::lengthFormatSettings() const
 {
-    return FOptions ? FOptions->LengthFormatSettings() : lengthFormatForUnitMode(umMM);
+    return FWindow.FOptions ? FWindow.FOptions->LengthFormatSettings() : lengthFormatForUnitMode(umMM);
 }
 
-TSelectionEnv TfrmHidewright::selectionEnv()
+TSelectionEnv TDrawingArea::selectionEnv()
 {
     TSelectionEnv env;
-    env.PathList = &hwState().PathList();
-    env.Pallets = FPallets.get();
-    env.FActiveLayer = hwState().FActiveLayer;
+    env.PathList = &FWindow.hwState().PathList();
+    env.Pallets = FWindow.FPallets.get();
+    env.FActiveLayer = FWindow.hwState().FActiveLayer;
     return env;
 }
 
 // ---- reading the selection --------------------------------------------------------------------
 
-std::vector<THW_Path*> TfrmHidewright::getSelectedPaths(bool excludeDots, bool excludeHoles)
+std::vector<THW_Path*> TDrawingArea::getSelectedPaths(bool excludeDots, bool excludeHoles)
 {
-    return ::getSelectedPaths(hwState().PathList().shapes(), excludeDots, excludeHoles, FSelectionCount);
+    return ::getSelectedPaths(FWindow.hwState().PathList().shapes(), excludeDots, excludeHoles,
+                              FWindow.FSelectionCount);
 }
 
-int TfrmHidewright::countSelectedPaths(bool excludeDots, bool excludeHoles)
+int TDrawingArea::countSelectedPaths(bool excludeDots, bool excludeHoles)
 {
-    return ::countSelectedPaths(hwState().PathList().shapes(), excludeDots, excludeHoles);
+    return ::countSelectedPaths(FWindow.hwState().PathList().shapes(), excludeDots, excludeHoles);
 }
 
-bool TfrmHidewright::countSelectedShapesOfType(THW_ShapeKind typeName, int& count)
+bool TDrawingArea::countSelectedShapesOfType(THW_ShapeKind typeName, int& count)
 {
-    return ::countSelectedShapesOfType(hwState().PathList().shapes(), typeName, count);
+    return ::countSelectedShapesOfType(FWindow.hwState().PathList().shapes(), typeName, count);
 }
 
-void TfrmHidewright::updateSelectionBounds()
+void TDrawingArea::updateSelectionBounds()
 {
-    FSelectionCount = calcSelectionBounds(hwState().PathList().shapes(), FSelectedBoundary);
+    FWindow.FSelectionCount = calcSelectionBounds(FWindow.hwState().PathList().shapes(), FWindow.FSelectedBoundary);
 }
 
 // ---- changing the selection --------------------------------------------------------------------
 
-void TfrmHidewright::deselectAllShapes()
+void TDrawingArea::deselectAllShapes()
 {
-    FSelectionCount = 0;
+    FWindow.FSelectionCount = 0;
     // The shapes the window's document hook lists (the document itself
     // unless a caller put another list in its place).
-    const std::vector<THW_Path*> shapes = documentShapes ? documentShapes() : hwState().PathList().shapes();
-    if (deselectShapes(shapes, FEditingText)) {
+    const std::vector<THW_Path*> shapes =
+        FWindow.documentShapes ? FWindow.documentShapes() : FWindow.hwState().PathList().shapes();
+    if (deselectShapes(shapes, FWindow.FEditingText)) {
         // The text being edited is no longer picked: its editing ends.
-        endTextEditing(*this, false);
-        if (TNumberBox* nb = numberBox(QStringLiteral("nbTextRotation")))
+        endTextEditing(FWindow, false);
+        if (TNumberBox* nb = FWindow.numberBox(QStringLiteral("nbTextRotation")))
             nb->setValue(0);
-        if (QWidget* home = findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && tabConTop)
-            tabConTop->setCurrentWidget(home);
+        if (QWidget* home = FWindow.findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
+            FWindow.tabConTop->setCurrentWidget(home);
     }
     // A started text that was never typed goes with the selection.
-    discardStartedText(*this);
-    if (canvasServices.discardTempDistMarkLine)
-        canvasServices.discardTempDistMarkLine();
-    FIsRotationCenterSpecified = false;
-    FIsSnapPointManuallySet = false;
+    discardStartedText(FWindow);
+    if (FWindow.canvasServices.discardTempDistMarkLine)
+        FWindow.canvasServices.discardTempDistMarkLine();
+    FWindow.FIsRotationCenterSpecified = false;
+    FWindow.FIsSnapPointManuallySet = false;
     refreshSelectionInfo();
 }
 
@@ -161,10 +164,10 @@ void actSelectAllExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w)
         return;
-    for (THW_Path* s : selectAllShapes(w->selectionEnv()))
+    for (THW_Path* s : selectAllShapes(w->drawingArea().selectionEnv()))
         w->showPathInfo(s);
-    w->showAngleBetweenSelectedLines();
-    w->updateSelectionBounds();
+    w->drawingArea().showAngleBetweenSelectedLines();
+    w->drawingArea().updateSelectionBounds();
     w->refreshSelectionInfo();
     w->repaintDrawingArea();
 }
@@ -179,24 +182,24 @@ void actDeselectAllExecute(TEditor& editor)
     w->repaintDrawingArea();
 }
 
-void TfrmHidewright::finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift)
+void TDrawingArea::finishRangeSelection(const TPointF& first, const TPointF& last, const TShiftState& shift)
 {
     if (!shift.ctrl())
-        deselectAll();
-    const TPointF p = view().screenToRealPt(first);
-    const TPointF q = view().screenToRealPt(last);
+        FWindow.deselectAll();
+    const TPointF p = FWindow.view().screenToRealPt(first);
+    const TPointF q = FWindow.view().screenToRealPt(last);
     for (THW_Path* s : selectShapesInRange(selectionEnv(), p, q, shift.shift(), shift.alt()))
-        showPathInfo(s);
+        FWindow.showPathInfo(s);
     showAngleBetweenSelectedLines();
     refreshSelectionInfo();
-    repaintDrawingArea();
+    FWindow.repaintDrawingArea();
 }
 
-bool TfrmHidewright::selectConnectedChain(const TPointF& screenPt)
+bool TDrawingArea::selectConnectedChain(const TPointF& screenPt)
 {
     const std::vector<THW_Path*> hits =
-        getPathsAtScreenPoint(hwState().PathList().shapes(), false, screenPt.x, screenPt.y, true, false, false);
-    return selectChainFrom(selectionEnv(), chainStartShape(hits), FLastShiftState.ctrl());
+        getPathsAtScreenPoint(FWindow.hwState().PathList().shapes(), false, screenPt.x, screenPt.y, true, false, false);
+    return selectChainFrom(selectionEnv(), chainStartShape(hits), FWindow.FLastShiftState.ctrl());
 }
 
 void actSetAsRotationCenterExecute(TEditor& editor)
@@ -214,14 +217,24 @@ void actSetAsSnapPointExecute(TEditor& editor)
     actSetAsRotationCenterExecute(editor);
 }
 
+void TDrawingArea::switchToSelectTool()
+{
+    if (!FWindow.sbSelect)
+        return;
+    FWindow.sbSelect->setChecked(true);
+    if (QWidget* home = FWindow.findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
+        FWindow.tabConTop->setCurrentWidget(home);
+    FWindow.sbToolsClick(FWindow.sbSelect);
+}
+
 void TfrmHidewright::switchToSelectTool()
 {
-    if (!sbSelect)
-        return;
-    sbSelect->setChecked(true);
-    if (QWidget* home = findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && tabConTop)
-        tabConTop->setCurrentWidget(home);
-    sbToolsClick(sbSelect);
+    drawingArea().switchToSelectTool();
+}
+
+void TfrmHidewright::refreshSelectionInfo()
+{
+    drawingArea().refreshSelectionInfo();
 }
 
 void actBackToSelectModeExecute(TEditor& editor)
@@ -240,16 +253,16 @@ void registerSelectionCommands()
 
 // ---- status display -----------------------------------------------------------------------------
 
-void TfrmHidewright::showCursorStatus(float x, float y)
+void TDrawingArea::showCursorStatus(float x, float y)
 {
-    const TPointF p = FStickyExists ? FStickyPoint : view().screenToRealXY(x, y);
-    setLabel(lblStatus, cursorStatusText(p, FStickyExists, getRotateScaleStatus(), view().FScale.x,
-                                         lengthFormatSettings()));
+    const TPointF p = FWindow.FStickyExists ? FWindow.FStickyPoint : FWindow.view().screenToRealXY(x, y);
+    setLabel(FWindow.lblStatus, cursorStatusText(p, FWindow.FStickyExists, getRotateScaleStatus(),
+                                                 FWindow.view().FScale.x, lengthFormatSettings()));
 }
 
-QString TfrmHidewright::getRotateScaleStatus() const
+QString TDrawingArea::getRotateScaleStatus() const
 {
-    const TUndoHistory& h = hwState().UndoHistory();
+    const TUndoHistory& h = FWindow.hwState().UndoHistory();
     return ::getRotateScaleStatus(h.FRequireSnapshotRotate, h.FRequireSnapshotScale);
 }
 
@@ -263,47 +276,52 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
     int others = 0;
     for (const THW_Path* s : hwState().PathList().shapes())
         others += (s->Selected() && s != path) ? 1 : 0;
-    const TPathInfoTexts t = pathInfoTexts(*path, others, lengthFormatSettings(), [this, lang](const QString& key) {
-        return FMultiLang ? FMultiLang->getTranslation(lang, key) : QString();
-    });
+    const TPathInfoTexts t =
+        pathInfoTexts(*path, others, drawingArea().lengthFormatSettings(), [this, lang](const QString& key) {
+            return FMultiLang ? FMultiLang->getTranslation(lang, key) : QString();
+        });
     setLabel(lblID, t.ID);
     setLabel(lblLength, t.Length);
     setLabel(lblRange, t.Range);
 }
 
-void TfrmHidewright::showAngleBetweenSelectedLines()
+void TDrawingArea::showAngleBetweenSelectedLines()
 {
-    if (!lblID)
+    if (!FWindow.lblID)
         return;
-    lblID->setText(withAngleStatus(
-        lblID->text(), anglesBetweenSelectedLines(hwState().PathList().shapes(), hwState().Intersections())));
+    const THWState& st = FWindow.hwState();
+    FWindow.lblID->setText(
+        withAngleStatus(FWindow.lblID->text(), anglesBetweenSelectedLines(st.PathList().shapes(), st.Intersections())));
 }
 
-void TfrmHidewright::refreshSelectionInfo()
+void TDrawingArea::refreshSelectionInfo()
 {
-    THWState& st = hwState();
+    THWState& st = FWindow.hwState();
     const std::vector<THW_Path*>& shapes = st.PathList().shapes();
     getSelectedPaths(false, false);  // refreshes FSelectionCount
 
     TSelectionFacts facts;
     facts.UndoCount = st.UndoHistory().UndoCount();
     facts.RedoCount = st.UndoHistory().RedoCount();
-    facts.BackdropToolActive = sbBackdrop && sbBackdrop->isChecked();
+    const QTabWidget* tabRight = FWindow.tabRight;
+    const QListWidget* lbLayers = FWindow.lbLayers;
+    const TCanvasServices& cs = FWindow.canvasServices;
+    const TPointF mouse = FWindow.FLastMousePos;
+    facts.BackdropToolActive = FWindow.sbBackdrop && FWindow.sbBackdrop->isChecked();
     facts.PrickingIronTabActive = tabRight && tabRight->isVisible() && tabRight->currentWidget() &&
                                   tabRight->currentWidget()->objectName() == QLatin1String("TabPrickingIrons");
     facts.LayerRowNotLast = lbLayers && lbLayers->currentRow() >= 0 && lbLayers->currentRow() < lbLayers->count() - 1;
-    facts.OtherLayerShapeUnderCursor =
-        canvasServices.findShapeOfOtherLayerAt && canvasServices.findShapeOfOtherLayerAt(FLastMousePos.x, FLastMousePos.y);
-    facts.OnClosedLoop = isOnClosedLoop;
+    facts.OtherLayerShapeUnderCursor = cs.findShapeOfOtherLayerAt && cs.findShapeOfOtherLayerAt(mouse.x, mouse.y);
+    facts.OnClosedLoop = FWindow.isOnClosedLoop;
     for (const TEnableRule& r : selectionEnableRules(shapes, facts)) {
         if (!r.Decided)
             continue;
-        if (QAction* a = action(r.Name)) {
+        if (QAction* a = FWindow.action(r.Name)) {
             a->setEnabled(r.Enabled);
-        } else if (QWidget* w = findChild<QWidget*>(r.Name)) {
+        } else if (QWidget* w = FWindow.findChild<QWidget*>(r.Name)) {
             // A button that runs an action follows it: the rule goes to the
             // action, or the next change of the action would undo it.
-            if (QAction* bound = action(w->property("action").toString()))
+            if (QAction* bound = FWindow.action(w->property("action").toString()))
                 bound->setEnabled(r.Enabled);
             w->setEnabled(r.Enabled);
         }
@@ -311,87 +329,88 @@ void TfrmHidewright::refreshSelectionInfo()
 
     const TSelectionSummary sum = selectionSummary(shapes, lengthFormatSettings());
     if (sum.OutlineCount >= 1) {
-        setLabel(lblTotalLength, sum.TotalLength);
+        setLabel(FWindow.lblTotalLength, sum.TotalLength);
     } else {
-        for (QLabel* l : {lblID, lblLength, lblRange, lblNumOfStitches, lblTotalLength})
+        for (QLabel* l :
+             {FWindow.lblID, FWindow.lblLength, FWindow.lblRange, FWindow.lblNumOfStitches, FWindow.lblTotalLength})
             setLabel(l, QString());
-        setLabel(lblRange, sum.Range);
+        setLabel(FWindow.lblRange, sum.Range);
     }
 }
 
 // ---- dragging ------------------------------------------------------------------------------------
 
-void TfrmHidewright::moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala)
+void TDrawingArea::moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala)
 {
     if (!path)
         return;
     TMoveShapeOptions o;
-    o.MandalaMode = FIsMandalaMode;
-    o.LastMandalaCenter = &FLastMandalaCenter;
+    o.MandalaMode = FWindow.FIsMandalaMode;
+    o.LastMandalaCenter = &FWindow.FLastMandalaCenter;
     ::moveShapeBy(*path, offset, o);
-    if (refreshMandala && path->MandalaID() > 0 && canvasServices.updateMandalaCopies)
-        canvasServices.updateMandalaCopies(path);
+    if (refreshMandala && path->MandalaID() > 0 && FWindow.canvasServices.updateMandalaCopies)
+        FWindow.canvasServices.updateMandalaCopies(path);
 }
 
-void TfrmHidewright::setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits)
+void TDrawingArea::setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits)
 {
-    const TPointF c = screenToRealPtSnapped(FLastMousePos, true);
+    const TPointF c = screenToRealPtSnapped(FWindow.FLastMousePos, true);
     TPointF handle;
     if (nearestSelectedHandle(hits, c, handle)) {
-        FIsRotationCenterSpecified = true;
-        FRotationCenter = handle;
+        FWindow.FIsRotationCenterSpecified = true;
+        FWindow.FRotationCenter = handle;
     }
 }
 
-void TfrmHidewright::dragSelection(float x, float y, const TShiftState& shift)
+void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
 {
     const TSnapEnv senv = snapEnv();
-    const std::vector<THW_Path*>& shapes = hwState().PathList().shapes();
+    const std::vector<THW_Path*>& shapes = FWindow.hwState().PathList().shapes();
     TSelectionDragEnv env;
-    env.View = view();
-    env.FShowGrid = FShowGrid;
+    env.View = FWindow.view();
+    env.FShowGrid = FWindow.FShowGrid;
     env.FGridTick = currentGridTick();
     env.FindSnapPoint = [&](const TPointF& sp, float tol, TPointF& out) {
         return ::findSnapPoint(senv, sp.x, sp.y, tol, shapes, true, out, false);
     };
-    env.SnapCircleTangent = canvasServices.snapCircleTangent;
+    env.SnapCircleTangent = FWindow.canvasServices.snapCircleTangent;
     env.MoveShapeBy = [this](THW_Path* p, const TPointF& d) { moveShapeBy(p, d, true); };
 
     TSelectionDragState state;
-    state.FCummulativeShiftDistance = FCummulativeShiftDistance;
-    state.FIsRotationCenterSpecified = FIsRotationCenterSpecified;
-    state.FRotationCenter = FRotationCenter;
+    state.FCummulativeShiftDistance = FWindow.FCummulativeShiftDistance;
+    state.FIsRotationCenterSpecified = FWindow.FIsRotationCenterSpecified;
+    state.FRotationCenter = FWindow.FRotationCenter;
     getSelectedPaths(false, false);  // FSelectionCount for the lone-circle rule
-    ::dragSelection(env, shapes, FFirstMousePos, x, y, shift.shift(), state);
-    FCummulativeShiftDistance = state.FCummulativeShiftDistance;
-    FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
-    FRotationCenter = state.FRotationCenter;
-    if (canvasServices.invalidateSelectedGroupBoundaries)
-        canvasServices.invalidateSelectedGroupBoundaries();
+    ::dragSelection(env, shapes, FWindow.FFirstMousePos, x, y, shift.shift(), state);
+    FWindow.FCummulativeShiftDistance = state.FCummulativeShiftDistance;
+    FWindow.FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
+    FWindow.FRotationCenter = state.FRotationCenter;
+    if (FWindow.canvasServices.invalidateSelectedGroupBoundaries)
+        FWindow.canvasServices.invalidateSelectedGroupBoundaries();
 }
 
-TBezierHandleEnv TfrmHidewright::bezierHandleEnv()
+TBezierHandleEnv TDrawingArea::bezierHandleEnv()
 {
-    THWState& st = hwState();
+    THWState& st = FWindow.hwState();
     TBezierHandleEnv env;
     env.RemoveIntersections = [&st](THW_Path* p) { THWState::removeIntersectionsOf(st.Intersections(), p); };
     env.AddIntersections = [&st](THW_Path* p) {
         st.addPathIntersections(st.PathList().shapes(), st.Intersections(), p);
     };
     env.UpdateMandalaCopies = [this](THW_Path* p, bool) {
-        if (canvasServices.updateMandalaCopies)
-            canvasServices.updateMandalaCopies(p);
+        if (FWindow.canvasServices.updateMandalaCopies)
+            FWindow.canvasServices.updateMandalaCopies(p);
     };
     return env;
 }
 
-void TfrmHidewright::moveBezierControlPoint(TBezierEditingInfo& info, const TPointF& p)
+void TDrawingArea::moveBezierControlPoint(TBezierEditingInfo& info, const TPointF& p)
 {
     ::moveBezierControlPoint(info, p, bezierHandleEnv());
 }
 
-void TfrmHidewright::mirrorOppositeControlPoint(TBezierEditingInfo& info)
+void TDrawingArea::mirrorOppositeControlPoint(TBezierEditingInfo& info)
 {
-    ::mirrorOppositeControlPoint(info, hwState().PathList().shapes(), screenToRealPtSnapped(FLastMousePos, true),
-                                 bezierHandleEnv());
+    ::mirrorOppositeControlPoint(info, FWindow.hwState().PathList().shapes(),
+                                 screenToRealPtSnapped(FWindow.FLastMousePos, true), bezierHandleEnv());
 }

@@ -1,6 +1,7 @@
 #include "app/window_text_start.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "ui/number_box.h"
 #include "app/window_text_editing.h"
 #include "model/hw_path.h"
@@ -15,7 +16,7 @@ THW_Path* startNewText(TfrmHidewright& w)
 {
     TCanvasState& c = w.FCanvas;
     // 1. On the snap candidate under the cursor when there is one.
-    const TPointF p = c.FStickyExists ? c.FStickyPoint : w.screenToRealPt(c.FLastMousePos, true);
+    const TPointF p = c.FStickyExists ? c.FStickyPoint : w.drawingArea().screenToRealPt(c.FLastMousePos, true);
     // 2. Typing not yet committed for the text edited so far is kept; an
     // earlier start that was never typed goes.
     if (auto* typed = w.findChild<QLineEdit*>(QStringLiteral("edText")); typed && typed->isModified())

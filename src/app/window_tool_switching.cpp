@@ -3,6 +3,7 @@
 // expects is the drawing area input's (TDrawingAreaInput::toolsClick). The
 // tool is never stored as a value: it is whichever button is pressed.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "model/options.h"
 #include "canvas/canvas_tool.h"
@@ -83,11 +84,11 @@ constexpr const char* kNoMandalaTools[] = {"sbStitch", "sbMentori", "sbCenterLin
 
 static void chkMandalaModeChange(TfrmHidewright& w);
 
-void TfrmHidewright::installToolSwitching()
+void TDrawingArea::installToolSwitching()
 {
-    QApplication::instance()->installEventFilter(new TToolHotkeyFilter(this));
-    if (auto* sw = findChild<QAbstractButton*>(QStringLiteral("swMandalaMode")))
-        connect(sw, &QAbstractButton::toggled, this, [this] { chkMandalaModeChange(*this); });
+    QApplication::instance()->installEventFilter(new TToolHotkeyFilter(&FWindow));
+    if (auto* sw = FWindow.findChild<QAbstractButton*>(QStringLiteral("swMandalaMode")))
+        QObject::connect(sw, &QAbstractButton::toggled, &FWindow, [this] { chkMandalaModeChange(FWindow); });
 }
 
 // The mandala switch: mandala mode follows it; the tools that cannot
@@ -113,7 +114,7 @@ static void chkMandalaModeChange(TfrmHidewright& w)
             b->setEnabled(!on);
     if (on && !wasOn) {
         // The mandala centre is brought into sight.
-        const TRectF seen = w.getVisibleRealRect();
+        const TRectF seen = w.drawingArea().getVisibleRealRect();
         const TPointF c = w.FLastMandalaCenter;
         if (!(c.x >= seen.Left && c.x <= seen.Right && c.y >= seen.Top && c.y <= seen.Bottom) &&
             w.canvasServices.centerViewOnMandala)
@@ -127,48 +128,48 @@ static void chkMandalaModeChange(TfrmHidewright& w)
     w.repaintDrawingArea();
 }
 
-void TfrmHidewright::setMentoriMode(bool on)
+void TDrawingArea::setMentoriMode(bool on)
 {
     if (on) {
-        FIsMentoriMode = true;
-        deselectAll();
-        tabConTop->setCurrentWidget(pageOf(this, "tabTop_Mentori"));
-    } else if (FIsMentoriMode) {
-        sbSelect->setChecked(true);
-        sbToolsClick(sbSelect);
-        FIsMentoriMode = false;
+        FWindow.FIsMentoriMode = true;
+        FWindow.deselectAll();
+        FWindow.tabConTop->setCurrentWidget(pageOf(&FWindow, "tabTop_Mentori"));
+    } else if (FWindow.FIsMentoriMode) {
+        FWindow.sbSelect->setChecked(true);
+        FWindow.sbToolsClick(FWindow.sbSelect);
+        FWindow.FIsMentoriMode = false;
     }
 }
 
-void TfrmHidewright::setLeatherSimulatorDisplay(bool simulatorOn)
+void TDrawingArea::setLeatherSimulatorDisplay(bool simulatorOn)
 {
     bool changed = false;
-    if (FOptions) {
-        auto* chk = findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern"));
-        if (simulatorOn && !FOptions->ShowStitchPattern()) {
-            FOptions->setShowStitchPattern(true);
+    if (FWindow.FOptions) {
+        auto* chk = FWindow.findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern"));
+        if (simulatorOn && !FWindow.FOptions->ShowStitchPattern()) {
+            FWindow.FOptions->setShowStitchPattern(true);
             if (chk)
                 chk->setChecked(true);
             changed = true;
-        } else if (!simulatorOn && FOptions->ShowStitchPattern()) {
-            FOptions->setShowStitchPattern(false);
+        } else if (!simulatorOn && FWindow.FOptions->ShowStitchPattern()) {
+            FWindow.FOptions->setShowStitchPattern(false);
             if (chk)
                 chk->setChecked(false);
             changed = true;
         }
     }
-    TDrawPallet* holes = FPallets && FPallets->count() > 36 ? FPallets->at(36) : nullptr;
+    TDrawPallet* holes = FWindow.FPallets && FWindow.FPallets->count() > 36 ? FWindow.FPallets->at(36) : nullptr;
     if (holes && holes->IsVisible() == simulatorOn)
-        togglePalletVisibility(holes);
+        FWindow.togglePalletVisibility(holes);
     else if (changed)
-        repaintDrawingArea();
+        FWindow.repaintDrawingArea();
 }
 
-bool TfrmHidewright::selectToolByHotkey(QChar keyChar)
+bool TDrawingArea::selectToolByHotkey(QChar keyChar)
 {
     // A typed character, as the keyboard rules take it.
     QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(keyChar));
-    return formKeyDown(*this, &e);
+    return formKeyDown(FWindow, &e);
 }
 
 void TfrmHidewright::keyPressEvent(QKeyEvent* e)

@@ -2,6 +2,7 @@
 // behind the window's actions, tool objects chosen by their button's name, and
 // the window answering for its components by name.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -287,7 +288,7 @@ TEST_F(EditorSeamWindow, ARegisteredToolTakesTheClicksOfItsButton)
     EXPECT_TRUE(log.Clicks[0].exactlyEquals(Pt(10, 20)));
     EXPECT_EQ(w->hwState().PathList().Count(), 0);
     // The preview follows the cursor once the first point is down.
-    EXPECT_TRUE(w->toolFollowsCursor());
+    EXPECT_TRUE(w->drawingArea().toolFollowsCursor());
     const int previews = log.Previews;
     w->pbox->grab();
     EXPECT_GT(log.Previews, previews);

@@ -9,6 +9,7 @@
 #include "canvas/snapping.h"
 #include "canvas/view_transform.h"
 #include "canvas_test_support.h"
+#include "app/drawing_area.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -440,7 +441,7 @@ protected:
         QImage img(800, 600, QImage::Format_ARGB32);
         img.fill(0u);
         QPainter p(&img);
-        w->paintDrawingAreaTo(p, img.width(), img.height());
+        w->drawingArea().paintDrawingAreaTo(p, img.width(), img.height());
         return img;
     }
 };

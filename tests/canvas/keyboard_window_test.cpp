@@ -1,6 +1,7 @@
 // The keyboard of the main window driven as a user drives it: key events on
 // the window under the offscreen platform.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/options.h"
@@ -99,12 +100,12 @@ TEST_F(KeyboardWindow, ArrowPansTheViewAndTheCursorKeepsItsModelPoint)
 {
     mouse().hover(QPoint(300, 200));
     const TPointF before = w->view().screenToRealPt(w->FLastMousePos);
-    w->showCursorStatus(w->FLastMousePos.x, w->FLastMousePos.y);
+    w->drawingArea().showCursorStatus(w->FLastMousePos.x, w->FLastMousePos.y);
     const QString status = w->lblStatus->text();
     key(Qt::Key_Right);  // the reverse option is on by default
     EXPECT_EQ(w->view().FOffset, Pt(-50, 0));
     EXPECT_EQ(w->view().screenToRealPt(w->FLastMousePos), before);
-    w->showCursorStatus(w->FLastMousePos.x, w->FLastMousePos.y);
+    w->drawingArea().showCursorStatus(w->FLastMousePos.x, w->FLastMousePos.y);
     EXPECT_EQ(w->lblStatus->text(), status);
 
     w->optionsRecord()->setReverseCursorKeyGridAreaMove(false);

@@ -3,6 +3,7 @@
 // the area's edges, the scale bar beside the notice panels, and the status
 // mark of a sticky point.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/paint_box.h"
 #include "canvas/draw_helpers.h"
@@ -49,7 +50,7 @@ protected:
         QImage img(aw + margin, ah + margin, QImage::Format_ARGB32);
         img.fill(0xFF123456u);
         QPainter p(&img);
-        w->paintDrawingAreaTo(p, aw, ah);
+        w->drawingArea().paintDrawingAreaTo(p, aw, ah);
         return img;
     }
 };
@@ -80,7 +81,7 @@ TEST_F(MeasuringAidsWindow, ScaleBarKeepsClearOfTheNoticePanels)
             img.fill(0u);
             {
                 QPainter p(&img);
-                w->paintDrawingAreaTo(p, aw, ah);
+                w->drawingArea().paintDrawingAreaTo(p, aw, ah);
             }
             // The bar and its label: the pixels in palette entry 38's colour
             // (nothing else is drawn on the empty area without a grid).
@@ -163,7 +164,7 @@ TEST_F(MeasuringAidsWindow, RulerLabelsStepEvenlyAndNeverOverlapAtEveryZoom)
             const QWidget* ruler = vertical ? static_cast<QWidget*>(w->pbRulerY) : w->pbRulerX;
             QImage img(ruler->size(), QImage::Format_ARGB32);
             QPainter p(&img);
-            const TRulerPaintLayout l = w->rulerPaintLayout(p, vertical);
+            const TRulerPaintLayout l = w->drawingArea().rulerPaintLayout(p, vertical);
             std::vector<double> values;
             std::vector<TRectF> boxes;
             for (size_t i = 0; i < l.Ticks.size(); ++i)
@@ -210,7 +211,7 @@ TEST_F(MeasuringAidsWindow, MeasuringRulerTextStaysInsideTheDrawingArea)
         hover(at);
         QImage img(aw, ah, QImage::Format_ARGB32);
         QPainter p(&img);
-        const std::vector<TRectF> boxes = w->measuringRulerTextBoxes(p, aw, ah);
+        const std::vector<TRectF> boxes = w->drawingArea().measuringRulerTextBoxes(p, aw, ah);
         ASSERT_FALSE(boxes.empty());
         EXPECT_GT(boxes[0].Width(), 20.0f);  // a distance is written
         for (const TRectF& b : boxes) {

@@ -1,6 +1,7 @@
 // The drawing area driven as a user drives it: QTest mouse events on pbox and
 // key presses, under the offscreen platform, read back from the document.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -385,7 +386,7 @@ namespace {
 
 TEST_F(MouseTools, OptionBoxesStartAtTheirDefaults)
 {
-    const TToolOptions o = w->readToolOptions();
+    const TToolOptions o = w->drawingArea().readToolOptions();
     EXPECT_FALSE(o.chkLineLength);
     EXPECT_FLOAT_EQ(o.nbLineLength1, 10.0f);
     EXPECT_FALSE(o.rbLineHorizontal);

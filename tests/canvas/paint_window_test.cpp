@@ -1,6 +1,7 @@
 // The drawing area of the main window: its paint handler, the view commands,
 // the background commands and the show/hide switches.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "canvas/draw_helpers.h"
@@ -51,7 +52,7 @@ protected:
         QImage img(width, height, QImage::Format_ARGB32);
         img.fill(0u);
         QPainter p(&img);
-        w.paintDrawingAreaTo(p, width, height);
+        w.drawingArea().paintDrawingAreaTo(p, width, height);
         return img;
     }
 
@@ -108,7 +109,7 @@ TEST_F(PaintWindowTest, ResetViewFitsTheDrawingIntoTheArea)
     EXPECT_EQ(w.view().FScale.x, 23.3f);
     EXPECT_EQ(w.view().FOffset.x, 117.0f);
     EXPECT_EQ(w.view().FOffset.y, 117.0f);
-    const TPointF s = w.realToScreenPt(TPointF(0.0f, 0.0f));
+    const TPointF s = w.drawingArea().realToScreenPt(TPointF(0.0f, 0.0f));
     EXPECT_EQ(s.x, 117.0f);
     // Back to the start view for an empty document.
     w.hwState().PathList().clearAll();
@@ -211,7 +212,7 @@ TEST_F(PaintWindowTest, RulersAreTwentyFivePixelsThickAndPaintTheirTicks)
     img.fill(0u);
     {
         QPainter p(&img);
-        w.pbRulerXPaint(static_cast<TPaintBox*>(rx), p);
+        w.drawingArea().pbRulerXPaint(static_cast<TPaintBox*>(rx), p);
     }
     // The black scheme's background between two ticks, below the labels.
     EXPECT_EQ(img.pixel(55, 21), 0xFF303030u);

@@ -2,6 +2,7 @@
 // clicks on rows and check boxes, the enabled state, one undo step per change
 // taken back by Ctrl+Z, and copy in one window with paste in another.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
@@ -290,7 +291,7 @@ TEST_F(LayersWindow, CtrlAltIFlipsLayerIgnoreModeWithoutAnUndoStep)
     const int before = undoCount();
     key(Qt::Key_I);
     EXPECT_TRUE(w->FIgnoreLayer);
-    EXPECT_TRUE(w->makePaintContext().FIgnoreLayer);
+    EXPECT_TRUE(w->drawingArea().makePaintContext().FIgnoreLayer);
     key(Qt::Key_I);
     EXPECT_FALSE(w->FIgnoreLayer);
     EXPECT_EQ(active(), 0);

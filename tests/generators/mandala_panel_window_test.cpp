@@ -1,6 +1,7 @@
 // The mandala panel in the main window: its defaults, the mode switch, the
 // guides it paints and offers for snapping, and the intersection buttons.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -162,16 +163,16 @@ TEST_F(MandalaPanel, GuidePointsAreOfferedForSnappingInMandalaModeOnly)
     EXPECT_TRUE(w->canvasServices.mandalaGuidePoints().empty());
     // Just off the first guide's crossing with the 0 degree spoke, (25, 20) mm.
     const TPointF near(251.0f, 202.0f);
-    EXPECT_EQ(w->screenToRealPt(near, true), TPointF(25.1f, 20.2f));
+    EXPECT_EQ(w->drawingArea().screenToRealPt(near, true), TPointF(25.1f, 20.2f));
     setMode(true);
     const std::vector<TPointF> pts = w->canvasServices.mandalaGuidePoints();
     ASSERT_EQ(pts.size(), 72u);
     EXPECT_EQ(pts[0], TPointF(25.0f, 20.0f));
-    EXPECT_EQ(w->screenToRealPt(near, true), TPointF(25.0f, 20.0f));
+    EXPECT_EQ(w->drawingArea().screenToRealPt(near, true), TPointF(25.0f, 20.0f));
     // A multiplier of 2 takes the point out to 10 mm from the centre.
     box("nbMandala_circle_factor")->setValue(2.0);
     EXPECT_EQ(w->canvasServices.mandalaGuidePoints()[0], TPointF(30.0f, 20.0f));
-    EXPECT_EQ(w->screenToRealPt(TPointF(301.0f, 198.0f), true), TPointF(30.0f, 20.0f));
+    EXPECT_EQ(w->drawingArea().screenToRealPt(TPointF(301.0f, 198.0f), true), TPointF(30.0f, 20.0f));
     setMode(false);
     EXPECT_TRUE(w->canvasServices.mandalaGuidePoints().empty());
 }
@@ -179,7 +180,7 @@ TEST_F(MandalaPanel, GuidePointsAreOfferedForSnappingInMandalaModeOnly)
 TEST_F(MandalaPanel, SwitchingOnCentresAnUnseenCentreAndKeepsASeenOne)
 {
     // The centre on the right edge of the visible area: inside, view kept.
-    const TRectF seen = w->getVisibleRealRect();
+    const TRectF seen = w->drawingArea().getVisibleRealRect();
     w->FLastMandalaCenter = TPointF(seen.Right, (seen.Top + seen.Bottom) / 2.0f);
     const TViewTransform before = w->view();
     setMode(true);

@@ -1,6 +1,7 @@
 // Mandala items in the main window: the drawing tools in mandala mode, the
 // copies following a moved shape, and the mirror command with Ctrl+Y.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -118,7 +119,7 @@ TEST_F(MandalaWindow, MovedShapeBringsItsCopiesAlong)
             drawn = p;
     ASSERT_NE(drawn, nullptr);
     const int undoBefore = undoCount();
-    w->moveShapeBy(drawn, TPointF(0.0f, 5.0f), true);
+    w->drawingArea().moveShapeBy(drawn, TPointF(0.0f, 5.0f), true);
     EXPECT_EQ(undoCount(), undoBefore);
     for (THW_Path* p : doc().shapes()) {
         // Every copy's start keeps its distance to the centre with the moved one.

@@ -2,6 +2,7 @@
 // typing the placement, dragging and undoing it, deleting, the opacity switch,
 // the paint at true scale and the project file.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/prompts.h"
@@ -93,7 +94,7 @@ protected:
     {
         QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
-        TPaintContext c = w->makePaintContext();
+        TPaintContext c = w->drawingArea().makePaintContext();
         c.FIsPrinting = printing;
         c.FIsPrintPreviewing = printing;
         QPainter p(&img);

@@ -3,6 +3,7 @@
 // on disk when the command ends; catalog export and import; the catalog feed
 // of the update check; and leathers given to outlines by a click in the list.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/number_box.h"
 #include "ui/prompts.h"
@@ -783,7 +784,7 @@ TEST_F(LeatherPanelWindow, AnEditedOrDeletedLeatherRepaintsTheOutlinesThatShowIt
         QImage img(w->pbox->width(), w->pbox->height(), QImage::Format_ARGB32_Premultiplied);
         img.fill(0u);
         QPainter p(&img);
-        w->paintDrawingAreaTo(p, img.width(), img.height());
+        w->drawingArea().paintDrawingAreaTo(p, img.width(), img.height());
         return img.pixel(125, 150);
     };
     EXPECT_TRUE(near(inside(), 0xFFD00000u)) << std::hex << inside();

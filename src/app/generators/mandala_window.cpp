@@ -1,6 +1,7 @@
 #include "app/generators/mandala_window.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "ui/number_box.h"
 #include "canvas/canvas_services.h"
 #include "canvas/interaction_markers.h"
@@ -25,7 +26,7 @@ double boxValue(const TfrmHidewright& w, const char* name, double fallback)
 TMandalaEnv mandalaEnvOf(TfrmHidewright& w)
 {
     TMandalaEnv env;
-    env.Tools = w.drawToolEnv();
+    env.Tools = w.drawingArea().drawToolEnv();
     env.Tools.FSkipMandalaIntersections = w.FSkipMandalaIntersections;
     env.NumSectionsValue = boxValue(w, "nbMandala_NumSections", 6.0);
     env.Rotation = boxValue(w, "nbMandala_Rotation", 0.0);

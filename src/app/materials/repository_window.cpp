@@ -2,6 +2,7 @@
 #include "app/materials/repository_window.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "ui/prompts.h"
 #include "ui/window_placement.h"
 #include "canvas/command_table.h"
@@ -114,7 +115,7 @@ THW_Path* insertRepositoryPart(TfrmHidewright& w, const THW_Path& part, std::opt
     const int id = st.getNewID();
     std::unique_ptr<THW_Path> copy =
         position ? templateCopyTurned(part, id, *position, direction)
-                 : templateCopyAt(part, id, w.screenToRealPt(TPointF(50.0f, 50.0f), false));
+                 : templateCopyAt(part, id, w.drawingArea().screenToRealPt(TPointF(50.0f, 50.0f), false));
     THW_Path* raw = copy.get();
     st.PathList().add(std::move(copy), st.FActiveLayer);
     st.addPathIntersections(st.PathList().shapes(), st.Intersections(), raw);
@@ -174,7 +175,7 @@ void miToPartsExecute(TEditor& editor)
         name.trimmed().isEmpty())
         return;
     // 3.
-    const std::vector<THW_Path*> shapes = w->getSelectedPaths(false, false);
+    const std::vector<THW_Path*> shapes = w->drawingArea().getSelectedPaths(false, false);
     if (shapes.empty())
         return;
     w->deselectAll();
