@@ -4,7 +4,7 @@
 #include "app/frm_hidewright.h"
 
 #include "materials/backdrop_list.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "materials/catalog_window.h"
 #include "app/materials/leather_panel_window.h"
 #include "app/files/print_command.h"
@@ -18,12 +18,13 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "app/register_commands.h"
-#include "app/stitching/pricking_iron_panel.h"
+#include "stitching/pricking_iron_panel.h"
 #include "ui/translate_form.h"
 #include "ui/unit_switch.h"
 #include "app/side_panels.h"
 #include "ui/shell_clock.h"
 #include "canvas/canvas_tool.h"
+#include "canvas/path_convert.h"
 #include "canvas/command_table.h"
 #include "app/window_groups.h"
 #include "canvas/drawing_area_input.h"
@@ -41,8 +42,8 @@
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 #include "generators/generator_commands.h"
-#include "app/generators/mandala_panel.h"
-#include "app/generators/mandala_window.h"
+#include "generators/mandala_panel.h"
+#include "generators/mandala_window.h"
 #include "model/version.h"
 #include "app/window_edge_dragging.h"
 #include "app/window_keyboard.h"
@@ -74,14 +75,18 @@
 
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()),
-      FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this)), FArguments(AArguments)
+      FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this, *this)), FArguments(AArguments)
 {
     registerBuiltInCommands();
     createDocumentState();
     setObjectName(QStringLiteral("frmHidewright"));
     resize(1280, 720);
     buildFrame();
-    wireStitchingPanel();
+    FPrickingIronPanel->wireStitchingPanel();
+    isOnClosedLoop = [this](THW_Path* shape) {
+        return !getClosedLoopOf(hwState().PathList().shapes(), shape).empty();
+    };
+    installPathConvertShortcuts(*this);
     installDrawingAreaInput();
     installSelectionServices();
     installEdgeDragging(*this);
@@ -91,7 +96,8 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
-    installMandalaPanel(*this);
+    updateMandalaCopiesHook = mandalaCopiesHook(*this);
+    installMandalaPanel(*this, FMandalaPanel);
     installGenerators(*this);
     installLayerList(*this);
     installCopyBuffer(*this);
@@ -154,12 +160,12 @@ void TfrmHidewright::FormCreate()
     FShowPrintAreas = true;
     FShowDimensionShapes = true;
     FUseMousePasteMode = true;
-    FBackdropAlpha = 0.8f;
+    FBackdropPanel.FBackdropAlpha = 0.8f;
     FPrintLineFactor = 1.0f;
-    FLastMandalaSectionLength = 1000.0f;
+    FMandalaPanel.FLastMandalaSectionLength = 1000.0f;
     FMandalaSectionColor = 0xFFFFFFFFu;
     FMandalaSectionColor2 = 0xFFFF0000u;
-    FMandala_Circle_Factor = 1.0f;
+    FMandalaPanel.FMandala_Circle_Factor = 1.0f;
     hwState().FActiveLayer = hwState().FLastID = FSelectionCount = 0;
     FStopwatchDict.clear();
     FSnapPoints.clear();

@@ -31,6 +31,9 @@
 #include "canvas/rulers.h"
 #include "model/hw_state.h"
 #include "app/window_fields.h"
+#include "generators/mandala_panel.h"
+#include "stitching/pricking_iron_panel.h"
+#include "materials/backdrop_window.h"
 
 class QAction;
 class QDateTime;
@@ -59,7 +62,6 @@ class TLinePalette;
 class TPrickingIronPresets;
 class TPrickingIron;
 class TPrickingIronGroup;
-class TPrickingIronPanel;
 class TDrawPallet;
 class THW_Path;
 class THW_Options;
@@ -80,7 +82,6 @@ class TDrawingAreaInput;
 
 class TJsonValue;
 struct TProjectSession;
-class TBackdropList;
 
 // How a project load ended: the file was read, it was not a project (the
 // open project stays), or it could not be read at all (the open project stays).
@@ -212,12 +213,14 @@ public:
     float currentThickness() const;
     TStrokeDash currentDash() const;
 
-    // ---- pricking irons (app/stitching/pricking_iron_panel.h) ---------------
+    // ---- pricking irons (stitching/pricking_iron_panel.h) -------------------
     TPrickingIronPanel& prickingIronPanel() const { return *FPrickingIronPanel; }
-    TPrickingIronPresets* prickingIrons() const override;
-    void fillPrickingIronTree() override;
-    TPrickingIron* selectedPrickingIron() const override;
-    int selectedNumOfBlades() const override;
+    TPrickingIronPresets* prickingIrons() const override { return FPrickingIronPanel->FPrickingIrons.get(); }
+    void fillPrickingIronTree() override { FPrickingIronPanel->fillPrickingIronTree(); }
+    TPrickingIron* selectedPrickingIron() const override { return FPrickingIronPanel->FSelectedPrickingIron; }
+    int selectedNumOfBlades() const override { return FPrickingIronPanel->FSelectedNumOfBlades; }
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() override { return FPrickingIronPanel->FUnknownIrons; }
+    TCanvasTool* canvasTool(const QString& buttonName) override;
 
     // ---- document hooks ------------------------------------------------------
     // The shapes of the document in drawing order (empty until the document
@@ -248,10 +251,9 @@ public:
 
     // ---- run-time state of the window (initial values from the creation table)
     bool FUseMousePasteMode = true;
-    float FBackdropAlpha = 0.8f;
     float FPrintLineFactor = 1.0f;
-    float FLastMandalaSectionLength = 1000.0f;
-    float FMandala_Circle_Factor = 1.0f;
+    // The mandala panel's guide values (generators/mandala_panel.h).
+    TMandalaPanel FMandalaPanel;
     int FSelectionCount = 0;
     bool FIsPrinting = false;
     bool FIsPrintPreviewing = false;
@@ -402,13 +404,10 @@ public:
     void updateLastId();
     // Hands the project reader to the command line.
     void installProjectFile();
-    // The backdrops of the project, in drawing order (materials/backdrop_window.cpp).
-    TBackdropList& backdrops();
-    // Set while the backdrop boxes are filled from a backdrop: their change
-    // events then apply nothing.
-    bool FBackdropSelectionChanging = false;
-    // Irons made for hole references no preset matches (the iron panel's).
-    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons();
+    // The backdrops of the project, in drawing order, and the backdrop tab's
+    // state (materials/backdrop_window.h).
+    TBackdropList& backdrops() { return FBackdropPanel.List; }
+    TBackdropPanel& backdropPanel() override { return FBackdropPanel; }
 
     // ---- project commands, autosave and recovery (files/project_commands.cpp) ----
     // Marks the document changed, stamping its change time, or unchanged (the
@@ -508,7 +507,6 @@ private:
     void buildTimers();
     void connectActionSlots();
     void layoutOverlayPanels();
-    void wireStitchingPanel();
 
     // Creation steps whose services are owned elsewhere; each is a no-op until
     // its owner wires it in, and none writes a user file.
@@ -540,7 +538,7 @@ private:
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
     std::unique_ptr<TPrickingIronPanel> FPrickingIronPanel;
-    std::unique_ptr<TBackdropList> FBackdrops;
+    TBackdropPanel FBackdropPanel;
 
     QStringList FArguments;
     QString FLangID;

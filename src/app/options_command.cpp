@@ -19,7 +19,7 @@
 #include <QKeySequence>
 #include "materials/frm_catalog_item.h"
 #include "materials/frm_edit_pallet.h"
-#include "app/materials/frm_pdf_viewer.h"
+#include "materials/frm_pdf_viewer.h"
 
 #include "materials/frm_catalog_shop.h"
 

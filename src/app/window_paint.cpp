@@ -4,7 +4,7 @@
 #include "app/frm_hidewright.h"
 #include "app/register_commands.h"
 #include "canvas/command_table.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 
 #include "ui/multilang.h"
 #include "model/options.h"
@@ -16,7 +16,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/groups.h"
 #include "canvas/filled_outline.h"
-#include "app/generators/mandala_panel.h"
+#include "generators/mandala_panel.h"
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
@@ -29,7 +29,7 @@
 #include "model/shape_list.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
-#include "app/stitching/stitch_window.h"
+#include "stitching/stitch_window.h"
 #include "model/hw_state.h"
 
 #include <QAbstractButton>
@@ -239,7 +239,7 @@ TPaintContext TfrmHidewright::makePaintContext()
     // not part of the pattern: they are not printed.
     if (!FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) { ::drawGroupBoundaries(canvas, hwState(), FView); };
-    h.paintMandalaGuides = mandalaGuidePaintHook(*this);
+    h.paintMandalaGuides = mandalaGuidePaintHook(*this, FMandalaPanel);
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(*this, canvas); };
     h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(*this, canvas); };
     h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {

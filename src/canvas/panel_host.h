@@ -6,9 +6,14 @@
 #include "canvas/editor.h"
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QWidget;
+class TBackdropPanel;
+class TCanvasTool;
+class TPrickingIronGroup;
 class TPrickingIronPresets;
 
 class TPanelHost {
@@ -59,6 +64,19 @@ public:
     // of the stitching panel that lists them.
     virtual TPrickingIronPresets* prickingIrons() const = 0;
     virtual void fillPrickingIronTree() = 0;
+    // Irons made for hole references no preset matches; they live as long as
+    // the window, since shapes, snapshots and the copy buffer point at them.
+    virtual std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() = 0;
+
+    // ---- the drawing area's tools ------------------------------------------------------
+    // The tool object of a tool button ("sbStitch"), null when it has none.
+    virtual TCanvasTool* canvasTool(const QString& buttonName) = 0;
+
+    // ---- the project -------------------------------------------------------------------
+    // Marks the project changed (for the close question and the autosave), or unchanged.
+    virtual void setProjectChanged(bool changed) = 0;
+    // The backdrops of the project and the state of the backdrop tab.
+    virtual TBackdropPanel& backdropPanel() = 0;
 };
 
 // The window behind an editor; null for an editor without one.

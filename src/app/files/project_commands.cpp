@@ -3,7 +3,7 @@
 // handlers, the built-in archives unpacked at start, and the autosave with
 // its recovery at start-up.
 #include "app/frm_hidewright.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 
 #include "ui/multilang.h"
 #include "model/options.h"

@@ -9,7 +9,7 @@
 #include "files/autosave.h"
 #include "files/project_file.h"
 #include "model/hole_chains.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "model/line_palette.h"
 #include "model/bounded_file.h"
 #include "model/hw_path.h"

@@ -6,7 +6,7 @@
 #include "ui/window_placement.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "materials/frm_repository.h"
 #include "model/line_palette.h"
 #include "materials/parts_repository.h"
