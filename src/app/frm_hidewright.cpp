@@ -52,7 +52,7 @@
 #include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
 #include "canvas/pricking_iron_presets.h"
-#include "app/materials/repository_window.h"
+#include "materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -106,7 +106,14 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installBackdrops(*this);
     installLeatherPanel(*this);
     // The parts repository lives as long as the window, as its child.
-    installRepository(*this);
+    TRepositorySources repositorySources;
+    repositorySources.repositoryPath = [this] { return repositoryPath(); };
+    repositorySources.folderUsable = [this] { return repositoryFolderUsable(); };
+    repositorySources.systemRepositoryFiles = [this] { return FSystemRepositoryFiles; };
+    repositorySources.selectedPaths = [this](bool excludeDots, bool excludeHoles) {
+        return getSelectedPaths(excludeDots, excludeHoles);
+    };
+    installRepository(*this, std::move(repositorySources));
     installCornerRounding(*this);
     installOffsetTool(*this);
     installLineSymmetry(*this);

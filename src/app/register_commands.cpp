@@ -26,7 +26,7 @@
 #include "generators/ratio_guide_commands.h"
 #include "materials/backdrop_window.h"
 #include "app/materials/leather_panel_window.h"
-#include "app/materials/repository_window.h"
+#include "materials/repository_window.h"
 #include "canvas/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()
