@@ -6,7 +6,7 @@
 #include "materials/backdrop_list.h"
 #include "materials/backdrop_window.h"
 #include "materials/catalog_window.h"
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 #include "app/files/print_command.h"
 
 #include "ui/expression_overlay.h"
@@ -104,7 +104,19 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installNotch(*this);
     installTrimSplit(*this);
     installBackdrops(*this);
-    installLeatherPanel(*this);
+    TLeatherWindowServices leatherServices;
+    leatherServices.catalogDict = [this] { return catalogDict(); };
+    leatherServices.catalogFolderUsable = [this] { return catalogFolderUsable(); };
+    leatherServices.catalogPath = [this] { return catalogPath(); };
+    leatherServices.catalogItemDialog = [this] { return catalogItemDialog(); };
+    leatherServices.updateCheck = [this] { return updateCheck(); };
+    leatherServices.chooseLeatherSimulatorTool = [this] {
+        if (sbLeatherSimulator && sbLeatherSimulator->isEnabled()) {
+            sbLeatherSimulator->setChecked(true);
+            sbToolsClick(nullptr);
+        }
+    };
+    installLeatherPanel(*this, std::move(leatherServices));
     // The parts repository lives as long as the window, as its child.
     TRepositorySources repositorySources;
     repositorySources.repositoryPath = [this] { return repositoryPath(); };

@@ -25,7 +25,7 @@
 #include "stitching/iron_commands.h"
 #include "generators/ratio_guide_commands.h"
 #include "materials/backdrop_window.h"
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 #include "materials/repository_window.h"
 #include "canvas/stitch_canvas_tool.h"
 
