@@ -13,7 +13,7 @@
 #include "bench_aim.h"
 #include "bench_leather_picture.h"
 #include "materials/leather_catalog.h"
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 #include "model/json.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "app/drawing_area.h"
 
 #include "materials/backdrop_list.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "materials/catalog_window.h"
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 #include "files/print_command.h"
 
 #include "ui/expression_overlay.h"
@@ -19,12 +19,13 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "app/register_commands.h"
-#include "app/stitching/pricking_iron_panel.h"
+#include "stitching/pricking_iron_panel.h"
 #include "ui/translate_form.h"
 #include "ui/unit_switch.h"
 #include "app/side_panels.h"
 #include "ui/shell_clock.h"
 #include "canvas/canvas_tool.h"
+#include "canvas/path_convert.h"
 #include "canvas/command_table.h"
 #include "app/window_groups.h"
 #include "canvas/drawing_area_input.h"
@@ -42,8 +43,8 @@
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 #include "generators/generator_commands.h"
-#include "app/generators/mandala_panel.h"
-#include "app/generators/mandala_window.h"
+#include "generators/mandala_panel.h"
+#include "generators/mandala_window.h"
 #include "model/version.h"
 #include "app/window_edge_dragging.h"
 #include "app/window_keyboard.h"
@@ -52,7 +53,7 @@
 #include "app/window_text_editing.h"
 #include "app/window_tool_services.h"
 #include "canvas/pricking_iron_presets.h"
-#include "app/materials/repository_window.h"
+#include "materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -76,7 +77,7 @@
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()),
       FDrawingArea(std::make_unique<TDrawingArea>(*this)),
-      FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this)), FArguments(AArguments)
+      FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this, *this)), FArguments(AArguments)
 {
     registerBuiltInCommands();
     createDocumentState();
@@ -84,7 +85,11 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     setObjectName(QStringLiteral("frmHidewright"));
     resize(1280, 720);
     buildFrame();
-    wireStitchingPanel();
+    FPrickingIronPanel->wireStitchingPanel();
+    isOnClosedLoop = [this](THW_Path* shape) {
+        return !getClosedLoopOf(hwState().PathList().shapes(), shape).empty();
+    };
+    installPathConvertShortcuts(*this);
     drawingArea().installDrawingAreaInput();
     drawingArea().installSelectionServices();
     installEdgeDragging(*this);
@@ -94,16 +99,36 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     drawingArea().installToolSwitching();
     installSidePanelBehaviour();
     installMandalaItems(*this);
-    installMandalaPanel(*this);
+    updateMandalaCopiesHook = mandalaCopiesHook(*this);
+    installMandalaPanel(*this, FMandalaPanel);
     installGenerators(*this);
     installLayerList(*this);
     installCopyBuffer(*this);
     installNotch(*this);
     installTrimSplit(*this);
     installBackdrops(*this);
-    installLeatherPanel(*this);
+    TLeatherWindowServices leatherServices;
+    leatherServices.catalogDict = [this] { return catalogDict(); };
+    leatherServices.catalogFolderUsable = [this] { return catalogFolderUsable(); };
+    leatherServices.catalogPath = [this] { return catalogPath(); };
+    leatherServices.catalogItemDialog = [this] { return catalogItemDialog(); };
+    leatherServices.updateCheck = [this] { return updateCheck(); };
+    leatherServices.chooseLeatherSimulatorTool = [this] {
+        if (sbLeatherSimulator && sbLeatherSimulator->isEnabled()) {
+            sbLeatherSimulator->setChecked(true);
+            sbToolsClick(nullptr);
+        }
+    };
+    installLeatherPanel(*this, std::move(leatherServices));
     // The parts repository lives as long as the window, as its child.
-    installRepository(*this);
+    TRepositorySources repositorySources;
+    repositorySources.repositoryPath = [this] { return repositoryPath(); };
+    repositorySources.folderUsable = [this] { return repositoryFolderUsable(); };
+    repositorySources.systemRepositoryFiles = [this] { return systemRepositoryFiles(); };
+    repositorySources.selectedPaths = [this](bool excludeDots, bool excludeHoles) {
+        return drawingArea().getSelectedPaths(excludeDots, excludeHoles);
+    };
+    installRepository(*this, std::move(repositorySources));
     installCornerRounding(*this);
     installOffsetTool(*this);
     installLineSymmetry(*this);
@@ -157,12 +182,12 @@ void TfrmHidewright::FormCreate()
     FShowPrintAreas = true;
     FShowDimensionShapes = true;
     FUseMousePasteMode = true;
-    FBackdropAlpha = 0.8f;
+    FBackdropPanel.FBackdropAlpha = 0.8f;
     FPrintLineFactor = 1.0f;
-    FLastMandalaSectionLength = 1000.0f;
+    FMandalaPanel.FLastMandalaSectionLength = 1000.0f;
     FMandalaSectionColor = 0xFFFFFFFFu;
     FMandalaSectionColor2 = 0xFFFF0000u;
-    FMandala_Circle_Factor = 1.0f;
+    FMandalaPanel.FMandala_Circle_Factor = 1.0f;
     hwState().FActiveLayer = hwState().FLastID = FSelectionCount = 0;
     FStopwatchDict.clear();
     FSnapPoints.clear();

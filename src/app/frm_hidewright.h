@@ -32,6 +32,9 @@
 #include "model/hw_state.h"
 #include "files/project_commands.h"
 #include "app/window_fields.h"
+#include "generators/mandala_panel.h"
+#include "stitching/pricking_iron_panel.h"
+#include "materials/backdrop_window.h"
 
 class QAction;
 class QDateTime;
@@ -59,7 +62,6 @@ class TLinePalette;
 class TPrickingIronPresets;
 class TPrickingIron;
 class TPrickingIronGroup;
-class TPrickingIronPanel;
 class TDrawPallet;
 class THW_Path;
 class THW_Options;
@@ -215,12 +217,14 @@ public:
     float currentThickness() const;
     TStrokeDash currentDash() const;
 
-    // ---- pricking irons (app/stitching/pricking_iron_panel.h) ---------------
+    // ---- pricking irons (stitching/pricking_iron_panel.h) -------------------
     TPrickingIronPanel& prickingIronPanel() const { return *FPrickingIronPanel; }
-    TPrickingIronPresets* prickingIrons() const override;
-    void fillPrickingIronTree() override;
-    TPrickingIron* selectedPrickingIron() const override;
-    int selectedNumOfBlades() const override;
+    TPrickingIronPresets* prickingIrons() const override { return FPrickingIronPanel->FPrickingIrons.get(); }
+    void fillPrickingIronTree() override { FPrickingIronPanel->fillPrickingIronTree(); }
+    TPrickingIron* selectedPrickingIron() const override { return FPrickingIronPanel->FSelectedPrickingIron; }
+    int selectedNumOfBlades() const override { return FPrickingIronPanel->FSelectedNumOfBlades; }
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() override { return FPrickingIronPanel->FUnknownIrons; }
+    TCanvasTool* canvasTool(const QString& buttonName) override;
 
     // ---- document hooks ------------------------------------------------------
     // The shapes of the document in drawing order (empty until the document
@@ -251,10 +255,9 @@ public:
 
     // ---- run-time state of the window (initial values from the creation table)
     bool FUseMousePasteMode = true;
-    float FBackdropAlpha = 0.8f;
     float FPrintLineFactor = 1.0f;
-    float FLastMandalaSectionLength = 1000.0f;
-    float FMandala_Circle_Factor = 1.0f;
+    // The mandala panel's guide values (generators/mandala_panel.h).
+    TMandalaPanel FMandalaPanel;
     int FSelectionCount = 0;
     bool FIsPrinting = false;
     bool FIsPrintPreviewing = false;
@@ -296,13 +299,10 @@ public:
 
     // ---- the project: file, commands, autosave (files/project_commands.h) -------
     TProjectCommands& project() { return *FProject; }
-    // The backdrops of the project, in drawing order (materials/backdrop_window.cpp).
-    TBackdropList& backdrops();
-    // Set while the backdrop boxes are filled from a backdrop: their change
-    // events then apply nothing.
-    bool FBackdropSelectionChanging = false;
-    // Irons made for hole references no preset matches (the iron panel's).
-    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons() override;
+    // The backdrops of the project, in drawing order, and the backdrop tab's
+    // state (materials/backdrop_window.h).
+    TBackdropList& backdrops() { return FBackdropPanel.List; }
+    TBackdropPanel& backdropPanel() override { return FBackdropPanel; }
     // The folder a file dialog for one kind of file ("Project", "ImportSVG",
     // "Export", ...) opens in, and the folder of a file chosen in it, kept
     // in the options file for the next dialog of that kind.
@@ -368,7 +368,6 @@ private:
     void buildTimers();
     void connectActionSlots();
     void layoutOverlayPanels();
-    void wireStitchingPanel();
 
     // Creation steps whose services are owned elsewhere; each is a no-op until
     // its owner wires it in, and none writes a user file.
@@ -395,7 +394,7 @@ private:
     std::unique_ptr<TMultiLang> FMultiLang;
     std::unique_ptr<TLinePalette> FPallets;
     std::unique_ptr<TPrickingIronPanel> FPrickingIronPanel;
-    std::unique_ptr<TBackdropList> FBackdrops;
+    TBackdropPanel FBackdropPanel;
 
     QStringList FArguments;
     QString FLangID;

@@ -1,5 +1,6 @@
 // The main window's options command and the dialogs it keeps for the whole run.
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 
 #include "ui/fit_texts.h"
 #include "app/frm_options.h"
@@ -19,7 +20,7 @@
 #include <QKeySequence>
 #include "materials/frm_catalog_item.h"
 #include "materials/frm_edit_pallet.h"
-#include "app/materials/frm_pdf_viewer.h"
+#include "materials/frm_pdf_viewer.h"
 
 #include "materials/frm_catalog_shop.h"
 

@@ -24,9 +24,9 @@
 #include "stitching/hole_commands.h"
 #include "stitching/iron_commands.h"
 #include "generators/ratio_guide_commands.h"
-#include "app/materials/backdrop_window.h"
-#include "app/materials/leather_panel_window.h"
-#include "app/materials/repository_window.h"
+#include "materials/backdrop_window.h"
+#include "materials/leather_panel_window.h"
+#include "materials/repository_window.h"
 #include "canvas/stitch_canvas_tool.h"
 
 void registerBuiltInCommands()

@@ -11,7 +11,7 @@
 #include "ui/options_file.h"
 #include "ui/prompts.h"
 #include "model/line_palette.h"
-#include "app/materials/repository_window.h"
+#include "materials/repository_window.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
 

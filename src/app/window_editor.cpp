@@ -210,3 +210,8 @@ TRectF TfrmHidewright::visibleModelRect() const
     return TRectF(FView.screenToRealExact(TPointF(0.0f, 0.0f)),
                   FView.screenToRealExact(TPointF(float(pbox->width()), float(pbox->height()))));
 }
+
+TCanvasTool* TfrmHidewright::canvasTool(const QString& buttonName)
+{
+    return FTools->find(buttonName);
+}

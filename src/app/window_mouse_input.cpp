@@ -12,7 +12,7 @@
 #include "canvas/drawing_area_input.h"
 #include "canvas/hit_test.h"
 #include "canvas/snapping.h"
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 #include "model/line_palette.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"

@@ -5,7 +5,7 @@
 #include "app/drawing_area.h"
 #include "app/register_commands.h"
 #include "canvas/command_table.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 
 #include "ui/multilang.h"
 #include "model/options.h"
@@ -17,7 +17,7 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/groups.h"
 #include "canvas/filled_outline.h"
-#include "app/generators/mandala_panel.h"
+#include "generators/mandala_panel.h"
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
@@ -30,7 +30,7 @@
 #include "model/shape_list.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
-#include "app/stitching/stitch_window.h"
+#include "stitching/stitch_window.h"
 #include "model/hw_state.h"
 
 #include <QAbstractButton>
@@ -242,7 +242,7 @@ TPaintContext TDrawingArea::makePaintContext()
         h.drawGroupBoundaries = [this](TCanvas& canvas) {
             ::drawGroupBoundaries(canvas, FWindow.hwState(), FWindow.FView);
         };
-    h.paintMandalaGuides = mandalaGuidePaintHook(FWindow);
+    h.paintMandalaGuides = mandalaGuidePaintHook(FWindow, FWindow.FMandalaPanel);
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(FWindow, canvas); };
     h.offsetPreview = [this](TCanvas& canvas) { paintOffsetPreview(FWindow, canvas); };
     h.drawBezierOffsetSupport = [view = c.View](TCanvas& canvas, const THW_Path& path, float distance, float) {

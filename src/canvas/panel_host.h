@@ -13,8 +13,10 @@
 
 class QAction;
 class QWidget;
-class TPrickingIronPresets;
+class TBackdropPanel;
+class TCanvasTool;
 class TPrickingIronGroup;
+class TPrickingIronPresets;
 
 class TPanelHost {
 public:
@@ -97,6 +99,13 @@ public:
     virtual std::vector<TJsonValue> backdropRecords() = 0;
     virtual void dropBackdrops() = 0;
     virtual void loadBackdrops(const std::vector<TJsonValue>& records, const QString& projectFile) = 0;
+
+    // ---- the drawing area's tools ------------------------------------------------------
+    // The tool object of a tool button ("sbStitch"), null when it has none.
+    virtual TCanvasTool* canvasTool(const QString& buttonName) = 0;
+
+    // The backdrops of the project and the state of the backdrop tab.
+    virtual TBackdropPanel& backdropPanel() = 0;
 };
 
 // The window behind an editor; null for an editor without one.

@@ -93,7 +93,7 @@ std::unique_ptr<T> takeFrom(std::vector<std::unique_ptr<T>>& list, const T* p)
 }
 
 // A line of the index that names a file in the folder itself.
-bool isPlainFileName(const QString& name)
+bool isPlainCatalogFileName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
@@ -547,7 +547,7 @@ bool THW_CatalogDict::loadShops(const QString& folder)
         for (QString line : text.split(QLatin1Char('\n'))) {
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
-            if (isPlainFileName(line) && !names.contains(line))
+            if (isPlainCatalogFileName(line) && !names.contains(line))
                 names << line;
         }
     }

@@ -1,5 +1,5 @@
 #include "app/frm_hidewright.h"
-#include "app/stitching/pricking_iron_panel.h"
+#include "stitching/pricking_iron_panel.h"
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
     EXPECT_TRUE(w.pnlOpenDemoAtStartup->isVisibleTo(&w)); // the option is on by default
     EXPECT_TRUE(w.FIsBlackBackgroundMode);
     EXPECT_TRUE(w.FShowGrid && w.FShowPrintAreas && w.FShowDimensionShapes && w.FUseMousePasteMode);
-    EXPECT_FLOAT_EQ(w.FBackdropAlpha, 0.8f);
+    EXPECT_FLOAT_EQ(w.backdropPanel().FBackdropAlpha, 0.8f);
     EXPECT_FLOAT_EQ(w.FPrintLineFactor, 1.0f);
     EXPECT_EQ(w.FMandalaSectionColor2, 0xFFFF0000u);
     EXPECT_EQ(w.currentColor(), 0xFF00FFFFu);

@@ -6,7 +6,7 @@
 #include "ui/prompts.h"
 #include "files/autosave.h"
 #include "files/project_file.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"

@@ -94,7 +94,7 @@ void expectDefaults(TfrmHidewright& w)
     EXPECT_FALSE(skip->isChecked());
     EXPECT_FALSE(w.FIsMandalaMode);
     EXPECT_FALSE(w.FSkipMandalaIntersections);
-    EXPECT_EQ(w.FMandala_Circle_Factor, 1.0f);
+    EXPECT_EQ(w.FMandalaPanel.FMandala_Circle_Factor, 1.0f);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ TEST_F(MandalaPanel, TemplateMultiplierAndRelativeBoxRebuildTheGuides)
     get("chkMandala_RelativeDiameter")->click();
     EXPECT_EQ(w->FMandala_Circle_Guides, (std::vector<float>{5, 15, 35}));
     box("nbMandala_circle_factor")->setValue(2.0);
-    EXPECT_EQ(w->FMandala_Circle_Factor, 2.0f);
+    EXPECT_EQ(w->FMandalaPanel.FMandala_Circle_Factor, 2.0f);
 }
 
 TEST_F(MandalaPanel, GuidePointsAreOfferedForSnappingInMandalaModeOnly)

@@ -10,7 +10,7 @@
 #include "canvas/paint_pipeline.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "model/hw_state.h"
 #include "model/json.h"
 #include "model/shape_list.h"
@@ -280,7 +280,7 @@ TEST_F(BackdropWindow, OpacitySwitchHidesBackdropsOnScreenAndInPrint)
     // The track bar sets the opacity of all of them.
     chk->click();
     w->findChild<QSlider*>(QStringLiteral("tbOpacity"))->setValue(0);
-    EXPECT_FLOAT_EQ(w->FBackdropAlpha, 0.0f);
+    EXPECT_FLOAT_EQ(w->backdropPanel().FBackdropAlpha, 0.0f);
     EXPECT_FALSE(isRed(paintArea(false).pixel(50, 60)));
 }
 

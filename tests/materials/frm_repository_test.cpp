@@ -7,7 +7,7 @@
 #include "canvas/canvas_test_support.h"
 #include "materials/frm_repository.h"
 #include "materials/parts_repository.h"
-#include "app/materials/repository_window.h"
+#include "materials/repository_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"

@@ -1,8 +1,8 @@
 // A backdrop picture or PDF that is no regular file (a pipe, a device, a
 // folder) or is far too large is refused at once, saying what it is, before a
 // picture or PDF reader gets it.
-#include "app/materials/backdrop_window.h"
-#include "app/materials/frm_pdf_viewer.h"
+#include "materials/backdrop_window.h"
+#include "materials/frm_pdf_viewer.h"
 #include "model/bounded_file.h"
 #include "test_support.h"
 

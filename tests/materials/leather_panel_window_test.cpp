@@ -14,7 +14,7 @@
 #include "materials/frm_catalog_item.h"
 #include "materials/frm_catalog_shop.h"
 #include "materials/leather_catalog.h"
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/json.h"

@@ -1,8 +1,7 @@
 // The window's side of the backdrops: the backdrop tab, the backdrop tool's
 // drag, the placement undo, the paint hook and the project file's records.
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 
-#include "app/frm_hidewright.h"
 #include "ui/length_units.h"
 #include "ui/number_box.h"
 #include "ui/options.h"
@@ -10,11 +9,13 @@
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/canvas_state.h"
 #include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "canvas/paint_context.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "app/materials/frm_pdf_viewer.h"
+#include "materials/frm_pdf_viewer.h"
 #include "model/bounded_file.h"
 #include "model/hw_state.h"
 #include "model/number_format.h"
@@ -39,58 +40,79 @@ namespace {
 
 const char* const kBoxes[] = {"nbBackdropX1", "nbBackdropY1", "nbBackdropAngle", "nbBackdropDpi"};
 
-QComboBox* combo(TfrmHidewright& w)
+// The window that hosts the backdrop tab; every function here runs in one.
+TPanelHost& host(TEditor& w)
 {
-    return w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+    return *panelHostOf(w);
 }
 
-void enableDelete(TfrmHidewright& w, bool on)
+QWidget* win(TEditor& w)
 {
-    if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
+    return host(w).hostWidget();
+}
+
+TBackdropPanel& panel(TEditor& w)
+{
+    return host(w).backdropPanel();
+}
+
+TNumberBox* numberBoxOf(TEditor& w, const QString& name)
+{
+    return win(w)->findChild<TNumberBox*>(name);
+}
+
+QComboBox* combo(TEditor& w)
+{
+    return win(w)->findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+}
+
+void enableDelete(TEditor& w, bool on)
+{
+    if (auto* b = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
         b->setEnabled(on);
 }
 
-void enableBoxes(TfrmHidewright& w, bool on)
+void enableBoxes(TEditor& w, bool on)
 {
     for (const char* name : kBoxes)
-        if (TNumberBox* nb = w.numberBox(QLatin1String(name)))
+        if (TNumberBox* nb = numberBoxOf(w, QLatin1String(name)))
             nb->setEnabled(on);
 }
 
-bool toolDown(TfrmHidewright& w)
+bool toolDown(TEditor& w)
 {
-    auto* sb = w.findChild<QAbstractButton*>(QStringLiteral("sbBackdrop"));
+    auto* sb = win(w)->findChild<QAbstractButton*>(QStringLiteral("sbBackdrop"));
     return sb && sb->isChecked();
 }
 
 // Shows a placement in the four boxes without applying it back.
-void showPlacement(TfrmHidewright& w, const TPointF& leftTop, float angle, float dpi)
+void showPlacement(TEditor& w, const TPointF& leftTop, float angle, float dpi)
 {
-    const bool was = w.FBackdropSelectionChanging;
-    w.FBackdropSelectionChanging = true;
+    const bool was = panel(w).FBackdropSelectionChanging;
+    panel(w).FBackdropSelectionChanging = true;
     w.setLength(QStringLiteral("nbBackdropX1"), leftTop.x);
     w.setLength(QStringLiteral("nbBackdropY1"), leftTop.y);
     w.setValue(QStringLiteral("nbBackdropAngle"), angle);
     w.setValue(QStringLiteral("nbBackdropDpi"), dpi);
-    w.FBackdropSelectionChanging = was;
+    panel(w).FBackdropSelectionChanging = was;
 }
 
 // A placement change is a change of the project (for the close question and
 // the autosave), though the document's history does not hold it.
-void placementChanged(TfrmHidewright& w)
+void placementChanged(TEditor& w)
 {
-    w.setProjectChanged(true);
+    host(w).setProjectChanged(true);
     w.repaintDrawingArea();
 }
 
-void showError(TfrmHidewright& w, const QString& text)
+void showError(TEditor& w, const QString& text)
 {
-    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, &w);
+    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, win(w));
 }
 
 } // namespace
 
-QString translatedText(TfrmHidewright& w, const char* key, const char* english)
+QString translatedText(TEditor& w, const char* key, const char* english)
 {
     const QString k = QLatin1String(key);
     const QString t = w.translate(k);
@@ -99,25 +121,18 @@ QString translatedText(TfrmHidewright& w, const char* key, const char* english)
 
 // ---- list and widgets -------------------------------------------------------------------------
 
-TBackdropList& TfrmHidewright::backdrops()
-{
-    if (!FBackdrops)
-        FBackdrops = std::make_unique<TBackdropList>();
-    return *FBackdrops;
-}
-
-TBackdrop* selectedBackdrop(TfrmHidewright& w)
+TBackdrop* selectedBackdrop(TEditor& w)
 {
     QComboBox* cmb = combo(w);
     if (!cmb || cmb->currentIndex() < 0)
         return nullptr;
     auto* b = static_cast<TBackdrop*>(cmb->currentData().value<void*>());
-    return w.backdrops().indexOf(b) >= 0 ? b : nullptr;
+    return panel(w).List.indexOf(b) >= 0 ? b : nullptr;
 }
 
-TBackdrop* appendBackdrop(TfrmHidewright& w, std::unique_ptr<TBackdrop> made)
+TBackdrop* appendBackdrop(TEditor& w, std::unique_ptr<TBackdrop> made)
 {
-    TBackdrop* b = w.backdrops().add(std::move(made));
+    TBackdrop* b = panel(w).List.add(std::move(made));
     if (QComboBox* cmb = combo(w)) {
         cmb->addItem(backdropFileName(b->fullPath()), QVariant::fromValue<void*>(b));
         cmb->setCurrentIndex(cmb->count() - 1);
@@ -127,32 +142,32 @@ TBackdrop* appendBackdrop(TfrmHidewright& w, std::unique_ptr<TBackdrop> made)
     return b;
 }
 
-void clearBackdrops(TfrmHidewright& w)
+void clearBackdrops(TEditor& w)
 {
-    w.FDraggingBackdrop = nullptr;
+    w.canvas().FDraggingBackdrop = nullptr;
     if (QComboBox* cmb = combo(w)) {
         const QSignalBlocker block(cmb);
         cmb->clear();
     }
-    w.backdrops().clear();
+    panel(w).List.clear();
     enableDelete(w, false);
-    if (TNumberBox* dpi = w.numberBox(QStringLiteral("nbBackdropDpi")))
+    if (TNumberBox* dpi = numberBoxOf(w, QStringLiteral("nbBackdropDpi")))
         dpi->setRange(1.0, 100000.0);
     enableBoxes(w, false);
 }
 
-void unselectBackdrops(TfrmHidewright& w)
+void unselectBackdrops(TEditor& w)
 {
-    w.backdrops().unselectAll();
+    panel(w).List.unselectAll();
 }
 
-void cmbBackdropChange(TfrmHidewright& w)
+void cmbBackdropChange(TEditor& w)
 {
-    w.FBackdropSelectionChanging = true;
+    panel(w).FBackdropSelectionChanging = true;
     unselectBackdrops(w);
     QComboBox* cmb = combo(w);
     TBackdrop* b = selectedBackdrop(w);
-    if (!cmb || !b || cmb->count() != w.backdrops().count()) {
+    if (!cmb || !b || cmb->count() != panel(w).List.count()) {
         enableBoxes(w, false);
     } else {
         b->setSelected(true);
@@ -160,20 +175,20 @@ void cmbBackdropChange(TfrmHidewright& w)
         showPlacement(w, b->leftTop(), b->angle(), b->dpi());
         enableBoxes(w, true);
     }
-    w.FBackdropSelectionChanging = false;
+    panel(w).FBackdropSelectionChanging = false;
     w.repaintDrawingArea();
 }
 
-void applyBackdropNumberBoxes(TfrmHidewright& w, bool recordHistory)
+void applyBackdropNumberBoxes(TEditor& w, bool recordHistory)
 {
-    if (w.FBackdropSelectionChanging)
+    if (panel(w).FBackdropSelectionChanging)
         return;
     TBackdrop* b = selectedBackdrop(w);
     if (!b)
         return;
     double v[4];
     for (int i = 0; i < 4; ++i) {
-        const TNumberBox* nb = w.numberBox(QLatin1String(kBoxes[i]));
+        const TNumberBox* nb = numberBoxOf(w, QLatin1String(kBoxes[i]));
         if (!nb || !parseNumber(nb->text(), v[i]) || !std::isfinite(float(v[i])))
             return;
     }
@@ -192,16 +207,16 @@ void applyBackdropNumberBoxes(TfrmHidewright& w, bool recordHistory)
     placementChanged(w);
 }
 
-void btnDeleteBackdropClick(TfrmHidewright& w)
+void btnDeleteBackdropClick(TEditor& w)
 {
     TBackdrop* b = selectedBackdrop(w);
     QComboBox* cmb = combo(w);
     if (!b || !cmb)
         return;
-    if (w.FDraggingBackdrop == b)
-        w.FDraggingBackdrop = nullptr;
+    if (w.canvas().FDraggingBackdrop == b)
+        w.canvas().FDraggingBackdrop = nullptr;
     const int index = cmb->currentIndex();
-    w.backdrops().remove(b);
+    panel(w).List.remove(b);
     {
         const QSignalBlocker block(cmb);
         cmb->removeItem(index);
@@ -212,7 +227,7 @@ void btnDeleteBackdropClick(TfrmHidewright& w)
     placementChanged(w);
 }
 
-bool undoBackdropPlacement(TfrmHidewright& w, bool redo)
+bool undoBackdropPlacement(TEditor& w, bool redo)
 {
     TBackdrop* b = selectedBackdrop(w);
     if (!b)
@@ -238,7 +253,7 @@ bool readBackdropImage(const QString& path, QImage& out, QString* error)
     return decodeCappedImage(in.bytes, out, error);
 }
 
-TBackdrop* loadBackdropFile(TfrmHidewright& w, const QString& projectFile, const QString& path)
+TBackdrop* loadBackdropFile(TEditor& w, const QString& projectFile, const QString& path)
 {
     const QString found = findBackdropImageFile(projectFile, path);
     if (found.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
@@ -260,7 +275,7 @@ TBackdrop* loadBackdropFile(TfrmHidewright& w, const QString& projectFile, const
     b->setDPI(300.0f);
     b->setAngle(0.0f);
     b->setFullPath(found);
-    b->setLeftTop(w.FView.screenToRealPt(TPointF(0.0f, 0.0f)));
+    b->setLeftTop(w.canvas().View.screenToRealPt(TPointF(0.0f, 0.0f)));
     b->setRotationCenter(TPointF(0.0f, 0.0f));
     b->addCurrentStateToUndo();
     return appendBackdrop(w, std::move(b));
@@ -268,26 +283,26 @@ TBackdrop* loadBackdropFile(TfrmHidewright& w, const QString& projectFile, const
 
 void actAddBackdropExecute(TEditor& editor)
 {
-    auto* w = dynamic_cast<TfrmHidewright*>(&editor);
-    if (!w)
+    TPanelHost* h = panelHostOf(editor);
+    if (!h)
         return;
-    const QString file = TPrompts::openFileName(w, editor.translate(QStringLiteral("actAddBackdrop")),
-                                                w->fileDialogFolder(QStringLiteral("Backdrop")),
+    const QString file = TPrompts::openFileName(h->hostWidget(), editor.translate(QStringLiteral("actAddBackdrop")),
+                                                h->fileDialogFolder(QStringLiteral("Backdrop")),
                                                 QStringLiteral("Image Files|*.jpg;*.jpeg;*.png;*.pdf"));
     if (file.isEmpty())
         return;
-    w->rememberFileDialogFolder(QStringLiteral("Backdrop"), file);
+    h->rememberFileDialogFolder(QStringLiteral("Backdrop"), file);
     // No exception leaves the command.
     TBackdrop* b = nullptr;
     try {
-        b = loadBackdropFile(*w, QString(), file);
+        b = loadBackdropFile(editor, QString(), file);
     } catch (const std::exception& e) {
-        showError(*w, QString::fromUtf8(e.what()));
+        showError(editor, QString::fromUtf8(e.what()));
     }
     if (b)
         editor.pushUndoSnapshot();
     editor.repaintDrawingArea();
-    enableDelete(*w, !w->backdrops().empty());
+    enableDelete(editor, !h->backdropPanel().List.empty());
 }
 
 void registerBackdropCommands()
@@ -297,12 +312,12 @@ void registerBackdropCommands()
 
 // ---- project file ------------------------------------------------------------------------------
 
-std::vector<TJsonValue> backdropRecordsOf(TfrmHidewright& w)
+std::vector<TJsonValue> backdropRecordsOf(TEditor& w)
 {
-    return w.backdrops().records();
+    return panel(w).List.records();
 }
 
-void loadBackdropRecords(TfrmHidewright& w, const std::vector<TJsonValue>& records, const QString& projectFile)
+void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, const QString& projectFile)
 {
     for (const TJsonValue& record : records) {
         if (!record.isObject() || !record.contains(QStringLiteral("fullpath")))
@@ -323,50 +338,50 @@ void loadBackdropRecords(TfrmHidewright& w, const std::vector<TJsonValue>& recor
 
 // ---- paint and wiring --------------------------------------------------------------------------
 
-void setBackdropPaint(TfrmHidewright& w, TPaintContext& ctx)
+void setBackdropPaint(TEditor& w, TPaintContext& ctx)
 {
-    ctx.HasBackdrops = !w.backdrops().empty();
+    ctx.HasBackdrops = !panel(w).List.empty();
     if (!ctx.HasBackdrops)
         return;
     const bool outline = toolDown(w);
     ctx.Hooks.paintBackdrops = [&w, outline](TCanvas& canvas, const TPaintContext& c) {
         const TStrokeDefs& s = c.Scheme.FStrokeDefs;
-        w.backdrops().paint(canvas.painter(), c.View, w.FBackdropAlpha, outline && !c.FIsPrinting, s.SelectionColor,
+        panel(w).List.paint(canvas.painter(), c.View, panel(w).FBackdropAlpha, outline && !c.FIsPrinting, s.SelectionColor,
                             s.SelectionThickness);
     };
 }
 
-void installBackdrops(TfrmHidewright& w)
+void installBackdrops(TEditor& w)
 {
-    TCanvasServices& s = w.canvasServices;
+    TCanvasServices& s = w.services();
     s.findBackdropAt = [&w](const TPointF& p, TPointF& topLeft) -> void* {
-        TBackdrop* b = w.backdrops().findBackdropAt(p);
+        TBackdrop* b = panel(w).List.findBackdropAt(p);
         if (b)
             topLeft = b->leftTop();
         return b;
     };
     s.dragBackdrop = [&w](void* backdrop, const TPointF& topLeft) {
         auto* b = static_cast<TBackdrop*>(backdrop);
-        if (w.backdrops().indexOf(b) < 0)
+        if (panel(w).List.indexOf(b) < 0)
             return;
         b->setLeftTop(topLeft);
         w.repaintDrawingArea();
     };
     s.finishBackdropDrag = [&w](void* backdrop, bool moved) {
         auto* b = static_cast<TBackdrop*>(backdrop);
-        if (w.backdrops().indexOf(b) < 0)
+        if (panel(w).List.indexOf(b) < 0)
             return;
         if (moved) {
             b->addCurrentStateToUndo();
-            w.setProjectChanged(true);
+            host(w).setProjectChanged(true);
         }
-        w.FDraggingBackdrop = nullptr;
+        w.canvas().FDraggingBackdrop = nullptr;
         cmbBackdropChange(w);
     };
     s.unselectBackdrops = [&w] { unselectBackdrops(w); };
     s.selectBackdropOfCombo = [&w] {
         QComboBox* cmb = combo(w);
-        auto* dragged = static_cast<TBackdrop*>(w.FDraggingBackdrop);
+        auto* dragged = static_cast<TBackdrop*>(w.canvas().FDraggingBackdrop);
         if (cmb && dragged) {
             const int i = cmb->findData(QVariant::fromValue<void*>(dragged));
             if (i >= 0 && i != cmb->currentIndex()) {
@@ -379,29 +394,29 @@ void installBackdrops(TfrmHidewright& w)
     s.undoBackdropPlacement = [&w](bool redo) { return undoBackdropPlacement(w, redo); };
 
     if (QComboBox* cmb = combo(w))
-        QObject::connect(cmb, &QComboBox::currentIndexChanged, &w, [&w] { cmbBackdropChange(w); });
-    if (auto* del = w.findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
-        QObject::connect(del, &QAbstractButton::clicked, &w, [&w] { btnDeleteBackdropClick(w); });
-    if (auto* add = w.findChild<QAbstractButton*>(QStringLiteral("btnAddBackdrop")))
-        QObject::connect(add, &QAbstractButton::clicked, &w, [&w] {
-            if (QAction* a = w.action(QStringLiteral("actAddBackdrop")))
+        QObject::connect(cmb, &QComboBox::currentIndexChanged, win(w), [&w] { cmbBackdropChange(w); });
+    if (auto* del = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
+        QObject::connect(del, &QAbstractButton::clicked, win(w), [&w] { btnDeleteBackdropClick(w); });
+    if (auto* add = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnAddBackdrop")))
+        QObject::connect(add, &QAbstractButton::clicked, win(w), [&w] {
+            if (QAction* a = host(w).action(QStringLiteral("actAddBackdrop")))
                 a->trigger();
             else
                 runCommand(QStringLiteral("actAddBackdrop"), w);
         });
     for (const char* name : kBoxes)
-        if (TNumberBox* nb = w.numberBox(QLatin1String(name))) {
-            QObject::connect(nb, &TNumberBox::changed, &w, [&w] { applyBackdropNumberBoxes(w, true); });
-            QObject::connect(nb, &TNumberBox::changeTracking, &w, [&w] { applyBackdropNumberBoxes(w, false); });
+        if (TNumberBox* nb = numberBoxOf(w, QLatin1String(name))) {
+            QObject::connect(nb, &TNumberBox::changed, win(w), [&w] { applyBackdropNumberBoxes(w, true); });
+            QObject::connect(nb, &TNumberBox::changeTracking, win(w), [&w] { applyBackdropNumberBoxes(w, false); });
         }
-    if (auto* chk = w.findChild<QCheckBox*>(QStringLiteral("chkOpacity")))
-        QObject::connect(chk, &QCheckBox::toggled, &w, [&w] { w.repaintDrawingArea(); });
-    if (auto* tb = w.findChild<QSlider*>(QStringLiteral("tbOpacity")))
-        QObject::connect(tb, &QSlider::valueChanged, &w, [&w](int v) {
-            w.FBackdropAlpha = float(v) / 100.0f;
+    if (auto* chk = win(w)->findChild<QCheckBox*>(QStringLiteral("chkOpacity")))
+        QObject::connect(chk, &QCheckBox::toggled, win(w), [&w] { w.repaintDrawingArea(); });
+    if (auto* tb = win(w)->findChild<QSlider*>(QStringLiteral("tbOpacity")))
+        QObject::connect(tb, &QSlider::valueChanged, win(w), [&w](int v) {
+            panel(w).FBackdropAlpha = float(v) / 100.0f;
             w.repaintDrawingArea();
         });
-    if (TNumberBox* dpi = w.numberBox(QStringLiteral("nbBackdropDpi")))
+    if (TNumberBox* dpi = numberBoxOf(w, QStringLiteral("nbBackdropDpi")))
         dpi->setRange(1.0, 100000.0);
     enableBoxes(w, false);
 }

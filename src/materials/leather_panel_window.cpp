@@ -1,6 +1,5 @@
-#include "app/materials/leather_panel_window.h"
+#include "materials/leather_panel_window.h"
 
-#include "app/frm_hidewright.h"
 #include "ui/number_box.h"
 #include "ui/prompts.h"
 #include "materials/update_check.h"
@@ -8,13 +7,14 @@
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
-#include "files/project_file.h"
+#include "canvas/panel_host.h"
 #include "materials/leather_simulation.h"
 #include "materials/catalog_exchange.h"
 #include "materials/frm_catalog_item.h"
 #include "materials/frm_catalog_shop.h"
 #include "materials/leather_catalog.h"
 #include "materials/leather_panel_logic.h"
+#include "model/atomic_file.h"
 #include "model/bounded_file.h"
 #include "model/version.h"
 
@@ -95,8 +95,10 @@ private:
 
 // ---- panel ---------------------------------------------------------------------------------
 
-TLeatherPanel::TLeatherPanel(TfrmHidewright& w) : QObject(&w), W(w)
+TLeatherPanel::TLeatherPanel(TEditor& editor, TLeatherWindowServices services)
+    : QObject(panelHostOf(editor)->hostWidget()), W(editor), FServices(std::move(services))
 {
+    QWidget& w = *window();
     setObjectName(QStringLiteral("LeatherPanel"));
     FShops = w.findChild<QComboBox*>(QStringLiteral("cmbLeatherShop"));
     FBrands = w.findChild<QComboBox*>(QStringLiteral("cmbLeatherBrand"));
@@ -110,9 +112,19 @@ TLeatherPanel::TLeatherPanel(TfrmHidewright& w) : QObject(&w), W(w)
 
 TLeatherPanel::~TLeatherPanel() = default;
 
+TPanelHost& TLeatherPanel::host() const
+{
+    return *panelHostOf(W);
+}
+
+QWidget* TLeatherPanel::window() const
+{
+    return host().hostWidget();
+}
+
 THW_CatalogDict* TLeatherPanel::dict() const
 {
-    return W.catalogDict();
+    return FServices.catalogDict();
 }
 
 THW_CatalogShop* TLeatherPanel::currentShop() const
@@ -236,7 +248,7 @@ void TLeatherPanel::pmLeatherItemsPopup()
 {
     const TLeatherMenuRules r = leatherMenuRules(selectedRow(), FList ? FList->count() : 0);
     auto enable = [this](const char* name, bool on) {
-        if (QAction* a = W.findChild<QAction*>(QString::fromLatin1(name)))
+        if (QAction* a = window()->findChild<QAction*>(QString::fromLatin1(name)))
             a->setEnabled(on);
     };
     enable("miLeather_MoveUp", r.moveUp);
@@ -257,16 +269,16 @@ void TLeatherPanel::listItemLeatherClick(QListWidgetItem* item)
 
 void TLeatherPanel::showError(const QString& text)
 {
-    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, &W);
+    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, window());
 }
 
 void TLeatherPanel::saveShopNow(const THW_CatalogShop* shop)
 {
     // Without its folder (reported at start) the catalogs live for the session only.
-    if (!dict() || !W.catalogFolderUsable())
+    if (!dict() || !FServices.catalogFolderUsable())
         return;
     QStringList errors;
-    if (!dict()->saveShopNow(W.catalogPath(), shop, QStringLiteral(HW_VERSION), &errors))
+    if (!dict()->saveShopNow(FServices.catalogPath(), shop, QStringLiteral(HW_VERSION), &errors))
         showError(errors.join(QLatin1Char('\n')));
 }
 
@@ -274,10 +286,11 @@ void TLeatherPanel::saveShopNow(const THW_CatalogShop* shop)
 
 namespace {
 
-template <class T> T* dialogOf(TfrmHidewright& w, const char* name)
+template <class T> T* dialogOf(TEditor& w, const char* name)
 {
-    w.createDialogs();
-    return w.findChild<T*>(QString::fromLatin1(name));
+    TPanelHost& host = *panelHostOf(w);
+    host.createDialogs();
+    return host.hostWidget()->findChild<T*>(QString::fromLatin1(name));
 }
 
 template <class R> void takeTexts(R& record, TfrmCatalogRecord& d, bool asTyped)
@@ -302,7 +315,7 @@ void TLeatherPanel::addShop()
         return;
     TCatalogCommand running(*this);
     auto* d = dialogOf<TfrmCatalogShop>(W, "frmCatalogShop");
-    W.translateForm(d);
+    host().translateForm(d);
     if (d->showModal() != QDialog::Accepted)
         return;
     auto shop = std::make_unique<THW_CatalogShop>();
@@ -320,7 +333,7 @@ void TLeatherPanel::addBrand()
         return;
     TCatalogCommand running(*this);
     auto* d = dialogOf<TfrmCatalogGroup>(W, "frmCatalogGroup");
-    W.translateForm(d);
+    host().translateForm(d);
     if (d->showModal() != QDialog::Accepted || currentShop() != shop)
         return;
     auto brand = std::make_unique<THW_CatalogGroup>();
@@ -338,7 +351,7 @@ void TLeatherPanel::editShop()
         return;
     TCatalogCommand running(*this);
     auto* d = dialogOf<TfrmCatalogShop>(W, "frmCatalogShop");
-    W.translateForm(d);
+    host().translateForm(d);
     fillTexts(*d, *shop);
     if (d->showModal() != QDialog::Accepted || currentShop() != shop)
         return;
@@ -360,7 +373,7 @@ void TLeatherPanel::editBrand()
         return;
     TCatalogCommand running(*this);
     auto* d = dialogOf<TfrmCatalogGroup>(W, "frmCatalogGroup");
-    W.translateForm(d);
+    host().translateForm(d);
     fillTexts(*d, *brand);
     if (d->showModal() != QDialog::Accepted || currentBrand() != brand)
         return;
@@ -381,7 +394,7 @@ void TLeatherPanel::deleteShop()
         return;
     TCatalogCommand running(*this);
     const QString question = W.translate(QStringLiteral("deleteCatalog")) + QLatin1Char('\n') + shop->Name();
-    if (TPrompts::messageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo, &W) != mrYes ||
+    if (TPrompts::messageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo, window()) != mrYes ||
         currentShop() != shop)
         return;
     const int at = FShops->currentIndex();
@@ -390,7 +403,7 @@ void TLeatherPanel::deleteShop()
     // rebuilt before it is freed.
     rebuildShopCombo(at < dict()->count() ? at : at - 1);
     QString error;
-    if (gone && !dict()->deleteShopFile(W.catalogPath(), gone.get(), &error))
+    if (gone && !dict()->deleteShopFile(FServices.catalogPath(), gone.get(), &error))
         showError(error);
     gone.reset();
     saveShopNow(nullptr);
@@ -405,7 +418,7 @@ void TLeatherPanel::deleteBrand()
         return;
     TCatalogCommand running(*this);
     const QString question = W.translate(QStringLiteral("deleteCatalog")) + QLatin1Char('\n') + brand->Name();
-    if (TPrompts::messageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo, &W) != mrYes ||
+    if (TPrompts::messageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo, window()) != mrYes ||
         currentBrand() != brand)
         return;
     const int at = FBrands->currentIndex();
@@ -421,11 +434,11 @@ void TLeatherPanel::deleteBrand()
 
 bool TLeatherPanel::runLeatherEditor(THW_Catalog* leather)
 {
-    W.createDialogs();
-    TfrmCatalogItem* e = W.catalogItemDialog();
+    host().createDialogs();
+    TfrmCatalogItem* e = FServices.catalogItemDialog();
     if (!e)
         return false;
-    W.translateForm(e);
+    host().translateForm(e);
     if (leather) {
         e->edName->setText(leather->Name());
         e->edURL->setText(leather->URL());
@@ -447,7 +460,7 @@ bool TLeatherPanel::runLeatherEditor(THW_Catalog* leather)
 
 void TLeatherPanel::takeLeatherFromEditor(THW_Catalog& leather)
 {
-    TfrmCatalogItem* e = W.catalogItemDialog();
+    TfrmCatalogItem* e = FServices.catalogItemDialog();
     leather.setName(catalogNameOrNoName(e->edName->text()));
     leather.setURL(e->edURL->text().trimmed());
     leather.setMemo(e->memoMemo->toPlainText());
@@ -512,7 +525,7 @@ void TLeatherPanel::deleteLeather()
         return;
     TCatalogCommand running(*this);
     const QString question = W.translate(QStringLiteral("deleteLeather")) + QLatin1Char('\n') + leather->Name();
-    if (TPrompts::messageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo, &W) != mrYes ||
+    if (TPrompts::messageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo, window()) != mrYes ||
         leatherAt(row) != leather)
         return;
     THW_CatalogShop* owner = dict()->findShopByCatalogItem(leather);
@@ -548,17 +561,17 @@ void TLeatherPanel::exportCatalog()
 {
     THW_CatalogShop* shop = currentShop();
     if (!shop) {
-        TPrompts::messageDlg(QStringLiteral("Nothing to export."), TMsgDlgType::Information, mbOK, &W);
+        TPrompts::messageDlg(QStringLiteral("Nothing to export."), TMsgDlgType::Information, mbOK, window());
         return;
     }
     TCatalogCommand running(*this);
     const QString file =
-        TPrompts::saveFileName(&W, QStringLiteral("Hidewright CAD Catalog Export"),
-                               QDir(W.fileDialogFolder(QStringLiteral("Catalog"))).filePath(catalogExportFileName(*shop)),
+        TPrompts::saveFileName(window(), QStringLiteral("Hidewright CAD Catalog Export"),
+                               QDir(host().fileDialogFolder(QStringLiteral("Catalog"))).filePath(catalogExportFileName(*shop)),
                                QStringLiteral("Hidewright CAD Catalog Data|*.ctlg"), QStringLiteral("ctlg"));
     if (file.isEmpty() || currentShop() != shop)
         return;
-    W.rememberFileDialogFolder(QStringLiteral("Catalog"), file);
+    host().rememberFileDialogFolder(QStringLiteral("Catalog"), file);
     QString error;
     if (!writeFileAtomically(file, catalogExportBytes(*shop, QStringLiteral(HW_VERSION)), &error))
         showError(error);
@@ -569,13 +582,13 @@ void TLeatherPanel::importCatalogFile()
     QString file;
     {
         TCatalogCommand running(*this);
-        file = TPrompts::openFileName(&W, QStringLiteral("Hidewright CAD Catalog Import"),
-                                      W.fileDialogFolder(QStringLiteral("Catalog")),
+        file = TPrompts::openFileName(window(), QStringLiteral("Hidewright CAD Catalog Import"),
+                                      host().fileDialogFolder(QStringLiteral("Catalog")),
                                       QStringLiteral("Hidewright CAD Catalog Data|*.ctlg"));
     }
     if (file.isEmpty())
         return;
-    W.rememberFileDialogFolder(QStringLiteral("Catalog"), file);
+    host().rememberFileDialogFolder(QStringLiteral("Catalog"), file);
     const TBoundedRead in = readRegularFile(file, kMaxCatalogImportBytes);
     if (!in.ok()) {
         showError(in.error);
@@ -618,7 +631,7 @@ bool TLeatherPanel::importNow(const QString& text)
     if (r.outcome == TCatalogImportOutcome::AlreadyInstalled) {
         TPrompts::messageDlg(QStringLiteral("The latest catalog for ") + r.shopName +
                                  QStringLiteral(" is already installed."),
-                             TMsgDlgType::Information, mbOK, &W);
+                             TMsgDlgType::Information, mbOK, window());
         return false;
     }
     if (!r.added)
@@ -633,16 +646,20 @@ bool TLeatherPanel::importNow(const QString& text)
 
 // ---- window --------------------------------------------------------------------------------
 
-TLeatherPanel* leatherPanelOf(TfrmHidewright& w)
+TLeatherPanel* leatherPanelOf(TEditor& editor)
 {
-    return w.findChild<TLeatherPanel*>(QStringLiteral("LeatherPanel"), Qt::FindDirectChildrenOnly);
+    TPanelHost* host = panelHostOf(editor);
+    return host ? host->hostWidget()->findChild<TLeatherPanel*>(QStringLiteral("LeatherPanel"),
+                                                                Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
-void installLeatherPanel(TfrmHidewright& w)
+void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
 {
-    if (leatherPanelOf(w))
+    if (leatherPanelOf(editor))
         return;
-    auto* p = new TLeatherPanel(w);
+    QWidget& w = *panelHostOf(editor)->hostWidget();
+    auto* p = new TLeatherPanel(editor, services);
     auto button = [&w, p](const char* name, void (TLeatherPanel::*handler)()) {
         if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name)))
             QObject::connect(b, &QAbstractButton::clicked, p, handler);
@@ -688,8 +705,9 @@ void installLeatherPanel(TfrmHidewright& w)
     p->resetLeatherList();
 
     // The fill of closed outlines finds its leather picture in the catalog.
-    w.services().leatherPicture = [&w](const TGUID& guid, QImage& picture, double& dpi) {
-        THW_CatalogDict* d = w.catalogDict();
+    editor.services().leatherPicture = [catalogDict = services.catalogDict](const TGUID& guid, QImage& picture,
+                                                                            double& dpi) {
+        THW_CatalogDict* d = catalogDict();
         const THW_Catalog* item = d ? d->findCatalogItem(guid) : nullptr;
         if (!item || !item->hasPicture())
             return false;
@@ -699,10 +717,10 @@ void installLeatherPanel(TfrmHidewright& w)
     };
 
     // The catalog feed of the update check.
-    TUpdateCheck* check = w.updateCheck();
-    check->findShopByGUID = [&w](const TGUID& guid) {
+    TUpdateCheck* check = services.updateCheck();
+    check->findShopByGUID = [catalogDict = services.catalogDict](const TGUID& guid) {
         TInstalledShopInfo info;
-        const THW_CatalogShop* s = w.catalogDict() ? w.catalogDict()->findShopByGUID(guid) : nullptr;
+        const THW_CatalogShop* s = catalogDict() ? catalogDict()->findShopByGUID(guid) : nullptr;
         if (s) {
             info.installed = true;
             info.name = s->Name();
@@ -713,10 +731,11 @@ void installLeatherPanel(TfrmHidewright& w)
     check->importCatalogShopJson = [p](const QString& json) { return p->importCatalogShopJson(json); };
 }
 
-void sbLeatherSimulatorClick(TfrmHidewright& w)
+void sbLeatherSimulatorClick(TEditor& w)
 {
-    if (w.tabRight)
-        w.tabRight->show();
+    if (TPanelHost* host = panelHostOf(w))
+        if (auto* tabRight = host->hostWidget()->findChild<QWidget*>(QStringLiteral("tabRight")))
+            tabRight->show();
     w.showPage(QStringLiteral("tabTop_Leather"));
     w.setActionEnabled(QStringLiteral("actExportCatalog"), true);
 }
@@ -727,8 +746,7 @@ namespace {
 
 TLeatherPanel* panelOf(TEditor& editor)
 {
-    auto* w = dynamic_cast<TfrmHidewright*>(&editor);
-    return w ? leatherPanelOf(*w) : nullptr;
+    return leatherPanelOf(editor);
 }
 
 } // namespace
@@ -749,11 +767,8 @@ void actSimulateWithLeatherPictureExecute(TEditor& editor)
 {
     simulateSelectionWithLeather(editor);
     // The leather tool: a click on a leather then gives the new outlines their picture.
-    if (auto* w = dynamic_cast<TfrmHidewright*>(&editor)) {
-        if (w->sbLeatherSimulator && w->sbLeatherSimulator->isEnabled()) {
-            w->sbLeatherSimulator->setChecked(true);
-            w->sbToolsClick(nullptr);
-        }
+    if (TLeatherPanel* p = leatherPanelOf(editor)) {
+        p->chooseLeatherSimulatorTool();
     } else {
         editor.setChecked(QStringLiteral("sbLeatherSimulator"), true);
     }

@@ -6,44 +6,58 @@
 #include "model/hw_types.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class TEditor;
 class THW_Path;
 class TPartsRepository;
 class TfrmRepository;
-class TfrmHidewright;
+
+// What the repository asks of the window beyond the editor and its panel
+// host: the repository folder, whether it could be made at start, the files
+// the built-in parts were unpacked to, and the selected shapes (the window's
+// selection count follows).
+struct TRepositorySources {
+    std::function<QString()> repositoryPath;
+    std::function<bool()> folderUsable;
+    std::function<QStringList()> systemRepositoryFiles;
+    std::function<std::vector<THW_Path*>(bool excludeDots, bool excludeHoles)> selectedPaths;
+};
 
 // Gives the window its parts repository (the templates and their folder tree,
 // owned by the window as long as it lives), and wires the "Open Repository"
-// button and the drawing area's stamping services.
-void installRepository(TfrmHidewright& w);
+// button and the drawing area's stamping services. Every function below runs
+// in a window that installed it.
+void installRepository(TEditor& w, TRepositorySources sources);
 // The window's parts repository (installRepository made it).
-TPartsRepository& partsRepository(TfrmHidewright& w);
+TPartsRepository& partsRepository(TEditor& w);
 void registerRepositoryCommands();
 
 // Creation: reads the repository folder (after the built-in parts were
 // unpacked). Problems are reported once; none stops the start.
-void loadPartsRepository(TfrmHidewright& w);
+void loadPartsRepository(TEditor& w);
 // The end of the program: the order file and the tree file. The folders'
 // expanded states are taken from the repository window first.
-bool savePartsRepositoryIndex(TfrmHidewright& w, QString& error);
-bool savePartsRepositoryTree(TfrmHidewright& w, QString& error);
+bool savePartsRepositoryIndex(TEditor& w, QString& error);
+bool savePartsRepositoryTree(TEditor& w, QString& error);
 
 // Writes a template's file; a failure is shown and gives false.
-bool saveRepositoryPart(TfrmHidewright& w, const THW_Path& part);
+bool saveRepositoryPart(TEditor& w, const THW_Path& part);
 
 // Adds a copy of the template to the drawing with a new ID on the active
 // layer, one undo step: without a position its box's top-left corner goes
 // under pixel (50, 50) of the drawing area; with one the copy is centred
 // there and turned to the direction. Returns the copy (owned by the document).
-THW_Path* insertRepositoryPart(TfrmHidewright& w, const THW_Path& part, std::optional<TPointF> position,
+THW_Path* insertRepositoryPart(TEditor& w, const THW_Path& part, std::optional<TPointF> position,
                                const TPointF& direction);
 
 // "Open Repository" (button, key Y): shows the window over the repository.
-void btnOpenRepositoryClick(TfrmHidewright& w);
+void btnOpenRepositoryClick(TEditor& w);
 // The repository window (null until it was first opened).
-TfrmRepository* repositoryForm(TfrmHidewright& w);
+TfrmRepository* repositoryForm(TEditor& w);
 
 // "Import Repository Template": copies a chosen folder's templates in.
 void actImportRepositoryExecute(TEditor& editor);

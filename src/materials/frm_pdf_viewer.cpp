@@ -1,10 +1,11 @@
-#include "app/materials/frm_pdf_viewer.h"
+#include "materials/frm_pdf_viewer.h"
 
-#include "app/frm_hidewright.h"
+#include "canvas/editor.h"
+#include "canvas/panel_host.h"
 #include "ui/prompts.h"
 #include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
-#include "app/materials/backdrop_window.h"
+#include "materials/backdrop_window.h"
 #include "materials/pdf_backdrops.h"
 #include "model/bounded_file.h"
 
@@ -217,23 +218,26 @@ std::function<int(TfrmPDFViewer&)>& TfrmPDFViewer::modalRunner()
 
 // ---- the import -----------------------------------------------------------------------------------
 
-TfrmPDFViewer* pdfViewerOf(TfrmHidewright& w)
+TfrmPDFViewer* pdfViewerOf(TEditor& w)
 {
-    TfrmPDFViewer* dlg = w.findChild<TfrmPDFViewer*>(QStringLiteral("frmPDFViewer"));
+    QWidget* window = panelHostOf(w)->hostWidget();
+    TfrmPDFViewer* dlg = window->findChild<TfrmPDFViewer*>(QStringLiteral("frmPDFViewer"));
     if (!dlg)
-        dlg = new TfrmPDFViewer(&w);
+        dlg = new TfrmPDFViewer(window);
     return dlg;
 }
 
-TBackdrop* importPdfPagesAsBackdrops(TfrmHidewright& w, const QString& fileName)
+TBackdrop* importPdfPagesAsBackdrops(TEditor& w, const QString& fileName)
 {
-    auto message = [&w](const QString& text) { TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, &w); };
+    TPanelHost& host = *panelHostOf(w);
+    QWidget* window = host.hostWidget();
+    auto message = [window](const QString& text) { TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, window); };
     if (!QFileInfo(fileName).isFile()) {
         message(translatedText(w, "FileNotFound", "File not found: ") + fileName);
         return nullptr;
     }
     TfrmPDFViewer* dlg = pdfViewerOf(w);
-    w.translateForm(dlg);
+    host.translateForm(dlg);
     try {
         dlg->setPDF(fileName);
     } catch (const std::exception& e) {
@@ -253,7 +257,7 @@ TBackdrop* importPdfPagesAsBackdrops(TfrmHidewright& w, const QString& fileName)
     TBackdrop* last = nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
-        QComboBox* cmb = w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+        QComboBox* cmb = window->findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
         const QSignalBlocker hold(cmb);
         try {
             QPdfDocument& pdf = doc;
@@ -266,7 +270,7 @@ TBackdrop* importPdfPagesAsBackdrops(TfrmHidewright& w, const QString& fileName)
                 if (img.isNull())
                     throw TPdfOpenError(QStringLiteral("page %1 cannot be rendered").arg(page + 1).toStdString());
                 last = appendBackdrop(w, makePdfPageBackdrop(std::move(img), pdfPageName(base, page + 1, count),
-                                                             raster.dpi, w.backdrops().getBackdropsMaxRight()));
+                                                             raster.dpi, host.backdropPanel().List.getBackdropsMaxRight()));
             }
         } catch (const std::exception& e) {
             QApplication::restoreOverrideCursor();
@@ -274,7 +278,7 @@ TBackdrop* importPdfPagesAsBackdrops(TfrmHidewright& w, const QString& fileName)
             message(translatedText(w, "PdfPageFailed", "The PDF page cannot be imported:") + QLatin1Char('\n') + fileName +
                     QLatin1Char('\n') + QString::fromUtf8(e.what()));
             if (last)
-                w.setProjectChanged(true);
+                host.setProjectChanged(true);
         }
     }
     dlg->closeDocument();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -18,16 +19,32 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
+class QWidget;
 class TEditor;
+class TPanelHost;
 class THW_Catalog;
 class THW_CatalogDict;
 class THW_CatalogGroup;
 class THW_CatalogShop;
-class TfrmHidewright;
+class TfrmCatalogItem;
+class TUpdateCheck;
+
+// What the leather tab asks of the window beyond the editor and its panel
+// host: the catalog (null before it is read) and its folder, the item
+// editor, the update check whose feed brings catalogs, and the leather
+// simulator tool chosen as its button would.
+struct TLeatherWindowServices {
+    std::function<THW_CatalogDict*()> catalogDict;
+    std::function<bool()> catalogFolderUsable;
+    std::function<QString()> catalogPath;
+    std::function<TfrmCatalogItem*()> catalogItemDialog;
+    std::function<TUpdateCheck*()> updateCheck;
+    std::function<void()> chooseLeatherSimulatorTool;
+};
 
 class TLeatherPanel : public QObject {
 public:
-    explicit TLeatherPanel(TfrmHidewright& w);
+    TLeatherPanel(TEditor& w, TLeatherWindowServices services);
     ~TLeatherPanel() override;
 
     // The chosen shop and brand, the selected list row and a row's leather
@@ -74,6 +91,12 @@ public:
 
     // Rebuilds the shop combo from the catalog and chooses a position.
     void rebuildShopCombo(int choose);
+    // The leather simulator tool chosen as its button would (when it is enabled).
+    void chooseLeatherSimulatorTool() const
+    {
+        if (FServices.chooseLeatherSimulatorTool)
+            FServices.chooseLeatherSimulatorTool();
+    }
 
 private:
     friend class TCatalogCommand;
@@ -90,7 +113,11 @@ private:
     // Takes the editor's fields and cut picture into the leather.
     void takeLeatherFromEditor(THW_Catalog& leather);
 
-    TfrmHidewright& W;
+    TPanelHost& host() const;
+    QWidget* window() const;
+
+    TEditor& W;
+    TLeatherWindowServices FServices;
     QComboBox* FShops = nullptr;
     QComboBox* FBrands = nullptr;
     QListWidget* FList = nullptr;
@@ -105,12 +132,12 @@ private:
 };
 
 // Wires the leather tab, the catalog feed and the leather picture of the
-// drawing area's fill; runs once per window.
-void installLeatherPanel(TfrmHidewright& w);
-TLeatherPanel* leatherPanelOf(TfrmHidewright& w);
+// drawing area's fill; runs once per window (the editor's panel host).
+void installLeatherPanel(TEditor& w, TLeatherWindowServices services);
+TLeatherPanel* leatherPanelOf(TEditor& w);
 // The leather simulator tool chosen (after the common tool switch): the
 // leather tab comes to the front and the catalog export is enabled.
-void sbLeatherSimulatorClick(TfrmHidewright& w);
+void sbLeatherSimulatorClick(TEditor& w);
 
 void registerLeatherCommands();
 void actExportCatalogExecute(TEditor& editor);

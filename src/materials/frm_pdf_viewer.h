@@ -15,7 +15,7 @@ class QPdfDocument;
 class QPushButton;
 class QScrollArea;
 class TBackdrop;
-class TfrmHidewright;
+class TEditor;
 
 // A PDF that cannot be opened (missing, damaged, password refused).
 class TPdfOpenError : public std::runtime_error {
@@ -70,6 +70,6 @@ private:
 // Lets the user pick pages of the PDF and makes a backdrop of each, placed to
 // the right of all backdrops; returns the last one made, or null. Every
 // failure ends in a message; pages made before it stay.
-TBackdrop* importPdfPagesAsBackdrops(TfrmHidewright& w, const QString& fileName);
-// The window's picker (made with the other dialogs).
-TfrmPDFViewer* pdfViewerOf(TfrmHidewright& w);
+TBackdrop* importPdfPagesAsBackdrops(TEditor& w, const QString& fileName);
+// The picker of the editor's window (made with the other dialogs).
+TfrmPDFViewer* pdfViewerOf(TEditor& w);

@@ -1,20 +1,25 @@
 #pragma once
 // The pricking-iron panel of the main window: the presets and their file at
-// start and exit, the tree of irons, and the iron and blade count chosen in
-// it. The window holds one and answers the editor's iron questions from it.
+// start and exit, the tree of irons, the iron and blade count chosen in it,
+// and the stitching controls beside it. The window holds one and answers the
+// editor's iron questions from it.
 #include <QString>
 #include <memory>
 #include <vector>
 
+class QTreeWidget;
 class QTreeWidgetItem;
-class TfrmHidewright;
+class QWidget;
+class TEditor;
+class TPanelHost;
 class TPrickingIron;
 class TPrickingIronGroup;
 class TPrickingIronPresets;
+class TStitchCanvasTool;
 
 class TPrickingIronPanel {
 public:
-    explicit TPrickingIronPanel(TfrmHidewright& window);
+    TPrickingIronPanel(TEditor& editor, TPanelHost& host);
     ~TPrickingIronPanel();
     TPrickingIronPanel(const TPrickingIronPanel&) = delete;
     TPrickingIronPanel& operator=(const TPrickingIronPanel&) = delete;
@@ -26,6 +31,10 @@ public:
     void selectDefaultPrickingIron();
     TPrickingIronGroup* findPrickingIronGroup(const QString& bladeType, float pitch, bool bladeOnly) const;
     void ClickedPrickingIron(QTreeWidgetItem* item);
+    // Connects the stitching controls (inverted mode, pitch or hole count,
+    // the blade reduction, the simulation's boxes) and gives the drawing area
+    // the stitch tool's clicks and the linking of holes by hand.
+    void wireStitchingPanel();
 
     std::unique_ptr<TPrickingIronPresets> FPrickingIrons;
     // Irons made for hole references no preset matches; kept until the window
@@ -36,5 +45,8 @@ public:
     bool FDefaultIronsCreated = false;
 
 private:
-    TfrmHidewright& FWindow;
+    QWidget* window() const;
+    QTreeWidget* tree() const;
+    TEditor& FEditor;
+    TPanelHost& FHost;
 };

@@ -1,13 +1,15 @@
 // The main window's side of the parts repository.
-#include "app/materials/repository_window.h"
+#include "materials/repository_window.h"
 
-#include "app/frm_hidewright.h"
-#include "app/drawing_area.h"
 #include "ui/prompts.h"
 #include "ui/window_placement.h"
 #include "canvas/command_table.h"
+#include "canvas/canvas_services.h"
+#include "canvas/canvas_state.h"
 #include "canvas/editor.h"
-#include "app/materials/backdrop_window.h"
+#include "canvas/panel_host.h"
+#include "canvas/view_transform.h"
+#include "materials/backdrop_window.h"
 #include "materials/frm_repository.h"
 #include "model/line_palette.h"
 #include "materials/parts_repository.h"
@@ -29,41 +31,61 @@ public:
     explicit TRepositoryHost(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("repositoryHost")); }
     TPartsRepository FRepository;
     TfrmRepository* FForm = nullptr;
+    TRepositorySources FSources;
 };
 
-TRepositoryHost* hostOf(TfrmHidewright& w)
+// The window that hosts the repository; every function here runs in one.
+TPanelHost& panelHost(TEditor& w)
 {
-    return w.findChild<TRepositoryHost*>(QStringLiteral("repositoryHost"), Qt::FindDirectChildrenOnly);
+    return *panelHostOf(w);
 }
 
-TPartsRepository& repo(TfrmHidewright& w)
+QWidget* win(TEditor& w)
+{
+    return panelHost(w).hostWidget();
+}
+
+TRepositoryHost* hostOf(TEditor& w)
+{
+    return win(w)->findChild<TRepositoryHost*>(QStringLiteral("repositoryHost"), Qt::FindDirectChildrenOnly);
+}
+
+TPartsRepository& repo(TEditor& w)
 {
     return hostOf(w)->FRepository;
 }
 
-void hideRepositoryWindow(TfrmHidewright& w);
+const TRepositorySources& sourcesOf(TEditor& w)
+{
+    return hostOf(w)->FSources;
+}
+
+void hideRepositoryWindow(TEditor& w);
 
 } // namespace
 
 // ---- start and end ----------------------------------------------------------------------------
 
-void loadPartsRepository(TfrmHidewright& w)
+void loadPartsRepository(TEditor& w)
 {
     TPartsRepository& r = repo(w);
-    r.FRepositoryPath = w.repositoryPath();
-    r.FSystemRepositoryFiles = w.systemRepositoryFiles();
-    r.FEnv.color = w.currentColor();
-    r.FEnv.thickness = w.currentThickness();
-    r.FEnv.dash = w.currentDash();
+    TPanelHost& h = panelHost(w);
+    r.FRepositoryPath = sourcesOf(w).repositoryPath();
+    r.FSystemRepositoryFiles = sourcesOf(w).systemRepositoryFiles();
+    const TLinePalette& palette = w.palette();
+    r.FEnv.color = palette.currentColor();
+    r.FEnv.thickness = palette.currentThickness();
+    r.FEnv.dash = palette.currentDash();
     r.FEnv.palletIndexOf = [&w](const THW_Path* p) {
-        const TDrawPallet* entry = w.getPalletOfPath(p);
-        return entry && w.pallets() ? w.pallets()->indexOf(entry) : -1;
+        const TLinePalette& pallets = w.palette();
+        const TDrawPallet* entry = pallets.getPalletOfPath(p);
+        return entry ? pallets.indexOf(entry) : -1;
     };
-    r.FEnv.irons = w.prickingIrons();
-    r.FEnv.unknownIrons = &w.unknownIrons();
+    r.FEnv.irons = h.prickingIrons();
+    r.FEnv.unknownIrons = &h.unknownIrons();
     r.FLoadProblems.clear();
     // Without its folder (reported at start) the repository stays empty.
-    if (!w.repositoryFolderUsable())
+    if (!sourcesOf(w).folderUsable())
         return;
     try {
         r.loadRepositoryParts();
@@ -74,16 +96,16 @@ void loadPartsRepository(TfrmHidewright& w)
     if (!r.FLoadProblems.isEmpty())
         TPrompts::messageDlg(QStringLiteral("The parts repository could not be read in full:\n") +
                                  r.FLoadProblems.join(QLatin1Char('\n')),
-                             TMsgDlgType::Warning, mbOK, &w);
+                             TMsgDlgType::Warning, mbOK, win(w));
     r.FLoadProblems.clear();
 }
 
-bool savePartsRepositoryIndex(TfrmHidewright& w, QString& error)
+bool savePartsRepositoryIndex(TEditor& w, QString& error)
 {
     return repo(w).saveRepositoryIndex(error);
 }
 
-bool savePartsRepositoryTree(TfrmHidewright& w, QString& error)
+bool savePartsRepositoryTree(TEditor& w, QString& error)
 {
     // The folders keep the opened state the user left them in.
     if (TfrmRepository* f = hostOf(w)->FForm)
@@ -94,28 +116,28 @@ bool savePartsRepositoryTree(TfrmHidewright& w, QString& error)
     return repo(w).saveRepositoryTree(error);
 }
 
-bool saveRepositoryPart(TfrmHidewright& w, const THW_Path& part)
+bool saveRepositoryPart(TEditor& w, const THW_Path& part)
 {
     QString error;
-    if (!w.repositoryFolderUsable())
+    if (!sourcesOf(w).folderUsable())
         error = QStringLiteral("The folder \"%1\" cannot be used this session.")
-                    .arg(QDir::toNativeSeparators(w.repositoryPath()));
+                    .arg(QDir::toNativeSeparators(sourcesOf(w).repositoryPath()));
     else if (repo(w).saveRepositoryPart(part, error))
         return true;
-    TPrompts::messageDlg(QStringLiteral("The template could not be saved:\n") + error, TMsgDlgType::Error, mbOK, &w);
+    TPrompts::messageDlg(QStringLiteral("The template could not be saved:\n") + error, TMsgDlgType::Error, mbOK, win(w));
     return false;
 }
 
 // ---- placing ------------------------------------------------------------------------------------
 
-THW_Path* insertRepositoryPart(TfrmHidewright& w, const THW_Path& part, std::optional<TPointF> position,
+THW_Path* insertRepositoryPart(TEditor& w, const THW_Path& part, std::optional<TPointF> position,
                                const TPointF& direction)
 {
-    THWState& st = w.hwState();
+    THWState& st = w.state();
     const int id = st.getNewID();
     std::unique_ptr<THW_Path> copy =
         position ? templateCopyTurned(part, id, *position, direction)
-                 : templateCopyAt(part, id, w.drawingArea().screenToRealPt(TPointF(50.0f, 50.0f), false));
+                 : templateCopyAt(part, id, screenToRealPtSnapped(w.canvas().View, TPointF(50.0f, 50.0f), false, false, nullptr));
     THW_Path* raw = copy.get();
     st.PathList().add(std::move(copy), st.FActiveLayer);
     st.addPathIntersections(st.PathList().shapes(), st.Intersections(), raw);
@@ -128,21 +150,23 @@ THW_Path* insertRepositoryPart(TfrmHidewright& w, const THW_Path& part, std::opt
 
 void actImportRepositoryExecute(TEditor& editor)
 {
-    auto* w = dynamic_cast<TfrmHidewright*>(&editor);
-    if (!w)
+    TPanelHost* host = panelHostOf(editor);
+    if (!host)
         return;
+    TEditor* w = &editor;
+    QWidget* window = host->hostWidget();
     hideRepositoryWindow(*w);
-    if (!w->repositoryFolderUsable()) {
+    if (!sourcesOf(editor).folderUsable()) {
         TPrompts::messageDlg(QStringLiteral("The folder \"%1\" cannot be used this session.")
-                                 .arg(QDir::toNativeSeparators(w->repositoryPath())),
-                             TMsgDlgType::Error, mbOK, w);
+                                 .arg(QDir::toNativeSeparators(sourcesOf(editor).repositoryPath())),
+                             TMsgDlgType::Error, mbOK, window);
         return;
     }
-    const QString folder =
-        TPrompts::folderName(w, QStringLiteral("Select Folder"), w->fileDialogFolder(QStringLiteral("Repository")));
+    const QString folder = TPrompts::folderName(window, QStringLiteral("Select Folder"),
+                                                host->fileDialogFolder(QStringLiteral("Repository")));
     if (folder.isEmpty())
         return;
-    w->rememberFileDialogFolder(QStringLiteral("Repository"), folder);
+    host->rememberFileDialogFolder(QStringLiteral("Repository"), folder);
     TRepositoryImport r;
     try {
         r = repo(*w).importRepositoryFolder(folder);
@@ -150,7 +174,7 @@ void actImportRepositoryExecute(TEditor& editor)
         r.error = QString::fromUtf8(e.what());
     }
     if (!r.error.isEmpty()) {
-        TPrompts::messageDlg(r.error, TMsgDlgType::Error, mbOK, w);
+        TPrompts::messageDlg(r.error, TMsgDlgType::Error, mbOK, window);
         return;
     }
     if (!r.hadFiles)
@@ -158,29 +182,31 @@ void actImportRepositoryExecute(TEditor& editor)
     TPrompts::showMessage(repositoryImportMessage(r.copied, [w](const char* key, const char* english) {
                               return translatedText(*w, key, english);
                           }),
-                          w);
+                          window);
 }
 
 void miToPartsExecute(TEditor& editor)
 {
-    auto* w = dynamic_cast<TfrmHidewright*>(&editor);
-    if (!w)
+    TPanelHost* host = panelHostOf(editor);
+    if (!host)
         return;
+    TEditor* w = &editor;
+    QWidget* window = host->hostWidget();
     // 1.
     hideRepositoryWindow(*w);
     // 2.
     QString name;
     if (!TPrompts::inputQuery(translatedText(*w, "regSelPartsToRepo", "Register selected shapes as a repository template"),
-                              translatedText(*w, "regSelPartsToRepoBody", "Register name:"), name, w) ||
+                              translatedText(*w, "regSelPartsToRepoBody", "Register name:"), name, window) ||
         name.trimmed().isEmpty())
         return;
     // 3.
-    const std::vector<THW_Path*> shapes = w->drawingArea().getSelectedPaths(false, false);
+    const std::vector<THW_Path*> shapes = sourcesOf(editor).selectedPaths(false, false);
     if (shapes.empty())
         return;
     w->deselectAll();
     // 4. The template takes no ID of the drawing: the document stays as it was.
-    THWState& st = w->hwState();
+    THWState& st = w->state();
     const int lastId = st.FLastID;
     std::unique_ptr<THW_Path> part = joinShapesIntoPath(st, w->getSelectedPalletIndex(), shapes, true);
     st.FLastID = lastId;
@@ -199,11 +225,11 @@ void miToPartsExecute(TEditor& editor)
     QString error;
     if (!repo(*w).saveRepositoryIndex(error))
         TPrompts::messageDlg(QStringLiteral("The order of the templates could not be saved:\n") + error,
-                             TMsgDlgType::Error, mbOK, w);
+                             TMsgDlgType::Error, mbOK, window);
     // 6.
     TPrompts::showMessage(QStringLiteral("\"") + name + QStringLiteral("\"") +
                               translatedText(*w, "templatereg", " has been registered successfully."),
-                          w);
+                          window);
     // 7.
     w->repaintDrawingArea();
 }
@@ -218,7 +244,7 @@ void registerRepositoryCommands()
 
 namespace {
 
-void hideRepositoryWindow(TfrmHidewright& w)
+void hideRepositoryWindow(TEditor& w)
 {
     if (TfrmRepository* f = hostOf(w)->FForm)
         f->hide();
@@ -226,7 +252,7 @@ void hideRepositoryWindow(TfrmHidewright& w)
 
 // The template the stamping tools place: the one selected in the window
 // while the window is shown.
-const THW_Path* visibleSelectedTemplate(TfrmHidewright& w)
+const THW_Path* visibleSelectedTemplate(TEditor& w)
 {
     TfrmRepository* f = hostOf(w)->FForm;
     if (!f || !f->isVisible())
@@ -234,11 +260,11 @@ const THW_Path* visibleSelectedTemplate(TfrmHidewright& w)
     return f->getSelectedTemplate();
 }
 
-TfrmRepository* repositoryWindow(TfrmHidewright& w)
+TfrmRepository* repositoryWindow(TEditor& w)
 {
     TRepositoryHost* h = hostOf(w);
     if (!h->FForm) {
-        h->FForm = new TfrmRepository(&w);
+        h->FForm = new TfrmRepository(win(w));
         h->FForm->FTranslate = [&w](const QString& key) { return w.translate(key); };
     }
     return h->FForm;
@@ -246,16 +272,16 @@ TfrmRepository* repositoryWindow(TfrmHidewright& w)
 
 } // namespace
 
-TfrmRepository* repositoryForm(TfrmHidewright& w)
+TfrmRepository* repositoryForm(TEditor& w)
 {
     return hostOf(w)->FForm;
 }
 
-void btnOpenRepositoryClick(TfrmHidewright& w)
+void btnOpenRepositoryClick(TEditor& w)
 {
     TfrmRepository* f = repositoryWindow(w);
     // 1.
-    w.translateForm(f);
+    panelHost(w).translateForm(f);
     f->clearMoveStatus();
     // 2.
     f->FRepository = &repo(w);
@@ -270,7 +296,7 @@ void btnOpenRepositoryClick(TfrmHidewright& w)
     // 4. The first time over the middle of the main window; later where the
     // user left it.
     if (!f->property("hwPlaced").toBool()) {
-        centreOnWindow(f, &w);
+        centreOnWindow(f, win(w));
         f->setProperty("hwPlaced", true);
     }
     f->show();
@@ -280,22 +306,23 @@ void btnOpenRepositoryClick(TfrmHidewright& w)
         QString error;
         if (!repo(w).saveRepositoryIndex(error))
             TPrompts::messageDlg(QStringLiteral("The order of the templates could not be saved:\n") + error,
-                                 TMsgDlgType::Error, mbOK, &w);
+                                 TMsgDlgType::Error, mbOK, win(w));
     }
 }
 
-TPartsRepository& partsRepository(TfrmHidewright& w)
+TPartsRepository& partsRepository(TEditor& w)
 {
     return repo(w);
 }
 
-void installRepository(TfrmHidewright& w)
+void installRepository(TEditor& w, TRepositorySources sources)
 {
     if (!hostOf(w))
-        new TRepositoryHost(&w);
-    if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository")))
-        QObject::connect(b, &QAbstractButton::clicked, &w, [&w] { btnOpenRepositoryClick(w); });
-    TCanvasServices& s = w.canvasServices;
+        new TRepositoryHost(win(w));
+    hostOf(w)->FSources = std::move(sources);
+    if (auto* b = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository")))
+        QObject::connect(b, &QAbstractButton::clicked, win(w), [&w] { btnOpenRepositoryClick(w); });
+    TCanvasServices& s = w.services();
     s.stampRepositoryPart = [&w](const TPointF& point, THW_Path*& stamped) {
         const THW_Path* part = visibleSelectedTemplate(w);
         if (!part)
