@@ -77,6 +77,7 @@
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     : QMainWindow(parent), FTools(std::make_unique<TCanvasToolSet>()),
       FDrawingArea(std::make_unique<TDrawingArea>(*this)),
+      FPalettePanel(std::make_unique<TPalettePanel>(*this, *this)),
       FPrickingIronPanel(std::make_unique<TPrickingIronPanel>(*this, *this)), FArguments(AArguments)
 {
     registerBuiltInCommands();
@@ -560,7 +561,7 @@ void TfrmHidewright::FormDestroy()
         if (sw)
             sw->TagObject = nullptr;
     FPrickingIronPanel->FPrickingIrons.reset();
-    FPallets.reset();
+    FPalettePanel->FPallets.reset();
     FMultiLang.reset();
     FOptions.reset();
     FStopwatchDict.clear();

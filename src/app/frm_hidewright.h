@@ -35,6 +35,7 @@
 #include "generators/mandala_panel.h"
 #include "stitching/pricking_iron_panel.h"
 #include "materials/backdrop_window.h"
+#include "materials/palette_panel.h"
 
 class QAction;
 class QDateTime;
@@ -187,7 +188,6 @@ public:
     QWidget* hostWidget() override { return this; }
     void printDrawing() override;
     QString projectFileName() const override { return FFilename; }
-    void clickPalletSwatch(int index) override;
     TPointF lastMouseModelPoint() const override;
     TRectF visibleModelRect() const override;
     bool documentOpen() const override;
@@ -200,22 +200,17 @@ public:
     void dropBackdrops() override;
     void loadBackdrops(const std::vector<TJsonValue>& records, const QString& projectFile) override;
 
-    // ---- line palette --------------------------------------------------------
-    TLinePalette* pallets() const { return FPallets.get(); }
-    void initPalletList(bool create) override;
-    void selectPallet(TDrawPallet* entry, bool refresh);
-    TDrawPallet* getSelectedPallet() const;
-    int getSelectedPalletIndex() const override;
-    TDrawPallet* getPalletOfPath(const THW_Path* path) const;
-    void togglePalletVisibility(TDrawPallet* entry);
-    void setAllPalletsVisible(bool visible);
-    void selectPalletByDigitKey(QChar key, Qt::KeyboardModifiers shift);
-    // The press handler shared by the 40 swatches.
-    void pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                             const QPoint& pos);
-    TAlphaColor currentColor() const;
-    float currentThickness() const;
-    TStrokeDash currentDash() const;
+    // ---- line palette (materials/palette_panel.h) -------------------------------
+    TPalettePanel& palettePanel() override { return *FPalettePanel; }
+    TLinePalette* pallets() const { return FPalettePanel ? FPalettePanel->pallets() : nullptr; }
+    void initPalletList(bool create) override { FPalettePanel->initPalletList(create); }
+    int getSelectedPalletIndex() const override { return FPalettePanel->getSelectedPalletIndex(); }
+    void clickPalletSwatch(int index) override { FPalettePanel->clickPalletSwatch(index); }
+    std::vector<THW_Path*> shapesOfDocument() override
+    {
+        return documentShapes ? documentShapes() : std::vector<THW_Path*>();
+    }
+    float printLineFactor() const override { return FPrintLineFactor; }
 
     // ---- pricking irons (stitching/pricking_iron_panel.h) -------------------
     TPrickingIronPanel& prickingIronPanel() const { return *FPrickingIronPanel; }
@@ -392,7 +387,7 @@ private:
     std::unique_ptr<TDrawingArea> FDrawingArea;
     std::unique_ptr<THW_Options> FOptions;
     std::unique_ptr<TMultiLang> FMultiLang;
-    std::unique_ptr<TLinePalette> FPallets;
+    std::unique_ptr<TPalettePanel> FPalettePanel;
     std::unique_ptr<TPrickingIronPanel> FPrickingIronPanel;
     TBackdropPanel FBackdropPanel;
 

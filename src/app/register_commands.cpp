@@ -26,6 +26,7 @@
 #include "generators/ratio_guide_commands.h"
 #include "materials/backdrop_window.h"
 #include "materials/leather_panel_window.h"
+#include "materials/palette_panel.h"
 #include "materials/repository_window.h"
 #include "canvas/stitch_canvas_tool.h"
 

@@ -16,5 +16,4 @@ TfrmHidewright* windowOf(TEditor& editor);
 void registerShellCommands();       // app/shell_commands.cpp
 void registerSelectionCommands();   // app/window_selection_commands.cpp
 void registerViewCommands();        // app/window_paint.cpp
-void registerPalettePopupCommands(); // app/materials/palette_panel.cpp
 void registerWindowCommands();      // app/frm_hidewright.cpp

@@ -39,8 +39,8 @@ void copyStoredPalletFields(TDrawPallet& to, const TDrawPallet& from)
 
 void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
 {
-    for (int i = 0; i < kOptionsPalletCount && i < FPallets->count(); ++i)
-        st.Pallets[static_cast<size_t>(i)].copyFrom(*FPallets->at(i));
+    for (int i = 0; i < kOptionsPalletCount && i < pallets()->count(); ++i)
+        st.Pallets[static_cast<size_t>(i)].copyFrom(*pallets()->at(i));
     st.FontRequireReset = false;
     st.FontNames.clear();
     for (int i = 0; i < cmbFontNames->count(); ++i)
@@ -71,9 +71,9 @@ void TfrmHidewright::readOptionsIni()
     st.FontRequireReset = true;
     if (!readOptionsFile(optionsFilePath(), *FOptions, st))
         return;
-    for (int i = 0; i < kOptionsPalletCount && i < FPallets->count(); ++i)
-        copyStoredPalletFields(*FPallets->at(i), st.Pallets[static_cast<size_t>(i)]);
-    FPallets->refreshCurrentFromSelected();
+    for (int i = 0; i < kOptionsPalletCount && i < pallets()->count(); ++i)
+        copyStoredPalletFields(*pallets()->at(i), st.Pallets[static_cast<size_t>(i)]);
+    pallets()->refreshCurrentFromSelected();
     if (!st.FontRequireReset) {
         cmbFontNames->clear();
         cmbFontNames->addItems(st.FontNames);

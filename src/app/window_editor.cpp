@@ -47,7 +47,7 @@ TLinePalette& TfrmHidewright::palette()
 const TLinePalette& TfrmHidewright::palette() const
 {
     static TLinePalette defaults;
-    return FPallets ? *FPallets : defaults;
+    return pallets() ? *pallets() : defaults;
 }
 
 QString TfrmHidewright::translate(const QString& key) const
@@ -191,12 +191,6 @@ void TfrmHidewright::updateMandalaCopies(THW_Path* item, bool withIntersections)
 }
 
 // ---- the window as the host of the subsystems' panels (canvas/panel_host.h) ----------------------
-
-void TfrmHidewright::clickPalletSwatch(int index)
-{
-    if (index >= 0 && index < 40 && pbPallet[index])
-        pbPallet00MouseDown(pbPallet[index], Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
-}
 
 TPointF TfrmHidewright::lastMouseModelPoint() const
 {

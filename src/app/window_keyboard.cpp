@@ -298,7 +298,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         cancelChain(w);
         return;
     case TKeyAction::PaletteDigit:
-        w.selectPalletByDigitKey(d.Char, e->modifiers());
+        w.palettePanel().selectPalletByDigitKey(d.Char, e->modifiers());
         return;
     case TKeyAction::DeleteSelection:
         if (w.canvasServices.deleteSelectedShapes)

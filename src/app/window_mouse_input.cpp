@@ -76,7 +76,7 @@ TDrawingAreaWindow windowServices(TfrmHidewright* w)
     h.setMentoriMode = [w](bool on) { w->drawingArea().setMentoriMode(on); };
     h.selectPallet = [w](int index) {
         if (TLinePalette* p = w->pallets())
-            w->selectPallet(p->at(index), true);
+            w->palettePanel().selectPallet(p->at(index), true);
     };
     h.mapToGlobal = [w](const QPoint& pixel) { return w->pbox ? w->pbox->mapToGlobal(pixel) : pixel; };
     h.currentGridTick = [w] { return w->drawingArea().currentGridTick(); };

@@ -154,7 +154,7 @@ TPaintContext TDrawingArea::makePaintContext()
     c.PathList = &st.PathList();
     c.Intersections = &st.Intersections();
     c.SnapPoints = &FWindow.FSnapPoints;
-    c.Pallets = FWindow.FPallets.get();
+    c.Pallets = FWindow.pallets();
     c.Options = FWindow.FOptions.get();
 
     c.View = FWindow.FView;
@@ -261,7 +261,7 @@ TPaintContext TDrawingArea::makePaintContext()
         p.GridTick = FWindow.FGridTick;
         p.Settings = FWindow.FOptions->LengthFormatSettings();
         p.BlackBackground = FWindow.FIsBlackBackgroundMode;
-        if (const TDrawPallet* e = FWindow.FPallets ? FWindow.FPallets->at(kScalePallet) : nullptr) {
+        if (const TDrawPallet* e = FWindow.pallets() ? FWindow.pallets()->at(kScalePallet) : nullptr) {
             p.Color = e->GetColor();
             p.Thickness = e->Thickness();
             p.Dash = e->Dash();
@@ -373,7 +373,7 @@ TRulerOverlayPaint TDrawingArea::measuringRulerPaint(int areaWidth, int areaHeig
     p.Translate = [this](const QString& key) {
         return FWindow.FMultiLang ? FWindow.FMultiLang->getTranslation(FWindow.FLangID, key) : QString();
     };
-    if (const TDrawPallet* e = FWindow.FPallets ? FWindow.FPallets->at(kScalePallet) : nullptr) {
+    if (const TDrawPallet* e = FWindow.pallets() ? FWindow.pallets()->at(kScalePallet) : nullptr) {
         p.Color = e->GetColor();
         p.Thickness = e->Thickness();
         p.Dash = e->Dash();
@@ -470,8 +470,8 @@ void TDrawingArea::setCanvasColors(bool black)
 {
     // Entry 36 is the stitching-hole entry; the palette always has 40.
     TDrawPallet fallback;
-    const TDrawPallet* holes = (FWindow.FPallets && FWindow.FPallets->count() > kStitchingHolePallet)
-                                   ? FWindow.FPallets->at(kStitchingHolePallet)
+    const TDrawPallet* holes = (FWindow.pallets() && FWindow.pallets()->count() > kStitchingHolePallet)
+                                   ? FWindow.pallets()->at(kStitchingHolePallet)
                                    : &fallback;
     const TCanvasScheme s = canvasSchemeFor(black, *holes);
     FWindow.FMandalaSectionColor = s.FMandalaSectionColor;
@@ -499,8 +499,8 @@ void TDrawingArea::setBackgroundMode(bool black)
         a->setChecked(false);
     if (auto* rb = FWindow.findChild<QRadioButton*>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
         rb->setChecked(true);
-    if (FWindow.FPallets)
-        FWindow.FPallets->setBlackBackgroundMode(black);
+    if (FWindow.pallets())
+        FWindow.pallets()->setBlackBackgroundMode(black);
     FWindow.repaintPalettePanels();
     FWindow.repaintDrawingArea();
 }

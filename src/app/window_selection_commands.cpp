@@ -105,7 +105,7 @@ TSelectionEnv TDrawingArea::selectionEnv()
 {
     TSelectionEnv env;
     env.PathList = &FWindow.hwState().PathList();
-    env.Pallets = FWindow.FPallets.get();
+    env.Pallets = FWindow.pallets();
     env.FActiveLayer = FWindow.hwState().FActiveLayer;
     return env;
 }

@@ -158,9 +158,9 @@ void TDrawingArea::setLeatherSimulatorDisplay(bool simulatorOn)
             changed = true;
         }
     }
-    TDrawPallet* holes = FWindow.FPallets && FWindow.FPallets->count() > 36 ? FWindow.FPallets->at(36) : nullptr;
+    TDrawPallet* holes = FWindow.pallets() && FWindow.pallets()->count() > 36 ? FWindow.pallets()->at(36) : nullptr;
     if (holes && holes->IsVisible() == simulatorOn)
-        FWindow.togglePalletVisibility(holes);
+        FWindow.palettePanel().togglePalletVisibility(holes);
     else if (changed)
         FWindow.repaintDrawingArea();
 }

@@ -15,6 +15,8 @@ class QAction;
 class QWidget;
 class TBackdropPanel;
 class TCanvasTool;
+class THW_Path;
+class TPalettePanel;
 class TPrickingIronGroup;
 class TPrickingIronPresets;
 
@@ -106,6 +108,12 @@ public:
 
     // The backdrops of the project and the state of the backdrop tab.
     virtual TBackdropPanel& backdropPanel() = 0;
+    // The line palette panel: the 40 line types and their swatches.
+    virtual TPalettePanel& palettePanel() = 0;
+    // The shapes of the document in drawing order (empty until it exists).
+    virtual std::vector<THW_Path*> shapesOfDocument() = 0;
+    // The factor on line widths while printing (1 on the screen).
+    virtual float printLineFactor() const = 0;
 };
 
 // The window behind an editor; null for an editor without one.

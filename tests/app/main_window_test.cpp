@@ -132,8 +132,8 @@ TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
     EXPECT_FLOAT_EQ(w.backdropPanel().FBackdropAlpha, 0.8f);
     EXPECT_FLOAT_EQ(w.FPrintLineFactor, 1.0f);
     EXPECT_EQ(w.FMandalaSectionColor2, 0xFFFF0000u);
-    EXPECT_EQ(w.currentColor(), 0xFF00FFFFu);
-    EXPECT_EQ(w.currentThickness(), 1.5f);
+    EXPECT_EQ(w.palettePanel().currentColor(), 0xFF00FFFFu);
+    EXPECT_EQ(w.palettePanel().currentThickness(), 1.5f);
     EXPECT_EQ(w.getSelectedPalletIndex(), 0);
 
     // Timers.
@@ -466,7 +466,7 @@ TEST_F(MainWindowTest, PaletteClickRestylesSelectionWithOneUndoStep)
     EXPECT_EQ(doc[2]->PalletIndex(), 36);
     EXPECT_FALSE(doc[0]->Selected() || doc[2]->Selected());
     EXPECT_EQ(w.getSelectedPalletIndex(), 3);
-    EXPECT_EQ(w.currentColor(), 0xFFFFFF00u);
+    EXPECT_EQ(w.palettePanel().currentColor(), 0xFFFFFF00u);
 
     // Nothing selected: only the current line type changes.
     QTest::mouseClick(w.pbPallet[5], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -499,14 +499,14 @@ TEST_F(MainWindowTest, CtrlClickAndDigitKeysHideEntries)
     const QImage swatch = w.pbPallet[2]->grab().toImage();
     EXPECT_EQ(QColor(swatch.pixel(2, 1)).lightness() > 200, true);
 
-    w.selectPalletByDigitKey(QLatin1Char('3'), Qt::ControlModifier);
+    w.palettePanel().selectPalletByDigitKey(QLatin1Char('3'), Qt::ControlModifier);
     EXPECT_TRUE(w.pallets()->at(2)->IsVisible());
     EXPECT_FALSE(doc[0]->Selected());
-    w.selectPalletByDigitKey(QLatin1Char('0'), Qt::NoModifier);
+    w.palettePanel().selectPalletByDigitKey(QLatin1Char('0'), Qt::NoModifier);
     EXPECT_EQ(w.getSelectedPalletIndex(), 9);
-    w.selectPalletByDigitKey(QLatin1Char('1'), Qt::NoModifier);
+    w.palettePanel().selectPalletByDigitKey(QLatin1Char('1'), Qt::NoModifier);
     EXPECT_EQ(w.getSelectedPalletIndex(), 0);
-    w.selectPalletByDigitKey(QLatin1Char('x'), Qt::NoModifier);
+    w.palettePanel().selectPalletByDigitKey(QLatin1Char('x'), Qt::NoModifier);
     EXPECT_EQ(w.getSelectedPalletIndex(), 0);
 
     // The pop-up command acts on the entry last right-clicked.

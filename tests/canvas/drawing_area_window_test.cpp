@@ -442,7 +442,7 @@ TEST_F(DrawingAreaWindow, HiddenShapesAreNoSnapTargets)
     w->hwState().addPathIntersections(doc().shapes(), w->hwState().Intersections(), crossing);
     ASSERT_EQ(w->hwState().Intersections().Count(), 1);  // (70, 20)
     doc().setLayerVisible(hiddenLayer, false);
-    w->togglePalletVisibility(w->pallets()->at(3));
+    w->palettePanel().togglePalletVisibility(w->pallets()->at(3));
     ASSERT_FALSE(w->pallets()->at(3)->IsVisible());
 
     w->sbLine->click();

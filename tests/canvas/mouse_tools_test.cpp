@@ -56,7 +56,7 @@ TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)
 {
     const int layer = doc().addLayer(-1, QString(), true);
     w->hwState().FActiveLayer = layer;
-    w->selectPallet(w->pallets()->at(5), true);
+    w->palettePanel().selectPallet(w->pallets()->at(5), true);
     THW_Path* crossing = addLine(doc(), Pt(15, 0), Pt(15, 40), layer, w->hwState().getNewID());
     w->pushUndoSnapshot();
     const int undoBefore = undoCount();
@@ -75,9 +75,9 @@ TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)
     EXPECT_TRUE(line->EndPt().exactlyEquals(Pt(30, 20)));
     EXPECT_EQ(line->LayerID(), layer);
     EXPECT_EQ(line->PalletIndex(), 5);
-    EXPECT_EQ(line->Color(), w->currentColor());
-    EXPECT_FLOAT_EQ(line->Thickness(), w->currentThickness());
-    EXPECT_EQ(line->Dash(), w->currentDash());
+    EXPECT_EQ(line->Color(), w->palettePanel().currentColor());
+    EXPECT_FLOAT_EQ(line->Thickness(), w->palettePanel().currentThickness());
+    EXPECT_EQ(line->Dash(), w->palettePanel().currentDash());
     EXPECT_TRUE(line->Selected());
     EXPECT_EQ(undoCount(), undoBefore + 1);
     EXPECT_TRUE(w->Clicked_Points.empty());

@@ -132,7 +132,7 @@ TEST_F(PaintWindowTest, PaintHandlerDrawsTheDocumentAndRepaintOnlyRequests)
     EXPECT_EQ(img.pixel(200, 100), w.pallets()->at(0)->GetColor());
 
     // Ctrl-hiding the entry removes the line from the picture.
-    w.togglePalletVisibility(w.pallets()->at(0));
+    w.palettePanel().togglePalletVisibility(w.pallets()->at(0));
     img = paintOf(w);
     EXPECT_EQ(img.pixel(200, 100), 0xFF000000u);
 

@@ -100,8 +100,8 @@ TEST_F(GeneratorWindow, DialogsAreMadeOnceInTheirStartUpOrder)
 
 TEST_F(GeneratorWindow, WatchBandDrawsTheStrapWithOneUndoStep)
 {
-    w->pbPallet00MouseDown(w->pbPallet[2], Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
-    const TAlphaColor entry2 = w->currentColor();
+    w->palettePanel().pbPallet00MouseDown(w->pbPallet[2], Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    const TAlphaColor entry2 = w->palettePanel().currentColor();
     const int before = undoCount();
     QString memo;
     TfrmWatchWizard::execHook = [&memo](TfrmWatchWizard& d) {
