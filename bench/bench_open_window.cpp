@@ -2,9 +2,10 @@
 // at a cold start, with every stitching hole doubled so that the duplicates
 // question comes up and is answered "No". Each step of the open is its own
 // counter (milliseconds), so that a stall after the answer shows:
-//   construct_ms  the window built, the file read and swapped in, the question asked
+//   construct_ms  the window built, the file read and swapped in
 //   dialogs_ms    the program's dialogs made, as at every start
-//   show_ms       the window shown at full size and its events handled (first paint)
+//   show_ms       the window shown at full size and its events handled (first
+//                 paint, then the question once the drawing is on screen)
 // "ratio" is the whole open over QJsonDocument::fromJson of the same bytes.
 // Run pinned to one core: taskset -c 3 build/bench/bench_open_window
 #include "bench_document.h"

@@ -210,6 +210,7 @@ void TProjectCommands::newProject()
     setDemoPanelVisible(FHost, false);
     FHost.clearUndoStacks();
     FEditor.deselectAll();
+    FDuplicatesQuestion.reset();
     FHost.clearDrawing();
     FHost.dropBackdrops();
     FHost.setPrintAreaAvailable(false);
@@ -479,4 +480,11 @@ void TProjectCommands::fitViewToOpenedProject()
     s.fitFollowsArea = true;
     s.fittedView = view;
     s.fittedSnapshot = newestSnapshot(FEditor.state());
+}
+
+void TProjectCommands::keepFitAcrossOwnEdit()
+{
+    TProjectSession& s = projectSession();
+    if (s.fitFollowsArea && s.fittedView == FEditor.canvas().View)
+        s.fittedSnapshot = newestSnapshot(FEditor.state());
 }

@@ -103,6 +103,13 @@ private:
     // leaving it commits its text.
     void memoProjectChangeTracking();
     void memoProjectMouseLeave();
+    // The duplicates question of the opened document: asked now when the
+    // window shows it, else once the window has shown and painted it.
+    void askAboutDuplicatesWhenShown();
+    void askAboutDuplicates();
+    // An edit the program makes right after an open (not the user's) keeps
+    // the view following the drawing area's size.
+    void keepFitAcrossOwnEdit();
 
     TEditor& FEditor;
     TPanelHost& FHost;
@@ -110,4 +117,7 @@ private:
     // The receiver of the actions' and the memo box's signals: they end with
     // this object, not with the window.
     std::unique_ptr<QObject> FContext;
+    // The duplicates question waiting for the first paint of the drawing; it
+    // goes with the document it is about.
+    std::unique_ptr<QObject> FDuplicatesQuestion;
 };

@@ -21,15 +21,19 @@
 #include "model/json.h"
 #include "model/undo_history.h"
 #include "canvas/pricking_iron_presets.h"
+#include "ui/paint_box.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -178,7 +182,8 @@ bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome*
         return finish(TProjectLoadOutcome::NotProject);
     }
 
-    // Swap: the open project goes only now.
+    // Swap: the open project goes only now, and a question about it with it.
+    FDuplicatesQuestion.reset();
     THWState& state = FEditor.state();
     TCanvasState& canvas = FEditor.canvas();
     FHost.attachUndoHistory();
@@ -213,17 +218,82 @@ bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome*
     FHost.loadBackdrops(read.content.backdrops, fileName);
     FEditor.repaintDrawingArea();
 
-    const int duplicates = countOrDeleteDuplicates(state, true);
-    if (duplicates > 0) {
-        const QString ask = tr("num_duplicates") + QString::number(duplicates) + QStringLiteral("\r\n") +
-                            tr("ask_duplicates_deleted");
-        if (TPrompts::messageDlg(ask, TMsgDlgType::Confirmation, mbYes | mbNo, window) == mrYes) {
-            const int deleted = countOrDeleteDuplicates(state, false, deleteEnvOf(FEditor));
-            TPrompts::messageDlg(tr("duplicates_deleted") + QString::number(deleted), TMsgDlgType::Information, mbOK,
-                                 window);
-        }
-    }
     // Once the document is whole: whichever road opened it, the view shows it.
     fitViewToOpenedProject();
+    // The user sees the drawing the question is about.
+    askAboutDuplicatesWhenShown();
     return finish(TProjectLoadOutcome::Loaded);
+}
+
+namespace {
+
+// Waits for the first paint of the drawing area, then runs its work once, at
+// the next turn of the event loop (never inside the paint).
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget* area, std::function<void()> work) : FWork(std::move(work))
+    {
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !FQueued) {
+            FQueued = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (std::function<void()> work = std::move(FWork)) {
+                    FWork = nullptr;
+                    work();
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FWork;
+    bool FQueued = false;
+};
+
+}  // namespace
+
+void TProjectCommands::askAboutDuplicatesWhenShown()
+{
+    // A question about the document that was open before goes with it.
+    FDuplicatesQuestion.reset();
+    QWidget* window = FHost.hostWidget();
+    if (window->isVisible()) {
+        askAboutDuplicates();
+        return;
+    }
+    // The count is taken when asking: one pass over the document.
+    QWidget* area = window->findChild<TPaintBox*>(QStringLiteral("pbox"));
+    FDuplicatesQuestion = std::make_unique<TAfterFirstPaint>(area ? area : window, [this] {
+        // The waiter ends once this has run.
+        QObject* waiter = FDuplicatesQuestion.release();
+        waiter->deleteLater();
+        // A window closed meanwhile asks nothing.
+        if (FHost.hostWidget()->isVisible())
+            askAboutDuplicates();
+    });
+}
+
+void TProjectCommands::askAboutDuplicates()
+{
+    QWidget* window = FHost.hostWidget();
+    auto tr = [this](const char* key) { return FHost.translationIn(FHost.langID(), QLatin1String(key)); };
+    THWState& state = FEditor.state();
+    const int duplicates = countOrDeleteDuplicates(state, true);
+    if (duplicates <= 0)
+        return;
+    const QString ask =
+        tr("num_duplicates") + QString::number(duplicates) + QStringLiteral("\r\n") + tr("ask_duplicates_deleted");
+    if (TPrompts::messageDlg(ask, TMsgDlgType::Confirmation, mbYes | mbNo, window) != mrYes)
+        return;
+    const int deleted = countOrDeleteDuplicates(state, false, deleteEnvOf(FEditor));
+    // Copies gone leave the drawing's extent as it was.
+    keepFitAcrossOwnEdit();
+    TPrompts::messageDlg(tr("duplicates_deleted") + QString::number(deleted), TMsgDlgType::Information, mbOK, window);
 }

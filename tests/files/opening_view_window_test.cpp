@@ -1,8 +1,9 @@
 // Opening a project in the real window, whichever way it comes (the command
 // line, the demo at a later start, recovered autosave work, File > Open, a
 // drawing more than a metre across): the view shows the whole drawing once the
-// window is up, recovered work is announced with its time, and the demo's
-// panel never covers a project the user brought.
+// window is up, recovered work is announced with its time, the demo's panel
+// never covers a project the user brought, and the question about duplicate
+// shapes comes when the user can see the drawing it is about.
 #include "app/frm_hidewright.h"
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
@@ -63,7 +64,7 @@ void showAsTheProgramDoes(TfrmHidewright& w)
 
 // The view shows the whole drawing in the drawing area at the size it has
 // now, as the fit to it makes it, and the drawing fills a good part of it.
-::testing::AssertionResult viewFitsDrawing(TfrmHidewright& w)
+::testing::AssertionResult viewFitsDrawing(TfrmHidewright& w, float filled = 0.5f)
 {
     const auto& shapes = w.hwState().PathList().shapes();
     if (shapes.empty())
@@ -84,7 +85,7 @@ void showAsTheProgramDoes(TfrmHidewright& w)
         return ::testing::AssertionFailure() << "the view is not the fit: " << describe();
     if (s.Left < 0 || s.Top < 0 || s.Right > aw || s.Bottom > ah)
         return ::testing::AssertionFailure() << "the drawing runs out of the area: " << describe();
-    if (std::max(s.Width() / aw, s.Height() / ah) < 0.5f)
+    if (std::max(s.Width() / aw, s.Height() / ah) < filled)
         return ::testing::AssertionFailure() << "the drawing is a speck: " << describe();
     return ::testing::AssertionSuccess();
 }
@@ -228,6 +229,171 @@ TEST_F(OpeningViewTest, AnEditAfterTheOpenEndsTheFollowing)
     w->resize(w->width() + 100, w->height() + 100);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w->view() == kept);
+}
+
+// ---- the duplicates question --------------------------------------------------------------
+
+const QString kAskDuplicates =
+    QStringLiteral("There exists duplicates at the same location on the same layer:3\r\nDo you want to delete them?");
+const QString kDeletedDuplicates = QStringLiteral("Number of deleted duplicates:3");
+// The few small shapes of the duplicates project fill a little under half of the fitted view.
+constexpr float kSmallDrawingFill = 0.4f;
+
+QByteArray duplicatesProject()
+{
+    QFile f(fixturePath(QStringLiteral("project/duplicates.hwc")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Notes how many messages had been shown when the drawing area first painted.
+class TFirstPaintWatch : public QObject {
+public:
+    int paints = 0;
+    qsizetype messagesAtFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && paints++ == 0)
+            messagesAtFirstPaint = TPrompts::messages().size();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+// Lets the event loop run a while so that anything queued has its turn.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+bool waitForMessages(qsizetype count)
+{
+    for (int i = 0; i < 500 && TPrompts::messages().size() < count; ++i)
+        QTest::qWait(10);
+    return TPrompts::messages().size() >= count;
+}
+
+TEST_F(OpeningViewTest, DuplicatesOfAProjectOnTheCommandLineAreAskedAboutOnceTheWindowShowsTheDrawing)
+{
+    struct TCase {
+        TModalResult answer;
+        int shapesAfter;
+        QStringList said;
+        bool changed;
+    };
+    const TCase cases[] = {
+        {mrNo, 5, {kAskDuplicates}, false},
+        {mrYes, 2, {kAskDuplicates, kDeletedDuplicates}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.answer == mrYes ? "Yes" : "No");
+        home(false);
+        const QString file = FDir.filePath(QStringLiteral("doubled.hwc"));
+        writeBytes(file, duplicatesProject());
+        TPrompts::clearScript();
+        TPrompts::queueButton(c.answer);
+        open({file});
+        ASSERT_EQ(w->FFilename, file);
+        // Nothing is asked before the window is up, however often the loop turns.
+        settle();
+        EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('|').toStdString();
+        EXPECT_EQ(w->hwState().PathList().Count(), 5);
+
+        TFirstPaintWatch watch;
+        w->pbox->installEventFilter(&watch);
+        showAsTheProgramDoes(*w);
+        ASSERT_TRUE(waitForMessages(c.said.size())) << TPrompts::messages().join('|').toStdString();
+        settle();
+        // Asked once, after the drawing was painted, and fitted in the view.
+        EXPECT_EQ(TPrompts::messages(), c.said);
+        EXPECT_GT(watch.paints, 0);
+        EXPECT_EQ(watch.messagesAtFirstPaint, 0);
+        EXPECT_EQ(w->hwState().PathList().Count(), c.shapesAfter);
+        EXPECT_EQ(w->hwState().PathList().IsChanged(), c.changed);
+        EXPECT_TRUE(viewFitsDrawing(*w, kSmallDrawingFill));
+        w->pbox->removeEventFilter(&watch);
+    }
+}
+
+TEST_F(OpeningViewTest, OpenFromTheFileMenuAsksAboutDuplicatesRightAfterTheLoad)
+{
+    home(false);
+    open();
+    showAsTheProgramDoes(*w);
+    const QString file = FDir.filePath(QStringLiteral("doubled.hwc"));
+    writeBytes(file, duplicatesProject());
+    TPrompts::clearScript();
+    TPrompts::queueText(file);
+    TPrompts::queueButton(mrYes);
+    w->action(QStringLiteral("actLoadProject"))->trigger();
+    // Within the command, with the drawing in place and the view fitted.
+    ASSERT_EQ(w->FFilename, file);
+    EXPECT_EQ(TPrompts::messages(), (QStringList{kAskDuplicates, kDeletedDuplicates}));
+    EXPECT_EQ(w->hwState().PathList().Count(), 2);
+    EXPECT_TRUE(viewFitsDrawing(*w, kSmallDrawingFill));
+    settle();
+    EXPECT_EQ(TPrompts::messages().size(), 2);
+
+    // The copies gone, the fit still follows the window.
+    w->resize(w->width() + 300, w->height() + 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(viewFitsDrawing(*w, kSmallDrawingFill));
+}
+
+TEST_F(OpeningViewTest, AWaitingDuplicatesQuestionGoesWithItsDocument)
+{
+    enum class TThen { OpenAnother, New, OpenRefused };
+    struct TCase {
+        const char* name;
+        TThen then;
+        QStringList said;  // after the window is shown
+        int shapes;
+    };
+    const QString refused = QStringLiteral("Not a Hidewright CAD file or the file is corrupted.");
+    const TCase cases[] = {
+        {"another project opened", TThen::OpenAnother, {}, 20},
+        {"new project", TThen::New, {}, 0},
+        // A file that is not a project leaves the document, and its question, as they were.
+        {"refused file", TThen::OpenRefused, {refused, kAskDuplicates}, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        home(false);
+        const QString file = FDir.filePath(QStringLiteral("doubled.hwc"));
+        writeBytes(file, duplicatesProject());
+        const QString other = FDir.filePath(QStringLiteral("other.hwc"));
+        writeBytes(other, spreadProject(kSmall, 20));
+        const QString junk = FDir.filePath(QStringLiteral("junk.hwc"));
+        writeBytes(junk, "not a project");
+        TPrompts::clearScript();
+        TPrompts::queueButton(mrNo);
+        open({file});
+        ASSERT_EQ(w->FFilename, file);
+        switch (c.then) {
+        case TThen::OpenAnother:
+            ASSERT_TRUE(w->project().loadProject(other));
+            break;
+        case TThen::New:
+            w->project().newProject();
+            break;
+        case TThen::OpenRefused:
+            w->project().loadProject(junk);
+            break;
+        }
+        showAsTheProgramDoes(*w);
+        if (!c.said.isEmpty()) {
+            ASSERT_TRUE(waitForMessages(c.said.size())) << TPrompts::messages().join('|').toStdString();
+        }
+        settle();
+        const QStringList said = TPrompts::messages();
+        ASSERT_EQ(said.size(), c.said.size()) << said.join('|').toStdString();
+        for (qsizetype i = 0; i < said.size(); ++i)
+            EXPECT_TRUE(said[i].startsWith(c.said[i])) << said[i].toStdString();
+        EXPECT_EQ(w->hwState().PathList().Count(), c.shapes);
+    }
 }
 
 } // namespace

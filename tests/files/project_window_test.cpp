@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -297,6 +298,9 @@ TEST_F(ProjectWindowTest, NoQueuedWorkRunsDuringTheRead)
 
 TEST_F(ProjectWindowTest, DuplicatesQuestionNoKeepsYesDeletesAndReports)
 {
+    // The window shows the drawing: the question comes within the load.
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     const QString file = putFixture(QStringLiteral("duplicates.hwc"));
     TPrompts::queueButton(mrNo);
     ASSERT_TRUE(w->project().loadProject(file));
