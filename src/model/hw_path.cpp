@@ -23,6 +23,8 @@ THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStroke
     : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx),
       FSerial(nextShapeSerial())
 {
+    FNote.FShape = this;
+    FData.setChangeNote(&FNote);
     // A new shape may take the place of one freed before it.
     noteShapeChanged(this);
 }

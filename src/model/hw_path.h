@@ -52,6 +52,14 @@ public:
     };
     // Both counts only grow: their sum changes whenever either does.
     TChangeMark changeMark() const { return {FSerial, FChanges + FData.changeCount()}; }
+    // The document holding the shape hands it its change log (null when the
+    // shape leaves it); from then on every change of the mark or of the
+    // selection notes the shape there.
+    void setChangeLog(TShapeChangeLog* log)
+    {
+        FNote.FLog = log;
+        FNote.FEpoch = 0;
+    }
     // Palette index, colour, thickness and dash only.
     void copyPalletValuesFrom(const THW_Path& src);
     void clearTempParams();
@@ -129,7 +137,13 @@ public:
     void setColor(TAlphaColor v) { FColor = v; touch(); }
     bool Selected() const { return FSelected; }
     void setSelected(bool v) { SetSelected(v); }
-    void SetSelected(bool v) { FSelected = v; }
+    void SetSelected(bool v)
+    {
+        if (FSelected != v) {
+            FSelected = v;
+            FNote.note();
+        }
+    }
     TStrokeDash Dash() const { return FDash; }
     void setDash(TStrokeDash v) { FDash = v; touch(); }
     THW_ShapeKind kind() const { return FKind; }
@@ -262,7 +276,11 @@ public:
     void setCatalogScale(TPointF v) { FCatalogScale = v; touch(); }
 
 private:
-    void touch() { ++FChanges; }
+    void touch()
+    {
+        ++FChanges;
+        FNote.note();
+    }
     // Common start and end of the four hole builders.
     void beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter, float rulerLen);
     void endHole(double turn, TPointF pt);
@@ -336,6 +354,8 @@ private:
     // The change mark (not a value of the shape: never copied or compared).
     uint64_t FSerial;
     uint64_t FChanges = 0;
+    // The link to the change log of the document holding the shape.
+    TShapeChangeNote FNote;
 };
 
 // Whether the shape is of the kind; a null shape is of none.

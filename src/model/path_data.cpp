@@ -108,7 +108,7 @@ std::vector<TPathPoint>& TPathData::pts()
 {
     // Copy on write: a path copied from another shares its points until one of
     // the two changes.
-    ++FChanges;
+    changed();
     if (!FShared)
         FShared = std::make_shared<std::vector<TPathPoint>>();
     else if (FShared.use_count() > 1)
@@ -264,7 +264,7 @@ void TPathData::Flatten(double flatness)
         current = p3;
         i += 2;
     }
-    ++FChanges;
+    changed();
     FShared = std::make_shared<std::vector<TPathPoint>>(std::move(out));
 }
 
@@ -345,7 +345,7 @@ void TPathData::SetPathString(const QString& text)
     std::vector<TPathPoint> parsed;
     TPointCollector collect(parsed);
     parsePathText(text, collect);
-    ++FChanges;
+    changed();
     FShared = std::make_shared<std::vector<TPathPoint>>(std::move(parsed));
 }
 

@@ -2,6 +2,7 @@
 // Path data: the outline of a shape as a list of points, each a move, a line,
 // a cubic-curve point (three in a row: control 1, control 2, end) or a close
 // (which carries the start point of its subpath).
+#include "model/shape_change_log.h"
 #include "model/hw_types.h"
 
 #include <QPainterPath>
@@ -37,20 +38,23 @@ class TPathData {
 public:
     TPathData() = default;
     TPathData(const TPathData& o) : FShared(o.FShared) {}
-    TPathData(TPathData&& o) noexcept : FShared(std::move(o.FShared)) { ++o.FChanges; }
+    TPathData(TPathData&& o) noexcept : FShared(std::move(o.FShared)) { o.changed(); }
     TPathData& operator=(const TPathData& o)
     {
         FShared = o.FShared;
-        ++FChanges;
+        changed();
         return *this;
     }
     TPathData& operator=(TPathData&& o) noexcept
     {
         FShared = std::move(o.FShared);
-        ++FChanges;
-        ++o.FChanges;
+        changed();
+        o.changed();
         return *this;
     }
+    // The shape owning this outline learns of its changes through this note
+    // (set once by the shape; never copied along).
+    void setChangeNote(TShapeChangeNote* note) { FNote = note; }
 
     // How many times the points could have changed (written, replaced or
     // emptied) since this path was made; never copied along.
@@ -59,7 +63,7 @@ public:
     void Clear()
     {
         FShared.reset();
-        ++FChanges;
+        changed();
     }
     bool IsEmpty() const { return cpts().empty(); }
     int Count() const { return static_cast<int>(cpts().size()); }
@@ -118,6 +122,13 @@ private:
 
     std::shared_ptr<std::vector<TPathPoint>> FShared;
     uint64_t FChanges = 0;
+    TShapeChangeNote* FNote = nullptr;
+    void changed()
+    {
+        ++FChanges;
+        if (FNote)
+            FNote->note();
+    }
 };
 
 // Turns the outline about `centre` by `degrees` (towards the positive y axis)

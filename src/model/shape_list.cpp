@@ -3,12 +3,14 @@
 #include "model/hw_path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 TShapeList::TShapeList(TTranslateFunc AMultiLang, const QString& ALangID)
     : FMultiLang(std::move(AMultiLang)), FLangID(ALangID)
 {
     addLayer(-1, QString(), true);
+    listChanged();
 }
 
 TShapeList::~TShapeList()
@@ -21,6 +23,14 @@ void TShapeList::freeShapes()
     for (THW_Path* p : FItems)
         delete p;
     FItems.clear();
+    listChanged();
+}
+
+void TShapeList::listChanged()
+{
+    static std::atomic<uint64_t> next{1};
+    FChangeLog.FListStamp = next.fetch_add(1, std::memory_order_relaxed);
+    FChangeLog.take();
 }
 
 // ---- the shapes --------------------------------------------------------------
@@ -44,7 +54,9 @@ int TShapeList::append(std::unique_ptr<THW_Path> shape)
 {
     if (!shape)
         throw std::invalid_argument("no shape to add");
+    shape->setChangeLog(&FChangeLog);
     FItems.push_back(shape.release());
+    listChanged();
     return Count() - 1;
 }
 
@@ -55,7 +67,9 @@ void TShapeList::insert(int index, std::unique_ptr<THW_Path> shape)
     if (index < 0 || index > Count())
         throw std::out_of_range("insert position out of range");
     FItems.insert(FItems.begin() + index, shape.get());
+    shape->setChangeLog(&FChangeLog);
     shape.release();
+    listChanged();
 }
 
 int TShapeList::indexOf(const THW_Path* shape) const
@@ -76,6 +90,8 @@ std::unique_ptr<THW_Path> TShapeList::takeAt(int index)
 {
     THW_Path* p = Items(index);
     FItems.erase(FItems.begin() + index);
+    p->setChangeLog(nullptr);
+    listChanged();
     return std::unique_ptr<THW_Path>(p);
 }
 
@@ -88,6 +104,7 @@ void TShapeList::move(int curIndex, int newIndex)
         throw std::out_of_range("move position out of range");
     FItems.erase(FItems.begin() + curIndex);
     FItems.insert(FItems.begin() + newIndex, p);
+    listChanged();
 }
 
 void TShapeList::exchange(int index1, int index2)
@@ -95,6 +112,7 @@ void TShapeList::exchange(int index1, int index2)
     Items(index1);
     Items(index2);
     std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
+    listChanged();
 }
 
 // ---- layers ------------------------------------------------------------------

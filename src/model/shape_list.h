@@ -4,6 +4,7 @@
 // stamps. The document owns its shapes: taking one out hands it back to the
 // caller; clearAll and the destructor free what is left.
 #include "model/hw_types.h"
+#include "model/shape_change_log.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -61,6 +62,11 @@ public:
     // Moves the shape at `curIndex` to `newIndex` in the drawing order.
     void move(int curIndex, int newIndex);
     void exchange(int index1, int index2);
+
+    // The shapes changed since the log was last taken, and the stamp of the
+    // list (renewed, and the log emptied, when a shape comes, goes or moves).
+    TShapeChangeLog& changeLog() { return FChangeLog; }
+    const TShapeChangeLog& changeLog() const { return FChangeLog; }
 
     // ---- layers --------------------------------------------------------------
     // layerId < 0: a new layer (largest id + 1, or 0) named by the translation
@@ -134,6 +140,7 @@ public:
 
 private:
     void freeShapes();
+    void listChanged();
 
     std::vector<THW_Path*> FItems;                   // owned
     QHash<int, QString> FLayerDict;                  // layer name by id
@@ -152,4 +159,5 @@ private:
     QDateTime FLastOperatedTime;
     int FNumAlwaysShowStitchSimulator = 0;
     QString FMemo;
+    TShapeChangeLog FChangeLog;
 };

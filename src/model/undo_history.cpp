@@ -5,6 +5,7 @@
 #include "model/intersections.h"
 #include "model/shape_list.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -311,6 +312,100 @@ void TUndoHistory::syncWith(const TUndoSnapshot& snap)
     FSyncedMarks.resize(live.size());
     for (size_t i = 0; i < live.size(); ++i)
         FSyncedMarks[i] = live[i]->changeMark();
+    FSyncedIndex.clear();
+    FState.PathList().changeLog().take();
+    FSyncedListStamp = FState.PathList().changeLog().FListStamp;
+}
+
+bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top)
+{
+    TShapeChangeLog& log = FState.PathList().changeLog();
+    const std::vector<THW_Path*>& live = FState.PathList().shapes();
+    if (FSyncedListStamp == 0 || log.FListStamp != FSyncedListStamp || live.size() != FSyncedLive.size() ||
+        FSyncedCopies.size() != live.size() || static_cast<size_t>(top.FShapes.FCount) != live.size())
+        return false;
+
+    // Where each noted shape stands; a few are searched for, more are looked
+    // up in an index of the list.
+    const std::vector<THW_Path*>& noted = log.FShapes;
+    std::vector<std::pair<size_t, THW_Path*>> at;
+    at.reserve(noted.size());
+    if (noted.size() > 8 && FSyncedIndex.empty()) {
+        FSyncedIndex.reserve(FSyncedLive.size());
+        for (size_t i = 0; i < FSyncedLive.size(); ++i)
+            FSyncedIndex.emplace(FSyncedLive[i], i);
+    }
+    for (THW_Path* p : noted) {
+        size_t j = 0;
+        if (!FSyncedIndex.empty()) {
+            const auto it = FSyncedIndex.find(p);
+            if (it == FSyncedIndex.end())
+                return false;
+            j = it->second;
+        } else {
+            const auto it = std::find(FSyncedLive.begin(), FSyncedLive.end(), p);
+            if (it == FSyncedLive.end())
+                return false;
+            j = static_cast<size_t>(it - FSyncedLive.begin());
+        }
+        if (live[j] != p)
+            return false;
+        at.emplace_back(j, p);
+    }
+    std::sort(at.begin(), at.end());
+
+    // New records for the shapes that differ from theirs.
+    std::vector<std::pair<size_t, TUndoSnapshot::TShapeRecord>> fresh;
+    for (const auto& [j, p] : at) {
+        const TUndoSnapshot::TShapeRecord& c = *FSyncedCopies[j];
+        bool same = false;
+        if (FSyncedMarks[j] == p->changeMark()) {
+            same = p->Selected() == c->Selected();
+        } else {
+            THWState::roundLinePoints(p);
+            same = p->Selected() == c->Selected() && p->sameFieldsAs(*c, false);
+        }
+        FSyncedMarks[j] = p->changeMark();
+        if (!same)
+            fresh.emplace_back(j, TUndoSnapshot::TShapeRecord(p->createCopy()));
+    }
+
+    // The top's chunks, with those holding a new record copied.
+    using List = TChunkedList<TUndoSnapshot::TShapeRecord>;
+    List out;
+    out.FCount = top.FShapes.FCount;
+    out.FNodes.reserve(top.FShapes.FNodes.size());
+    size_t r = 0;
+    size_t base = 0;
+    for (const List::NodePtr& node : top.FShapes.FNodes) {
+        size_t nodeSize = 0;
+        for (const List::LeafPtr& leaf : *node)
+            nodeSize += leaf->size();
+        if (r < fresh.size() && fresh[r].first < base + nodeSize) {
+            auto newNode = std::make_shared<List::Node>(*node);
+            size_t leafBase = base;
+            for (List::LeafPtr& leaf : *newNode) {
+                const size_t n = leaf->size();
+                if (r < fresh.size() && fresh[r].first < leafBase + n) {
+                    auto newLeaf = std::make_shared<List::Leaf>(*leaf);
+                    for (; r < fresh.size() && fresh[r].first < leafBase + n; ++r)
+                        (*newLeaf)[fresh[r].first - leafBase] = std::move(fresh[r].second);
+                    for (size_t k = 0; k < n; ++k)
+                        FSyncedCopies[leafBase + k] = &(*newLeaf)[k];
+                    leaf = std::move(newLeaf);
+                }
+                leafBase += n;
+            }
+            out.FNodes.push_back(std::move(newNode));
+        } else {
+            out.FNodes.push_back(node);
+        }
+        base += nodeSize;
+    }
+    snap.FShapes = std::move(out);
+    // Rounding above may have noted shapes again; their marks are taken.
+    log.take();
+    return true;
 }
 
 void TUndoHistory::pushUndoSnapshot()
@@ -335,7 +430,8 @@ void TUndoHistory::pushUndoSnapshot()
     // Shapes: the record of the previous snapshot where the live shape still
     // equals it, a new copy where it does not.
     const std::vector<THW_Path*>& live = doc.shapes();
-    {
+    const bool byLog = top && pushChangedShapes(*snap, *top);
+    if (!byLog) {
         TListBuilder<TUndoSnapshot::TShapeRecord> shapes(top ? &top->FShapes : nullptr, kShapeLeafMask);
         TPointerFinder finder(FSyncedLive);
         for (size_t i = 0; i < live.size(); ++i) {
@@ -384,7 +480,8 @@ void TUndoHistory::pushUndoSnapshot()
     snap->FIsChanged = true;
 
     FUndoList.push_back(std::move(snap));
-    syncWith(*FUndoList.back());
+    if (!byLog)
+        syncWith(*FUndoList.back());
     FRedoList.clear();
     stacksChanged();
 }
@@ -515,6 +612,8 @@ void TUndoHistory::clearUndoStacks()
     FSyncedLive.clear();
     FSyncedCopies.clear();
     FSyncedMarks.clear();
+    FSyncedIndex.clear();
+    FSyncedListStamp = 0;
     stacksChanged();
 }
 

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class THW_Path;
@@ -148,6 +149,10 @@ public:
 private:
     void restore(const TUndoSnapshot& snap, bool keepSelection);
     void syncWith(const TUndoSnapshot& snap);
+    // A push by the document's change log: only the shapes noted there are
+    // looked at. False (nothing recorded) when the list of shapes changed
+    // since the top was recorded or the log does not fit it.
+    bool pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top);
     QDateTime now() const;
     void stacksChanged() const;
 
@@ -164,6 +169,11 @@ private:
     // The change mark each live shape had when it was recorded: a shape whose
     // mark is still the same equals its record and shares it unseen.
     std::vector<THW_Path::TChangeMark> FSyncedMarks;
+    // The stamp of the document's list of shapes when it was recorded (0:
+    // none); while it stays, the change log names every shape that changed.
+    uint64_t FSyncedListStamp = 0;
+    // Where each live shape stands in FSyncedLive; built on first need.
+    std::unordered_map<const THW_Path*, size_t> FSyncedIndex;
 };
 
 // Frees every shape of the list and empties it (layers and the rest stay).

@@ -616,3 +616,104 @@ TEST_F(UndoHistoryTest, AnEditOfAKeptShapeAfterUndoOrRedoReachesItsSnapshotAndLe
         }
     }
 }
+
+namespace {
+
+// Ways a command changes one shape, or the list, between two pushes.
+struct TDocEdit {
+    const char* name;
+    std::function<void(TShapeList&, THW_Path&)> edit;
+};
+
+const TDocEdit kDocEdits[] = {
+    {"a setter", [](TShapeList&, THW_Path& p) { p.setColor(0xFF00FF00u); }},
+    {"the selection", [](TShapeList&, THW_Path& p) { p.SetSelected(!p.Selected()); }},
+    {"the outline through Data()", [](TShapeList&, THW_Path& p) { p.Data().Translate(0.5f, 0.25f); }},
+    {"the outline's points one by one", [](TShapeList&, THW_Path& p) { p.Data().SetPoint(0, P(-3, -4)); }},
+    {"the outline replaced",
+     [](TShapeList&, THW_Path& p) {
+         TPathData d;
+         d.MoveTo(P(0, 0));
+         d.LineTo(P(7, 7));
+         p.Data() = d;
+     }},
+    {"an outline builder", [](TShapeList&, THW_Path& p) { p.drawLinePath(P(1, 2), P(3, 4)); }},
+    {"a new id", [](TShapeList&, THW_Path& p) { p.updateId(9999); }},
+    {"a group", [](TShapeList&, THW_Path& p) { p.setGroupID(7); }},
+    {"a layer", [](TShapeList&, THW_Path& p) { p.setLayerID(3); }},
+    {"a record read back",
+     [](TShapeList&, THW_Path& p) {
+         THW_Path other(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 1);
+         other.drawEllipsePath(P(40, 40), 6, 4);
+         p.loadJson(other.toJson(), nullptr);
+     }},
+    {"moved in the order", [](TShapeList& d, THW_Path& p) { d.move(d.indexOf(&p), 0); }},
+    {"exchanged", [](TShapeList& d, THW_Path& p) { d.exchange(d.indexOf(&p), d.Count() - 1); }},
+    {"taken out", [](TShapeList& d, THW_Path& p) { d.remove(&p); }},
+    {"taken out, changed and put back",
+     [](TShapeList& d, THW_Path& p) {
+         const int at = d.indexOf(&p);
+         std::unique_ptr<THW_Path> own = d.takeAt(at);
+         own->setColor(0xFF0000FFu);
+         d.insert(at, std::move(own));
+     }},
+    {"changed, then a new shape in front",
+     [](TShapeList& d, THW_Path& p) {
+         p.setColor(0xFF0000FFu);
+         auto q = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 500);
+         q->drawLinePath(P(0, -9), P(9, -9));
+         d.insert(0, std::move(q));
+     }},
+};
+
+}  // namespace
+
+// Each push records exactly the live document, whichever way one shape or
+// the list changed since the last push, one edit after another: a change
+// the push did not hear of would leave the snapshot behind and undo would
+// lose it.
+TEST_F(UndoHistoryTest, EveryEditBetweenPushesIsRecordedAndUndoneExactly)
+{
+    for (const bool afterUndo : {false, true}) {
+        h().clearUndoStacks();
+        h().clearRedoStacks();
+        h().clearDrawing();
+        // Free outlines: a push keeps their outlines as they are.
+        for (int i = 0; i < 200; ++i) {
+            auto p = s.createPath(0);
+            p->setKind(THW_ShapeKind::Other);
+            p->Data().SetPathString(QStringLiteral("M%1,0 L%1,30 L%2,30").arg(i).arg(i + 1));
+            doc().add(std::move(p), 0);
+        }
+        h().pushUndoSnapshot();
+        if (afterUndo) {
+            doc()[5]->setColor(0xFF445566u);
+            h().pushUndoSnapshot();
+            ASSERT_TRUE(h().performUndo());
+        }
+        int k = 0;
+        for (const TDocEdit& e : kDocEdits) {
+            SCOPED_TRACE(std::string(e.name) + (afterUndo ? " after an undo" : ""));
+            const TDocView before = view(s);
+            THW_Path& target = *doc()[40 + 7 * k++];
+            e.edit(doc(), target);
+            h().pushUndoSnapshot();
+            const TDocView after = view(s);
+            ASSERT_NE(after, before);
+            std::vector<QString> live;
+            for (const THW_Path* p : doc().shapes())
+                live.push_back(writeJsonString(p->toJson()) + (p->Selected() ? QStringLiteral("+sel") : QString()));
+            EXPECT_EQ(recordsOf(*h().UndoList().back()), live);
+
+            ASSERT_TRUE(h().performUndo());
+            TDocView undone = view(s);
+            // Undo unselects every shape.
+            TDocView expected = before;
+            std::fill(expected.selected.begin(), expected.selected.end(), false);
+            undone.selected.assign(undone.selected.size(), false);
+            EXPECT_EQ(undone, expected);
+            ASSERT_TRUE(h().performRedo());
+            EXPECT_EQ(view(s), after);
+        }
+    }
+}
