@@ -530,7 +530,9 @@ struct TShapePaintCacheAccess {
             const QSize size(qRound(canvas.width() * dpr), qRound(canvas.height() * dpr));
             if (size.isEmpty())
                 return false;
-            QImage img(size, format);
+            // The background fills every pixel: the memory of the picture
+            // before is as good as fresh memory, and faster to paint on.
+            QImage img = reusedOrNew(c.FFreeImage, size, format);
             if (img.isNull())
                 return false;
             img.setDevicePixelRatio(dpr);
@@ -622,8 +624,10 @@ struct TShapePaintCacheAccess {
             shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return c.FAboveSet.count(p) > 0; });
         try {
             if (c.FAbove.isNull() || c.FAboveKey != f.h || c.FAboveShapes != above || changed) {
+                if (!c.FAbove.isNull())
+                    c.FFreeAbove = std::move(c.FAbove);
                 c.FAbove = QImage();
-                QImage img = c.FImage.copy();
+                QImage img = copyOf(c.FImage, c.FFreeAbove);
                 if (img.isNull())
                     return false;
                 QPainter p(&img);
@@ -679,6 +683,30 @@ struct TShapePaintCacheAccess {
     }
 
 private:
+    // Memory for a picture: the one let go of before when its size and
+    // format fit (its pixels are left as they were), otherwise new.
+    static QImage reusedOrNew(QImage& spare, const QSize& size, QImage::Format format)
+    {
+        QImage img;
+        if (!spare.isNull() && spare.size() == size && spare.format() == format && spare.isDetached())
+            img = std::move(spare);
+        spare = QImage();
+        if (img.isNull())
+            img = QImage(size, format);
+        return img;
+    }
+
+    // A copy of a picture, in the memory of the one let go of before when it fits.
+    static QImage copyOf(const QImage& from, QImage& spare)
+    {
+        QImage img = reusedOrNew(spare, from.size(), from.format());
+        if (img.isNull() || img.bytesPerLine() != from.bytesPerLine())
+            return from.copy();
+        img.setDevicePixelRatio(from.devicePixelRatio());
+        std::memcpy(img.bits(), from.constBits(), size_t(from.sizeInBytes()));
+        return img;
+    }
+
     // Copies `part` of a picture onto the same pixels of the painter's device.
     static void copyOnto(QPainter& painter, const QImage& img, const QRect& part)
     {
@@ -719,6 +747,9 @@ private:
 void TShapePaintCache::drop()
 {
     dropPictures();
+    FFreeImage = QImage();
+    FFreeAbove = QImage();
+    FSpare = QImage();
     FPlanHeld = false;
     FPlanLastHeld = false;
     FPlan.clear();
@@ -726,6 +757,8 @@ void TShapePaintCache::drop()
 
 void TShapePaintCache::dropPictures()
 {
+    if (!FImage.isNull())
+        FFreeImage = std::move(FImage);
     FImage = QImage();
     FKey = 0;
     FShapes.clear();
@@ -734,7 +767,9 @@ void TShapePaintCache::dropPictures()
     FAboveKey = 0;
     FAboveShapes.clear();
     FAboveSet.clear();
-    FSpare = QImage();
+    if (!FAbove.isNull())
+        FFreeAbove = std::move(FAbove);
+    FAbove = QImage();
 }
 
 namespace {

@@ -37,7 +37,7 @@ struct TPaintContext;
 
 class TShapePaintCache {
 public:
-    // Frees the picture; the next paint builds it again.
+    // Frees the pictures and their memory; the next paint builds them again.
     void drop();
     bool holdsPicture() const { return !FImage.isNull(); }
     // Whether the picture of the unchanged shapes above the moving ones is kept.
@@ -48,7 +48,9 @@ public:
 
 private:
     friend struct TShapePaintCacheAccess;
-    // Frees the pictures, keeping the plan of the shapes in view.
+    // Lets go of the pictures, keeping the plan of the shapes in view and
+    // their memory for the next ones (fresh pages are slow to touch on a
+    // busy machine, and a picture the size of the area is thousands of them).
     void dropPictures();
 
     QImage FImage;
@@ -74,6 +76,10 @@ private:
     uint64_t FAboveLogSeen = 0;
     // Where a frame paints the pixels the moving shapes reach.
     QImage FSpare;
+    // The memory of the pictures let go of last, painted over by the next
+    // ones of the same size and format (at most one of each: bounded by the
+    // size of the area).
+    QImage FFreeImage, FFreeAbove;
 
     // The shapes in view in paint order as last planned: those the
     // interaction leaves unchanged that are painted, and the changing ones

@@ -175,6 +175,37 @@ TEST_F(ShapePaintCacheTest, PictureAboveTheDraggedShapesFollowsTheirChanges)
     }
 }
 
+// Another drawing opened in the same window: the pictures are painted again
+// over the memory of the ones before (drawn the size of the area), and every
+// frame is still the full paint's picture, with nothing of the drawing before.
+TEST_F(ShapePaintCacheTest, PicturesPaintedAgainOverTheOnesBeforePaintAsAFullPaint)
+{
+    auto first = buildBenchDocument(40, 4);
+    first->outlines[10]->setSelected(true);
+    const TViewTransform v1 = viewOf(first->doc(), 2.0);
+    expectCachedEqualsFull(first->doc(), v1, "first drawing");
+    moveOutlineBy(first->outlines[10], TPointF(1.0f, 1.0f));
+    EXPECT_TRUE(paint(context(first->doc(), v1), true) == paint(context(first->doc(), v1), false));
+    ASSERT_TRUE(cache.holdsPictureAbove());
+    first.reset();
+
+    for (const uint32_t seed : {7u, 11u}) {
+        auto next = buildBenchDocument(30, 3, seed);
+        THW_Path* dragged = next->outlines[5];
+        dragged->setSelected(true);
+        for (double zoom : {1.0, 3.0}) {
+            const TViewTransform v = viewOf(next->doc(), zoom);
+            expectCachedEqualsFull(next->doc(), v, "next drawing");
+            for (int i = 0; i < 2; ++i) {
+                moveOutlineBy(dragged, TPointF(-1.5f, 0.5f));
+                const QImage full = paint(context(next->doc(), v), false);
+                EXPECT_TRUE(paint(context(next->doc(), v), true) == full)
+                    << "seed " << seed << " zoom " << zoom << " frame " << i;
+            }
+        }
+    }
+}
+
 // Drag frames take the list of shapes in view from the one kept while the
 // unchanged shapes stay as they were; every change a paint shows (including
 // the values a shape's change mark leaves out) and every shape coming into
