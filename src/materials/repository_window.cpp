@@ -148,14 +148,23 @@ THW_Path* insertRepositoryPart(TEditor& w, const THW_Path& part, std::optional<T
 
 // ---- commands -----------------------------------------------------------------------------------
 
-void actImportRepositoryExecute(TEditor& editor)
+// Both repository commands need the window's services and start by putting the
+// repository window away; null when the editor has no window.
+static TPanelHost* repositoryCommandHost(TEditor& editor)
 {
     TPanelHost* host = panelHostOf(editor);
+    if (host)
+        hideRepositoryWindow(editor);
+    return host;
+}
+
+void actImportRepositoryExecute(TEditor& editor)
+{
+    TPanelHost* host = repositoryCommandHost(editor);
     if (!host)
         return;
     TEditor* w = &editor;
     QWidget* window = host->hostWidget();
-    hideRepositoryWindow(*w);
     if (!sourcesOf(editor).folderUsable()) {
         TPrompts::messageDlg(QStringLiteral("The folder \"%1\" cannot be used this session.")
                                  .arg(QDir::toNativeSeparators(sourcesOf(editor).repositoryPath())),
@@ -187,14 +196,11 @@ void actImportRepositoryExecute(TEditor& editor)
 
 void miToPartsExecute(TEditor& editor)
 {
-    TPanelHost* host = panelHostOf(editor);
+    TPanelHost* host = repositoryCommandHost(editor);
     if (!host)
         return;
     TEditor* w = &editor;
     QWidget* window = host->hostWidget();
-    // 1.
-    hideRepositoryWindow(*w);
-    // 2.
     QString name;
     if (!TPrompts::inputQuery(translatedText(*w, "regSelPartsToRepo", "Register selected shapes as a repository template"),
                               translatedText(*w, "regSelPartsToRepoBody", "Register name:"), name, window) ||
