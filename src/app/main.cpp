@@ -1,4 +1,5 @@
 #include "app/after_first_idle.h"
+#include "app/deferred_icon_style.h"
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hidewright CAD"));
+    // The same style, with the menu bar's overflow icon read only when shown.
+    QApplication::setStyle(new TDeferredIconStyle(QApplication::style()->name()));
     initProcessNumberFormat();
 
     QStringList args = QApplication::arguments();
