@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStyleFactory>
 #include <algorithm>
 #include <exception>
 
@@ -12,8 +13,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hidewright CAD"));
-    // The same style, with the menu bar's overflow icon read only when shown.
-    QApplication::setStyle(new TDeferredIconStyle(QApplication::style()->name()));
+    // The same style, with the menu bar's overflow icon read only when shown
+    // (a style the factory cannot make again by its name is kept as it is).
+    const QString styleName = QApplication::style()->name();
+    if (QStyleFactory::keys().contains(styleName, Qt::CaseInsensitive))
+        QApplication::setStyle(new TDeferredIconStyle(styleName));
     initProcessNumberFormat();
 
     QStringList args = QApplication::arguments();
