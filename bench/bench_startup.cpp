@@ -5,11 +5,16 @@
 //   window  the program's main.cpp, linked as the program links it
 //   bare    a widgets program that shows an empty QMainWindow: the share of
 //           library loading and the platform that every Qt program pays
-// Both run on the offscreen platform, in turn, after one unmeasured start of
+//   text    the bare window with a menu bar and a status line: what any
+//           window with words on it adds (the system's font set is read and
+//           a face loaded)
+// All run on the offscreen platform, in turn, after one unmeasured start of
 // each (which fills the per-user folder as a first start does). The figures
 // are min / median in milliseconds; "ratio" is the window's median over the
-// bare one's. "settled" is the first idle moment once the work the program
-// leaves until after its first idle (the dialogs it keeps) is done. The children inherit the benchmark's core:
+// bare one's, "text_ratio" over the bare window with text. "settled" is the
+// first idle moment once the work the program leaves until after its first
+// idle (the dialogs it keeps) is done. The children inherit the benchmark's
+// core:
 //   taskset -c 7 build/bench/bench_startup
 #include "bench_aim.h"
 
@@ -144,22 +149,25 @@ void BM_StartupToIdleWindow(benchmark::State& st)
     const std::vector<std::string> env = childEnvironment(home);
     const TStartupChild window{HW_STARTUP_WINDOW_CHILD, env};
     const TStartupChild bare{HW_STARTUP_BARE_CHILD, env};
+    const TStartupChild bareText{HW_STARTUP_BARE_TEXT_CHILD, env};
     std::string line;
     // First starts: the per-user folder gets what a first start puts there.
-    if (runChild(window, line).idle < 0 || runChild(bare, line).idle < 0) {
+    if (runChild(window, line).idle < 0 || runChild(bare, line).idle < 0 || runChild(bareText, line).idle < 0) {
         st.SkipWithError(("a child reported no idle moment: " + line).c_str());
         return;
     }
-    std::vector<double> w, ws, b;
+    std::vector<double> w, ws, b, bt;
     std::string windowLine;
     for (auto _ : st) {
-        const TStartupTimes bt = runChild(bare, line);
+        const TStartupTimes bareTimes = runChild(bare, line);
+        const TStartupTimes textTimes = runChild(bareText, line);
         const TStartupTimes wt = runChild(window, windowLine);
-        if (bt.idle < 0 || wt.idle < 0) {
+        if (bareTimes.idle < 0 || textTimes.idle < 0 || wt.idle < 0) {
             st.SkipWithError(("a child reported no idle moment: " + (wt.idle < 0 ? windowLine : line)).c_str());
             break;
         }
-        b.push_back(bt.idle);
+        b.push_back(bareTimes.idle);
+        bt.push_back(textTimes.idle);
         w.push_back(wt.idle);
         ws.push_back(wt.settled);
         st.SetIterationTime(wt.idle / 1e3);
@@ -170,18 +178,22 @@ void BM_StartupToIdleWindow(benchmark::State& st)
     const double wMin = percentile(w, 0), wMed = percentile(w, 0.5);
     const double bMin = percentile(b, 0), bMed = percentile(b, 0.5);
     const double sMin = percentile(ws, 0), sMed = percentile(ws, 0.5);
+    const double tMin = percentile(bt, 0), tMed = percentile(bt, 0.5);
     st.counters["min_ms"] = wMin;
     st.counters["median_ms"] = wMed;
     st.counters["settled_median_ms"] = sMed;
     st.counters["bare_min_ms"] = bMin;
     st.counters["bare_median_ms"] = bMed;
     st.counters["ratio"] = wMed / bMed;
+    st.counters["text_median_ms"] = tMed;
+    st.counters["text_ratio"] = wMed / tMed;
     const size_t size = windowLine.find(' ', 5);
     std::fprintf(stderr,
                  "start-up to an idle window: %.1f / %.1f ms (min / median), bare QMainWindow %.1f / %.1f ms, "
-                 "ratio %.2f (window %s); idle with its dialogs made: %.1f / %.1f ms\n",
+                 "ratio %.2f (window %s); bare window with text %.1f / %.1f ms, ratio %.2f; "
+                 "idle with its dialogs made: %.1f / %.1f ms\n",
                  wMin, wMed, bMin, bMed, wMed / bMed, size == std::string::npos ? "?" : windowLine.c_str() + size + 1,
-                 sMin, sMed);
+                 tMin, tMed, wMed / tMed, sMin, sMed);
     reportAim(st, "start-up to an idle window, median", wMed, 150.0, "ms");
 }
 BENCHMARK(BM_StartupToIdleWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);

@@ -6,7 +6,10 @@
 //   IDLE <monotonic ns> <window width>x<height>
 //   SETTLED <monotonic ns>
 // and leaves at once, without its exit steps (no options file is written, so
-// the prepared per-user folder stays as it was for the next start).
+// the prepared per-user folder stays as it was for the next start). With
+// HW_STARTUP_EXIT_AT_IDLE=1 in its environment it leaves at the idle moment,
+// so that a profile or an instruction count covers the start-up alone:
+//   HW_STARTUP_EXIT_AT_IDLE=1 valgrind --tool=callgrind build/bench/bench_startup_window
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
@@ -50,7 +53,8 @@ inline void exitAtFirstIdle(std::function<QWidget*()> readyWindow, std::function
         return;
     }
     auto idleSeen = std::make_shared<bool>(false);
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [readyWindow, settled, idleSeen] {
+    const bool exitAtIdle = qEnvironmentVariableIntValue("HW_STARTUP_EXIT_AT_IDLE") == 1;
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [readyWindow, settled, idleSeen, exitAtIdle] {
         if (!startup_child::nothingPending())
             return;
         if (!*idleSeen) {
@@ -59,6 +63,10 @@ inline void exitAtFirstIdle(std::function<QWidget*()> readyWindow, std::function
                 return;
             *idleSeen = true;
             std::fprintf(stdout, "IDLE %lld %dx%d\n", startup_child::monotonicNs(), w->width(), w->height());
+            if (exitAtIdle) {
+                std::fflush(stdout);
+                ::_exit(0);
+            }
         }
         if (settled && !settled())
             return;

@@ -1,9 +1,11 @@
 #include "app/after_first_idle.h"
+#include "app/deferred_icon_style.h"
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QStyleFactory>
 #include <algorithm>
 #include <exception>
 
@@ -11,6 +13,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hidewright CAD"));
+    // The same style, with the menu bar's overflow icon read only when shown
+    // (a style the factory cannot make again by its name is kept as it is).
+    const QString styleName = QApplication::style()->name();
+    if (QStyleFactory::keys().contains(styleName, Qt::CaseInsensitive))
+        QApplication::setStyle(new TDeferredIconStyle(styleName));
     initProcessNumberFormat();
 
     QStringList args = QApplication::arguments();

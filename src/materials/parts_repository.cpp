@@ -3,6 +3,7 @@
 #include "model/bounded_file.h"
 #include "model/hw_path.h"
 #include "model/path_data.h"
+#include "model/path_sink.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/version.h"
@@ -25,6 +26,24 @@ constexpr qint64 kMaxListFileBytes = 16LL * 1024 * 1024;
 QString guidTextOf(const THW_Path* p)
 {
     return guidToString(p->GUID());
+}
+
+// Whether the text form of path data holds a "Z": its numbers never hold one,
+// so it does exactly when the walk closes a sub-path. Nothing is formatted.
+class TCloseFinder : public TPathSink {
+public:
+    void moveTo(const TPointF&) override {}
+    void lineTo(const TPointF&) override {}
+    void curveTo(const TPointF&, const TPointF&, const TPointF&) override {}
+    void close(const TPointF&) override { FClosed = true; }
+    bool FClosed = false;
+};
+
+bool textFormCloses(const TPathData& data)
+{
+    TCloseFinder finder;
+    walkPathData(data, finder);
+    return finder.FClosed;
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString& error)
@@ -490,7 +509,9 @@ void TPartsRepository::stripSystemPartsClosePath()
                 system = true;
                 break;
             }
-        if (!system)
+        // Only an outline whose text holds a "Z" changes: the others are not
+        // written out as text at all.
+        if (!system || !textFormCloses(p->Data()))
             continue;
         const QString text = p->Data().GetPathString();
         QString stripped = text;
