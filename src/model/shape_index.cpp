@@ -4,6 +4,7 @@
 #include "model/shape_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -17,7 +18,9 @@ bool gIndexEnabled = true;
 // note. An index that fell further behind is rebuilt.
 constexpr uint64_t kLogSize = 1u << 16;
 std::mutex gLogMutex;
-std::vector<const THW_Path*> gLog(kLogSize, nullptr);
+// Zero-initialised storage: its pages are touched only as the log fills, not
+// when the program loads.
+std::array<const THW_Path*, kLogSize> gLog{};
 uint64_t gLogHead = 0;
 
 struct TBoxGrower {
