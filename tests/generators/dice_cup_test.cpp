@@ -499,7 +499,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"SideWithoutRoom", sized(cup(60, 50, 90), 50, 45, 2.5),
                      "The side panel's stitching lines leave no room"},
         TRefusedCase{"CylinderWithoutRoom", sized(cup(50, 50, 20), 10, 10, 2.5),
-                     "The side panel's stitching lines leave no room"}),
+                     "The side panel's stitching lines leave no room"},
+        // Found once the panel and its stitching lines are in the drawing.
+        TRefusedCase{"SeamOffsetLongerThanALine", sized(cup(60, 50, 90), 3, 3, 500),
+                     "The side seam's offset (ss) is longer than a stitching line."}),
     [](const ::testing::TestParamInfo<TRefusedCase>& i) { return std::string(i.param.Name); });
 
 // A fault after the panel, lines and disc were added (no pitch to prick
