@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -544,6 +545,12 @@ void TCupBuilder::build(TDiceCupShapes& out)
     TStitchToolEnv env = stitchToolEnvOf(E, noShift);
     if (!(env.FixedPitch > 0.0f) || !std::isfinite(env.FixedPitch))
         throw TCupFault{phrase(E, "DiceCupNoPitch", "The pricking pitch must be more than 0.")};
+    // The layer's holes indexed once for the five rows, not once a row: each
+    // row's new holes join the index, and nothing else adds or takes holes
+    // meanwhile.
+    std::optional<THoleIndex> holes;
+    if (!env.Maker.Holes)
+        env.Maker.Holes = &holes.emplace(St.PathList(), St.FActiveLayer);
     TPointF start, second;
     discLine->getFirstTwoPoints(start, second);
     const TPrickResult disc1 = autoPrickChain(env.Maker, {discLine}, start, env.Settings);

@@ -181,6 +181,18 @@ TEST_P(DiceCupCases, PatternSewsTogether)
     for (THW_Path* seam : e.byIds(made.SeamLines))
         EXPECT_GE(getHolesOnPaths(e.state().PathList(), {seam}).size(), size_t(std::floor((slant - 6) / 4.0)));
 
+    // Where two rows meet they share a hole: no two holes lie within a
+    // quarter of the pitch.
+    std::vector<TPointF> centres;
+    for (const THW_Path* s : e.state().PathList().shapes())
+        if (isKind(s, THW_ShapeKind::StitchHole))
+            centres.push_back(s->StoredCenter());
+    int crowded = 0;
+    for (size_t i = 0; i < centres.size(); ++i)
+        for (size_t j = i + 1; j < centres.size(); ++j)
+            crowded += std::hypot(double(centres[i].x) - centres[j].x, double(centres[i].y) - centres[j].y) < 1.0;
+    EXPECT_EQ(crowded, 0);
+
     // The stitching lines lie between the rims at their offsets, to a
     // hundredth of a millimetre along their whole length.
     const std::vector<THW_Path*> bottomRim = e.byIds(made.BottomRim), topRim = e.byIds(made.TopRim);
