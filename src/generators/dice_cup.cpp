@@ -573,13 +573,12 @@ void TCupBuilder::build(TDiceCupShapes& out)
     prickRouteBetween({seams[1]}, A1, B2, fitted, env.Maker);
 }
 
-// Takes every shape the cup added out of the document again.
-void rollBack(THWState& st, const std::unordered_set<const THW_Path*>& before, int lastID)
+// Takes every shape the cup added out of the document again: the cup only
+// appends, so they are the ones after the first `before`.
+void rollBack(THWState& st, size_t before, int lastID)
 {
-    std::vector<THW_Path*> added;
-    for (THW_Path* s : st.PathList().shapes())
-        if (!before.count(s))
-            added.push_back(s);
+    const std::vector<THW_Path*>& shapes = st.PathList().shapes();
+    const std::vector<THW_Path*> added(shapes.begin() + std::ptrdiff_t(std::min(before, shapes.size())), shapes.end());
     QSet<int> ids;
     for (THW_Path* s : added) {
         ids.insert(s->ID());
@@ -596,7 +595,7 @@ bool makeDiceCup(TEditor& editor, const TDiceCupInputs& in, TDiceCupShapes* made
 {
     THWState& st = editor.state();
     TCanvasState& cs = editor.canvas();
-    std::unordered_set<const THW_Path*> before(st.PathList().shapes().begin(), st.PathList().shapes().end());
+    const size_t before = st.PathList().shapes().size();
     const int lastID = st.FLastID;
     const int lastStitch = cs.FLastStitchID;
     TDiceCupShapes shapes;
