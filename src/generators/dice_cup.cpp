@@ -14,6 +14,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/path_data.h"
 #include "model/route_network.h"
 #include "model/shape_list.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -243,8 +245,18 @@ private:
             s->updateId(St.getNewID());
         THW_Path* raw = s.get();
         St.PathList().add(std::move(s), St.FActiveLayer);
-        St.addPathIntersections(St.PathList().shapes(), St.Intersections(), raw);
+        FWithoutMeetingPoints.push_back(raw);
         return raw;
+    }
+    // Gives the shapes added since the last call their meeting points in one
+    // pass over the shapes' boxes: the same points in the same order as
+    // giving each its points as it came in, so long as nothing else joined
+    // the document meanwhile. Called before the holes go in.
+    void addMeetingPoints()
+    {
+        if (!FWithoutMeetingPoints.empty() && !(St.FIsGeometryBeingDragged && St.FIsGeometryBeingDragged()))
+            addIntersectionsOfAdded(St.PathList(), St.Intersections(), FWithoutMeetingPoints);
+        FWithoutMeetingPoints.clear();
     }
     void checkRoom(double slant) const;
     TPathData panelPath(double DtC, double DbC);
@@ -258,6 +270,8 @@ private:
     THWState& St;
     TDiceCupInputs In;
     TPanel Panel;
+    // Added, in that order, their meeting points not yet in the document.
+    std::vector<THW_Path*> FWithoutMeetingPoints;
 };
 
 void TCupBuilder::checkRoom(double slant) const
@@ -360,13 +374,14 @@ TPointF TCupBuilder::seamPoint(const TStitchRoute& r, bool closingEnd, TDiceCupS
     out.Marks.push_back(mark->ID());
     marks.push_back(mark);
     // The seam line starts on the meeting point of the tick and the line,
-    // where the route network finds a way along the line.
+    // where the route network finds a way along the line: the very point the
+    // document gets for the pair when the tick's meeting points are added.
+    TIntersections meetings;
+    St.addPathIntersections({on}, meetings, mark);
     const TIntersection* best = nullptr;
-    for (const TIntersection* it : St.getIntersectionsOfPath(mark)) {
-        const THW_Path* other = it->Path1() == mark ? it->Path2() : it->Path1();
-        if (other == on && (!best || dist(it->Point(), at) < dist(best->Point(), at)))
+    for (const TIntersection* it : meetings)
+        if (!best || dist(it->Point(), at) < dist(best->Point(), at))
             best = it;
-    }
     return best && dist(best->Point(), at) < 0.05 ? best->Point() : at;
 }
 
@@ -523,11 +538,19 @@ void TCupBuilder::build(TDiceCupShapes& out)
     out.DiscLine = discLine->ID();
 
     // Holes: the disc all round with the window's pitch mode, the bottom line
-    // with as many, then the top line and the seams at the fitting pitch.
+    // with as many, then the top line and the seams at the fitting pitch. The
+    // routes along the lines follow their meeting points.
+    addMeetingPoints();
     TShiftState noShift;
     TStitchToolEnv env = stitchToolEnvOf(E, noShift);
     if (!(env.FixedPitch > 0.0f) || !std::isfinite(env.FixedPitch))
         throw TCupFault{phrase(E, "DiceCupNoPitch", "The pricking pitch must be more than 0.")};
+    // The layer's holes indexed once for the five rows, not once a row: each
+    // row's new holes join the index, and nothing else adds or takes holes
+    // meanwhile.
+    std::optional<THoleIndex> holes;
+    if (!env.Maker.Holes)
+        env.Maker.Holes = &holes.emplace(St.PathList(), St.FActiveLayer);
     TPointF start, second;
     discLine->getFirstTwoPoints(start, second);
     const TPrickResult disc1 = autoPrickChain(env.Maker, {discLine}, start, env.Settings);
@@ -550,13 +573,12 @@ void TCupBuilder::build(TDiceCupShapes& out)
     prickRouteBetween({seams[1]}, A1, B2, fitted, env.Maker);
 }
 
-// Takes every shape the cup added out of the document again.
-void rollBack(THWState& st, const std::unordered_set<const THW_Path*>& before, int lastID)
+// Takes every shape the cup added out of the document again: the cup only
+// appends, so they are the ones after the first `before`.
+void rollBack(THWState& st, size_t before, int lastID)
 {
-    std::vector<THW_Path*> added;
-    for (THW_Path* s : st.PathList().shapes())
-        if (!before.count(s))
-            added.push_back(s);
+    const std::vector<THW_Path*>& shapes = st.PathList().shapes();
+    const std::vector<THW_Path*> added(shapes.begin() + std::ptrdiff_t(std::min(before, shapes.size())), shapes.end());
     QSet<int> ids;
     for (THW_Path* s : added) {
         ids.insert(s->ID());
@@ -573,7 +595,7 @@ bool makeDiceCup(TEditor& editor, const TDiceCupInputs& in, TDiceCupShapes* made
 {
     THWState& st = editor.state();
     TCanvasState& cs = editor.canvas();
-    std::unordered_set<const THW_Path*> before(st.PathList().shapes().begin(), st.PathList().shapes().end());
+    const size_t before = st.PathList().shapes().size();
     const int lastID = st.FLastID;
     const int lastStitch = cs.FLastStitchID;
     TDiceCupShapes shapes;

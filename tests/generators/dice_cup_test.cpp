@@ -10,8 +10,10 @@
 #include "ui/prompts.h"
 #include "canvas/command_table.h"
 #include "generators/frustum.h"
+#include "generators/meeting_points_one_by_one.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
 #include "model/path_data.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
@@ -179,6 +181,18 @@ TEST_P(DiceCupCases, PatternSewsTogether)
     for (THW_Path* seam : e.byIds(made.SeamLines))
         EXPECT_GE(getHolesOnPaths(e.state().PathList(), {seam}).size(), size_t(std::floor((slant - 6) / 4.0)));
 
+    // Where two rows meet they share a hole: no two holes lie within a
+    // quarter of the pitch.
+    std::vector<TPointF> centres;
+    for (const THW_Path* s : e.state().PathList().shapes())
+        if (isKind(s, THW_ShapeKind::StitchHole))
+            centres.push_back(s->StoredCenter());
+    int crowded = 0;
+    for (size_t i = 0; i < centres.size(); ++i)
+        for (size_t j = i + 1; j < centres.size(); ++j)
+            crowded += std::hypot(double(centres[i].x) - centres[j].x, double(centres[i].y) - centres[j].y) < 1.0;
+    EXPECT_EQ(crowded, 0);
+
     // The stitching lines lie between the rims at their offsets, to a
     // hundredth of a millimetre along their whole length.
     const std::vector<THW_Path*> bottomRim = e.byIds(made.BottomRim), topRim = e.byIds(made.TopRim);
@@ -295,6 +309,111 @@ INSTANTIATE_TEST_SUITE_P(
                       TCupCase{"TrayLeftOfEverything", cup(100, 50, 20), true}),
     [](const ::testing::TestParamInfo<TCupCase>& i) { return std::string(i.param.Name); });
 
+struct TMeetingCase {
+    const char* Name;
+    TDiceCupInputs In;
+    int ActiveLayer = 0;  // the cup's layer, independent unless 0; the drawing's lines are on layer 0
+};
+
+class DiceCupMeetingPoints : public ::testing::TestWithParam<TMeetingCase> {};
+
+// Looks at the document as the cup leaves it, before its undo step rounds the
+// lines to the ten-thousandth of a millimetre.
+struct TCupAtUndoStep : TCupEditor {
+    int Checks = 0;
+    std::vector<std::pair<TPointF, TPointF>> Ends;  // each shape's, in list order
+
+    void pushUndoSnapshot() override
+    {
+        ++Checks;
+        expectMeetingPointsAsAddedOneByOne(state().PathList(), state().Intersections());
+        Ends.clear();
+        for (const THW_Path* s : state().PathList().shapes())
+            Ends.push_back({s->StartPt(), s->EndPt()});
+        TCupEditor::pushUndoSnapshot();
+    }
+};
+
+// The cup's shapes take their meeting points in one pass: the same points in
+// the same order as giving each shape its points as it comes in, after the
+// meeting points the drawing already had. Each seam line starts exactly on
+// the meeting point of its tick and the stitching line, as the document
+// holds it.
+TEST_P(DiceCupMeetingPoints, SameAsAddingTheShapesOneByOne)
+{
+    const TMeetingCase c = GetParam();
+    TCupAtUndoStep e;
+    THWState& st = e.state();
+    // Lines already drawn, two of them crossing, and a circle they cut.
+    auto drawn = [&](std::unique_ptr<THW_Path> s) {
+        THW_Path* raw = s.get();
+        st.PathList().add(std::move(s), 0);
+        st.addPathIntersections(st.PathList().shapes(), st.Intersections(), raw);
+    };
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        auto l = st.createPath(0);
+        l->drawLinePath(TPointF(x1, y1), TPointF(x2, y2));
+        drawn(std::move(l));
+    };
+    line(-200, -20, -100, 60);
+    line(-200, 60, -100, -20);
+    auto ring = st.createPath(0);
+    ring->drawEllipsePath(TPointF(-150.0, 20.0), 60.0f, 60.0f);
+    drawn(std::move(ring));
+    const int before = st.Intersections().Count();
+    ASSERT_GE(before, 5);
+    if (c.ActiveLayer != 0) {
+        st.PathList().addLayer(c.ActiveLayer, QStringLiteral("Cup"), true);
+        st.PathList().setIsIndependentLayer(c.ActiveLayer, true);
+        st.FActiveLayer = c.ActiveLayer;
+    }
+
+    TDiceCupShapes made;
+    ASSERT_TRUE(makeDiceCup(e, c.In, &made)) << TPrompts::messages().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(e.Checks, 1);
+    ASSERT_EQ(e.Ends.size(), size_t(st.PathList().Count()));
+    // The cup's own lines meet: rims and sides at the corners, ticks and
+    // seams on the stitching lines.
+    EXPECT_GT(st.Intersections().Count(), before + 16);
+
+    std::vector<const THW_Path*> lines;
+    for (THW_Path* s : e.byIds(made.BottomLine))
+        lines.push_back(s);
+    for (THW_Path* s : e.byIds(made.TopLine))
+        lines.push_back(s);
+    const std::vector<THW_Path*> marks = e.byIds(made.Marks);
+    ASSERT_EQ(marks.size(), 4u);
+    auto onTickMeeting = [&](const TPointF& p) {
+        for (const TIntersection* it : st.Intersections()) {
+            const bool tick = std::count(marks.begin(), marks.end(), it->Path1()) ||
+                              std::count(marks.begin(), marks.end(), it->Path2());
+            const bool onLine = std::count(lines.begin(), lines.end(), it->Path1()) ||
+                                std::count(lines.begin(), lines.end(), it->Path2());
+            if (tick && onLine && it->Point().exactlyEquals(p))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_EQ(made.SeamLines.size(), 2u);
+    for (THW_Path* seam : e.byIds(made.SeamLines)) {
+        const auto at = std::find(st.PathList().begin(), st.PathList().end(), seam);
+        ASSERT_NE(at, st.PathList().end());
+        const auto& [from, to] = e.Ends[size_t(at - st.PathList().begin())];
+        EXPECT_TRUE(onTickMeeting(from)) << seam->ID();
+        EXPECT_TRUE(onTickMeeting(to)) << seam->ID();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cups, DiceCupMeetingPoints,
+    ::testing::Values(TMeetingCase{"Defaults", cup(60, 50, 90)}, TMeetingCase{"Cylinder", cup(50, 50, 90)},
+                      TMeetingCase{"NarrowTop", cup(50, 60, 90)}, TMeetingCase{"Tray281", cup(100, 50, 20)},
+                      TMeetingCase{"NoTopStitching", cup(60, 50, 90, false)},
+                      TMeetingCase{"OtherOffsets", sized(cup(60, 50, 90), 5, 4, 6)},
+                      TMeetingCase{"BigCup", cup(600, 500, 900)},
+                      TMeetingCase{"OnAnotherLayer", cup(100, 50, 50), 1}),
+    [](const ::testing::TestParamInfo<TMeetingCase>& i) { return std::string(i.param.Name); });
+
 // A cylinder unrolls into the rectangle h x pi Db' with its second side
 // along y = 0.
 TEST(DiceCup, CylinderIsARectangle)
@@ -392,7 +511,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"SideWithoutRoom", sized(cup(60, 50, 90), 50, 45, 2.5),
                      "The side panel's stitching lines leave no room"},
         TRefusedCase{"CylinderWithoutRoom", sized(cup(50, 50, 20), 10, 10, 2.5),
-                     "The side panel's stitching lines leave no room"}),
+                     "The side panel's stitching lines leave no room"},
+        // Found once the panel and its stitching lines are in the drawing.
+        TRefusedCase{"SeamOffsetLongerThanALine", sized(cup(60, 50, 90), 3, 3, 500),
+                     "The side seam's offset (ss) is longer than a stitching line."}),
     [](const ::testing::TestParamInfo<TRefusedCase>& i) { return std::string(i.param.Name); });
 
 // A fault after the panel, lines and disc were added (no pitch to prick
