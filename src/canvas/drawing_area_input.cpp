@@ -20,6 +20,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/options.h"
 #include "model/shape_list.h"
 
@@ -458,12 +459,22 @@ void TDrawingAreaInput::endSelectionDrag()
     int selected = 0;
     for (THW_Path* s : shapes)
         selected += s->Selected() ? 1 : 0;
+    // Outside mandala mode nothing between two moved shapes reads the meeting
+    // points, so the moved shapes get theirs in one pass over the boxes, the
+    // same points in the same order as one shape after the other: moving the
+    // whole drawing costs one pass, not one per shape.
+    const bool meetAtOnce = !C.FIsMandalaMode;
+    std::vector<THW_Path*> moved;
     for (THW_Path* s : shapes) {
         if (s->Selected()) {
             if (selected == 1 && isKind(s, THW_ShapeKind::Ellipse) && S.snapCircleTangent) {
                 TPointF offset;
                 if (S.snapCircleTangent(s, offset) && !isSamePoint(offset, TPointF(0.0f, 0.0f), 0.0f))
                     s->drawEllipsePath(s->GetCenter() + offset, s->Width(), s->Height());
+            }
+            if (meetAtOnce) {
+                moved.push_back(s);
+                continue;
             }
             if (!(C.FIsMandalaMode && C.FSkipMandalaIntersections))
                 st.addPathIntersections(st.PathList().shapes(), st.Intersections(), s);
@@ -474,6 +485,13 @@ void TDrawingAreaInput::endSelectionDrag()
             mandalaSeen.insert(s->MandalaID());
             FEditor.updateMandalaCopies(s, true);
         }
+    }
+    if (!moved.empty()) {
+        if (!(st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()))
+            addPathIntersectionsOfMany(st.PathList(), st.PathList().shapes(), st.Intersections(), moved);
+        if (S.showPathInfo)
+            for (THW_Path* s : moved)
+                S.showPathInfo(s);
     }
     if (S.showAngleBetweenSelectedLines)
         S.showAngleBetweenSelectedLines();

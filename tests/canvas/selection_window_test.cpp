@@ -142,6 +142,61 @@ TEST_F(SelectionWindow, DraggingASelectedLineMovesItByTheMouseDistanceAsOneStep)
     EXPECT_TRUE(doc()[0]->StartPt().exactlyEquals(Pt(10, 10)));
 }
 
+TEST_F(SelectionWindow, DraggingManyShapesGivesTheMeetingPointsOfMovingThemOneByOne)
+{
+    // Three fixed lines the moved ones come to cross, and one they leave.
+    THW_Path* v1 = line(Pt(52, 0), Pt(52, 60));
+    line(Pt(10, 50), Pt(40, 50));
+    THW_Path* v2 = line(Pt(58, 0), Pt(58, 60));
+    addCircle(doc(), Pt(62, 20), 6);
+    THW_Path* stay = line(Pt(20, 0), Pt(20, 60));
+    // The moved group: two lines crossing each other and a circle.
+    THW_Path* a = line(Pt(10, 10), Pt(30, 14));
+    THW_Path* b = line(Pt(12, 16), Pt(28, 8));
+    THW_Path* c = addCircle(doc(), Pt(24, 24), 4);
+    rebuildIntersections(doc(), w->hwState().Intersections());
+    ASSERT_GT(w->hwState().Intersections().Count(), 3);
+    for (THW_Path* p : {a, b, c})
+        p->setSelected(true);
+    w->pushUndoSnapshot();
+
+    // Grab the line a at (20, 12) mm and move the group 30 mm right, 3 mm down.
+    drag({QPoint(200, 120), QPoint(213, 127), QPoint(380, 140), QPoint(500, 150)});
+    ASSERT_FALSE(w->FIsShapeDragging);
+    ASSERT_TRUE(a->StartPt().exactlyEquals(Pt(40, 13))) << a->StartPt().x << "," << a->StartPt().y;
+
+    // What giving each moved shape its points in list order gives: the points
+    // of the shapes that stayed keep their places, then each moved shape's
+    // points against the whole drawing.
+    const TIntersections& got = w->hwState().Intersections();
+    TIntersections expected;
+    for (const TIntersection* it : got)
+        if (!(it->Path1()->Selected() || it->Path2()->Selected()))
+            expected.Add(it->createCopy());
+    for (THW_Path* p : {a, b, c})
+        addPathIntersectionsOf(doc(), doc().shapes(), expected, p);
+    ASSERT_EQ(got.Count(), expected.Count());
+    int withMoved = 0;
+    for (int i = 0; i < got.Count(); ++i) {
+        EXPECT_EQ(got[i]->Path1(), expected[i]->Path1()) << i;
+        EXPECT_EQ(got[i]->Path2(), expected[i]->Path2()) << i;
+        EXPECT_TRUE(got[i]->Point().exactlyEquals(expected[i]->Point())) << i;
+        EXPECT_EQ(got[i]->IsCrossing(), expected[i]->IsCrossing()) << i;
+        withMoved += got[i]->Path1()->Selected() || got[i]->Path2()->Selected() ? 1 : 0;
+    }
+    // a and b cross each other, and the group now crosses both lines at 52 and 58.
+    EXPECT_GE(withMoved, 5);
+    bool crossesV1 = false, crossesV2 = false, meetsStay = false;
+    for (const TIntersection* it : got) {
+        crossesV1 |= it->Path1() == v1 || it->Path2() == v1;
+        crossesV2 |= it->Path1() == v2 || it->Path2() == v2;
+        meetsStay |= (it->Path1() == stay && it->Path2()->Selected()) || (it->Path2() == stay && it->Path1()->Selected());
+    }
+    EXPECT_TRUE(crossesV1);
+    EXPECT_TRUE(crossesV2);
+    EXPECT_FALSE(meetsStay);  // the group left the line at 20
+}
+
 TEST_F(SelectionWindow, TheDraggedLineSnapsOntoANearbyEnd)
 {
     THW_Path* a = line(Pt(10, 10), Pt(30, 10));
