@@ -5,8 +5,11 @@
 #include "model/move_shape.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/path_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 float intoFullTurn(double degrees)
@@ -85,6 +88,21 @@ bool flipSelectedPaths(THWState& state, bool horizontal, const TUpdateMandalaCop
         return false;
     end.push = true;
     const TPointF c = THWState::calcBoundaryOfPaths(sel).CenterPoint();
+    const bool mandala = updateMandalaCopies
+        && std::any_of(sel.begin(), sel.end(), [](const THW_Path* p) { return p->MandalaID() > 0; });
+    if (!mandala) {
+        // Nothing between two flipped shapes reads the meeting points, so they
+        // are renewed in one pass, the same points in the same order as one
+        // shape after the other.
+        for (THW_Path* p : sel)
+            flipShapeAbout(*p, c, horizontal);
+        if (!(state.FIsGeometryBeingDragged && state.FIsGeometryBeingDragged()))
+            renewIntersectionsOf(state.PathList(), state.Intersections(), sel);
+        else
+            for (THW_Path* p : sel)
+                THWState::removeIntersectionsOf(state.Intersections(), p);
+        return true;
+    }
     for (THW_Path* p : sel) {
         THWState::removeIntersectionsOf(state.Intersections(), p);
         flipShapeAbout(*p, c, horizontal);

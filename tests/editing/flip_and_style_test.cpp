@@ -144,6 +144,52 @@ TEST(FlipSelectedPaths, MirrorsAboutTheSelectionBoxAndPushesOnce)
     EXPECT_TRUE(crossing);
 }
 
+TEST(FlipSelectedPaths, ManyFlippedShapesMeetAsWhenFlippedOneByOne)
+{
+    // Two documents alike: one flipped by the command, one shape by shape
+    // (take its points away, mirror it, give it its points against the whole
+    // drawing), which is what the command must equal.
+    auto build = [](TEditingDoc& d) {
+        d.line(0, 0, 10, 3);     // selected
+        d.line(-4, -6, 6, 8);    // crosses it and stays
+        d.line(1, 8, 9, -2);     // selected, crosses the first
+        d.circle(8, 1, 5);       // stays
+        d.circle(3, 3, 4);       // selected
+        d.line(12, -5, 12, 10);  // stays, beside the box
+        d.settle();
+        for (int i : {0, 2, 4})
+            d.doc()[i]->setSelected(true);
+    };
+    TEditingDoc batched, oneByOne;
+    build(batched);
+    build(oneByOne);
+    ASSERT_GT(batched.state.Intersections().Count(), 4);
+    ASSERT_TRUE(flipSelectedPaths(batched.state, true));
+
+    std::vector<THW_Path*> sel;
+    for (THW_Path* p : oneByOne.doc().shapes())
+        if (p->Selected())
+            sel.push_back(p);
+    const TPointF c = THWState::calcBoundaryOfPaths(sel).CenterPoint();
+    for (THW_Path* p : sel) {
+        THWState::removeIntersectionsOf(oneByOne.state.Intersections(), p);
+        flipShapeAbout(*p, c, true);
+        addPathIntersectionsOf(oneByOne.doc(), oneByOne.doc().shapes(), oneByOne.state.Intersections(), p);
+    }
+
+    auto indexOf = [](TEditingDoc& d, const THW_Path* p) { return d.doc().indexOf(p); };
+    const TIntersections& got = batched.state.Intersections();
+    const TIntersections& want = oneByOne.state.Intersections();
+    ASSERT_EQ(got.Count(), want.Count());
+    for (int i = 0; i < got.Count(); ++i) {
+        EXPECT_EQ(indexOf(batched, got[i]->Path1()), indexOf(oneByOne, want[i]->Path1())) << i;
+        EXPECT_EQ(indexOf(batched, got[i]->Path2()), indexOf(oneByOne, want[i]->Path2())) << i;
+        EXPECT_TRUE(got[i]->Point().exactlyEquals(want[i]->Point())) << i;
+        EXPECT_EQ(got[i]->IsCrossing(), want[i]->IsCrossing()) << i;
+    }
+    EXPECT_TRUE(meetingPointsNameLiveShapes(batched.state));
+}
+
 TEST(FlipSelectedPaths, UndoCounts)
 {
     struct Row {
