@@ -12,6 +12,8 @@
 #include "canvas/mandala_items.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/layer_order.h"
 #include "model/shape_list.h"
 
@@ -28,24 +30,30 @@ std::vector<THW_Path*> selectedOnePerSet(TEditor& editor)
     return getSelectedPaths(editor.state().PathList().shapes(), false, false, count);
 }
 
-// The shape's meeting points taken away and made anew.
-void redoIntersections(THWState& st, THW_Path* s)
+// The shapes' meeting points taken away and made anew in one pass: the same
+// points in the same order as renewing them one shape after the other.
+void renewMeetingPoints(THWState& st, const std::vector<THW_Path*>& shapes)
 {
-    THWState::removeIntersectionsOf(st.Intersections(), s);
-    st.addPathIntersections(st.PathList().shapes(), st.Intersections(), s);
+    if (st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()) {
+        for (THW_Path* s : shapes)
+            THWState::removeIntersectionsOf(st.Intersections(), s);
+        return;
+    }
+    renewIntersectionsOf(st.PathList(), st.Intersections(), shapes);
 }
 
 // Every shape of `from` (all other layers when from < 0) goes to `to`.
 void moveShapesOfLayer(THWState& st, int from, int to)
 {
+    std::vector<THW_Path*> taken;
     for (THW_Path* s : st.PathList().shapes()) {
         const bool take = from < 0 ? s->LayerID() != to : s->LayerID() == from;
         if (!take)
             continue;
-        THWState::removeIntersectionsOf(st.Intersections(), s);
         s->setLayerID(to);
-        st.addPathIntersections(st.PathList().shapes(), st.Intersections(), s);
+        taken.push_back(s);
     }
+    renewMeetingPoints(st, taken);
 }
 
 // The layer below the active one, -1 when the active one is the last.
@@ -114,8 +122,7 @@ void moveSelectionToLayer(TEditor& editor, int layer)
         if (s->MandalaID() > 0)
             updateMandalaCopies(mandala, s, false);
     }
-    for (THW_Path* s : sel)
-        redoIntersections(st, s);
+    renewMeetingPoints(st, sel);
     editor.pushUndoSnapshot();
 }
 

@@ -273,6 +273,69 @@ TEST(LayerCommands, AnIndependentLayerLosesItsMeetingPointsWithOtherLayers)
     EXPECT_TRUE(h.UndoList()[h.UndoList().size() - 2]->layers().IsIndependentLayer(1));
 }
 
+TEST(LayerCommands, ShapesMovedBetweenLayersMeetAsWhenMovedOneByOne)
+{
+    // Layer 2 is independent, so a shape taken onto or off it changes which
+    // shapes it meets; the commands must give the meeting points that moving
+    // the shapes one after the other gives.
+    struct Row {
+        const char* action;
+        bool interleaved;  // each shape's layer set just before its points are renewed
+    };
+    const Row rows[] = {
+        {"actLayer_MergeIntoBelow", true},
+        {"actLayer_FlattenAllLayers", true},
+        {"actLayer_MoveSelectedShapesToTheLayerBelow", false},
+    };
+    auto build = [](LayerDoc& d) {
+        d.doc().setIsIndependentLayer(2, true);
+        d.line(5, -5, 5, 25, 1);
+        d.line(10, -5, 30, 25, 2);
+        d.line(15, 25, 35, -5, 1);
+        d.line(25, -5, 25, 25, 0);
+        d.line(2, 18, 38, 18, 2);
+        rebuildIntersections(d.doc(), d.e.state().Intersections());
+        for (THW_Path* p : d.doc().shapes())
+            p->setSelected(p->LayerID() == 1);
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.action);
+        LayerDoc batched, oneByOne;
+        build(batched);
+        build(oneByOne);
+        const int below = 2;  // below the active layer 1
+        const bool flatten = std::string(r.action) == "actLayer_FlattenAllLayers";
+        const bool merge = std::string(r.action) == "actLayer_MergeIntoBelow";
+        const int to = flatten ? 0 : merge ? 1 : below;
+        std::vector<THW_Path*> taken;
+        for (THW_Path* p : oneByOne.doc().shapes())
+            if (flatten ? p->LayerID() != 0 : merge ? p->LayerID() == below : p->Selected())
+                taken.push_back(p);
+        ASSERT_GE(taken.size(), 2u);
+        TIntersections& list = oneByOne.e.state().Intersections();
+        if (!r.interleaved)
+            for (THW_Path* p : taken)
+                p->setLayerID(to);
+        for (THW_Path* p : taken) {
+            THWState::removeIntersectionsOf(list, p);
+            p->setLayerID(to);
+            addPathIntersectionsOf(oneByOne.doc(), oneByOne.doc().shapes(), list, p);
+        }
+
+        batched.run(r.action);
+        const TIntersections& got = batched.e.state().Intersections();
+        ASSERT_GT(list.Count(), 3);
+        ASSERT_EQ(got.Count(), list.Count());
+        for (int i = 0; i < got.Count(); ++i) {
+            EXPECT_EQ(batched.doc().indexOf(got[i]->Path1()), oneByOne.doc().indexOf(list[i]->Path1())) << i;
+            EXPECT_EQ(batched.doc().indexOf(got[i]->Path2()), oneByOne.doc().indexOf(list[i]->Path2())) << i;
+            EXPECT_TRUE(got[i]->Point().exactlyEquals(list[i]->Point())) << i;
+        }
+        for (int i = 0; i < batched.doc().Count(); ++i)
+            EXPECT_EQ(batched.doc()[i]->LayerID(), oneByOne.doc()[i]->LayerID()) << i;
+    }
+}
+
 TEST(LayerSelection, MovingTheSelectionBelowMakesThatLayerActive)
 {
     LayerDoc d;
