@@ -124,19 +124,19 @@ struct TRunIndex {
     std::vector<uint8_t> general;
     TBox all{0, 0, 0, 0};
     // The box of each kGroup runs in turn (the whole plane where one of them
-    // is not a number). Widening is monotonic, so a box widened that misses
-    // a group's box misses each of its runs widened alike: a long outline is
-    // passed over a group at a time.
+    // is not a number); none for an outline of one group. Widening is
+    // monotonic, so a box widened that misses a group's box misses each of
+    // its runs widened alike: a long outline is passed over a group at a time.
     std::vector<TBox> groups;
 };
 
 constexpr size_t kGroup = 8;
 
-// The group of runs from `first` misses `b` once the group and each of its
-// runs are widened by `margin`.
+// The group of runs from `first` (a multiple of kGroup) misses `b` once the
+// group and each of its runs are widened by `margin`.
 bool groupMisses(const TRunIndex& index, size_t first, float margin, const TBox& b)
 {
-    return !widened(index.groups[first / kGroup], margin).overlaps(b);
+    return !index.groups.empty() && !widened(index.groups[first / kGroup], margin).overlaps(b);
 }
 
 TRunIndex makeRunIndex(const THW_Path* path)
@@ -166,6 +166,8 @@ TRunIndex makeRunIndex(const THW_Path* path)
         }
         index.general.push_back(general ? 1 : 0);
     }
+    if (index.runs.size() <= kGroup)
+        return index;
     index.groups.reserve((index.runs.size() + kGroup - 1) / kGroup);
     for (size_t g = 0; g < index.runs.size(); g += kGroup) {
         TBox u = index.runs[g];
@@ -347,7 +349,8 @@ TBroadPhase broadPhase(const TOutlinePair& op)
     bp.base.reserve(static_cast<size_t>(nRuns2));
     const TBox reach1 = op.useRuns ? widened(op.index1->all, kRunMargin) : TBox{0, 0, 0, 0};
     for (int r = 0; r < nRuns2; ++r) {
-        if (op.useRuns && size_t(r) % kGroup == 0 && !op.index2->groups[size_t(r) / kGroup].overlaps(reach1)) {
+        if (op.useRuns && size_t(r) % kGroup == 0 && !op.index2->groups.empty() &&
+            !op.index2->groups[size_t(r) / kGroup].overlaps(reach1)) {
             r += int(kGroup) - 1; // none of the group's runs comes near
             continue;
         }
@@ -528,7 +531,8 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
             // Only runs whose box comes within 0.1 of the point can hold one.
             const int n = static_cast<int>(otherPts.size());
             for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
-                if (r % kGroup == 0 && !widened(otherIndex->groups[r / kGroup], 0.11f).contains(p)) {
+                if (r % kGroup == 0 && !otherIndex->groups.empty() &&
+                    !widened(otherIndex->groups[r / kGroup], 0.11f).contains(p)) {
                     r += kGroup - 1; // the point lies beyond the whole group
                     continue;
                 }
@@ -892,6 +896,9 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
     }
 
     std::vector<std::pair<size_t, size_t>> pairs;
+    // Room for a few pairs per box at once: pages of the room left unused are
+    // never touched, while growing step by step copies every pair again.
+    pairs.reserve(8 * n);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < cols; ++x) {
             const size_t c = y * cols + x;
