@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -342,9 +343,14 @@ bool outsideBox(const TPointF& p, const TPointF& q, const TRectF& box)
     return (p.x < l && q.x < l) || (p.x > r && q.x > r) || (p.y < t && q.y < t) || (p.y > b && q.y > b);
 }
 
-TBroadPhase broadPhase(const TOutlinePair& op)
+// Fills `bp` anew (its list keeps its room from call to call).
+void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
 {
-    TBroadPhase bp;
+    bp.base.clear();
+    bp.baseBox = TBox{0, 0, 0, 0};
+    bp.innerGeneral = false;
+    bp.innerSlope = 0;
+    bp.innerStart = TPointF();
     const int nRuns2 = op.n2 > 1 ? (op.n2 - 2) / kRun + 1 : 0;
     bp.base.reserve(static_cast<size_t>(nRuns2));
     const TBox reach1 = op.useRuns ? widened(op.index1->all, kRunMargin) : TBox{0, 0, 0, 0};
@@ -371,7 +377,6 @@ TBroadPhase broadPhase(const TOutlinePair& op)
         const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
         bp.innerGeneral = generalLine(bp.innerStart, innerEnd, bp.innerSlope);
     }
-    return bp;
 }
 
 // The inner runs an outer run (from segment i0) may meet; false when none.
@@ -464,13 +469,12 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
 // kept. Every test only skips a segment, so the cheap and selective ones come
 // first; the result does not depend on their order, and the segments are
 // still visited in their order.
-TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp)
+// `candidates` is room for the inner runs near one outer run.
+TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>& candidates)
 {
     TIntersectionResult found;
     const std::vector<TPathPoint>& pts1 = *op.pts1;
     const int n1 = bp.base.empty() ? 0 : op.n1;
-    std::vector<int> candidates;
-    candidates.reserve(bp.base.size());
     for (int i0 = 1; i0 < n1; i0 += kRun) {
         const int i1 = std::min(n1 - 1, i0 + kRun - 1);
         const std::vector<int>* runsToVisit = &bp.base;
@@ -608,15 +612,20 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     // segments' ranges (widened by 0.05) overlap, so an inner run whose box
     // misses an outer run or segment cannot give one and is passed over.
     op.useRuns = prefilter && !extend;
-    TRunIndex own1, own2;
+    std::optional<TRunIndex> own1, own2;
     if (op.useRuns && !index1)
-        index1 = &(own1 = makeRunIndex(path1));
+        index1 = &own1.emplace(makeRunIndex(path1));
     if (op.useRuns && !index2)
-        index2 = &(own2 = makeRunIndex(path2));
+        index2 = &own2.emplace(makeRunIndex(path2));
     op.index1 = index1;
     op.index2 = index2;
 
-    for (TIntersectionPtr& f : narrowPhase(op, broadPhase(op)))
+    // The phases' lists are kept from pair to pair, so that the many pairs of
+    // a batch do not each take room of their own (neither phase comes back here).
+    thread_local TBroadPhase bp;
+    thread_local std::vector<int> candidates;
+    broadPhase(op, bp);
+    for (TIntersectionPtr& f : narrowPhase(op, bp, candidates))
         offer(result, std::move(f), path1, path2);
 
     if (ellipse1)
