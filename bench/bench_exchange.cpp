@@ -5,6 +5,9 @@
 // per drawn element (kept), beside a net XML parse of the same bytes; aim:
 // at most half that parse. Run pinned to one core:
 //   taskset -c 7 build/bench/bench_exchange --benchmark_filter=Import
+// With --write-svg=FILE it writes the bench SVG (the bytes the import
+// benchmarks read) to FILE and exits, so that other programs can be timed on
+// the same file (bench/svg_import_vs_inkscape).
 #include "bench_aim.h"
 #include "bench_document.h"
 
@@ -15,8 +18,11 @@
 #include "model/shape_list.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -232,6 +238,36 @@ void BM_ImportDuplicateRemovalFourTimes(benchmark::State& st)
 }
 BENCHMARK(BM_ImportDuplicateRemovalFourTimes)->Unit(benchmark::kMillisecond);
 
+// Writes the bench SVG to `path`; false when it cannot be written.
+bool writeBenchSvg(const char* path)
+{
+    auto bd = buildBenchDocument(500);
+    TExportOptions o;
+    const QByteArray svg = buildExport(bd->doc(), nullptr, o, TExportFormat::SVG).bytes;
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(svg) == svg.size() && f.flush();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    constexpr const char* kWrite = "--write-svg=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kWrite, std::strlen(kWrite)) == 0) {
+            const char* path = argv[i] + std::strlen(kWrite);
+            if (!writeBenchSvg(path)) {
+                std::fprintf(stderr, "cannot write %s\n", path);
+                return 1;
+            }
+            return 0;
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

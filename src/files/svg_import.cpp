@@ -11,9 +11,9 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace {
 
@@ -787,31 +787,58 @@ TDuplicateKey duplicateBucket(THW_Path& p)
 
 int removeDuplicateShapes(std::vector<std::unique_ptr<THW_Path>>& list)
 {
+    // Shapes of one key can only be identical among themselves: the shapes
+    // are taken in groups of one hash of their key (in list order within a
+    // group), and each one is held against the first shape of each earlier
+    // class of its group whose key is its own, as a table of keys would.
+    const size_t n = list.size();
+    std::vector<TDuplicateKey> keys;
+    keys.reserve(n);
+    std::vector<std::pair<size_t, uint32_t>> order; // (hash of the key, place in the list)
+    order.reserve(n);
+    const TDuplicateKeyHash hash;
+    for (size_t i = 0; i < n; ++i) {
+        keys.push_back(duplicateBucket(*list[i]));
+        order.emplace_back(hash(keys.back()), uint32_t(i));
+    }
+    std::sort(order.begin(), order.end());
     struct TClass {
-        THW_Path* first;
+        uint32_t first;
         int members;
     };
-    std::unordered_map<TDuplicateKey, std::vector<TClass>, TDuplicateKeyHash> buckets;
-    buckets.reserve(list.size());
+    std::vector<TClass> classes;
+    std::vector<char> duplicate(n, 0);
     int pairs = 0;
-    std::vector<std::unique_ptr<THW_Path>> kept;
-    kept.reserve(list.size());
-    for (std::unique_ptr<THW_Path>& p : list) {
-        std::vector<TClass>& classes = buckets[duplicateBucket(*p)];
-        bool duplicate = false;
-        for (TClass& c : classes) {
-            if (c.first->isIdentical(*p)) {
-                pairs += c.members;
-                ++c.members;
-                duplicate = true;
-                break;
+    for (size_t g = 0; g < order.size();) {
+        size_t end = g + 1;
+        while (end < order.size() && order[end].first == order[g].first)
+            ++end;
+        classes.clear();
+        for (size_t k = g; k < end; ++k) {
+            const uint32_t i = order[k].second;
+            bool found = false;
+            for (TClass& c : classes) {
+                if (keys[c.first] == keys[i] && list[c.first]->isIdentical(*list[i])) {
+                    pairs += c.members;
+                    ++c.members;
+                    found = true;
+                    break;
+                }
             }
+            if (found)
+                duplicate[i] = 1;
+            else
+                classes.push_back({i, 1});
         }
-        if (duplicate)
-            continue; // freed with the old list
-        classes.push_back({p.get(), 1});
-        kept.push_back(std::move(p));
+        g = end;
     }
-    list = std::move(kept);
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!duplicate[i]) {
+            if (kept != i)
+                list[kept] = std::move(list[i]);
+            ++kept;
+        }
+    list.resize(kept); // the duplicates are freed here
     return pairs;
 }

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -123,7 +124,21 @@ struct TRunIndex {
     std::vector<TBox> runs;
     std::vector<uint8_t> general;
     TBox all{0, 0, 0, 0};
+    // The box of each kGroup runs in turn (the whole plane where one of them
+    // is not a number); none for an outline of one group. Widening is
+    // monotonic, so a box widened that misses a group's box misses each of
+    // its runs widened alike: a long outline is passed over a group at a time.
+    std::vector<TBox> groups;
 };
+
+constexpr size_t kGroup = 8;
+
+// The group of runs from `first` (a multiple of kGroup) misses `b` once the
+// group and each of its runs are widened by `margin`.
+bool groupMisses(const TRunIndex& index, size_t first, float margin, const TBox& b)
+{
+    return !index.groups.empty() && !widened(index.groups[first / kGroup], margin).overlaps(b);
+}
 
 TRunIndex makeRunIndex(const THW_Path* path)
 {
@@ -151,6 +166,19 @@ TRunIndex makeRunIndex(const THW_Path* path)
             general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
         index.general.push_back(general ? 1 : 0);
+    }
+    if (index.runs.size() <= kGroup)
+        return index;
+    index.groups.reserve((index.runs.size() + kGroup - 1) / kGroup);
+    for (size_t g = 0; g < index.runs.size(); g += kGroup) {
+        TBox u = index.runs[g];
+        bool number = true;
+        for (size_t r = g; r < std::min(index.runs.size(), g + kGroup); ++r) {
+            const TBox& b = index.runs[r];
+            number = number && !std::isnan(b.l) && !std::isnan(b.t) && !std::isnan(b.r) && !std::isnan(b.b);
+            u = {std::min(u.l, b.l), std::min(u.t, b.t), std::max(u.r, b.r), std::max(u.b, b.b)};
+        }
+        index.groups.push_back(number ? u : TBox{-INFINITY, -INFINITY, INFINITY, INFINITY});
     }
     return index;
 }
@@ -315,13 +343,24 @@ bool outsideBox(const TPointF& p, const TPointF& q, const TRectF& box)
     return (p.x < l && q.x < l) || (p.x > r && q.x > r) || (p.y < t && q.y < t) || (p.y > b && q.y > b);
 }
 
-TBroadPhase broadPhase(const TOutlinePair& op)
+// Fills `bp` anew (its list keeps its room from call to call).
+void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
 {
-    TBroadPhase bp;
+    bp.base.clear();
+    bp.baseBox = TBox{0, 0, 0, 0};
+    bp.innerGeneral = false;
+    bp.innerSlope = 0;
+    bp.innerStart = TPointF();
     const int nRuns2 = op.n2 > 1 ? (op.n2 - 2) / kRun + 1 : 0;
     bp.base.reserve(static_cast<size_t>(nRuns2));
+    const TBox reach1 = op.useRuns ? widened(op.index1->all, kRunMargin) : TBox{0, 0, 0, 0};
     for (int r = 0; r < nRuns2; ++r) {
-        if (!op.useRuns || op.index2->runs[static_cast<size_t>(r)].overlaps(widened(op.index1->all, kRunMargin))) {
+        if (op.useRuns && size_t(r) % kGroup == 0 && !op.index2->groups.empty() &&
+            !op.index2->groups[size_t(r) / kGroup].overlaps(reach1)) {
+            r += int(kGroup) - 1; // none of the group's runs comes near
+            continue;
+        }
+        if (!op.useRuns || op.index2->runs[static_cast<size_t>(r)].overlaps(reach1)) {
             if (op.useRuns) {
                 const TBox& rb = op.index2->runs[static_cast<size_t>(r)];
                 bp.baseBox = bp.base.empty() ? rb
@@ -338,7 +377,6 @@ TBroadPhase broadPhase(const TOutlinePair& op)
         const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
         bp.innerGeneral = generalLine(bp.innerStart, innerEnd, bp.innerSlope);
     }
-    return bp;
 }
 
 // The inner runs an outer run (from segment i0) may meet; false when none.
@@ -431,16 +469,20 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
 // kept. Every test only skips a segment, so the cheap and selective ones come
 // first; the result does not depend on their order, and the segments are
 // still visited in their order.
-TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp)
+// `candidates` is room for the inner runs near one outer run.
+TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>& candidates)
 {
     TIntersectionResult found;
     const std::vector<TPathPoint>& pts1 = *op.pts1;
     const int n1 = bp.base.empty() ? 0 : op.n1;
-    std::vector<int> candidates;
-    candidates.reserve(bp.base.size());
     for (int i0 = 1; i0 < n1; i0 += kRun) {
         const int i1 = std::min(n1 - 1, i0 + kRun - 1);
         const std::vector<int>* runsToVisit = &bp.base;
+        const size_t outerRun = static_cast<size_t>((i0 - 1) / kRun);
+        if (op.useRuns && outerRun % kGroup == 0 && groupMisses(*op.index1, outerRun, kRunMargin, bp.baseBox)) {
+            i0 += int(kGroup - 1) * kRun; // no run of the group comes near the inner runs
+            continue;
+        }
         if (op.useRuns) {
             if (!runsNearOuterRun(op, bp, i0, candidates))
                 continue;
@@ -493,6 +535,11 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
             // Only runs whose box comes within 0.1 of the point can hold one.
             const int n = static_cast<int>(otherPts.size());
             for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
+                if (r % kGroup == 0 && !otherIndex->groups.empty() &&
+                    !widened(otherIndex->groups[r / kGroup], 0.11f).contains(p)) {
+                    r += kGroup - 1; // the point lies beyond the whole group
+                    continue;
+                }
                 if (!widened(otherIndex->runs[r], 0.11f).contains(p))
                     continue;
                 const int first = static_cast<int>(r) * kRun;
@@ -565,15 +612,20 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     // segments' ranges (widened by 0.05) overlap, so an inner run whose box
     // misses an outer run or segment cannot give one and is passed over.
     op.useRuns = prefilter && !extend;
-    TRunIndex own1, own2;
+    std::optional<TRunIndex> own1, own2;
     if (op.useRuns && !index1)
-        index1 = &(own1 = makeRunIndex(path1));
+        index1 = &own1.emplace(makeRunIndex(path1));
     if (op.useRuns && !index2)
-        index2 = &(own2 = makeRunIndex(path2));
+        index2 = &own2.emplace(makeRunIndex(path2));
     op.index1 = index1;
     op.index2 = index2;
 
-    for (TIntersectionPtr& f : narrowPhase(op, broadPhase(op)))
+    // The phases' lists are kept from pair to pair, so that the many pairs of
+    // a batch do not each take room of their own (neither phase comes back here).
+    thread_local TBroadPhase bp;
+    thread_local std::vector<int> candidates;
+    broadPhase(op, bp);
+    for (TIntersectionPtr& f : narrowPhase(op, bp, candidates))
         offer(result, std::move(f), path1, path2);
 
     if (ellipse1)
@@ -853,6 +905,9 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
     }
 
     std::vector<std::pair<size_t, size_t>> pairs;
+    // Room for a few pairs per box at once: pages of the room left unused are
+    // never touched, while growing step by step copies every pair again.
+    pairs.reserve(8 * n);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < cols; ++x) {
             const size_t c = y * cols + x;
@@ -977,66 +1032,93 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // overlapping partner of each moved shape; a moved shape is also a
     // partner of the others, as it is when they are added one by one.
     constexpr size_t kNone = size_t(-1);
-    struct Entry {
-        size_t index;  // in `paths`, or kNone for a moved shape that is no partner
-        size_t moved;  // the first place in `moved` of the same shape, or kNone
-    };
-    // The places of each shape in `moved` (a shape may be there twice).
-    std::unordered_map<const THW_Path*, std::vector<size_t>> placesOf;
-    placesOf.reserve(moved.size());
+    // The places of each moved shape in `moved` (a shape may be there
+    // twice): sorted by shape, then by place, so that a shape's places are
+    // one stretch in rising order, the first of them its turn.
+    std::vector<std::pair<const THW_Path*, size_t>> places;
+    places.reserve(moved.size());
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i] && isPartnerKind(moved[i]))
-            placesOf[moved[i]].push_back(i);
+            places.emplace_back(moved[i], i);
+    std::sort(places.begin(), places.end());
+    // The stretch of `places` that holds the shape, empty when it is not moved.
+    auto stretchOf = [&places](const THW_Path* p) {
+        const auto from = std::lower_bound(places.begin(), places.end(), std::make_pair(p, size_t(0)));
+        auto to = from;
+        while (to != places.end() && to->first == p)
+            ++to;
+        return std::make_pair(uint32_t(from - places.begin()), uint32_t(to - places.begin()));
+    };
+    struct Entry {
+        size_t index;  // in `paths`, or kNone for a moved shape that is no partner
+        // The places in `moved` this entry's box stands for: a stretch of
+        // `places`, empty for a partner that is not moved or is met again.
+        uint32_t placesFrom, placesTo;
+        // With `earlierOnly`, the turn of the partner shape in `moved`, or kNone.
+        size_t turn;
+    };
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
     entries.reserve(paths.size() + moved.size());
     boxes.reserve(paths.size() + moved.size());
-    std::unordered_set<const THW_Path*> placed;
-    placed.reserve(moved.size());
+    // A moved shape's box is placed once (a stretch start marks it).
+    std::vector<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
         THW_Path* p = paths[i];
         if (p && isPartnerKind(p)) {
-            size_t m = kNone;
-            const auto at = placesOf.find(p);
-            if (at != placesOf.end() && placed.insert(p).second)
-                m = at->second.front();
-            entries.push_back({i, m});
+            const auto [from, to] = stretchOf(p);
+            Entry e{i, from, from, kNone};
+            if (from != to) {
+                if (earlierOnly)
+                    e.turn = places[from].second;
+                if (!placed[from]) {
+                    placed[from] = 1;
+                    e.placesTo = to;
+                }
+            }
+            entries.push_back(e);
             boxes.push_back(meetingBox(p));
         }
     }
-    for (size_t i = 0; i < moved.size(); ++i) {
-        THW_Path* p = moved[i];
-        if (p && isPartnerKind(p) && placed.insert(p).second) {
-            entries.push_back({kNone, i});
-            boxes.push_back(meetingBox(p));
-        }
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (placed[k] || (k > 0 && places[k - 1].first == places[k].first))
+            continue;
+        uint32_t to = uint32_t(k) + 1;
+        while (to < places.size() && places[to].first == places[k].first)
+            ++to;
+        entries.push_back({kNone, uint32_t(k), to, kNone});
+        boxes.push_back(meetingBox(moved[places[k].second]));
     }
-    // The turn of each shape of `moved` (its first place there).
-    std::unordered_map<const THW_Path*, size_t> turnOf;
-    if (earlierOnly)
-        for (size_t i = 0; i < moved.size(); ++i)
-            turnOf.emplace(moved[i], i);
-    std::vector<std::vector<size_t>> partners(moved.size());
-    // The partner `q` for every place of the moved shape of entry `m`.
-    auto meet = [&](const Entry& m, const Entry& q) {
-        if (m.moved == kNone || q.index == kNone)
+    // The order of the boxes decides only the order the pairs come in; each
+    // place's partners are sorted before they are met.
+    // The partner `q` for every place of the moved shape of entry `m`; each
+    // call gives `place(k, partner)` once per place k that takes it.
+    auto meet = [&](const Entry& m, const Entry& q, auto&& place) {
+        if (q.index == kNone)
             return;
-        const std::vector<size_t>& places = placesOf.find(moved[m.moved])->second;
-        size_t turn = kNone;
-        if (earlierOnly) {
-            const auto t = turnOf.find(paths[q.index]);
-            if (t != turnOf.end())
-                turn = t->second;
-        }
-        for (size_t k : places) {
-            if (turn != kNone && turn >= k)
+        for (uint32_t s = m.placesFrom; s < m.placesTo; ++s) {
+            const size_t k = places[s].second;
+            if (q.turn != kNone && q.turn >= k)
                 continue;
-            partners[k].push_back(q.index);
+            place(k, q.index);
         }
     };
-    for (const auto& [x, y] : overlappingPairs(boxes)) {
-        meet(entries[x], entries[y]);
-        meet(entries[y], entries[x]);
+    const std::vector<std::pair<size_t, size_t>> pairs = overlappingPairs(boxes);
+    // The partners of each place in one array: counted, then filled.
+    std::vector<uint32_t> start(moved.size() + 1, 0);
+    auto count = [&start](size_t k, size_t) { ++start[k + 1]; };
+    for (const auto& [x, y] : pairs) {
+        meet(entries[x], entries[y], count);
+        meet(entries[y], entries[x], count);
+    }
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<size_t> partners(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    auto put = [&partners, &fill](size_t k, size_t j) { partners[fill[k]++] = j; };
+    for (const auto& [x, y] : pairs) {
+        meet(entries[x], entries[y], put);
+        meet(entries[y], entries[x], put);
     }
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it.
@@ -1045,13 +1127,14 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
             continue;
-        std::vector<size_t>& list = partners[k];
-        if (list.empty())
+        const auto first = partners.begin() + start[k], last = partners.begin() + start[k + 1];
+        if (first == last)
             continue;
         // The partners in the order of `paths`, as the one-by-one route meets them.
-        std::sort(list.begin(), list.end());
+        std::sort(first, last);
         TNewcomer n(doc, path);
-        for (size_t j : list) {
+        for (auto it = first; it != last; ++it) {
+            const size_t j = *it;
             if (!partnerIndex[j])
                 partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(paths[j]));
             addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex[j].get());

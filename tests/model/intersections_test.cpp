@@ -259,6 +259,55 @@ TEST(FindIntersections, PrefilterDropsNothingForLongLines)
     EXPECT_GT(total, 500);
 }
 
+TEST(FindIntersections, PrefilterDropsNothingAroundLongOutlines)
+{
+    // Outlines of many points (a large circle, a long curve, a wide arc) with
+    // short lines and small circles all around them: across the outline, on
+    // it, and just beyond the joint distance. The finder passes over whole
+    // stretches of a long outline far from the other shape; it must still
+    // give exactly what the exhaustive walk gives.
+    std::vector<std::unique_ptr<THW_Path>> longOnes, small;
+    longOnes.push_back(circle(1, P(0, 0), 200));
+    longOnes.push_back(bezier(2, P(-120, 30), P(-40, -150), P(40, 150), P(120, -30)));
+    longOnes.push_back(arc(3, P(0, 0), 60, 10.0f, 300.0f));
+    for (const auto& l : longOnes)
+        ASSERT_GT(l->Data().Points().size(), 70u); // more than one stretch of runs
+    int id = 10;
+    for (int k = 0; k < 72; ++k) {
+        const double a = k * 5.0 * M_PI / 180.0 + 0.013;
+        const float c = float(std::cos(a)), s = float(std::sin(a));
+        for (float r : {100.0f, 60.0f}) {
+            const float off = 0.05f * float(k % 7); // on the outline, then farther off
+            small.push_back(line(id++, P(c * (r - 1), s * (r - 1)), P(c * (r + 1), s * (r + 1))));
+            small.push_back(line(id++, P(c * (r + off) - s, s * (r + off) + c), P(c * (r + off) + s, s * (r + off) - c)));
+            small.push_back(circle(id++, P(c * (r + off), s * (r + off)), 1.0f));
+        }
+        const float x = -120.0f + 240.0f * float(k) / 71.0f;
+        small.push_back(line(id++, P(x, -160), P(x + 0.3f, 160)));
+    }
+    int total = 0;
+    auto compare = [&total](THW_Path* x, THW_Path* y) {
+        const auto fast = findIntersections(x, y, nullptr, false);
+        const auto slow = intersections_detail::findIntersectionsExhaustive(x, y, nullptr, false);
+        ASSERT_EQ(fast.size(), slow.size()) << x->ID() << " " << y->ID();
+        for (size_t k = 0; k < fast.size(); ++k) {
+            EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << x->ID() << " " << y->ID();
+            EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing()) << x->ID() << " " << y->ID();
+        }
+        total += static_cast<int>(fast.size());
+    };
+    for (auto& l : longOnes) {
+        for (auto& m : small) {
+            compare(l.get(), m.get());
+            compare(m.get(), l.get());
+        }
+        for (auto& m : longOnes)
+            if (m != l)
+                compare(l.get(), m.get());
+    }
+    EXPECT_GT(total, 1000);
+}
+
 TEST(IntersectionList, AddRefusesTheSamePointOfTheSamePair)
 {
     auto a = line(1, P(0, 0), P(10, 10));
@@ -567,5 +616,57 @@ TEST(AddPathIntersectionsOfMany, SameAsAddingTheMovedShapesOneByOne)
             const bool hiddenMoved = std::find(moved.begin(), moved.end(), hidden) != moved.end();
             EXPECT_FALSE(visibleMoved && !hiddenMoved);
         }
+    }
+}
+
+TEST(AddPathIntersectionsOfMany, AddedShapesMeetTheShapesBeforeThemAsIfAddedOneByOne)
+{
+    // Shapes just put into the document, in an order unlike the document's and
+    // one of them twice: each place meets the shapes that are not new and the
+    // new ones of earlier places, as adding them one after the other would.
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> pos(0.0f, 80.0f), size(2.0f, 30.0f), ang(0.0f, 360.0f);
+    Doc d;
+    d.list.addLayer(1, QStringLiteral("Own"), true);
+    d.list.setIsIndependentLayer(1, true);
+    std::vector<THW_Path*> all;
+    for (int i = 0; i < 120; ++i) {
+        const TPointF p(pos(rng), pos(rng));
+        const int layer = i % 9 == 0 ? 1 : 0;
+        switch (i % 4) {
+        case 0: all.push_back(d.put(line(i, p, {pos(rng), pos(rng)}), layer)); break;
+        case 1:
+            all.push_back(
+                d.put(bezier(i, p, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}, {pos(rng), pos(rng)}), layer));
+            break;
+        case 2: all.push_back(d.put(arc(i, p, size(rng), ang(rng), ang(rng) - 180.0f), layer)); break;
+        default: all.push_back(d.put(circle(i, p, size(rng)), layer)); break;
+        }
+    }
+    std::vector<THW_Path*> added;
+    for (size_t k = 1; k < all.size(); k += 2)
+        added.push_back(all[k]);
+    std::shuffle(added.begin(), added.end(), rng);
+    added.insert(added.begin() + 20, added[40]); // one shape in two places
+
+    TIntersections one, many;
+    for (size_t k = 0; k < added.size(); ++k) {
+        std::vector<THW_Path*> partners;
+        for (THW_Path* p : d.list.shapes()) {
+            const auto first = std::find(added.begin(), added.end(), p);
+            if (first == added.end() || size_t(first - added.begin()) < k)
+                partners.push_back(p);
+        }
+        addPathIntersectionsOf(d.list, partners, one, added[k]);
+    }
+    addIntersectionsOfAdded(d.list, many, added);
+
+    ASSERT_EQ(one.Count(), many.Count());
+    EXPECT_GT(one.Count(), 100);
+    for (int k = 0; k < one.Count(); ++k) {
+        EXPECT_TRUE(one[k]->Point().exactlyEquals(many[k]->Point())) << k;
+        EXPECT_EQ(one[k]->Path1(), many[k]->Path1()) << k;
+        EXPECT_EQ(one[k]->Path2(), many[k]->Path2()) << k;
+        EXPECT_EQ(one[k]->IsCrossing(), many[k]->IsCrossing()) << k;
     }
 }
