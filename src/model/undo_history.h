@@ -152,7 +152,12 @@ private:
     // A push by the document's change log: only the shapes noted there are
     // looked at. False (nothing recorded) when the list of shapes changed
     // since the top was recorded or the log does not fit it.
-    bool pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top);
+    // `idsChanged` is set when a shape noted there took another id.
+    bool pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top, bool& idsChanged);
+    // A push of the meeting points by the journal of the state's list: the
+    // top's records less those removed, with those added. False (nothing
+    // recorded) when the journal does not start from the top's records.
+    bool pushChangedIntersections(TUndoSnapshot& snap, const TUndoSnapshot& top);
     QDateTime now() const;
     void stacksChanged() const;
 
@@ -172,6 +177,10 @@ private:
     // The stamp of the document's list of shapes when it was recorded (0:
     // none); while it stays, the change log names every shape that changed.
     uint64_t FSyncedListStamp = 0;
+    // The stamp of the meeting points' journal taken when the top of the undo
+    // stack was recorded or put back (0: none); while the list's journal keeps
+    // it, the journal tells how the list differs from the top's records.
+    uint64_t FSyncedJournal = 0;
     // Where each live shape stands in FSyncedLive; built on first need.
     std::unordered_map<const THW_Path*, size_t> FSyncedIndex;
 };
