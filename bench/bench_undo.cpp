@@ -6,8 +6,8 @@
 //
 // Instruction counts of the timed pushes alone, repeatable on a busy machine:
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/bench_undo \
-//       --benchmark_filter=BM_PushAfterMovingOneOutline
-// and divide the collected count by the "pushes" counter.
+//       --benchmark_filter=BM_PushAfterMovingOneOutline/iterations:200
+// and divide the collected count by 200 (the same 200 outlines every run).
 #include "bench_aim.h"
 #include "bench_document.h"
 
@@ -93,6 +93,7 @@ void BM_PushAfterMovingOneOutline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PushAfterMovingOneOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushAfterMovingOneOutline)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_UndoAfterMovingOneOutline(benchmark::State& state)
 {

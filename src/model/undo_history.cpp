@@ -392,6 +392,11 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     size_t r = 0;
     size_t base = 0;
     for (const List::NodePtr& node : top.FShapes.FNodes) {
+        // Past the last new record the nodes are handed on unseen.
+        if (r == fresh.size()) {
+            out.FNodes.push_back(node);
+            continue;
+        }
         size_t nodeSize = 0;
         for (const List::LeafPtr& leaf : *node)
             nodeSize += leaf->size();
@@ -449,6 +454,11 @@ bool TUndoHistory::pushChangedIntersections(TUndoSnapshot& snap, const TUndoSnap
     size_t r = 0;
     size_t base = 0;
     for (const List::NodePtr& node : top.FIntersections.FNodes) {
+        // Past the last removal the nodes are handed on unseen.
+        if (r == removed.size()) {
+            out.FNodes.push_back(node);
+            continue;
+        }
         size_t nodeSize = 0;
         for (const List::LeafPtr& leaf : *node)
             nodeSize += leaf->size();
