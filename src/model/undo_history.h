@@ -8,9 +8,12 @@
 // only the shapes that differ (field by field) from the previous snapshot's
 // copies (a shape with no change noted since it was recorded is not even
 // compared), and the lists of a snapshot are cut into chunks that the next
-// snapshot re-uses where nothing changed. So a push, a restore and the memory
-// a snapshot holds grow with what changed, not with the size of the document,
-// while every restore gives the whole document back as it was pushed.
+// snapshot re-uses where nothing changed. The meeting points are taken from
+// the journal of the document's list (which points went, which came) and the
+// previous snapshot's records, not read whole. So a push and the memory a
+// snapshot holds grow with what changed, not with the size of the document,
+// while every restore gives the whole document back as it was pushed (a
+// restore still lists every meeting point anew).
 //
 // The memo, the print pages, the backdrops, the view, the palette, the
 // pricking irons, the active layer and the copy buffer are not recorded, and
