@@ -3,6 +3,11 @@
 // shared unseen),
 // an undo, a redo, and the memory that 1,000 such pushes hold next to the
 // document's own.
+//
+// Instruction counts of the timed pushes alone, repeatable on a busy machine:
+//   valgrind --tool=callgrind --collect-atstart=no build/bench/bench_undo \
+//       --benchmark_filter=BM_PushAfterMovingOneOutline/iterations:200
+// and divide the collected count by 200 (the same 200 outlines every run).
 #include "bench_aim.h"
 #include "bench_document.h"
 
@@ -11,6 +16,12 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HW_COLLECT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define HW_COLLECT_TOGGLE() ((void)0)
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -66,11 +77,14 @@ void BM_PushAfterMovingOneOutline(benchmark::State& state)
             h.clearUndoStacks();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        HW_COLLECT_TOGGLE();
         h.pushUndoSnapshot();
+        HW_COLLECT_TOGGLE();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["shapes"] = b.bd->doc().Count();
     state.counters["intersections"] = b.bd->state->Intersections().Count();
+    state.counters["pushes"] = static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
         state.counters["min_ms"] = times.front();
@@ -79,6 +93,7 @@ void BM_PushAfterMovingOneOutline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PushAfterMovingOneOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushAfterMovingOneOutline)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_UndoAfterMovingOneOutline(benchmark::State& state)
 {

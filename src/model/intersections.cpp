@@ -6,9 +6,11 @@
 #include "model/shape_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -249,11 +251,13 @@ void TIntersections::clear()
         delete it;
     FItems.clear();
     FByPair.clear();
+    dropJournal();
 }
 
 TIntersectionPtr TIntersections::takeAt(int index)
 {
     TIntersection* it = Items(index);
+    journalRemoved({index});
     FItems.erase(FItems.begin() + index);
     unindex(it);
     return TIntersectionPtr(it);
@@ -274,16 +278,88 @@ int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
     if (!only)
         gone.insert(paths.begin(), paths.end());
     auto goes = [&](const THW_Path* p) { return only ? p == only : gone.count(p) != 0; };
-    const auto firstGone = std::stable_partition(FItems.begin(), FItems.end(), [&goes](const TIntersection* it) {
-        return !goes(it->Path1()) && !goes(it->Path2());
-    });
-    const int n = static_cast<int>(FItems.end() - firstGone);
-    for (auto it = firstGone; it != FItems.end(); ++it) {
-        unindex(*it);
-        delete *it;
+    // One pass: the items that stay move up in their order, those that go are
+    // set aside and freed.
+    std::vector<int> goneAt;
+    std::vector<TIntersection*> goneItems;
+    size_t kept = 0;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        TIntersection* it = FItems[i];
+        if (goes(it->Path1()) || goes(it->Path2())) {
+            goneAt.push_back(static_cast<int>(i));
+            goneItems.push_back(it);
+        } else {
+            FItems[kept++] = it;
+        }
     }
-    FItems.erase(firstGone, FItems.end());
-    return n;
+    if (goneAt.empty())
+        return 0;
+    journalRemoved(goneAt);
+    FItems.resize(kept);
+    for (TIntersection* it : goneItems) {
+        unindex(it);
+        delete it;
+    }
+    return static_cast<int>(goneItems.size());
+}
+
+int TIntersectionJournal::addedSince(int count) const
+{
+    if (FWhole)
+        return -1;
+    const int added = count - (FTakenCount - static_cast<int>(FRemoved.size()));
+    return added >= 0 ? added : -1;
+}
+
+void TIntersections::takeJournal()
+{
+    static std::atomic<uint64_t> lastStamp{0};
+    FJournal.FStamp = ++lastStamp;
+    FJournal.FTakenCount = Count();
+    FJournal.FRemoved.clear();
+    FJournal.FWhole = false;
+}
+
+void TIntersections::dropJournal()
+{
+    FJournal.FWhole = true;
+    FJournal.FRemoved.clear();
+}
+
+void TIntersections::journalRemoved(const std::vector<int>& at)
+{
+    TIntersectionJournal& j = FJournal;
+    if (j.FWhole)
+        return;
+    // Items past those kept from the taken list came after the take: their
+    // going leaves the taken list as it was.
+    const int keptOfTaken = j.FTakenCount - static_cast<int>(j.FRemoved.size());
+    std::vector<int> taken;
+    size_t r = 0;
+    for (const int i : at) {
+        if (i >= keptOfTaken)
+            break;
+        // The i-th item kept of the taken list: skip the places removed
+        // before it (`at` ascends, so the walk over FRemoved goes on).
+        int pos = i + static_cast<int>(r);
+        while (r < j.FRemoved.size() && j.FRemoved[r] <= pos) {
+            ++r;
+            ++pos;
+        }
+        taken.push_back(pos);
+    }
+    if (taken.empty())
+        return;
+    // Past a quarter of the list (or a few thousand places) reading the list
+    // whole is as cheap as the journal.
+    if (j.FRemoved.size() + taken.size() > std::min<size_t>(4096, static_cast<size_t>(j.FTakenCount) / 4 + 64)) {
+        dropJournal();
+        return;
+    }
+    std::vector<int> merged;
+    merged.reserve(j.FRemoved.size() + taken.size());
+    std::merge(j.FRemoved.begin(), j.FRemoved.end(), taken.begin(), taken.end(), std::back_inserter(merged));
+    j.FRemoved = std::move(merged);
 }
 
 // ---- the finder ------------------------------------------------------------------

@@ -51,9 +51,32 @@ private:
 using TIntersectionPtr = std::unique_ptr<TIntersection>;
 using TIntersectionResult = std::vector<TIntersectionPtr>;
 
+// What happened to a list of meeting points since its journal was taken,
+// told without reading the list: items only ever come at the end, so the list
+// is the items it held then, less those removed since, followed by those
+// added since.
+struct TIntersectionJournal {
+    // Unique over all lists of the run; renewed at every take.
+    uint64_t FStamp = 0;
+    // Items the list held when the journal was taken.
+    int FTakenCount = 0;
+    // Where the items removed since stood in the list as taken, ascending.
+    std::vector<int> FRemoved;
+    // True until the journal is taken, and after a change it does not tell
+    // (the list emptied, or too many removals to be worth telling): then only
+    // the list itself says what it holds.
+    bool FWhole = true;
+
+    // The items added since the journal was taken (the last ones of a list of
+    // `count` items), or -1 when the journal tells nothing.
+    int addedSince(int count) const;
+};
+
 // A list of meeting points. It owns its items: removing one frees it and
 // `clear` frees them all. The duplicate test of `Add` looks items up by their
-// pair of shapes; give an item its shapes before adding it.
+// pair of shapes; give an item its shapes before adding it. An item is not
+// changed in place while listed (take it out, change it and add it again):
+// the journal only hears of items coming and going.
 class TIntersections {
 public:
     using const_iterator = std::vector<TIntersection*>::const_iterator;
@@ -86,13 +109,24 @@ public:
     // The same for every shape of the list, in one pass over the items.
     int removeOf(const std::vector<const THW_Path*>& paths);
 
+    // The changes since the journal was last taken (see TIntersectionJournal).
+    const TIntersectionJournal& journal() const { return FJournal; }
+    // Starts a new journal from the list as it is now.
+    void takeJournal();
+    // Forgets the journal: until it is taken again it tells nothing.
+    void dropJournal();
+
 private:
     static uint64_t pairKey(const THW_Path* a, const THW_Path* b);
     void unindex(TIntersection* it);
+    // Notes the removal of the items that stood at `at` (ascending indices of
+    // the list before they went).
+    void journalRemoved(const std::vector<int>& at);
 
     std::vector<TIntersection*> FItems;  // owned
     // Items by their pair of shapes (either order), for the duplicate test.
     std::unordered_map<uint64_t, std::vector<TIntersection*>> FByPair;
+    TIntersectionJournal FJournal;
 };
 
 // All meeting points of two shapes. With `shapeList` given, a shape on an

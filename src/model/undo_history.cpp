@@ -15,6 +15,12 @@
 
 namespace {
 
+// A chunk closes at an item whose key has the mask's bits all zero, or at
+// this many items.
+constexpr size_t kMaxChunk = 1024;
+// The mask of the nodes of leaves.
+constexpr uint64_t kNodeMask = 15;
+
 uint64_t mix64(uint64_t x)
 {
     x += 0x9E3779B97F4A7C15ull;
@@ -94,8 +100,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxChunk = 1024;
-
     long findCandidate(const T& first, uint64_t key)
     {
         if (FCursor < FPrev.size() && sameItem((**FPrev[FCursor])[0], first))
@@ -174,8 +178,6 @@ public:
     }
 
 private:
-    static constexpr uint64_t kNodeMask = 15;
-
     using NodeEmit = std::function<void(const typename List::NodePtr&)>;
     using LeafEmit = std::function<void(const typename List::LeafPtr&)>;
 
@@ -240,6 +242,16 @@ bool sameLayers(const TShapeList& a, const TShapeList& b)
 int idOf(const THW_Path* p)
 {
     return p ? p->ID() : -1;
+}
+
+TStoredIntersection recordOf(const TIntersection& it)
+{
+    TStoredIntersection r;
+    r.FPoint = it.Point();
+    r.FPathID1 = idOf(it.Path1());
+    r.FPathID2 = idOf(it.Path2());
+    r.FIsCrossing = it.IsCrossing();
+    return r;
 }
 
 }  // namespace
@@ -317,7 +329,7 @@ void TUndoHistory::syncWith(const TUndoSnapshot& snap)
     FSyncedListStamp = FState.PathList().changeLog().FListStamp;
 }
 
-bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top)
+bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top, bool& idsChanged)
 {
     TShapeChangeLog& log = FState.PathList().changeLog();
     const std::vector<THW_Path*>& live = FState.PathList().shapes();
@@ -366,8 +378,10 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
             same = p->Selected() == c->Selected() && p->sameFieldsAs(*c, false);
         }
         FSyncedMarks[j] = p->changeMark();
-        if (!same)
+        if (!same) {
+            idsChanged |= c->ID() != p->ID();
             fresh.emplace_back(j, TUndoSnapshot::TShapeRecord(p->createCopy()));
+        }
     }
 
     // The top's chunks, with those holding a new record copied.
@@ -378,6 +392,11 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     size_t r = 0;
     size_t base = 0;
     for (const List::NodePtr& node : top.FShapes.FNodes) {
+        // Past the last new record the nodes are handed on unseen.
+        if (r == fresh.size()) {
+            out.FNodes.push_back(node);
+            continue;
+        }
         size_t nodeSize = 0;
         for (const List::LeafPtr& leaf : *node)
             nodeSize += leaf->size();
@@ -408,6 +427,115 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     return true;
 }
 
+bool TUndoHistory::pushChangedIntersections(TUndoSnapshot& snap, const TUndoSnapshot& top)
+{
+    using List = TChunkedList<TStoredIntersection>;
+    const TIntersections& live = FState.Intersections();
+    const TIntersectionJournal& journal = live.journal();
+    const int added = journal.addedSince(live.Count());
+    if (FSyncedJournal == 0 || journal.FStamp != FSyncedJournal || added < 0 ||
+        top.FIntersections.FCount != journal.FTakenCount)
+        return false;
+    const std::vector<int>& removed = journal.FRemoved;
+
+    // Leaves worn down by removals to a few items each are gathered again by
+    // reading the list whole.
+    size_t leafCount = 0;
+    for (const List::NodePtr& node : top.FIntersections.FNodes)
+        leafCount += node->size();
+    if (leafCount > static_cast<size_t>(top.FIntersections.FCount) / 4 + 64)
+        return false;
+
+    // The top's chunks, with those that held a removed record copied without
+    // it (and dropped when nothing is left).
+    List out;
+    out.FCount = top.FIntersections.FCount - static_cast<int>(removed.size()) + added;
+    out.FNodes.reserve(top.FIntersections.FNodes.size() + 1);
+    size_t r = 0;
+    size_t base = 0;
+    for (const List::NodePtr& node : top.FIntersections.FNodes) {
+        // Past the last removal the nodes are handed on unseen.
+        if (r == removed.size()) {
+            out.FNodes.push_back(node);
+            continue;
+        }
+        size_t nodeSize = 0;
+        for (const List::LeafPtr& leaf : *node)
+            nodeSize += leaf->size();
+        if (r < removed.size() && static_cast<size_t>(removed[r]) < base + nodeSize) {
+            auto newNode = std::make_shared<List::Node>();
+            newNode->reserve(node->size());
+            size_t leafBase = base;
+            for (const List::LeafPtr& leaf : *node) {
+                const size_t n = leaf->size();
+                if (r < removed.size() && static_cast<size_t>(removed[r]) < leafBase + n) {
+                    auto newLeaf = std::make_shared<List::Leaf>();
+                    newLeaf->reserve(n);
+                    for (size_t k = 0; k < n; ++k) {
+                        if (r < removed.size() && static_cast<size_t>(removed[r]) == leafBase + k)
+                            ++r;
+                        else
+                            newLeaf->push_back((*leaf)[k]);
+                    }
+                    if (!newLeaf->empty())
+                        newNode->push_back(std::move(newLeaf));
+                } else {
+                    newNode->push_back(leaf);
+                }
+                leafBase += n;
+            }
+            if (!newNode->empty())
+                out.FNodes.push_back(std::move(newNode));
+        } else {
+            out.FNodes.push_back(node);
+        }
+        base += nodeSize;
+    }
+    if (r != removed.size())
+        return false;
+
+    // The records added since, after the last leaf. A last leaf the chunker
+    // left open (it ended with the list) is filled on, and its node too, so
+    // that the leaves end where reading the list whole would end them.
+    if (added > 0) {
+        std::vector<List::LeafPtr> nodeLeaves;
+        List::Leaf leaf;
+        if (!out.FNodes.empty() && out.FNodes.back()->size() < 64) {
+            nodeLeaves = *out.FNodes.back();
+            out.FNodes.pop_back();
+            const List::Leaf& last = *nodeLeaves.back();
+            if (last.size() < kMaxChunk && (keyOf(last.back()) & kIntersectionLeafMask) != 0) {
+                leaf = last;
+                nodeLeaves.pop_back();
+            }
+        }
+        auto closeNode = [&] {
+            out.FNodes.push_back(std::make_shared<const List::Node>(std::move(nodeLeaves)));
+            nodeLeaves = {};
+        };
+        auto closeLeaf = [&] {
+            auto ptr = std::make_shared<const List::Leaf>(std::move(leaf));
+            leaf = {};
+            const bool ends = (keyOf(ptr) & kNodeMask) == 0;
+            nodeLeaves.push_back(std::move(ptr));
+            if (ends || nodeLeaves.size() >= kMaxChunk)
+                closeNode();
+        };
+        const std::vector<TIntersection*>& items = live.items();
+        for (size_t i = items.size() - static_cast<size_t>(added); i < items.size(); ++i) {
+            leaf.push_back(recordOf(*items[i]));
+            if ((keyOf(leaf.back()) & kIntersectionLeafMask) == 0 || leaf.size() >= kMaxChunk)
+                closeLeaf();
+        }
+        if (!leaf.empty())
+            closeLeaf();
+        if (!nodeLeaves.empty())
+            closeNode();
+    }
+    snap.FIntersections = std::move(out);
+    return true;
+}
+
 void TUndoHistory::pushUndoSnapshot()
 {
     TShapeList& doc = FState.PathList();
@@ -430,7 +558,10 @@ void TUndoHistory::pushUndoSnapshot()
     // Shapes: the record of the previous snapshot where the live shape still
     // equals it, a new copy where it does not.
     const std::vector<THW_Path*>& live = doc.shapes();
-    const bool byLog = top && pushChangedShapes(*snap, *top);
+    // A meeting point is recorded by the ids of its shapes: a shape whose id
+    // changed changes the records of its meeting points too.
+    bool idsChanged = false;
+    const bool byLog = top && pushChangedShapes(*snap, *top, idsChanged);
     if (!byLog) {
         TListBuilder<TUndoSnapshot::TShapeRecord> shapes(top ? &top->FShapes : nullptr, kShapeLeafMask);
         TPointerFinder finder(FSyncedLive);
@@ -455,6 +586,8 @@ void TUndoHistory::pushUndoSnapshot()
                 THWState::roundLinePoints(p);
                 if (c && p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))
                     prev = c;
+                if (c && (*c)->ID() != p->ID())
+                    idsChanged = true;
             }
             if (prev)
                 shapes.add(*prev);
@@ -464,19 +597,19 @@ void TUndoHistory::pushUndoSnapshot()
         snap->FShapes = shapes.finish();
     }
 
-    // Meeting points by the ids of their shapes.
-    {
+    // Meeting points by the ids of their shapes: the top's records less those
+    // gone and with those added, as the list's journal tells, or else read
+    // from the whole list.
+    TIntersections& liveIcts = FState.Intersections();
+    const bool byJournal = top && !idsChanged && pushChangedIntersections(*snap, *top);
+    if (!byJournal) {
         TListBuilder<TStoredIntersection> icts(top ? &top->FIntersections : nullptr, kIntersectionLeafMask);
-        for (const TIntersection* it : FState.Intersections()) {
-            TStoredIntersection r;
-            r.FPoint = it->Point();
-            r.FPathID1 = idOf(it->Path1());
-            r.FPathID2 = idOf(it->Path2());
-            r.FIsCrossing = it->IsCrossing();
-            icts.add(r);
-        }
+        for (const TIntersection* it : liveIcts)
+            icts.add(recordOf(*it));
         snap->FIntersections = icts.finish();
     }
+    liveIcts.takeJournal();
+    FSyncedJournal = liveIcts.journal().FStamp;
     snap->FIsChanged = true;
 
     FUndoList.push_back(std::move(snap));
@@ -597,6 +730,15 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
         }
     }
 
+    // The list now holds the snapshot's records unless one was dropped: only
+    // then may the next push start from them.
+    if (FState.Intersections().Count() == snap.FIntersections.FCount) {
+        FState.Intersections().takeJournal();
+        FSyncedJournal = FState.Intersections().journal().FStamp;
+    } else {
+        FSyncedJournal = 0;
+    }
+
     // The restored document is a change of its own: the autosave stores it.
     // Memo, print pages and the saved and operated times stay as they are.
     doc.setIsChanged(snap.IsChanged());
@@ -614,6 +756,7 @@ void TUndoHistory::clearUndoStacks()
     FSyncedMarks.clear();
     FSyncedIndex.clear();
     FSyncedListStamp = 0;
+    FSyncedJournal = 0;
     stacksChanged();
 }
 

@@ -8,9 +8,12 @@
 // only the shapes that differ (field by field) from the previous snapshot's
 // copies (a shape with no change noted since it was recorded is not even
 // compared), and the lists of a snapshot are cut into chunks that the next
-// snapshot re-uses where nothing changed. So a push, a restore and the memory
-// a snapshot holds grow with what changed, not with the size of the document,
-// while every restore gives the whole document back as it was pushed.
+// snapshot re-uses where nothing changed. The meeting points are taken from
+// the journal of the document's list (which points went, which came) and the
+// previous snapshot's records, not read whole. So a push and the memory a
+// snapshot holds grow with what changed, not with the size of the document,
+// while every restore gives the whole document back as it was pushed (a
+// restore still lists every meeting point anew).
 //
 // The memo, the print pages, the backdrops, the view, the palette, the
 // pricking irons, the active layer and the copy buffer are not recorded, and
@@ -152,7 +155,12 @@ private:
     // A push by the document's change log: only the shapes noted there are
     // looked at. False (nothing recorded) when the list of shapes changed
     // since the top was recorded or the log does not fit it.
-    bool pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top);
+    // `idsChanged` is set when a shape noted there took another id.
+    bool pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& top, bool& idsChanged);
+    // A push of the meeting points by the journal of the state's list: the
+    // top's records less those removed, with those added. False (nothing
+    // recorded) when the journal does not start from the top's records.
+    bool pushChangedIntersections(TUndoSnapshot& snap, const TUndoSnapshot& top);
     QDateTime now() const;
     void stacksChanged() const;
 
@@ -172,6 +180,10 @@ private:
     // The stamp of the document's list of shapes when it was recorded (0:
     // none); while it stays, the change log names every shape that changed.
     uint64_t FSyncedListStamp = 0;
+    // The stamp of the meeting points' journal taken when the top of the undo
+    // stack was recorded or put back (0: none); while the list's journal keeps
+    // it, the journal tells how the list differs from the top's records.
+    uint64_t FSyncedJournal = 0;
     // Where each live shape stands in FSyncedLive; built on first need.
     std::unordered_map<const THW_Path*, size_t> FSyncedIndex;
 };

@@ -1,5 +1,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
 #include "model/json.h"
 #include "model/pricking_iron.h"
 #include "model/undo_history.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <set>
@@ -716,4 +720,228 @@ TEST_F(UndoHistoryTest, EveryEditBetweenPushesIsRecordedAndUndoneExactly)
             EXPECT_EQ(view(s), after);
         }
     }
+}
+
+namespace {
+
+// The document's meeting points as a snapshot records them, in list order:
+// shape ids in their order, point bit for bit, crossing flag.
+using TMeetingRecord = std::tuple<int, int, uint32_t, uint32_t, bool>;
+
+std::vector<TMeetingRecord> meetingPointsOf(const THWState& s)
+{
+    std::vector<TMeetingRecord> out;
+    for (const TIntersection* it : s.Intersections())
+        out.emplace_back(it->Path1()->ID(), it->Path2()->ID(), std::bit_cast<uint32_t>(it->Point().x),
+                         std::bit_cast<uint32_t>(it->Point().y), it->IsCrossing());
+    return out;
+}
+
+std::vector<TMeetingRecord> meetingPointsOf(const TUndoSnapshot& snap)
+{
+    std::vector<TMeetingRecord> out;
+    for (const TStoredIntersection& r : snap.intersections())
+        out.emplace_back(r.FPathID1, r.FPathID2, std::bit_cast<uint32_t>(r.FPoint.x),
+                         std::bit_cast<uint32_t>(r.FPoint.y), r.FIsCrossing);
+    return out;
+}
+
+// A grid of lines: `rows` across, then `cols` down, every pair crossing.
+struct TLineGrid {
+    std::vector<THW_Path*> across;
+    std::vector<THW_Path*> down;
+};
+
+TLineGrid addLineGrid(THWState& s, int rows, int cols)
+{
+    TLineGrid g;
+    TShapeList& doc = s.PathList();
+    auto line = [&](TPointF a, TPointF b) {
+        auto p = s.createPath(0);
+        p->drawLinePath(a, b);
+        THW_Path* raw = p.get();
+        doc.add(std::move(p), 0);
+        s.addPathIntersections(doc.shapes(), s.Intersections(), raw);
+        return raw;
+    };
+    for (int i = 0; i < rows; ++i)
+        g.across.push_back(line(P(-1, 4 * i), P(4 * cols, 4 * i)));
+    for (int i = 0; i < cols; ++i)
+        g.down.push_back(line(P(4 * i + 2, -1), P(4 * i + 2, 4 * rows)));
+    return g;
+}
+
+// Edits that change the meeting points between two pushes, each through
+// another writer of the list.
+struct TMeetingEdit {
+    const char* name;
+    std::function<void(THWState&, TLineGrid&)> edit;
+};
+
+THW_Path* newLine(THWState& s, TPointF a, TPointF b)
+{
+    auto p = s.createPath(0);
+    p->drawLinePath(a, b);
+    THW_Path* raw = p.get();
+    s.PathList().add(std::move(p), 0);
+    return raw;
+}
+
+void moveLineTo(THWState& s, THW_Path* p, TPointF a, TPointF b)
+{
+    p->drawLinePath(a, b);
+    THWState::removeIntersectionsOf(s.Intersections(), p);
+    s.addPathIntersections(s.PathList().shapes(), s.Intersections(), p);
+}
+
+void deleteShape(THWState& s, THW_Path* p, std::vector<THW_Path*>& from)
+{
+    THWState::removeIntersectionsOf(s.Intersections(), p);
+    from.erase(std::find(from.begin(), from.end(), p));
+    s.PathList().remove(p);
+}
+
+const TMeetingEdit kMeetingEdits[] = {
+    {"a line moved across others",
+     [](THWState& s, TLineGrid& g) { moveLineTo(s, g.down[2], P(9, -1), P(9, 100)); }},
+    {"a line moved off every other",
+     [](THWState& s, TLineGrid& g) { moveLineTo(s, g.across[1], P(-50, -50), P(-40, -50)); }},
+    {"a line deleted with its meeting points", [](THWState& s, TLineGrid& g) { deleteShape(s, g.down[4], g.down); }},
+    {"a new line across the grid",
+     [](THWState& s, TLineGrid& g) {
+         THW_Path* p = newLine(s, P(-1, 1), P(200, 3));
+         s.addPathIntersections(s.PathList().shapes(), s.Intersections(), p);
+         g.across.push_back(p);
+     }},
+    {"several lines inserted at once",
+     [](THWState& s, TLineGrid& g) {
+         std::vector<THW_Path*> added;
+         for (int i = 0; i < 3; ++i)
+             added.push_back(newLine(s, P(1 + i, -1), P(1 + i, 100)));
+         addIntersectionsOfAdded(s.PathList(), s.Intersections(), added);
+         g.down.insert(g.down.end(), added.begin(), added.end());
+     }},
+    {"a pasted copy with a new id",
+     [](THWState& s, TLineGrid& g) {
+         std::unique_ptr<THW_Path> copy = g.down[1]->createCopy();
+         copy->updateId(s.createPath(0)->ID());
+         copy->Data().Translate(1, 0);
+         THW_Path* p = copy.get();
+         s.PathList().add(std::move(copy), 0);
+         s.addPathIntersections(s.PathList().shapes(), s.Intersections(), p);
+         g.down.push_back(p);
+     }},
+    {"lines given their meeting points anew in one pass",
+     [](THWState& s, TLineGrid& g) {
+         g.across[0]->drawLinePath(P(-1, 1), P(100, 1));
+         g.down[0]->drawLinePath(P(3, -1), P(3, 100));
+         renewIntersectionsOf(s.PathList(), s.Intersections(), {g.across[0], g.down[0]});
+     }},
+    {"several lines moved in one pass",
+     [](THWState& s, TLineGrid& g) {
+         const std::vector<const THW_Path*> moved{g.across[2], g.down[3]};
+         s.Intersections().removeOf(moved);
+         g.across[2]->drawLinePath(P(-1, 5), P(100, 5));
+         g.down[3]->drawLinePath(P(11, -1), P(11, 100));
+         addPathIntersectionsOfMany(s.PathList(), s.PathList().shapes(), s.Intersections(), {g.across[2], g.down[3]});
+     }},
+    {"one meeting point taken out", [](THWState& s, TLineGrid&) { s.Intersections().takeAt(7); }},
+    {"a point added, then points before and after it taken out",
+     [](THWState& s, TLineGrid& g) {
+         THW_Path* p = newLine(s, P(-1, 2), P(200, 2));
+         s.addPathIntersections(s.PathList().shapes(), s.Intersections(), p);
+         g.across.push_back(p);
+         s.Intersections().takeAt(s.Intersections().Count() - 1);
+         s.Intersections().takeAt(3);
+         s.Intersections().takeAt(3);
+     }},
+    {"a shape with meeting points given a new id", [](THWState&, TLineGrid& g) { g.down[5]->updateId(4321); }},
+    {"a shape taken out, given a new id and put back in front",
+     [](THWState& s, TLineGrid& g) {
+         std::unique_ptr<THW_Path> own = s.PathList().remove(g.across[3]);
+         own->updateId(4322);
+         s.PathList().insert(0, std::move(own));
+     }},
+    {"many lines deleted", [](THWState& s, TLineGrid& g) {
+         for (int i = 0; i < 6 && g.down.size() > 1; ++i)
+             deleteShape(s, g.down.back(), g.down);
+     }},
+    {"every meeting point found anew", [](THWState& s, TLineGrid&) { rebuildIntersections(s.PathList(), s.Intersections()); }},
+    {"the list emptied and refilled in reverse",
+     [](THWState& s, TLineGrid&) {
+         std::vector<std::unique_ptr<TIntersection>> all;
+         while (s.Intersections().Count() > 0)
+             all.push_back(s.Intersections().takeAt(0));
+         s.Intersections().clear();
+         for (auto it = all.rbegin(); it != all.rend(); ++it)
+             s.Intersections().Add(std::move(*it));
+     }},
+};
+
+}  // namespace
+
+// Each push records the meeting points exactly as listed (every point, its
+// order, its shapes), whichever writer changed the list since the last push,
+// and undo and redo put that list back as it was: one edit after another,
+// on a fresh history and after an undo and a redo.
+TEST_F(UndoHistoryTest, EveryChangeOfTheMeetingPointsIsRecordedAndUndoneInOrder)
+{
+    for (const char* start : {"fresh", "after undo", "after redo"}) {
+        SCOPED_TRACE(start);
+        h().clearUndoStacks();
+        h().clearRedoStacks();
+        h().clearDrawing();
+        TLineGrid g = addLineGrid(s, 12, 12);
+        ASSERT_EQ(s.Intersections().Count(), 144);
+        h().pushUndoSnapshot();
+        if (std::string(start) != "fresh") {
+            moveLineTo(s, g.down[7], P(31, -1), P(31, 100));
+            h().pushUndoSnapshot();
+            ASSERT_TRUE(h().performUndo());
+            if (std::string(start) == "after redo") {
+                ASSERT_TRUE(h().performRedo());
+            }
+        }
+        for (const TMeetingEdit& e : kMeetingEdits) {
+            SCOPED_TRACE(e.name);
+            const std::vector<TMeetingRecord> before = meetingPointsOf(s);
+            ASSERT_EQ(meetingPointsOf(*h().UndoList().back()), before);
+            e.edit(s, g);
+            h().pushUndoSnapshot();
+            const std::vector<TMeetingRecord> after = meetingPointsOf(s);
+            EXPECT_EQ(meetingPointsOf(*h().UndoList().back()), after);
+
+            ASSERT_TRUE(h().performUndo());
+            EXPECT_EQ(meetingPointsOf(s), before);
+            ASSERT_TRUE(h().performRedo());
+            EXPECT_EQ(meetingPointsOf(s), after);
+            // Undo and redo gave the document new shapes where they differed.
+            g = TLineGrid();
+            for (THW_Path* p : doc().shapes())
+                (p->Data().Count() > 0 && p->StartPt().y == p->EndPt().y ? g.across : g.down).push_back(p);
+        }
+    }
+}
+
+// Moving one line of a large grid stores its meeting points anew, not the
+// others: the snapshot shares the chunks of the points that stayed.
+TEST_F(UndoHistoryTest, MovingOneLineSharesTheChunksOfTheOtherMeetingPoints)
+{
+    TLineGrid g = addLineGrid(s, 60, 60);
+    h().pushUndoSnapshot();
+    const auto& before = *h().UndoList().back();
+    moveLineTo(s, g.down[30], P(123, -1), P(123, 300));
+    h().pushUndoSnapshot();
+    const auto& after = *h().UndoList().back();
+    EXPECT_EQ(meetingPointsOf(after), meetingPointsOf(s));
+
+    const auto kept = before.intersectionChunks();
+    size_t freshRecords = 0;
+    for (const auto& leaf : after.intersectionChunks())
+        if (std::find(kept.begin(), kept.end(), leaf) == kept.end())
+            freshRecords += leaf->size();
+    // The 60 points moved, the chunks around them and the open last chunk.
+    EXPECT_GT(freshRecords, 0u);
+    EXPECT_LT(freshRecords, 600u);
+    EXPECT_EQ(after.intersectionCount(), 3600);
 }

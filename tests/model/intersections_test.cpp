@@ -356,6 +356,87 @@ TEST(IntersectionList, CopyKeepsPointShapesAndCrossingButNotTheIds)
     EXPECT_EQ(c->PathID2(), -1);
 }
 
+// After any mix of additions, removals by index and removals by shape, the
+// list is the items it held when its journal was taken, less the places the
+// journal names, followed by the items it counts as added.
+TEST(IntersectionList, JournalTellsHowTheListDiffersFromWhenItWasTaken)
+{
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    for (int i = 0; i < 20; ++i)
+        shapes.push_back(line(i + 1, P(i, 0), P(i, 10)));
+    int serial = 0;
+    auto item = [&](std::mt19937& rng) {
+        const size_t a = rng() % shapes.size();
+        const size_t b = (a + 1 + rng() % (shapes.size() - 1)) % shapes.size();
+        // The point names the item.
+        return std::make_unique<TIntersection>(P(serial++, 0), shapes[a].get(), shapes[b].get());
+    };
+    auto names = [](const TIntersections& list) {
+        std::vector<float> out;
+        for (const TIntersection* it : list)
+            out.push_back(it->Point().x);
+        return out;
+    };
+
+    int told = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        TIntersections list;
+        EXPECT_EQ(list.journal().addedSince(0), -1);
+        for (int i = 0; i < 400; ++i)
+            list.Add(item(rng));
+        // Changes before the take are no part of the journal.
+        list.takeAt(static_cast<int>(rng() % 400));
+        list.takeJournal();
+        const std::vector<float> taken = names(list);
+        EXPECT_EQ(list.journal().addedSince(list.Count()), 0);
+        EXPECT_TRUE(list.journal().FRemoved.empty());
+
+        const int steps = 1 + static_cast<int>(rng() % 30);
+        for (int k = 0; k < steps; ++k) {
+            const unsigned op = rng() % 10;
+            if (op < 4)
+                list.Add(item(rng));
+            else if (op < 9 && list.Count() > 0)
+                list.takeAt(static_cast<int>(rng() % static_cast<unsigned>(list.Count())));
+            else
+                list.removeOf(shapes[rng() % shapes.size()].get());
+        }
+        const int added = list.journal().addedSince(list.Count());
+        if (list.journal().FWhole) {
+            EXPECT_EQ(added, -1);
+            continue;
+        }
+        ++told;
+        ASSERT_GE(added, 0);
+        const std::vector<int>& removed = list.journal().FRemoved;
+        ASSERT_TRUE(std::is_sorted(removed.begin(), removed.end()));
+        std::vector<float> expected;
+        for (size_t i = 0, r = 0; i < taken.size(); ++i) {
+            if (r < removed.size() && removed[r] == static_cast<int>(i))
+                ++r;
+            else
+                expected.push_back(taken[i]);
+        }
+        const std::vector<float> now = names(list);
+        ASSERT_GE(now.size(), static_cast<size_t>(added));
+        expected.insert(expected.end(), now.end() - added, now.end());
+        EXPECT_EQ(now, expected);
+    }
+    // Most runs stay within what the journal tells.
+    EXPECT_GT(told, 20);
+
+    // Emptying the list leaves the journal telling nothing until taken again.
+    TIntersections list;
+    std::mt19937 rng(7);
+    list.Add(item(rng));
+    list.takeJournal();
+    list.clear();
+    EXPECT_TRUE(list.journal().FWhole);
+    EXPECT_EQ(list.journal().addedSince(list.Count()), -1);
+}
+
 TEST(AddPathIntersections, LineThroughACircleIsSolvedExactly)
 {
     Doc d;
