@@ -91,22 +91,56 @@ bool paintedOnScreen(THW_Path& p, const TRectF& view, const TPaintContext& ctx)
     return p.getBoundary(false).IntersectsWith(view) && isShapeShown(p, ctx);
 }
 
+// The lists a paint without a kept picture fills, kept from one paint to the
+// next: a list of the shapes of a large drawing is hundreds of kilobytes,
+// fresh pages on every paint otherwise (slow to touch on a busy machine). A
+// paint borrows them and gives them back; a paint within a paint finds them
+// lent out and makes its own.
+struct TPaintScratch {
+    std::vector<int> Near;
+    std::vector<THW_Path*> Order;
+    std::vector<THW_Path*> List;
+};
+
+TPaintScratch& paintScratch()
+{
+    thread_local TPaintScratch scratch;
+    return scratch;
+}
+
+// Lends a kept list for the length of a scope, empty, and takes it back after.
+template <class T>
+struct TBorrowed {
+    std::vector<T>& home;
+    std::vector<T> list;
+    explicit TBorrowed(std::vector<T>& h) : home(h), list(std::move(h)) { list.clear(); }
+    ~TBorrowed() { home = std::move(list); }
+    TBorrowed(const TBorrowed&) = delete;
+    TBorrowed& operator=(const TBorrowed&) = delete;
+};
+
 std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
 {
-    std::vector<THW_Path*> out;
+    std::vector<THW_Path*> out = std::move(paintScratch().List);
+    out.clear();
     if (!ctx.PathList)
         return out;
     const bool printing = ctx.FIsPrinting;
     const std::vector<THW_Path*>& all = ctx.PathList->shapes();
     numberNewShapes(ctx);
-    std::vector<int> near;
-    std::vector<THW_Path*> order;
-    if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near)) {
-        std::vector<THW_Path*> inView;
-        inView.reserve(near.size());
-        for (int id : near)
-            inView.push_back(all[size_t(id)]);
-        order = shapesInPaintOrder(inView);
+    TBorrowed<int> near(paintScratch().Near);
+    TBorrowed<THW_Path*> orderList(paintScratch().Order);
+    std::vector<THW_Path*>& order = orderList.list;
+    if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near.list)) {
+        // The shapes in view in paint order (as shapesInPaintOrder puts
+        // them), read straight from the index's answer.
+        order.reserve(near.list.size());
+        for (int id : near.list)
+            if (THW_Path* p = all[size_t(id)]; p && p->kind() == THW_ShapeKind::StitchHole)
+                order.push_back(p);
+        for (int id : near.list)
+            if (THW_Path* p = all[size_t(id)]; p && p->kind() != THW_ShapeKind::StitchHole)
+                order.push_back(p);
     } else {
         order = shapesInPaintOrder(all);
     }
@@ -1074,6 +1108,8 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
         {
             if (owner)
                 TShapePaintCacheAccess::keepList(*owner, list);
+            else
+                paintScratch().List = std::move(list);
         }
     } listBack{listOwner, shapes};
     size_t from = 0;
