@@ -217,6 +217,20 @@ struct TFingerprint {
     }
 };
 
+// The shapes of a picture as a sorted list, filled in the memory it has
+// (a set of thousands of shapes would take a fresh node for each, on every
+// new picture), and whether a shape is in it.
+void fillSortedSet(std::vector<const THW_Path*>& set, const std::vector<THW_Path*>& shapes)
+{
+    set.assign(shapes.begin(), shapes.end());
+    std::sort(set.begin(), set.end(), std::less<const THW_Path*>());
+}
+
+bool inSortedSet(const std::vector<const THW_Path*>& set, const THW_Path* p)
+{
+    return std::binary_search(set.begin(), set.end(), p, std::less<const THW_Path*>());
+}
+
 // Whether an end of the shape is being dragged: drawn away from where it is.
 bool endIsDragged(const THW_Path& p, const TPaintContext& ctx)
 {
@@ -558,7 +572,7 @@ struct TShapePaintCacheAccess {
         }
         const bool sameShapes = c.FShapes.size() == count && std::equal(c.FShapes.begin(), c.FShapes.end(), shapes.begin());
         const bool changed =
-            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return c.FShapeSet.count(p) > 0; });
+            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FShapeSet, p); });
         if (c.FImage.isNull() || c.FKey != f.h || !sameShapes || changed) {
             c.dropPictures();
             const QSize size(qRound(canvas.width() * dpr), qRound(canvas.height() * dpr));
@@ -585,7 +599,7 @@ struct TShapePaintCacheAccess {
             c.FImage = std::move(img);
             c.FKey = f.h;
             c.FShapes.assign(shapes.begin(), shapes.begin() + std::ptrdiff_t(count));
-            c.FShapeSet = std::unordered_set<const THW_Path*>(c.FShapes.begin(), c.FShapes.end());
+            fillSortedSet(c.FShapeSet, c.FShapes);
             c.FLogSeen = shapeChangeLogHead();
             c.FStrokeColor = cc.StrokeColor;
             c.FFillColor = cc.FillColor;
@@ -655,7 +669,7 @@ struct TShapePaintCacheAccess {
             }
         }
         const bool changed =
-            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return c.FAboveSet.count(p) > 0; });
+            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FAboveSet, p); });
         try {
             if (c.FAbove.isNull() || c.FAboveKey != f.h || c.FAboveShapes != above || changed) {
                 if (!c.FAbove.isNull())
@@ -676,7 +690,7 @@ struct TShapePaintCacheAccess {
                 c.FAbove = std::move(img);
                 c.FAboveKey = f.h;
                 c.FAboveShapes = std::move(above);
-                c.FAboveSet = std::unordered_set<const THW_Path*>(c.FAboveShapes.begin(), c.FAboveShapes.end());
+                fillSortedSet(c.FAboveSet, c.FAboveShapes);
                 c.FAboveLogSeen = shapeChangeLogHead();
                 c.FAboveBase = c.FGeneration;
             }
