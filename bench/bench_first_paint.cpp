@@ -5,7 +5,8 @@
 // beside them are new, as after an open; then it times the first paint at
 // fit-to-view and a second one of the same view. The figure is the median
 // first paint, held against its aim; the warm median and the ratio stand
-// beside it.
+// beside it, with the pages the first paint touched afresh (minor page
+// faults, each a fresh page of memory: slow on a busy machine).
 //
 // Run pinned to one core, quiet (taskset -c 7 build/bench/bench_first_paint)
 // and loaded (bench/run_loaded -n 3 -c 7 -l 4-6 build/bench/bench_first_paint).
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,13 @@ double timedPaint(QImage& target, TPaintContext& ctx)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -54,7 +63,7 @@ void firstPaintAfterOpen(benchmark::State& state, bool hovering)
     // The window's drawing area: one target, painted on by every open.
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::white);
-    std::vector<double> firstMs, warmMs;
+    std::vector<double> firstMs, warmMs, firstFaults;
     std::unique_ptr<TBenchPaintSetup> setup;
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,18 +78,23 @@ void firstPaintAfterOpen(benchmark::State& state, bool hovering)
             ctx.ShapeCache = &cache;
         }
         state.ResumeTiming();
+        const long faults = minorFaults();
         firstMs.push_back(timedPaint(target, ctx));
+        firstFaults.push_back(double(minorFaults() - faults));
         warmMs.push_back(timedPaint(target, ctx));
     }
     const double first = median(firstMs), warm = median(warmMs);
     state.counters["first_ms"] = first;
     state.counters["warm_ms"] = warm;
     state.counters["ratio"] = warm > 0.0 ? first / warm : 0.0;
-    std::fprintf(stderr, "%s: first paint %.1f ms (min %.1f), warm repaint %.1f ms (min %.1f), ratio %.2f\n",
+    state.counters["first_faults"] = median(firstFaults);
+    std::fprintf(stderr,
+                 "%s: first paint %.1f ms (min %.1f), warm repaint %.1f ms (min %.1f), ratio %.2f, "
+                 "first paint's page faults %.0f\n",
                  hovering ? "drawing tool under way" : "select tool", first,
                  firstMs.empty() ? 0.0 : *std::min_element(firstMs.begin(), firstMs.end()), warm,
                  warmMs.empty() ? 0.0 : *std::min_element(warmMs.begin(), warmMs.end()),
-                 warm > 0.0 ? first / warm : 0.0);
+                 warm > 0.0 ? first / warm : 0.0, median(firstFaults));
     reportAim(state,
               hovering ? "first full paint after opening the bench document, a drawing tool under way"
                        : "first full paint after opening the bench document",

@@ -91,22 +91,56 @@ bool paintedOnScreen(THW_Path& p, const TRectF& view, const TPaintContext& ctx)
     return p.getBoundary(false).IntersectsWith(view) && isShapeShown(p, ctx);
 }
 
+// The lists a paint without a kept picture fills, kept from one paint to the
+// next: a list of the shapes of a large drawing is hundreds of kilobytes,
+// fresh pages on every paint otherwise (slow to touch on a busy machine). A
+// paint borrows them and gives them back; a paint within a paint finds them
+// lent out and makes its own.
+struct TPaintScratch {
+    std::vector<int> Near;
+    std::vector<THW_Path*> Order;
+    std::vector<THW_Path*> List;
+};
+
+TPaintScratch& paintScratch()
+{
+    thread_local TPaintScratch scratch;
+    return scratch;
+}
+
+// Lends a kept list for the length of a scope, empty, and takes it back after.
+template <class T>
+struct TBorrowed {
+    std::vector<T>& home;
+    std::vector<T> list;
+    explicit TBorrowed(std::vector<T>& h) : home(h), list(std::move(h)) { list.clear(); }
+    ~TBorrowed() { home = std::move(list); }
+    TBorrowed(const TBorrowed&) = delete;
+    TBorrowed& operator=(const TBorrowed&) = delete;
+};
+
 std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
 {
-    std::vector<THW_Path*> out;
+    std::vector<THW_Path*> out = std::move(paintScratch().List);
+    out.clear();
     if (!ctx.PathList)
         return out;
     const bool printing = ctx.FIsPrinting;
     const std::vector<THW_Path*>& all = ctx.PathList->shapes();
     numberNewShapes(ctx);
-    std::vector<int> near;
-    std::vector<THW_Path*> order;
-    if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near)) {
-        std::vector<THW_Path*> inView;
-        inView.reserve(near.size());
-        for (int id : near)
-            inView.push_back(all[size_t(id)]);
-        order = shapesInPaintOrder(inView);
+    TBorrowed<int> near(paintScratch().Near);
+    TBorrowed<THW_Path*> orderList(paintScratch().Order);
+    std::vector<THW_Path*>& order = orderList.list;
+    if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near.list)) {
+        // The shapes in view in paint order (as shapesInPaintOrder puts
+        // them), read straight from the index's answer.
+        order.reserve(near.list.size());
+        for (int id : near.list)
+            if (THW_Path* p = all[size_t(id)]; p && p->kind() == THW_ShapeKind::StitchHole)
+                order.push_back(p);
+        for (int id : near.list)
+            if (THW_Path* p = all[size_t(id)]; p && p->kind() != THW_ShapeKind::StitchHole)
+                order.push_back(p);
     } else {
         order = shapesInPaintOrder(all);
     }
@@ -182,6 +216,20 @@ struct TFingerprint {
         add(p.y);
     }
 };
+
+// The shapes of a picture as a sorted list, filled in the memory it has
+// (a set of thousands of shapes would take a fresh node for each, on every
+// new picture), and whether a shape is in it.
+void fillSortedSet(std::vector<const THW_Path*>& set, const std::vector<THW_Path*>& shapes)
+{
+    set.assign(shapes.begin(), shapes.end());
+    std::sort(set.begin(), set.end(), std::less<const THW_Path*>());
+}
+
+bool inSortedSet(const std::vector<const THW_Path*>& set, const THW_Path* p)
+{
+    return std::binary_search(set.begin(), set.end(), p, std::less<const THW_Path*>());
+}
 
 // Whether an end of the shape is being dragged: drawn away from where it is.
 bool endIsDragged(const THW_Path& p, const TPaintContext& ctx)
@@ -524,7 +572,7 @@ struct TShapePaintCacheAccess {
         }
         const bool sameShapes = c.FShapes.size() == count && std::equal(c.FShapes.begin(), c.FShapes.end(), shapes.begin());
         const bool changed =
-            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return c.FShapeSet.count(p) > 0; });
+            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FShapeSet, p); });
         if (c.FImage.isNull() || c.FKey != f.h || !sameShapes || changed) {
             c.dropPictures();
             const QSize size(qRound(canvas.width() * dpr), qRound(canvas.height() * dpr));
@@ -551,7 +599,7 @@ struct TShapePaintCacheAccess {
             c.FImage = std::move(img);
             c.FKey = f.h;
             c.FShapes.assign(shapes.begin(), shapes.begin() + std::ptrdiff_t(count));
-            c.FShapeSet = std::unordered_set<const THW_Path*>(c.FShapes.begin(), c.FShapes.end());
+            fillSortedSet(c.FShapeSet, c.FShapes);
             c.FLogSeen = shapeChangeLogHead();
             c.FStrokeColor = cc.StrokeColor;
             c.FFillColor = cc.FillColor;
@@ -621,7 +669,7 @@ struct TShapePaintCacheAccess {
             }
         }
         const bool changed =
-            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return c.FAboveSet.count(p) > 0; });
+            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FAboveSet, p); });
         try {
             if (c.FAbove.isNull() || c.FAboveKey != f.h || c.FAboveShapes != above || changed) {
                 if (!c.FAbove.isNull())
@@ -642,7 +690,7 @@ struct TShapePaintCacheAccess {
                 c.FAbove = std::move(img);
                 c.FAboveKey = f.h;
                 c.FAboveShapes = std::move(above);
-                c.FAboveSet = std::unordered_set<const THW_Path*>(c.FAboveShapes.begin(), c.FAboveShapes.end());
+                fillSortedSet(c.FAboveSet, c.FAboveShapes);
                 c.FAboveLogSeen = shapeChangeLogHead();
                 c.FAboveBase = c.FGeneration;
             }
@@ -1074,6 +1122,8 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
         {
             if (owner)
                 TShapePaintCacheAccess::keepList(*owner, list);
+            else
+                paintScratch().List = std::move(list);
         }
     } listBack{listOwner, shapes};
     size_t from = 0;

@@ -28,7 +28,6 @@
 
 #include <QImage>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 class TCanvas;
@@ -57,7 +56,8 @@ private:
     uint64_t FKey = 0;
     // The shapes in the picture, in paint order.
     std::vector<THW_Path*> FShapes;
-    std::unordered_set<const THW_Path*> FShapeSet;
+    // The same, sorted by address (asked whether a changed shape is among them).
+    std::vector<const THW_Path*> FShapeSet;
     uint64_t FLogSeen = 0;
     // The canvas's stroke and fill after the picture was painted.
     TAlphaColor FStrokeColor = 0, FFillColor = 0;
@@ -72,7 +72,7 @@ private:
     QImage FAbove;
     uint64_t FAboveKey = 0;
     std::vector<THW_Path*> FAboveShapes;
-    std::unordered_set<const THW_Path*> FAboveSet;
+    std::vector<const THW_Path*> FAboveSet;
     uint64_t FAboveLogSeen = 0;
     // Where a frame paints the pixels the moving shapes reach.
     QImage FSpare;

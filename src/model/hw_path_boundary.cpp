@@ -15,30 +15,81 @@ bool sameEnds(const TPointF& s1, const TPointF& e1, const TPointF& s2, const TPo
            (isSamePoint(s1, e2, 0.0f) && isSamePoint(e1, s2, 0.0f));
 }
 
+// Every subpath gives its move point and its line and curve points; a move
+// followed directly by another move (the centre move in front of an
+// ellipse) is dropped. Each point is handed to `visit` in turn.
+template <class F>
+void forEachOutlinePoint(const TPathData& data, F&& visit)
+{
+    bool pending = true;
+    bool any = false;
+    TPointF last, back;
+    auto push = [&](const TPointF& q) {
+        visit(q);
+        back = q;
+        any = true;
+    };
+    for (const TPathPoint& p : data.Points()) {
+        switch (p.Kind) {
+        case TPathPointKind::MoveTo:
+            if (!pending)
+                push(last);
+            pending = true;
+            last = p.Point;
+            break;
+        case TPathPointKind::LineTo:
+            if (pending)
+                push(last);
+            push(p.Point);
+            pending = false;
+            last = p.Point;
+            break;
+        case TPathPointKind::CurveTo:
+            if (pending)
+                push(last);
+            push(last);
+            pending = false;
+            last = p.Point;
+            break;
+        case TPathPointKind::Close:
+            break;
+        }
+    }
+    if (any && back != last)
+        push(last);
+}
+
 } // namespace
 
 TRectF THW_Path::getBoundary(bool SetStartEndCenter)
 {
     if (FIsBoundaryCalculated)
         return FBoundaryCache;
-    const TPointFArray pts = getControlPoints(false, true, false);
-    if (pts.empty())
-        return TRectF(FStartPt, FEndPt);
-    double minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    // The outline's points as getControlPoints(false, true, false) lists
+    // them, read in place (the first box of each of thousands of shapes
+    // after an open).
+    size_t count = 0;
+    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
     double sumX = 0.0, sumY = 0.0;
-    for (const TPointF& p : pts) {
+    forEachOutlinePoint(FData, [&](const TPointF& p) {
+        if (count++ == 0) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+        }
         minX = std::min(minX, double(p.x));
         maxX = std::max(maxX, double(p.x));
         minY = std::min(minY, double(p.y));
         maxY = std::max(maxY, double(p.y));
         sumX += p.x;
         sumY += p.y;
-    }
+    });
+    if (count == 0)
+        return TRectF(FStartPt, FEndPt);
     if (SetStartEndCenter) {
         touch();
         FStartPt = TPointF(minX, minY);
         FEndPt = TPointF(maxX, maxY);
-        FCenter = TPointF(sumX / double(pts.size()), sumY / double(pts.size()));
+        FCenter = TPointF(sumX / double(count), sumY / double(count));
     }
     FBoundaryCache = TRectF(float(minX), float(minY), float(maxX), float(maxY));
     FIsBoundaryCalculated = true;
@@ -108,39 +159,7 @@ TPointFArray THW_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
         return result;
     }
     if (forceEachPathPoints) {
-        // Every subpath gives its move point and its line and curve points; a
-        // move followed directly by another move (the centre move in front of
-        // an ellipse) is dropped.
-        bool pending = true;
-        TPointF last;
-        for (const TPathPoint& p : FData.Points()) {
-            switch (p.Kind) {
-            case TPathPointKind::MoveTo:
-                if (!pending)
-                    result.push_back(last);
-                pending = true;
-                last = p.Point;
-                break;
-            case TPathPointKind::LineTo:
-                if (pending)
-                    result.push_back(last);
-                result.push_back(p.Point);
-                pending = false;
-                last = p.Point;
-                break;
-            case TPathPointKind::CurveTo:
-                if (pending)
-                    result.push_back(last);
-                result.push_back(last);
-                pending = false;
-                last = p.Point;
-                break;
-            case TPathPointKind::Close:
-                break;
-            }
-        }
-        if (!result.empty() && result.back() != last)
-            result.push_back(last);
+        forEachOutlinePoint(FData, [&](const TPointF& q) { result.push_back(q); });
         return result;
     }
     if (FKind != THW_ShapeKind::Bezier && FKind != THW_ShapeKind::Line) {

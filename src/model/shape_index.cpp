@@ -111,9 +111,18 @@ TShapeIndex& shapeIndexOf(const TShapeList& doc)
     static std::list<TEntry> recent;
     auto it = std::find_if(recent.begin(), recent.end(), [&](const TEntry& e) { return e.doc == &doc; });
     if (it == recent.end()) {
-        recent.push_front({&doc, std::make_unique<TShapeIndex>()});
-        if (recent.size() > 4)
+        // The index pushed out lends its memory to the new one: a document
+        // opened after others were closed builds its grid in pages already
+        // touched.
+        std::unique_ptr<TShapeIndex> index;
+        if (recent.size() >= 4) {
+            index = std::move(recent.back().index);
             recent.pop_back();
+            index->forget();
+        } else {
+            index = std::make_unique<TShapeIndex>();
+        }
+        recent.push_front({&doc, std::move(index)});
     } else if (it != recent.begin()) {
         recent.splice(recent.begin(), recent, it);
     }
@@ -177,9 +186,9 @@ void TShapeIndex::sync(const TShapeList& doc)
             FBuilt = false;
         } else {
             for (uint64_t s = FLogSeen; s < gLogHead; ++s) {
-                const auto it = FPosition.find(gLog[s % kLogSize]);
-                if (it != FPosition.end())
-                    changed.push_back(it->second);
+                const int at = positionOf(gLog[s % kLogSize]);
+                if (at >= 0)
+                    changed.push_back(at);
             }
             FLogSeen = gLogHead;
         }
@@ -197,11 +206,34 @@ void TShapeIndex::sync(const TShapeList& doc)
 void TShapeIndex::refresh(int id)
 {
     const size_t i = size_t(id);
+    if (FOutside[i] == 2)
+        return;
+    if (!FCellsBuilt) {
+        // No cells yet: only the box and the list of shapes always answered.
+        const bool wasAlways = FOutside[i] == 1;
+        bool finite = true;
+        FBoxes[i] = searchBox(*FShapes[i], finite);
+        FOutside[i] = finite ? 0 : 1;
+        if (wasAlways && finite)
+            FAlways.erase(std::remove(FAlways.begin(), FAlways.end(), id), FAlways.end());
+        else if (!wasAlways && !finite)
+            FAlways.push_back(id);
+        return;
+    }
     unplace(id);
     bool finite = true;
     FBoxes[i] = searchBox(*FShapes[i], finite);
     FOutside[i] = finite ? 0 : 1;
     place(id);
+}
+
+int TShapeIndex::positionOf(const THW_Path* shape) const
+{
+    const auto it = std::lower_bound(FPosition.begin(), FPosition.end(), shape,
+                                     [](const std::pair<const THW_Path*, int>& e, const THW_Path* p) {
+                                         return std::less<const THW_Path*>()(e.first, p);
+                                     });
+    return it != FPosition.end() && it->first == shape ? it->second : -1;
 }
 
 void TShapeIndex::rebuild(const TShapeList& doc)
@@ -211,7 +243,8 @@ void TShapeIndex::rebuild(const TShapeList& doc)
         FLogSeen = gLogHead;
     }
     FBuilt = true;
-    FShapes = doc.shapes();
+    // Every list below is refilled in the memory it already has.
+    FShapes.assign(doc.shapes().begin(), doc.shapes().end());
     const std::vector<THW_Path*>& shapes = FShapes;
     const size_t n = shapes.size();
     FPosition.clear();
@@ -221,6 +254,8 @@ void TShapeIndex::rebuild(const TShapeList& doc)
     FAlways.clear();
     FSeen.assign(n, 0);
     FQuestion = 0;
+    FCellsBuilt = false;
+    FLater.clear();
 
     bool anyFinite = false;
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
@@ -229,11 +264,12 @@ void TShapeIndex::rebuild(const TShapeList& doc)
             FOutside[i] = 2;  // never answered
             continue;
         }
-        FPosition[shapes[i]] = int(i);
+        FPosition.emplace_back(shapes[i], int(i));
         bool finite = true;
         FBoxes[i] = searchBox(*shapes[i], finite);
         if (!finite) {
             FOutside[i] = 1;
+            FAlways.push_back(int(i));
             continue;
         }
         const TRectF& bx = FBoxes[i];
@@ -247,6 +283,10 @@ void TShapeIndex::rebuild(const TShapeList& doc)
             b = std::max(b, double(bx.Bottom));
         }
     }
+    std::sort(FPosition.begin(), FPosition.end(),
+              [](const std::pair<const THW_Path*, int>& x, const std::pair<const THW_Path*, int>& y) {
+                  return std::less<const THW_Path*>()(x.first, y.first);
+              });
 
     // About four shapes per cell on average, at most 1024 cells a side.
     const double w = anyFinite ? r - l : 1.0;
@@ -259,9 +299,49 @@ void TShapeIndex::rebuild(const TShapeList& doc)
     FCell = float(cell);
     FNx = std::clamp(int(std::ceil(w / cell)), 1, kMaxCellsPerSide);
     FNy = std::clamp(int(std::ceil(h / cell)), 1, kMaxCellsPerSide);
-    FCells.assign(size_t(FNx) * size_t(FNy), {});
-    for (size_t i = 0; i < n; ++i)
-        place(int(i));
+}
+
+void TShapeIndex::buildCells()
+{
+    FCellsBuilt = true;
+    const size_t n = FBoxes.size();
+    const size_t cells = size_t(FNx) * size_t(FNy);
+    FMoved.assign(n, 0);
+    FLater.clear();
+    // Counted per cell, then each cell's run laid out after the one before
+    // it, then filled in document order (so each run is ascending).
+    FCellStart.assign(cells + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (FOutside[i] != 0)
+            continue;
+        int x0, y0, x1, y1;
+        cellRange(FBoxes[i], x0, y0, x1, y1);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerShape) {
+            FOutside[i] = 3;
+            FAlways.push_back(int(i));
+            continue;
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                ++FCellStart[size_t(y) * size_t(FNx) + size_t(x) + 1];
+    }
+    for (size_t c = 0; c < cells; ++c)
+        FCellStart[c + 1] += FCellStart[c];
+    FCellItems.resize(size_t(FCellStart[cells]));
+    // The next free place of each cell, kept in the starts moved one down;
+    // once filled, each start is where the cell after it begins, put back below.
+    for (size_t i = 0; i < n; ++i) {
+        if (FOutside[i] != 0)
+            continue;
+        int x0, y0, x1, y1;
+        cellRange(FBoxes[i], x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                FCellItems[size_t(FCellStart[size_t(y) * size_t(FNx) + size_t(x)]++)] = int(i);
+    }
+    for (size_t c = cells; c > 0; --c)
+        FCellStart[c] = FCellStart[c - 1];
+    FCellStart[0] = 0;
 }
 
 void TShapeIndex::cellRange(const TRectF& r, int& x0, int& y0, int& x1, int& y1) const
@@ -284,6 +364,8 @@ void TShapeIndex::cellRange(const TRectF& r, int& x0, int& y0, int& x1, int& y1)
 
 void TShapeIndex::place(int id)
 {
+    // A shape whose box changed after the cells were built: kept in the
+    // cells' later lists.
     const size_t i = size_t(id);
     if (FOutside[i] == 2)
         return;
@@ -298,9 +380,11 @@ void TShapeIndex::place(int id)
         FAlways.push_back(id);
         return;
     }
+    if (FLater.empty())
+        FLater.resize(size_t(FNx) * size_t(FNy));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            FCells[size_t(y) * size_t(FNx) + size_t(x)].push_back(id);
+            FLater[size_t(y) * size_t(FNx) + size_t(x)].push_back(id);
 }
 
 void TShapeIndex::unplace(int id)
@@ -308,16 +392,21 @@ void TShapeIndex::unplace(int id)
     const size_t i = size_t(id);
     if (FOutside[i] == 2)
         return;
+    const bool wasMoved = FMoved[i] != 0;
+    // From now on its entries in the cells as built are passed over.
+    FMoved[i] = 1;
     if (FOutside[i] == 1 || FOutside[i] == 3) {
         FAlways.erase(std::remove(FAlways.begin(), FAlways.end(), id), FAlways.end());
         FOutside[i] = 0;
         return;
     }
+    if (!wasMoved)
+        return;
     int x0, y0, x1, y1;
     cellRange(FBoxes[i], x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            std::vector<int>& c = FCells[size_t(y) * size_t(FNx) + size_t(x)];
+            std::vector<int>& c = FLater[size_t(y) * size_t(FNx) + size_t(x)];
             const auto it = std::find(c.begin(), c.end(), id);
             if (it != c.end()) {
                 *it = c.back();
@@ -333,22 +422,15 @@ const std::vector<int>& TShapeIndex::query(const TRectF& r)
         std::fill(FSeen.begin(), FSeen.end(), 0u);
         FQuestion = 1;
     }
-    for (int id : FAlways) {
-        const TRectF& b = FBoxes[size_t(id)];
-        if (FOutside[size_t(id)] == 1 ||
-            (b.Left <= r.Right && b.Right >= r.Left && b.Top <= r.Bottom && b.Bottom >= r.Top))
-            FResult.push_back(id);
-    }
     const bool usable = !std::isnan(r.Left) && !std::isnan(r.Top) && !std::isnan(r.Right) && !std::isnan(r.Bottom);
-    if (usable && !FCells.empty()) {
-        int x0, y0, x1, y1;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (usable) {
         cellRange(r, x0, y0, x1, y1);
         // A rectangle over much of the grid (the whole drawing in view) is
         // answered faster by testing every box in order than by gathering
         // the cells' lists, skipping repeats and sorting; the answer is the same.
         const size_t cellsMet = size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1);
         if (cellsMet * 8 >= FBoxes.size()) {
-            FResult.clear();
             for (size_t i = 0; i < FBoxes.size(); ++i) {
                 if (FOutside[i] == 2)
                     continue;
@@ -359,17 +441,37 @@ const std::vector<int>& TShapeIndex::query(const TRectF& r)
             }
             return FResult;
         }
+    }
+    if (!FCellsBuilt)
+        buildCells();
+    for (int id : FAlways) {
+        const TRectF& b = FBoxes[size_t(id)];
+        if (FOutside[size_t(id)] == 1 ||
+            (b.Left <= r.Right && b.Right >= r.Left && b.Top <= r.Bottom && b.Bottom >= r.Top))
+            FResult.push_back(id);
+    }
+    if (usable) {
+        auto consider = [&](int id) {
+            uint32_t& seen = FSeen[size_t(id)];
+            if (seen == FQuestion)
+                return;
+            seen = FQuestion;
+            const TRectF& b = FBoxes[size_t(id)];
+            if (b.Left <= r.Right && b.Right >= r.Left && b.Top <= r.Bottom && b.Bottom >= r.Top)
+                FResult.push_back(id);
+        };
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                for (int id : FCells[size_t(y) * size_t(FNx) + size_t(x)]) {
-                    uint32_t& seen = FSeen[size_t(id)];
-                    if (seen == FQuestion)
-                        continue;
-                    seen = FQuestion;
-                    const TRectF& b = FBoxes[size_t(id)];
-                    if (b.Left <= r.Right && b.Right >= r.Left && b.Top <= r.Bottom && b.Bottom >= r.Top)
-                        FResult.push_back(id);
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = size_t(y) * size_t(FNx) + size_t(x);
+                for (int k = FCellStart[c]; k < FCellStart[c + 1]; ++k) {
+                    const int id = FCellItems[size_t(k)];
+                    if (!FMoved[size_t(id)])
+                        consider(id);
                 }
+                if (!FLater.empty())
+                    for (int id : FLater[c])
+                        consider(id);
+            }
     }
     std::sort(FResult.begin(), FResult.end());
     return FResult;

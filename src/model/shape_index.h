@@ -20,7 +20,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class THW_Path;
@@ -38,6 +38,9 @@ public:
     // The box the grid keeps for the shape at `position` (after sync).
     const TRectF& boxAt(int position) const { return FBoxes[size_t(position)]; }
     int count() const { return static_cast<int>(FBoxes.size()); }
+    // Lets go of the document the grid was built for, keeping the memory for
+    // the next one: the next sync builds it anew.
+    void forget() { FBuilt = false; }
 
     // The box the grid keeps for a shape (see above); not normalised boxes
     // are normalised, a box with a coordinate that is not finite is reported
@@ -46,16 +49,22 @@ public:
 
 private:
     void rebuild(const TShapeList& doc);
+    // Fills the cells in one pass over the boxes (counted first, then laid
+    // out cell after cell in one block); a question over most of the grid
+    // needs no cells, so they wait for the first question that does.
+    void buildCells();
     void refresh(int id);
     void place(int id);
     void unplace(int id);
     void cellRange(const TRectF& r, int& x0, int& y0, int& x1, int& y1) const;
+    int positionOf(const THW_Path* shape) const;
 
     bool FBuilt = false;
     uint64_t FLogSeen = 0;
-    // The list the grid was built for, and where each shape is in it.
+    // The list the grid was built for, and where each shape is in it (by
+    // address, sorted).
     std::vector<THW_Path*> FShapes;
-    std::unordered_map<const THW_Path*, int> FPosition;
+    std::vector<std::pair<const THW_Path*, int>> FPosition;
     std::vector<TRectF> FBoxes;
     // Shapes kept outside the cells: too large for them or not finite.
     std::vector<uint8_t> FOutside;
@@ -63,7 +72,15 @@ private:
     // The grid.
     float FLeft = 0.0f, FTop = 0.0f, FCell = 1.0f;
     int FNx = 1, FNy = 1;
-    std::vector<std::vector<int>> FCells;
+    // The cells as built in one pass: the shapes of cell c are
+    // FCellItems[FCellStart[c] .. FCellStart[c + 1]). A shape whose box
+    // changed since is marked moved: its entries there are passed over, and
+    // it is kept in the cells' later lists instead.
+    bool FCellsBuilt = false;
+    std::vector<int> FCellStart;
+    std::vector<int> FCellItems;
+    std::vector<uint8_t> FMoved;
+    std::vector<std::vector<int>> FLater;
     // Per question: which shapes were seen already, and the answer.
     std::vector<uint32_t> FSeen;
     uint32_t FQuestion = 0;

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -254,6 +256,122 @@ TEST_F(ShapeIndexTest, PaintCulledByTheIndexIsThePaintOfTheFullWalk)
         const QImage indexed = paint(view(zoom));
         const QImage walked = withoutIndex([&] { return paint(view(zoom)); });
         EXPECT_TRUE(indexed == walked) << "zoom " << zoom;
+    }
+}
+
+// The answer a question must give: every shape whose box meets the
+// rectangle, and the shapes without a finite box.
+std::vector<int> shapesMeeting(TShapeList& doc, const TRectF& r)
+{
+    std::vector<int> out;
+    for (int k = 0; k < doc.Count(); ++k) {
+        bool finite = true;
+        const TRectF b = TShapeIndex::searchBox(*doc.shapes()[size_t(k)], finite);
+        if (!finite || (b.Left <= r.Right && b.Right >= r.Left && b.Top <= r.Bottom && b.Bottom >= r.Top))
+            out.push_back(k);
+    }
+    return out;
+}
+
+// Small rectangles (answered from the cells) and large ones (every box in
+// order) over `box` and around it, each compared with the walk.
+void expectQuestionsAnswered(TShapeList& doc, const TRectF& box, std::mt19937& rng, int n, const char* when)
+{
+    const float w = std::max(box.Right - box.Left, 1.0f), h = std::max(box.Bottom - box.Top, 1.0f);
+    for (int i = 0; i < n; ++i) {
+        const float reach = (i % 5 == 4 ? 1.2f : 0.04f) * std::max(w, h);
+        const float l = bench_detail::uniform(rng, box.Left - 0.1f * w, box.Right);
+        const float t = bench_detail::uniform(rng, box.Top - 0.1f * h, box.Bottom);
+        const TRectF r(l, t, l + bench_detail::uniform(rng, 0.0f, reach), t + bench_detail::uniform(rng, 0.0f, reach));
+        EXPECT_EQ(shapeIndexOf(doc).query(r), shapesMeeting(doc, r)) << when << ", rectangle " << i;
+    }
+}
+
+std::unique_ptr<THW_Path> lineShape(const TPointF& a, const TPointF& b, int id)
+{
+    auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, id);
+    p->drawLinePath(a, b);
+    return p;
+}
+
+// Documents of different make-up: the index is asked before and after
+// shapes change, while its cells are still to be built (only a whole-drawing
+// question asked so far) and after they were, so that each shape is moved
+// once and again, out of the grid, to a box too large for the cells, to a
+// point that is not finite and back.
+TEST(ShapeIndexDocuments, EveryQuestionIsAnsweredAsTheWalkBeforeAndAfterShapesChange)
+{
+    struct TCase {
+        const char* name;
+        std::function<std::unique_ptr<TBenchDocument>()> make;
+    };
+    auto lines = [](int n, float spread, float longest) {
+        auto bd = std::make_unique<TBenchDocument>();
+        std::mt19937 r(99u + unsigned(n));
+        for (int i = 0; i < n; ++i) {
+            const TPointF a(bench_detail::uniform(r, 0.0f, spread), bench_detail::uniform(r, 0.0f, spread));
+            const TPointF d(bench_detail::uniform(r, -longest, longest), bench_detail::uniform(r, -longest, longest));
+            auto p = lineShape(a, a + d, i + 1);
+            bd->outlines.push_back(p.get());
+            bd->doc().add(std::move(p), 0);
+        }
+        return bd;
+    };
+    const std::vector<TCase> cases = {
+        {"bench drawing", [] { return buildBenchDocument(40, 6); }},
+        {"short lines", [&] { return lines(400, 1000.0f, 5.0f); }},
+        // Enough cells that a line across the drawing is too large for them.
+        {"many short lines and one across them",
+         [&] {
+             // (At a place the first moves below leave alone.)
+             auto bd = lines(6001, 1000.0f, 5.0f);
+             auto across = lineShape(TPointF(-1000.0f, -1000.0f), TPointF(2000.0f, 2000.0f), 6002);
+             bd->outlines.push_back(across.get());
+             bd->doc().add(std::move(across), 0);
+             return bd;
+         }},
+        {"short and long lines", [&] { return lines(300, 500.0f, 600.0f); }},
+        {"lines on one spot", [&] { return lines(50, 0.0f, 0.0f); }},
+        {"one line", [&] { return lines(1, 10.0f, 3.0f); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBenchDocument> bd = c.make();
+        TShapeList& doc = bd->doc();
+        std::mt19937 rng(4242u);
+        // The area of the drawing as opened (a shape is made infinite below).
+        const TRectF box = THWState::calcBoundaryOfPaths(doc.shapes());
+        const float w = std::max(box.Right - box.Left, 1.0f);
+        // The first question over the whole drawing, as the first paint asks.
+        const TRectF all(box.Left - 1.0f, box.Top - 1.0f, box.Right + 1.0f, box.Bottom + 1.0f);
+        EXPECT_EQ(shapeIndexOf(doc).query(all), shapesMeeting(doc, all));
+        std::vector<THW_Path*>& outlines = bd->outlines;
+        auto moveSome = [&](size_t first, size_t step, const TPointF& by) {
+            for (size_t i = first; i < outlines.size(); i += step)
+                moveOutlineBy(outlines[i], by);
+        };
+        // Changed before any question needed the cells.
+        moveSome(0, 3, TPointF(0.3f * w, -0.2f * w));
+        outlines[0]->drawLinePath(TPointF(0.0f, 0.0f), TPointF(std::numeric_limits<float>::infinity(), 1.0f));
+        expectQuestionsAnswered(doc, box, rng, 60, "changed before the cells were built");
+        // Changed again after: shapes moved a second and third time, one
+        // back from the infinite, one out of the grid, one across it all.
+        moveSome(0, 3, TPointF(-0.1f * w, 0.4f * w));
+        moveSome(1, 4, TPointF(0.05f * w, 0.05f * w));
+        outlines[0]->drawLinePath(box.TopLeft(), box.TopLeft() + TPointF(1.0f, 1.0f));
+        if (outlines.size() > 2) {
+            outlines[1]->drawLinePath(TPointF(box.Right + 3.0f * w, box.Bottom + 2.0f * w),
+                                      TPointF(box.Right + 3.0f * w + 1.0f, box.Bottom + 2.0f * w));
+            outlines[2]->drawLinePath(box.TopLeft(), box.BottomRight());
+        }
+        expectQuestionsAnswered(doc, box, rng, 60, "changed after the cells were built");
+        if (outlines.size() > 2) {
+            // The long one made short again and the far one brought back.
+            outlines[2]->drawLinePath(box.BottomRight(), box.BottomRight() - TPointF(2.0f, 2.0f));
+            moveOutlineBy(outlines[1], TPointF(-3.0f * w, -2.0f * w));
+        }
+        moveSome(2, 5, TPointF(0.01f * w, 0.0f));
+        expectQuestionsAnswered(doc, box, rng, 60, "changed once more");
     }
 }
 

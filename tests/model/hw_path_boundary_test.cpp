@@ -97,6 +97,48 @@ TEST(BoundaryTest, EmptyOutlineGivesTheStoredEndsUncached)
     expectRect(p->getBoundary(false), 5, 6, 9, 9);  // not cached either
 }
 
+TEST(BoundaryTest, BoxEndsAndCentreAreThoseOfTheListedOutlinePoints)
+{
+    // Lines, curves, moves after moves, closed subpaths, a line of no length, the
+    // centre move of an ellipse and a ring of arcs: the box, the ends it sets
+    // and the mean are those of the point list, to the last bit.
+    const char* paths[] = {"M0,0 L1,1 M7,7",
+                           "M0,0 M5,5 L6,6",
+                           "M0,0 L1,0 L1,1 Z M3,3 L4,4",
+                           "M-3.25,2.5 C-1,9 4,-7 8.125,1 L2,2 C3,3 4,4 5,5",
+                           "M1.5,1.5 L1.5,1.5",
+                           "M0.1,0.2 L0.3,0.7 L-0.9,0.4 L0.1,0.2 Z M0.1,0.2 L2.2,-1.1"};
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    for (const char* text : paths)
+        shapes.push_back(otherShape(text));
+    shapes.push_back(newShape());
+    shapes.back()->drawEllipsePath(TPointF(20.3f, -30.7f), 10.1f, 4.3f);
+    shapes.push_back(newShape());
+    shapes.back()->drawArcPath(TPointF(1.0f, 2.0f), TPointF(7.0f, 7.0f), TPointF(8.0f, 2.0f), TPointF(1.0f, 9.0f), 90.0f);
+    for (const auto& p : shapes) {
+        SCOPED_TRACE(p->Data().GetPathString().toStdString());
+        const TPointFArray pts = p->getControlPoints(false, true, false);
+        ASSERT_FALSE(pts.empty());
+        double l = pts[0].x, r = pts[0].x, t = pts[0].y, b = pts[0].y, sx = 0.0, sy = 0.0;
+        for (const TPointF& q : pts) {
+            l = std::min(l, double(q.x));
+            r = std::max(r, double(q.x));
+            t = std::min(t, double(q.y));
+            b = std::max(b, double(q.y));
+            sx += q.x;
+            sy += q.y;
+        }
+        const TRectF box = p->getBoundary(true);
+        EXPECT_EQ(box.Left, float(l));
+        EXPECT_EQ(box.Top, float(t));
+        EXPECT_EQ(box.Right, float(r));
+        EXPECT_EQ(box.Bottom, float(b));
+        EXPECT_TRUE(p->StartPt().exactlyEquals(TPointF(l, t)));
+        EXPECT_TRUE(p->EndPt().exactlyEquals(TPointF(r, b)));
+        EXPECT_TRUE(p->StoredCenter().exactlyEquals(TPointF(sx / double(pts.size()), sy / double(pts.size()))));
+    }
+}
+
 TEST(BoundaryTest, MinMaxRectSkipsClosePointsAndIsNotCached)
 {
     auto empty = newShape();
