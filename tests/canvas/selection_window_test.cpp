@@ -1,5 +1,6 @@
 // Selection, drags and the status bar driven through the drawing area as a
 // user drives them: mouse events on pbox under the offscreen platform.
+#include "meeting_points_check.h"
 #include "app/frm_hidewright.h"
 
 #include "model/options.h"
@@ -175,15 +176,10 @@ TEST_F(SelectionWindow, DraggingManyShapesGivesTheMeetingPointsOfMovingThemOneBy
             expected.Add(it->createCopy());
     for (THW_Path* p : {a, b, c})
         addPathIntersectionsOf(doc(), doc().shapes(), expected, p);
-    ASSERT_EQ(got.Count(), expected.Count());
+    EXPECT_TRUE(sameMeetingPoints(got, expected));
     int withMoved = 0;
-    for (int i = 0; i < got.Count(); ++i) {
-        EXPECT_EQ(got[i]->Path1(), expected[i]->Path1()) << i;
-        EXPECT_EQ(got[i]->Path2(), expected[i]->Path2()) << i;
-        EXPECT_TRUE(got[i]->Point().exactlyEquals(expected[i]->Point())) << i;
-        EXPECT_EQ(got[i]->IsCrossing(), expected[i]->IsCrossing()) << i;
-        withMoved += got[i]->Path1()->Selected() || got[i]->Path2()->Selected() ? 1 : 0;
-    }
+    for (const TIntersection* it : got)
+        withMoved += it->Path1()->Selected() || it->Path2()->Selected() ? 1 : 0;
     // a and b cross each other, and the group now crosses both lines at 52 and 58.
     EXPECT_GE(withMoved, 5);
     bool crossesV1 = false, crossesV2 = false, meetsStay = false;

@@ -1,6 +1,7 @@
 // The copy buffer without a window: the file's bytes, what the reader refuses,
 // the paste core (ids, groups, hole chains, unknown irons, layers), Cut of a
 // mandala item, Cut that cannot write its file, and the move by a distance.
+#include "meeting_points_check.h"
 #include "editing/copy_buffer.h"
 
 #include "ui/prompts.h"
@@ -286,13 +287,7 @@ TEST(CopyBufferPaste, PastedShapesMeetTheDocumentAndEachOtherAsIfAddedOneByOne)
     addIntersectionsInDocumentOrder(d.doc(), expected);
     const TIntersections& got = d.e.state().Intersections();
     ASSERT_GT(expected.Count(), 3);
-    ASSERT_EQ(got.Count(), expected.Count());
-    for (int i = 0; i < got.Count(); ++i) {
-        EXPECT_EQ(got[i]->Path1(), expected[i]->Path1()) << i;
-        EXPECT_EQ(got[i]->Path2(), expected[i]->Path2()) << i;
-        EXPECT_EQ(got[i]->Point().x, expected[i]->Point().x) << i;
-        EXPECT_EQ(got[i]->Point().y, expected[i]->Point().y) << i;
-    }
+    EXPECT_TRUE(sameMeetingPoints(got, expected));
 }
 
 TEST(CopyBufferPaste, APartOfAHoleChainIsRelinkedAndOuterLinksCut)

@@ -1,3 +1,4 @@
+#include "meeting_points_check.h"
 #include "canvas/flip_shapes.h"
 #include "editing/line_style_steps.h"
 #include "model/move_shape.h"
@@ -177,16 +178,8 @@ TEST(FlipSelectedPaths, ManyFlippedShapesMeetAsWhenFlippedOneByOne)
         addPathIntersectionsOf(oneByOne.doc(), oneByOne.doc().shapes(), oneByOne.state.Intersections(), p);
     }
 
-    auto indexOf = [](TEditingDoc& d, const THW_Path* p) { return d.doc().indexOf(p); };
-    const TIntersections& got = batched.state.Intersections();
-    const TIntersections& want = oneByOne.state.Intersections();
-    ASSERT_EQ(got.Count(), want.Count());
-    for (int i = 0; i < got.Count(); ++i) {
-        EXPECT_EQ(indexOf(batched, got[i]->Path1()), indexOf(oneByOne, want[i]->Path1())) << i;
-        EXPECT_EQ(indexOf(batched, got[i]->Path2()), indexOf(oneByOne, want[i]->Path2())) << i;
-        EXPECT_TRUE(got[i]->Point().exactlyEquals(want[i]->Point())) << i;
-        EXPECT_EQ(got[i]->IsCrossing(), want[i]->IsCrossing()) << i;
-    }
+    EXPECT_TRUE(sameMeetingPoints(batched.state.Intersections(), oneByOne.state.Intersections(), &batched.doc(),
+                                  &oneByOne.doc()));
     EXPECT_TRUE(meetingPointsNameLiveShapes(batched.state));
 }
 

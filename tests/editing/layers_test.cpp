@@ -1,6 +1,7 @@
 // Layer commands on an editor without a window: the order and ids of new
 // layers, which layer is active after a deletion, merging and flattening,
 // duplicates on the layer below, and how many undo steps each command records.
+#include "meeting_points_check.h"
 #include "editing/layers.h"
 
 #include "ui/prompts.h"
@@ -323,14 +324,8 @@ TEST(LayerCommands, ShapesMovedBetweenLayersMeetAsWhenMovedOneByOne)
         }
 
         batched.run(r.action);
-        const TIntersections& got = batched.e.state().Intersections();
         ASSERT_GT(list.Count(), 3);
-        ASSERT_EQ(got.Count(), list.Count());
-        for (int i = 0; i < got.Count(); ++i) {
-            EXPECT_EQ(batched.doc().indexOf(got[i]->Path1()), oneByOne.doc().indexOf(list[i]->Path1())) << i;
-            EXPECT_EQ(batched.doc().indexOf(got[i]->Path2()), oneByOne.doc().indexOf(list[i]->Path2())) << i;
-            EXPECT_TRUE(got[i]->Point().exactlyEquals(list[i]->Point())) << i;
-        }
+        EXPECT_TRUE(sameMeetingPoints(batched.e.state().Intersections(), list, &batched.doc(), &oneByOne.doc()));
         for (int i = 0; i < batched.doc().Count(); ++i)
             EXPECT_EQ(batched.doc()[i]->LayerID(), oneByOne.doc()[i]->LayerID()) << i;
     }

@@ -2,6 +2,7 @@
 // question, duplicates, the two modes, refusals of broken or hostile files
 // that leave everything as it was, a sweep over real icon themes, and the
 // round trip through the export.
+#include "meeting_points_check.h"
 #include "files/exchange_commands.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
@@ -425,14 +426,7 @@ TEST_F(SvgImportTest, SplitImportMeetsAsIfItsShapesCameInOneByOne)
     }
     const TIntersections& got = editor.state().Intersections();
     ASSERT_GT(expected.Count(), 10);
-    ASSERT_EQ(got.Count(), expected.Count());
-    for (int i = 0; i < got.Count(); ++i) {
-        EXPECT_EQ(got[i]->Path1(), expected[i]->Path1()) << i;
-        EXPECT_EQ(got[i]->Path2(), expected[i]->Path2()) << i;
-        EXPECT_EQ(got[i]->Point().x, expected[i]->Point().x) << i;
-        EXPECT_EQ(got[i]->Point().y, expected[i]->Point().y) << i;
-        EXPECT_EQ(got[i]->IsCrossing(), expected[i]->IsCrossing()) << i;
-    }
+    EXPECT_TRUE(sameMeetingPoints(got, expected));
 }
 
 // Shapes equal to an earlier one go, whichever way round a line is drawn and

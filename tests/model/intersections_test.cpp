@@ -1,3 +1,4 @@
+#include "meeting_points_check.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
@@ -575,12 +576,7 @@ TEST(RebuildIntersections, SameResultAsTheExhaustiveRebuild)
     intersections_detail::rebuildIntersectionsExhaustive(d.list, slow);
     ASSERT_EQ(fast.Count(), slow.Count());
     EXPECT_GT(fast.Count(), 50);
-    for (int k = 0; k < fast.Count(); ++k) {
-        EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << k;
-        EXPECT_EQ(fast[k]->Path1(), slow[k]->Path1()) << k;
-        EXPECT_EQ(fast[k]->Path2(), slow[k]->Path2()) << k;
-        EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing()) << k;
-    }
+    EXPECT_TRUE(sameMeetingPoints(fast, slow));
 }
 
 // Columns of short pieces end to end, crossed by a few lines longer than the
@@ -608,11 +604,7 @@ TEST(RebuildIntersections, ColumnsOfPiecesAndLongShapesAsTheExhaustiveRebuild)
     intersections_detail::rebuildIntersectionsExhaustive(d.list, slow);
     ASSERT_EQ(fast.Count(), slow.Count());
     EXPECT_GT(fast.Count(), 250);
-    for (int k = 0; k < fast.Count(); ++k) {
-        EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << k;
-        EXPECT_EQ(fast[k]->Path1(), slow[k]->Path1()) << k;
-        EXPECT_EQ(fast[k]->Path2(), slow[k]->Path2()) << k;
-    }
+    EXPECT_TRUE(sameMeetingPoints(fast, slow));
 }
 
 TEST(PointNearOutline, WithinATenthOfAMillimetre)
@@ -681,12 +673,7 @@ TEST(AddPathIntersectionsOfMany, SameAsAddingTheMovedShapesOneByOne)
 
     ASSERT_EQ(one.Count(), many.Count());
     EXPECT_GT(one.Count(), 100);
-    for (int k = 0; k < one.Count(); ++k) {
-        EXPECT_TRUE(one[k]->Point().exactlyEquals(many[k]->Point())) << k;
-        EXPECT_EQ(one[k]->Path1(), many[k]->Path1()) << k;
-        EXPECT_EQ(one[k]->Path2(), many[k]->Path2()) << k;
-        EXPECT_EQ(one[k]->IsCrossing(), many[k]->IsCrossing()) << k;
-    }
+    EXPECT_TRUE(sameMeetingPoints(one, many));
     // Nothing of a hidden layer was met by the moved shapes of other layers.
     for (const TIntersection* it : many) {
         const bool hidden1 = it->Path1()->LayerID() == 2, hidden2 = it->Path2()->LayerID() == 2;
@@ -744,10 +731,5 @@ TEST(AddPathIntersectionsOfMany, AddedShapesMeetTheShapesBeforeThemAsIfAddedOneB
 
     ASSERT_EQ(one.Count(), many.Count());
     EXPECT_GT(one.Count(), 100);
-    for (int k = 0; k < one.Count(); ++k) {
-        EXPECT_TRUE(one[k]->Point().exactlyEquals(many[k]->Point())) << k;
-        EXPECT_EQ(one[k]->Path1(), many[k]->Path1()) << k;
-        EXPECT_EQ(one[k]->Path2(), many[k]->Path2()) << k;
-        EXPECT_EQ(one[k]->IsCrossing(), many[k]->IsCrossing()) << k;
-    }
+    EXPECT_TRUE(sameMeetingPoints(one, many));
 }
