@@ -10,6 +10,7 @@
 //
 // Run pinned to one core, quiet (taskset -c 7 build/bench/bench_first_paint)
 // and loaded (bench/run_loaded -n 3 -c 7 -l 4-6 build/bench/bench_first_paint).
+#include "bench_offscreen_main.h"
 #include "bench_aim.h"
 #include "bench_paint_context.h"
 
@@ -120,11 +121,5 @@ BENCHMARK(BM_FirstPaintAfterOpenToolUnderWay)->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

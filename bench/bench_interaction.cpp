@@ -13,6 +13,7 @@
 // work with the spatial index switched off
 // (every shape walked) and, for the frames, no picture kept of the unchanged
 // shapes: how the frames were made before.
+#include "bench_offscreen_main.h"
 #include "bench_aim.h"
 #include "bench_document.h"
 #include "bench_paint_context.h"
@@ -303,11 +304,5 @@ BENCHMARK(BM_DragFrameFullWalk)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

@@ -10,6 +10,7 @@
 //
 // The baseline does the same pixel work without the list: it decodes the same
 // stored pictures (Base64, ZIP, PNG) and scales each to the entry's height.
+#include "bench_offscreen_main.h"
 #include "bench_aim.h"
 #include "bench_leather_picture.h"
 #include "materials/leather_catalog.h"
@@ -143,10 +144,5 @@ BENCHMARK(BM_LeatherListDecodeBaseline)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QApplication>(argc, argv);
 }

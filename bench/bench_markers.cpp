@@ -10,6 +10,7 @@
 // over the bench document at 10 and 40 px/mm: a repaint after a pan (the
 // tile comes from the cache) beside the same paint with solid fills, and the
 // first paint after a zoom change (a new tile is built every time).
+#include "bench_offscreen_main.h"
 #include "bench_aim.h"
 #include "bench_document.h"
 #include "bench_paint_context.h"
@@ -303,11 +304,5 @@ BENCHMARK(BM_LeatherFirstPaintAfterZoom)->Arg(10)->Arg(40)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // document: at fit-to-view and at ten times that zoom (about the centre), and
 // beside each a plain QPainter loop drawing the same pixels from a list
 // prepared for the view, with no model in between.
+#include "bench_offscreen_main.h"
 #include "bench_aim.h"
 #include "bench_document.h"
 #include "bench_paint_context.h"
@@ -288,11 +289,5 @@ BENCHMARK(BM_ZoomTenAgainstFitToViewWithMeetingPoints)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

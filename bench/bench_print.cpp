@@ -3,6 +3,7 @@
 // it a plain QPainter loop writing the same sheets from prepared painter paths
 // of the same shapes (each sheet skipping the shapes off its paper), with no
 // model in between. The PDF size is reported as the counter "pdf_MB".
+#include "bench_offscreen_main.h"
 #include "bench_document.h"
 
 #include "model/options.h"
@@ -145,11 +146,5 @@ BENCHMARK(BM_PlainQPainterSheetsToPdf)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QApplication>(argc, argv);
 }

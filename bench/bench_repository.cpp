@@ -3,6 +3,7 @@
 // file, tree) under 0.5 s; opening the repository window (building its tree
 // view) under 0.2 s. The baseline reads the same files and parses them with
 // QJsonDocument (same bytes, no template built).
+#include "bench_offscreen_main.h"
 #include "bench_document.h"
 
 #include "materials/frm_repository.h"
@@ -120,11 +121,5 @@ BENCHMARK(BM_RepositoryWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QApplication>(argc, argv);
 }

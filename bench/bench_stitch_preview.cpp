@@ -2,6 +2,7 @@
 // 20,000 holes): a run is open on a line's end and the cursor rests on the
 // same snap point, so every paint draws the route, the search circle and the
 // next stroke's holes from the network it keeps. Aim: <= 20 ms a paint.
+#include "bench_offscreen_main.h"
 #include "bench_document.h"
 
 #include "canvas/canvas_state.h"
@@ -61,11 +62,5 @@ BENCHMARK(BM_StitchPreviewPaintSameSnapPoint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }
