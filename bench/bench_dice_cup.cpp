@@ -68,12 +68,7 @@ void BM_DiceCupInsert(benchmark::State& state)
             state.SkipWithError("the cup was not made");
         added = st.PathList().Count() - before;
         points = st.Intersections().Count() - pointsBefore;
-        std::vector<const THW_Path*> cup;
-        for (int i = before; i < st.PathList().Count(); ++i)
-            cup.push_back(st.PathList()[i]);
-        st.Intersections().removeOf(cup);
-        while (st.PathList().Count() > before)
-            st.PathList().takeAt(st.PathList().Count() - 1);
+        dropShapesAfter(st, before);
         state.ResumeTiming();
     }
     state.counters["shapes"] = added;

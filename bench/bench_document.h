@@ -7,6 +7,8 @@
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
 #include "model/pricking_iron.h"
 
 #include <cmath>
@@ -130,4 +132,16 @@ inline void moveOutlineBy(THW_Path* p, const TPointF& d)
     } else if (kind == THW_ShapeKind::Ellipse) {
         p->drawEllipsePath(p->StoredCenter() + d, p->Width(), p->Height());
     }
+}
+
+// Takes the shapes after the first `count` out of the document, with their
+// meeting points, so that the next iteration starts from the same document.
+inline void dropShapesAfter(THWState& st, int count)
+{
+    std::vector<const THW_Path*> gone;
+    for (int i = count; i < st.PathList().Count(); ++i)
+        gone.push_back(st.PathList()[i]);
+    st.Intersections().removeOf(gone);
+    while (st.PathList().Count() > count)
+        st.PathList().takeAt(st.PathList().Count() - 1);
 }

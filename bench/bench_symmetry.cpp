@@ -45,12 +45,7 @@ void BM_MirrorWholeDocumentAcrossALine(benchmark::State& state)
     for (auto _ : state) {
         made = static_cast<int>(createMirroredCopies(ed, sources, line).size());
         state.PauseTiming();
-        std::vector<const THW_Path*> copies;
-        for (int i = before; i < st.PathList().Count(); ++i)
-            copies.push_back(st.PathList()[i]);
-        st.Intersections().removeOf(copies);
-        while (st.PathList().Count() > before)
-            st.PathList().takeAt(st.PathList().Count() - 1);
+        dropShapesAfter(st, before);
         state.ResumeTiming();
     }
     state.counters["copies"] = made;

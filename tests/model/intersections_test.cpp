@@ -211,6 +211,21 @@ TEST(FindIntersections, PrefilterDropsNothing)
     EXPECT_GT(total, 100);  // the shapes do meet
 }
 
+// The finder's meeting points of x and y against the exhaustive walk's: the
+// same points in the same order, each as much a crossing. Adds their number
+// to `total`.
+static void expectFinderAsExhaustive(THW_Path* x, THW_Path* y, int& total)
+{
+    const auto fast = findIntersections(x, y, nullptr, false);
+    const auto slow = intersections_detail::findIntersectionsExhaustive(x, y, nullptr, false);
+    ASSERT_EQ(fast.size(), slow.size()) << x->ID() << " " << y->ID();
+    for (size_t k = 0; k < fast.size(); ++k) {
+        EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << x->ID() << " " << y->ID();
+        EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing()) << x->ID() << " " << y->ID();
+    }
+    total += static_cast<int>(fast.size());
+}
+
 TEST(FindIntersections, PrefilterDropsNothingForLongLines)
 {
     // Long lines at every angle, some nearly flat or upright (where the
@@ -238,16 +253,7 @@ TEST(FindIntersections, PrefilterDropsNothingForLongLines)
         }
     }
     int total = 0;
-    auto compare = [&total](THW_Path* x, THW_Path* y) {
-        const auto fast = findIntersections(x, y, nullptr, false);
-        const auto slow = intersections_detail::findIntersectionsExhaustive(x, y, nullptr, false);
-        ASSERT_EQ(fast.size(), slow.size()) << x->ID() << " " << y->ID();
-        for (size_t k = 0; k < fast.size(); ++k) {
-            EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point()));
-            EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing());
-        }
-        total += static_cast<int>(fast.size());
-    };
+    auto compare = [&total](THW_Path* x, THW_Path* y) { expectFinderAsExhaustive(x, y, total); };
     for (auto& l : lines) {
         for (auto& c : curves) {
             compare(l.get(), c.get());
@@ -287,16 +293,7 @@ TEST(FindIntersections, PrefilterDropsNothingAroundLongOutlines)
         small.push_back(line(id++, P(x, -160), P(x + 0.3f, 160)));
     }
     int total = 0;
-    auto compare = [&total](THW_Path* x, THW_Path* y) {
-        const auto fast = findIntersections(x, y, nullptr, false);
-        const auto slow = intersections_detail::findIntersectionsExhaustive(x, y, nullptr, false);
-        ASSERT_EQ(fast.size(), slow.size()) << x->ID() << " " << y->ID();
-        for (size_t k = 0; k < fast.size(); ++k) {
-            EXPECT_TRUE(fast[k]->Point().exactlyEquals(slow[k]->Point())) << x->ID() << " " << y->ID();
-            EXPECT_EQ(fast[k]->IsCrossing(), slow[k]->IsCrossing()) << x->ID() << " " << y->ID();
-        }
-        total += static_cast<int>(fast.size());
-    };
+    auto compare = [&total](THW_Path* x, THW_Path* y) { expectFinderAsExhaustive(x, y, total); };
     for (auto& l : longOnes) {
         for (auto& m : small) {
             compare(l.get(), m.get());
