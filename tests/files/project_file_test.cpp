@@ -473,6 +473,106 @@ TEST(ProjectReader, EveryCutOfAFileIsRefused)
     EXPECT_EQ(byId(*whole.content.doc, 1)->PrickingIron(), setup.unknown[0]->PrickingIron());
 }
 
+namespace {
+
+// A line record the reader takes, with its ID.
+QByteArray lineRecord(int id)
+{
+    return QByteArray(R"({"id":")") + QByteArray::number(id) +
+           R"(","type":"LINE","sp":[0,0],"ep":[20,20],"ct":[0,0],"w":"0","h":"0",)"
+           R"("color":"#FF000000","dash":"Solid","path":"M0,0 L20,20","rt":"0.0","st":"","inv":"0",)"
+           R"("bz1":[0,0],"bz2":[0,0],"thk":"1.0","la":"0.0","lb":"0.0","iv":"0","ih":"0",)"
+           R"("sta":"0.0","swa":"0.0","gid":"0","layer":"0"})";
+}
+
+// A hole whose iron no preset matches (the reader makes one for it).
+QByteArray unknownIronHole(int id)
+{
+    return QByteArray(R"({"id":")") + QByteArray::number(id) +
+           R"(","type":"S_HOLE","sp":[0,0],"ep":[0,0],"ct":[5,5],"w":"0","h":"0",)"
+           R"("color":"#FF000000","dash":"Solid","path":"M4,4 L6,6 Z","rt":"0.0","st":"D","inv":"0",)"
+           R"("bz1":[0,0],"bz2":[0,0],"thk":"1.0","la":"0.0","lb":"0.0","iv":"0","ih":"0",)"
+           R"("sta":"0.0","swa":"0.0","pr":{"bt":"Q","p":"3.77"},"gid":"0","layer":"0"})";
+}
+
+const QByteArray kLayer = R"({"id":0,"chk":"-1","nam":"L"})";
+
+}  // namespace
+
+// Shape records are made into shapes while the text is parsed; which fault
+// refuses a file, and which shapes a file gives, stay as if the whole text
+// were read first and the members then in the order layers, shapes.
+TEST(ProjectReader, TheFaultNamedIsTheOneAWholeReadFindsFirst)
+{
+    struct TCase {
+        const char* name;
+        QByteArray bytes;
+        const char* detailStarts;  // empty: the file is read
+        std::vector<int> ids;
+    };
+    const QByteArray bad = R"({"id":"5","type":"LINE"})";
+    const std::vector<TCase> cases{
+        {"a bad record, then broken JSON",
+         "{\"shapes\":[" + bad + "],\"layers\":[" + kLayer + "],\"x\":}", "Invalid JSON at offset", {}},
+        {"a bad record, then a bad layer", "{\"shapes\":[" + bad + R"(],"layers":[{"id":0,"chk":"-1"}]})",
+         "layers[0]: \"nam\"", {}},
+        {"a bad record, then a memo that is no text",
+         "{\"shapes\":[" + bad + R"(],"meta":{"memo":[1]}})", "meta: \"memo\"", {}},
+        {"the second record is bad", "{\"shapes\":[" + lineRecord(1) + "," + bad + "," + lineRecord(2) + "]}",
+         "shapes[1]: \"sp\"", {}},
+        {"the second list of shapes replaces the first",
+         "{\"shapes\":[" + bad + "],\"layers\":[" + kLayer + "],\"shapes\":[" + lineRecord(3) + "," +
+             lineRecord(4) + "]}",
+         "", {3, 4}},
+        {"a list of shapes replaced by no list",
+         "{\"shapes\":[" + lineRecord(1) + "],\"shapes\":{\"a\":[" + bad + "]}}", "", {}},
+        {"a list after no list", "{\"shapes\":7,\"shapes\":[" + lineRecord(6) + "]}", "", {6}},
+        {"the shapes before the layers", "{\"shapes\":[" + lineRecord(8) + "],\"layers\":[" + kLayer + "]}", "",
+         {8}},
+    };
+    TReadSetup setup;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TProjectReadResult r = setup.read(c.bytes);
+        if (*c.detailStarts) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.detail.startsWith(QLatin1String(c.detailStarts))) << r.detail.toStdString();
+            EXPECT_TRUE(r.content.doc == nullptr);
+        } else {
+            ASSERT_TRUE(r.ok) << r.detail.toStdString();
+            EXPECT_EQ(ids(*r.content.doc), c.ids);
+        }
+    }
+}
+
+TEST(ProjectReader, IronsMadeBeforeALaterFaultAreNotKept)
+{
+    TReadSetup setup;
+    setup.env.irons = nullptr;
+    const QByteArray hole = unknownIronHole(1);
+    const QByteArray faults[] = {
+        "{\"shapes\":[" + hole + "],\"x\":}",
+        "{\"shapes\":[" + hole + R"(],"layers":[{"id":0}]})",
+        "{\"shapes\":[" + hole + R"(,{"id":"2"}]})",
+        "{\"shapes\":[" + hole + R"(],"printareas":[{"offset":[0,0],"target":true,"scalepos":9}]})",
+    };
+    for (const QByteArray& f : faults) {
+        SCOPED_TRACE(f.constData());
+        const TProjectReadResult r = setup.read(f);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(setup.unknown.empty());
+    }
+    // Only the last list of shapes counts: no iron is kept for an earlier one.
+    const TProjectReadResult replaced = setup.read("{\"shapes\":[" + hole + "],\"shapes\":[" + lineRecord(2) + "]}");
+    ASSERT_TRUE(replaced.ok) << replaced.detail.toStdString();
+    EXPECT_EQ(ids(*replaced.content.doc), std::vector<int>{2});
+    EXPECT_TRUE(setup.unknown.empty());
+    const TProjectReadResult whole = setup.read("{\"shapes\":[" + hole + "]}");
+    ASSERT_TRUE(whole.ok) << whole.detail.toStdString();
+    ASSERT_EQ(setup.unknown.size(), 1u);
+    EXPECT_EQ(byId(*whole.content.doc, 1)->PrickingIron(), setup.unknown[0]->PrickingIron());
+}
+
 // ---- meeting points of a loaded document ---------------------------------------------------------
 
 struct TFlatIntersection {
