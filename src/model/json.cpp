@@ -253,7 +253,26 @@ constexpr int kMaxJsonDepth = 512;
 
 struct TStringViewHash {
     size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
-    size_t operator()(std::string_view v) const noexcept { return qHash(QByteArrayView(v.data(), qsizetype(v.size())), 0); }
+    // The parser's shared texts are short: a few multiplications do.
+    size_t operator()(std::string_view v) const noexcept
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(v.size());
+        const char* p = v.data();
+        size_t n = v.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (n > 0) {
+            quint64 w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 29;
+        }
+        return size_t(h);
+    }
 };
 
 // The text the parser walks: UTF-16 units of a QString, or the UTF-8 bytes of
@@ -298,6 +317,7 @@ public:
     // so that a record of forty members costs one allocation, not seven.
     JsonParser(const Ch* text, qsizetype size, const char* sinkKey = nullptr, TJsonItemSink* sink = nullptr)
         : FText(text), FSize(size), FMemberScratch(kMaxJsonDepth + 2), FKeyIdScratch(kMaxJsonDepth + 2),
+          FSeenScratch(kMaxJsonDepth + 2),
           FItemScratch(kMaxJsonDepth + 2),
           FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink) {}
 
@@ -374,8 +394,12 @@ private:
         }
         std::vector<TJsonMember>& scratch = FMemberScratch[static_cast<size_t>(depth)];
         std::vector<int>& keyIds = FKeyIdScratch[static_cast<size_t>(depth)];
+        std::vector<quint64>& seen = FSeenScratch[static_cast<size_t>(depth)];
+        if (seen.empty())
+            seen.resize(kInternedCount / 64);
         scratch.clear();
         keyIds.clear();
+        size_t unnumbered = 0;
         for (;;) {
             skipWs();
             if (FPos >= FSize || at(FPos) != '"')
@@ -391,19 +415,28 @@ private:
                                    ? parseSunkArray()
                                    : parseValue(depth + 1);
             // A repeated key keeps its first place and takes the last value.
-            // Two numbered keys are the same exactly when their numbers are;
-            // a key without a number is held against the others by its text.
-            size_t same = 0;
-            for (; same < scratch.size(); ++same) {
-                const int other = keyIds[same];
-                if (keyId >= 0 && other >= 0 ? other == keyId : scratch[same].key == key)
-                    break;
+            // Two numbered keys are the same exactly when their numbers are
+            // (the numbers met so far are marked in `seen`); a key without a
+            // number is held against the others by its text.
+            size_t same = scratch.size();
+            if (keyId >= 0 && (seen[size_t(keyId) / 64] >> (keyId % 64) & 1u)) {
+                same = size_t(std::find(keyIds.begin(), keyIds.end(), keyId) - keyIds.begin());
+            } else if (keyId < 0 || unnumbered > 0) {
+                for (size_t i = 0; i < scratch.size(); ++i)
+                    if ((keyId < 0 || keyIds[i] < 0) && scratch[i].key == key) {
+                        same = i;
+                        break;
+                    }
             }
             if (same < scratch.size()) {
                 scratch[same].value = std::move(value);
             } else {
                 scratch.push_back({std::move(key), std::move(value)});
                 keyIds.push_back(keyId);
+                if (keyId >= 0)
+                    seen[size_t(keyId) / 64] |= quint64(1) << (keyId % 64);
+                else
+                    ++unnumbered;
             }
             skipWs();
             if (FPos >= FSize)
@@ -414,6 +447,9 @@ private:
             }
             if (at(FPos) == '}') {
                 ++FPos;
+                for (int id : keyIds)
+                    if (id >= 0)
+                        seen[size_t(id) / 64] &= ~(quint64(1) << (id % 64));
                 std::vector<TJsonMember> members;
                 members.reserve(scratch.size());
                 std::move(scratch.begin(), scratch.end(), std::back_inserter(members));
@@ -705,6 +741,7 @@ private:
     qsizetype FPos = 0;
     std::vector<std::vector<TJsonMember>> FMemberScratch;
     std::vector<std::vector<int>> FKeyIdScratch;
+    std::vector<std::vector<quint64>> FSeenScratch;
     std::vector<std::vector<TJsonValue>> FItemScratch;
     static constexpr qsizetype kInternedLength = 24;
     static constexpr qsizetype kInternedNumberLength = 3;
@@ -883,6 +920,11 @@ bool jsonToBool(const TJsonValue& v)
 {
     if (v.isBool())
         return v.boolValue();
+    // "-1" and "0", as the files write Booleans: a plain whole number reads
+    // as the general rule below reads it, without its copies.
+    long long fast = 0;
+    if (fastNumber(v, fast))
+        return fast != 0;
     if (v.isNumber() || v.isString()) {
         const QString t = v.text().trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

@@ -421,3 +421,24 @@ TEST(Json, NumberTextsReadAsTheGeneralRuleReadsThem)
             EXPECT_THROW(jsonToInt(v), TJsonError);
     }
 }
+
+TEST(Json, BooleanTextsReadAsTheGeneralRuleReadsThem)
+{
+    struct TCase {
+        const char* text;
+        int expected;  // 1 true, 0 false, -1 refused
+    } cases[] = {{"-1", 1},   {"0", 0},     {"1", 1},     {"-0", 0},     {" 0 ", 0},   {"+0", 0},
+                 {"+5", 1},   {"007", 1},   {"TRUE", 1},  {"false", 0},  {" True", 1}, {"1.0", -1},
+                 {"", -1},    {"yes", -1},  {"0x1", -1},  {"99999999999999999999", -1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const TJsonValue& v : {TJsonValue(QString::fromLatin1(c.text)), TJsonValue::numberText(QString::fromLatin1(c.text))}) {
+            if (v.isNumber() && (QByteArray(c.text).trimmed() != c.text || !QByteArray(c.text).size()))
+                continue;
+            if (c.expected < 0)
+                EXPECT_THROW(jsonToBool(v), TJsonError);
+            else
+                EXPECT_EQ(jsonToBool(v), c.expected == 1);
+        }
+    }
+}
