@@ -128,3 +128,43 @@ bool parseInteger(const QString& text, long long& out)
     out = v;
     return true;
 }
+
+bool readPlainDecimal(const char* b, const char* e, double& out)
+{
+    // Powers of ten a double holds exactly.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = b;
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    unsigned long long mantissa = 0;
+    int digits = 0;
+    const char* whole = p;
+    // `digits` counts from the first one that is not zero.
+    for (; p < e && unsigned(*p - '0') < 10u; ++p) {
+        mantissa = mantissa * 10u + unsigned(*p - '0');
+        digits += mantissa != 0;
+    }
+    if (p == whole)
+        return false;
+    int fraction = 0;
+    if (p < e && *p == '.') {
+        ++p;
+        const char* first = p;
+        for (; p < e && unsigned(*p - '0') < 10u; ++p) {
+            mantissa = mantissa * 10u + unsigned(*p - '0');
+            digits += mantissa != 0;
+        }
+        fraction = int(p - first);
+        if (fraction == 0 || fraction > 22)
+            return false;
+    }
+    // Below 10^15 the digits are an exact double, and so is the power of
+    // ten: the one division rounds correctly, as from_chars does.
+    if (p != e || digits > 15)
+        return false;
+    const double v = double(mantissa) / kPow10[fraction];
+    out = negative ? -v : v;
+    return true;
+}
