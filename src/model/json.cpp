@@ -850,11 +850,6 @@ bool fastNumber(const TJsonValue& v, T& out)
         buf[i] = static_cast<char>(u[i]);
     }
     T value{};
-    if constexpr (std::is_floating_point_v<T>)
-        if (double d = 0; readPlainDecimal(buf, buf + n, d)) {
-            out = T(d);
-            return true;
-        }
     std::from_chars_result res;
     if constexpr (std::is_floating_point_v<T>)
         res = std::from_chars(buf, buf + n, value, std::chars_format::general);

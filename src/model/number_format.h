@@ -28,11 +28,3 @@ bool parseNumber(const QString& text, double& out);
 
 // Parses a whole decimal integer ("-12"); false for fractions or junk.
 bool parseInteger(const QString& text, long long& out);
-
-// The double a plain decimal text [b, e) stands for: an optional '-', digits,
-// and an optional point with at most 22 digits after it, at most 15 digits in
-// all from the first that is not zero (the file's own numbers: "-12.375",
-// "0.300000011920929"). Such a value is read exactly in
-// one step and is the one std::from_chars gives; false for any other text,
-// which from_chars must judge.
-bool readPlainDecimal(const char* b, const char* e, double& out);

@@ -81,11 +81,9 @@ public:
         if (*b == '+')
             ++b;
         double v = 0;
-        if (!readPlainDecimal(b, FText.data() + p, v)) {
-            const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
-            if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
-                fail("bad number");
-        }
+        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
+            fail("bad number");
         if (std::fabs(v) > kMaxPathCoordinate)
             fail("number out of range");
         FPos = p;
