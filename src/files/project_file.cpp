@@ -551,13 +551,9 @@ void adoptProjectContent(THWState& state, TProjectContent& content)
     live.setLastChangeTime(QDateTime());
     live.setLastSavedTime(QDateTime());
 
-    TIntersections& from = *content.intersections;
-    std::vector<TIntersectionPtr> points;
-    points.reserve(static_cast<size_t>(from.Count()));
-    for (int i = from.Count() - 1; i >= 0; --i)
-        points.push_back(from.takeAt(i));
-    for (auto it = points.rbegin(); it != points.rend(); ++it)
-        state.Intersections().Add(std::move(*it));
+    // The state's list was emptied above and the new one was made by the
+    // same rule for repeated points: it moves in whole, with its index.
+    state.Intersections().swap(*content.intersections);
 
     state.FLastID = content.lastId;
     content.doc.reset();

@@ -591,6 +591,69 @@ std::vector<TFlatIntersection> flat(const TIntersections& l)
     return out;
 }
 
+TEST(ProjectMeetingPoints, AnAdoptedDocumentKeepsTheReadersPointsInOrder)
+{
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    const auto saved = sampleState(&iron);
+    TShapeList& src = saved->PathList();
+    // A grid of lines across the others, so that there is much to meet.
+    for (int i = 0; i < 4; ++i) {
+        const float at = 2.0f + 9.0f * float(i);
+        auto h = saved->createPath(0);
+        h->drawLinePath(TPointF(-5.0f, at), TPointF(45.0f, at + 1.0f));
+        src.add(std::move(h), 0);
+        auto v = saved->createPath(0);
+        v->drawLinePath(TPointF(at, -5.0f), TPointF(at + 1.0f, 45.0f));
+        src.add(std::move(v), 0);
+    }
+    TReadSetup setup;
+    TProjectReadResult r = setup.read(projectFileBytes(src, {}));
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    const auto read = flat(*r.content.intersections);
+    ASSERT_GT(read.size(), 16u);
+
+    // The window's state holds another document with its own points.
+    THWState state;
+    auto a = state.createPath(0);
+    a->drawLinePath(TPointF(0.0f, 0.0f), TPointF(10.0f, 10.0f));
+    auto b = state.createPath(0);
+    b->drawLinePath(TPointF(0.0f, 10.0f), TPointF(10.0f, 0.0f));
+    state.PathList().add(std::move(a), 0);
+    state.PathList().add(std::move(b), 0);
+    addIntersectionsInDocumentOrder(state.PathList(), state.Intersections());
+    ASSERT_EQ(state.Intersections().Count(), 1);
+
+    adoptProjectContent(state, r.content);
+    const auto adopted = flat(state.Intersections());
+    ASSERT_EQ(adopted.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(adopted[i].pt.exactlyEquals(read[i].pt)) << i;
+        EXPECT_EQ(adopted[i].a, read[i].a);
+        EXPECT_EQ(adopted[i].b, read[i].b);
+    }
+    // Every point meets two shapes of the adopted document.
+    for (const TFlatIntersection& f : adopted) {
+        EXPECT_NE(std::find(state.PathList().shapes().begin(), state.PathList().shapes().end(), f.a),
+                  state.PathList().shapes().end());
+        EXPECT_NE(std::find(state.PathList().shapes().begin(), state.PathList().shapes().end(), f.b),
+                  state.PathList().shapes().end());
+    }
+    // The list's index came along: a point already listed is refused, and a
+    // shape's points go when it does.
+    const TIntersection* first = state.Intersections()[0];
+    auto again = first->createCopy();
+    EXPECT_EQ(state.Intersections().Add(std::move(again)), -1);
+    const THW_Path* gone = adopted[0].a;
+    size_t touching = 0;
+    for (const TFlatIntersection& f : adopted)
+        touching += (f.a == gone || f.b == gone) ? 1 : 0;
+    EXPECT_EQ(state.Intersections().removeOf(gone), int(touching));
+    EXPECT_EQ(state.Intersections().Count(), int(adopted.size() - touching));
+    // The content keeps nothing.
+    EXPECT_EQ(r.content.intersections->Count(), 0);
+}
+
 TEST(ProjectMeetingPoints, InDocumentOrderEqualsAddingOneByOne)
 {
     THWState s;
