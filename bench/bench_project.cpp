@@ -54,18 +54,29 @@ void BM_ProjectSave(benchmark::State& st)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.hwc"));
     const double baseline = projectToJsonMs(b.bytes);
-    QElapsedTimer whole;
-    whole.start();
+    double text = 0, write = 0;
     for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
         const QByteArray bytes = projectFileBytes(b.doc->doc(), {});
+        text += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
         QString error;
         if (!writeFileAtomically(file, bytes, &error))
             st.SkipWithError(error.toStdString().c_str());
+        write += double(t.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(bytes.size());
     }
     if (st.iterations() > 0) {
+        const double n = double(st.iterations());
         st.counters["toJson_ms"] = baseline;
-        st.counters["ratio"] = double(whole.nsecsElapsed()) / 1e6 / double(st.iterations()) / baseline;
+        // The document to its file text, and the atomic write of that text.
+        st.counters["text_ms"] = text / n;
+        st.counters["write_ms"] = write / n;
+        // "ratio" is the whole save over toJson; "text_ratio" leaves out the
+        // write to disk, which toJson does not do.
+        st.counters["ratio"] = (text + write) / n / baseline;
+        st.counters["text_ratio"] = text / n / baseline;
     }
     st.counters["MB"] = double(b.bytes.size()) / 1e6;
 }
