@@ -1,6 +1,8 @@
-// Saving and opening the bench document as a project file, beside the plain
-// parse of the same bytes by QJsonDocument. Aims: open at most 2.5 times
-// that parse, save at most two times. Run pinned to one core:
+// Saving and opening the bench document as a project file. Aims: open at most
+// 2.5 times the plain parse of the same bytes by QJsonDocument::fromJson, save
+// at most 1.1 times QJsonDocument::toJson of the same document (each "ratio"
+// is held against its baseline measured in the same run). Run pinned to one
+// core:
 //   taskset -c 3 build/bench/bench_project
 #include "bench_document.h"
 #include "json_baseline.h"
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 struct TProjectBench {
@@ -28,17 +32,51 @@ TProjectBench& bench()
     return b;
 }
 
+// QJsonDocument::toJson (compact) of the file's own document, the baseline
+// of the save: the fastest of a few writes, in ms.
+double projectToJsonMs(const QByteArray& fileBytes)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(fileBytes.mid(3));
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray out = d.toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(out.size());
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 void BM_ProjectSave(benchmark::State& st)
 {
     TProjectBench& b = bench();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.hwc"));
+    const double baseline = projectToJsonMs(b.bytes);
+    double text = 0, write = 0;
     for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
         const QByteArray bytes = projectFileBytes(b.doc->doc(), {});
+        text += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
         QString error;
         if (!writeFileAtomically(file, bytes, &error))
             st.SkipWithError(error.toStdString().c_str());
+        write += double(t.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(bytes.size());
+    }
+    if (st.iterations() > 0) {
+        const double n = double(st.iterations());
+        st.counters["toJson_ms"] = baseline;
+        // The document to its file text, and the atomic write of that text.
+        st.counters["text_ms"] = text / n;
+        st.counters["write_ms"] = write / n;
+        // "ratio" is the whole save over toJson; "text_ratio" leaves out the
+        // write to disk, which toJson does not do.
+        st.counters["ratio"] = (text + write) / n / baseline;
+        st.counters["text_ratio"] = text / n / baseline;
     }
     st.counters["MB"] = double(b.bytes.size()) / 1e6;
 }

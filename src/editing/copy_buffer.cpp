@@ -110,15 +110,41 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
     std::vector<std::unique_ptr<TPrickingIronGroup>> spare;
     auto& irons = env.UnknownIrons ? *env.UnknownIrons : spare;
     const size_t ironsBefore = irons.size();
-    std::vector<std::unique_ptr<THW_Path>> read;
-    try {
-        const TJsonValue root = parseJson(bytes);
-        if (!root.isObject())
-            return TCopyBufferReadResult::Unreadable;
-        const TJsonValue* shapes = root.find(QStringLiteral("shapes"));
-        if (!shapes || !shapes->isArray())
-            return TCopyBufferReadResult::Unreadable;
-        for (const TJsonValue& rec : shapes->items()) {
+    // Each record becomes its shape as soon as it is parsed, and its tree is
+    // freed. A refused record refuses the file unless a later list of shapes
+    // replaces its list; the parse goes on so that such a list is found.
+    struct TShapeSink : TJsonItemSink {
+        const TPrickingIronPresets& presets;
+        const TCopyBufferReadEnv& env;
+        std::vector<std::unique_ptr<TPrickingIronGroup>>& irons;
+        std::vector<std::unique_ptr<THW_Path>> read;
+        bool refused = false;
+        const size_t ironsBefore;
+        TShapeSink(const TPrickingIronPresets& p, const TCopyBufferReadEnv& e,
+                   std::vector<std::unique_ptr<TPrickingIronGroup>>& i)
+            : presets(p), env(e), irons(i), ironsBefore(i.size()) {}
+        // A repeated "shapes" list: only the last one counts, so the shapes
+        // and irons made for an earlier one go.
+        void begin() override
+        {
+            read.clear();
+            refused = false;
+            if (irons.size() > ironsBefore)
+                irons.resize(ironsBefore);
+        }
+        void item(TJsonValue&& rec) override
+        {
+            if (refused)
+                return;
+            try {
+                readRecord(rec);
+            } catch (const std::exception&) {
+                refused = true;
+                read.clear();
+            }
+        }
+        void readRecord(const TJsonValue& rec)
+        {
             TPrickingIron* iron = nullptr;
             if (rec.isObject())
                 if (const TJsonValue* pr = rec.find(QStringLiteral("pr")))
@@ -127,13 +153,25 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
             p->loadJson(rec, iron);
             read.push_back(std::move(p));
         }
+    };
+    TShapeSink sink(presets, env, irons);
+    bool readable = false;
+    try {
+        const TJsonValue root = parseJson(bytes, "shapes", sink);
+        const TJsonValue* shapes = root.isObject() ? root.find(QStringLiteral("shapes")) : nullptr;
+        // An array there is the one whose records the sink holds.
+        readable = shapes && shapes->isArray() && !sink.refused;
     } catch (const std::exception&) {
+        readable = false;
+    }
+    if (!readable) {
         // A refused record refuses the file: no shape, and no iron made for it.
+        sink.read.clear();
         if (irons.size() > ironsBefore)
             irons.resize(ironsBefore);
         return TCopyBufferReadResult::Unreadable;
     }
-    out = std::move(read);
+    out = std::move(sink.read);
     return TCopyBufferReadResult::Read;
 }
 

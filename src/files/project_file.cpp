@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 #include <cmath>
 #include <stdexcept>
+#include <exception>
 
 TProjectContent::TProjectContent() = default;
 TProjectContent::~TProjectContent() = default;
@@ -119,14 +120,15 @@ QString decodeProjectText(const QByteArray& bytes)
 
 namespace {
 
-// The JSON tree of the file. UTF-8 text (the program's own) is parsed in
-// place; the byte-order marks skipped are those the decoded text would lose.
-TJsonValue parseProjectJson(const QByteArray& bytes)
+// The JSON tree of the file, the shape records going to `shapes` as they are
+// parsed. UTF-8 text (the program's own) is parsed in place; the byte-order
+// marks skipped are those the decoded text would lose.
+TJsonValue parseProjectJson(const QByteArray& bytes, TJsonItemSink& shapes)
 {
     const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(bytes);
     if (enc && *enc != QStringConverter::Utf8)
-        return parseJson(decodeProjectText(bytes));
-    return parseJson(bytes);
+        return parseJson(decodeProjectText(bytes), "shapes", shapes);
+    return parseJson(bytes, "shapes", shapes);
 }
 
 // A refusal: which record and what is wrong with it.
@@ -251,12 +253,51 @@ void readPrintPages(const TJsonValue& root, TShapeList& doc)
         doc.clearPrintPagesInfo();
 }
 
-class TProjectReader {
+// Builds the document. The shape records come first, one at a time while
+// the text is parsed (each record's tree is freed as soon as its shape is
+// made); `read` then puts the shapes in with the rest of the file. A record
+// the reader refuses is kept as that refusal and raised in its turn, after
+// the layers, so that the file is refused for the same fault as ever.
+class TProjectReader : public TJsonItemSink {
 public:
-    TProjectReader(const TProjectReadEnv& env, TProjectContent& out) : FEnv(env), FOut(out) { FClock.start(); }
+    TProjectReader(const TProjectReadEnv& env, TProjectContent& out)
+        : FEnv(env), FOut(out), FIronsBefore(unknownIrons().size())
+    {
+        FClock.start();
+    }
+
+    // A repeated "shapes" list: the earlier one's shapes go, and the irons
+    // made for them (the file keeps only the last list).
+    void begin() override
+    {
+        FRead.clear();
+        FFault = nullptr;
+        FRecordCount = 0;
+        if (unknownIrons().size() > FIronsBefore)
+            unknownIrons().resize(FIronsBefore);
+    }
+
+    void item(TJsonValue&& rec) override
+    {
+        const qsizetype index = FRecordCount++;
+        if (FFault)
+            return;  // the file is refused already; the parse only checks the rest
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            FRead.push_back(readRecord(rec, index));
+        } catch (...) {
+            FFault = std::current_exception();
+        }
+        FRecordNs += clock.nsecsElapsed();
+    }
+
+    // Nanoseconds spent on shape records during the parse.
+    qint64 recordNs() const { return FRecordNs; }
 
     void read(const TJsonValue& root)
     {
+        FClock.restart();
         FOut.doc = std::make_unique<TShapeList>(FEnv.translate, FEnv.langId);
         TShapeList& doc = *FOut.doc;
         // Only the file's layers remain.
@@ -320,12 +361,42 @@ private:
         FClock.restart();
     }
 
+    std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons()
+    {
+        return FEnv.unknownIrons ? *FEnv.unknownIrons : FOut.unknownIrons;
+    }
+
     TPrickingIron* ironOf(const TJsonValue& pr)
     {
         static const TPrickingIronPresets noPresets;
         const TPrickingIronPresets& presets = FEnv.irons ? *FEnv.irons : noPresets;
-        auto& list = FEnv.unknownIrons ? *FEnv.unknownIrons : FOut.unknownIrons;
-        return presets.resolveIronReference(pr, true, list);
+        return presets.resolveIronReference(pr, true, unknownIrons());
+    }
+
+    // One shape record to its shape, as far as the record alone decides.
+    std::unique_ptr<THW_Path> readRecord(const TJsonValue& rec, qsizetype i)
+    {
+        const TRecordPlace where{"shapes", i};
+        auto p = std::make_unique<THW_Path>(-1, FEnv.color, FEnv.thickness, FEnv.dash, -1);
+        TPrickingIron* iron = nullptr;
+        if (rec.isObject())
+            if (const TJsonValue* pr = rec.find(QStringLiteral("pr")))
+                iron = inRecord(where, "pr", [&] { return ironOf(*pr); });
+        // The shape's own reader names the member at fault.
+        inRecord(where, nullptr, [&] {
+            p->loadJson(rec, iron);
+            return 0;
+        });
+        checkShapeNumbers(*p, where);
+
+        if (p->PalletIndex() < 0 && FEnv.palletIndexOf) {
+            const int idx = FEnv.palletIndexOf(p.get());
+            if (idx >= 0)
+                p->setPalletIndex(idx);
+        }
+        if (p->kind() == THW_ShapeKind::StitchHole)
+            p->setPalletIndex(36);
+        return p;
     }
 
     void readShapes(const TJsonValue& root)
@@ -335,29 +406,8 @@ private:
             return;
         TShapeList& doc = *FOut.doc;
         QSet<int> met;
-        for (qsizetype i = 0; i < qsizetype(shapes->items().size()); ++i) {
-            const TJsonValue& rec = shapes->items()[static_cast<size_t>(i)];
-            const TRecordPlace where{"shapes", i};
-            auto p = std::make_unique<THW_Path>(-1, FEnv.color, FEnv.thickness, FEnv.dash, -1);
-            TPrickingIron* iron = nullptr;
-            if (rec.isObject())
-                if (const TJsonValue* pr = rec.find(QStringLiteral("pr")))
-                    iron = inRecord(where, "pr", [&] { return ironOf(*pr); });
-            // The shape's own reader names the member at fault.
-            inRecord(where, nullptr, [&] {
-                p->loadJson(rec, iron);
-                return 0;
-            });
-            checkShapeNumbers(*p, where);
-
-            if (p->PalletIndex() < 0 && FEnv.palletIndexOf) {
-                const int idx = FEnv.palletIndexOf(p.get());
-                if (idx >= 0)
-                    p->setPalletIndex(idx);
-            }
-            if (p->kind() == THW_ShapeKind::StitchHole)
-                p->setPalletIndex(36);
-
+        met.reserve(qsizetype(FRead.size()));
+        for (std::unique_ptr<THW_Path>& p : FRead) {
             bool renumber = false;
             if (p->ID() < 0 || met.contains(p->ID()))
                 renumber = true;
@@ -378,6 +428,9 @@ private:
             if (renumber)
                 FRenumber.push_back(added);
         }
+        FRead.clear();
+        if (FFault)
+            std::rethrow_exception(FFault);
     }
 
     // An ellipse that is not a circle becomes four Bezier quarters with its
@@ -403,6 +456,13 @@ private:
 
     const TProjectReadEnv& FEnv;
     TProjectContent& FOut;
+    // Shapes of the records read during the parse, in file order, and the
+    // fault of the first refused record (the records after it are not read).
+    std::vector<std::unique_ptr<THW_Path>> FRead;
+    std::exception_ptr FFault;
+    size_t FIronsBefore = 0;
+    qsizetype FRecordCount = 0;
+    qint64 FRecordNs = 0;
     std::vector<THW_Path*> FRenumber;
     std::unique_ptr<THWState> FScratch;
     QElapsedTimer FClock;
@@ -413,24 +473,39 @@ private:
 TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadEnv& env)
 {
     TProjectReadResult result;
+    // Irons made for the holes of a file that is then refused are dropped.
+    const size_t ironsBefore = env.unknownIrons ? env.unknownIrons->size() : 0;
+    auto dropIrons = [&] {
+        if (env.unknownIrons && env.unknownIrons->size() > ironsBefore)
+            env.unknownIrons->resize(ironsBefore);
+    };
+    auto reader = std::make_unique<TProjectReader>(env, result.content);
     TJsonValue root;
     QElapsedTimer clock;
     clock.start();
     try {
-        root = parseProjectJson(bytes);
-        if (env.times)
-            env.times->parse += double(clock.nsecsElapsed()) / 1e6;
+        root = parseProjectJson(bytes, *reader);
+        if (env.times) {
+            const qint64 records = reader->recordNs();
+            env.times->parse += double(clock.nsecsElapsed() - records) / 1e6;
+            env.times->shapes += double(records) / 1e6;
+        }
     } catch (const TJsonError& e) {
+        reader.reset();
+        result.content = TProjectContent();
+        dropIrons();
         result.detail = QString::fromUtf8(e.what());
         return result;
     }
     if (!root.isObject()) {
+        reader.reset();
+        result.content = TProjectContent();
+        dropIrons();
         result.detail = QStringLiteral("the text is not a JSON object");
         return result;
     }
-    const size_t ironsBefore = env.unknownIrons ? env.unknownIrons->size() : 0;
     try {
-        TProjectReader(env, result.content).read(root);
+        reader->read(root);
         result.ok = true;
     } catch (const TRefusal& r) {
         result.detail = r.detail;
@@ -439,11 +514,11 @@ TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadE
     } catch (const std::exception& e) {
         result.detail = QString::fromUtf8(e.what());
     }
+    reader.reset();
     if (!result.ok) {
         result.content = TProjectContent();
         // Irons made for the refused file's holes are referenced by nothing.
-        if (env.unknownIrons && env.unknownIrons->size() > ironsBefore)
-            env.unknownIrons->resize(ironsBefore);
+        dropIrons();
     }
     return result;
 }
@@ -476,13 +551,9 @@ void adoptProjectContent(THWState& state, TProjectContent& content)
     live.setLastChangeTime(QDateTime());
     live.setLastSavedTime(QDateTime());
 
-    TIntersections& from = *content.intersections;
-    std::vector<TIntersectionPtr> points;
-    points.reserve(static_cast<size_t>(from.Count()));
-    for (int i = from.Count() - 1; i >= 0; --i)
-        points.push_back(from.takeAt(i));
-    for (auto it = points.rbegin(); it != points.rend(); ++it)
-        state.Intersections().Add(std::move(*it));
+    // The state's list was emptied above and the new one was made by the
+    // same rule for repeated points: it moves in whole, with its index.
+    state.Intersections().swap(*content.intersections);
 
     state.FLastID = content.lastId;
     content.doc.reset();

@@ -101,6 +101,12 @@ public:
     int Add(TIntersectionPtr ict);
     // Frees every item and empties the list.
     void clear();
+    // Exchanges the items, and their index, with `other`.
+    void swap(TIntersections& other) noexcept
+    {
+        FItems.swap(other.FItems);
+        FByPair.swap(other.FByPair);
+    }
     // Takes the item at `index` out and hands it to the caller.
     TIntersectionPtr takeAt(int index);
     // Removes and frees every item whose first or second shape is `path`;

@@ -253,7 +253,26 @@ constexpr int kMaxJsonDepth = 512;
 
 struct TStringViewHash {
     size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
-    size_t operator()(std::string_view v) const noexcept { return qHash(QByteArrayView(v.data(), qsizetype(v.size())), 0); }
+    // The parser's shared texts are short: a few multiplications do.
+    size_t operator()(std::string_view v) const noexcept
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(v.size());
+        const char* p = v.data();
+        size_t n = v.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (n > 0) {
+            quint64 w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 29;
+        }
+        return size_t(h);
+    }
 };
 
 // The text the parser walks: UTF-16 units of a QString, or the UTF-8 bytes of
@@ -296,8 +315,11 @@ public:
     // One scratch list per nesting level: an object's members and an array's
     // items are gathered there and then moved into storage of the exact size,
     // so that a record of forty members costs one allocation, not seven.
-    JsonParser(const Ch* text, qsizetype size)
-        : FText(text), FSize(size), FMemberScratch(kMaxJsonDepth + 2), FItemScratch(kMaxJsonDepth + 2) {}
+    JsonParser(const Ch* text, qsizetype size, const char* sinkKey = nullptr, TJsonItemSink* sink = nullptr)
+        : FText(text), FSize(size), FMemberScratch(kMaxJsonDepth + 2), FKeyIdScratch(kMaxJsonDepth + 2),
+          FSeenScratch(kMaxJsonDepth + 2),
+          FItemScratch(kMaxJsonDepth + 2),
+          FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink) {}
 
     TJsonValue parseDocument()
     {
@@ -371,25 +393,51 @@ private:
             return TJsonValue::object();
         }
         std::vector<TJsonMember>& scratch = FMemberScratch[static_cast<size_t>(depth)];
+        std::vector<int>& keyIds = FKeyIdScratch[static_cast<size_t>(depth)];
+        std::vector<quint64>& seen = FSeenScratch[static_cast<size_t>(depth)];
+        if (seen.empty())
+            seen.resize(kInternedCount / 64);
         scratch.clear();
+        keyIds.clear();
+        size_t unnumbered = 0;
         for (;;) {
             skipWs();
             if (FPos >= FSize || at(FPos) != '"')
                 fail("member name expected");
-            QString key = parseShortString();
+            int keyId = -1;
+            QString key = parseShortString(&keyId);
             skipWs();
             if (FPos >= FSize || at(FPos) != ':')
                 fail("':' expected");
             ++FPos;
             skipWs();
-            TJsonValue value = parseValue(depth + 1);
+            TJsonValue value = depth == 0 && FSink && key == FSinkKey && FPos < FSize && at(FPos) == '['
+                                   ? parseSunkArray()
+                                   : parseValue(depth + 1);
             // A repeated key keeps its first place and takes the last value.
-            auto same = std::find_if(scratch.begin(), scratch.end(),
-                                     [&](const TJsonMember& m) { return m.key == key; });
-            if (same != scratch.end())
-                same->value = std::move(value);
-            else
+            // Two numbered keys are the same exactly when their numbers are
+            // (the numbers met so far are marked in `seen`); a key without a
+            // number is held against the others by its text.
+            size_t same = scratch.size();
+            if (keyId >= 0 && (seen[size_t(keyId) / 64] >> (keyId % 64) & 1u)) {
+                same = size_t(std::find(keyIds.begin(), keyIds.end(), keyId) - keyIds.begin());
+            } else if (keyId < 0 || unnumbered > 0) {
+                for (size_t i = 0; i < scratch.size(); ++i)
+                    if ((keyId < 0 || keyIds[i] < 0) && scratch[i].key == key) {
+                        same = i;
+                        break;
+                    }
+            }
+            if (same < scratch.size()) {
+                scratch[same].value = std::move(value);
+            } else {
                 scratch.push_back({std::move(key), std::move(value)});
+                keyIds.push_back(keyId);
+                if (keyId >= 0)
+                    seen[size_t(keyId) / 64] |= quint64(1) << (keyId % 64);
+                else
+                    ++unnumbered;
+            }
             skipWs();
             if (FPos >= FSize)
                 fail("'}' expected");
@@ -399,6 +447,9 @@ private:
             }
             if (at(FPos) == '}') {
                 ++FPos;
+                for (int id : keyIds)
+                    if (id >= 0)
+                        seen[size_t(id) / 64] &= ~(quint64(1) << (id % 64));
                 std::vector<TJsonMember> members;
                 members.reserve(scratch.size());
                 std::move(scratch.begin(), scratch.end(), std::back_inserter(members));
@@ -439,20 +490,66 @@ private:
             fail("',' or ']' expected");
         }
     }
+    // The root's array under the sink's key: each item goes to the sink as
+    // soon as it is parsed; the tree keeps an empty array.
+    TJsonValue parseSunkArray()
+    {
+        constexpr int depth = 1;
+        FSink->begin();
+        ++FPos; // [
+        skipWs();
+        if (FPos < FSize && at(FPos) == ']') {
+            ++FPos;
+            return TJsonValue::array();
+        }
+        for (;;) {
+            skipWs();
+            FSink->item(parseValue(depth + 1));
+            skipWs();
+            if (FPos >= FSize)
+                fail("']' expected");
+            if (at(FPos) == ',') {
+                ++FPos;
+                continue;
+            }
+            if (at(FPos) == ']') {
+                ++FPos;
+                return TJsonValue::array();
+            }
+            fail("',' or ']' expected");
+        }
+    }
     // Member names, short texts and short numbers repeat from record to record
     // ("type", "LINE", "-1", "0"): one shared copy of each serves them all.
-    QString interned(qsizetype start, qsizetype end)
+    // `id`, when given, is set to the copy's number in the shared list: two
+    // texts with numbers are equal exactly when their numbers are. Texts not
+    // in the list, and UTF-8 texts beyond ASCII (two faulty byte runs may
+    // decode to one text), get -1.
+    QString interned(qsizetype start, qsizetype end, int* id = nullptr)
     {
+        if (id)
+            *id = -1;
         const View view = Src::view(FText + start, end - start);
         auto it = FInterned.find(view);
-        if (it != FInterned.end())
-            return it->second;
+        if (it != FInterned.end()) {
+            if (id)
+                *id = it->second.id;
+            return it->second.text;
+        }
         QString copy = Src::toString(FText + start, end - start);
-        if (FInterned.size() < kInternedCount)
-            FInterned.emplace(view, copy);
+        if (FInterned.size() < kInternedCount) {
+            bool oneToOne = true;
+            if constexpr (std::is_same_v<Ch, char>)
+                for (qsizetype i = start; i < end && oneToOne; ++i)
+                    oneToOne = at(i) < 0x80;
+            const int number = oneToOne ? FNextInternedId++ : -1;
+            FInterned.emplace(view, TInterned{copy, number});
+            if (id)
+                *id = number;
+        }
         return copy;
     }
-    QString parseShortString()
+    QString parseShortString(int* id = nullptr)
     {
         const qsizetype start = FPos + 1;
         qsizetype end = start;
@@ -467,7 +564,37 @@ private:
         if (end >= FSize || end - start > kInternedLength)
             return parseString();
         FPos = end + 1;
-        return interned(start, end);
+        return interned(start, end, id);
+    }
+    // The end of the run from `from` that holds no quote, backslash or
+    // control character: where such a character is, or the end of the text.
+    // UTF-8 text is looked at eight bytes at a time (long path texts and
+    // Base64 pictures are most of a big file).
+    qsizetype plainRunEnd(qsizetype from) const
+    {
+        qsizetype end = from;
+        if constexpr (std::is_same_v<Ch, char>) {
+            constexpr quint64 ones = 0x0101010101010101ull;
+            constexpr quint64 highs = 0x8080808080808080ull;
+            while (FSize - end >= 8) {
+                quint64 x;
+                std::memcpy(&x, FText + end, 8);
+                const quint64 q = x ^ (ones * quint64('"'));
+                const quint64 b = x ^ (ones * quint64('\\'));
+                // Some byte is zero (a quote or a backslash) or below 0x20.
+                const quint64 hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x);
+                if (hit & highs)
+                    break;
+                end += 8;
+            }
+        }
+        while (end < FSize) {
+            const char16_t r = at(end);
+            if (r == '"' || r == '\\' || r < 0x20)
+                break;
+            ++end;
+        }
+        return end;
     }
     int hexDigit(char16_t c) const
     {
@@ -485,13 +612,7 @@ private:
         QByteArray bytes;
         qsizetype pos = FPos;
         while (pos < FSize) {
-            qsizetype end = pos;
-            while (end < FSize) {
-                const char16_t r = at(end);
-                if (r == '"' || r == '\\' || r < 0x20)
-                    break;
-                ++end;
-            }
+            const qsizetype end = plainRunEnd(pos);
             if (end >= FSize || at(end) < 0x20)
                 return false;
             if (at(end) == '"') {
@@ -534,13 +655,7 @@ private:
         }
         while (FPos < FSize) {
             // A run without quote, backslash or control character is taken in one step.
-            qsizetype end = FPos;
-            while (end < FSize) {
-                const char16_t r = at(end);
-                if (r == '"' || r == '\\' || r < 0x20)
-                    break;
-                ++end;
-            }
+            const qsizetype end = plainRunEnd(FPos);
             if (end > FPos) {
                 if (out.isEmpty() && end < FSize && at(end) == '"') {
                     // The whole text in one run: one conversion, no append.
@@ -625,11 +740,20 @@ private:
     qsizetype FSize;
     qsizetype FPos = 0;
     std::vector<std::vector<TJsonMember>> FMemberScratch;
+    std::vector<std::vector<int>> FKeyIdScratch;
+    std::vector<std::vector<quint64>> FSeenScratch;
     std::vector<std::vector<TJsonValue>> FItemScratch;
     static constexpr qsizetype kInternedLength = 24;
     static constexpr qsizetype kInternedNumberLength = 3;
     static constexpr size_t kInternedCount = 4096;
-    std::unordered_map<View, QString, TStringViewHash> FInterned;
+    struct TInterned {
+        QString text;
+        int id;
+    };
+    std::unordered_map<View, TInterned, TStringViewHash> FInterned;
+    int FNextInternedId = 0;
+    QString FSinkKey;
+    TJsonItemSink* FSink = nullptr;
 };
 
 } // namespace
@@ -648,22 +772,50 @@ QString writeJsonString(const TJsonValue& v)
     return QString::fromLatin1(writeJson(v, false));
 }
 
-TJsonValue parseJson(const QByteArray& utf8)
+namespace {
+
+QByteArrayView utf8Json(const QByteArray& utf8)
 {
     QByteArrayView data(utf8);
     // The bytes are read in place. Up to three marks are skipped, as many as
     // the decoding to UTF-16 and the text's own leading U+FEFF always took.
     for (int i = 0; i < 3 && data.startsWith("\xEF\xBB\xBF"); ++i)
         data = data.sliced(3);
+    return data;
+}
+
+QStringView utf16Json(const QString& text)
+{
+    QStringView view(text);
+    if (!view.isEmpty() && view.at(0) == QChar(0xFEFF))
+        view = view.sliced(1);
+    return view;
+}
+
+}  // namespace
+
+TJsonValue parseJson(const QByteArray& utf8)
+{
+    const QByteArrayView data = utf8Json(utf8);
     return JsonParser<char>(data.data(), data.size()).parseDocument();
 }
 
 TJsonValue parseJson(const QString& text)
 {
-    QStringView view(text);
-    if (!view.isEmpty() && view.at(0) == QChar(0xFEFF))
-        view = view.sliced(1);
+    const QStringView view = utf16Json(text);
     return JsonParser<char16_t>(view.utf16(), view.size()).parseDocument();
+}
+
+TJsonValue parseJson(const QByteArray& utf8, const char* key, TJsonItemSink& sink)
+{
+    const QByteArrayView data = utf8Json(utf8);
+    return JsonParser<char>(data.data(), data.size(), key, &sink).parseDocument();
+}
+
+TJsonValue parseJson(const QString& text, const char* key, TJsonItemSink& sink)
+{
+    const QStringView view = utf16Json(text);
+    return JsonParser<char16_t>(view.utf16(), view.size(), key, &sink).parseDocument();
 }
 
 QString jsonToText(const TJsonValue& v)
@@ -675,13 +827,16 @@ QString jsonToText(const TJsonValue& v)
 
 namespace {
 
-// A JSON number's text, read with std::from_chars straight from its UTF-16
-// units: no trimming or conversion copies. False for what the general rule
-// must judge (signs, spaces, long texts, values beyond double).
+// A number's text (a JSON number, or a text such as "12.5" as the shape
+// records hold many), read with std::from_chars straight from its UTF-16
+// units: no trimming or conversion copies. Where it succeeds the general rule
+// gives the same value (the whole text is one plain ASCII number, so there
+// is nothing to trim); false for what that rule must judge (signs, spaces,
+// long texts, values beyond double).
 template <class T>
 bool fastNumber(const TJsonValue& v, T& out)
 {
-    if (!v.isNumber())
+    if (!v.isNumber() && !v.isString())
         return false;
     const QString t = v.text();
     const qsizetype n = t.size();
@@ -765,6 +920,11 @@ bool jsonToBool(const TJsonValue& v)
 {
     if (v.isBool())
         return v.boolValue();
+    // "-1" and "0", as the files write Booleans: a plain whole number reads
+    // as the general rule below reads it, without its copies.
+    long long fast = 0;
+    if (fastNumber(v, fast))
+        return fast != 0;
     if (v.isNumber() || v.isString()) {
         const QString t = v.text().trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

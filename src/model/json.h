@@ -99,6 +99,23 @@ QString writeJsonString(const TJsonValue& v);
 TJsonValue parseJson(const QByteArray& utf8);
 TJsonValue parseJson(const QString& text);
 
+// Takes the items of one array of the root object as the parser finishes each,
+// so that a reader builds its records as it goes and no tree of the whole list
+// is ever held. The array stays in the returned tree, empty.
+class TJsonItemSink {
+public:
+    virtual ~TJsonItemSink() = default;
+    // An array under the key starts; items of an earlier one (a repeated key)
+    // are to be forgotten, as the tree keeps only a key's last value.
+    virtual void begin() = 0;
+    // The next item, in order. May throw; the parse then stops with that error.
+    virtual void item(TJsonValue&& value) = 0;
+};
+// As parseJson, handing every item of the root object's array member `key`
+// (Latin-1) to `sink`. Errors and what the tree holds otherwise are the same.
+TJsonValue parseJson(const QByteArray& utf8, const char* key, TJsonItemSink& sink);
+TJsonValue parseJson(const QString& text, const char* key, TJsonItemSink& sink);
+
 // Tolerant conversions of the file readers: numbers may be JSON numbers or
 // numeric text; Booleans accept "-1"/"0", any non-zero integer, true/false in
 // any letter case. Each throws TJsonError on a value of the wrong form.

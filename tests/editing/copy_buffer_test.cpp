@@ -197,6 +197,33 @@ TEST(CopyBufferFile, ARefusedFileMakesNoUnknownIron)
     EXPECT_TRUE(d.unknown.empty());
 }
 
+TEST(CopyBufferFile, OnlyTheLastListOfShapesIsRead)
+{
+    BufferDoc d;
+    const QByteArray hole = "{\"type\":\"S_HOLE\",\"pr\":{\"bt\":\"Q\",\"p\":\"3.85\"}}";
+    std::vector<std::unique_ptr<THW_Path>> out;
+    TCopyBufferReadEnv env;
+    env.Presets = &d.presets;
+    env.UnknownIrons = &d.unknown;
+    // The same file as a list of one line after a list of a hole record that
+    // is refused when read (it lacks most members) and whose iron is made.
+    THW_Path* line = d.line(0, 0, 10, 0);
+    d.select({line});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    const QByteArray one = d.fileBytes();
+    const qsizetype at = one.indexOf("\"shapes\":");
+    ASSERT_GT(at, 0);
+    const QByteArray both = one.left(at) + "\"shapes\":[" + hole + "]," + one.mid(at);
+    ASSERT_EQ(readCopyBufferBytes(both, env, out), TCopyBufferReadResult::Read);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->kind(), THW_ShapeKind::Line);
+    EXPECT_TRUE(d.unknown.empty());
+    // A list replaced by no list leaves nothing to paste.
+    const QByteArray none = one.left(one.lastIndexOf('}')) + ",\"shapes\":0}";
+    EXPECT_EQ(readCopyBufferBytes(none, env, out), TCopyBufferReadResult::Unreadable);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(CopyBufferFile, AShapeOfAnUnknownKindIsCopiedAndPastedWithItsText)
 {
     BufferDoc d;

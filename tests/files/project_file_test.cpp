@@ -473,6 +473,106 @@ TEST(ProjectReader, EveryCutOfAFileIsRefused)
     EXPECT_EQ(byId(*whole.content.doc, 1)->PrickingIron(), setup.unknown[0]->PrickingIron());
 }
 
+namespace {
+
+// A line record the reader takes, with its ID.
+QByteArray lineRecord(int id)
+{
+    return QByteArray(R"({"id":")") + QByteArray::number(id) +
+           R"(","type":"LINE","sp":[0,0],"ep":[20,20],"ct":[0,0],"w":"0","h":"0",)"
+           R"("color":"#FF000000","dash":"Solid","path":"M0,0 L20,20","rt":"0.0","st":"","inv":"0",)"
+           R"("bz1":[0,0],"bz2":[0,0],"thk":"1.0","la":"0.0","lb":"0.0","iv":"0","ih":"0",)"
+           R"("sta":"0.0","swa":"0.0","gid":"0","layer":"0"})";
+}
+
+// A hole whose iron no preset matches (the reader makes one for it).
+QByteArray unknownIronHole(int id)
+{
+    return QByteArray(R"({"id":")") + QByteArray::number(id) +
+           R"(","type":"S_HOLE","sp":[0,0],"ep":[0,0],"ct":[5,5],"w":"0","h":"0",)"
+           R"("color":"#FF000000","dash":"Solid","path":"M4,4 L6,6 Z","rt":"0.0","st":"D","inv":"0",)"
+           R"("bz1":[0,0],"bz2":[0,0],"thk":"1.0","la":"0.0","lb":"0.0","iv":"0","ih":"0",)"
+           R"("sta":"0.0","swa":"0.0","pr":{"bt":"Q","p":"3.77"},"gid":"0","layer":"0"})";
+}
+
+const QByteArray kLayer = R"({"id":0,"chk":"-1","nam":"L"})";
+
+}  // namespace
+
+// Shape records are made into shapes while the text is parsed; which fault
+// refuses a file, and which shapes a file gives, stay as if the whole text
+// were read first and the members then in the order layers, shapes.
+TEST(ProjectReader, TheFaultNamedIsTheOneAWholeReadFindsFirst)
+{
+    struct TCase {
+        const char* name;
+        QByteArray bytes;
+        const char* detailStarts;  // empty: the file is read
+        std::vector<int> ids;
+    };
+    const QByteArray bad = R"({"id":"5","type":"LINE"})";
+    const std::vector<TCase> cases{
+        {"a bad record, then broken JSON",
+         "{\"shapes\":[" + bad + "],\"layers\":[" + kLayer + "],\"x\":}", "Invalid JSON at offset", {}},
+        {"a bad record, then a bad layer", "{\"shapes\":[" + bad + R"(],"layers":[{"id":0,"chk":"-1"}]})",
+         "layers[0]: \"nam\"", {}},
+        {"a bad record, then a memo that is no text",
+         "{\"shapes\":[" + bad + R"(],"meta":{"memo":[1]}})", "meta: \"memo\"", {}},
+        {"the second record is bad", "{\"shapes\":[" + lineRecord(1) + "," + bad + "," + lineRecord(2) + "]}",
+         "shapes[1]: \"sp\"", {}},
+        {"the second list of shapes replaces the first",
+         "{\"shapes\":[" + bad + "],\"layers\":[" + kLayer + "],\"shapes\":[" + lineRecord(3) + "," +
+             lineRecord(4) + "]}",
+         "", {3, 4}},
+        {"a list of shapes replaced by no list",
+         "{\"shapes\":[" + lineRecord(1) + "],\"shapes\":{\"a\":[" + bad + "]}}", "", {}},
+        {"a list after no list", "{\"shapes\":7,\"shapes\":[" + lineRecord(6) + "]}", "", {6}},
+        {"the shapes before the layers", "{\"shapes\":[" + lineRecord(8) + "],\"layers\":[" + kLayer + "]}", "",
+         {8}},
+    };
+    TReadSetup setup;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TProjectReadResult r = setup.read(c.bytes);
+        if (*c.detailStarts) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.detail.startsWith(QLatin1String(c.detailStarts))) << r.detail.toStdString();
+            EXPECT_TRUE(r.content.doc == nullptr);
+        } else {
+            ASSERT_TRUE(r.ok) << r.detail.toStdString();
+            EXPECT_EQ(ids(*r.content.doc), c.ids);
+        }
+    }
+}
+
+TEST(ProjectReader, IronsMadeBeforeALaterFaultAreNotKept)
+{
+    TReadSetup setup;
+    setup.env.irons = nullptr;
+    const QByteArray hole = unknownIronHole(1);
+    const QByteArray faults[] = {
+        "{\"shapes\":[" + hole + "],\"x\":}",
+        "{\"shapes\":[" + hole + R"(],"layers":[{"id":0}]})",
+        "{\"shapes\":[" + hole + R"(,{"id":"2"}]})",
+        "{\"shapes\":[" + hole + R"(],"printareas":[{"offset":[0,0],"target":true,"scalepos":9}]})",
+    };
+    for (const QByteArray& f : faults) {
+        SCOPED_TRACE(f.constData());
+        const TProjectReadResult r = setup.read(f);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(setup.unknown.empty());
+    }
+    // Only the last list of shapes counts: no iron is kept for an earlier one.
+    const TProjectReadResult replaced = setup.read("{\"shapes\":[" + hole + "],\"shapes\":[" + lineRecord(2) + "]}");
+    ASSERT_TRUE(replaced.ok) << replaced.detail.toStdString();
+    EXPECT_EQ(ids(*replaced.content.doc), std::vector<int>{2});
+    EXPECT_TRUE(setup.unknown.empty());
+    const TProjectReadResult whole = setup.read("{\"shapes\":[" + hole + "]}");
+    ASSERT_TRUE(whole.ok) << whole.detail.toStdString();
+    ASSERT_EQ(setup.unknown.size(), 1u);
+    EXPECT_EQ(byId(*whole.content.doc, 1)->PrickingIron(), setup.unknown[0]->PrickingIron());
+}
+
 // ---- meeting points of a loaded document ---------------------------------------------------------
 
 struct TFlatIntersection {
@@ -489,6 +589,69 @@ std::vector<TFlatIntersection> flat(const TIntersections& l)
     for (const TIntersection* it : l)
         out.push_back({it->Point(), it->Path1(), it->Path2(), it->IsCrossing(), it->PathID1(), it->PathID2()});
     return out;
+}
+
+TEST(ProjectMeetingPoints, AnAdoptedDocumentKeepsTheReadersPointsInOrder)
+{
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    const auto saved = sampleState(&iron);
+    TShapeList& src = saved->PathList();
+    // A grid of lines across the others, so that there is much to meet.
+    for (int i = 0; i < 4; ++i) {
+        const float at = 2.0f + 9.0f * float(i);
+        auto h = saved->createPath(0);
+        h->drawLinePath(TPointF(-5.0f, at), TPointF(45.0f, at + 1.0f));
+        src.add(std::move(h), 0);
+        auto v = saved->createPath(0);
+        v->drawLinePath(TPointF(at, -5.0f), TPointF(at + 1.0f, 45.0f));
+        src.add(std::move(v), 0);
+    }
+    TReadSetup setup;
+    TProjectReadResult r = setup.read(projectFileBytes(src, {}));
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    const auto read = flat(*r.content.intersections);
+    ASSERT_GT(read.size(), 16u);
+
+    // The window's state holds another document with its own points.
+    THWState state;
+    auto a = state.createPath(0);
+    a->drawLinePath(TPointF(0.0f, 0.0f), TPointF(10.0f, 10.0f));
+    auto b = state.createPath(0);
+    b->drawLinePath(TPointF(0.0f, 10.0f), TPointF(10.0f, 0.0f));
+    state.PathList().add(std::move(a), 0);
+    state.PathList().add(std::move(b), 0);
+    addIntersectionsInDocumentOrder(state.PathList(), state.Intersections());
+    ASSERT_EQ(state.Intersections().Count(), 1);
+
+    adoptProjectContent(state, r.content);
+    const auto adopted = flat(state.Intersections());
+    ASSERT_EQ(adopted.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(adopted[i].pt.exactlyEquals(read[i].pt)) << i;
+        EXPECT_EQ(adopted[i].a, read[i].a);
+        EXPECT_EQ(adopted[i].b, read[i].b);
+    }
+    // Every point meets two shapes of the adopted document.
+    for (const TFlatIntersection& f : adopted) {
+        EXPECT_NE(std::find(state.PathList().shapes().begin(), state.PathList().shapes().end(), f.a),
+                  state.PathList().shapes().end());
+        EXPECT_NE(std::find(state.PathList().shapes().begin(), state.PathList().shapes().end(), f.b),
+                  state.PathList().shapes().end());
+    }
+    // The list's index came along: a point already listed is refused, and a
+    // shape's points go when it does.
+    const TIntersection* first = state.Intersections()[0];
+    auto again = first->createCopy();
+    EXPECT_EQ(state.Intersections().Add(std::move(again)), -1);
+    const THW_Path* gone = adopted[0].a;
+    size_t touching = 0;
+    for (const TFlatIntersection& f : adopted)
+        touching += (f.a == gone || f.b == gone) ? 1 : 0;
+    EXPECT_EQ(state.Intersections().removeOf(gone), int(touching));
+    EXPECT_EQ(state.Intersections().Count(), int(adopted.size() - touching));
+    // The content keeps nothing.
+    EXPECT_EQ(r.content.intersections->Count(), 0);
 }
 
 TEST(ProjectMeetingPoints, InDocumentOrderEqualsAddingOneByOne)

@@ -260,3 +260,185 @@ TEST(Json, NumbersReadWithTheirExactValue)
     EXPECT_THROW(jsonToInt(v.at(8)), TJsonError);
     EXPECT_EQ(writeJson(v), QByteArray("[0.1,-2.5e-3,7,-7,1e2,3.0,2147483647,-2147483648,2147483648]"));
 }
+
+namespace {
+
+// Gathers what a parse hands on: one written item per line, "begin" where an
+// array starts.
+struct TGatheringSink : TJsonItemSink {
+    QByteArrayList seen;
+    void begin() override { seen.push_back("begin"); }
+    void item(TJsonValue&& v) override { seen.push_back(writeJson(v)); }
+};
+
+// The items a reader of the tree would take from the root's "shapes" array:
+// those of the last "shapes" member when it is an array.
+QByteArrayList shapesOfTree(const TJsonValue& root)
+{
+    QByteArrayList out;
+    if (const TJsonValue* a = root.isObject() ? root.find(QStringLiteral("shapes")) : nullptr; a && a->isArray())
+        for (const TJsonValue& item : a->items())
+            out.push_back(writeJson(item));
+    return out;
+}
+
+}  // namespace
+
+TEST(Json, ItemsHandedOnAsParsedAreTheItemsOfTheTree)
+{
+    const char* cases[] = {
+        R"({"meta":{"shapes":[9]},"shapes":[{"id":1,"p":[1,2]},[],"x",null,{"shapes":[3]}],"end":true})",
+        R"({"shapes":[]})",
+        R"({"shapes":[1,2],"shapes":[3]})",
+        R"({"shapes":[1,2],"shapes":{"a":[4]}})",
+        R"({"shapes":{"a":1},"shapes":[5,6]})",
+        R"({"shapes":"none"})",
+        R"({"\u0073hapes":[7]})",
+        R"([{"shapes":[1]}])",
+        R"({"layers":[{"shapes":[1]}]})",
+        "{\"shapes\" : [ 1 , {\"b\" : 2} ] }",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const QByteArray bytes(c);
+        const TJsonValue plain = parseJson(bytes);
+        for (int utf16 = 0; utf16 < 2; ++utf16) {
+            TGatheringSink sink;
+            const TJsonValue sunk = utf16 ? parseJson(QString::fromUtf8(bytes), "shapes", sink)
+                                          : parseJson(bytes, "shapes", sink);
+            // What the sink holds since its last begin.
+            const qsizetype last = sink.seen.lastIndexOf(QByteArray("begin"));
+            const QByteArrayList handed = last < 0 ? QByteArrayList() : sink.seen.mid(last + 1);
+            const QByteArrayList expected = shapesOfTree(plain);
+            if (const TJsonValue* a = sunk.isObject() ? sunk.find(QStringLiteral("shapes")) : nullptr;
+                a && a->isArray()) {
+                EXPECT_EQ(handed, expected);
+                EXPECT_EQ(a->size(), 0);
+            } else {
+                EXPECT_TRUE(expected.isEmpty());
+            }
+            // Everything else of the tree is as the plain parse has it.
+            TJsonValue rest = plain;
+            if (TJsonValue* a = rest.isObject() ? rest.find(QStringLiteral("shapes")) : nullptr; a && a->isArray())
+                *a = TJsonValue::array();
+            EXPECT_EQ(writeJson(sunk), writeJson(rest));
+        }
+    }
+    // A nested list of the same name and a root that is no object hand on nothing.
+    TGatheringSink nested;
+    parseJson(QByteArray(R"([{"shapes":[1]}])"), "shapes", nested);
+    parseJson(QByteArray(R"({"layers":{"shapes":[1]}})"), "shapes", nested);
+    EXPECT_TRUE(nested.seen.isEmpty());
+}
+
+TEST(Json, ItemsHandedOnAsParsedKeepTheParseErrors)
+{
+    const char* cases[] = {
+        R"({"shapes":[1,2)",
+        R"({"shapes":[1,,2]})",
+        R"({"shapes":[1],"x":})",
+        R"({"shapes":[{"a":1}]} x)",
+        R"({"shapes":[[[[)",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const QByteArray bytes(c);
+        std::string plainError, sunkError;
+        try {
+            parseJson(bytes);
+        } catch (const TJsonError& e) {
+            plainError = e.what();
+        }
+        TGatheringSink sink;
+        try {
+            parseJson(bytes, "shapes", sink);
+        } catch (const TJsonError& e) {
+            sunkError = e.what();
+        }
+        EXPECT_FALSE(plainError.empty());
+        EXPECT_EQ(sunkError, plainError);
+    }
+    // The nesting limit counts the list's items as deep as the tree does.
+    const QByteArray deep = QByteArray(R"({"shapes":)") + QByteArray(520, '[') + QByteArray(520, ']') + "}";
+    TGatheringSink sink;
+    EXPECT_THROW(parseJson(deep, "shapes", sink), TJsonError);
+    EXPECT_THROW(parseJson(deep), TJsonError);
+}
+
+TEST(Json, RepeatedKeysAreFoundHoweverTheyAreWritten)
+{
+    struct TCase {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        // An escaped name is the same name.
+        {R"({"a":1,"\u0061":2})", R"({"a":2})"},
+        {R"({"\u0061":1,"b":0,"a":2})", R"({"a":2,"b":0})"},
+        // A long name beside a short one, and the same long name again.
+        {R"({"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk":1,"k":2,"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk":3})",
+         R"({"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk":3,"k":2})"},
+        // Names beyond ASCII, written as they stand and escaped.
+        {"{\"\xC3\xA9\":1,\"\\u00e9\":2}", R"({"\u00E9":2})"},
+        // Two different broken byte runs read as the same replacement character.
+        {"{\"\xFF\":1,\"\xFE\":2}", R"({"\uFFFD":2})"},
+        // Names that only look alike stay apart.
+        {R"({"ab":1,"ba":2,"a":3,"b":4})", R"({"ab":1,"ba":2,"a":3,"b":4})"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArray bytes(c.text);
+        EXPECT_EQ(writeJson(parseJson(bytes)), QByteArray(c.written));
+        EXPECT_EQ(writeJson(parseJson(QString::fromUtf8(bytes))), QByteArray(c.written));
+    }
+    // After the list of shared names is full, names are still matched by their text.
+    QByteArray many = "[";
+    for (int i = 0; i < 5000; ++i)
+        many += "\"t" + QByteArray::number(i) + "\",";
+    many += R"({"late":1,"\u006cate":2,"late":3,"other":4}])";
+    const TJsonValue v = parseJson(many);
+    EXPECT_EQ(writeJson(v.at(5000)), QByteArray(R"({"late":3,"other":4})"));
+}
+
+TEST(Json, NumberTextsReadAsTheGeneralRuleReadsThem)
+{
+    const char* texts[] = {"1.5", "-0.25", "12", "007", "1e3", "-2.5E-3", " 1.5", "1.5 ", "+2", "+-2", ".5", "5.",
+                           "1e400", "-1e400", "0x10", "abc", "", "1,5", "2147483648", "-2147483649", "3.0",
+                           "nan", "inf", "\xC2\xB2", "1e-400"};
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        const QString text = QString::fromUtf8(t);
+        const TJsonValue v(text);
+        double expected = 0;
+        if (parseNumber(text, expected))
+            EXPECT_EQ(jsonToDouble(v), expected);
+        else
+            EXPECT_THROW(jsonToDouble(v), TJsonError);
+        long long whole = 0;
+        if (parseInteger(text, whole) && whole >= INT32_MIN && whole <= INT32_MAX)
+            EXPECT_EQ(jsonToInt(v), int(whole));
+        else
+            EXPECT_THROW(jsonToInt(v), TJsonError);
+    }
+}
+
+TEST(Json, BooleanTextsReadAsTheGeneralRuleReadsThem)
+{
+    struct TCase {
+        const char* text;
+        int expected;  // 1 true, 0 false, -1 refused
+    } cases[] = {{"-1", 1},   {"0", 0},     {"1", 1},     {"-0", 0},     {" 0 ", 0},   {"+0", 0},
+                 {"+5", 1},   {"007", 1},   {"TRUE", 1},  {"false", 0},  {" True", 1}, {"1.0", -1},
+                 {"", -1},    {"yes", -1},  {"0x1", -1},  {"99999999999999999999", -1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const TJsonValue& v : {TJsonValue(QString::fromLatin1(c.text)), TJsonValue::numberText(QString::fromLatin1(c.text))}) {
+            if (v.isNumber() && (QByteArray(c.text).trimmed() != c.text || !QByteArray(c.text).size()))
+                continue;
+            if (c.expected < 0)
+                EXPECT_THROW(jsonToBool(v), TJsonError);
+            else
+                EXPECT_EQ(jsonToBool(v), c.expected == 1);
+        }
+    }
+}
