@@ -48,16 +48,16 @@ inline TPointF pointAt(const TPointF& c, double r, double degrees)
 }  // namespace bench_detail
 
 // Builds the document. `perKind` outlines of each of the four kinds and
-// `holesPerOutline` stitching holes along each.
+// `holesPerOutline` stitching holes along each, spread over a square sheet of
+// `side` mm.
 inline std::unique_ptr<TBenchDocument> buildBenchDocument(int perKind = 500, int holesPerOutline = 10,
-                                                          uint32_t seed = 20240611u)
+                                                          uint32_t seed = 20240611u, float side = 1000.0f)
 {
     using bench_detail::pointAt;
     using bench_detail::uniform;
     auto bd = std::make_unique<TBenchDocument>();
     THWState& s = *bd->state;
     std::mt19937 rng(seed);
-    const float side = 1000.0f;
 
     for (int i = 0; i < 4 * perKind; ++i) {
         auto p = s.createPath(0);

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -86,7 +87,10 @@ BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 // before it is idle again: the swap, the first snapshot and the duplicate count.
 // Each step is its own counter (milliseconds per open) so that a stall shows;
 // "ratio" is the whole open over the QJsonDocument parse of the same bytes.
-// The argument scales the document (1, 2, 4 times the bench document).
+// The argument scales the document (1, 2, 4 times the bench document): as
+// many times the outlines and holes on as many times the sheet, so that the
+// drawing keeps its density, as a bigger pattern does; "meeting_points" shows
+// that their number grows with it.
 void BM_ProjectOpen(benchmark::State& st)
 {
     const int scale = int(st.range(0));
@@ -94,7 +98,7 @@ void BM_ProjectOpen(benchmark::State& st)
     std::unique_ptr<TBenchDocument> bigger;
     QByteArray bigBytes;
     if (scale != 1) {
-        bigger = buildBenchDocument(500 * scale);
+        bigger = buildBenchDocument(500 * scale, 10, 20240611u, 1000.0f * std::sqrt(float(scale)));
         bigBytes = projectFileBytes(bigger->doc(), {});
     }
     const QByteArray& bytes = scale == 1 ? b1.bytes : bigBytes;
@@ -135,6 +139,7 @@ void BM_ProjectOpen(benchmark::State& st)
     }
     const double n = double(st.iterations());
     if (n > 0) {
+        st.counters["meeting_points"] = double(previous ? previous->Intersections().Count() : 0);
         st.counters["parse_ms"] = times.parse / n;
         st.counters["shapes_ms"] = times.shapes / n;
         st.counters["meeting_ms"] = times.meeting / n;
