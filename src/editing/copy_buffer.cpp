@@ -74,17 +74,24 @@ TCopyBufferBinding::~TCopyBufferBinding()
 
 QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
 {
+    // {"meta":{...},"shapes":[...]} with a byte-order mark, each shape's
+    // record written as it is made and dropped after: the tree of the whole
+    // list is never held.
     TJsonValue meta = TJsonValue::object();
     meta.add(QStringLiteral("file_type"), QStringLiteral("HidewrightCAD_Copied_Shapes"));
     meta.add(QStringLiteral("version"), QStringLiteral(HW_VERSION));
-    TJsonValue list = TJsonValue::array();
+    QByteArray bytes;
+    bytes.reserve(4096);
+    bytes += "\xEF\xBB\xBF{";
+    appendJsonKey(bytes, QStringLiteral("meta"));
+    appendJson(bytes, meta);
+    bytes += ',';
+    appendJsonKey(bytes, QStringLiteral("shapes"));
+    TJsonArrayWriter list(bytes, qsizetype(shapes.size()), 4);
     for (const THW_Path* s : shapes)
         list.append(s->toJson());
-    TJsonValue root = TJsonValue::object();
-    root.add(QStringLiteral("meta"), std::move(meta));
-    root.add(QStringLiteral("shapes"), std::move(list));
-    QByteArray bytes = writeJson(root, true);
-    bytes += "\r\n";
+    list.close();
+    bytes += "}\r\n";
     return bytes;
 }
 

@@ -55,16 +55,19 @@ QString memoForBox(const QString& memo)
 
 // ---- writing -----------------------------------------------------------------------------
 
-TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
-{
-    TJsonValue root = TJsonValue::object();
+namespace {
 
+TJsonValue projectMetaJson(const TShapeList& doc)
+{
     TJsonValue meta = TJsonValue::object();
     meta.add(QStringLiteral("file_type"), TJsonValue(kProjectFileType));
     meta.add(QStringLiteral("version"), TJsonValue(HW_VERSION));
     meta.add(QStringLiteral("memo"), TJsonValue(doc.Memo()));
-    root.add(QStringLiteral("meta"), std::move(meta));
+    return meta;
+}
 
+TJsonValue projectLayersJson(const TShapeList& doc)
+{
     TJsonValue layers = TJsonValue::array();
     for (int id : doc.Layers()) {
         TJsonValue lo = TJsonValue::object();
@@ -74,7 +77,30 @@ TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& b
         lo.add(QStringLiteral("indp"), boolText(doc.IsIndependentLayer(id)));
         layers.append(std::move(lo));
     }
-    root.add(QStringLiteral("layers"), std::move(layers));
+    return layers;
+}
+
+TJsonValue projectPagesJson(const TShapeList& doc)
+{
+    TJsonValue pages = TJsonValue::array();
+    const int n = doc.printPageCount();
+    for (int i = 0; i < n; ++i) {
+        TJsonValue po = TJsonValue::object();
+        po.add(QStringLiteral("offset"), pointFToJson(doc.PrintOffset()[static_cast<size_t>(i)]));
+        po.add(QStringLiteral("target"), TJsonValue(bool(doc.PrintTarget()[static_cast<size_t>(i)])));
+        po.add(QStringLiteral("scalepos"), TJsonValue(doc.PrintScalePos()[static_cast<size_t>(i)]));
+        pages.append(std::move(po));
+    }
+    return pages;
+}
+
+}  // namespace
+
+TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
+{
+    TJsonValue root = TJsonValue::object();
+    root.add(QStringLiteral("meta"), projectMetaJson(doc));
+    root.add(QStringLiteral("layers"), projectLayersJson(doc));
 
     TJsonValue shapes = TJsonValue::array();
     for (const THW_Path* p : doc.shapes())
@@ -85,24 +111,47 @@ TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& b
     for (const TJsonValue& b : backdrops)
         bds.append(b);
     root.add(QStringLiteral("backdrops"), std::move(bds));
-
-    TJsonValue pages = TJsonValue::array();
-    const int n = doc.printPageCount();
-    for (int i = 0; i < n; ++i) {
-        TJsonValue po = TJsonValue::object();
-        po.add(QStringLiteral("offset"), pointFToJson(doc.PrintOffset()[static_cast<size_t>(i)]));
-        po.add(QStringLiteral("target"), TJsonValue(bool(doc.PrintTarget()[static_cast<size_t>(i)])));
-        po.add(QStringLiteral("scalepos"), TJsonValue(doc.PrintScalePos()[static_cast<size_t>(i)]));
-        pages.append(std::move(po));
-    }
-    root.add(QStringLiteral("printareas"), std::move(pages));
+    root.add(QStringLiteral("printareas"), projectPagesJson(doc));
     return root;
 }
 
 QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
 {
-    QByteArray out = writeJson(projectToJson(doc, backdrops), true);
-    out += "\r\n";
+    // The same bytes as writeJson(projectToJson(...)), written record by
+    // record: each shape's record is made, written and dropped, so that the
+    // tree of the whole list is never held. What follows the shapes is
+    // written first, aside, so that its size (pictures of the backdrops) is
+    // known when the room for the file is set.
+    QByteArray tail;
+    tail += ',';
+    appendJsonKey(tail, QStringLiteral("backdrops"));
+    tail += '[';
+    for (size_t i = 0; i < backdrops.size(); ++i) {
+        if (i > 0)
+            tail += ',';
+        appendJson(tail, backdrops[i]);
+    }
+    tail += ']';
+    tail += ',';
+    appendJsonKey(tail, QStringLiteral("printareas"));
+    appendJson(tail, projectPagesJson(doc));
+    tail += "}\r\n";
+
+    QByteArray out;
+    out.reserve(4096 + tail.size());
+    out += "\xEF\xBB\xBF{";
+    appendJsonKey(out, QStringLiteral("meta"));
+    appendJson(out, projectMetaJson(doc));
+    out += ',';
+    appendJsonKey(out, QStringLiteral("layers"));
+    appendJson(out, projectLayersJson(doc));
+    out += ',';
+    appendJsonKey(out, QStringLiteral("shapes"));
+    TJsonArrayWriter shapes(out, qsizetype(doc.shapes().size()), tail.size());
+    for (const THW_Path* p : doc.shapes())
+        shapes.append(p->toJson());
+    shapes.close();
+    out += tail;
     return out;
 }
 

@@ -211,12 +211,27 @@ void writeString(QByteArray& out, const QString& s)
     out += '"';
 }
 
+// A number's text is ASCII; it is narrowed in place, without a Latin-1 copy
+// (a unit beyond Latin-1 becomes '?', as that conversion made it).
+void writeNumber(QByteArray& out, const QString& t)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(t.utf16());
+    const qsizetype n = t.size();
+    const qsizetype at = out.size();
+    if (out.capacity() < at + n)
+        out.reserve(std::max(out.capacity() * 2, at + n));
+    out.resize(at + n);
+    char* d = out.data() + at;
+    for (qsizetype k = 0; k < n; ++k)
+        d[k] = p[k] < 0x100 ? static_cast<char>(p[k]) : '?';
+}
+
 void writeValue(QByteArray& out, const TJsonValue& v)
 {
     switch (v.type()) {
     case TJsonValue::Type::Null: out += "null"; break;
     case TJsonValue::Type::Bool: out += v.boolValue() ? "true" : "false"; break;
-    case TJsonValue::Type::Number: out += v.text().toLatin1(); break;
+    case TJsonValue::Type::Number: writeNumber(out, v.text()); break;
     case TJsonValue::Type::String: writeString(out, v.text()); break;
     case TJsonValue::Type::Array: {
         out += '[';
@@ -765,6 +780,54 @@ QByteArray writeJson(const TJsonValue& v, bool withBom)
         out += "\xEF\xBB\xBF";
     writeValue(out, v);
     return out;
+}
+
+void appendJson(QByteArray& out, const TJsonValue& v)
+{
+    writeValue(out, v);
+}
+
+void appendJsonKey(QByteArray& out, const QString& key)
+{
+    writeString(out, key);
+    out += ':';
+}
+
+TJsonArrayWriter::TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetype after)
+    : FOut(out), FExpected(std::max<qsizetype>(expected, 0)), FAfter(std::max<qsizetype>(after, 0)),
+      FStart(out.size())
+{
+    FOut += '[';
+}
+
+void TJsonArrayWriter::append(const TJsonValue& item)
+{
+    if (FCount > 0)
+        FOut += ',';
+    writeValue(FOut, item);
+    if (++FCount == FNextCheck) {
+        reserveForRest();
+        FNextCheck *= 8;
+    }
+}
+
+void TJsonArrayWriter::reserveForRest()
+{
+    // The items so far stand for the rest, with a quarter more for records
+    // larger than the first ones; a short estimate only means the ordinary
+    // growth takes over.
+    const qsizetype left = FExpected - FCount;
+    if (left <= 0)
+        return;
+    const qsizetype perItem = (FOut.size() - FStart) / FCount + 1;
+    const qsizetype want = FOut.size() + left * perItem + left * perItem / 4 + FAfter + 64;
+    if (FOut.capacity() < want)
+        FOut.reserve(want);
+}
+
+void TJsonArrayWriter::close()
+{
+    FOut += ']';
 }
 
 QString writeJsonString(const TJsonValue& v)

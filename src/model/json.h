@@ -94,6 +94,32 @@ inline TJsonValue::TJsonValue(const char* s) : FType(Type::String), FText(QStrin
 // Compact UTF-8 text; with `withBom` the byte-order mark EF BB BF comes first.
 QByteArray writeJson(const TJsonValue& v, bool withBom = false);
 QString writeJsonString(const TJsonValue& v);
+// Appends the compact text of `v` to `out`, exactly as writeJson writes it, so
+// that a file writer can put out its envelope and then each record as it is
+// made, never holding a tree of the whole list.
+void appendJson(QByteArray& out, const TJsonValue& v);
+// Appends `"key":` with the writer's escaping, for a member written by hand.
+void appendJsonKey(QByteArray& out, const QString& key);
+
+// An array written item by item at the end of a buffer: "[" now, each item
+// with its comma as it comes, "]" on close(). From the size of the first items
+// the buffer is given room for all of them (and `after` bytes still to come
+// behind the array) at once, so that a long list is not copied as it grows.
+class TJsonArrayWriter {
+public:
+    TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetype after = 0);
+    void append(const TJsonValue& item);
+    void close();
+
+private:
+    void reserveForRest();
+    QByteArray& FOut;
+    qsizetype FExpected;
+    qsizetype FAfter;
+    qsizetype FStart;
+    qsizetype FCount = 0;
+    qsizetype FNextCheck = 8;
+};
 // Parses JSON text (a leading byte-order mark is skipped). Throws TJsonError with
 // the offset of the fault for malformed input; nesting deeper than 512 is refused.
 TJsonValue parseJson(const QByteArray& utf8);

@@ -12,9 +12,11 @@
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
+#include "model/json.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
+#include "model/version.h"
 #include "canvas/pricking_iron_presets.h"
 #include "support/test_editor.h"
 
@@ -144,6 +146,76 @@ TEST(CopyBufferFile, BomEscapedTextAndClosingLineBreak)
     runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
     ASSERT_EQ(d.doc().Count(), 2);
     EXPECT_EQ(d.doc().shapes().back()->Text(), QStringLiteral("革 / 縫"));
+}
+
+// The file's text built the plain way, as one tree written at once: the
+// record-by-record writer must give exactly these bytes.
+QByteArray copyFileAsOneTree(const std::vector<const THW_Path*>& shapes)
+{
+    TJsonValue meta = TJsonValue::object();
+    meta.add(QStringLiteral("file_type"), QStringLiteral("HidewrightCAD_Copied_Shapes"));
+    meta.add(QStringLiteral("version"), QStringLiteral(HW_VERSION));
+    TJsonValue list = TJsonValue::array();
+    for (const THW_Path* s : shapes)
+        list.append(s->toJson());
+    TJsonValue root = TJsonValue::object();
+    root.add(QStringLiteral("meta"), std::move(meta));
+    root.add(QStringLiteral("shapes"), std::move(list));
+    return writeJson(root, true) + "\r\n";
+}
+
+TEST(CopyBufferFile, RecordByRecordWritingGivesTheBytesOfTheWholeTree)
+{
+    BufferDoc d;
+    TPrickingIron* iron = d.presets.at(d.presets.count() - 1)->PrickingIron();
+    std::vector<const THW_Path*> all;
+    for (int i = 0; i < 120; ++i) {
+        const float x = float(i) * 1.37f;
+        all.push_back(d.line(x, 0.0f, x + 1.0f / 3.0f, 2.5f, i % 3));
+        all.push_back(d.hole(x, iron, i > 0 ? i - 1 : -1, i + 1));
+        auto t = d.e.state().createPath(0);
+        t->drawTextPath(QString::fromUtf8("\xE9\x9D\xA9 / caf\xC3\xA9 \"%1\"\t").arg(i), TPointF(x, 9.0f), 6.0f,
+                        float(i % 9) * 5.0f, QStringLiteral("DejaVu Sans"), i % 2 == 0 ? 25.0f : 0.0f, 1.1f);
+        t->setName(QString::fromUtf8("\xC3\xBC/\\%1").arg(i));
+        all.push_back(t.get());
+        d.doc().add(std::move(t), 0);
+        auto dot = d.e.state().createPath(0);
+        dot->drawDotPath(TPointF(x, -4.0f), 0.75f);
+        all.push_back(dot.get());
+        d.doc().add(std::move(dot), 0);
+        auto b = d.e.state().createPath(2);
+        b->drawBezierPath(TPointF(x, 5.0f), TPointF(x + 10.0f, 25.0f), TPointF(x + 20.0f, -15.0f),
+                          TPointF(x + 30.0f, 5.0f));
+        b->setGroupID(1 + i / 5);
+        all.push_back(b.get());
+        d.doc().add(std::move(b), 1);
+        auto e = d.e.state().createPath(4);
+        e->drawEllipsePath(TPointF(x, 40.0f), 3.5f, 2.0f);
+        if (i % 6 == 0) {
+            e->setMandalaID(1 + i / 6);
+            e->setMandalaCenter(TPointF(0.5f, -0.25f));
+        }
+        all.push_back(e.get());
+        d.doc().add(std::move(e), 0);
+    }
+    auto u = d.e.state().createPath(5);
+    u->drawBezierPath(TPointF(50.0f, 0.0f), TPointF(55.0f, 10.0f), TPointF(65.0f, -10.0f), TPointF(70.0f, 0.0f));
+    u->setKindText(QString::fromUtf8("CLOTHOID/\xC3\xA9"));
+    all.push_back(u.get());
+    d.doc().add(std::move(u), 0);
+
+    // Lists of every length up to past the points where the writer sets its
+    // room from the records so far.
+    for (size_t n : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(64), size_t(65), all.size()}) {
+        const std::vector<const THW_Path*> part(all.begin(), all.begin() + std::ptrdiff_t(n));
+        const QByteArray streamed = copyBufferFileBytes(part);
+        const QByteArray whole = copyFileAsOneTree(part);
+        ASSERT_EQ(streamed.size(), whole.size()) << n << " shapes";
+        EXPECT_TRUE(streamed == whole) << n << " shapes";
+    }
+    // In reverse order too: the first records are then unlike most of the rest.
+    std::vector<const THW_Path*> reversed(all.rbegin(), all.rend());
+    EXPECT_TRUE(copyBufferFileBytes(reversed) == copyFileAsOneTree(reversed));
 }
 
 TEST(CopyBufferFile, BadFilesPasteNothingAndLeaveTheDocumentAlone)

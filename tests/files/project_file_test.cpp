@@ -385,6 +385,73 @@ TEST(ProjectWriter, KeyOrderSeenByAnIndependentReader)
                          R"(["offset","target","scalepos"],["file_type","version","memo"]])"));
 }
 
+// A document with every kind of shape, several hundred records long (so that
+// the room set for the file from its first records is tried and outgrown),
+// with texts holding "/" and characters beyond ASCII.
+std::unique_ptr<THWState> everyKindState(TPrickingIron* iron, int copies)
+{
+    std::unique_ptr<THWState> s = sampleState(iron);
+    TShapeList& doc = s->PathList();
+    for (int i = 0; i < copies; ++i) {
+        const float x = 80.0f + float(i) * 0.37f;
+        auto t = s->createPath(0);
+        t->drawTextPath(QString::fromUtf8("Caf\xC3\xA9 / \xE2\x82\xAC\"%1\"").arg(i), TPointF(x, 5.0f), 8.0f,
+                        float(i % 7) * 10.0f, QStringLiteral("DejaVu Sans"), i % 3 == 0 ? 40.0f : 0.0f, 1.25f);
+        t->setName(QString::fromUtf8("na\xC3\xAFve/\\%1").arg(i));
+        doc.add(std::move(t), i % 2 == 0 ? 0 : 3);
+        auto d = s->createPath(0);
+        d->drawDotPath(TPointF(x, -5.0f), 0.6f + float(i % 5) * 0.1f);
+        doc.add(std::move(d), 0);
+        auto h = s->createPath(36);
+        h->createStichPath(TPointF(x, 20.0f), i % 2 == 1, iron, float(i % 11) * 7.5f, 0.0f);
+        doc.add(std::move(h), 0);
+        auto l = s->createPath(0);
+        l->drawLinePath(TPointF(x, 0.0f), TPointF(x + 1.0f / 3.0f, 1e-4f * float(i)));
+        l->setGroupID(i / 10);
+        if (i % 4 == 0) {
+            l->setMandalaID(1 + i / 4);
+            l->setMandalaSectionID(i % 6);
+            l->setMandalaCenter(TPointF(-1.5f, 2.25f));
+        }
+        doc.add(std::move(l), 3);
+        auto b = s->createPath(2);
+        b->drawBezierPath(TPointF(x, 5.0f), TPointF(x + 10.0f, 25.0f), TPointF(x + 20.0f, -15.0f),
+                          TPointF(x + 30.0f, 5.0f));
+        doc.add(std::move(b), 0);
+    }
+    auto u = s->createPath(5);
+    u->drawBezierPath(TPointF(50.0f, 0.0f), TPointF(55.0f, 10.0f), TPointF(65.0f, -10.0f), TPointF(70.0f, 0.0f));
+    u->setKindText(QString::fromUtf8("CLOTHOID/\xC3\xA9"));
+    doc.add(std::move(u), 0);
+    s->UndoHistory().pushUndoSnapshot();
+    return s;
+}
+
+TEST(ProjectWriter, RecordByRecordWritingGivesTheBytesOfTheWholeTree)
+{
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    const std::vector<TJsonValue> backdrops{
+        parseJson(QByteArray(R"({"fullpath":"D:\/img\/\u00E9.png","topleft":[1.5,-2.0],"angle":"30.0","zipbmp":"QUJD\/+"})")),
+        parseJson(QByteArray(R"({"fullpath":"e","zipbmp":")") + QByteArray(20000, 'A') + "\"}")};
+    for (int copies : {0, 1, 2, 150}) {
+        std::unique_ptr<THWState> s = everyKindState(&iron, copies);
+        for (const std::vector<TJsonValue>& bds : {std::vector<TJsonValue>{}, backdrops}) {
+            const QByteArray whole = writeJson(projectToJson(s->PathList(), bds), true) + "\r\n";
+            const QByteArray streamed = projectFileBytes(s->PathList(), bds);
+            ASSERT_EQ(streamed.size(), whole.size()) << copies << " copies, " << bds.size() << " backdrops";
+            EXPECT_TRUE(streamed == whole) << copies << " copies, " << bds.size() << " backdrops";
+            EXPECT_TRUE(isOneAsciiLine(streamed));
+        }
+    }
+    // The same holds for a file from elsewhere, read and written again.
+    TReadSetup setup;
+    const TProjectReadResult r = setup.read(fixtureBytes(QStringLiteral("full.hwc")));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(projectFileBytes(*r.content.doc, r.content.backdrops),
+              writeJson(projectToJson(*r.content.doc, r.content.backdrops), true) + "\r\n");
+}
+
 TEST(ProjectReader, TextEncodingsAreReadAsText)
 {
     TReadSetup setup;
