@@ -15,74 +15,89 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Tokenizer of SVG path data, working on the Latin-1 bytes of the text (any other
-// character is refused as an unknown command).
+// Tokenizer of SVG path data, reading the UTF-16 units of the text in place as
+// Latin-1 characters: a unit beyond Latin-1 reads as '?', which no rule
+// accepts, so any other character is refused as an unknown command.
 class PathLexer {
 public:
-    explicit PathLexer(const QString& s) : FText(s.toLatin1().toStdString()) {}
+    explicit PathLexer(const QString& s)
+        : FText(reinterpret_cast<const char16_t*>(s.utf16())), FSize(size_t(s.size()))
+    {
+    }
 
     void skipSeparators()
     {
-        while (FPos < FText.size() && (isSpace(FText[FPos]) || FText[FPos] == ','))
+        while (FPos < FSize && (isSpace(ch(FPos)) || ch(FPos) == ','))
             ++FPos;
     }
     bool atEnd()
     {
         skipSeparators();
-        return FPos >= FText.size();
+        return FPos >= FSize;
     }
     bool nextIsCommand()
     {
         skipSeparators();
-        if (FPos >= FText.size())
+        if (FPos >= FSize)
             return false;
-        const char c = FText[FPos];
+        const char c = ch(FPos);
         return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e' && c != 'E';
     }
     bool nextIsNumber()
     {
         skipSeparators();
-        if (FPos >= FText.size())
+        if (FPos >= FSize)
             return false;
-        const char c = FText[FPos];
+        const char c = ch(FPos);
         return isDigit(c) || c == '-' || c == '+' || c == '.';
     }
     QChar command()
     {
         skipSeparators();
-        return QLatin1Char(FText[FPos++]);
+        return QLatin1Char(ch(FPos++));
     }
     double number()
     {
         skipSeparators();
-        const size_t start = FPos;
+        size_t start = FPos;
         size_t p = FPos;
-        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
-        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
+        auto digitAt = [&](size_t i) { return i < FSize && isDigit(ch(i)); };
+        if (p < FSize && (ch(p) == '-' || ch(p) == '+'))
             ++p;
         bool digits = false;
         while (digitAt(p)) { ++p; digits = true; }
-        if (p < FText.size() && FText[p] == '.') {
+        if (p < FSize && ch(p) == '.') {
             ++p;
             while (digitAt(p)) { ++p; digits = true; }
         }
         if (!digits)
             fail("number expected");
-        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
+        if (p < FSize && (ch(p) == 'e' || ch(p) == 'E')) {
             size_t q = p + 1;
-            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
+            if (q < FSize && (ch(q) == '-' || ch(q) == '+'))
                 ++q;
             if (digitAt(q)) {
                 while (digitAt(q)) ++q;
                 p = q;
             }
         }
-        const char* b = FText.data() + start;
-        if (*b == '+')
-            ++b;
+        if (ch(start) == '+')
+            ++start;
+        // The number's characters are all ASCII; they are narrowed into a
+        // buffer for the conversion (a long one, rare, onto the heap).
+        const size_t n = p - start;
+        char small[64];
+        std::string large;
+        char* b = small;
+        if (n > sizeof small) {
+            large.resize(n);
+            b = large.data();
+        }
+        for (size_t i = 0; i < n; ++i)
+            b[i] = ch(start + i);
         double v = 0;
-        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
-        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
+        const auto res = std::from_chars(b, b + n, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != b + n || !std::isfinite(v))
             fail("bad number");
         if (std::fabs(v) > kMaxPathCoordinate)
             fail("number out of range");
@@ -93,8 +108,8 @@ public:
     bool flag()
     {
         skipSeparators();
-        if (FPos < FText.size() && (FText[FPos] == '0' || FText[FPos] == '1'))
-            return FText[FPos++] == '1';
+        if (FPos < FSize && (ch(FPos) == '0' || ch(FPos) == '1'))
+            return ch(FPos++) == '1';
         fail("arc flag expected");
     }
     [[noreturn]] void fail(const char* what) const
@@ -106,7 +121,14 @@ private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    std::string FText;
+    char ch(size_t i) const
+    {
+        const char16_t u = FText[i];
+        return u > 0xFF ? '?' : char(u);
+    }
+
+    const char16_t* FText;
+    size_t FSize;
     size_t FPos = 0;
 };
 

@@ -80,6 +80,43 @@ TEST(PathSink, MalformedTextThrowsAndLeavesStoredDataAlone)
     EXPECT_EQ(sink.calls, QStringList({QStringLiteral("M1,1")}));
 }
 
+// A character beyond ASCII is refused where it stands; the position counts
+// the text's UTF-16 units.
+TEST(PathSink, CharactersBeyondAsciiAreRefusedWhereTheyStand)
+{
+    const struct {
+        const char16_t* text;
+        const char* message;
+    } cases[] = {
+        {u"M1,1 L2\u20132", "Invalid path data at 7: number expected"},
+        {u"M1,1 \u0100", "Invalid path data at 5: command expected"},
+        {u"M1,1 \u00E9", "Invalid path data at 5: command expected"},
+        {u"M1,1 \U0001F600 L2,2", "Invalid path data at 5: command expected"},
+        {u"M\uFF11,1", "Invalid path data at 1: number expected"},
+        {u"M1\u00A0,1", "Invalid path data at 2: number expected"},
+    };
+    for (const auto& c : cases) {
+        TRecordingSink sink;
+        try {
+            parsePathText(QString::fromUtf16(c.text), sink);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+// Numbers longer than any the program writes still read to their value.
+TEST(PathSink, LongNumbersReadToTheirValue)
+{
+    const QString zeros(70, QLatin1Char('0'));
+    TRecordingSink sink;
+    parsePathText(QStringLiteral("M12.5") + zeros + QStringLiteral(",+") + zeros + QStringLiteral("7 L-") + zeros +
+                      QStringLiteral("3e") + zeros + QStringLiteral("1,0.") + zeros + QStringLiteral("5e71"),
+                  sink);
+    EXPECT_EQ(sink.calls.join(QStringLiteral(" | ")), QStringLiteral("M12.5,7 | L-30,5"));
+}
+
 TEST(PathSink, WalkingStoredDataGivesWhatWasStored)
 {
     TPathData d;
