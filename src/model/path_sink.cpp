@@ -15,89 +15,74 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Tokenizer of SVG path data, reading the UTF-16 units of the text in place as
-// Latin-1 characters: a unit beyond Latin-1 reads as '?', which no rule
-// accepts, so any other character is refused as an unknown command.
+// Tokenizer of SVG path data, working on the Latin-1 bytes of the text (any other
+// character is refused as an unknown command).
 class PathLexer {
 public:
-    explicit PathLexer(const QString& s)
-        : FText(reinterpret_cast<const char16_t*>(s.utf16())), FSize(size_t(s.size()))
-    {
-    }
+    explicit PathLexer(const QString& s) : FText(s.toLatin1().toStdString()) {}
 
     void skipSeparators()
     {
-        while (FPos < FSize && (isSpace(ch(FPos)) || ch(FPos) == ','))
+        while (FPos < FText.size() && (isSpace(FText[FPos]) || FText[FPos] == ','))
             ++FPos;
     }
     bool atEnd()
     {
         skipSeparators();
-        return FPos >= FSize;
+        return FPos >= FText.size();
     }
     bool nextIsCommand()
     {
         skipSeparators();
-        if (FPos >= FSize)
+        if (FPos >= FText.size())
             return false;
-        const char c = ch(FPos);
+        const char c = FText[FPos];
         return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e' && c != 'E';
     }
     bool nextIsNumber()
     {
         skipSeparators();
-        if (FPos >= FSize)
+        if (FPos >= FText.size())
             return false;
-        const char c = ch(FPos);
+        const char c = FText[FPos];
         return isDigit(c) || c == '-' || c == '+' || c == '.';
     }
     QChar command()
     {
         skipSeparators();
-        return QLatin1Char(ch(FPos++));
+        return QLatin1Char(FText[FPos++]);
     }
     double number()
     {
         skipSeparators();
-        size_t start = FPos;
+        const size_t start = FPos;
         size_t p = FPos;
-        auto digitAt = [&](size_t i) { return i < FSize && isDigit(ch(i)); };
-        if (p < FSize && (ch(p) == '-' || ch(p) == '+'))
+        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
+        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
             ++p;
         bool digits = false;
         while (digitAt(p)) { ++p; digits = true; }
-        if (p < FSize && ch(p) == '.') {
+        if (p < FText.size() && FText[p] == '.') {
             ++p;
             while (digitAt(p)) { ++p; digits = true; }
         }
         if (!digits)
             fail("number expected");
-        if (p < FSize && (ch(p) == 'e' || ch(p) == 'E')) {
+        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
             size_t q = p + 1;
-            if (q < FSize && (ch(q) == '-' || ch(q) == '+'))
+            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
                 ++q;
             if (digitAt(q)) {
                 while (digitAt(q)) ++q;
                 p = q;
             }
         }
-        if (ch(start) == '+')
-            ++start;
-        // The number's characters are all ASCII; they are narrowed into a
-        // buffer for the conversion (a long one, rare, onto the heap).
-        const size_t n = p - start;
-        char small[64];
-        std::string large;
-        char* b = small;
-        if (n > sizeof small) {
-            large.resize(n);
-            b = large.data();
-        }
-        for (size_t i = 0; i < n; ++i)
-            b[i] = ch(start + i);
+        const char* b = FText.data() + start;
+        if (*b == '+')
+            ++b;
         double v = 0;
-        const auto res = std::from_chars(b, b + n, v, std::chars_format::general);
-        if (res.ec != std::errc() || res.ptr != b + n || !std::isfinite(v))
+        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
             fail("bad number");
         if (std::fabs(v) > kMaxPathCoordinate)
             fail("number out of range");
@@ -108,8 +93,8 @@ public:
     bool flag()
     {
         skipSeparators();
-        if (FPos < FSize && (ch(FPos) == '0' || ch(FPos) == '1'))
-            return ch(FPos++) == '1';
+        if (FPos < FText.size() && (FText[FPos] == '0' || FText[FPos] == '1'))
+            return FText[FPos++] == '1';
         fail("arc flag expected");
     }
     [[noreturn]] void fail(const char* what) const
@@ -121,14 +106,7 @@ private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    char ch(size_t i) const
-    {
-        const char16_t u = FText[i];
-        return u > 0xFF ? '?' : char(u);
-    }
-
-    const char16_t* FText;
-    size_t FSize;
+    std::string FText;
     size_t FPos = 0;
 };
 
