@@ -1,7 +1,6 @@
 #include "model/hw_types.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -65,17 +64,55 @@ QString guidToString(const TGUID& g)
     return g.toString(QUuid::WithBraces).toUpper();
 }
 
+namespace {
+
+int hexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+// Five groups of 8-4-4-4-12 hex digits joined by '-', either bare or in a pair
+// of braces, after surrounding white space is trimmed. Checked and read by hand:
+// the shape readers meet one or two ids in every record.
 bool guidFromString(const QString& s, TGUID& out)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$"));
-    const QString t = s.trimmed();
-    if (!re.match(t).hasMatch())
+    const QStringView t = QStringView(s).trimmed();
+    qsizetype first = 0;
+    if (t.size() == 38) {
+        if (t.front() != u'{' || t.back() != u'}')
+            return false;
+        first = 1;
+    } else if (t.size() != 36) {
         return false;
-    if (t.startsWith(QLatin1Char('{')) != t.endsWith(QLatin1Char('}')))
-        return false;
-    QString withBraces = t.startsWith(QLatin1Char('{')) ? t : QLatin1Char('{') + t + QLatin1Char('}');
-    out = QUuid::fromString(withBraces);
+    }
+    const char16_t* u = t.utf16() + first;
+    uchar bytes[16];
+    int nb = 0;
+    for (int i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (u[i] != u'-')
+                return false;
+            ++i;
+            continue;
+        }
+        const int hi = hexDigitValue(u[i]);
+        const int lo = hexDigitValue(u[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes[nb++] = uchar(hi << 4 | lo);
+        i += 2;
+    }
+    out = QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9],
+                bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -460,4 +461,72 @@ TEST(PointJson, PointsAreArraysOfTwoNumbers)
     EXPECT_TRUE(jsonToPointF(a).exactlyEquals(TPointF(0.6f, 10.0f)));
     EXPECT_THROW(jsonToPointF(TJsonValue::object()), TJsonError);
     EXPECT_THROW(jsonToPointF(TJsonValue("1,2")), TJsonError);
+}
+
+// The id check must accept and refuse exactly what the written rule says:
+// 8-4-4-4-12 hex digits, bare or in a pair of braces, white space trimmed.
+TEST(GuidText, AcceptsAndRefusesByTheWrittenRule)
+{
+    const QRegularExpression rule(
+        QStringLiteral("^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$"));
+    auto byRule = [&rule](const QString& s) {
+        const QString t = s.trimmed();
+        return rule.match(t).hasMatch() && t.startsWith(QLatin1Char('{')) == t.endsWith(QLatin1Char('}'));
+    };
+    const struct {
+        const char16_t* text;
+        bool accepted;
+    } cases[] = {
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", true},
+        {u"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9", true},
+        {u"  {0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\n", true},
+        {u"\t0A1B2C3D-4E5F-6071-8293-a4b5c6d7e8f9 ", true},
+        {u"{00000000-0000-0000-0000-000000000000}", true},
+        {u"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}", true},
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9", false},
+        {u"0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", false},
+        {u"(0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9)", false},
+        {u"{{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}}", false},
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F}", false},
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9A}", false},
+        {u"{0A1B2C3D4-E5F-6071-8293-A4B5C6D7E8F9}", false},
+        {u"{0A1B2C3D-4E5F-6071-8293_A4B5C6D7E8F9}", false},
+        {u"{0A1B2C3D-4E5F-6071-82930A4B5C6D7E8F9}", false},
+        {u"{0A1B2C3G-4E5F-6071-8293-A4B5C6D7E8F9}", false},
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F\u0669}", false},
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F\uFF19}", false},
+        {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}x", false},
+        {u"{0A1B2C3D 4E5F 6071 8293 A4B5C6D7E8F9}", false},
+        {u"0A1B2C3D4E5F60718293A4B5C6D7E8F9", false},
+        {u"", false},
+        {u"{}", false},
+        {u"{not-a-guid}", false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(byRule(text), c.accepted);
+        TGUID g;
+        ASSERT_EQ(guidFromString(text, g), c.accepted);
+        if (c.accepted) {
+            QString braced = text.trimmed();
+            if (!braced.startsWith(QLatin1Char('{')))
+                braced = QLatin1Char('{') + braced + QLatin1Char('}');
+            EXPECT_EQ(g, QUuid::fromString(braced));
+            EXPECT_FALSE(braced.compare(guidToString(g), Qt::CaseInsensitive));
+        }
+    }
+}
+
+// Every id written reads back as the same id.
+TEST(GuidText, WrittenIdsReadBack)
+{
+    for (int i = 0; i < 200; ++i) {
+        const TGUID g = newGuid();
+        TGUID back;
+        ASSERT_TRUE(guidFromString(guidToString(g), back));
+        EXPECT_EQ(back, g);
+        ASSERT_TRUE(guidFromString(g.toString(QUuid::WithoutBraces), back));
+        EXPECT_EQ(back, g);
+    }
 }

@@ -7,6 +7,12 @@
 #include <QPainterPath>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 #include <stdexcept>
 
 namespace {
@@ -78,6 +84,90 @@ TEST(PathSink, MalformedTextThrowsAndLeavesStoredDataAlone)
     TRecordingSink sink;
     EXPECT_THROW(parsePathText(QStringLiteral("M1,1 X"), sink), std::invalid_argument);
     EXPECT_EQ(sink.calls, QStringList({QStringLiteral("M1,1")}));
+}
+
+// A character beyond ASCII is refused where it stands; the position counts
+// the text's UTF-16 units.
+TEST(PathSink, CharactersBeyondAsciiAreRefusedWhereTheyStand)
+{
+    const struct {
+        const char16_t* text;
+        const char* message;
+    } cases[] = {
+        {u"M1,1 L2\u20132", "Invalid path data at 7: number expected"},
+        {u"M1,1 \u0100", "Invalid path data at 5: command expected"},
+        {u"M1,1 \u00E9", "Invalid path data at 5: command expected"},
+        {u"M1,1 \U0001F600 L2,2", "Invalid path data at 5: command expected"},
+        {u"M\uFF11,1", "Invalid path data at 1: number expected"},
+        {u"M1\u00A0,1", "Invalid path data at 2: number expected"},
+    };
+    for (const auto& c : cases) {
+        TRecordingSink sink;
+        try {
+            parsePathText(QString::fromUtf16(c.text), sink);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+// Numbers longer than any the program writes still read to their value.
+TEST(PathSink, LongNumbersReadToTheirValue)
+{
+    const QString zeros(70, QLatin1Char('0'));
+    TRecordingSink sink;
+    parsePathText(QStringLiteral("M12.5") + zeros + QStringLiteral(",+") + zeros + QStringLiteral("7 L-") + zeros +
+                      QStringLiteral("3e") + zeros + QStringLiteral("1,0.") + zeros + QStringLiteral("5e71"),
+                  sink);
+    EXPECT_EQ(sink.calls.join(QStringLiteral(" | ")), QStringLiteral("M12.5,7 | L-30,5"));
+}
+
+// Short plain numbers, the common case, read to the same points as a full
+// conversion of their text gives.
+TEST(PathSink, PlainNumbersReadAsAFullConversionDoes)
+{
+    std::mt19937 rng(12345);
+    QStringList texts = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("5."), QStringLiteral(".5"),
+                         QStringLiteral("-.125"), QStringLiteral("0.1"), QStringLiteral("999999.999999999"),
+                         QStringLiteral("123456789012345"), QStringLiteral("0.000000000000001"),
+                         QStringLiteral("1234567890123456"), QStringLiteral("-0.30000000000000004")};
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = 1 + int(rng() % 17);
+        QString t = (rng() % 2) ? QStringLiteral("-") : QString();
+        const int point = int(rng() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += QLatin1Char('.');
+            t += QLatin1Char(char('0' + rng() % 10));
+        }
+        texts << t;
+    }
+    for (const QString& t : texts) {
+        const std::string s = t.toStdString();
+        double expected = 0;
+        std::from_chars(s.data(), s.data() + s.size(), expected, std::chars_format::general);
+        TPathData d;
+        d.SetPathString(QStringLiteral("M") + t + QStringLiteral(",1"));
+        ASSERT_EQ(d.Count(), 1) << s;
+        const float x = d.Point(0).Point.x;
+        // An arc's radius is handed on as the double it was read as.
+        if (std::fabs(expected) >= 1e-3) {
+            struct TRadiusSink : TPathSink {
+                double rx = -1;
+                void moveTo(const TPointF&) override {}
+                void lineTo(const TPointF&) override {}
+                void curveTo(const TPointF&, const TPointF&, const TPointF&) override {}
+                void close(const TPointF&) override {}
+                void arcTo(const TPathArc& arc) override { rx = arc.rx; }
+            } radius;
+            parsePathText(QStringLiteral("M0,0 A") + t + QStringLiteral(",1000 0 0 1 0.000001,0"), radius);
+            EXPECT_EQ(radius.rx, std::fabs(expected)) << s;
+        }
+        const float want = float(expected);
+        // Bit for bit, so that -0 and 0 differ.
+        EXPECT_EQ(std::memcmp(&x, &want, sizeof x), 0) << s << " read as " << x << ", not " << want;
+    }
 }
 
 TEST(PathSink, WalkingStoredDataGivesWhatWasStored)
