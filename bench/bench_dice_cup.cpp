@@ -29,18 +29,7 @@ void BM_DiceCupInsert(benchmark::State& state)
     TTestEditor ed;
     THWState& st = ed.state();
     static std::unique_ptr<TPrickingIron> benchIron;
-    {
-        auto bd = buildBenchDocument();
-        std::vector<std::unique_ptr<THW_Path>> moved;
-        while (bd->doc().Count() > 0)
-            moved.push_back(bd->doc().takeAt(bd->doc().Count() - 1));
-        std::reverse(moved.begin(), moved.end());
-        for (auto& p : moved)
-            st.PathList().add(std::move(p), 0);
-        bd->state.reset();
-        // The holes keep referring to the bench iron: keep it alive.
-        benchIron = std::move(bd->iron);
-    }
+    benchIron = moveBenchDocumentInto(st);
     rebuildIntersections(st.PathList(), st.Intersections());
     TPrickingIron iron;
     iron.setBladeType(QStringLiteral("D"));

@@ -145,3 +145,18 @@ inline void dropShapesAfter(THWState& st, int count)
     while (st.PathList().Count() > count)
         st.PathList().takeAt(st.PathList().Count() - 1);
 }
+
+// Moves the bench document's shapes, in order, onto layer 0 of `st` (an
+// editor's state). The returned iron is the one the holes refer to: keep it
+// alive as long as they are.
+inline std::unique_ptr<TPrickingIron> moveBenchDocumentInto(THWState& st)
+{
+    auto bd = buildBenchDocument();
+    std::vector<std::unique_ptr<THW_Path>> moved;
+    while (bd->doc().Count() > 0)
+        moved.push_back(bd->doc().takeAt(bd->doc().Count() - 1));
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        st.PathList().add(std::move(*it), 0);
+    bd->state.reset();
+    return std::move(bd->iron);
+}

@@ -19,19 +19,9 @@ void BM_MirrorWholeDocumentAcrossALine(benchmark::State& state)
 {
     TTestEditor ed;
     THWState& st = ed.state();
-    {
-        auto bd = buildBenchDocument();
-        std::vector<std::unique_ptr<THW_Path>> moved;
-        while (bd->doc().Count() > 0)
-            moved.push_back(bd->doc().takeAt(bd->doc().Count() - 1));
-        std::reverse(moved.begin(), moved.end());
-        for (auto& p : moved)
-            st.PathList().add(std::move(p), 0);
-        bd->state.reset();
-        // The holes keep referring to the bench iron: keep it alive.
-        static std::unique_ptr<TPrickingIron> iron;
-        iron = std::move(bd->iron);
-    }
+    // The holes keep referring to the bench iron: keep it alive.
+    static std::unique_ptr<TPrickingIron> iron;
+    iron = moveBenchDocumentInto(st);
     auto axis = st.createPath(0);
     axis->drawLinePath(TPointF(500.0f, -100.0f), TPointF(620.0f, 1100.0f));
     THW_Path* line = axis.get();
