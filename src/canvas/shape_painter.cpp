@@ -21,6 +21,42 @@ bool gHoleDotStamps = true;
 bool gHolePolylines = true;
 bool gBakedDotOpacity = true;
 
+// The pictures of centre dots of one colour, radius and opacity, made when
+// first needed and kept from paint to paint: zoomed in, a paint shows a few
+// hundred holes and making the pictures anew each time would be a good part
+// of it.
+struct TDotStamps {
+    TAlphaColor colour = 0;
+    float r = 0.0f;
+    float opacity = 1.0f;  // the opacity drawn into the pictures
+    QImage at[4][4];
+};
+
+// Few sets are in use at a time (a radius per zoom, two opacities, a colour
+// or two); past this many, the oldest go.
+constexpr size_t kKeptDotStampSets = 16;
+
+std::vector<TDotStamps>& keptDotStamps()
+{
+    thread_local std::vector<TDotStamps> kept;
+    return kept;
+}
+
+TDotStamps& dotStampsFor(TAlphaColor colour, float r, float opacity)
+{
+    std::vector<TDotStamps>& kept = keptDotStamps();
+    for (TDotStamps& d : kept)
+        if (d.colour == colour && d.r == r && d.opacity == opacity)
+            return d;
+    if (kept.size() >= kKeptDotStampSets)
+        kept.erase(kept.begin());
+    TDotStamps& d = kept.emplace_back();
+    d.colour = colour;
+    d.r = r;
+    d.opacity = opacity;
+    return d;
+}
+
 TRectF aroundPoint(const TPointF& p, float r)
 {
     return TRectF(p.x - r, p.y - r, p.x + r, p.y + r);
@@ -56,6 +92,16 @@ void setHoleOutlinePolylines(bool on)
 bool holeOutlinePolylines()
 {
     return gHolePolylines;
+}
+
+void forgetHoleDotStamps()
+{
+    keptDotStamps().clear();
+}
+
+int keptHoleDotStampSets()
+{
+    return int(keptDotStamps().size());
 }
 
 void setBakedHoleDotOpacity(bool on)
@@ -572,18 +618,9 @@ bool TShapePainter::stampHoleDot(const TPointF& centre, float r, float opacity)
     // with its opacity in it, so the painter's opacity stays as it is (each
     // change of it makes the painter set up its pen and brush again).
     const float baked = painter.opacity() == 1.0 && gBakedDotOpacity ? opacity : 1.0f;
-    TDotStamps* stamps = nullptr;
-    for (TDotStamps& d : FDotStamps)
-        if (d.colour == colour && d.r == r && d.opacity == baked)
-            stamps = &d;
-    if (!stamps) {
-        stamps = &FDotStamps.emplace_back();
-        stamps->colour = colour;
-        stamps->r = r;
-        stamps->opacity = baked;
-    }
+    TDotStamps& stamps = dotStampsFor(colour, r, baked);
     const THoleDotPlace at = holeDotPlace(centre, r);
-    QImage& img = stamps->at[at.qx][at.qy];
+    QImage& img = stamps.at[at.qx][at.qy];
     if (img.isNull())
         img = holeDotStamp(colour, r, at.qx, at.qy, baked);
     if (baked == 1.0f)

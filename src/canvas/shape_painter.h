@@ -49,6 +49,11 @@ bool holeDotFitsStamp(float r);
 // or with `opacity` drawn into it (as drawing it at that opacity would blend
 // it, so that the painter's opacity need not change for each dot).
 QImage holeDotStamp(TAlphaColor colour, float r, int qx, int qy, float opacity = 1.0f);
+// The pictures are kept from one paint to the next (a few dozen, for the
+// colours, radii and opacities last used); this lets them all go.
+void forgetHoleDotStamps();
+// How many sets of pictures (one colour, radius and opacity each) are kept.
+int keptHoleDotStampSets();
 // Whether dots under a fully opaque outline come from pictures with their
 // opacity in them (the default), or are drawn at their opacity.
 void setBakedHoleDotOpacity(bool on);
@@ -123,14 +128,6 @@ private:
 
     TCanvas& FCanvas;
     const TPaintContext& FCtx;
-    // The pictures of centre dots made during this paint.
-    struct TDotStamps {
-        TAlphaColor colour = 0;
-        float r = 0.0f;
-        float opacity = 1.0f;  // the opacity drawn into the pictures
-        QImage at[4][4];
-    };
-    std::vector<TDotStamps> FDotStamps;
     int FStampable = -1;  // -1 not yet known, then 0 or 1
     // The view scale last seen (none yet) and its log10.
     std::pair<float, double> FLogScale{std::numeric_limits<float>::quiet_NaN(), 0.0};

@@ -150,6 +150,62 @@ TEST(HoleDotStamps, OpacityDrawnIntoThePictureBlendsAsThePainterOpacityDoes)
     setBakedHoleDotOpacity(true);
 }
 
+// The dot pictures are kept from paint to paint: a dot painted from a picture
+// an earlier paint made (of another zoom, colour, background, layer or
+// simulation) looks as one painted from a picture made afresh, also once more
+// sets were used than are kept.
+TEST(HoleDotStamps, PicturesKeptFromEarlierPaintsPaintAsFreshOnes)
+{
+    THoleFixture f;
+    const THW_Path* hole = f.doc().shapes()[17];
+    // The holes in their own palette entry's colour, or all in another.
+    auto colourHoles = [&](int entry) {
+        for (THW_Path* p : f.doc().shapes())
+            p->setPalletIndex(entry);
+    };
+    const std::vector<std::pair<std::string, TSettings>> settings = {
+        {"black background, layer 0 active", {true, false, 0}},
+        {"white background, layer 1 active", {false, false, 1}},
+        {"thread simulation", {true, true, 0}},
+    };
+    // Eight zooms, each its own dot radius: with the settings and the two
+    // colours, more sets of pictures than are kept.
+    std::vector<std::pair<double, const THW_Path*>> zooms;
+    for (int k = 0; k < 8; ++k)
+        zooms.push_back({1.0 + 1.25 * k, k % 3 == 2 ? hole : nullptr});
+    struct TCase {
+        std::string name;
+        int entry;
+        TViewTransform view;
+        TSettings settings;
+        QImage fresh;
+    };
+    std::vector<TCase> cases;
+    for (const int entry : {36, 7})
+        for (const auto& [name, s] : settings)
+            for (const auto& [zoom, about] : zooms) {
+                colourHoles(entry);
+                forgetHoleDotStamps();
+                const TViewTransform v = viewOf(f.doc(), zoom, about);
+                cases.push_back({name + ", entry " + std::to_string(entry) + ", zoom " + std::to_string(zoom), entry,
+                                 v, s, paintWith(f.doc(), v, s)});
+                ASSERT_GT(keptHoleDotStampSets(), 0) << cases.back().name;
+            }
+    // Painted again in other orders, from whatever pictures are kept.
+    forgetHoleDotStamps();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t k = 0; k < cases.size(); ++k) {
+            // Backwards, then the two colours interleaved.
+            const TCase& c = pass == 0 ? cases[cases.size() - 1 - k]
+                                       : cases[(k % 2) * (cases.size() / 2) + k / 2];
+            colourHoles(c.entry);
+            const QImage kept = paintWith(f.doc(), c.view, c.settings);
+            EXPECT_EQ(differingPixels(c.fresh, kept), 0) << c.name << ", pass " << pass;
+        }
+    EXPECT_LE(keptHoleDotStampSets(), 16);
+    forgetHoleDotStamps();
+}
+
 // The point list maps the points exactly as the painter path does, drops a
 // line to the point it stands on as the path does, and refuses every outline
 // that is not one move followed by lines.
