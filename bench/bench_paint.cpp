@@ -75,6 +75,28 @@ void BM_FullPaintZoomTen(benchmark::State& state)
     paintOnce(state, zoomedView());
 }
 
+// One paint at ten times zoom with the meeting points of the whole drawing
+// shown (found once): a profile of the 10x paint beside BM_FullPaintZoomTen
+// shows what the points off the canvas cost.
+void BM_FullPaintZoomTenWithMeetingPoints(benchmark::State& state)
+{
+    static const bool found = [] {
+        rebuildIntersections(bench().doc->doc(), bench().doc->state->Intersections());
+        return true;
+    }();
+    (void)found;
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    TPaintContext ctx = bench().context(zoomedView());
+    ctx.FShow_intersections = true;
+    for (auto _ : state) {
+        QPainter p(&img);
+        paintDrawingArea(p, kW, kH, ctx);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["meeting_points"] = double(bench().doc->state->Intersections().items().size());
+}
+
 // The repaint at ten times zoom against the full paint at fit-to-view: the
 // two paints in turn on every iteration (so that both meet the same load),
 // each timed on its own; the figure is the ratio of their medians. Zoomed in,
@@ -284,7 +306,8 @@ BENCHMARK(BM_FullPaintFitToViewWithBackdrops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintZoomTenWithBackdrops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdropsRescaledEveryPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdropsFromViewCopy)->Unit(benchmark::kMillisecond);
-// Last: the meeting points it finds stay in the document.
+// Last: the meeting points they find stay in the document.
+BENCHMARK(BM_FullPaintZoomTenWithMeetingPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomTenAgainstFitToViewWithMeetingPoints)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)

@@ -842,11 +842,44 @@ void paintIntersections(TCanvas& canvas, const TPaintContext& ctx)
         const TRectF n = r.Normalized();
         return n.Right < area.Left || n.Left > area.Right || n.Bottom < area.Top || n.Top > area.Bottom;
     };
+    // Zoomed in, nearly every point of a large drawing lies far off the
+    // canvas: a first test on the model point, against the model rectangle
+    // under the canvas widened by many pixels more than a dot and its
+    // rounding can reach, passes over those without mapping them.
+    const TViewTransform& view = ctx.View;
+    const double sx = view.FScale.x, sy = view.FScale.y;
+    double near[4] = {0.0, 0.0, 0.0, 0.0};  // left, right, top, bottom (mm)
+    const bool quick = std::isfinite(sx) && std::isfinite(sy) && std::fabs(sx) > 1e-12 && std::fabs(sy) > 1e-12 &&
+                       std::isfinite(view.FOffset.x) && std::isfinite(view.FOffset.y);
+    if (quick) {
+        auto span = [&](double pixels) {
+            const double x0 = (-2.0 - pixels - view.FOffset.x) / sx;
+            const double x1 = (double(canvas.width()) + 2.0 + pixels - view.FOffset.x) / sx;
+            const double y0 = (-2.0 - pixels - view.FOffset.y) / sy;
+            const double y1 = (double(canvas.height()) + 2.0 + pixels - view.FOffset.y) / sy;
+            near[0] = std::min(x0, x1);
+            near[1] = std::max(x0, x1);
+            near[2] = std::min(y0, y1);
+            near[3] = std::max(y0, y1);
+        };
+        // The dot's reach (three pixels across x, scaled by the axes' ratio
+        // across y), then the single-precision mapping's error far from the
+        // origin, each many times over.
+        const double dot = 3.0 * std::max(1.0, std::fabs(sy / sx));
+        span(16.0 + 4.0 * dot);
+        const double far = std::max({std::fabs(near[0]), std::fabs(near[1]), std::fabs(near[2]), std::fabs(near[3])});
+        span(16.0 + 4.0 * dot + 1e-4 * far * std::max(std::fabs(sx), std::fabs(sy)));
+    }
     const std::vector<TIntersection*>& items = ctx.Intersections->items();
     for (const TIntersection* it : items) {
         if (!it)
             continue;
-        const TRectF dot = ctx.View.markerRect(it->Point(), 3.0f);
+        if (quick) {
+            const TPointF q = it->Point();
+            if (q.x < near[0] || q.x > near[1] || q.y < near[2] || q.y > near[3])
+                continue;
+        }
+        const TRectF dot = view.markerRect(it->Point(), 3.0f);
         if (offCanvas(dot) || hides(it->Path1()) || hides(it->Path2()))
             continue;
         const TAlphaColor c = it->IsCrossing() ? 0xFFFF0000u : 0xFF0000FFu;

@@ -295,6 +295,49 @@ TEST_F(PlainPaintLoopTest, DocumentOfEveryKindPaintsTheSamePixels)
     }
 }
 
+// Meeting points whose dots lie just inside, across and just outside every
+// edge of the canvas paint as the loop (which draws every point) paints them:
+// zoomed in, with the two axes scaled apart (a calibrated print scale) and
+// far from the origin.
+TEST_F(PlainPaintLoopTest, MeetingPointsAroundTheCanvasEdgesPaintAlike)
+{
+    THW_Path* a = state.PathList().shapes()[0];
+    THW_Path* b = state.PathList().shapes()[1];
+    TViewTransform tenTimes = zoomedView(ctx.View, kW, kH, 10.0);
+    TViewTransform apart = tenTimes;
+    apart.FScale.y = apart.FScale.y * 1.37f;
+    TViewTransform farAway = tenTimes;
+    farAway.FOffset = farAway.FOffset - TPointF(2.0e5f * farAway.FScale.x, -1.5e5f * farAway.FScale.y);
+    for (const auto& [view, label] : {std::pair{tenTimes, "10x zoom"}, std::pair{apart, "axes scaled apart"},
+                                      std::pair{farAway, "far from the origin"}}) {
+        state.Intersections().clear();
+        // Screen points from 9 pixels outside to 9 inside each edge, along
+        // all four edges and at the corners.
+        int added = 0;
+        for (float d = -9.0f; d <= 9.0f; d += 1.5f)
+            for (float along = -6.0f; along <= float(kW) + 6.0f; along += 37.0f) {
+                const float x = std::min(along, float(kW));
+                const float y = std::min(along * kH / kW, float(kH));
+                for (const TPointF s : {TPointF(-d, y), TPointF(float(kW) + d, y), TPointF(x, -d),
+                                        TPointF(x, float(kH) + d)}) {
+                    auto it = std::make_unique<TIntersection>(view.screenToRealExact(s), a, b);
+                    it->setIsCrossing(added % 2 == 0);
+                    added += state.Intersections().Add(std::move(it)) >= 0 ? 1 : 0;
+                }
+            }
+        ASSERT_GT(added, 300) << label;
+        ctx.View = view;
+        ctx.FShow_intersections = true;
+        expectSamePixels(label);
+        // Dots were drawn on the canvas's very rim.
+        const QImage paint = viaPaint(ctx, kW, kH);
+        int rim = 0;
+        for (int x = 0; x < kW; ++x)
+            rim += (qRed(paint.pixel(x, 0)) > 128 || qBlue(paint.pixel(x, 0)) > 128) ? 1 : 0;
+        EXPECT_GT(rim, 10) << label;
+    }
+}
+
 // The document really holds what the comparison is meant to cover: strokes
 // that vanish at fit-to-view (the paint sets no pen at all for them) and show
 // when zoomed in, and shapes the zoomed view leaves out.
