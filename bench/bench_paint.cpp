@@ -75,10 +75,11 @@ void BM_FullPaintZoomTen(benchmark::State& state)
     paintOnce(state, zoomedView());
 }
 
-// One paint at ten times zoom with the meeting points of the whole drawing
-// shown (found once): a profile of the 10x paint beside BM_FullPaintZoomTen
-// shows what the points off the canvas cost.
-void BM_FullPaintZoomTenWithMeetingPoints(benchmark::State& state)
+// One paint with the meeting points of the whole drawing shown (found once),
+// at ten times zoom and at fit-to-view: profiles of the two give the 10x
+// repaint's share with meeting points, and beside BM_FullPaintZoomTen what
+// the points off the canvas cost.
+void paintWithMeetingPoints(benchmark::State& state, const TViewTransform& view)
 {
     static const bool found = [] {
         rebuildIntersections(bench().doc->doc(), bench().doc->state->Intersections());
@@ -86,7 +87,7 @@ void BM_FullPaintZoomTenWithMeetingPoints(benchmark::State& state)
     }();
     (void)found;
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
-    TPaintContext ctx = bench().context(zoomedView());
+    TPaintContext ctx = bench().context(view);
     ctx.FShow_intersections = true;
     for (auto _ : state) {
         QPainter p(&img);
@@ -95,6 +96,16 @@ void BM_FullPaintZoomTenWithMeetingPoints(benchmark::State& state)
         benchmark::DoNotOptimize(img.constBits());
     }
     state.counters["meeting_points"] = double(bench().doc->state->Intersections().items().size());
+}
+
+void BM_FullPaintZoomTenWithMeetingPoints(benchmark::State& state)
+{
+    paintWithMeetingPoints(state, zoomedView());
+}
+
+void BM_FullPaintFitToViewWithMeetingPoints(benchmark::State& state)
+{
+    paintWithMeetingPoints(state, bench().fitView);
 }
 
 // The repaint at ten times zoom against the full paint at fit-to-view: the
@@ -308,6 +319,7 @@ BENCHMARK(BM_BackdropsRescaledEveryPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackdropsFromViewCopy)->Unit(benchmark::kMillisecond);
 // Last: the meeting points they find stay in the document.
 BENCHMARK(BM_FullPaintZoomTenWithMeetingPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPaintFitToViewWithMeetingPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomTenAgainstFitToViewWithMeetingPoints)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
