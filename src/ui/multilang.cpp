@@ -65,9 +65,12 @@ void walkPhrases(QStringView text, int endLine, F&& cell)
     QList<QStringView> cells;
     qsizetype pos = 0;
     for (int n = 0; pos <= text.size() && (endLine == 0 || n < endLine); ++n) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+        // The line ends at its first CR or LF (searched for, not stepped over).
+        qsizetype end = text.indexOf(u'\n', pos);
+        if (end < 0)
+            end = text.size();
+        if (const qsizetype cr = text.sliced(pos, end - pos).indexOf(u'\r'); cr >= 0)
+            end = pos + cr;
         const QStringView line = text.sliced(pos, end - pos);
         pos = end + ((end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ? 2 : 1);
         if (line.startsWith(u"//"))
