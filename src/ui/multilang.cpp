@@ -241,10 +241,20 @@ void TMultiLang::loadBuiltinTable()
     };
     QList<TNamePhrase> names; // each language's name and code
     int endLine = 0;
+    // The cells of a row share their key, and the codes are the same views
+    // row after row: both are looked up by their text only when they change.
+    QStringView lastKey;
+    quint64* lastHeld = nullptr;
     walkPhrases(text, 0, [&](int n, QStringView code, QStringView key, QStringView phrase) {
         if (key == LanguageNameKey || key == CodesKey)
             names.append({n, code, key, phrase});
-        qsizetype i = langs.indexOf(code);
+        // `langs` holds each text once: the view itself found is the one.
+        qsizetype i = -1;
+        for (qsizetype j = 0; j < langs.size() && i < 0; ++j)
+            if (langs[j].data() == code.data() && langs[j].size() == code.size())
+                i = j;
+        if (i < 0)
+            i = langs.indexOf(code);
         if (i < 0) {
             if (langs.size() >= kMaxLanguages) {
                 endLine = n;
@@ -253,7 +263,11 @@ void TMultiLang::loadBuiltinTable()
             langs.append(code);
             i = langs.size() - 1;
         }
-        quint64& held = seen[key];
+        if (!lastHeld || key.data() != lastKey.data() || key.size() != lastKey.size()) {
+            lastHeld = &seen[key];
+            lastKey = key;
+        }
+        quint64& held = *lastHeld;
         if (held & (quint64(1) << i)) {
             endLine = n;
             return false;
