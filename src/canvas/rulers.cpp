@@ -1,6 +1,8 @@
 // Rulers, measuring ruler and scale bar of the drawing area.
 #include "canvas/rulers.h"
 
+#include <QHash>
+
 #include "model/length_format.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/draw_helpers.h"
@@ -279,9 +281,17 @@ TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool 
     const TRulerTickInput in = rulerTickInput(st, vertical, canvas.width(), canvas.height(), reference);
     TRulerPaintLayout l;
     l.Tick = float(in.Tick);
+    // The label step tries several steps whose labels repeat: each text is
+    // measured once per layout.
+    QHash<QString, double> widths;
     const auto width = [&](const QString& s) {
+        auto it = widths.constFind(s);
+        if (it != widths.constEnd())
+            return *it;
         canvas.setFontSize(float(kRulerFontSize));
-        return double(canvas.textWidth(s));
+        const double w = double(canvas.textWidth(s));
+        widths.insert(s, w);
+        return w;
     };
     l.Ticks = layoutRulerTicks(in, width);
     l.LabelBoxes.resize(l.Ticks.size());

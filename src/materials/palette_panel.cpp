@@ -32,8 +32,22 @@ void TPalettePanel::initPalletList(bool create)
 {
     if (create || !FPallets) {
         FPallets = std::make_unique<TLinePalette>();
+        // The swatches from one walk of the window, each the first of its
+        // name as swatch() would find it.
+        TPaintBox* swatches[kPalletCount] = {};
+        if (QWidget* w = FHost.hostWidget())
+            for (TPaintBox* b : w->findChildren<TPaintBox*>()) {
+                const QString name = b->objectName();
+                if (name.size() != 10 || !name.startsWith(QLatin1String("pbPallet")))
+                    continue;
+                bool ok = false;
+                const int i = QStringView(name).sliced(8).toInt(&ok);
+                if (ok && i >= 0 && i < kPalletCount && name == QStringLiteral("pbPallet%1").arg(i, 2, 10, QLatin1Char('0')) &&
+                    !swatches[i])
+                    swatches[i] = b;
+            }
         for (int i = 0; i < kPalletCount; ++i) {
-            TPaintBox* sw = swatch(i);
+            TPaintBox* sw = swatches[i];
             if (!sw)
                 continue;
             sw->TagObject = FPallets->at(i);

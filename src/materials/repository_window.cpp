@@ -11,6 +11,7 @@
 #include "canvas/view_transform.h"
 #include "materials/backdrop_window.h"
 #include "materials/frm_repository.h"
+#include "model/draw_pallet.h"
 #include "model/line_palette.h"
 #include "materials/parts_repository.h"
 #include "model/hw_path.h"
@@ -32,6 +33,10 @@ public:
     TPartsRepository FRepository;
     TfrmRepository* FForm = nullptr;
     TRepositorySources FSources;
+    // The folder is read when the repository is first asked for, not while
+    // the window comes up; until then this holds what the start fixed.
+    bool FReadPending = false;
+    std::function<int(const THW_Path*)> FStartPalletIndexOf;
 };
 
 // The window that hosts the repository; every function here runs in one.
@@ -50,7 +55,17 @@ TRepositoryHost* hostOf(TEditor& w)
     return win(w)->findChild<TRepositoryHost*>(QStringLiteral("repositoryHost"), Qt::FindDirectChildrenOnly);
 }
 
+void readPendingRepository(TEditor& w);
+
+// The repository as read: the first use reads the folder.
 TPartsRepository& repo(TEditor& w)
+{
+    readPendingRepository(w);
+    return hostOf(w)->FRepository;
+}
+
+// The repository as it stands, read or not.
+TPartsRepository& repoUnread(TEditor& w)
 {
     return hostOf(w)->FRepository;
 }
@@ -68,7 +83,8 @@ void hideRepositoryWindow(TEditor& w);
 
 void loadPartsRepository(TEditor& w)
 {
-    TPartsRepository& r = repo(w);
+    TRepositoryHost* host = hostOf(w);
+    TPartsRepository& r = host->FRepository;
     TPanelHost& h = panelHost(w);
     r.FRepositoryPath = sourcesOf(w).repositoryPath();
     r.FSystemRepositoryFiles = sourcesOf(w).systemRepositoryFiles();
@@ -81,18 +97,64 @@ void loadPartsRepository(TEditor& w)
         const TDrawPallet* entry = pallets.getPalletOfPath(p);
         return entry ? pallets.indexOf(entry) : -1;
     };
+    // The templates read later take their palette entries by the colours the
+    // entries had now (the background mode or an edited palette may change
+    // them before the folder is read). Entries by kind or by index do not
+    // depend on the colours.
+    struct TLook {
+        TAlphaColor color;
+        TStrokeDash dash;
+    };
+    std::vector<TLook> looks;
+    looks.reserve(size_t(palette.count()));
+    for (int i = 0; i < palette.count(); ++i)
+        looks.push_back({palette.at(i)->GetColor(), palette.at(i)->Dash()});
+    host->FStartPalletIndexOf = [&w, looks = std::move(looks)](const THW_Path* p) {
+        const TLinePalette& pallets = w.palette();
+        if (p->kind() == THW_ShapeKind::StitchHole || (p->PalletIndex() >= 0 && p->PalletIndex() < pallets.count())) {
+            const TDrawPallet* entry = pallets.getPalletOfPath(p);
+            return entry ? pallets.indexOf(entry) : -1;
+        }
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (looks[i].color == p->Color() && looks[i].dash == p->Dash())
+                return int(i);
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (looks[i].color == p->Color())
+                return int(i);
+        return -1;
+    };
     r.FEnv.irons = h.prickingIrons();
     r.FEnv.unknownIrons = &h.unknownIrons();
     r.FLoadProblems.clear();
     // Without its folder (reported at start) the repository stays empty.
-    if (!sourcesOf(w).folderUsable())
+    host->FReadPending = sourcesOf(w).folderUsable();
+}
+
+bool partsRepositoryRead(TEditor& w)
+{
+    return !hostOf(w)->FReadPending;
+}
+
+namespace {
+
+void readPendingRepository(TEditor& w)
+{
+    TRepositoryHost* host = hostOf(w);
+    if (!host->FReadPending)
         return;
+    host->FReadPending = false;
+    TPartsRepository& r = host->FRepository;
+    std::function<int(const THW_Path*)> live = std::move(r.FEnv.palletIndexOf);
+    r.FEnv.palletIndexOf = std::move(host->FStartPalletIndexOf);
+    host->FStartPalletIndexOf = nullptr;
     try {
         r.loadRepositoryParts();
         r.loadRepositoryTree();
     } catch (const std::exception& e) {
         r.FLoadProblems << QString::fromUtf8(e.what());
     }
+    // Templates added later (import) match the palette as it is then.
+    r.FEnv.palletIndexOf = std::move(live);
     if (!r.FLoadProblems.isEmpty())
         TPrompts::messageDlg(QStringLiteral("The parts repository could not be read in full:\n") +
                                  r.FLoadProblems.join(QLatin1Char('\n')),
@@ -100,8 +162,13 @@ void loadPartsRepository(TEditor& w)
     r.FLoadProblems.clear();
 }
 
+} // namespace
+
 bool savePartsRepositoryIndex(TEditor& w, QString& error)
 {
+    // A folder never read this session is on disk as the session found it.
+    if (!partsRepositoryRead(w))
+        return true;
     return repo(w).saveRepositoryIndex(error);
 }
 
@@ -111,7 +178,7 @@ bool savePartsRepositoryTree(TEditor& w, QString& error)
     if (TfrmRepository* f = hostOf(w)->FForm)
         f->storeExpandedStates();
     // Until the tree was read, the file is the only record of the folders.
-    if (!repo(w).loaded())
+    if (!repoUnread(w).loaded())
         return true;
     return repo(w).saveRepositoryTree(error);
 }

@@ -36,9 +36,13 @@ void installRepository(TEditor& w, TRepositorySources sources);
 TPartsRepository& partsRepository(TEditor& w);
 void registerRepositoryCommands();
 
-// Creation: reads the repository folder (after the built-in parts were
-// unpacked). Problems are reported once; none stops the start.
+// Creation: fixes where the repository is and how its templates are made
+// (after the built-in parts were unpacked); the folder itself is read when
+// the repository is first asked for (the window, a command, partsRepository).
+// Problems are reported once, then; none stops the program.
 void loadPartsRepository(TEditor& w);
+// True once the folder was read (or there is none to read).
+bool partsRepositoryRead(TEditor& w);
 // The end of the program: the order file and the tree file. The folders'
 // expanded states are taken from the repository window first.
 bool savePartsRepositoryIndex(TEditor& w, QString& error);

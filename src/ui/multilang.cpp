@@ -65,9 +65,12 @@ void walkPhrases(QStringView text, int endLine, F&& cell)
     QList<QStringView> cells;
     qsizetype pos = 0;
     for (int n = 0; pos <= text.size() && (endLine == 0 || n < endLine); ++n) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+        // The line ends at its first CR or LF (searched for, not stepped over).
+        qsizetype end = text.indexOf(u'\n', pos);
+        if (end < 0)
+            end = text.size();
+        if (const qsizetype cr = text.sliced(pos, end - pos).indexOf(u'\r'); cr >= 0)
+            end = pos + cr;
         const QStringView line = text.sliced(pos, end - pos);
         pos = end + ((end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ? 2 : 1);
         if (line.startsWith(u"//"))
@@ -136,14 +139,14 @@ void TMultiLang::ensureLoaded(const QString& ALangID) const
     if (FPendingLangs.isEmpty() || !FPendingLangs.removeOne(ALangID))
         return;
     TIndividualLang& lang = FLangDict[ALangID];
-    walkPhrases(FBuiltinText, FBuiltinEndLine, [&](int, QStringView code, QStringView key, QStringView phrase) {
-        if (code == ALangID) {
-            const QString k = key.toString();
-            if (!lang.contains(k))
-                lang.insert(k, phrase.toString());
-        }
-        return true;
-    });
+    const auto phrases = FBuiltinPhrases.find(ALangID);
+    if (phrases == FBuiltinPhrases.end())
+        return;
+    for (const auto& [key, phrase] : phrases->second) {
+        const QString k = key.toString();
+        if (!lang.contains(k))
+            lang.insert(k, phrase.toString());
+    }
 }
 
 void TMultiLang::ensureAllLoaded() const
@@ -226,6 +229,14 @@ void TMultiLang::loadBuiltinTable()
     QString text, error;
     if (!readUtf8File(BuiltinTablePath, text, error))
         return;
+    // The views below point into the kept text.
+    FBuiltinPhrases.clear();
+    FBuiltinText = text;
+    struct TCell {
+        int line;
+        QStringView key, phrase;
+    };
+    std::vector<std::vector<TCell>> cellsOf; // by language, in `langs` order
     // One pass over the table finds its languages and where a whole read
     // would stop: the built-in table holds no repeated pair; should one slip
     // in, every phrase before it is still better than an interface without
@@ -238,38 +249,56 @@ void TMultiLang::loadBuiltinTable()
     };
     QList<TNamePhrase> names; // each language's name and code
     int endLine = 0;
-    walkPhrases(text, 0, [&](int n, QStringView code, QStringView key, QStringView phrase) {
+    // The cells of a row share their key, and the codes are the same views
+    // row after row: both are looked up by their text only when they change.
+    QStringView lastKey;
+    quint64* lastHeld = nullptr;
+    walkPhrases(FBuiltinText, 0, [&](int n, QStringView code, QStringView key, QStringView phrase) {
         if (key == LanguageNameKey || key == CodesKey)
             names.append({n, code, key, phrase});
-        qsizetype i = langs.indexOf(code);
+        // `langs` holds each text once: the view itself found is the one.
+        qsizetype i = -1;
+        for (qsizetype j = 0; j < langs.size() && i < 0; ++j)
+            if (langs[j].data() == code.data() && langs[j].size() == code.size())
+                i = j;
+        if (i < 0)
+            i = langs.indexOf(code);
         if (i < 0) {
             if (langs.size() >= kMaxLanguages) {
                 endLine = n;
                 return false;
             }
             langs.append(code);
+            cellsOf.emplace_back();
             i = langs.size() - 1;
         }
-        quint64& held = seen[key];
+        if (!lastHeld || key.data() != lastKey.data() || key.size() != lastKey.size()) {
+            lastHeld = &seen[key];
+            lastKey = key;
+        }
+        quint64& held = *lastHeld;
         if (held & (quint64(1) << i)) {
             endLine = n;
             return false;
         }
         held |= quint64(1) << i;
+        cellsOf[size_t(i)].push_back({n, key, phrase});
         return true;
     });
-    FBuiltinText = text;
     FBuiltinEndLine = endLine;
-    for (QStringView code : langs) {
+    for (qsizetype li = 0; li < langs.size(); ++li) {
+        // Only the lines before the stopping line are read.
+        std::vector<std::pair<QStringView, QStringView>> phrases;
+        for (const TCell& cell : cellsOf[size_t(li)]) {
+            if (endLine != 0 && cell.line >= endLine)
+                break;
+            phrases.emplace_back(cell.key, cell.phrase);
+        }
         // A language seen only past the stopping line has no phrase.
-        bool any = false;
-        walkPhrases(FBuiltinText, endLine, [&](int, QStringView c, QStringView, QStringView) {
-            any = c == code;
-            return !any;
-        });
-        if (!any)
+        if (phrases.empty())
             continue;
-        const QString c = code.toString();
+        const QString c = langs[li].toString();
+        FBuiltinPhrases[c] = std::move(phrases);
         const bool known = FLangDict.find(c) != FLangDict.end();
         FLangDict[c];
         FPendingLangs.append(c);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
+#include <vector>
 
 // The phrases of one language: key -> phrase, both compared and kept exactly
 // (case-sensitive, blanks included).
@@ -106,4 +108,8 @@ private:
     QString FBuiltinText;
     mutable QStringList FPendingLangs;
     int FBuiltinEndLine = 0;
+    // Each language's phrases of the built-in table before that line, in
+    // table order, as views of FBuiltinText (key, phrase): a language is
+    // read from them without walking the table again.
+    std::map<QString, std::vector<std::pair<QStringView, QStringView>>> FBuiltinPhrases;
 };

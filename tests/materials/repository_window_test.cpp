@@ -30,6 +30,8 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +95,85 @@ TEST_F(RepositoryWindow, TheBuiltInPartsAreLoadedIntoTheirFolders)
         QString::fromLatin1(readBytes(repoFile(QStringLiteral("repository_index.txt")))).split(QStringLiteral("\r\n"));
     EXPECT_EQ(guidToString(repo().FPartRepository[0]->GUID()), index[0]);
     EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('\n').toStdString();
+}
+
+// The folder is read when the repository is first asked for: the window that
+// comes up has not read it, and the first opening of the repository window
+// shows every built-in template in its folder.
+TEST_F(RepositoryWindow, TheFirstOpeningShowsEveryBuiltInTemplate)
+{
+    EXPECT_FALSE(partsRepositoryRead(*w));
+    w->findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository"))->click();
+    TfrmRepository* f = repositoryForm(*w);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(partsRepositoryRead(*w));
+    QSet<const THW_Path*> shown;
+    QSet<QString> folders;
+    for (QTreeWidgetItemIterator it(f->tvRepository); *it; ++it) {
+        if (const THW_Path* t = TfrmRepository::templateOf(*it))
+            shown.insert(t);
+        else if (TRepositoryTreeItem* folder = TfrmRepository::folderOf(*it))
+            folders.insert(folder->FID);
+    }
+    EXPECT_EQ(shown.size(), 36);
+    for (const QString& id : builtInRepositoryFolderIDs())
+        EXPECT_TRUE(folders.contains(id)) << id.toStdString();
+    EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('\n').toStdString();
+}
+
+// A template can be placed from a repository whose window was never shown.
+TEST_F(RepositoryWindow, APartIsPlacedWithoutTheRepositoryWindowEverShown)
+{
+    ASSERT_EQ(repo().FPartRepository.size(), 36u);
+    EXPECT_EQ(repositoryForm(*w), nullptr);
+    THW_Path& part = *repo().FPartRepository[0];
+    const int count = doc().Count();
+    THW_Path* copy = insertRepositoryPart(*w, part, TPointF(10.f, 20.f), TPointF(1.f, 0.f));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(doc().Count(), count + 1);
+    const TRectF box = copy->getBoundary(false);
+    const TRectF partBox = part.getBoundary(false);
+    EXPECT_NEAR(box.Right - box.Left, partBox.Right - partBox.Left, 1e-3);
+    EXPECT_NEAR(box.Bottom - box.Top, partBox.Bottom - partBox.Top, 1e-3);
+    EXPECT_NEAR((box.Left + box.Right) / 2, 10.f, 1e-3);
+    EXPECT_NEAR((box.Top + box.Bottom) / 2, 20.f, 1e-3);
+    // The stamping service reaches the repository as well.
+    EXPECT_EQ(w->services().selectedRepositoryTemplate(), nullptr);
+}
+
+// The order and tree files of a session that never read the folder stay as
+// the session found them.
+TEST_F(RepositoryWindow, ASessionThatNeverOpensTheRepositoryLeavesItsFilesAsTheyWere)
+{
+    const QString index = repoFile(QStringLiteral("repository_index.txt"));
+    const QString tree = repoFile(QStringLiteral("repository_tree.json"));
+    const QByteArray indexBefore = readBytes(index);
+    const QByteArray treeBefore = readBytes(tree);
+    ASSERT_FALSE(indexBefore.isEmpty());
+    w.reset();
+    EXPECT_EQ(readBytes(index), indexBefore);
+    EXPECT_EQ(readBytes(tree), treeBefore);
+}
+
+// A template file that cannot be read is reported once, when the repository is
+// first asked for; the rest of the folder is there.
+TEST_F(RepositoryWindow, AnUnreadableTemplateIsReportedOnceAtTheFirstOpening)
+{
+    const QString broken = repoFile(QStringLiteral("zz_broken.hwcr"));
+    w.reset();
+    {
+        QFile bad(broken);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("{\"repository\":[{\"kind\":");
+    }
+    TPrompts::clearScript();
+    w = std::make_unique<TfrmHidewright>();
+    ASSERT_TRUE(showWithPlainView(*w));
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+    w->findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository"))->click();
+    EXPECT_EQ(repo().FPartRepository.size(), 36u);
+    w->findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository"))->click();
+    EXPECT_EQ(TPrompts::messages().size(), 1) << TPrompts::messages().join('\n').toStdString();
 }
 
 TEST_F(RepositoryWindow, TheExitWritesTheOrderAndTreeFiles)
