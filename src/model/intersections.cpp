@@ -147,6 +147,10 @@ TRunIndex makeRunIndex(const THW_Path* path)
     TRunIndex index;
     const std::vector<TPathPoint>& pts = path->Data().Points();
     const int n = static_cast<int>(pts.size());
+    if (n > 1) {
+        index.runs.reserve(static_cast<size_t>((n - 2) / kRun + 1));
+        index.general.reserve(index.runs.capacity());
+    }
     for (int j0 = 1; j0 < n; j0 += kRun) {
         const int j1 = std::min(n - 1, j0 + kRun - 1);
         const TBox b = runBox(pts, j0, j1);
@@ -213,15 +217,57 @@ uint64_t TIntersections::pairKey(const THW_Path* a, const THW_Path* b)
     return ua * 0x9E3779B97F4A7C15ull ^ (ub + 0x632BE59BD9B4E019ull + (ua << 6) + (ua >> 2));
 }
 
+size_t TIntersections::homeSlot(uint64_t key) const
+{
+    // The key's high bits, mixed again: addresses differ little in their low bits.
+    const size_t mask = FByPair.size() - 1;
+    return size_t((key * 0xD6E8FEB86659FD93ull) >> 32) & mask;
+}
+
+void TIntersections::index(TIntersection* it)
+{
+    if (2 * (FPairCount + 1) > FByPair.size()) {
+        std::vector<TIntersection*> old(std::max<size_t>(64, 2 * FByPair.size()), nullptr);
+        old.swap(FByPair);
+        for (TIntersection* o : old)
+            if (o) {
+                size_t s = homeSlot(o->FListKey);
+                while (FByPair[s])
+                    s = (s + 1) & (FByPair.size() - 1);
+                FByPair[s] = o;
+            }
+    }
+    size_t s = homeSlot(it->FListKey);
+    while (FByPair[s])
+        s = (s + 1) & (FByPair.size() - 1);
+    FByPair[s] = it;
+    ++FPairCount;
+}
+
 void TIntersections::unindex(TIntersection* it)
 {
-    const auto bucket = FByPair.find(it->FListKey);
-    if (bucket == FByPair.end())
+    if (FByPair.empty())
         return;
-    auto& v = bucket->second;
-    v.erase(std::remove(v.begin(), v.end(), it), v.end());
-    if (v.empty())
-        FByPair.erase(bucket);
+    const size_t mask = FByPair.size() - 1;
+    size_t s = homeSlot(it->FListKey);
+    while (FByPair[s] && FByPair[s] != it)
+        s = (s + 1) & mask;
+    if (!FByPair[s])
+        return;
+    // The items after the freed slot, up to the next empty one, move back
+    // into it where their search passes it, so no search stops short.
+    size_t hole = s;
+    for (size_t k = (s + 1) & mask; FByPair[k]; k = (k + 1) & mask) {
+        const size_t home = homeSlot(FByPair[k]->FListKey);
+        // Whether `home` lies cyclically in (hole, k]: then the item stays.
+        const bool stays = hole <= k ? (hole < home && home <= k) : (hole < home || home <= k);
+        if (!stays) {
+            FByPair[hole] = FByPair[k];
+            hole = k;
+        }
+    }
+    FByPair[hole] = nullptr;
+    --FPairCount;
 }
 
 int TIntersections::Add(TIntersectionPtr ict)
@@ -229,18 +275,20 @@ int TIntersections::Add(TIntersectionPtr ict)
     if (!ict)
         return -1;
     const uint64_t key = pairKey(ict->Path1(), ict->Path2());
-    auto& bucket = FByPair[key];
-    for (const TIntersection* it : bucket) {
-        const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
-                              (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
-        if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f)) {
-            if (bucket.empty())
-                FByPair.erase(key);
-            return -1;
+    if (!FByPair.empty()) {
+        const size_t mask = FByPair.size() - 1;
+        for (size_t s = homeSlot(key); FByPair[s]; s = (s + 1) & mask) {
+            const TIntersection* it = FByPair[s];
+            if (it->FListKey != key)
+                continue;
+            const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
+                                  (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
+            if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f))
+                return -1;
         }
     }
     ict->FListKey = key;
-    bucket.push_back(ict.get());
+    index(ict.get());
     FItems.push_back(ict.release());
     return Count() - 1;
 }
@@ -251,6 +299,7 @@ void TIntersections::clear()
         delete it;
     FItems.clear();
     FByPair.clear();
+    FPairCount = 0;
     dropJournal();
 }
 
@@ -807,7 +856,9 @@ struct TNewcomer {
     bool circular;
     TPointF centre;
     double radius;
-    std::unique_ptr<TRunIndex> index;
+    // The newcomer's run index: one the caller keeps, or one made here when first needed.
+    const TRunIndex* index = nullptr;
+    std::unique_ptr<TRunIndex> ownIndex;
     std::vector<TPointF> added;
 };
 
@@ -842,10 +893,11 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     }
     if (ran && count >= 2)
         return;
-    if (!n.index)
-        n.index = std::make_unique<TRunIndex>(makeRunIndex(path));
-    for (TIntersectionPtr& ict :
-         findIntersectionsImpl(p2, path, nullptr, false, true, index2, n.index.get())) {
+    if (!n.index) {
+        n.ownIndex = std::make_unique<TRunIndex>(makeRunIndex(path));
+        n.index = n.ownIndex.get();
+    }
+    for (TIntersectionPtr& ict : findIntersectionsImpl(p2, path, nullptr, false, true, index2, n.index)) {
         const TPointF pt = ict->Point();
         const bool nearAdded =
             std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
@@ -1085,6 +1137,10 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
         if (partners.empty())
             continue;
         TNewcomer n(doc, shapes[entries[k].index]);
+        // The shape's own run index serves it now and as a partner later.
+        if (!partnerIndex[k])
+            partnerIndex[k] = std::make_unique<TRunIndex>(makeRunIndex(shapes[entries[k].index]));
+        n.index = partnerIndex[k].get();
         for (size_t j : partners) {
             THW_Path* p2 = shapes[entries[j].index];
             if (!partnerIndex[j])
@@ -1196,8 +1252,15 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         meet(entries[x], entries[y], put);
         meet(entries[y], entries[x], put);
     }
+    // The place in `paths` of the shape of each place in `moved`, where it is one of them.
+    std::vector<size_t> ownPlace(moved.size(), kNone);
+    for (const Entry& e : entries)
+        if (e.index != kNone)
+            for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
+                ownPlace[places[s].second] = e.index;
     // Every shape has its final outline now: a partner's run index is made
-    // once and serves each moved shape that meets it.
+    // once and serves each moved shape that meets it, and the shape itself
+    // when it is moved.
     std::vector<std::unique_ptr<TRunIndex>> partnerIndex(paths.size());
     for (size_t k = 0; k < moved.size(); ++k) {
         THW_Path* path = moved[k];
@@ -1209,6 +1272,11 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         // The partners in the order of `paths`, as the one-by-one route meets them.
         std::sort(first, last);
         TNewcomer n(doc, path);
+        if (const size_t own = ownPlace[k]; own != kNone) {
+            if (!partnerIndex[own])
+                partnerIndex[own] = std::make_unique<TRunIndex>(makeRunIndex(paths[own]));
+            n.index = partnerIndex[own].get();
+        }
         for (auto it = first; it != last; ++it) {
             const size_t j = *it;
             if (!partnerIndex[j])
