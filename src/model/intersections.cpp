@@ -35,17 +35,26 @@ float round4(float v)
     return static_cast<float>(std::nearbyint(double(v) * 10000.0) / 10000.0);
 }
 
-// Offers an intersection to the result of one pair: refused when one already
-// there lies closer than 0.1.
-void offer(TIntersectionResult& result, TIntersectionPtr ict, const THW_Path* path1, const THW_Path* path2)
+// Offers a meeting point of path1 and path2 to the result of the pair:
+// refused when one already there lies closer than 0.1. Only a point taken is
+// made an item.
+void offer(TIntersectionResult& result, const TPointF& point, bool crossing, THW_Path* path1, THW_Path* path2)
 {
     for (const TIntersectionPtr& r : result)
-        if (calcDistance(r->Point(), ict->Point()) < 0.1f)
+        if (calcDistance(r->Point(), point) < 0.1f)
             return;
+    auto ict = std::make_unique<TIntersection>(point, path1, path2);
+    ict->setIsCrossing(crossing);
     ict->setPathID1(path1->ID());
     ict->setPathID2(path2->ID());
     result.push_back(std::move(ict));
 }
+
+// A point the narrow phase found, before it is offered.
+struct TFoundPoint {
+    TPointF point;
+    bool crossing;
+};
 
 // True when v lies between lo - 0.05 and hi + 0.05, compared in
 // ten-thousandths; NaN lies nowhere.
@@ -525,7 +534,7 @@ bool runsNearOuterRun(const TOutlinePair& op, const TBroadPhase& bp, int i0, std
 // The meeting points of the outer segment a-b (rounded) with the inner
 // segments of run r, added to `found` unless they are there already.
 void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF& b, const TBox& reach, int r,
-                        TIntersectionResult& found)
+                        std::vector<TFoundPoint>& found)
 {
     const std::vector<TPathPoint>& pts2 = *op.pts2;
     const int j0 = 1 + r * kRun;
@@ -577,16 +586,13 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
             if (!inside)
                 continue;
         }
-        const bool seen = std::any_of(found.begin(), found.end(), [&cand](const TIntersectionPtr& f) {
-            return isSamePoint(f->Point(), cand, 0.0f);
-        });
+        const bool seen = std::any_of(found.begin(), found.end(),
+                                      [&cand](const TFoundPoint& f) { return isSamePoint(f.point, cand, 0.0f); });
         if (seen)
             continue;
-        auto ict = std::make_unique<TIntersection>(cand, op.path1, op.path2);
         const bool end1 = isSamePoint(cand, op.path1->StartPt(), 0.0f) || isSamePoint(cand, op.path1->EndPt(), 0.0f);
         const bool end2 = isSamePoint(cand, op.path2->StartPt(), 0.0f) || isSamePoint(cand, op.path2->EndPt(), 0.0f);
-        ict->setIsCrossing(!(end1 && end2));
-        found.push_back(std::move(ict));
+        found.push_back({cand, !(end1 && end2)});
     }
 }
 
@@ -594,10 +600,12 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
 // kept. Every test only skips a segment, so the cheap and selective ones come
 // first; the result does not depend on their order, and the segments are
 // still visited in their order.
-// `candidates` is room for the inner runs near one outer run.
-TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>& candidates)
+// `candidates` is room for the inner runs near one outer run; `found` is
+// emptied and given the points found, in the order found.
+void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>& candidates,
+                 std::vector<TFoundPoint>& found)
 {
-    TIntersectionResult found;
+    found.clear();
     const std::vector<TPathPoint>& pts1 = *op.pts1;
     const int n1 = bp.base.empty() ? 0 : op.n1;
     for (int i0 = 1; i0 < n1; i0 += kRun) {
@@ -643,7 +651,6 @@ TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, s
             }
         }
     }
-    return found;
 }
 
 // An ellipse's own start and end points lying on the other outline.
@@ -676,7 +683,7 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
             near = std::any_of(otherPts.begin(), otherPts.end(), nearPoint);
         }
         if (near)
-            offer(result, std::make_unique<TIntersection>(p, op.path1, op.path2), op.path1, op.path2);
+            offer(result, p, false, op.path1, op.path2);
     }
 }
 
@@ -703,7 +710,7 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         for (const TPointF& e1 : ends1)
             for (const TPointF& e2 : ends2)
                 if (calcDistance(e1, e2) < 0.1f)
-                    offer(result, std::make_unique<TIntersection>(e1, path1, path2), path1, path2);
+                    offer(result, e1, false, path1, path2);
     }
 
     if (path1->IsDimensionLine() || path2->IsDimensionLine())
@@ -749,9 +756,11 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     // a batch do not each take room of their own (neither phase comes back here).
     thread_local TBroadPhase bp;
     thread_local std::vector<int> candidates;
+    thread_local std::vector<TFoundPoint> found;
     broadPhase(op, bp);
-    for (TIntersectionPtr& f : narrowPhase(op, bp, candidates))
-        offer(result, std::move(f), path1, path2);
+    narrowPhase(op, bp, candidates, found);
+    for (const TFoundPoint& f : found)
+        offer(result, f.point, f.crossing, path1, path2);
 
     if (ellipse1)
         ellipseEndChecks(op, path1, *op.pts2, op.useRuns ? index2 : nullptr, result);
