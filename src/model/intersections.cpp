@@ -198,6 +198,25 @@ TRunIndex makeRunIndex(const THW_Path* path)
     return index;
 }
 
+// The run indexes of a list of shapes, side by side, each made the first time
+// it is asked for (the shapes' outlines must not change meanwhile).
+class TRunIndexes {
+public:
+    explicit TRunIndexes(size_t n) : FIndex(n), FMade(n, 0) {}
+    const TRunIndex* of(size_t i, const THW_Path* path)
+    {
+        if (!FMade[i]) {
+            FIndex[i] = makeRunIndex(path);
+            FMade[i] = 1;
+        }
+        return &FIndex[i];
+    }
+
+private:
+    std::vector<TRunIndex> FIndex;
+    std::vector<char> FMade;
+};
+
 }  // namespace
 
 std::unique_ptr<TIntersection> TIntersection::createCopy() const
@@ -1139,7 +1158,7 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
         earlier[hi].push_back(lo);
     // No outline changes meanwhile: a partner's run index is made once and
     // serves every later shape that meets it.
-    std::vector<std::unique_ptr<TRunIndex>> partnerIndex(entries.size());
+    TRunIndexes partnerIndex(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         std::vector<size_t>& partners = earlier[k];
         std::sort(partners.begin(), partners.end());
@@ -1147,14 +1166,10 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
             continue;
         TNewcomer n(doc, shapes[entries[k].index]);
         // The shape's own run index serves it now and as a partner later.
-        if (!partnerIndex[k])
-            partnerIndex[k] = std::make_unique<TRunIndex>(makeRunIndex(shapes[entries[k].index]));
-        n.index = partnerIndex[k].get();
+        n.index = partnerIndex.of(k, shapes[entries[k].index]);
         for (size_t j : partners) {
             THW_Path* p2 = shapes[entries[j].index];
-            if (!partnerIndex[j])
-                partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(p2));
-            addMeetingPointsWith(doc, intersections, n, p2, partnerIndex[j].get());
+            addMeetingPointsWith(doc, intersections, n, p2, partnerIndex.of(j, p2));
         }
     }
 }
@@ -1270,7 +1285,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it, and the shape itself
     // when it is moved.
-    std::vector<std::unique_ptr<TRunIndex>> partnerIndex(paths.size());
+    TRunIndexes partnerIndex(paths.size());
     for (size_t k = 0; k < moved.size(); ++k) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
@@ -1282,15 +1297,11 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         std::sort(first, last);
         TNewcomer n(doc, path);
         if (const size_t own = ownPlace[k]; own != kNone) {
-            if (!partnerIndex[own])
-                partnerIndex[own] = std::make_unique<TRunIndex>(makeRunIndex(paths[own]));
-            n.index = partnerIndex[own].get();
+            n.index = partnerIndex.of(own, paths[own]);
         }
         for (auto it = first; it != last; ++it) {
             const size_t j = *it;
-            if (!partnerIndex[j])
-                partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(paths[j]));
-            addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex[j].get());
+            addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex.of(j, paths[j]));
         }
     }
 }
