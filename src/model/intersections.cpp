@@ -706,18 +706,20 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
     }
 }
 
+// Puts the meeting points of the two shapes into `result` (emptied first, its
+// room kept, so that a caller meeting many pairs reuses one list).
 // `index1` and `index2` may hold the run indexes of the two outlines when the
 // caller keeps them; otherwise they are made here when needed.
-TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend,
-                                          bool prefilter, const TRunIndex* index1 = nullptr,
-                                          const TRunIndex* index2 = nullptr)
+void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Path* path2,
+                           const TShapeList* shapeList, bool extend, bool prefilter,
+                           const TRunIndex* index1 = nullptr, const TRunIndex* index2 = nullptr)
 {
-    TIntersectionResult result;
+    result.clear();
     if (!path1 || !path2 || takesNoIntersections(path1) || takesNoIntersections(path2))
-        return result;
+        return;
     if (shapeList && path1->LayerID() != path2->LayerID() &&
         (shapeList->IsIndependentLayer(path1->LayerID()) || shapeList->IsIndependentLayer(path2->LayerID())))
-        return result;
+        return;
 
     const bool ellipse1 = isKind(path1, THW_ShapeKind::Ellipse);
     const bool ellipse2 = isKind(path2, THW_ShapeKind::Ellipse);
@@ -733,9 +735,9 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     }
 
     if (path1->IsDimensionLine() || path2->IsDimensionLine())
-        return result;
+        return;
     if (!extend && !path1->doesItIntersectWith(*path2))
-        return result;
+        return;
 
     auto window = [](const THW_Path* e, const THW_Path* other) -> double {
         if (!isKind(e, THW_ShapeKind::Ellipse) || isKind(other, THW_ShapeKind::Line))
@@ -785,10 +787,18 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         ellipseEndChecks(op, path1, *op.pts2, op.useRuns ? index2 : nullptr, result);
     if (ellipse2)
         ellipseEndChecks(op, path2, *op.pts1, op.useRuns ? index1 : nullptr, result);
-    return result;
 }
 
 }  // namespace
+
+TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend,
+                                          bool prefilter, const TRunIndex* index1 = nullptr,
+                                          const TRunIndex* index2 = nullptr)
+{
+    TIntersectionResult result;
+    findIntersectionsInto(result, path1, path2, shapeList, extend, prefilter, index1, index2);
+    return result;
+}
 
 TIntersectionResult findIntersections(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend)
 {
@@ -888,6 +898,8 @@ struct TNewcomer {
     const TRunIndex* index = nullptr;
     std::unique_ptr<TRunIndex> ownIndex;
     std::vector<TPointF> added;
+    // The points found with one partner; the list is kept from partner to partner.
+    TIntersectionResult found;
 };
 
 // The meeting points of the newcomer with one earlier shape, as a shape added
@@ -925,7 +937,8 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
         n.ownIndex = std::make_unique<TRunIndex>(makeRunIndex(path));
         n.index = n.ownIndex.get();
     }
-    for (TIntersectionPtr& ict : findIntersectionsImpl(p2, path, nullptr, false, true, index2, n.index)) {
+    findIntersectionsInto(n.found, p2, path, nullptr, false, true, index2, n.index);
+    for (TIntersectionPtr& ict : n.found) {
         const TPointF pt = ict->Point();
         const bool nearAdded =
             std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
