@@ -974,15 +974,19 @@ TBox meetingBox(THW_Path* p)
     return {b.l - 0.15f, b.t - 0.15f, b.r + 0.15f, b.b + 0.15f};
 }
 
+// Two places in a list of boxes; four bytes each keep the many pairs of a
+// large batch small.
+using TIndexPair = std::pair<uint32_t, uint32_t>;
+
 // The pairs (lower, higher index) of boxes that overlap, by a sweep over
 // their left edges. Costs as many steps as there are pairs overlapping in x.
-std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector<TBox>& boxes)
+std::vector<TIndexPair> overlappingPairsBySweep(const std::vector<TBox>& boxes)
 {
     std::vector<size_t> order(boxes.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
     std::sort(order.begin(), order.end(), [&boxes](size_t x, size_t y) { return boxes[x].l < boxes[y].l; });
-    std::vector<std::pair<size_t, size_t>> pairs;
+    std::vector<TIndexPair> pairs;
     for (size_t k = 0; k < order.size(); ++k) {
         const TBox& e = boxes[order[k]];
         for (size_t m = k + 1; m < order.size(); ++m) {
@@ -990,7 +994,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector
             if (f.l > e.r)
                 break;
             if (e.overlaps(f))
-                pairs.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
+                pairs.emplace_back(uint32_t(std::min(order[k], order[m])), uint32_t(std::max(order[k], order[m])));
         }
     }
     return pairs;
@@ -1003,7 +1007,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector
 // their number. A pair is given by the cell that holds the top left corner
 // of the two boxes' common part, which both boxes cover. Boxes that would
 // cover many cells, or are not finite, are held against every box instead.
-std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
 {
     const size_t n = boxes.size();
     auto finite = [](const TBox& b) {
@@ -1073,10 +1077,10 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
                 members[fill[y * cols + x]++] = uint32_t(i);
     }
 
-    std::vector<std::pair<size_t, size_t>> pairs;
-    // Room for a few pairs per box at once: pages of the room left unused are
+    std::vector<TIndexPair> pairs;
+    // Room for many pairs per box at once: pages of the room left unused are
     // never touched, while growing step by step copies every pair again.
-    pairs.reserve(8 * n);
+    pairs.reserve(16 * n);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < cols; ++x) {
             const size_t c = y * cols + x;
@@ -1106,7 +1110,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
         if (!inGrid || (x1 - x0 + 1) * (y1 - y0 + 1) > n) {
             for (size_t j = 0; j < n; ++j)
                 if (!isLarge[j] && e.overlaps(boxes[j]))
-                    pairs.emplace_back(std::min(i, j), std::max(i, j));
+                    pairs.emplace_back(uint32_t(std::min(i, j)), uint32_t(std::max(i, j)));
             continue;
         }
         for (size_t y = y0; y <= y1; ++y)
@@ -1118,7 +1122,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
                         continue;
                     seenBy[j] = i;
                     if (e.overlaps(boxes[j]))
-                        pairs.emplace_back(std::min(i, j), std::max(i, j));
+                        pairs.emplace_back(uint32_t(std::min(i, j)), uint32_t(std::max(i, j)));
                 }
             }
     }
@@ -1128,7 +1132,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
         for (size_t i : large)
             big.push_back(boxes[i]);
         for (const auto& [a, b] : overlappingPairsBySweep(big))
-            pairs.emplace_back(large[a], large[b]);
+            pairs.emplace_back(uint32_t(large[a]), uint32_t(large[b]));
     }
     return pairs;
 }
@@ -1272,7 +1276,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             place(k, q.index);
         }
     };
-    const std::vector<std::pair<size_t, size_t>> pairs = overlappingPairs(boxes);
+    const std::vector<TIndexPair> pairs = overlappingPairs(boxes);
     // The partners of each place in one array: counted, then filled.
     std::vector<uint32_t> start(moved.size() + 1, 0);
     auto count = [&start](size_t k, size_t) { ++start[k + 1]; };
@@ -1397,7 +1401,7 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
     boxes.reserve(entries.size());
     for (const Entry& e : entries)
         boxes.push_back(e.box);
-    std::vector<std::pair<size_t, size_t>> pairs = overlappingPairs(boxes);
+    std::vector<TIndexPair> pairs = overlappingPairs(boxes);
     std::sort(pairs.begin(), pairs.end());
 
     // Run indexes made once per shape.
