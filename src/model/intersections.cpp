@@ -129,11 +129,15 @@ bool lineMissesBox(const TPointF& p, double slope, const TBox& w)
     return std::max(y1, y2) < double(w.t) - slack || std::min(y1, y2) > double(w.b) + slack;
 }
 
-// The run boxes of an outline, the box of all its points, and per run
-// whether every line segment of it is a general line (see generalLine).
+// The box of a run of segments, and whether every line segment of the run is
+// a general line (see generalLine).
+struct TRunBox : TBox {
+    uint8_t general = 0;
+};
+
+// The run boxes of an outline and the box of all its points.
 struct TRunIndex {
-    std::vector<TBox> runs;
-    std::vector<uint8_t> general;
+    std::vector<TRunBox> runs;
     TBox all{0, 0, 0, 0};
     // The box of each kGroup runs in turn (the whole plane where one of them
     // is not a number); none for an outline of one group. Widening is
@@ -158,7 +162,6 @@ TRunIndex makeRunIndex(const THW_Path* path)
     const int n = static_cast<int>(pts.size());
     if (n > 1) {
         index.runs.reserve(static_cast<size_t>((n - 2) / kRun + 1));
-        index.general.reserve(index.runs.capacity());
     }
     for (int j0 = 1; j0 < n; j0 += kRun) {
         const int j1 = std::min(n - 1, j0 + kRun - 1);
@@ -167,7 +170,6 @@ TRunIndex makeRunIndex(const THW_Path* path)
             index.all = b;
         index.all = {std::min(index.all.l, b.l), std::min(index.all.t, b.t), std::max(index.all.r, b.r),
                      std::max(index.all.b, b.b)};
-        index.runs.push_back(b);
         bool general = true;
         for (int j = j0; j <= j1 && general; ++j) {
             if (pts[static_cast<size_t>(j)].Kind != TPathPointKind::LineTo)
@@ -180,7 +182,7 @@ TRunIndex makeRunIndex(const THW_Path* path)
             const double dy = std::fabs(double(q.y) - p.y);
             general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
-        index.general.push_back(general ? 1 : 0);
+        index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0)});
     }
     if (index.runs.size() <= kGroup)
         return index;
@@ -540,7 +542,7 @@ bool runsNearOuterRun(const TOutlinePair& op, const TBroadPhase& bp, int i0, std
     if (!outer.overlaps(bp.baseBox))
         return false;
     // The same for an inner straight line passing a run of the outer outline.
-    if (bp.innerGeneral && op.index1->general[outerRun] &&
+    if (bp.innerGeneral && op.index1->runs[outerRun].general &&
         lineMissesBox(bp.innerStart, bp.innerSlope, widened(op.index1->runs[outerRun], 0.07f)))
         return false;
     candidates.clear();
@@ -663,7 +665,7 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
                     continue;
                 // A general line passing a run of general segments far off
                 // meets none of them (as the test per segment says).
-                if (generalA && op.index2->general[static_cast<size_t>(r)] &&
+                if (generalA && op.index2->runs[static_cast<size_t>(r)].general &&
                     lineMissesBox(a, slopeA, widened(op.index2->runs[static_cast<size_t>(r)], 0.06f)))
                     continue;
                 meetSegmentWithRun(op, a, b, reach, r, found);
