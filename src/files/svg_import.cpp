@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,13 +37,41 @@ bool pathInRange(const TPathData& d)
     return true;
 }
 
+// A coordinate written as a bare number (signs, digits, a point, an
+// exponent and nothing else), read straight from the attribute's characters
+// as parseNumber reads it. False for any other text, and for one that does
+// not read: the full reading then decides.
+bool bareNumber(QStringView text, double& out)
+{
+    char buf[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n > qsizetype(sizeof buf))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+        buf[i] = char(c);
+    }
+    const char* b = buf;
+    const char* e = buf + n;
+    if (*b == '+')
+        ++b;
+    double v = 0;
+    const auto res = std::from_chars(b, e, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
 // An attribute as a coordinate: rounded to 0.0001 user units; unreadable text
 // gives the default; numbers out of range are refused.
 double coord(const QXmlStreamAttributes& attrs, const char* name, double def)
 {
     const QStringView text = attrs.value(QLatin1String(name));
     double v = def;
-    if (!text.isNull()) {
+    if (!text.isNull() && !bareNumber(text, v)) {
         const QString t = text.toString();
         // Non-finite spellings must not pass as "unreadable".
         const QString low = t.trimmed().toLower();

@@ -35,17 +35,26 @@ float round4(float v)
     return static_cast<float>(std::nearbyint(double(v) * 10000.0) / 10000.0);
 }
 
-// Offers an intersection to the result of one pair: refused when one already
-// there lies closer than 0.1.
-void offer(TIntersectionResult& result, TIntersectionPtr ict, const THW_Path* path1, const THW_Path* path2)
+// Offers a meeting point of path1 and path2 to the result of the pair:
+// refused when one already there lies closer than 0.1. Only a point taken is
+// made an item.
+void offer(TIntersectionResult& result, const TPointF& point, bool crossing, THW_Path* path1, THW_Path* path2)
 {
     for (const TIntersectionPtr& r : result)
-        if (calcDistance(r->Point(), ict->Point()) < 0.1f)
+        if (calcDistance(r->Point(), point) < 0.1f)
             return;
+    auto ict = std::make_unique<TIntersection>(point, path1, path2);
+    ict->setIsCrossing(crossing);
     ict->setPathID1(path1->ID());
     ict->setPathID2(path2->ID());
     result.push_back(std::move(ict));
 }
+
+// A point the narrow phase found, before it is offered.
+struct TFoundPoint {
+    TPointF point;
+    bool crossing;
+};
 
 // True when v lies between lo - 0.05 and hi + 0.05, compared in
 // ten-thousandths; NaN lies nowhere.
@@ -120,11 +129,15 @@ bool lineMissesBox(const TPointF& p, double slope, const TBox& w)
     return std::max(y1, y2) < double(w.t) - slack || std::min(y1, y2) > double(w.b) + slack;
 }
 
-// The run boxes of an outline, the box of all its points, and per run
-// whether every line segment of it is a general line (see generalLine).
+// The box of a run of segments, and whether every line segment of the run is
+// a general line (see generalLine).
+struct TRunBox : TBox {
+    uint8_t general = 0;
+};
+
+// The run boxes of an outline and the box of all its points.
 struct TRunIndex {
-    std::vector<TBox> runs;
-    std::vector<uint8_t> general;
+    std::vector<TRunBox> runs;
     TBox all{0, 0, 0, 0};
     // The box of each kGroup runs in turn (the whole plane where one of them
     // is not a number); none for an outline of one group. Widening is
@@ -147,6 +160,9 @@ TRunIndex makeRunIndex(const THW_Path* path)
     TRunIndex index;
     const std::vector<TPathPoint>& pts = path->Data().Points();
     const int n = static_cast<int>(pts.size());
+    if (n > 1) {
+        index.runs.reserve(static_cast<size_t>((n - 2) / kRun + 1));
+    }
     for (int j0 = 1; j0 < n; j0 += kRun) {
         const int j1 = std::min(n - 1, j0 + kRun - 1);
         const TBox b = runBox(pts, j0, j1);
@@ -154,7 +170,6 @@ TRunIndex makeRunIndex(const THW_Path* path)
             index.all = b;
         index.all = {std::min(index.all.l, b.l), std::min(index.all.t, b.t), std::max(index.all.r, b.r),
                      std::max(index.all.b, b.b)};
-        index.runs.push_back(b);
         bool general = true;
         for (int j = j0; j <= j1 && general; ++j) {
             if (pts[static_cast<size_t>(j)].Kind != TPathPointKind::LineTo)
@@ -167,7 +182,7 @@ TRunIndex makeRunIndex(const THW_Path* path)
             const double dy = std::fabs(double(q.y) - p.y);
             general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
-        index.general.push_back(general ? 1 : 0);
+        index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0)});
     }
     if (index.runs.size() <= kGroup)
         return index;
@@ -184,6 +199,25 @@ TRunIndex makeRunIndex(const THW_Path* path)
     }
     return index;
 }
+
+// The run indexes of a list of shapes, side by side, each made the first time
+// it is asked for (the shapes' outlines must not change meanwhile).
+class TRunIndexes {
+public:
+    explicit TRunIndexes(size_t n) : FIndex(n), FMade(n, 0) {}
+    const TRunIndex* of(size_t i, const THW_Path* path)
+    {
+        if (!FMade[i]) {
+            FIndex[i] = makeRunIndex(path);
+            FMade[i] = 1;
+        }
+        return &FIndex[i];
+    }
+
+private:
+    std::vector<TRunIndex> FIndex;
+    std::vector<char> FMade;
+};
 
 }  // namespace
 
@@ -213,15 +247,57 @@ uint64_t TIntersections::pairKey(const THW_Path* a, const THW_Path* b)
     return ua * 0x9E3779B97F4A7C15ull ^ (ub + 0x632BE59BD9B4E019ull + (ua << 6) + (ua >> 2));
 }
 
+size_t TIntersections::homeSlot(uint64_t key) const
+{
+    // The key's high bits, mixed again: addresses differ little in their low bits.
+    const size_t mask = FByPair.size() - 1;
+    return size_t((key * 0xD6E8FEB86659FD93ull) >> 32) & mask;
+}
+
+void TIntersections::index(TIntersection* it)
+{
+    if (2 * (FPairCount + 1) > FByPair.size()) {
+        std::vector<TIntersection*> old(std::max<size_t>(64, 2 * FByPair.size()), nullptr);
+        old.swap(FByPair);
+        for (TIntersection* o : old)
+            if (o) {
+                size_t s = homeSlot(o->FListKey);
+                while (FByPair[s])
+                    s = (s + 1) & (FByPair.size() - 1);
+                FByPair[s] = o;
+            }
+    }
+    size_t s = homeSlot(it->FListKey);
+    while (FByPair[s])
+        s = (s + 1) & (FByPair.size() - 1);
+    FByPair[s] = it;
+    ++FPairCount;
+}
+
 void TIntersections::unindex(TIntersection* it)
 {
-    const auto bucket = FByPair.find(it->FListKey);
-    if (bucket == FByPair.end())
+    if (FByPair.empty())
         return;
-    auto& v = bucket->second;
-    v.erase(std::remove(v.begin(), v.end(), it), v.end());
-    if (v.empty())
-        FByPair.erase(bucket);
+    const size_t mask = FByPair.size() - 1;
+    size_t s = homeSlot(it->FListKey);
+    while (FByPair[s] && FByPair[s] != it)
+        s = (s + 1) & mask;
+    if (!FByPair[s])
+        return;
+    // The items after the freed slot, up to the next empty one, move back
+    // into it where their search passes it, so no search stops short.
+    size_t hole = s;
+    for (size_t k = (s + 1) & mask; FByPair[k]; k = (k + 1) & mask) {
+        const size_t home = homeSlot(FByPair[k]->FListKey);
+        // Whether `home` lies cyclically in (hole, k]: then the item stays.
+        const bool stays = hole <= k ? (hole < home && home <= k) : (hole < home || home <= k);
+        if (!stays) {
+            FByPair[hole] = FByPair[k];
+            hole = k;
+        }
+    }
+    FByPair[hole] = nullptr;
+    --FPairCount;
 }
 
 int TIntersections::Add(TIntersectionPtr ict)
@@ -229,18 +305,20 @@ int TIntersections::Add(TIntersectionPtr ict)
     if (!ict)
         return -1;
     const uint64_t key = pairKey(ict->Path1(), ict->Path2());
-    auto& bucket = FByPair[key];
-    for (const TIntersection* it : bucket) {
-        const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
-                              (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
-        if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f)) {
-            if (bucket.empty())
-                FByPair.erase(key);
-            return -1;
+    if (!FByPair.empty()) {
+        const size_t mask = FByPair.size() - 1;
+        for (size_t s = homeSlot(key); FByPair[s]; s = (s + 1) & mask) {
+            const TIntersection* it = FByPair[s];
+            if (it->FListKey != key)
+                continue;
+            const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
+                                  (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
+            if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f))
+                return -1;
         }
     }
     ict->FListKey = key;
-    bucket.push_back(ict.get());
+    index(ict.get());
     FItems.push_back(ict.release());
     return Count() - 1;
 }
@@ -251,6 +329,7 @@ void TIntersections::clear()
         delete it;
     FItems.clear();
     FByPair.clear();
+    FPairCount = 0;
     dropJournal();
 }
 
@@ -463,7 +542,7 @@ bool runsNearOuterRun(const TOutlinePair& op, const TBroadPhase& bp, int i0, std
     if (!outer.overlaps(bp.baseBox))
         return false;
     // The same for an inner straight line passing a run of the outer outline.
-    if (bp.innerGeneral && op.index1->general[outerRun] &&
+    if (bp.innerGeneral && op.index1->runs[outerRun].general &&
         lineMissesBox(bp.innerStart, bp.innerSlope, widened(op.index1->runs[outerRun], 0.07f)))
         return false;
     candidates.clear();
@@ -476,7 +555,7 @@ bool runsNearOuterRun(const TOutlinePair& op, const TBroadPhase& bp, int i0, std
 // The meeting points of the outer segment a-b (rounded) with the inner
 // segments of run r, added to `found` unless they are there already.
 void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF& b, const TBox& reach, int r,
-                        TIntersectionResult& found)
+                        std::vector<TFoundPoint>& found)
 {
     const std::vector<TPathPoint>& pts2 = *op.pts2;
     const int j0 = 1 + r * kRun;
@@ -528,16 +607,13 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
             if (!inside)
                 continue;
         }
-        const bool seen = std::any_of(found.begin(), found.end(), [&cand](const TIntersectionPtr& f) {
-            return isSamePoint(f->Point(), cand, 0.0f);
-        });
+        const bool seen = std::any_of(found.begin(), found.end(),
+                                      [&cand](const TFoundPoint& f) { return isSamePoint(f.point, cand, 0.0f); });
         if (seen)
             continue;
-        auto ict = std::make_unique<TIntersection>(cand, op.path1, op.path2);
         const bool end1 = isSamePoint(cand, op.path1->StartPt(), 0.0f) || isSamePoint(cand, op.path1->EndPt(), 0.0f);
         const bool end2 = isSamePoint(cand, op.path2->StartPt(), 0.0f) || isSamePoint(cand, op.path2->EndPt(), 0.0f);
-        ict->setIsCrossing(!(end1 && end2));
-        found.push_back(std::move(ict));
+        found.push_back({cand, !(end1 && end2)});
     }
 }
 
@@ -545,10 +621,12 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
 // kept. Every test only skips a segment, so the cheap and selective ones come
 // first; the result does not depend on their order, and the segments are
 // still visited in their order.
-// `candidates` is room for the inner runs near one outer run.
-TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>& candidates)
+// `candidates` is room for the inner runs near one outer run; `found` is
+// emptied and given the points found, in the order found.
+void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>& candidates,
+                 std::vector<TFoundPoint>& found)
 {
-    TIntersectionResult found;
+    found.clear();
     const std::vector<TPathPoint>& pts1 = *op.pts1;
     const int n1 = bp.base.empty() ? 0 : op.n1;
     for (int i0 = 1; i0 < n1; i0 += kRun) {
@@ -587,14 +665,13 @@ TIntersectionResult narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, s
                     continue;
                 // A general line passing a run of general segments far off
                 // meets none of them (as the test per segment says).
-                if (generalA && op.index2->general[static_cast<size_t>(r)] &&
+                if (generalA && op.index2->runs[static_cast<size_t>(r)].general &&
                     lineMissesBox(a, slopeA, widened(op.index2->runs[static_cast<size_t>(r)], 0.06f)))
                     continue;
                 meetSegmentWithRun(op, a, b, reach, r, found);
             }
         }
     }
-    return found;
 }
 
 // An ellipse's own start and end points lying on the other outline.
@@ -627,22 +704,24 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
             near = std::any_of(otherPts.begin(), otherPts.end(), nearPoint);
         }
         if (near)
-            offer(result, std::make_unique<TIntersection>(p, op.path1, op.path2), op.path1, op.path2);
+            offer(result, p, false, op.path1, op.path2);
     }
 }
 
+// Puts the meeting points of the two shapes into `result` (emptied first, its
+// room kept, so that a caller meeting many pairs reuses one list).
 // `index1` and `index2` may hold the run indexes of the two outlines when the
 // caller keeps them; otherwise they are made here when needed.
-TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend,
-                                          bool prefilter, const TRunIndex* index1 = nullptr,
-                                          const TRunIndex* index2 = nullptr)
+void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Path* path2,
+                           const TShapeList* shapeList, bool extend, bool prefilter,
+                           const TRunIndex* index1 = nullptr, const TRunIndex* index2 = nullptr)
 {
-    TIntersectionResult result;
+    result.clear();
     if (!path1 || !path2 || takesNoIntersections(path1) || takesNoIntersections(path2))
-        return result;
+        return;
     if (shapeList && path1->LayerID() != path2->LayerID() &&
         (shapeList->IsIndependentLayer(path1->LayerID()) || shapeList->IsIndependentLayer(path2->LayerID())))
-        return result;
+        return;
 
     const bool ellipse1 = isKind(path1, THW_ShapeKind::Ellipse);
     const bool ellipse2 = isKind(path2, THW_ShapeKind::Ellipse);
@@ -654,13 +733,13 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
         for (const TPointF& e1 : ends1)
             for (const TPointF& e2 : ends2)
                 if (calcDistance(e1, e2) < 0.1f)
-                    offer(result, std::make_unique<TIntersection>(e1, path1, path2), path1, path2);
+                    offer(result, e1, false, path1, path2);
     }
 
     if (path1->IsDimensionLine() || path2->IsDimensionLine())
-        return result;
+        return;
     if (!extend && !path1->doesItIntersectWith(*path2))
-        return result;
+        return;
 
     auto window = [](const THW_Path* e, const THW_Path* other) -> double {
         if (!isKind(e, THW_ShapeKind::Ellipse) || isKind(other, THW_ShapeKind::Line))
@@ -700,18 +779,28 @@ TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, cons
     // a batch do not each take room of their own (neither phase comes back here).
     thread_local TBroadPhase bp;
     thread_local std::vector<int> candidates;
+    thread_local std::vector<TFoundPoint> found;
     broadPhase(op, bp);
-    for (TIntersectionPtr& f : narrowPhase(op, bp, candidates))
-        offer(result, std::move(f), path1, path2);
+    narrowPhase(op, bp, candidates, found);
+    for (const TFoundPoint& f : found)
+        offer(result, f.point, f.crossing, path1, path2);
 
     if (ellipse1)
         ellipseEndChecks(op, path1, *op.pts2, op.useRuns ? index2 : nullptr, result);
     if (ellipse2)
         ellipseEndChecks(op, path2, *op.pts1, op.useRuns ? index1 : nullptr, result);
-    return result;
 }
 
 }  // namespace
+
+TIntersectionResult findIntersectionsImpl(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend,
+                                          bool prefilter, const TRunIndex* index1 = nullptr,
+                                          const TRunIndex* index2 = nullptr)
+{
+    TIntersectionResult result;
+    findIntersectionsInto(result, path1, path2, shapeList, extend, prefilter, index1, index2);
+    return result;
+}
 
 TIntersectionResult findIntersections(THW_Path* path1, THW_Path* path2, const TShapeList* shapeList, bool extend)
 {
@@ -807,8 +896,12 @@ struct TNewcomer {
     bool circular;
     TPointF centre;
     double radius;
-    std::unique_ptr<TRunIndex> index;
+    // The newcomer's run index: one the caller keeps, or one made here when first needed.
+    const TRunIndex* index = nullptr;
+    std::unique_ptr<TRunIndex> ownIndex;
     std::vector<TPointF> added;
+    // The points found with one partner; the list is kept from partner to partner.
+    TIntersectionResult found;
 };
 
 // The meeting points of the newcomer with one earlier shape, as a shape added
@@ -842,10 +935,12 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     }
     if (ran && count >= 2)
         return;
-    if (!n.index)
-        n.index = std::make_unique<TRunIndex>(makeRunIndex(path));
-    for (TIntersectionPtr& ict :
-         findIntersectionsImpl(p2, path, nullptr, false, true, index2, n.index.get())) {
+    if (!n.index) {
+        n.ownIndex = std::make_unique<TRunIndex>(makeRunIndex(path));
+        n.index = n.ownIndex.get();
+    }
+    findIntersectionsInto(n.found, p2, path, nullptr, false, true, index2, n.index);
+    for (TIntersectionPtr& ict : n.found) {
         const TPointF pt = ict->Point();
         const bool nearAdded =
             std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
@@ -881,15 +976,19 @@ TBox meetingBox(THW_Path* p)
     return {b.l - 0.15f, b.t - 0.15f, b.r + 0.15f, b.b + 0.15f};
 }
 
+// Two places in a list of boxes; four bytes each keep the many pairs of a
+// large batch small.
+using TIndexPair = std::pair<uint32_t, uint32_t>;
+
 // The pairs (lower, higher index) of boxes that overlap, by a sweep over
 // their left edges. Costs as many steps as there are pairs overlapping in x.
-std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector<TBox>& boxes)
+std::vector<TIndexPair> overlappingPairsBySweep(const std::vector<TBox>& boxes)
 {
     std::vector<size_t> order(boxes.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
     std::sort(order.begin(), order.end(), [&boxes](size_t x, size_t y) { return boxes[x].l < boxes[y].l; });
-    std::vector<std::pair<size_t, size_t>> pairs;
+    std::vector<TIndexPair> pairs;
     for (size_t k = 0; k < order.size(); ++k) {
         const TBox& e = boxes[order[k]];
         for (size_t m = k + 1; m < order.size(); ++m) {
@@ -897,7 +996,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector
             if (f.l > e.r)
                 break;
             if (e.overlaps(f))
-                pairs.emplace_back(std::min(order[k], order[m]), std::max(order[k], order[m]));
+                pairs.emplace_back(uint32_t(std::min(order[k], order[m])), uint32_t(std::max(order[k], order[m])));
         }
     }
     return pairs;
@@ -910,7 +1009,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairsBySweep(const std::vector
 // their number. A pair is given by the cell that holds the top left corner
 // of the two boxes' common part, which both boxes cover. Boxes that would
 // cover many cells, or are not finite, are held against every box instead.
-std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>& boxes)
+std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
 {
     const size_t n = boxes.size();
     auto finite = [](const TBox& b) {
@@ -980,10 +1079,10 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
                 members[fill[y * cols + x]++] = uint32_t(i);
     }
 
-    std::vector<std::pair<size_t, size_t>> pairs;
-    // Room for a few pairs per box at once: pages of the room left unused are
+    std::vector<TIndexPair> pairs;
+    // Room for many pairs per box at once: pages of the room left unused are
     // never touched, while growing step by step copies every pair again.
-    pairs.reserve(8 * n);
+    pairs.reserve(16 * n);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < cols; ++x) {
             const size_t c = y * cols + x;
@@ -1013,7 +1112,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
         if (!inGrid || (x1 - x0 + 1) * (y1 - y0 + 1) > n) {
             for (size_t j = 0; j < n; ++j)
                 if (!isLarge[j] && e.overlaps(boxes[j]))
-                    pairs.emplace_back(std::min(i, j), std::max(i, j));
+                    pairs.emplace_back(uint32_t(std::min(i, j)), uint32_t(std::max(i, j)));
             continue;
         }
         for (size_t y = y0; y <= y1; ++y)
@@ -1025,7 +1124,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
                         continue;
                     seenBy[j] = i;
                     if (e.overlaps(boxes[j]))
-                        pairs.emplace_back(std::min(i, j), std::max(i, j));
+                        pairs.emplace_back(uint32_t(std::min(i, j)), uint32_t(std::max(i, j)));
                 }
             }
     }
@@ -1035,7 +1134,7 @@ std::vector<std::pair<size_t, size_t>> overlappingPairs(const std::vector<TBox>&
         for (size_t i : large)
             big.push_back(boxes[i]);
         for (const auto& [a, b] : overlappingPairsBySweep(big))
-            pairs.emplace_back(large[a], large[b]);
+            pairs.emplace_back(uint32_t(large[a]), uint32_t(large[b]));
     }
     return pairs;
 }
@@ -1078,18 +1177,18 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
         earlier[hi].push_back(lo);
     // No outline changes meanwhile: a partner's run index is made once and
     // serves every later shape that meets it.
-    std::vector<std::unique_ptr<TRunIndex>> partnerIndex(entries.size());
+    TRunIndexes partnerIndex(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
         std::vector<size_t>& partners = earlier[k];
         std::sort(partners.begin(), partners.end());
         if (partners.empty())
             continue;
         TNewcomer n(doc, shapes[entries[k].index]);
+        // The shape's own run index serves it now and as a partner later.
+        n.index = partnerIndex.of(k, shapes[entries[k].index]);
         for (size_t j : partners) {
             THW_Path* p2 = shapes[entries[j].index];
-            if (!partnerIndex[j])
-                partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(p2));
-            addMeetingPointsWith(doc, intersections, n, p2, partnerIndex[j].get());
+            addMeetingPointsWith(doc, intersections, n, p2, partnerIndex.of(j, p2));
         }
     }
 }
@@ -1179,7 +1278,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             place(k, q.index);
         }
     };
-    const std::vector<std::pair<size_t, size_t>> pairs = overlappingPairs(boxes);
+    const std::vector<TIndexPair> pairs = overlappingPairs(boxes);
     // The partners of each place in one array: counted, then filled.
     std::vector<uint32_t> start(moved.size() + 1, 0);
     auto count = [&start](size_t k, size_t) { ++start[k + 1]; };
@@ -1196,9 +1295,16 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         meet(entries[x], entries[y], put);
         meet(entries[y], entries[x], put);
     }
+    // The place in `paths` of the shape of each place in `moved`, where it is one of them.
+    std::vector<size_t> ownPlace(moved.size(), kNone);
+    for (const Entry& e : entries)
+        if (e.index != kNone)
+            for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
+                ownPlace[places[s].second] = e.index;
     // Every shape has its final outline now: a partner's run index is made
-    // once and serves each moved shape that meets it.
-    std::vector<std::unique_ptr<TRunIndex>> partnerIndex(paths.size());
+    // once and serves each moved shape that meets it, and the shape itself
+    // when it is moved.
+    TRunIndexes partnerIndex(paths.size());
     for (size_t k = 0; k < moved.size(); ++k) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
@@ -1209,11 +1315,12 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         // The partners in the order of `paths`, as the one-by-one route meets them.
         std::sort(first, last);
         TNewcomer n(doc, path);
+        if (const size_t own = ownPlace[k]; own != kNone) {
+            n.index = partnerIndex.of(own, paths[own]);
+        }
         for (auto it = first; it != last; ++it) {
             const size_t j = *it;
-            if (!partnerIndex[j])
-                partnerIndex[j] = std::make_unique<TRunIndex>(makeRunIndex(paths[j]));
-            addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex[j].get());
+            addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex.of(j, paths[j]));
         }
     }
 }
@@ -1296,7 +1403,7 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
     boxes.reserve(entries.size());
     for (const Entry& e : entries)
         boxes.push_back(e.box);
-    std::vector<std::pair<size_t, size_t>> pairs = overlappingPairs(boxes);
+    std::vector<TIndexPair> pairs = overlappingPairs(boxes);
     std::sort(pairs.begin(), pairs.end());
 
     // Run indexes made once per shape.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class THW_Path;
@@ -106,6 +107,7 @@ public:
     {
         FItems.swap(other.FItems);
         FByPair.swap(other.FByPair);
+        std::swap(FPairCount, other.FPairCount);
     }
     // Takes the item at `index` out and hands it to the caller.
     TIntersectionPtr takeAt(int index);
@@ -124,14 +126,22 @@ public:
 
 private:
     static uint64_t pairKey(const THW_Path* a, const THW_Path* b);
+    // The first slot of the pair index to look in for `key`.
+    size_t homeSlot(uint64_t key) const;
+    // Puts `it` into the pair index (its key set), growing the index first when needed.
+    void index(TIntersection* it);
     void unindex(TIntersection* it);
     // Notes the removal of the items that stood at `at` (ascending indices of
     // the list before they went).
     void journalRemoved(const std::vector<int>& at);
 
     std::vector<TIntersection*> FItems;  // owned
-    // Items by their pair of shapes (either order), for the duplicate test.
-    std::unordered_map<uint64_t, std::vector<TIntersection*>> FByPair;
+    // Items by their pair of shapes (either order), for the duplicate test: an
+    // open table, one slot per item (the items of one pair wherever their key
+    // leads), searched from the key's home slot to the next empty one. Empty
+    // until the first item comes; a power of two at least twice the items.
+    std::vector<TIntersection*> FByPair;
+    size_t FPairCount = 0;
     TIntersectionJournal FJournal;
 };
 

@@ -213,6 +213,45 @@ TEST_F(SvgImportTest, PolygonsPolylinesAndRects)
     EXPECT_TRUE(s[3]->EndPt().exactlyEquals(TP{1, 2}));
 }
 
+// A coordinate attribute reads as the number it spells, rounded to 0.0001;
+// text that is no number gives the default (0 for a line's ends); a number
+// beyond 1e9 or not finite refuses the file.
+TEST_F(SvgImportTest, CoordinateAttributesReadAsTheNumberTheySpell)
+{
+    struct TCase {
+        const char* text;
+        double x;          // the line's start, when read
+        const char* error; // the refusal's key, or nullptr
+    };
+    const TCase cases[] = {
+        {"5", 5, nullptr},          {"+5", 5, nullptr},         {"-2.5", -2.5, nullptr},
+        {"1e2", 100, nullptr},      {"2.5E-1", 0.25, nullptr},  {".5", 0.5, nullptr},
+        {"5.", 5, nullptr},         {"-0", 0, nullptr},         {"0.00004", 0, nullptr},
+        {"0.00006", 0.0001, nullptr}, {"12.345678", 12.3457, nullptr}, {" 7 ", 7, nullptr},
+        {"\t-3\n", -3, nullptr},  {"7px", 0, nullptr},        {"--5", 0, nullptr},
+        {"+-5", -5, nullptr},       {"1e", 0, nullptr},         {"e5", 0, nullptr},
+        {"1.5.5", 0, nullptr},      {"", 0, nullptr},           {"1e999", 0, nullptr},
+        {"1e9", 1e9, nullptr},      {"1e10", 0, "SVGImportBadNumber"}, {"-2e9", 0, "SVGImportBadNumber"},
+        {"Infinity", 0, "SVGImportBadNumber"}, {"NaN", 0, "SVGImportBadNumber"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        QByteArray text(c.text);
+        text.replace("\\t", "\t").replace("\\n", "\n");
+        QString key;
+        auto s = read("<svg><line x1=\"" + text + "\" y1=\"0\" x2=\"1\" y2=\"1\"/></svg>", true, &key);
+        if (c.error) {
+            EXPECT_EQ(key, QLatin1String(c.error));
+            EXPECT_TRUE(s.empty());
+            continue;
+        }
+        EXPECT_TRUE(key.isEmpty()) << key.toStdString();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0]->StartPt().x, float(c.x));
+        EXPECT_EQ(s[0]->StartPt().y, 0.0f);
+    }
+}
+
 TEST_F(SvgImportTest, CirclesTakeTransformsAndTheUnitFactor)
 {
     auto s = read(R"svg(<svg width="200mm" viewBox="0 0 800 600">

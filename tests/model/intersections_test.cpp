@@ -335,6 +335,66 @@ TEST(IntersectionList, AddRefusesTheSamePointOfTheSamePair)
     EXPECT_EQ(list.Add(std::make_unique<TIntersection>(P(5, 5), a.get(), b.get())), 0);
 }
 
+// The duplicate test finds every listed item of a pair however the list got
+// there: thousands of items (the index grows several times), many points per
+// pair, removals by index and by shape in any order. Held against a plain
+// search of the list.
+TEST(IntersectionList, AddRefusesExactlyTheListedPointsAfterAnyMixOfChanges)
+{
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    for (int i = 0; i < 30; ++i)
+        shapes.push_back(line(i + 1, P(i, 0), P(i, 10)));
+    auto listed = [](const TIntersections& list, const TIntersection& c) {
+        return std::any_of(list.begin(), list.end(), [&c](const TIntersection* it) {
+            const bool samePair = (it->Path1() == c.Path1() && it->Path2() == c.Path2()) ||
+                                  (it->Path1() == c.Path2() && it->Path2() == c.Path1());
+            return samePair && isSamePoint(it->Point(), c.Point(), 0.0f);
+        });
+    };
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        TIntersections list;
+        int refused = 0, taken = 0;
+        for (int step = 0; step < 12000; ++step) {
+            const unsigned op = rng() % 1000;
+            if (op < 800 || list.Count() == 0) {
+                // Few points per pair, so that many additions repeat a listed one.
+                const size_t a = rng() % shapes.size();
+                const size_t b = (a + 1 + rng() % (shapes.size() - 1)) % shapes.size();
+                auto c = std::make_unique<TIntersection>(P(float(rng() % 6), 0), shapes[a].get(), shapes[b].get());
+                const bool before = listed(list, *c);
+                const int count = list.Count();
+                const int at = list.Add(std::move(c));
+                if (before) {
+                    ++refused;
+                    ASSERT_EQ(at, -1);
+                    ASSERT_EQ(list.Count(), count);
+                } else {
+                    ++taken;
+                    ASSERT_EQ(at, count);
+                }
+            } else if (op < 996) {
+                list.takeAt(static_cast<int>(rng() % static_cast<unsigned>(list.Count())));
+            } else {
+                const THW_Path* gone = shapes[rng() % shapes.size()].get();
+                const int count = list.Count();
+                const int removed = list.removeOf(gone);
+                ASSERT_EQ(list.Count(), count - removed);
+                for (const TIntersection* it : list)
+                    ASSERT_TRUE(it->Path1() != gone && it->Path2() != gone);
+            }
+        }
+        // Both ways were taken often, and the list grew to thousands.
+        EXPECT_GT(refused, 1000) << list.Count() << " " << taken;
+        EXPECT_GT(taken, 3000);
+        EXPECT_GT(list.Count(), 500);
+        // Every item left is still found: each one listed again is refused.
+        for (const TIntersection* it : std::vector<TIntersection*>(list.begin(), list.end()))
+            EXPECT_EQ(list.Add(std::make_unique<TIntersection>(it->Point(), it->Path2(), it->Path1())), -1);
+    }
+}
+
 TEST(IntersectionList, CopyKeepsPointShapesAndCrossingButNotTheIds)
 {
     auto a = line(1, P(0, 0), P(10, 10));
