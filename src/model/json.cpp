@@ -24,6 +24,32 @@ TJsonValue::TJsonValue(double d) : FType(Type::Number)
     FText = std::isfinite(d) ? formatNumberTextD(d) : QStringLiteral("0.0");
 }
 
+TJsonValue::TJsonValue(const TJsonValue& o)
+    : FType(o.FType), FBool(o.FBool),
+      FText(o.FInPlace ? QString::fromLatin1(o.FInPlace, o.FInPlaceSize) : o.FText), FItems(o.FItems),
+      FMembers(o.FMembers)
+{
+}
+
+TJsonValue& TJsonValue::operator=(const TJsonValue& o)
+{
+    if (this != &o)
+        *this = TJsonValue(o);
+    return *this;
+}
+
+// Values whose text stays in the parsed bytes, made by the reader only.
+struct TJsonInPlace {
+    static TJsonValue make(TJsonValue::Type type, const char* p, qsizetype n)
+    {
+        TJsonValue v;
+        v.FType = type;
+        v.FInPlace = p;
+        v.FInPlaceSize = qint32(n);
+        return v;
+    }
+};
+
 TJsonValue TJsonValue::numberText(const QString& text)
 {
     TJsonValue v;
@@ -75,7 +101,7 @@ QString TJsonValue::text() const
     switch (FType) {
     case Type::String:
     case Type::Number:
-        return FText;
+        return FInPlace ? QString::fromLatin1(FInPlace, FInPlaceSize) : FText;
     case Type::Bool:
         return FBool ? QStringLiteral("true") : QStringLiteral("false");
     default:
@@ -388,7 +414,7 @@ private:
         if (c == '[')
             return parseArray(depth);
         if (c == '"')
-            return TJsonValue(parseShortString());
+            return parseStringValue();
         if (c == '-' || (c >= '0' && c <= '9'))
             return parseNumber();
         if (consume("true"))
@@ -519,7 +545,12 @@ private:
         }
         for (;;) {
             skipWs();
-            FSink->item(parseValue(depth + 1));
+            // The item's long texts and numbers stay in the bytes, which
+            // outlive the sink's use of them.
+            FInPlaceOk = std::is_same_v<Ch, char>;
+            TJsonValue item = parseValue(depth + 1);
+            FInPlaceOk = false;
+            FSink->item(std::move(item));
             skipWs();
             if (FPos >= FSize)
                 fail("']' expected");
@@ -564,6 +595,38 @@ private:
         }
         return copy;
     }
+    // The shared copy of a short text, if there is one or room for one.
+    bool sharedCopy(qsizetype start, qsizetype end, QString& out)
+    {
+        auto it = FInterned.find(Src::view(FText + start, end - start));
+        if (it != FInterned.end()) {
+            out = it->second.text;
+            return true;
+        }
+        if (FInterned.size() >= kInternedCount)
+            return false;
+        out = interned(start, end);
+        return true;
+    }
+    // A string value. Inside a sink's item, a text of ASCII without escapes
+    // that has no shared copy is left in the bytes.
+    TJsonValue parseStringValue()
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (FInPlaceOk) {
+                const qsizetype start = FPos + 1;
+                const qsizetype end = plainRunEnd<true>(start);
+                if (end < FSize && at(end) == '"' && end > start && end - start <= kMaxInPlace) {
+                    QString shared;
+                    FPos = end + 1;
+                    if (end - start <= kInternedLength && sharedCopy(start, end, shared))
+                        return TJsonValue(shared);
+                    return TJsonInPlace::make(TJsonValue::Type::String, FText + start, end - start);
+                }
+            }
+        }
+        return TJsonValue(parseShortString());
+    }
     QString parseShortString(int* id = nullptr)
     {
         const qsizetype start = FPos + 1;
@@ -584,7 +647,9 @@ private:
     // The end of the run from `from` that holds no quote, backslash or
     // control character: where such a character is, or the end of the text.
     // UTF-8 text is looked at eight bytes at a time (long path texts and
-    // Base64 pictures are most of a big file).
+    // Base64 pictures are most of a big file). `AsciiOnly` also ends the run
+    // at a byte beyond ASCII.
+    template <bool AsciiOnly = false>
     qsizetype plainRunEnd(qsizetype from) const
     {
         qsizetype end = from;
@@ -597,7 +662,9 @@ private:
                 const quint64 q = x ^ (ones * quint64('"'));
                 const quint64 b = x ^ (ones * quint64('\\'));
                 // Some byte is zero (a quote or a backslash) or below 0x20.
-                const quint64 hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x);
+                quint64 hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x);
+                if constexpr (AsciiOnly)
+                    hit |= x;
                 if (hit & highs)
                     break;
                 end += 8;
@@ -605,7 +672,7 @@ private:
         }
         while (end < FSize) {
             const char16_t r = at(end);
-            if (r == '"' || r == '\\' || r < 0x20)
+            if (r == '"' || r == '\\' || r < 0x20 || (AsciiOnly && r >= 0x80))
                 break;
             ++end;
         }
@@ -748,6 +815,9 @@ private:
         }
         if (FPos - start <= kInternedNumberLength)
             return TJsonValue::numberText(interned(start, FPos));
+        if constexpr (std::is_same_v<Ch, char>)
+            if (FInPlaceOk && FPos - start <= kMaxInPlace)
+                return TJsonInPlace::make(TJsonValue::Type::Number, FText + start, FPos - start);
         return TJsonValue::numberText(Src::toString(FText + start, FPos - start));
     }
 
@@ -761,6 +831,8 @@ private:
     static constexpr qsizetype kInternedLength = 24;
     static constexpr qsizetype kInternedNumberLength = 3;
     static constexpr size_t kInternedCount = 4096;
+    static constexpr qsizetype kMaxInPlace = std::numeric_limits<qint32>::max();
+    bool FInPlaceOk = false;
     struct TInterned {
         QString text;
         int id;
@@ -901,6 +973,26 @@ bool fastNumber(const TJsonValue& v, T& out)
 {
     if (!v.isNumber() && !v.isString())
         return false;
+    T value{};
+    std::from_chars_result res;
+    if (const QByteArrayView raw = v.asciiBytes(); !raw.isNull()) {
+        // Read in place: the bytes are the text.
+        const char* b = raw.data();
+        const char* e = b + raw.size();
+        if (b == e)
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            res = std::from_chars(b, e, value, std::chars_format::general);
+        else
+            res = std::from_chars(b, e, value, 10);
+        if (res.ec != std::errc() || res.ptr != e)
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(value))
+                return false;
+        out = value;
+        return true;
+    }
     const QString t = v.text();
     const qsizetype n = t.size();
     char buf[64];
@@ -912,8 +1004,6 @@ bool fastNumber(const TJsonValue& v, T& out)
             return false;
         buf[i] = static_cast<char>(u[i]);
     }
-    T value{};
-    std::from_chars_result res;
     if constexpr (std::is_floating_point_v<T>)
         res = std::from_chars(buf, buf + n, value, std::chars_format::general);
     else
