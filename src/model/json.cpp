@@ -968,6 +968,39 @@ namespace {
 // gives the same value (the whole text is one plain ASCII number, so there
 // is nothing to trim); false for what that rule must judge (signs, spaces,
 // long texts, values beyond double).
+// A plain decimal ("-12.375": no exponent, at most 19 digits making at most
+// 2^53, at most 22 after the point) is its digits over a power of ten, both
+// exact doubles: one division gives the correctly rounded value that a full
+// conversion gives. False for any other text.
+bool plainDecimal(const char* p, const char* e, double& out)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    quint64 m = 0;
+    const char* whole = p;
+    while (p < e && *p >= '0' && *p <= '9')
+        m = m * 10 + quint64(*p++ - '0');
+    qsizetype digits = p - whole;
+    qsizetype after = 0;
+    if (p < e && *p == '.') {
+        const char* fraction = ++p;
+        while (p < e && *p >= '0' && *p <= '9')
+            m = m * 10 + quint64(*p++ - '0');
+        after = p - fraction;
+        digits += after;
+    }
+    if (p != e || digits == 0 || digits > 19 || m > (quint64(1) << 53) || after > 22)
+        return false;
+    double v = double(m);
+    if (after > 0)
+        v /= kPow10[after];
+    out = negative ? -v : v;
+    return true;
+}
+
 template <class T>
 bool fastNumber(const TJsonValue& v, T& out)
 {
@@ -981,6 +1014,13 @@ bool fastNumber(const TJsonValue& v, T& out)
         const char* e = b + raw.size();
         if (b == e)
             return false;
+        if constexpr (std::is_floating_point_v<T>) {
+            double d = 0;
+            if (plainDecimal(b, e, d)) {
+                out = T(d);
+                return true;
+            }
+        }
         if constexpr (std::is_floating_point_v<T>)
             res = std::from_chars(b, e, value, std::chars_format::general);
         else

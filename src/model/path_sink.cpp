@@ -55,41 +55,64 @@ public:
         skipSeparators();
         return FText[FPos++];
     }
+    // The digits are gathered as they are passed over: a number without
+    // exponent of at most 19 digits whose digits make at most 2^53, with at
+    // most 22 after the point, is its digits divided by a power of ten, both
+    // exact doubles, so that one division gives the correctly rounded value a
+    // full conversion gives. Any other number takes the full conversion.
     double number()
     {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         skipSeparators();
+        const char* s = FText.data();
+        const size_t n = FText.size();
         const size_t start = FPos;
         size_t p = FPos;
-        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
-        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
+        const bool negative = p < n && s[p] == '-';
+        if (p < n && (s[p] == '-' || s[p] == '+'))
             ++p;
-        bool digits = false;
-        while (digitAt(p)) { ++p; digits = true; }
-        if (p < FText.size() && FText[p] == '.') {
-            ++p;
-            while (digitAt(p)) { ++p; digits = true; }
+        uint64_t m = 0;
+        const size_t whole = p;
+        while (p < n && isDigit(s[p]))
+            m = m * 10 + uint64_t(s[p++] - '0');
+        size_t digits = p - whole;
+        size_t after = 0;
+        if (p < n && s[p] == '.') {
+            const size_t fraction = ++p;
+            while (p < n && isDigit(s[p]))
+                m = m * 10 + uint64_t(s[p++] - '0');
+            after = p - fraction;
+            digits += after;
         }
-        if (!digits)
+        if (digits == 0)
             fail("number expected");
-        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
+        bool exponent = false;
+        if (p < n && (s[p] == 'e' || s[p] == 'E')) {
             size_t q = p + 1;
-            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
+            if (q < n && (s[q] == '-' || s[q] == '+'))
                 ++q;
-            if (digitAt(q)) {
-                while (digitAt(q)) ++q;
+            if (q < n && isDigit(s[q])) {
+                while (q < n && isDigit(s[q]))
+                    ++q;
                 p = q;
+                exponent = true;
             }
         }
-        double v = 0;
-        if (plainDecimal(start, p, v)) {
+        if (!exponent && digits <= 19 && m <= (uint64_t(1) << 53) && after <= 22) {
+            double v = double(m);
+            if (after > 0)
+                v /= kPow10[after];
             FPos = p;
-            return v;
+            return negative ? -v : v;
         }
-        const char* b = FText.data() + start;
+        const char* b = s + start;
         if (*b == '+')
             ++b;
-        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
-        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
+        double v = 0;
+        const auto res = std::from_chars(b, s + p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != s + p || !std::isfinite(v))
             fail("bad number");
         if (std::fabs(v) > kMaxPathCoordinate)
             fail("number out of range");
@@ -110,43 +133,6 @@ public:
     }
 
 private:
-    // A number without exponent of at most 19 digits whose digits make at
-    // most 2^53, with at most 22 after the point: its digits and the power of
-    // ten are exact doubles, so one division gives the correctly rounded
-    // value, as a full conversion does.
-    bool plainDecimal(size_t from, size_t to, double& out) const
-    {
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const char* q = FText.data() + from;
-        const char* e = FText.data() + to;
-        const bool negative = *q == '-';
-        if (*q == '-' || *q == '+')
-            ++q;
-        uint64_t m = 0;
-        int digits = 0, after = 0;
-        bool point = false;
-        for (; q < e; ++q) {
-            const char c = *q;
-            if (c == '.') {
-                point = true;
-                continue;
-            }
-            if (!isDigit(c))
-                return false;  // an exponent
-            m = m * 10 + uint64_t(c - '0');
-            ++digits;
-            after += point ? 1 : 0;
-        }
-        if (digits > 19 || m > (uint64_t(1) << 53) || after > 22)
-            return false;
-        double v = double(m);
-        if (after > 0)
-            v /= kPow10[after];
-        out = negative ? -v : v;
-        return true;
-    }
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -555,13 +556,26 @@ TEST(Json, TextsLeftInTheBytesReadAsTheTreeHasThem)
 TEST(Json, NumbersLeftInTheBytesConvertAsTheTreeConvertsThem)
 {
     // Each as a JSON number where it is one, and as a text.
-    const char* forms[] = {
+    std::vector<std::string> forms = {
         "12.5", "-12.5", "0.300000011920929", "1e3", "1E-3", "1E+2", "3.0", "-0.0", "2147483647",
         "2147483648", "-2147483649", "1e39", "1e400", "-1e400", "123456789012345678901234567890",
         "0.00000000000000000000000000000000000000000000000000000000000000000000000001",
         "  12.5", "12.5 ", "+12.5", ".5", "5.", "0x1A", "1,5", "12abc", "nan", "inf", "true", "FALSE",
         "-1", "0", "00012",
     };
+    // Plain decimals of every length up to 21 digits, the point anywhere.
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 400; ++i) {
+        const int digits = 1 + int(rng() % 21);
+        const int point = int(rng() % (digits + 1));
+        std::string t = (rng() % 2) ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                t += '.';
+            t += char('0' + rng() % 10);
+        }
+        forms.push_back(t);
+    }
     auto outcome = [](auto convert, const TJsonValue& v) -> std::string {
         try {
             const auto r = convert(v);
@@ -575,9 +589,9 @@ TEST(Json, NumbersLeftInTheBytesConvertAsTheTreeConvertsThem)
             return "refused";
         }
     };
-    for (const char* f : forms) {
-        const QByteArray asNumber = QByteArray(f);
-        const QByteArray asText = '"' + QByteArray(f) + '"';
+    for (const std::string& f : forms) {
+        const QByteArray asNumber = QByteArray::fromStdString(f);
+        const QByteArray asText = '"' + asNumber + '"';
         bool isJsonNumber = false;
         try {
             isJsonNumber = parseJson(asNumber).isNumber();
