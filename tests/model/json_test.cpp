@@ -589,38 +589,45 @@ TEST(Json, NumbersLeftInTheBytesConvertAsTheTreeConvertsThem)
             return "refused";
         }
     };
+    // Every form in one file, behind the short texts that fill the shared copies.
+    QByteArrayList literals;
+    std::vector<bool> numbers;
     for (const std::string& f : forms) {
         const QByteArray asNumber = QByteArray::fromStdString(f);
-        const QByteArray asText = '"' + asNumber + '"';
         bool isJsonNumber = false;
         try {
             isJsonNumber = parseJson(asNumber).isNumber();
         } catch (const TJsonError&) {
         }
-        for (const QByteArray& literal : {asNumber, asText}) {
-            if (literal == asNumber && !isJsonNumber)
-                continue;
-            SCOPED_TRACE(literal.toStdString());
-            const QByteArray bytes = "{\"shapes\":[" + manyShortTexts() + ',' + literal + "]}";
-            const TJsonValue plain = parseJson(bytes);
-            const TJsonValue& tree = plain.get(QStringLiteral("shapes")).items().back();
-            TLookingSink sink;
-            bool looked = false;
-            sink.look = [&](const TJsonValue& v) {
-                if (v.isArray())
-                    return;
-                looked = true;
-                // Numbers of three characters or fewer are shared, all others stay in the bytes.
-                EXPECT_EQ(v.asciiBytes().isNull(), literal == asNumber && literal.size() <= 3);
-                EXPECT_EQ(outcome(jsonToDouble, v), outcome(jsonToDouble, tree));
-                EXPECT_EQ(outcome(jsonToFloat, v), outcome(jsonToFloat, tree));
-                EXPECT_EQ(outcome(jsonToInt, v), outcome(jsonToInt, tree));
-                EXPECT_EQ(outcome(jsonToBool, v), outcome(jsonToBool, tree));
-                EXPECT_EQ(outcome([](const TJsonValue& x) { return jsonToText(x).toStdString(); }, v),
-                          outcome([](const TJsonValue& x) { return jsonToText(x).toStdString(); }, tree));
-            };
-            parseJson(bytes, "shapes", sink);
-            EXPECT_TRUE(looked);
+        if (isJsonNumber) {
+            literals << asNumber;
+            numbers.push_back(true);
         }
+        literals << '"' + asNumber + '"';
+        numbers.push_back(false);
     }
+    const QByteArray bytes = "{\"shapes\":[" + manyShortTexts() + ',' + literals.join(',') + "]}";
+    const TJsonValue plain = parseJson(bytes);
+    const std::vector<TJsonValue>& tree = plain.get(QStringLiteral("shapes")).items();
+    ASSERT_EQ(tree.size(), size_t(literals.size()) + 1);
+    TLookingSink sink;
+    size_t index = 0;
+    sink.look = [&](const TJsonValue& v) {
+        const size_t i = index++;
+        if (i == 0)
+            return;  // the short texts
+        const QByteArray& literal = literals[qsizetype(i - 1)];
+        const TJsonValue& want = tree[i];
+        SCOPED_TRACE(literal.toStdString());
+        // Numbers of three characters or fewer are shared, all others stay in the bytes.
+        EXPECT_EQ(v.asciiBytes().isNull(), numbers[i - 1] && literal.size() <= 3);
+        EXPECT_EQ(outcome(jsonToDouble, v), outcome(jsonToDouble, want));
+        EXPECT_EQ(outcome(jsonToFloat, v), outcome(jsonToFloat, want));
+        EXPECT_EQ(outcome(jsonToInt, v), outcome(jsonToInt, want));
+        EXPECT_EQ(outcome(jsonToBool, v), outcome(jsonToBool, want));
+        EXPECT_EQ(outcome([](const TJsonValue& x) { return jsonToText(x).toStdString(); }, v),
+                  outcome([](const TJsonValue& x) { return jsonToText(x).toStdString(); }, want));
+    };
+    parseJson(bytes, "shapes", sink);
+    EXPECT_EQ(index, tree.size());
 }
