@@ -576,20 +576,20 @@ private:
         if (id)
             *id = -1;
         const View view = Src::view(FText + start, end - start);
-        auto it = FInterned.find(view);
-        if (it != FInterned.end()) {
+        TInternSlot* slot = internSlot(view);
+        if (slot->used) {
             if (id)
-                *id = it->second.id;
-            return it->second.text;
+                *id = slot->value.id;
+            return slot->value.text;
         }
         QString copy = Src::toString(FText + start, end - start);
-        if (FInterned.size() < kInternedCount) {
+        if (FInternedSize < kInternedCount) {
             bool oneToOne = true;
             if constexpr (std::is_same_v<Ch, char>)
                 for (qsizetype i = start; i < end && oneToOne; ++i)
                     oneToOne = at(i) < 0x80;
             const int number = oneToOne ? FNextInternedId++ : -1;
-            FInterned.emplace(view, TInterned{copy, number});
+            addInterned(slot, view, TInterned{copy, number});
             if (id)
                 *id = number;
         }
@@ -598,12 +598,11 @@ private:
     // The shared copy of a short text, if there is one or room for one.
     bool sharedCopy(qsizetype start, qsizetype end, QString& out)
     {
-        auto it = FInterned.find(Src::view(FText + start, end - start));
-        if (it != FInterned.end()) {
-            out = it->second.text;
+        if (const TInternSlot* slot = internSlot(Src::view(FText + start, end - start)); slot->used) {
+            out = slot->value.text;
             return true;
         }
-        if (FInterned.size() >= kInternedCount)
+        if (FInternedSize >= kInternedCount)
             return false;
         out = interned(start, end);
         return true;
@@ -837,7 +836,42 @@ private:
         QString text;
         int id;
     };
-    std::unordered_map<View, TInterned, TStringViewHash> FInterned;
+    // The shared copies: an open table of a power-of-two size kept at most
+    // half full, each text in the slot its hash names or the next free one.
+    struct TInternSlot {
+        bool used = false;
+        View key;
+        TInterned value;
+    };
+    std::vector<TInternSlot> FSlots = std::vector<TInternSlot>(64);
+    size_t FInternedSize = 0;
+    // The slot holding `v`, or the free slot where it would go.
+    TInternSlot* internSlot(View v)
+    {
+        const size_t mask = FSlots.size() - 1;
+        size_t i = TStringViewHash{}(v) & mask;
+        while (FSlots[i].used && !(FSlots[i].key == v))
+            i = (i + 1) & mask;
+        return &FSlots[i];
+    }
+    void addInterned(TInternSlot* slot, View v, TInterned&& value)
+    {
+        slot->used = true;
+        slot->key = v;
+        slot->value = std::move(value);
+        if (++FInternedSize * 2 <= FSlots.size())
+            return;
+        std::vector<TInternSlot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        for (TInternSlot& o : old) {
+            if (!o.used)
+                continue;
+            TInternSlot* to = internSlot(o.key);
+            to->used = true;
+            to->key = o.key;
+            to->value = std::move(o.value);
+        }
+    }
     int FNextInternedId = 0;
     QString FSinkKey;
     TJsonItemSink* FSink = nullptr;
@@ -1043,6 +1077,13 @@ bool fastNumber(const TJsonValue& v, T& out)
         if (u[i] > 0x7F)
             return false;
         buf[i] = static_cast<char>(u[i]);
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        double d = 0;
+        if (plainDecimal(buf, buf + n, d)) {
+            out = T(d);
+            return true;
+        }
     }
     if constexpr (std::is_floating_point_v<T>)
         res = std::from_chars(buf, buf + n, value, std::chars_format::general);
