@@ -75,14 +75,12 @@ public:
             ++p;
         uint64_t m = 0;
         const size_t whole = p;
-        while (p < n && isDigit(s[p]))
-            m = m * 10 + uint64_t(s[p++] - '0');
+        digitsInto(m, p);
         size_t digits = p - whole;
         size_t after = 0;
         if (p < n && s[p] == '.') {
             const size_t fraction = ++p;
-            while (p < n && isDigit(s[p]))
-                m = m * 10 + uint64_t(s[p++] - '0');
+            digitsInto(m, p);
             after = p - fraction;
             digits += after;
         }
@@ -133,6 +131,32 @@ public:
     }
 
 private:
+    // Adds the run of digits at `p` to `m` (a digit more: m * 10 + digit),
+    // eight at a time where eight follow, and moves `p` past them. Beyond 19
+    // digits `m` wraps; the caller then does not use it.
+    void digitsInto(uint64_t& m, size_t& p) const
+    {
+        const char* s = FText.data();
+        const size_t n = FText.size();
+        while (n - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, s + p, 8);
+            // Each byte within '0'..'9': its high half 3, and no carry out of
+            // the low half when 6 is added.
+            if ((w & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
+                ((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull)
+                break;
+            w -= 0x3030303030303030ull;
+            // Pairs, then fours, then the eight (the first byte is the most significant digit).
+            w = (w * 10) + (w >> 8);
+            w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+            m = m * 100000000ull + w;
+            p += 8;
+        }
+        while (p < n && isDigit(s[p]))
+            m = m * 10 + uint64_t(s[p++] - '0');
+    }
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
