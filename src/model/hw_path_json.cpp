@@ -7,6 +7,8 @@
 #include "model/number_format.h"
 #include "model/pricking_iron.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -186,23 +188,41 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
     // Members are looked up by their Latin-1 names without making a QString
     // of each name, starting after the last one found: a record written by
     // the program holds them in the order they are read here.
+    // Each name the reader asks for is ASCII of at most eight characters
+    // without NUL: such a name is held as its bytes in one 64-bit word, and
+    // every other name as a word no asked-for name packs to.
     const std::vector<TJsonMember>& members = jo.members();
+    constexpr quint64 kNoName = ~quint64(0);
+    QVarLengthArray<quint64, 64> packed(qsizetype(members.size()));
+    for (size_t i = 0; i < members.size(); ++i) {
+        const QString& name = members[i].key;
+        const qsizetype len = name.size();
+        quint64 word = kNoName;
+        if (len <= 8) {
+            const char16_t* u = reinterpret_cast<const char16_t*>(name.constData());
+            word = 0;
+            for (qsizetype k = 0; k < len; ++k) {
+                if (u[k] == 0 || u[k] >= 0x80) {
+                    word = kNoName;
+                    break;
+                }
+                word |= quint64(u[k]) << (8 * k);
+            }
+        }
+        packed[qsizetype(i)] = word;
+    }
     size_t next = 0;
-    auto lookup = [&members, &next](const char* key) -> const TJsonValue* {
-        const qsizetype len = qsizetype(std::strlen(key));
+    auto lookup = [&members, &packed, &next](const char* key) -> const TJsonValue* {
+        Q_ASSERT(std::strlen(key) <= 8);
+        quint64 word = 0;
+        for (int k = 0; key[k]; ++k)
+            word |= quint64(static_cast<unsigned char>(key[k])) << (8 * k);
         const size_t n = members.size();
         for (size_t i = 0; i < n; ++i) {
             size_t j = next + i;
             if (j >= n)
                 j -= n;
-            const QString& name = members[j].key;
-            if (name.size() != len)
-                continue;
-            const char16_t* u = reinterpret_cast<const char16_t*>(name.utf16());
-            qsizetype k = 0;
-            while (k < len && u[k] == char16_t(static_cast<unsigned char>(key[k])))
-                ++k;
-            if (k == len) {
+            if (packed[qsizetype(j)] == word) {
                 next = j + 1;
                 return &members[j].value;
             }
@@ -253,9 +273,14 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 
         // 5. the outline, as stored (not rebuilt)
         {
-            const QString pathText = jsonToText(field("path"));
+            const TJsonValue& path = field("path");
+            // Text left in the file's bytes is ASCII: it is read from there.
+            const QByteArrayView inPlace = path.asciiBytes();
             try {
-                s.FData.SetPathString(pathText);
+                if (!inPlace.isNull())
+                    s.FData.SetPathLatin1(std::string_view(inPlace.data(), size_t(inPlace.size())));
+                else
+                    s.FData.SetPathString(jsonToText(path));
             } catch (const std::exception& e) {
                 throw TJsonError(std::string("invalid path data: ") + e.what());
             }

@@ -24,6 +24,32 @@ TJsonValue::TJsonValue(double d) : FType(Type::Number)
     FText = std::isfinite(d) ? formatNumberTextD(d) : QStringLiteral("0.0");
 }
 
+TJsonValue::TJsonValue(const TJsonValue& o)
+    : FType(o.FType), FBool(o.FBool),
+      FText(o.FInPlace ? QString::fromLatin1(o.FInPlace, o.FInPlaceSize) : o.FText), FItems(o.FItems),
+      FMembers(o.FMembers)
+{
+}
+
+TJsonValue& TJsonValue::operator=(const TJsonValue& o)
+{
+    if (this != &o)
+        *this = TJsonValue(o);
+    return *this;
+}
+
+// Values whose text stays in the parsed bytes, made by the reader only.
+struct TJsonInPlace {
+    static TJsonValue make(TJsonValue::Type type, const char* p, qsizetype n)
+    {
+        TJsonValue v;
+        v.FType = type;
+        v.FInPlace = p;
+        v.FInPlaceSize = qint32(n);
+        return v;
+    }
+};
+
 TJsonValue TJsonValue::numberText(const QString& text)
 {
     TJsonValue v;
@@ -75,7 +101,7 @@ QString TJsonValue::text() const
     switch (FType) {
     case Type::String:
     case Type::Number:
-        return FText;
+        return FInPlace ? QString::fromLatin1(FInPlace, FInPlaceSize) : FText;
     case Type::Bool:
         return FBool ? QStringLiteral("true") : QStringLiteral("false");
     default:
@@ -388,7 +414,7 @@ private:
         if (c == '[')
             return parseArray(depth);
         if (c == '"')
-            return TJsonValue(parseShortString());
+            return parseStringValue();
         if (c == '-' || (c >= '0' && c <= '9'))
             return parseNumber();
         if (consume("true"))
@@ -519,7 +545,12 @@ private:
         }
         for (;;) {
             skipWs();
-            FSink->item(parseValue(depth + 1));
+            // The item's long texts and numbers stay in the bytes, which
+            // outlive the sink's use of them.
+            FInPlaceOk = std::is_same_v<Ch, char>;
+            TJsonValue item = parseValue(depth + 1);
+            FInPlaceOk = false;
+            FSink->item(std::move(item));
             skipWs();
             if (FPos >= FSize)
                 fail("']' expected");
@@ -545,24 +576,55 @@ private:
         if (id)
             *id = -1;
         const View view = Src::view(FText + start, end - start);
-        auto it = FInterned.find(view);
-        if (it != FInterned.end()) {
+        TInternSlot* slot = internSlot(view);
+        if (slot->used) {
             if (id)
-                *id = it->second.id;
-            return it->second.text;
+                *id = slot->value.id;
+            return slot->value.text;
         }
         QString copy = Src::toString(FText + start, end - start);
-        if (FInterned.size() < kInternedCount) {
+        if (FInternedSize < kInternedCount) {
             bool oneToOne = true;
             if constexpr (std::is_same_v<Ch, char>)
                 for (qsizetype i = start; i < end && oneToOne; ++i)
                     oneToOne = at(i) < 0x80;
             const int number = oneToOne ? FNextInternedId++ : -1;
-            FInterned.emplace(view, TInterned{copy, number});
+            addInterned(slot, view, TInterned{copy, number});
             if (id)
                 *id = number;
         }
         return copy;
+    }
+    // The shared copy of a short text, if there is one or room for one.
+    bool sharedCopy(qsizetype start, qsizetype end, QString& out)
+    {
+        if (const TInternSlot* slot = internSlot(Src::view(FText + start, end - start)); slot->used) {
+            out = slot->value.text;
+            return true;
+        }
+        if (FInternedSize >= kInternedCount)
+            return false;
+        out = interned(start, end);
+        return true;
+    }
+    // A string value. Inside a sink's item, a text of ASCII without escapes
+    // that has no shared copy is left in the bytes.
+    TJsonValue parseStringValue()
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            if (FInPlaceOk) {
+                const qsizetype start = FPos + 1;
+                const qsizetype end = plainRunEnd<true>(start);
+                if (end < FSize && at(end) == '"' && end > start && end - start <= kMaxInPlace) {
+                    QString shared;
+                    FPos = end + 1;
+                    if (end - start <= kInternedLength && sharedCopy(start, end, shared))
+                        return TJsonValue(shared);
+                    return TJsonInPlace::make(TJsonValue::Type::String, FText + start, end - start);
+                }
+            }
+        }
+        return TJsonValue(parseShortString());
     }
     QString parseShortString(int* id = nullptr)
     {
@@ -584,7 +646,9 @@ private:
     // The end of the run from `from` that holds no quote, backslash or
     // control character: where such a character is, or the end of the text.
     // UTF-8 text is looked at eight bytes at a time (long path texts and
-    // Base64 pictures are most of a big file).
+    // Base64 pictures are most of a big file). `AsciiOnly` also ends the run
+    // at a byte beyond ASCII.
+    template <bool AsciiOnly = false>
     qsizetype plainRunEnd(qsizetype from) const
     {
         qsizetype end = from;
@@ -597,7 +661,9 @@ private:
                 const quint64 q = x ^ (ones * quint64('"'));
                 const quint64 b = x ^ (ones * quint64('\\'));
                 // Some byte is zero (a quote or a backslash) or below 0x20.
-                const quint64 hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x);
+                quint64 hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x);
+                if constexpr (AsciiOnly)
+                    hit |= x;
                 if (hit & highs)
                     break;
                 end += 8;
@@ -605,7 +671,7 @@ private:
         }
         while (end < FSize) {
             const char16_t r = at(end);
-            if (r == '"' || r == '\\' || r < 0x20)
+            if (r == '"' || r == '\\' || r < 0x20 || (AsciiOnly && r >= 0x80))
                 break;
             ++end;
         }
@@ -748,6 +814,9 @@ private:
         }
         if (FPos - start <= kInternedNumberLength)
             return TJsonValue::numberText(interned(start, FPos));
+        if constexpr (std::is_same_v<Ch, char>)
+            if (FInPlaceOk && FPos - start <= kMaxInPlace)
+                return TJsonInPlace::make(TJsonValue::Type::Number, FText + start, FPos - start);
         return TJsonValue::numberText(Src::toString(FText + start, FPos - start));
     }
 
@@ -761,11 +830,48 @@ private:
     static constexpr qsizetype kInternedLength = 24;
     static constexpr qsizetype kInternedNumberLength = 3;
     static constexpr size_t kInternedCount = 4096;
+    static constexpr qsizetype kMaxInPlace = std::numeric_limits<qint32>::max();
+    bool FInPlaceOk = false;
     struct TInterned {
         QString text;
         int id;
     };
-    std::unordered_map<View, TInterned, TStringViewHash> FInterned;
+    // The shared copies: an open table of a power-of-two size kept at most
+    // half full, each text in the slot its hash names or the next free one.
+    struct TInternSlot {
+        bool used = false;
+        View key;
+        TInterned value;
+    };
+    std::vector<TInternSlot> FSlots = std::vector<TInternSlot>(64);
+    size_t FInternedSize = 0;
+    // The slot holding `v`, or the free slot where it would go.
+    TInternSlot* internSlot(View v)
+    {
+        const size_t mask = FSlots.size() - 1;
+        size_t i = TStringViewHash{}(v) & mask;
+        while (FSlots[i].used && !(FSlots[i].key == v))
+            i = (i + 1) & mask;
+        return &FSlots[i];
+    }
+    void addInterned(TInternSlot* slot, View v, TInterned&& value)
+    {
+        slot->used = true;
+        slot->key = v;
+        slot->value = std::move(value);
+        if (++FInternedSize * 2 <= FSlots.size())
+            return;
+        std::vector<TInternSlot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        for (TInternSlot& o : old) {
+            if (!o.used)
+                continue;
+            TInternSlot* to = internSlot(o.key);
+            to->used = true;
+            to->key = o.key;
+            to->value = std::move(o.value);
+        }
+    }
     int FNextInternedId = 0;
     QString FSinkKey;
     TJsonItemSink* FSink = nullptr;
@@ -896,11 +1002,71 @@ namespace {
 // gives the same value (the whole text is one plain ASCII number, so there
 // is nothing to trim); false for what that rule must judge (signs, spaces,
 // long texts, values beyond double).
+// A plain decimal ("-12.375": no exponent, at most 19 digits making at most
+// 2^53, at most 22 after the point) is its digits over a power of ten, both
+// exact doubles: one division gives the correctly rounded value that a full
+// conversion gives. False for any other text.
+bool plainDecimal(const char* p, const char* e, double& out)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    quint64 m = 0;
+    const char* whole = p;
+    while (p < e && *p >= '0' && *p <= '9')
+        m = m * 10 + quint64(*p++ - '0');
+    qsizetype digits = p - whole;
+    qsizetype after = 0;
+    if (p < e && *p == '.') {
+        const char* fraction = ++p;
+        while (p < e && *p >= '0' && *p <= '9')
+            m = m * 10 + quint64(*p++ - '0');
+        after = p - fraction;
+        digits += after;
+    }
+    if (p != e || digits == 0 || digits > 19 || m > (quint64(1) << 53) || after > 22)
+        return false;
+    double v = double(m);
+    if (after > 0)
+        v /= kPow10[after];
+    out = negative ? -v : v;
+    return true;
+}
+
 template <class T>
 bool fastNumber(const TJsonValue& v, T& out)
 {
     if (!v.isNumber() && !v.isString())
         return false;
+    T value{};
+    std::from_chars_result res;
+    if (const QByteArrayView raw = v.asciiBytes(); !raw.isNull()) {
+        // Read in place: the bytes are the text.
+        const char* b = raw.data();
+        const char* e = b + raw.size();
+        if (b == e)
+            return false;
+        if constexpr (std::is_floating_point_v<T>) {
+            double d = 0;
+            if (plainDecimal(b, e, d)) {
+                out = T(d);
+                return true;
+            }
+        }
+        if constexpr (std::is_floating_point_v<T>)
+            res = std::from_chars(b, e, value, std::chars_format::general);
+        else
+            res = std::from_chars(b, e, value, 10);
+        if (res.ec != std::errc() || res.ptr != e)
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(value))
+                return false;
+        out = value;
+        return true;
+    }
     const QString t = v.text();
     const qsizetype n = t.size();
     char buf[64];
@@ -912,8 +1078,13 @@ bool fastNumber(const TJsonValue& v, T& out)
             return false;
         buf[i] = static_cast<char>(u[i]);
     }
-    T value{};
-    std::from_chars_result res;
+    if constexpr (std::is_floating_point_v<T>) {
+        double d = 0;
+        if (plainDecimal(buf, buf + n, d)) {
+            out = T(d);
+            return true;
+        }
+    }
     if constexpr (std::is_floating_point_v<T>)
         res = std::from_chars(buf, buf + n, value, std::chars_format::general);
     else

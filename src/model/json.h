@@ -4,6 +4,7 @@
 // read with. Output is compact, "/" is written "\/" and every character outside
 // printable ASCII is written as \uXXXX.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <stdexcept>
 #include <vector>
@@ -17,7 +18,7 @@ struct TJsonMember;
 
 class TJsonValue {
 public:
-    enum class Type { Null, Bool, Number, String, Array, Object };
+    enum class Type : quint8 { Null, Bool, Number, String, Array, Object };
 
     // The constructors are defined after TJsonMember, which the members list
     // needs complete.
@@ -30,6 +31,11 @@ public:
     TJsonValue(double d);
     TJsonValue(const QString& s);
     TJsonValue(const char* s);
+    // A copy owns its text, also of a value read in place (see asciiBytes).
+    TJsonValue(const TJsonValue& o);
+    TJsonValue& operator=(const TJsonValue& o);
+    TJsonValue(TJsonValue&&) noexcept = default;
+    TJsonValue& operator=(TJsonValue&&) noexcept = default;
 
     // A JSON number with exactly this text (must be a valid JSON number).
     static TJsonValue numberText(const QString& text);
@@ -51,6 +57,11 @@ public:
     // Scalars: the text of a string or number; "true"/"false" for a Boolean.
     QString text() const;
     bool boolValue() const { return FBool; }
+    // The text of a string or number that the reader left in the parsed
+    // bytes (ASCII without escapes): a reader of long texts and numbers takes
+    // them from there with no copy. Null for every other value. Only the items
+    // handed to a TJsonItemSink hold such values, and only while item() runs.
+    QByteArrayView asciiBytes() const { return FInPlace ? QByteArrayView(FInPlace, FInPlaceSize) : QByteArrayView(); }
 
     // Room for n items or members, so that a writer that knows its record's size
     // grows the storage once.
@@ -74,8 +85,11 @@ public:
     const std::vector<TJsonMember>& members() const { return FMembers; }
 
 private:
+    friend struct TJsonInPlace;
     Type FType = Type::Null;
     bool FBool = false;
+    qint32 FInPlaceSize = 0;
+    const char* FInPlace = nullptr;
     QString FText;
     std::vector<TJsonValue> FItems;
     std::vector<TJsonMember> FMembers;
@@ -139,6 +153,7 @@ public:
 };
 // As parseJson, handing every item of the root object's array member `key`
 // (Latin-1) to `sink`. Errors and what the tree holds otherwise are the same.
+// The items may refer to `utf8` (see asciiBytes): a sink copies what it keeps.
 TJsonValue parseJson(const QByteArray& utf8, const char* key, TJsonItemSink& sink);
 TJsonValue parseJson(const QString& text, const char* key, TJsonItemSink& sink);
 

@@ -341,10 +341,22 @@ public:
 
 void TPathData::SetPathString(const QString& text)
 {
+    const QByteArray latin1 = text.toLatin1();
+    SetPathLatin1(std::string_view(latin1.constData(), size_t(latin1.size())));
+}
+
+void TPathData::SetPathLatin1(std::string_view latin1)
+{
     // Parsed aside, so that a malformed text leaves the path as it was.
+    // A point of the stored form with its full digits takes some 34
+    // characters: room for that many from the start spares most of the
+    // list's growth; a text of far fewer points hands the rest back.
     std::vector<TPathPoint> parsed;
+    parsed.reserve(latin1.size() / 32 + 4);
     TPointCollector collect(parsed);
-    parsePathText(text, collect);
+    parsePathLatin1(latin1, collect);
+    if (parsed.capacity() > parsed.size() + parsed.size() / 4 + 8)
+        parsed.shrink_to_fit();
     changed();
     FShared = std::make_shared<std::vector<TPathPoint>>(std::move(parsed));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 enum class TPathPointKind { MoveTo, LineTo, CurveTo, Close };
@@ -109,6 +110,8 @@ public:
     // repeats). Throws std::invalid_argument on malformed text; the path is then
     // left unchanged.
     void SetPathString(const QString& text);
+    // The same for text in Latin-1 (or ASCII) bytes.
+    void SetPathLatin1(std::string_view latin1);
 
     QPainterPath toPainterPath() const;
 

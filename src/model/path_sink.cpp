@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,7 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 // character is refused as an unknown command).
 class PathLexer {
 public:
-    explicit PathLexer(const QString& s) : FText(s.toLatin1().toStdString()) {}
+    explicit PathLexer(std::string_view latin1) : FText(latin1) {}
 
     void skipSeparators()
     {
@@ -47,42 +50,67 @@ public:
         const char c = FText[FPos];
         return isDigit(c) || c == '-' || c == '+' || c == '.';
     }
-    QChar command()
+    char command()
     {
         skipSeparators();
-        return QLatin1Char(FText[FPos++]);
+        return FText[FPos++];
     }
+    // The digits are gathered as they are passed over: a number without
+    // exponent of at most 19 digits whose digits make at most 2^53, with at
+    // most 22 after the point, is its digits divided by a power of ten, both
+    // exact doubles, so that one division gives the correctly rounded value a
+    // full conversion gives. Any other number takes the full conversion.
     double number()
     {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         skipSeparators();
+        const char* s = FText.data();
+        const size_t n = FText.size();
         const size_t start = FPos;
         size_t p = FPos;
-        auto digitAt = [&](size_t i) { return i < FText.size() && isDigit(FText[i]); };
-        if (p < FText.size() && (FText[p] == '-' || FText[p] == '+'))
+        const bool negative = p < n && s[p] == '-';
+        if (p < n && (s[p] == '-' || s[p] == '+'))
             ++p;
-        bool digits = false;
-        while (digitAt(p)) { ++p; digits = true; }
-        if (p < FText.size() && FText[p] == '.') {
-            ++p;
-            while (digitAt(p)) { ++p; digits = true; }
+        uint64_t m = 0;
+        const size_t whole = p;
+        digitsInto(m, p);
+        size_t digits = p - whole;
+        size_t after = 0;
+        if (p < n && s[p] == '.') {
+            const size_t fraction = ++p;
+            digitsInto(m, p);
+            after = p - fraction;
+            digits += after;
         }
-        if (!digits)
+        if (digits == 0)
             fail("number expected");
-        if (p < FText.size() && (FText[p] == 'e' || FText[p] == 'E')) {
+        bool exponent = false;
+        if (p < n && (s[p] == 'e' || s[p] == 'E')) {
             size_t q = p + 1;
-            if (q < FText.size() && (FText[q] == '-' || FText[q] == '+'))
+            if (q < n && (s[q] == '-' || s[q] == '+'))
                 ++q;
-            if (digitAt(q)) {
-                while (digitAt(q)) ++q;
+            if (q < n && isDigit(s[q])) {
+                while (q < n && isDigit(s[q]))
+                    ++q;
                 p = q;
+                exponent = true;
             }
         }
-        const char* b = FText.data() + start;
+        if (!exponent && digits <= 19 && m <= (uint64_t(1) << 53) && after <= 22) {
+            double v = double(m);
+            if (after > 0)
+                v /= kPow10[after];
+            FPos = p;
+            return negative ? -v : v;
+        }
+        const char* b = s + start;
         if (*b == '+')
             ++b;
         double v = 0;
-        const auto res = std::from_chars(b, FText.data() + p, v, std::chars_format::general);
-        if (res.ec != std::errc() || res.ptr != FText.data() + p || !std::isfinite(v))
+        const auto res = std::from_chars(b, s + p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != s + p || !std::isfinite(v))
             fail("bad number");
         if (std::fabs(v) > kMaxPathCoordinate)
             fail("number out of range");
@@ -103,10 +131,36 @@ public:
     }
 
 private:
+    // Adds the run of digits at `p` to `m` (a digit more: m * 10 + digit),
+    // eight at a time where eight follow, and moves `p` past them. Beyond 19
+    // digits `m` wraps; the caller then does not use it.
+    void digitsInto(uint64_t& m, size_t& p) const
+    {
+        const char* s = FText.data();
+        const size_t n = FText.size();
+        while (n - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, s + p, 8);
+            // Each byte within '0'..'9': its high half 3, and no carry out of
+            // the low half when 6 is added.
+            if ((w & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
+                ((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull)
+                break;
+            w -= 0x3030303030303030ull;
+            // Pairs, then fours, then the eight (the first byte is the most significant digit).
+            w = (w * 10) + (w >> 8);
+            w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+            m = m * 100000000ull + w;
+            p += 8;
+        }
+        while (p < n && isDigit(s[p]))
+            m = m * 10 + uint64_t(s[p++] - '0');
+    }
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    std::string FText;
+    std::string_view FText;
     size_t FPos = 0;
 };
 
@@ -196,11 +250,18 @@ private:
 
 void parsePathText(const QString& text, TPathSink& target)
 {
-    PathLexer lx(text);
+    // A character beyond Latin-1 becomes '?', which no command is.
+    const QByteArray latin1 = text.toLatin1();
+    parsePathLatin1(std::string_view(latin1.constData(), size_t(latin1.size())), target);
+}
+
+void parsePathLatin1(std::string_view latin1, TPathSink& target)
+{
+    PathLexer lx(latin1);
     TRangeCheckedSink sink(target, lx);
     TPointF cur, start;
     TPointF lastCubicCtrl, lastQuadCtrl;
-    QChar prevCmd;
+    char prevCmd = 0;
     bool haveCurrent = false;
 
     bool emitted = false;
@@ -235,9 +296,10 @@ void parsePathText(const QString& text, TPathSink& target)
     while (!lx.atEnd()) {
         if (!lx.nextIsCommand())
             lx.fail("command expected");
-        const QChar cmd = lx.command();
-        const bool rel = cmd.isLower();
-        const QChar up = cmd.toUpper();
+        // A letter other than e or E, as nextIsCommand made sure.
+        const char cmd = lx.command();
+        const bool rel = cmd >= 'a' && cmd <= 'z';
+        const char up = rel ? char(cmd - 'a' + 'A') : cmd;
         // Relative steps add up; a point beyond the range is refused before
         // it can overflow what a stored point holds.
         auto inRange = [&](double v) {
@@ -250,48 +312,48 @@ void parsePathText(const QString& text, TPathSink& target)
             const double y = lx.number();
             return rel ? TPointF(inRange(double(cur.x) + x), inRange(double(cur.y) + y)) : TPointF(x, y);
         };
-        if (up == QLatin1Char('Z')) {
+        if (up == 'Z') {
             if (emitted)
                 sink.close(start);
             cur = start;
             prevCmd = up;
             continue;
         }
-        if (QStringLiteral("MLHVCSQTA").indexOf(up) < 0)
+        if (!std::strchr("MLHVCSQTA", up))
             lx.fail("unknown command");
         bool first = true;
         do {
-            if (up == QLatin1Char('M')) {
+            if (up == 'M') {
                 const TPointF p = pt();
                 if (first)
                     moveTo(p);
                 else
                     lineTo(p);
-            } else if (up == QLatin1Char('L')) {
+            } else if (up == 'L') {
                 lineTo(pt());
-            } else if (up == QLatin1Char('H')) {
+            } else if (up == 'H') {
                 const double x = lx.number();
                 lineTo(TPointF(inRange(rel ? cur.x + x : x), double(cur.y)));
-            } else if (up == QLatin1Char('V')) {
+            } else if (up == 'V') {
                 const double y = lx.number();
                 lineTo(TPointF(double(cur.x), inRange(rel ? cur.y + y : y)));
-            } else if (up == QLatin1Char('C')) {
+            } else if (up == 'C') {
                 const TPointF c1 = pt();
                 const TPointF c2 = pt();
                 const TPointF e = pt();
                 curveTo(c1, c2, e);
-            } else if (up == QLatin1Char('S')) {
-                const bool smooth = prevCmd == QLatin1Char('C') || prevCmd == QLatin1Char('S');
+            } else if (up == 'S') {
+                const bool smooth = prevCmd == 'C' || prevCmd == 'S';
                 const TPointF c1 = smooth ? cur * 2.0 - lastCubicCtrl : cur;
                 const TPointF c2 = pt();
                 const TPointF e = pt();
                 curveTo(c1, c2, e);
-            } else if (up == QLatin1Char('Q') || up == QLatin1Char('T')) {
+            } else if (up == 'Q' || up == 'T') {
                 TPointF q;
-                if (up == QLatin1Char('Q')) {
+                if (up == 'Q') {
                     q = pt();
                 } else {
-                    const bool smooth = prevCmd == QLatin1Char('Q') || prevCmd == QLatin1Char('T');
+                    const bool smooth = prevCmd == 'Q' || prevCmd == 'T';
                     q = smooth ? cur * 2.0 - lastQuadCtrl : cur;
                 }
                 const TPointF e = pt();
@@ -300,7 +362,7 @@ void parsePathText(const QString& text, TPathSink& target)
                 const TPointF c2(e.x + 2.0 / 3.0 * (double(q.x) - e.x), e.y + 2.0 / 3.0 * (double(q.y) - e.y));
                 curveTo(c1, c2, e);
                 lastQuadCtrl = q;
-            } else if (up == QLatin1Char('A')) {
+            } else if (up == 'A') {
                 double rx = std::fabs(lx.number());
                 double ry = std::fabs(lx.number());
                 const double rotDeg = lx.number();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 class TPathData;
 
@@ -46,6 +47,8 @@ inline constexpr double kMaxPathCoordinate = 1e30;
 // and on numbers or points beyond kMaxPathCoordinate;
 // what was handed to the sink before the fault stays there.
 void parsePathText(const QString& text, TPathSink& sink);
+// The same for text already in Latin-1 (or ASCII) bytes.
+void parsePathLatin1(std::string_view latin1, TPathSink& sink);
 
 // Walks stored path data into the sink. A curve lacking its two further points
 // becomes a line to its point.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -528,5 +529,132 @@ TEST(GuidText, WrittenIdsReadBack)
         EXPECT_EQ(back, g);
         ASSERT_TRUE(guidFromString(g.toString(QUuid::WithoutBraces), back));
         EXPECT_EQ(back, g);
+    }
+}
+
+namespace {
+
+// The outline of a record read as the file readers read it (handed on while
+// the text is parsed, the path text taken from the bytes where it can be), or
+// the reader's refusal.
+struct TOutlineSink : TJsonItemSink {
+    QString outline;
+    bool inPlace = false;
+    void begin() override {}
+    void item(TJsonValue&& rec) override
+    {
+        if (const TJsonValue* path = rec.find(QStringLiteral("path")))
+            inPlace = !path->asciiBytes().isNull();
+        outline = readOutline(rec);
+    }
+    static QString readOutline(const TJsonValue& rec)
+    {
+        auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+        try {
+            p->loadJson(rec, nullptr);
+        } catch (const TJsonError& e) {
+            return QStringLiteral("refused: ") + QString::fromUtf8(e.what());
+        }
+        // Every point exactly, by kind.
+        QString out;
+        for (const TPathPoint& pt : p->Data().Points())
+            out += QStringLiteral("%1:%2,%3 ")
+                       .arg(int(pt.Kind))
+                       .arg(double(pt.Point.x), 0, 'g', 9)
+                       .arg(double(pt.Point.y), 0, 'g', 9);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(ShapeJsonRecord, PathTextReadFromTheFileBytesGivesTheOutlineOfItsCopy)
+{
+    // JSON string literals as they stand in a file.
+    const char* paths[] = {
+        R"("M10,20 L30.5,20 C1,2 3,4 5,6 Z ")",
+        R"("M+1.5e2,-.5 l1E1 2e-1 h.5 v-3. H-0 V+0 Q1 2 3 4 T5 6 S1,2,3,4 C1 2 3 4 5 6 7 8 9 10 11 12 z")",
+        R"("m1-2.5.5.5e1-1 L 1e-5 , 2E+1 A5 5 30 1 0 10 10 a5,5 0 0,1 1,1 a 3 2 0 101 4 4")",
+        "\"M0,0\\tL1,1\\nL2,2\\r\\nZ\"",
+        R"("M0,0 \u004C10,10 Z")",
+        R"("M0,0 L10,10 \/ ")",
+        "\"M0,0 L1,1 Z \xC3\xA9\"",
+        R"("M0,0 L1,1 \u00e9")",
+        "\"M0,0\xC2\xA0L1,1\"",
+        R"("M0,0 L1e400,1")",
+        R"("M1e31,0")",
+        R"("M0,0 L")",
+        R"("M0,0 L1,1 X5")",
+        R"("L5,5 l1,1")",
+        R"("")",
+        R"("Z")",
+        R"(12)",
+    };
+    const QByteArray record = writeJson(makeLine()->toJson());
+    const QByteArray writtenPath = "\"M0,0 L10,20 \"";
+    ASSERT_TRUE(record.contains(writtenPath));
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        QByteArray withPath = record;
+        withPath.replace(writtenPath, QByteArray(path));
+        const QString fromTree = TOutlineSink::readOutline(parseJson(withPath));
+        TOutlineSink sink;
+        parseJson("{\"shapes\":[" + withPath + "]}", "shapes", sink);
+        EXPECT_EQ(sink.outline, fromTree);
+        // A long plain ASCII text is taken from the bytes; one with an escape
+        // or a byte beyond ASCII never is.
+        const QByteArray p(path);
+        const bool plain = p.startsWith('"') && !p.contains('\\') &&
+                           std::all_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!plain)
+            EXPECT_FALSE(sink.inPlace);
+        else if (p.size() > 40)
+            EXPECT_TRUE(sink.inPlace);
+    }
+}
+
+TEST(ShapeJsonRecord, MembersAreFoundByTheirWholeNameAlone)
+{
+    // The record's "id" and "PrevStId" replaced by names close to them: a
+    // near name is never taken for the member, an escaped spelling of the
+    // very name always is.
+    auto hole = std::make_unique<THW_Path>(5, 0xFF0000FFu, 0.3f, TStrokeDash::Solid, 12);
+    hole->setKind(THW_ShapeKind::StitchHole);
+    hole->setPrevStitchID(77);
+    const QByteArray record = writeJson(hole->toJson());
+    ASSERT_TRUE(record.contains("\"id\":\"12\""));
+    ASSERT_TRUE(record.contains("\"PrevStId\":\"77\""));
+    struct Case {
+        const char* id;
+        const char* prev;
+        bool read;
+    };
+    const Case cases[] = {
+        {R"("id")", R"("PrevStId")", true},
+        {R"("\u0069d")", R"("PrevSt\u0049d")", true},
+        {R"("i")", R"("PrevStId")", false},
+        {R"("idd")", R"("PrevStId")", false},
+        {R"("id\u0000")", R"("PrevStId")", false},
+        {R"("\u0000id")", R"("PrevStId")", false},
+        {R"("ID")", R"("PrevStId")", false},
+        {"\"i\xC3\xA9\"", R"("PrevStId")", false},
+        {R"("id")", R"("PrevStIdX")", true},
+        {R"("id")", R"("PrevStI")", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.prev);
+        QByteArray text = record;
+        text.replace("\"id\":", QByteArray(c.id) + ':');
+        text.replace("\"PrevStId\":", QByteArray(c.prev) + ':');
+        auto p = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0);
+        if (!c.read) {
+            EXPECT_THROW(p->loadJson(parseJson(text), nullptr), TJsonError);
+            continue;
+        }
+        p->loadJson(parseJson(text), nullptr);
+        EXPECT_EQ(p->ID(), 12);
+        // A near name of the optional member leaves it unread.
+        const bool prevRead = std::strcmp(c.prev, R"("PrevStId")") == 0 || std::strcmp(c.prev, R"("PrevSt\u0049d")") == 0;
+        EXPECT_EQ(p->PrevStitchID(), prevRead ? 77 : -1);
     }
 }

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 TEST(Json, WriterKeepsOrderAndIsCompact)
 {
     TJsonValue o = TJsonValue::object();
@@ -441,4 +448,186 @@ TEST(Json, BooleanTextsReadAsTheGeneralRuleReadsThem)
                 EXPECT_EQ(jsonToBool(v), c.expected == 1);
         }
     }
+}
+
+namespace {
+
+// Calls `look` on each item handed on, while the parse runs.
+struct TLookingSink : TJsonItemSink {
+    std::function<void(const TJsonValue&)> look;
+    void begin() override {}
+    void item(TJsonValue&& v) override { look(v); }
+};
+
+// The leaves of a value, depth first: strings and numbers with their type.
+void leavesOf(const TJsonValue& v, std::vector<const TJsonValue*>& out)
+{
+    if (v.isArray())
+        for (const TJsonValue& i : v.items())
+            leavesOf(i, out);
+    else if (v.isObject())
+        for (const TJsonMember& m : v.members())
+            leavesOf(m.value, out);
+    else
+        out.push_back(&v);
+}
+
+// A first item of 5000 different short texts: the items after it are read
+// with no room left for shared copies, so their short texts too are read in
+// place.
+QByteArray manyShortTexts()
+{
+    QByteArray out = "[";
+    for (int i = 0; i < 5000; ++i)
+        out += (i ? ",\"k" : "\"k") + QByteArray::number(i) + '"';
+    return out + ']';
+}
+
+}  // namespace
+
+TEST(Json, TextsLeftInTheBytesReadAsTheTreeHasThem)
+{
+    const char* items[] = {
+        R"("M0,0 L10.5,20 C1,2 3,4 5,6 Z M-1e-3,+2.5E+2 l.5,5. Z ")",
+        R"("a long text of plain ASCII, past what is shared")",
+        R"("a long text with an \"escape\" in its middle part")",
+        R"("a long text with a slash \/ escaped, as written")",
+        R"("a long text with an escaped letter \u00e9 in it")",
+        "\"a long text with a letter \xC3\xA9 beyond ASCII in it\"",
+        "\"a long text ending in a letter beyond ASCII \xE6\x97\xA5\"",
+        R"("short")",
+        R"("12.5")",
+        R"("")",
+        R"(12345.678)",
+        R"(-0.000123e-7)",
+        R"(1E+300)",
+        R"(-1)",
+        R"({"path":"M1,2 L3,4 L5,6 L7,8 L9,10 Z ","sp":[12.25,-7.125],"w":"0.300000011920929"})",
+    };
+    for (int full = 0; full < 2; ++full) {
+        for (const char* item : items) {
+            SCOPED_TRACE(std::string(item) + (full ? " (no shared copies left)" : ""));
+            QByteArray bytes = "{\"shapes\":[" + (full ? manyShortTexts() + ',' : QByteArray()) + item + "]}";
+            const TJsonValue plain = parseJson(bytes);
+            const TJsonValue& expected = plain.get(QStringLiteral("shapes")).items().back();
+            std::vector<const TJsonValue*> want;
+            leavesOf(expected, want);
+
+            TLookingSink sink;
+            std::vector<TJsonValue> kept;
+            int inPlace = 0;
+            sink.look = [&](const TJsonValue& v) {
+                if (full && kept.empty()) {
+                    kept.push_back(v);
+                    return;
+                }
+                std::vector<const TJsonValue*> got;
+                leavesOf(v, got);
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i]->type(), want[i]->type());
+                    EXPECT_EQ(got[i]->text(), want[i]->text());
+                    const QByteArrayView raw = got[i]->asciiBytes();
+                    if (!raw.isNull()) {
+                        ++inPlace;
+                        // Only the text itself stays in the bytes, never an escape or a byte beyond ASCII.
+                        EXPECT_EQ(QString::fromLatin1(raw), want[i]->text());
+                        for (char c : raw)
+                            EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+                    }
+                }
+                kept.push_back(v);
+            };
+            parseJson(bytes, "shapes", sink);
+            // Plain ASCII path texts are the point of the route: they are read in place.
+            if (std::strncmp(item, R"("M0,0)", 5) == 0 || std::strncmp(item, R"({"path")", 7) == 0)
+                EXPECT_GT(inPlace, 0);
+            // A copy owns its texts: it reads the same once the bytes are overwritten.
+            bytes.fill('x');
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(writeJson(kept.back()), writeJson(expected));
+            TJsonValue assigned;
+            assigned = kept.back();
+            EXPECT_EQ(writeJson(assigned), writeJson(expected));
+        }
+    }
+}
+
+TEST(Json, NumbersLeftInTheBytesConvertAsTheTreeConvertsThem)
+{
+    // Each as a JSON number where it is one, and as a text.
+    std::vector<std::string> forms = {
+        "12.5", "-12.5", "0.300000011920929", "1e3", "1E-3", "1E+2", "3.0", "-0.0", "2147483647",
+        "2147483648", "-2147483649", "1e39", "1e400", "-1e400", "123456789012345678901234567890",
+        "0.00000000000000000000000000000000000000000000000000000000000000000000000001",
+        "  12.5", "12.5 ", "+12.5", ".5", "5.", "0x1A", "1,5", "12abc", "nan", "inf", "true", "FALSE",
+        "-1", "0", "00012",
+    };
+    // Plain decimals of every length up to 21 digits, the point anywhere.
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 400; ++i) {
+        const int digits = 1 + int(rng() % 21);
+        const int point = int(rng() % (digits + 1));
+        std::string t = (rng() % 2) ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                t += '.';
+            t += char('0' + rng() % 10);
+        }
+        forms.push_back(t);
+    }
+    auto outcome = [](auto convert, const TJsonValue& v) -> std::string {
+        try {
+            const auto r = convert(v);
+            if constexpr (std::is_same_v<std::decay_t<decltype(r)>, std::string>)
+                return r;
+            else if constexpr (std::is_floating_point_v<decltype(r)>)
+                return QByteArray::number(double(r), 'g', 17).toStdString();
+            else
+                return std::to_string(r);
+        } catch (const TJsonError&) {
+            return "refused";
+        }
+    };
+    // Every form in one file, behind the short texts that fill the shared copies.
+    QByteArrayList literals;
+    std::vector<bool> numbers;
+    for (const std::string& f : forms) {
+        const QByteArray asNumber = QByteArray::fromStdString(f);
+        bool isJsonNumber = false;
+        try {
+            isJsonNumber = parseJson(asNumber).isNumber();
+        } catch (const TJsonError&) {
+        }
+        if (isJsonNumber) {
+            literals << asNumber;
+            numbers.push_back(true);
+        }
+        literals << '"' + asNumber + '"';
+        numbers.push_back(false);
+    }
+    const QByteArray bytes = "{\"shapes\":[" + manyShortTexts() + ',' + literals.join(',') + "]}";
+    const TJsonValue plain = parseJson(bytes);
+    const std::vector<TJsonValue>& tree = plain.get(QStringLiteral("shapes")).items();
+    ASSERT_EQ(tree.size(), size_t(literals.size()) + 1);
+    TLookingSink sink;
+    size_t index = 0;
+    sink.look = [&](const TJsonValue& v) {
+        const size_t i = index++;
+        if (i == 0)
+            return;  // the short texts
+        const QByteArray& literal = literals[qsizetype(i - 1)];
+        const TJsonValue& want = tree[i];
+        SCOPED_TRACE(literal.toStdString());
+        // Numbers of three characters or fewer are shared, all others stay in the bytes.
+        EXPECT_EQ(v.asciiBytes().isNull(), numbers[i - 1] && literal.size() <= 3);
+        EXPECT_EQ(outcome(jsonToDouble, v), outcome(jsonToDouble, want));
+        EXPECT_EQ(outcome(jsonToFloat, v), outcome(jsonToFloat, want));
+        EXPECT_EQ(outcome(jsonToInt, v), outcome(jsonToInt, want));
+        EXPECT_EQ(outcome(jsonToBool, v), outcome(jsonToBool, want));
+        EXPECT_EQ(outcome([](const TJsonValue& x) { return jsonToText(x).toStdString(); }, v),
+                  outcome([](const TJsonValue& x) { return jsonToText(x).toStdString(); }, want));
+    };
+    parseJson(bytes, "shapes", sink);
+    EXPECT_EQ(index, tree.size());
 }
