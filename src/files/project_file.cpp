@@ -148,8 +148,10 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     out += ',';
     appendJsonKey(out, QStringLiteral("shapes"));
     TJsonArrayWriter shapes(out, qsizetype(doc.shapes().size()), tail.size());
-    for (const THW_Path* p : doc.shapes())
-        shapes.append(p->toJson());
+    for (const THW_Path* p : doc.shapes()) {
+        p->appendRecord(shapes.beginItem());
+        shapes.endItem();
+    }
     shapes.close();
     out += tail;
     return out;

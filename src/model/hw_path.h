@@ -129,7 +129,11 @@ public:
     float calcLengthFromAPoint(TPointF fromPt, int direction) const;
 
     // ---- JSON record ---------------------------------------------------------------
+    // Built from the text appendRecord writes, so that the two never differ.
     TJsonValue toJson() const;
+    // Appends the record's compact JSON text to `out`: the files that store
+    // shapes write each record straight into their output with this.
+    void appendRecord(QByteArray& out) const;
     void loadJson(const TJsonValue& jo, TPrickingIron* pr);
 
     // ---- accessors -------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include "model/number_format.h"
 #include "model/pricking_iron.h"
 
+#include <QByteArrayView>
+
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -104,76 +107,190 @@ void THW_Path::setKindText(const QString& text)
     FUnknownKindText = FKind == THW_ShapeKind::Unknown ? text : QString();
 }
 
+namespace {
+
+// Writes a record's members straight into the output, in the bytes the
+// JSON writer gives the same values: numbers of the record kept as text
+// ("w":"1.0"), points as arrays of two numbers, every other text escaped by
+// the writer's one string rule.
+class TRecordWriter {
+public:
+    explicit TRecordWriter(QByteArray& out) : FOut(out) {}
+
+    // `,"name":` (no comma before the first member). Member names are plain
+    // ASCII that the writer would not escape.
+    void key(QByteArrayView name)
+    {
+        char* d = jsonRoom(FOut, name.size() + 4);
+        if (FFirst)
+            FFirst = false;
+        else
+            *d++ = ',';
+        *d++ = '"';
+        std::memcpy(d, name.data(), size_t(name.size()));
+        d += name.size();
+        *d++ = '"';
+        *d++ = ':';
+        jsonRoomUsed(FOut, d);
+    }
+    void text(QByteArrayView name, const QString& v)
+    {
+        key(name);
+        appendJsonString(FOut, v);
+    }
+    // A number kept as text: "1.0"; one that is not finite as "0.0".
+    void number(QByteArrayView name, float v)
+    {
+        key(name);
+        char* d = jsonRoom(FOut, kNumberTextMax + 2);
+        *d++ = '"';
+        d = finiteNumber(d, v);
+        *d++ = '"';
+        jsonRoomUsed(FOut, d);
+    }
+    void integer(QByteArrayView name, int v)
+    {
+        key(name);
+        char* d = jsonRoom(FOut, 16);
+        *d++ = '"';
+        d = std::to_chars(d, d + 12, v).ptr;
+        *d++ = '"';
+        jsonRoomUsed(FOut, d);
+    }
+    void flag(QByteArrayView name, bool v)
+    {
+        key(name);
+        FOut += v ? QByteArrayView("\"-1\"") : QByteArrayView("\"0\"");
+    }
+    void point(QByteArrayView name, const TPointF& p)
+    {
+        key(name);
+        appendPoint(FOut, p);
+    }
+    // `"name":` for a value the caller writes.
+    QByteArray& raw(QByteArrayView name)
+    {
+        key(name);
+        return FOut;
+    }
+
+    static char* finiteNumber(char* d, float v)
+    {
+        if (std::isfinite(v))
+            return writeNumberText(d, double(v));
+        std::memcpy(d, "0.0", 3);
+        return d + 3;
+    }
+    static void appendPoint(QByteArray& out, const TPointF& p)
+    {
+        char* d = jsonRoom(out, 2 * kNumberTextMax + 3);
+        *d++ = '[';
+        d = finiteNumber(d, p.x);
+        *d++ = ',';
+        d = finiteNumber(d, p.y);
+        *d++ = ']';
+        jsonRoomUsed(out, d);
+    }
+
+private:
+    QByteArray& FOut;
+    bool FFirst = true;
+};
+
+}  // namespace
+
 TJsonValue THW_Path::toJson() const
 {
+    QByteArray text;
+    appendRecord(text);
+    return parseJson(text);
+}
+
+void THW_Path::appendRecord(QByteArray& out) const
+{
     const bool isHole = FKind == THW_ShapeKind::StitchHole;
-    TJsonValue jo = TJsonValue::object();
-    jo.reserve(56);
-    jo.add(QStringLiteral("id"), intValue(FID));
-    jo.add(QStringLiteral("type"), TJsonValue(kindText()));
-    jo.add(QStringLiteral("sp"), pointFToJson(FStartPt));
-    jo.add(QStringLiteral("ep"), pointFToJson(FEndPt));
-    jo.add(QStringLiteral("ct"), pointFToJson(FCenter));
-    jo.add(QStringLiteral("w"), numberValue(FWidth));
-    jo.add(QStringLiteral("h"), numberValue(FHeight));
-    jo.add(QStringLiteral("color"), TJsonValue(alphaColorToText(FColor)));
-    jo.add(QStringLiteral("dash"), TJsonValue(strokeDashName(FDash)));
-    jo.add(QStringLiteral("opc"), numberValue(FOpacity));
-    jo.add(QStringLiteral("path"), TJsonValue(FData.GetPathString()));
-    jo.add(QStringLiteral("rt"), numberValue(FRotation));
-    jo.add(QStringLiteral("st"), TJsonValue(FStitchType));
-    jo.add(QStringLiteral("inv"), boolText(FStitchInversed));
-    jo.add(QStringLiteral("bz1"), pointFToJson(FBezierCp1));
-    jo.add(QStringLiteral("bz2"), pointFToJson(FBezierCp2));
-    jo.add(QStringLiteral("thk"), numberValue(FThickness));
-    jo.add(QStringLiteral("la"), numberValue(FLine_param_a));
-    jo.add(QStringLiteral("lb"), numberValue(FLine_param_b));
-    jo.add(QStringLiteral("iv"), boolText(FIsVerticalLine));
-    jo.add(QStringLiteral("ih"), boolText(FIsHorizontalLine));
-    jo.add(QStringLiteral("sta"), numberValue(FStartAngle));
-    jo.add(QStringLiteral("swa"), numberValue(FSweepAngle));
+    out += '{';
+    TRecordWriter w(out);
+    w.integer("id", FID);
+    w.text("type", kindText());
+    w.point("sp", FStartPt);
+    w.point("ep", FEndPt);
+    w.point("ct", FCenter);
+    w.number("w", FWidth);
+    w.number("h", FHeight);
+    w.text("color", alphaColorToText(FColor));
+    w.text("dash", strokeDashName(FDash));
+    w.number("opc", FOpacity);
+    {
+        // The path text has no character a JSON string escapes.
+        QByteArray& o = w.raw("path");
+        o += '"';
+        FData.AppendPathText(o);
+        o += '"';
+    }
+    w.number("rt", FRotation);
+    w.text("st", FStitchType);
+    w.flag("inv", FStitchInversed);
+    w.point("bz1", FBezierCp1);
+    w.point("bz2", FBezierCp2);
+    w.number("thk", FThickness);
+    w.number("la", FLine_param_a);
+    w.number("lb", FLine_param_b);
+    w.flag("iv", FIsVerticalLine);
+    w.flag("ih", FIsHorizontalLine);
+    w.number("sta", FStartAngle);
+    w.number("swa", FSweepAngle);
     if (FPrickingIron)
-        jo.add(QStringLiteral("pr"), FPrickingIron->toJsonObjectMinimal());
-    jo.add(QStringLiteral("tx"), TJsonValue(FText));
-    jo.add(QStringLiteral("fs"), numberValue(FFontSize));
-    jo.add(QStringLiteral("ff"), TJsonValue(FFontFamily));
-    jo.add(QStringLiteral("txst"), numberValue(FTextStretch));
-    jo.add(QStringLiteral("txrd"), numberValue(FTextRadius));
-    jo.add(QStringLiteral("guid"), TJsonValue(guidToString(FGUID)));
-    jo.add(QStringLiteral("nm"), TJsonValue(FName));
-    jo.add(QStringLiteral("gid"), intValue(FGroupID));
-    jo.add(QStringLiteral("dim"), boolText(FIsDimensionLine));
-    jo.add(QStringLiteral("arst"), boolText(FShowArrowSt));
-    jo.add(QStringLiteral("ared"), boolText(FShowArrowEd));
+        FPrickingIron->appendJsonMinimal(w.raw("pr"));
+    w.text("tx", FText);
+    w.number("fs", FFontSize);
+    w.text("ff", FFontFamily);
+    w.number("txst", FTextStretch);
+    w.number("txrd", FTextRadius);
+    w.text("guid", guidToString(FGUID));
+    w.text("nm", FName);
+    w.integer("gid", FGroupID);
+    w.flag("dim", FIsDimensionLine);
+    w.flag("arst", FShowArrowSt);
+    w.flag("ared", FShowArrowEd);
     if (isHole) {
-        jo.add(QStringLiteral("StcIn"), pointFToJson(FStitchIn));
-        jo.add(QStringLiteral("StcOut"), pointFToJson(FStitchOut));
-        jo.add(QStringLiteral("PrevStId"), intValue(FPrevStitchID));
-        jo.add(QStringLiteral("NextStId"), intValue(FNextStitchID));
+        w.point("StcIn", FStitchIn);
+        w.point("StcOut", FStitchOut);
+        w.integer("PrevStId", FPrevStitchID);
+        w.integer("NextStId", FNextStitchID);
     }
     if (FMandalaID > 0) {
-        jo.add(QStringLiteral("manid"), intValue(FMandalaID));
-        jo.add(QStringLiteral("msecid"), intValue(FMandalaSectionID));
-        jo.add(QStringLiteral("mdrctr"), pointFToJson(FMandalaCenter));
-        jo.add(QStringLiteral("nummndl"), intValue(FNumMandalaSections));
-        jo.add(QStringLiteral("mdrrtt"), numberValue(FMandalaRotation));
+        w.integer("manid", FMandalaID);
+        w.integer("msecid", FMandalaSectionID);
+        w.point("mdrctr", FMandalaCenter);
+        w.integer("nummndl", FNumMandalaSections);
+        w.number("mdrrtt", FMandalaRotation);
     }
-    jo.add(QStringLiteral("layer"), intValue(FLayerID));
-    jo.add(QStringLiteral("plidx"), intValue(FPalletIndex));
+    w.integer("layer", FLayerID);
+    w.integer("plidx", FPalletIndex);
     if (!FCatalogGUID.isNull()) {
-        jo.add(QStringLiteral("ctlg"), TJsonValue(guidToString(FCatalogGUID)));
-        jo.add(QStringLiteral("ctlgrt"),
-               TJsonValue(std::isfinite(FCatalogRotation) ? formatPlainNumber(FCatalogRotation) : QStringLiteral("0")));
+        w.text("ctlg", guidToString(FCatalogGUID));
+        // The picture's turn in the plain form ("0", "90"), "0" when not finite.
+        QByteArray& o = w.raw("ctlgrt");
+        char* d = jsonRoom(o, kNumberTextMax + 2);
+        *d++ = '"';
+        if (std::isfinite(FCatalogRotation)) {
+            d = writePlainNumber(d, double(FCatalogRotation));
+        } else {
+            *d++ = '0';
+        }
+        *d++ = '"';
+        jsonRoomUsed(o, d);
     }
     if (FShowBezierOffsetSupport)
-        jo.add(QStringLiteral("sbzos"), boolText(true));
+        w.flag("sbzos", true);
     if (isHole && FThreadColor != 0xFFFFFFFFu)
-        jo.add(QStringLiteral("thcl"), TJsonValue(alphaColorToText(FThreadColor)));
+        w.text("thcl", alphaColorToText(FThreadColor));
     if (isHole)
-        jo.add(QStringLiteral("asss"), boolText(FAlwaysShowStitchSimulator));
+        w.flag("asss", FAlwaysShowStitchSimulator);
     if (!isSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), 0.001f))
-        jo.add(QStringLiteral("ctlgscl"), pointFToJson(FCatalogScale));
-    return jo;
+        w.point("ctlgscl", FCatalogScale);
+    out += '}';
 }
 
 void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)

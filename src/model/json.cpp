@@ -793,6 +793,20 @@ void appendJsonKey(QByteArray& out, const QString& key)
     out += ':';
 }
 
+void appendJsonString(QByteArray& out, const QString& s)
+{
+    writeString(out, s);
+}
+
+char* jsonRoom(QByteArray& out, qsizetype n)
+{
+    const qsizetype at = out.size();
+    if (out.capacity() < at + n)
+        out.reserve(std::max(out.capacity() * 2, at + n));
+    out.resize(at + n);
+    return out.data() + at;
+}
+
 TJsonArrayWriter::TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetype after)
     : FOut(out), FExpected(std::max<qsizetype>(expected, 0)), FAfter(std::max<qsizetype>(after, 0)),
       FStart(out.size())
@@ -802,9 +816,19 @@ TJsonArrayWriter::TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetyp
 
 void TJsonArrayWriter::append(const TJsonValue& item)
 {
+    writeValue(beginItem(), item);
+    endItem();
+}
+
+QByteArray& TJsonArrayWriter::beginItem()
+{
     if (FCount > 0)
         FOut += ',';
-    writeValue(FOut, item);
+    return FOut;
+}
+
+void TJsonArrayWriter::endItem()
+{
     if (++FCount == FNextCheck) {
         reserveForRest();
         FNextCheck *= 8;

@@ -100,6 +100,17 @@ QString writeJsonString(const TJsonValue& v);
 void appendJson(QByteArray& out, const TJsonValue& v);
 // Appends `"key":` with the writer's escaping, for a member written by hand.
 void appendJsonKey(QByteArray& out, const QString& key);
+// Appends `s` as a JSON string, escaped as the writer escapes every string.
+void appendJsonString(QByteArray& out, const QString& s);
+// Room for `n` more bytes at the end of `out`, written in place by the caller,
+// who then gives the end of what it wrote to jsonRoomUsed (the rest is cut).
+// The buffer grows by doubling, so that many small records are not copied
+// again and again.
+char* jsonRoom(QByteArray& out, qsizetype n);
+inline void jsonRoomUsed(QByteArray& out, const char* end)
+{
+    out.resize(end - out.constData());
+}
 
 // An array written item by item at the end of a buffer: "[" now, each item
 // with its comma as it comes, "]" on close(). From the size of the first items
@@ -109,6 +120,10 @@ class TJsonArrayWriter {
 public:
     TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetype after = 0);
     void append(const TJsonValue& item);
+    // An item written by the caller straight into the buffer: beginItem puts
+    // the comma and gives the buffer, endItem counts the item.
+    QByteArray& beginItem();
+    void endItem();
     void close();
 
 private:

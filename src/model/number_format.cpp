@@ -2,46 +2,58 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <system_error>
 
 namespace {
 
-void appendGeneral(std::string& out, double v)
+// Writes the general form of v at `buf` and returns the end.
+char* writeGeneral(char* buf, double v)
 {
     if (std::isnan(v)) {
-        out += "NAN";
-        return;
+        std::memcpy(buf, "NAN", 3);
+        return buf + 3;
     }
     if (std::isinf(v)) {
-        out += v > 0 ? "INF" : "-INF";
-        return;
+        if (v > 0) {
+            std::memcpy(buf, "INF", 3);
+            return buf + 3;
+        }
+        std::memcpy(buf, "-INF", 4);
+        return buf + 4;
     }
     if (v == 0.0) {
-        out += '0';
-        return;
+        *buf = '0';
+        return buf + 1;
     }
-    char buf[64];
     // %g semantics: scientific when the exponent is below -4 or at least 15.
-    auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::general, 15);
-    const char* e = std::find(buf, res.ptr, 'e');
-    if (e == res.ptr) {
-        out.append(buf, static_cast<size_t>(res.ptr - buf));
-        return;
-    }
+    auto res = std::to_chars(buf, buf + kNumberTextMax, v, std::chars_format::general, 15);
+    char* const end = res.ptr;
+    char* e = std::find(buf, end, 'e');
+    if (e == end)
+        return end;
     // "1.5e-05" -> "1.5E-5": capital E, no plus sign, no leading zeros.
-    out.append(buf, static_cast<size_t>(e - buf));
-    out += 'E';
+    char* d = e;
+    *d++ = 'E';
     const char* x = e + 1;
-    if (x < res.ptr && (*x == '+' || *x == '-')) {
+    if (x < end && (*x == '+' || *x == '-')) {
         if (*x == '-')
-            out += '-';
+            *d++ = '-';
         ++x;
     }
-    while (x + 1 < res.ptr && *x == '0')
+    while (x + 1 < end && *x == '0')
         ++x;
-    out.append(x, static_cast<size_t>(res.ptr - x));
+    while (x < end)
+        *d++ = *x++;
+    return d;
+}
+
+void appendGeneral(std::string& out, double v)
+{
+    char buf[kNumberTextMax];
+    out.append(buf, static_cast<size_t>(writeGeneral(buf, v) - buf));
 }
 
 QString generalForm(double v)
@@ -58,6 +70,24 @@ void appendPlainNumber(std::string& out, double v)
     appendGeneral(out, v);
 }
 
+char* writePlainNumber(char* buf, double v)
+{
+    return writeGeneral(buf, v);
+}
+
+char* writeNumberText(char* buf, double v)
+{
+    char* end = writeGeneral(buf, v);
+    if (!std::isfinite(v))
+        return end;
+    for (const char* c = buf; c < end; ++c)
+        if (*c == '.' || *c == 'E')
+            return end;
+    *end++ = '.';
+    *end++ = '0';
+    return end;
+}
+
 QString formatPlainNumber(double v)
 {
     return generalForm(v);
@@ -65,10 +95,8 @@ QString formatPlainNumber(double v)
 
 QString formatNumberTextD(double v)
 {
-    QString s = generalForm(v);
-    if (std::isfinite(v) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('E')))
-        s += QStringLiteral(".0");
-    return s;
+    char buf[kNumberTextMax];
+    return QString::fromLatin1(buf, static_cast<qsizetype>(writeNumberText(buf, v) - buf));
 }
 
 QString formatNumberText(float v)
