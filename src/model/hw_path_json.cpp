@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -115,65 +116,112 @@ namespace {
 // the writer's one string rule.
 class TRecordWriter {
 public:
-    explicit TRecordWriter(QByteArray& out) : FOut(out) {}
-
-    // `,"name":` (no comma before the first member). Member names are plain
-    // ASCII that the writer would not escape.
-    void key(QByteArrayView name)
+    // Opens the record: `{`.
+    explicit TRecordWriter(QByteArray& out) : FOut(out)
     {
-        char* d = jsonRoom(FOut, name.size() + 4);
-        if (FFirst)
-            FFirst = false;
-        else
-            *d++ = ',';
-        *d++ = '"';
-        std::memcpy(d, name.data(), size_t(name.size()));
-        d += name.size();
-        *d++ = '"';
-        *d++ = ':';
-        jsonRoomUsed(FOut, d);
+        take(1024);
+        *FAt++ = '{';
     }
+    // Closes it: `}`, and cuts the room not used.
+    void close()
+    {
+        room(1);
+        *FAt++ = '}';
+        jsonRoomUsed(FOut, FAt);
+    }
+
     void text(QByteArrayView name, const QString& v)
     {
-        key(name);
-        appendJsonString(FOut, v);
+        key(name, v.size() * 6 + 2);
+        *FAt++ = '"';
+        FAt = escapeJsonUnits(FAt, reinterpret_cast<const char16_t*>(v.utf16()), v.size());
+        *FAt++ = '"';
     }
     // A number kept as text: "1.0"; one that is not finite as "0.0".
     void number(QByteArrayView name, float v)
     {
-        key(name);
-        char* d = jsonRoom(FOut, kNumberTextMax + 2);
-        *d++ = '"';
-        d = finiteNumber(d, v);
-        *d++ = '"';
-        jsonRoomUsed(FOut, d);
+        key(name, kNumberTextMax + 2);
+        *FAt++ = '"';
+        FAt = finiteNumber(FAt, v);
+        *FAt++ = '"';
     }
     void integer(QByteArrayView name, int v)
     {
-        key(name);
-        char* d = jsonRoom(FOut, 16);
-        *d++ = '"';
-        d = std::to_chars(d, d + 12, v).ptr;
-        *d++ = '"';
-        jsonRoomUsed(FOut, d);
+        key(name, 16);
+        *FAt++ = '"';
+        FAt = std::to_chars(FAt, FAt + 12, v).ptr;
+        *FAt++ = '"';
     }
     void flag(QByteArrayView name, bool v)
     {
-        key(name);
-        FOut += v ? QByteArrayView("\"-1\"") : QByteArrayView("\"0\"");
+        key(name, 4);
+        if (v) {
+            std::memcpy(FAt, "\"-1\"", 4);
+            FAt += 4;
+        } else {
+            std::memcpy(FAt, "\"0\"", 3);
+            FAt += 3;
+        }
     }
     void point(QByteArrayView name, const TPointF& p)
     {
-        key(name);
-        appendPoint(FOut, p);
+        key(name, 2 * kNumberTextMax + 3);
+        *FAt++ = '[';
+        FAt = finiteNumber(FAt, p.x);
+        *FAt++ = ',';
+        FAt = finiteNumber(FAt, p.y);
+        *FAt++ = ']';
     }
-    // `"name":` for a value the caller writes.
-    QByteArray& raw(QByteArrayView name)
+    // The turn of a picture in the plain form ("0", "90"), "0" when not finite.
+    void plainNumber(QByteArrayView name, float v)
     {
-        key(name);
-        return FOut;
+        key(name, kNumberTextMax + 2);
+        *FAt++ = '"';
+        if (std::isfinite(v))
+            FAt = writePlainNumber(FAt, double(v));
+        else
+            *FAt++ = '0';
+        *FAt++ = '"';
+    }
+    // `"name":` and then a value that `write` appends to the output itself.
+    template <class F>
+    void appended(QByteArrayView name, F write)
+    {
+        key(name, 0);
+        jsonRoomUsed(FOut, FAt);
+        write(FOut);
+        take(1024);
     }
 
+private:
+    // `,"name":` (no comma before the first member) with `more` bytes of room
+    // after it. Member names are plain ASCII that the writer would not escape.
+    void key(QByteArrayView name, qsizetype more)
+    {
+        room(name.size() + 4 + more);
+        if (FFirst)
+            FFirst = false;
+        else
+            *FAt++ = ',';
+        *FAt++ = '"';
+        std::memcpy(FAt, name.data(), size_t(name.size()));
+        FAt += name.size();
+        *FAt++ = '"';
+        *FAt++ = ':';
+    }
+    void room(qsizetype n)
+    {
+        if (FEnd - FAt < n) {
+            jsonRoomUsed(FOut, FAt);
+            take(std::max<qsizetype>(n, 1024));
+        }
+    }
+    // Room of n bytes at the end of the output, written through FAt.
+    void take(qsizetype n)
+    {
+        FAt = jsonRoom(FOut, n);
+        FEnd = FOut.data() + FOut.size();
+    }
     static char* finiteNumber(char* d, float v)
     {
         if (std::isfinite(v))
@@ -181,19 +229,10 @@ public:
         std::memcpy(d, "0.0", 3);
         return d + 3;
     }
-    static void appendPoint(QByteArray& out, const TPointF& p)
-    {
-        char* d = jsonRoom(out, 2 * kNumberTextMax + 3);
-        *d++ = '[';
-        d = finiteNumber(d, p.x);
-        *d++ = ',';
-        d = finiteNumber(d, p.y);
-        *d++ = ']';
-        jsonRoomUsed(out, d);
-    }
 
-private:
     QByteArray& FOut;
+    char* FAt = nullptr;
+    char* FEnd = nullptr;
     bool FFirst = true;
 };
 
@@ -209,7 +248,6 @@ TJsonValue THW_Path::toJson() const
 void THW_Path::appendRecord(QByteArray& out) const
 {
     const bool isHole = FKind == THW_ShapeKind::StitchHole;
-    out += '{';
     TRecordWriter w(out);
     w.integer("id", FID);
     w.text("type", kindText());
@@ -221,13 +259,12 @@ void THW_Path::appendRecord(QByteArray& out) const
     w.text("color", alphaColorToText(FColor));
     w.text("dash", strokeDashName(FDash));
     w.number("opc", FOpacity);
-    {
-        // The path text has no character a JSON string escapes.
-        QByteArray& o = w.raw("path");
+    // The path text has no character a JSON string escapes.
+    w.appended("path", [this](QByteArray& o) {
         o += '"';
         FData.AppendPathText(o);
         o += '"';
-    }
+    });
     w.number("rt", FRotation);
     w.text("st", FStitchType);
     w.flag("inv", FStitchInversed);
@@ -241,7 +278,7 @@ void THW_Path::appendRecord(QByteArray& out) const
     w.number("sta", FStartAngle);
     w.number("swa", FSweepAngle);
     if (FPrickingIron)
-        FPrickingIron->appendJsonMinimal(w.raw("pr"));
+        w.appended("pr", [this](QByteArray& o) { FPrickingIron->appendJsonMinimal(o); });
     w.text("tx", FText);
     w.number("fs", FFontSize);
     w.text("ff", FFontFamily);
@@ -270,17 +307,7 @@ void THW_Path::appendRecord(QByteArray& out) const
     w.integer("plidx", FPalletIndex);
     if (!FCatalogGUID.isNull()) {
         w.text("ctlg", guidToString(FCatalogGUID));
-        // The picture's turn in the plain form ("0", "90"), "0" when not finite.
-        QByteArray& o = w.raw("ctlgrt");
-        char* d = jsonRoom(o, kNumberTextMax + 2);
-        *d++ = '"';
-        if (std::isfinite(FCatalogRotation)) {
-            d = writePlainNumber(d, double(FCatalogRotation));
-        } else {
-            *d++ = '0';
-        }
-        *d++ = '"';
-        jsonRoomUsed(o, d);
+        w.plainNumber("ctlgrt", FCatalogRotation);
     }
     if (FShowBezierOffsetSupport)
         w.flag("sbzos", true);
@@ -290,7 +317,7 @@ void THW_Path::appendRecord(QByteArray& out) const
         w.flag("asss", FAlwaysShowStitchSimulator);
     if (!isSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), 0.001f))
         w.point("ctlgscl", FCatalogScale);
-    out += '}';
+    w.close();
 }
 
 void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)

@@ -166,49 +166,60 @@ inline bool isPlainJsonChar(char16_t c)
     return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\' && c != '/';
 }
 
-void writeString(QByteArray& out, const QString& s)
+} // namespace
+
+char* escapeJsonUnits(char* d, const char16_t* p, qsizetype n)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
-    const qsizetype n = s.size();
-    if (out.capacity() < out.size() + n + 2)
-        out.reserve(std::max(out.capacity() * 2, out.size() + n + 2));
-    out += '"';
-    qsizetype i = 0;
-    while (i < n) {
-        // A run of plain characters is copied in one step (long Base64 texts).
-        qsizetype j = i;
-        while (j < n && isPlainJsonChar(p[j]))
-            ++j;
-        if (j > i) {
-            const qsizetype at = out.size();
-            out.resize(at + (j - i));
-            char* d = out.data() + at;
-            for (qsizetype k = i; k < j; ++k)
-                *d++ = static_cast<char>(p[k]);
-            i = j;
-            if (i == n)
-                break;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (isPlainJsonChar(c)) {
+            *d++ = static_cast<char>(c);
+            continue;
         }
-        const char16_t c = p[i++];
+        *d++ = '\\';
         switch (c) {
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        case '/': out += "\\/"; continue;
-        case '\b': out += "\\b"; continue;
-        case '\f': out += "\\f"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
+        case '"': *d++ = '"'; continue;
+        case '\\': *d++ = '\\'; continue;
+        case '/': *d++ = '/'; continue;
+        case '\b': *d++ = 'b'; continue;
+        case '\f': *d++ = 'f'; continue;
+        case '\n': *d++ = 'n'; continue;
+        case '\r': *d++ = 'r'; continue;
+        case '\t': *d++ = 't'; continue;
         default: break;
         }
-        out += "\\u";
-        out += hex[(c >> 12) & 0xF];
-        out += hex[(c >> 8) & 0xF];
-        out += hex[(c >> 4) & 0xF];
-        out += hex[c & 0xF];
+        *d++ = 'u';
+        *d++ = hex[(c >> 12) & 0xF];
+        *d++ = hex[(c >> 8) & 0xF];
+        *d++ = hex[(c >> 4) & 0xF];
+        *d++ = hex[c & 0xF];
     }
-    out += '"';
+    return d;
+}
+
+namespace {
+
+
+void writeString(QByteArray& out, const QString& s)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    // In pieces, so that a long text (a picture's Base64) never asks for room
+    // of six times its size at once.
+    constexpr qsizetype kPiece = 4096;
+    char* d = jsonRoom(out, std::min(n, kPiece) * 6 + 2);
+    *d++ = '"';
+    qsizetype i = 0;
+    while (n - i > kPiece) {
+        d = escapeJsonUnits(d, p + i, kPiece);
+        i += kPiece;
+        jsonRoomUsed(out, d);
+        d = jsonRoom(out, std::min(n - i, kPiece) * 6 + 1);
+    }
+    d = escapeJsonUnits(d, p + i, n - i);
+    *d++ = '"';
+    jsonRoomUsed(out, d);
 }
 
 // A number's text is ASCII; it is narrowed in place, without a Latin-1 copy

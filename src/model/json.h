@@ -102,6 +102,10 @@ void appendJson(QByteArray& out, const TJsonValue& v);
 void appendJsonKey(QByteArray& out, const QString& key);
 // Appends `s` as a JSON string, escaped as the writer escapes every string.
 void appendJsonString(QByteArray& out, const QString& s);
+// Writes the n UTF-16 units at `p` as the inside of a JSON string (no quotes),
+// escaped as the writer escapes every string, at `d` (room for 6 bytes a
+// unit), and returns the end.
+char* escapeJsonUnits(char* d, const char16_t* p, qsizetype n);
 // Room for `n` more bytes at the end of `out`, written in place by the caller,
 // who then gives the end of what it wrote to jsonRoomUsed (the rest is cut).
 // The buffer grows by doubling, so that many small records are not copied

@@ -1,6 +1,7 @@
 #include "model/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -8,6 +9,140 @@
 #include <system_error>
 
 namespace {
+
+// Writes the 15 significant digits of D (10^14 <= D < 10^15) in the general
+// form for the decimal exponent X: fixed from 1E-4 up to below 1E15, else
+// scientific; trailing zeros of the fraction dropped.
+char* writeDigits(char* d, unsigned long long D, int X)
+{
+    char digits[15];
+    for (int i = 14; i >= 0; --i) {
+        digits[i] = char('0' + D % 10);
+        D /= 10;
+    }
+    int n = 15;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    if (X >= -4 && X < 15) {
+        if (X >= 0) {
+            for (int i = 0; i <= X; ++i)
+                *d++ = i < n ? digits[i] : '0';
+            if (n > X + 1) {
+                *d++ = '.';
+                for (int i = X + 1; i < n; ++i)
+                    *d++ = digits[i];
+            }
+        } else {
+            *d++ = '0';
+            *d++ = '.';
+            for (int i = -1; i > X; --i)
+                *d++ = '0';
+            for (int i = 0; i < n; ++i)
+                *d++ = digits[i];
+        }
+        return d;
+    }
+    *d++ = digits[0];
+    if (n > 1) {
+        *d++ = '.';
+        for (int i = 1; i < n; ++i)
+            *d++ = digits[i];
+    }
+    *d++ = 'E';
+    if (X < 0) {
+        *d++ = '-';
+        X = -X;
+    }
+    char e[4];
+    int k = 0;
+    do {
+        e[k++] = char('0' + X % 10);
+        X /= 10;
+    } while (X > 0);
+    while (k > 0)
+        *d++ = e[--k];
+    return d;
+}
+
+using u128 = unsigned __int128;
+
+constexpr u128 pow10(int k)
+{
+    u128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+constexpr auto kPow10 = [] {
+    std::array<u128, 39> t{};
+    for (int k = 0; k < 39; ++k)
+        t[size_t(k)] = pow10(k);
+    return t;
+}();
+
+// The general form of a value that is a single-precision number widened (the
+// points and sizes of every shape), from 1E-13 up: its exact value m * 2^e is
+// scaled by a power of ten in 128-bit integers and rounded once, half to even,
+// as the C library rounds. Returns nullptr for any other value.
+char* writeWidenedSingle(char* d, double v)
+{
+    const float f = static_cast<float>(v);
+    if (static_cast<double>(f) != v)
+        return nullptr;
+    const double a = std::fabs(v);
+    if (!(a >= 1e-13) || !(a < 1e38))
+        return nullptr;
+    int e2 = 0;
+    const double frac = std::frexp(a, &e2);  // a = frac * 2^e2, frac in [0.5, 1)
+    // The 24-bit integer m and its power of two: a = m * 2^e.
+    const auto m = static_cast<u128>(std::ldexp(frac, 24));
+    const int e = e2 - 24;
+    constexpr unsigned long long lo = 100000000000000ull;  // 10^14
+    // The decimal exponent X of a, estimated from its binary one and put
+    // right by the size of the scaled value.
+    int X = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int tries = 0; tries < 3; ++tries) {
+        const int k = 14 - X;  // a * 10^k has 15 digits before the point
+        u128 num, den;
+        if (k >= 0) {
+            if (k > 27)
+                return nullptr;
+            num = m * kPow10[size_t(k)];
+            if (e >= 0) {
+                num <<= e;
+                den = 1;
+            } else {
+                den = u128(1) << -e;
+            }
+        } else {
+            if (-k > 38 || e < 0)
+                return nullptr;
+            num = m << e;
+            den = kPow10[size_t(-k)];
+        }
+        u128 q = num / den;
+        const u128 r = num - q * den;
+        if (q < lo) {
+            --X;
+            continue;
+        }
+        if (q >= u128(lo) * 10) {
+            ++X;
+            continue;
+        }
+        if (r * 2 > den || (r * 2 == den && (q & 1) != 0))
+            ++q;
+        if (q == u128(lo) * 10) {
+            q = lo;
+            ++X;
+        }
+        if (v < 0)
+            *d++ = '-';
+        return writeDigits(d, static_cast<unsigned long long>(q), X);
+    }
+    return nullptr;
+}
 
 // Writes the general form of v at `buf` and returns the end.
 char* writeGeneral(char* buf, double v)
@@ -28,6 +163,8 @@ char* writeGeneral(char* buf, double v)
         *buf = '0';
         return buf + 1;
     }
+    if (char* end = writeWidenedSingle(buf, v))
+        return end;
     // %g semantics: scientific when the exponent is below -4 or at least 15.
     auto res = std::to_chars(buf, buf + kNumberTextMax, v, std::chars_format::general, 15);
     char* const end = res.ptr;

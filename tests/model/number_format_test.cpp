@@ -120,7 +120,7 @@ TEST(NumberFormat, NumbersWrittenInPlaceHaveTheDigitsOfTheGeneralRule)
         state ^= state << 17;
         return state;
     };
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const uint32_t fb = uint32_t(next());
         float f;
         std::memcpy(&f, &fb, sizeof f);
@@ -131,6 +131,12 @@ TEST(NumberFormat, NumbersWrittenInPlaceHaveTheDigitsOfTheGeneralRule)
         std::memcpy(&d, &db, sizeof d);
         if (std::isfinite(d))
             values.push_back(d);
+        // Singles of every exponent of the usual range, and those with exact
+        // expansions that end just past the fifteenth digit (halfway cases).
+        const float single = std::ldexp(float(1 + next() % 0xFFFFFF) / 16777216.0f, int(next() % 175) - 44);
+        if (std::isfinite(single))
+            values.push_back(double(single));
+        values.push_back(std::ldexp(double(1 + 2 * (next() % 4096)), -int(next() % 60)));
         // Whole numbers and short decimals, as drawings have them.
         values.push_back(double(int64_t(next() % 2000001) - 1000000) / 100.0);
         values.push_back(double(float(int64_t(next() % 2000001) - 1000000) / 8.0f));
