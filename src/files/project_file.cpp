@@ -148,6 +148,10 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     out += ',';
     appendJsonKey(out, QStringLiteral("shapes"));
     TJsonArrayWriter shapes(out, qsizetype(doc.shapes().size()), tail.size());
+    qsizetype bound = 0;
+    for (const THW_Path* p : doc.shapes())
+        bound += p->recordSizeBound();
+    shapes.reserveItems(bound);
     for (const THW_Path* p : doc.shapes()) {
         p->appendRecord(shapes.beginItem());
         shapes.endItem();

@@ -134,6 +134,8 @@ public:
     // Appends the record's compact JSON text to `out`: the files that store
     // shapes write each record straight into their output with this.
     void appendRecord(QByteArray& out) const;
+    // Bytes that the record takes at most (for room set before writing).
+    qsizetype recordSizeBound() const;
     void loadJson(const TJsonValue& jo, TPrickingIron* pr);
 
     // ---- accessors -------------------------------------------------------------------

@@ -238,6 +238,16 @@ private:
 
 }  // namespace
 
+qsizetype THW_Path::recordSizeBound() const
+{
+    // The members' names and numbers take less than 2 KB; each point of the
+    // path at most a letter, two numbers, a comma and a blank; a character of
+    // a text at most six bytes.
+    const qsizetype texts = FUnknownKindText.size() + FStitchType.size() + FText.size() + FFontFamily.size() +
+                            FName.size() + (FPrickingIron ? FPrickingIron->BladeType().size() : 0);
+    return 2048 + qsizetype(FData.Count()) * (2 * kNumberTextMax + 4) + 6 * texts;
+}
+
 TJsonValue THW_Path::toJson() const
 {
     QByteArray text;

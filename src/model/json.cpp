@@ -860,6 +860,15 @@ void TJsonArrayWriter::reserveForRest()
         FOut.reserve(want);
 }
 
+void TJsonArrayWriter::reserveItems(qsizetype bytes)
+{
+    const qsizetype want = FOut.size() + std::max<qsizetype>(bytes, 0) + FExpected + FAfter + 64;
+    if (FOut.capacity() < want)
+        FOut.reserve(want);
+    // The guesses stop; a short bound only means the ordinary growth.
+    FNextCheck = std::numeric_limits<qsizetype>::max();
+}
+
 void TJsonArrayWriter::close()
 {
     FOut += ']';

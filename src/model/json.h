@@ -129,6 +129,11 @@ public:
     QByteArray& beginItem();
     void endItem();
     void close();
+    // Sets room for items of at most `bytes` in all (and what comes after
+    // the array) at once, in place of the guesses from the first items: a
+    // buffer that grows as the items come is copied each time it moves, and
+    // the copy touches fresh memory.
+    void reserveItems(qsizetype bytes);
 
 private:
     void reserveForRest();
