@@ -646,7 +646,9 @@ TEST(ShapeJsonRecord, RecordWrittenStraightIntoTheOutputHasTheBytesOfItsTree)
     const QString oddTexts[] = {
         QString(), QStringLiteral("plain"), QStringLiteral("q\"b\\s/t\tn\nr\rf\fb\b"),
         QString::fromUtf8("caf\xC3\xA9 \xE9\x9D\xA9 \xF0\x9F\x98\x80"), QString(QChar(0)) + QChar(0x1F) + QChar(0x7F),
-        QString(QChar(0xD800)) + QStringLiteral("lone")};
+        QString(QChar(0xD800)) + QStringLiteral("lone"),
+        // Longer than the pieces a long text is written in, every character escaped.
+        QString(9000, QChar(0xE9)) + QString(5000, QLatin1Char('/'))};
 
     std::vector<std::unique_ptr<THW_Path>> shapes;
     shapes.push_back(makeLine());
@@ -726,6 +728,8 @@ TEST(ShapeJsonRecord, RecordWrittenStraightIntoTheOutputHasTheBytesOfItsTree)
         s->appendRecord(one);
         const QByteArray expected = writeJson(recordTree(*s));
         EXPECT_EQ(one, expected) << "shape " << s->ID();
+        // The room the file writers set for it holds it.
+        EXPECT_LE(one.size(), s->recordSizeBound()) << "shape " << s->ID();
         // toJson is the same record as a tree.
         EXPECT_EQ(writeJson(s->toJson()), expected) << "shape " << s->ID();
         // Appended after other text, the record is the same bytes.
