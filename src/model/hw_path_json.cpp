@@ -172,6 +172,32 @@ public:
         FAt = finiteNumber(FAt, p.y);
         *FAt++ = ']';
     }
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in capitals, as guidToString
+    // gives it.
+    void guid(QByteArrayView name, const TGUID& g)
+    {
+        static const char hex[] = "0123456789ABCDEF";
+        key(name, 40);
+        auto put = [this](unsigned v, int digits) {
+            for (int i = digits - 1; i >= 0; --i)
+                *FAt++ = hex[(v >> (4 * i)) & 0xF];
+        };
+        *FAt++ = '"';
+        *FAt++ = '{';
+        put(g.data1, 8);
+        *FAt++ = '-';
+        put(g.data2, 4);
+        *FAt++ = '-';
+        put(g.data3, 4);
+        *FAt++ = '-';
+        put(g.data4[0], 2);
+        put(g.data4[1], 2);
+        *FAt++ = '-';
+        for (int i = 2; i < 8; ++i)
+            put(g.data4[i], 2);
+        *FAt++ = '}';
+        *FAt++ = '"';
+    }
     // The turn of a picture in the plain form ("0", "90"), "0" when not finite.
     void plainNumber(QByteArrayView name, float v)
     {
@@ -294,7 +320,7 @@ void THW_Path::appendRecord(QByteArray& out) const
     w.text("ff", FFontFamily);
     w.number("txst", FTextStretch);
     w.number("txrd", FTextRadius);
-    w.text("guid", guidToString(FGUID));
+    w.guid("guid", FGUID);
     w.text("nm", FName);
     w.integer("gid", FGroupID);
     w.flag("dim", FIsDimensionLine);
@@ -316,7 +342,7 @@ void THW_Path::appendRecord(QByteArray& out) const
     w.integer("layer", FLayerID);
     w.integer("plidx", FPalletIndex);
     if (!FCatalogGUID.isNull()) {
-        w.text("ctlg", guidToString(FCatalogGUID));
+        w.guid("ctlg", FCatalogGUID);
         w.plainNumber("ctlgrt", FCatalogRotation);
     }
     if (FShowBezierOffsetSupport)

@@ -721,6 +721,16 @@ TEST(ShapeJsonRecord, RecordWrittenStraightIntoTheOutputHasTheBytesOfItsTree)
         ++id;
     }
 
+    // Identities of every digit, the null one and the all-ones one.
+    for (int i = 0; i < 200; ++i) {
+        auto g = std::make_unique<THW_Path>(200 + i, 0xFF000000u, 1.0f, TStrokeDash::Solid, 200 + i);
+        g->drawLinePath(TPointF(0.0f, 0.0f), TPointF(1.0f, 1.0f));
+        g->setGUID(i == 0 ? TGUID() : i == 1 ? QUuid::fromString(QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"))
+                                             : newGuid());
+        g->setCatalogGUID(newGuid());
+        shapes.push_back(std::move(g));
+    }
+
     QByteArray all;
     QByteArray allExpected;
     for (const auto& s : shapes) {
