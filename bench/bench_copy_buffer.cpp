@@ -11,6 +11,7 @@
 //   BM_QJsonParseFile  QJsonDocument::fromJson of the same file's text
 //   BM_OurParseFile    the program's own reader on the same text (where the
 //                      paste's time goes: parse, or shape records)
+#include "bench_aim.h"
 #include "bench_document.h"
 #include "json_baseline.h"
 
@@ -93,8 +94,12 @@ void BM_CopyAll(benchmark::State& state)
     t.start();
     for (auto _ : state)
         benchmark::DoNotOptimize(actCopyToClipboardExecute(b.editor));
-    setRatio(state, double(t.nsecsElapsed()) / 1e6);
+    const double totalMs = double(t.nsecsElapsed()) / 1e6;
+    setRatio(state, totalMs);
     state.counters["shapes"] = b.count;
+    if (state.iterations() > 0)
+        reportAim(state, "copy of every shape over QJsonDocument::fromJson of the copy file",
+                  totalMs / double(state.iterations()) / copyFileFromJsonMs(), 3.0, "x");
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
 

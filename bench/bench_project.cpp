@@ -4,6 +4,7 @@
 // is held against its baseline measured in the same run). Run pinned to one
 // core:
 //   taskset -c 3 build/bench/bench_project
+#include "bench_aim.h"
 #include "bench_document.h"
 #include "json_baseline.h"
 
@@ -78,6 +79,8 @@ void BM_ProjectSave(benchmark::State& st)
         // write to disk, which toJson does not do.
         st.counters["ratio"] = (text + write) / n / baseline;
         st.counters["text_ratio"] = text / n / baseline;
+        reportAim(st, "project save (text and atomic write) over QJsonDocument::toJson", (text + write) / n / baseline,
+                  1.1, "x");
     }
     st.counters["MB"] = double(b.bytes.size()) / 1e6;
 }

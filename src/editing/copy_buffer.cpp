@@ -88,8 +88,14 @@ QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
     bytes += ',';
     appendJsonKey(bytes, QStringLiteral("shapes"));
     TJsonArrayWriter list(bytes, qsizetype(shapes.size()), 4);
+    qsizetype bound = 0;
     for (const THW_Path* s : shapes)
-        list.append(s->toJson());
+        bound += s->recordSizeBound();
+    list.reserveItems(bound);
+    for (const THW_Path* s : shapes) {
+        s->appendRecord(list.beginItem());
+        list.endItem();
+    }
     list.close();
     bytes += "}\r\n";
     return bytes;

@@ -148,8 +148,14 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     out += ',';
     appendJsonKey(out, QStringLiteral("shapes"));
     TJsonArrayWriter shapes(out, qsizetype(doc.shapes().size()), tail.size());
+    qsizetype bound = 0;
     for (const THW_Path* p : doc.shapes())
-        shapes.append(p->toJson());
+        bound += p->recordSizeBound();
+    shapes.reserveItems(bound);
+    for (const THW_Path* p : doc.shapes()) {
+        p->appendRecord(shapes.beginItem());
+        shapes.endItem();
+    }
     shapes.close();
     out += tail;
     return out;

@@ -129,7 +129,13 @@ public:
     float calcLengthFromAPoint(TPointF fromPt, int direction) const;
 
     // ---- JSON record ---------------------------------------------------------------
+    // Built from the text appendRecord writes, so that the two never differ.
     TJsonValue toJson() const;
+    // Appends the record's compact JSON text to `out`: the files that store
+    // shapes write each record straight into their output with this.
+    void appendRecord(QByteArray& out) const;
+    // Bytes that the record takes at most (for room set before writing).
+    qsizetype recordSizeBound() const;
     void loadJson(const TJsonValue& jo, TPrickingIron* pr);
 
     // ---- accessors -------------------------------------------------------------------

@@ -7,8 +7,11 @@
 #include "model/number_format.h"
 #include "model/pricking_iron.h"
 
+#include <QByteArrayView>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -106,76 +109,252 @@ void THW_Path::setKindText(const QString& text)
     FUnknownKindText = FKind == THW_ShapeKind::Unknown ? text : QString();
 }
 
+namespace {
+
+// Writes a record's members straight into the output, in the bytes the
+// JSON writer gives the same values: numbers of the record kept as text
+// ("w":"1.0"), points as arrays of two numbers, every other text escaped by
+// the writer's one string rule.
+class TRecordWriter {
+public:
+    // Opens the record: `{`.
+    explicit TRecordWriter(QByteArray& out) : FOut(out)
+    {
+        take(1024);
+        *FAt++ = '{';
+    }
+    // Closes it: `}`, and cuts the room not used.
+    void close()
+    {
+        room(1);
+        *FAt++ = '}';
+        jsonRoomUsed(FOut, FAt);
+    }
+
+    void text(QByteArrayView name, const QString& v)
+    {
+        key(name, v.size() * 6 + 2);
+        *FAt++ = '"';
+        FAt = escapeJsonUnits(FAt, reinterpret_cast<const char16_t*>(v.utf16()), v.size());
+        *FAt++ = '"';
+    }
+    // A number kept as text: "1.0"; one that is not finite as "0.0".
+    void number(QByteArrayView name, float v)
+    {
+        key(name, kNumberTextMax + 2);
+        *FAt++ = '"';
+        FAt = finiteNumber(FAt, v);
+        *FAt++ = '"';
+    }
+    void integer(QByteArrayView name, int v)
+    {
+        key(name, 16);
+        *FAt++ = '"';
+        FAt = std::to_chars(FAt, FAt + 12, v).ptr;
+        *FAt++ = '"';
+    }
+    void flag(QByteArrayView name, bool v)
+    {
+        key(name, 4);
+        if (v) {
+            std::memcpy(FAt, "\"-1\"", 4);
+            FAt += 4;
+        } else {
+            std::memcpy(FAt, "\"0\"", 3);
+            FAt += 3;
+        }
+    }
+    void point(QByteArrayView name, const TPointF& p)
+    {
+        key(name, 2 * kNumberTextMax + 3);
+        *FAt++ = '[';
+        FAt = finiteNumber(FAt, p.x);
+        *FAt++ = ',';
+        FAt = finiteNumber(FAt, p.y);
+        *FAt++ = ']';
+    }
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in capitals, as guidToString
+    // gives it.
+    void guid(QByteArrayView name, const TGUID& g)
+    {
+        static const char hex[] = "0123456789ABCDEF";
+        key(name, 40);
+        auto put = [this](unsigned v, int digits) {
+            for (int i = digits - 1; i >= 0; --i)
+                *FAt++ = hex[(v >> (4 * i)) & 0xF];
+        };
+        *FAt++ = '"';
+        *FAt++ = '{';
+        put(g.data1, 8);
+        *FAt++ = '-';
+        put(g.data2, 4);
+        *FAt++ = '-';
+        put(g.data3, 4);
+        *FAt++ = '-';
+        put(g.data4[0], 2);
+        put(g.data4[1], 2);
+        *FAt++ = '-';
+        for (int i = 2; i < 8; ++i)
+            put(g.data4[i], 2);
+        *FAt++ = '}';
+        *FAt++ = '"';
+    }
+    // The turn of a picture in the plain form ("0", "90"), "0" when not finite.
+    void plainNumber(QByteArrayView name, float v)
+    {
+        key(name, kNumberTextMax + 2);
+        *FAt++ = '"';
+        if (std::isfinite(v))
+            FAt = writePlainNumber(FAt, double(v));
+        else
+            *FAt++ = '0';
+        *FAt++ = '"';
+    }
+    // `"name":` and then a value that `write` appends to the output itself.
+    template <class F>
+    void appended(QByteArrayView name, F write)
+    {
+        key(name, 0);
+        jsonRoomUsed(FOut, FAt);
+        write(FOut);
+        take(1024);
+    }
+
+private:
+    // `,"name":` (no comma before the first member) with `more` bytes of room
+    // after it. Member names are plain ASCII that the writer would not escape.
+    void key(QByteArrayView name, qsizetype more)
+    {
+        room(name.size() + 4 + more);
+        if (FFirst)
+            FFirst = false;
+        else
+            *FAt++ = ',';
+        *FAt++ = '"';
+        std::memcpy(FAt, name.data(), size_t(name.size()));
+        FAt += name.size();
+        *FAt++ = '"';
+        *FAt++ = ':';
+    }
+    void room(qsizetype n)
+    {
+        if (FEnd - FAt < n) {
+            jsonRoomUsed(FOut, FAt);
+            take(std::max<qsizetype>(n, 1024));
+        }
+    }
+    // Room of n bytes at the end of the output, written through FAt.
+    void take(qsizetype n)
+    {
+        FAt = jsonRoom(FOut, n);
+        FEnd = FOut.data() + FOut.size();
+    }
+    static char* finiteNumber(char* d, float v)
+    {
+        if (std::isfinite(v))
+            return writeNumberText(d, double(v));
+        std::memcpy(d, "0.0", 3);
+        return d + 3;
+    }
+
+    QByteArray& FOut;
+    char* FAt = nullptr;
+    char* FEnd = nullptr;
+    bool FFirst = true;
+};
+
+}  // namespace
+
+qsizetype THW_Path::recordSizeBound() const
+{
+    // The members' names and numbers take less than 2 KB; each point of the
+    // path at most a letter, two numbers, a comma and a blank; a character of
+    // a text at most six bytes.
+    const qsizetype texts = FUnknownKindText.size() + FStitchType.size() + FText.size() + FFontFamily.size() +
+                            FName.size() + (FPrickingIron ? FPrickingIron->BladeType().size() : 0);
+    return 2048 + qsizetype(FData.Count()) * (2 * kNumberTextMax + 4) + 6 * texts;
+}
+
 TJsonValue THW_Path::toJson() const
 {
+    QByteArray text;
+    appendRecord(text);
+    return parseJson(text);
+}
+
+void THW_Path::appendRecord(QByteArray& out) const
+{
     const bool isHole = FKind == THW_ShapeKind::StitchHole;
-    TJsonValue jo = TJsonValue::object();
-    jo.reserve(56);
-    jo.add(QStringLiteral("id"), intValue(FID));
-    jo.add(QStringLiteral("type"), TJsonValue(kindText()));
-    jo.add(QStringLiteral("sp"), pointFToJson(FStartPt));
-    jo.add(QStringLiteral("ep"), pointFToJson(FEndPt));
-    jo.add(QStringLiteral("ct"), pointFToJson(FCenter));
-    jo.add(QStringLiteral("w"), numberValue(FWidth));
-    jo.add(QStringLiteral("h"), numberValue(FHeight));
-    jo.add(QStringLiteral("color"), TJsonValue(alphaColorToText(FColor)));
-    jo.add(QStringLiteral("dash"), TJsonValue(strokeDashName(FDash)));
-    jo.add(QStringLiteral("opc"), numberValue(FOpacity));
-    jo.add(QStringLiteral("path"), TJsonValue(FData.GetPathString()));
-    jo.add(QStringLiteral("rt"), numberValue(FRotation));
-    jo.add(QStringLiteral("st"), TJsonValue(FStitchType));
-    jo.add(QStringLiteral("inv"), boolText(FStitchInversed));
-    jo.add(QStringLiteral("bz1"), pointFToJson(FBezierCp1));
-    jo.add(QStringLiteral("bz2"), pointFToJson(FBezierCp2));
-    jo.add(QStringLiteral("thk"), numberValue(FThickness));
-    jo.add(QStringLiteral("la"), numberValue(FLine_param_a));
-    jo.add(QStringLiteral("lb"), numberValue(FLine_param_b));
-    jo.add(QStringLiteral("iv"), boolText(FIsVerticalLine));
-    jo.add(QStringLiteral("ih"), boolText(FIsHorizontalLine));
-    jo.add(QStringLiteral("sta"), numberValue(FStartAngle));
-    jo.add(QStringLiteral("swa"), numberValue(FSweepAngle));
+    TRecordWriter w(out);
+    w.integer("id", FID);
+    w.text("type", kindText());
+    w.point("sp", FStartPt);
+    w.point("ep", FEndPt);
+    w.point("ct", FCenter);
+    w.number("w", FWidth);
+    w.number("h", FHeight);
+    w.text("color", alphaColorToText(FColor));
+    w.text("dash", strokeDashName(FDash));
+    w.number("opc", FOpacity);
+    // The path text has no character a JSON string escapes.
+    w.appended("path", [this](QByteArray& o) {
+        o += '"';
+        FData.AppendPathText(o);
+        o += '"';
+    });
+    w.number("rt", FRotation);
+    w.text("st", FStitchType);
+    w.flag("inv", FStitchInversed);
+    w.point("bz1", FBezierCp1);
+    w.point("bz2", FBezierCp2);
+    w.number("thk", FThickness);
+    w.number("la", FLine_param_a);
+    w.number("lb", FLine_param_b);
+    w.flag("iv", FIsVerticalLine);
+    w.flag("ih", FIsHorizontalLine);
+    w.number("sta", FStartAngle);
+    w.number("swa", FSweepAngle);
     if (FPrickingIron)
-        jo.add(QStringLiteral("pr"), FPrickingIron->toJsonObjectMinimal());
-    jo.add(QStringLiteral("tx"), TJsonValue(FText));
-    jo.add(QStringLiteral("fs"), numberValue(FFontSize));
-    jo.add(QStringLiteral("ff"), TJsonValue(FFontFamily));
-    jo.add(QStringLiteral("txst"), numberValue(FTextStretch));
-    jo.add(QStringLiteral("txrd"), numberValue(FTextRadius));
-    jo.add(QStringLiteral("guid"), TJsonValue(guidToString(FGUID)));
-    jo.add(QStringLiteral("nm"), TJsonValue(FName));
-    jo.add(QStringLiteral("gid"), intValue(FGroupID));
-    jo.add(QStringLiteral("dim"), boolText(FIsDimensionLine));
-    jo.add(QStringLiteral("arst"), boolText(FShowArrowSt));
-    jo.add(QStringLiteral("ared"), boolText(FShowArrowEd));
+        w.appended("pr", [this](QByteArray& o) { FPrickingIron->appendJsonMinimal(o); });
+    w.text("tx", FText);
+    w.number("fs", FFontSize);
+    w.text("ff", FFontFamily);
+    w.number("txst", FTextStretch);
+    w.number("txrd", FTextRadius);
+    w.guid("guid", FGUID);
+    w.text("nm", FName);
+    w.integer("gid", FGroupID);
+    w.flag("dim", FIsDimensionLine);
+    w.flag("arst", FShowArrowSt);
+    w.flag("ared", FShowArrowEd);
     if (isHole) {
-        jo.add(QStringLiteral("StcIn"), pointFToJson(FStitchIn));
-        jo.add(QStringLiteral("StcOut"), pointFToJson(FStitchOut));
-        jo.add(QStringLiteral("PrevStId"), intValue(FPrevStitchID));
-        jo.add(QStringLiteral("NextStId"), intValue(FNextStitchID));
+        w.point("StcIn", FStitchIn);
+        w.point("StcOut", FStitchOut);
+        w.integer("PrevStId", FPrevStitchID);
+        w.integer("NextStId", FNextStitchID);
     }
     if (FMandalaID > 0) {
-        jo.add(QStringLiteral("manid"), intValue(FMandalaID));
-        jo.add(QStringLiteral("msecid"), intValue(FMandalaSectionID));
-        jo.add(QStringLiteral("mdrctr"), pointFToJson(FMandalaCenter));
-        jo.add(QStringLiteral("nummndl"), intValue(FNumMandalaSections));
-        jo.add(QStringLiteral("mdrrtt"), numberValue(FMandalaRotation));
+        w.integer("manid", FMandalaID);
+        w.integer("msecid", FMandalaSectionID);
+        w.point("mdrctr", FMandalaCenter);
+        w.integer("nummndl", FNumMandalaSections);
+        w.number("mdrrtt", FMandalaRotation);
     }
-    jo.add(QStringLiteral("layer"), intValue(FLayerID));
-    jo.add(QStringLiteral("plidx"), intValue(FPalletIndex));
+    w.integer("layer", FLayerID);
+    w.integer("plidx", FPalletIndex);
     if (!FCatalogGUID.isNull()) {
-        jo.add(QStringLiteral("ctlg"), TJsonValue(guidToString(FCatalogGUID)));
-        jo.add(QStringLiteral("ctlgrt"),
-               TJsonValue(std::isfinite(FCatalogRotation) ? formatPlainNumber(FCatalogRotation) : QStringLiteral("0")));
+        w.guid("ctlg", FCatalogGUID);
+        w.plainNumber("ctlgrt", FCatalogRotation);
     }
     if (FShowBezierOffsetSupport)
-        jo.add(QStringLiteral("sbzos"), boolText(true));
+        w.flag("sbzos", true);
     if (isHole && FThreadColor != 0xFFFFFFFFu)
-        jo.add(QStringLiteral("thcl"), TJsonValue(alphaColorToText(FThreadColor)));
+        w.text("thcl", alphaColorToText(FThreadColor));
     if (isHole)
-        jo.add(QStringLiteral("asss"), boolText(FAlwaysShowStitchSimulator));
+        w.flag("asss", FAlwaysShowStitchSimulator);
     if (!isSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), 0.001f))
-        jo.add(QStringLiteral("ctlgscl"), pointFToJson(FCatalogScale));
-    return jo;
+        w.point("ctlgscl", FCatalogScale);
+    w.close();
 }
 
 void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)

@@ -192,49 +192,60 @@ inline bool isPlainJsonChar(char16_t c)
     return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\' && c != '/';
 }
 
-void writeString(QByteArray& out, const QString& s)
+} // namespace
+
+char* escapeJsonUnits(char* d, const char16_t* p, qsizetype n)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
-    const qsizetype n = s.size();
-    if (out.capacity() < out.size() + n + 2)
-        out.reserve(std::max(out.capacity() * 2, out.size() + n + 2));
-    out += '"';
-    qsizetype i = 0;
-    while (i < n) {
-        // A run of plain characters is copied in one step (long Base64 texts).
-        qsizetype j = i;
-        while (j < n && isPlainJsonChar(p[j]))
-            ++j;
-        if (j > i) {
-            const qsizetype at = out.size();
-            out.resize(at + (j - i));
-            char* d = out.data() + at;
-            for (qsizetype k = i; k < j; ++k)
-                *d++ = static_cast<char>(p[k]);
-            i = j;
-            if (i == n)
-                break;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (isPlainJsonChar(c)) {
+            *d++ = static_cast<char>(c);
+            continue;
         }
-        const char16_t c = p[i++];
+        *d++ = '\\';
         switch (c) {
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        case '/': out += "\\/"; continue;
-        case '\b': out += "\\b"; continue;
-        case '\f': out += "\\f"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
+        case '"': *d++ = '"'; continue;
+        case '\\': *d++ = '\\'; continue;
+        case '/': *d++ = '/'; continue;
+        case '\b': *d++ = 'b'; continue;
+        case '\f': *d++ = 'f'; continue;
+        case '\n': *d++ = 'n'; continue;
+        case '\r': *d++ = 'r'; continue;
+        case '\t': *d++ = 't'; continue;
         default: break;
         }
-        out += "\\u";
-        out += hex[(c >> 12) & 0xF];
-        out += hex[(c >> 8) & 0xF];
-        out += hex[(c >> 4) & 0xF];
-        out += hex[c & 0xF];
+        *d++ = 'u';
+        *d++ = hex[(c >> 12) & 0xF];
+        *d++ = hex[(c >> 8) & 0xF];
+        *d++ = hex[(c >> 4) & 0xF];
+        *d++ = hex[c & 0xF];
     }
-    out += '"';
+    return d;
+}
+
+namespace {
+
+
+void writeString(QByteArray& out, const QString& s)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    // In pieces, so that a long text (a picture's Base64) never asks for room
+    // of six times its size at once.
+    constexpr qsizetype kPiece = 4096;
+    char* d = jsonRoom(out, std::min(n, kPiece) * 6 + 2);
+    *d++ = '"';
+    qsizetype i = 0;
+    while (n - i > kPiece) {
+        d = escapeJsonUnits(d, p + i, kPiece);
+        i += kPiece;
+        jsonRoomUsed(out, d);
+        d = jsonRoom(out, std::min(n - i, kPiece) * 6 + 1);
+    }
+    d = escapeJsonUnits(d, p + i, n - i);
+    *d++ = '"';
+    jsonRoomUsed(out, d);
 }
 
 // A number's text is ASCII; it is narrowed in place, without a Latin-1 copy
@@ -899,6 +910,20 @@ void appendJsonKey(QByteArray& out, const QString& key)
     out += ':';
 }
 
+void appendJsonString(QByteArray& out, const QString& s)
+{
+    writeString(out, s);
+}
+
+char* jsonRoom(QByteArray& out, qsizetype n)
+{
+    const qsizetype at = out.size();
+    if (out.capacity() < at + n)
+        out.reserve(std::max(out.capacity() * 2, at + n));
+    out.resize(at + n);
+    return out.data() + at;
+}
+
 TJsonArrayWriter::TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetype after)
     : FOut(out), FExpected(std::max<qsizetype>(expected, 0)), FAfter(std::max<qsizetype>(after, 0)),
       FStart(out.size())
@@ -908,9 +933,19 @@ TJsonArrayWriter::TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetyp
 
 void TJsonArrayWriter::append(const TJsonValue& item)
 {
+    writeValue(beginItem(), item);
+    endItem();
+}
+
+QByteArray& TJsonArrayWriter::beginItem()
+{
     if (FCount > 0)
         FOut += ',';
-    writeValue(FOut, item);
+    return FOut;
+}
+
+void TJsonArrayWriter::endItem()
+{
     if (++FCount == FNextCheck) {
         reserveForRest();
         FNextCheck *= 8;
@@ -929,6 +964,15 @@ void TJsonArrayWriter::reserveForRest()
     const qsizetype want = FOut.size() + left * perItem + left * perItem / 4 + FAfter + 64;
     if (FOut.capacity() < want)
         FOut.reserve(want);
+}
+
+void TJsonArrayWriter::reserveItems(qsizetype bytes)
+{
+    const qsizetype want = FOut.size() + std::max<qsizetype>(bytes, 0) + FExpected + FAfter + 64;
+    if (FOut.capacity() < want)
+        FOut.reserve(want);
+    // The guesses stop; a short bound only means the ordinary growth.
+    FNextCheck = std::numeric_limits<qsizetype>::max();
 }
 
 void TJsonArrayWriter::close()

@@ -114,6 +114,21 @@ QString writeJsonString(const TJsonValue& v);
 void appendJson(QByteArray& out, const TJsonValue& v);
 // Appends `"key":` with the writer's escaping, for a member written by hand.
 void appendJsonKey(QByteArray& out, const QString& key);
+// Appends `s` as a JSON string, escaped as the writer escapes every string.
+void appendJsonString(QByteArray& out, const QString& s);
+// Writes the n UTF-16 units at `p` as the inside of a JSON string (no quotes),
+// escaped as the writer escapes every string, at `d` (room for 6 bytes a
+// unit), and returns the end.
+char* escapeJsonUnits(char* d, const char16_t* p, qsizetype n);
+// Room for `n` more bytes at the end of `out`, written in place by the caller,
+// who then gives the end of what it wrote to jsonRoomUsed (the rest is cut).
+// The buffer grows by doubling, so that many small records are not copied
+// again and again.
+char* jsonRoom(QByteArray& out, qsizetype n);
+inline void jsonRoomUsed(QByteArray& out, const char* end)
+{
+    out.resize(end - out.constData());
+}
 
 // An array written item by item at the end of a buffer: "[" now, each item
 // with its comma as it comes, "]" on close(). From the size of the first items
@@ -123,7 +138,16 @@ class TJsonArrayWriter {
 public:
     TJsonArrayWriter(QByteArray& out, qsizetype expected, qsizetype after = 0);
     void append(const TJsonValue& item);
+    // An item written by the caller straight into the buffer: beginItem puts
+    // the comma and gives the buffer, endItem counts the item.
+    QByteArray& beginItem();
+    void endItem();
     void close();
+    // Sets room for items of at most `bytes` in all (and what comes after
+    // the array) at once, in place of the guesses from the first items: a
+    // buffer that grows as the items come is copied each time it moves, and
+    // the copy touches fresh memory.
+    void reserveItems(qsizetype bytes);
 
 private:
     void reserveForRest();

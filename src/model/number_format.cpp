@@ -1,47 +1,196 @@
 #include "model/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <system_error>
 
 namespace {
 
-void appendGeneral(std::string& out, double v)
+// Writes the 15 significant digits of D (10^14 <= D < 10^15) in the general
+// form for the decimal exponent X: fixed from 1E-4 up to below 1E15, else
+// scientific; trailing zeros of the fraction dropped.
+char* writeDigits(char* d, unsigned long long D, int X)
+{
+    char digits[15];
+    for (int i = 14; i >= 0; --i) {
+        digits[i] = char('0' + D % 10);
+        D /= 10;
+    }
+    int n = 15;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    if (X >= -4 && X < 15) {
+        if (X >= 0) {
+            for (int i = 0; i <= X; ++i)
+                *d++ = i < n ? digits[i] : '0';
+            if (n > X + 1) {
+                *d++ = '.';
+                for (int i = X + 1; i < n; ++i)
+                    *d++ = digits[i];
+            }
+        } else {
+            *d++ = '0';
+            *d++ = '.';
+            for (int i = -1; i > X; --i)
+                *d++ = '0';
+            for (int i = 0; i < n; ++i)
+                *d++ = digits[i];
+        }
+        return d;
+    }
+    *d++ = digits[0];
+    if (n > 1) {
+        *d++ = '.';
+        for (int i = 1; i < n; ++i)
+            *d++ = digits[i];
+    }
+    *d++ = 'E';
+    if (X < 0) {
+        *d++ = '-';
+        X = -X;
+    }
+    char e[4];
+    int k = 0;
+    do {
+        e[k++] = char('0' + X % 10);
+        X /= 10;
+    } while (X > 0);
+    while (k > 0)
+        *d++ = e[--k];
+    return d;
+}
+
+using u128 = unsigned __int128;
+
+constexpr u128 pow10(int k)
+{
+    u128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+constexpr auto kPow10 = [] {
+    std::array<u128, 39> t{};
+    for (int k = 0; k < 39; ++k)
+        t[size_t(k)] = pow10(k);
+    return t;
+}();
+
+// The general form of a value that is a single-precision number widened (the
+// points and sizes of every shape), from 1E-13 up: its exact value m * 2^e is
+// scaled by a power of ten in 128-bit integers and rounded once, half to even,
+// as the C library rounds. Returns nullptr for any other value.
+char* writeWidenedSingle(char* d, double v)
+{
+    const float f = static_cast<float>(v);
+    if (static_cast<double>(f) != v)
+        return nullptr;
+    const double a = std::fabs(v);
+    if (!(a >= 1e-13) || !(a < 1e38))
+        return nullptr;
+    int e2 = 0;
+    const double frac = std::frexp(a, &e2);  // a = frac * 2^e2, frac in [0.5, 1)
+    // The 24-bit integer m and its power of two: a = m * 2^e.
+    const auto m = static_cast<u128>(std::ldexp(frac, 24));
+    const int e = e2 - 24;
+    constexpr unsigned long long lo = 100000000000000ull;  // 10^14
+    // The decimal exponent X of a, estimated from its binary one and put
+    // right by the size of the scaled value.
+    int X = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int tries = 0; tries < 3; ++tries) {
+        const int k = 14 - X;  // a * 10^k has 15 digits before the point
+        u128 num, den;
+        if (k >= 0) {
+            if (k > 27)
+                return nullptr;
+            num = m * kPow10[size_t(k)];
+            if (e >= 0) {
+                num <<= e;
+                den = 1;
+            } else {
+                den = u128(1) << -e;
+            }
+        } else {
+            if (-k > 38 || e < 0)
+                return nullptr;
+            num = m << e;
+            den = kPow10[size_t(-k)];
+        }
+        u128 q = num / den;
+        const u128 r = num - q * den;
+        if (q < lo) {
+            --X;
+            continue;
+        }
+        if (q >= u128(lo) * 10) {
+            ++X;
+            continue;
+        }
+        if (r * 2 > den || (r * 2 == den && (q & 1) != 0))
+            ++q;
+        if (q == u128(lo) * 10) {
+            q = lo;
+            ++X;
+        }
+        if (v < 0)
+            *d++ = '-';
+        return writeDigits(d, static_cast<unsigned long long>(q), X);
+    }
+    return nullptr;
+}
+
+// Writes the general form of v at `buf` and returns the end.
+char* writeGeneral(char* buf, double v)
 {
     if (std::isnan(v)) {
-        out += "NAN";
-        return;
+        std::memcpy(buf, "NAN", 3);
+        return buf + 3;
     }
     if (std::isinf(v)) {
-        out += v > 0 ? "INF" : "-INF";
-        return;
+        if (v > 0) {
+            std::memcpy(buf, "INF", 3);
+            return buf + 3;
+        }
+        std::memcpy(buf, "-INF", 4);
+        return buf + 4;
     }
     if (v == 0.0) {
-        out += '0';
-        return;
+        *buf = '0';
+        return buf + 1;
     }
-    char buf[64];
+    if (char* end = writeWidenedSingle(buf, v))
+        return end;
     // %g semantics: scientific when the exponent is below -4 or at least 15.
-    auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::general, 15);
-    const char* e = std::find(buf, res.ptr, 'e');
-    if (e == res.ptr) {
-        out.append(buf, static_cast<size_t>(res.ptr - buf));
-        return;
-    }
+    auto res = std::to_chars(buf, buf + kNumberTextMax, v, std::chars_format::general, 15);
+    char* const end = res.ptr;
+    char* e = std::find(buf, end, 'e');
+    if (e == end)
+        return end;
     // "1.5e-05" -> "1.5E-5": capital E, no plus sign, no leading zeros.
-    out.append(buf, static_cast<size_t>(e - buf));
-    out += 'E';
+    char* d = e;
+    *d++ = 'E';
     const char* x = e + 1;
-    if (x < res.ptr && (*x == '+' || *x == '-')) {
+    if (x < end && (*x == '+' || *x == '-')) {
         if (*x == '-')
-            out += '-';
+            *d++ = '-';
         ++x;
     }
-    while (x + 1 < res.ptr && *x == '0')
+    while (x + 1 < end && *x == '0')
         ++x;
-    out.append(x, static_cast<size_t>(res.ptr - x));
+    while (x < end)
+        *d++ = *x++;
+    return d;
+}
+
+void appendGeneral(std::string& out, double v)
+{
+    char buf[kNumberTextMax];
+    out.append(buf, static_cast<size_t>(writeGeneral(buf, v) - buf));
 }
 
 QString generalForm(double v)
@@ -58,6 +207,24 @@ void appendPlainNumber(std::string& out, double v)
     appendGeneral(out, v);
 }
 
+char* writePlainNumber(char* buf, double v)
+{
+    return writeGeneral(buf, v);
+}
+
+char* writeNumberText(char* buf, double v)
+{
+    char* end = writeGeneral(buf, v);
+    if (!std::isfinite(v))
+        return end;
+    for (const char* c = buf; c < end; ++c)
+        if (*c == '.' || *c == 'E')
+            return end;
+    *end++ = '.';
+    *end++ = '0';
+    return end;
+}
+
 QString formatPlainNumber(double v)
 {
     return generalForm(v);
@@ -65,10 +232,8 @@ QString formatPlainNumber(double v)
 
 QString formatNumberTextD(double v)
 {
-    QString s = generalForm(v);
-    if (std::isfinite(v) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('E')))
-        s += QStringLiteral(".0");
-    return s;
+    char buf[kNumberTextMax];
+    return QString::fromLatin1(buf, static_cast<qsizetype>(writeNumberText(buf, v) - buf));
 }
 
 QString formatNumberText(float v)

@@ -10,6 +10,14 @@ QString formatPlainNumber(double v);
 // Appends formatPlainNumber(v) to a Latin-1 buffer (fast path of the path text).
 void appendPlainNumber(std::string& out, double v);
 
+// Room that each of the two writers below may fill.
+inline constexpr int kNumberTextMax = 32;
+// Write formatPlainNumber(v) and formatNumberTextD(v) as ASCII at `buf` (room
+// for kNumberTextMax characters) and return the end: the writers of files put
+// numbers straight into their output with these.
+char* writePlainNumber(char* buf, double v);
+char* writeNumberText(char* buf, double v);
+
 // The number text of the program's own JSON: a single-precision value widened to
 // double, general form, ".0" appended to whole numbers (10 -> "10.0",
 // 0.3f -> "0.300000011920929").

@@ -1,6 +1,7 @@
 #include "model/path_data.h"
 
 #include "model/number_format.h"
+#include "model/json.h"
 #include "model/path_sink.h"
 
 #include <algorithm>
@@ -299,10 +300,61 @@ TRectF TPathData::GetBounds() const
 
 QString TPathData::GetPathString() const
 {
-    TPathTextSink sink;
-    sink.reserve(cpts().size() * 24);
-    walkPathData(*this, sink);
-    return sink.toString();
+    QByteArray text;
+    AppendPathText(text);
+    return QString::fromLatin1(text);
+}
+
+void TPathData::AppendPathText(QByteArray& out) const
+{
+    // The stored points as walkPathData hands them on (a curve lacking its
+    // two further points becomes a line to its point), each item followed by
+    // one blank. Numbers go straight into the output.
+    const std::vector<TPathPoint>& pts = cpts();
+    if (pts.empty())
+        return;
+    // A point takes at most a letter, two numbers, a comma and a blank; the
+    // number writers are given their whole room each time.
+    char* d = jsonRoom(out, qsizetype(pts.size()) * (2 * kNumberTextMax + 4));
+    auto xy = [&d](const TPointF& p) {
+        d = writePlainNumber(d, double(p.x));
+        *d++ = ',';
+        d = writePlainNumber(d, double(p.y));
+    };
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const TPathPoint& p = pts[i];
+        switch (p.Kind) {
+        case TPathPointKind::MoveTo:
+            *d++ = 'M';
+            xy(p.Point);
+            break;
+        case TPathPointKind::LineTo:
+            *d++ = 'L';
+            xy(p.Point);
+            break;
+        case TPathPointKind::CurveTo:
+            if (i + 2 < n && pts[i + 1].Kind == TPathPointKind::CurveTo &&
+                pts[i + 2].Kind == TPathPointKind::CurveTo) {
+                *d++ = 'C';
+                xy(p.Point);
+                *d++ = ' ';
+                xy(pts[i + 1].Point);
+                *d++ = ' ';
+                xy(pts[i + 2].Point);
+                i += 2;
+            } else {
+                *d++ = 'L';
+                xy(p.Point);
+            }
+            break;
+        case TPathPointKind::Close:
+            *d++ = 'Z';
+            break;
+        }
+        *d++ = ' ';
+    }
+    jsonRoomUsed(out, d);
 }
 
 namespace {

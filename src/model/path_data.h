@@ -106,6 +106,8 @@ public:
 
     // Text form: "M10,20 L30.5,20 C... Z " (every item followed by one blank).
     QString GetPathString() const;
+    // Appends the same text to `out` (ASCII, nothing a JSON string escapes).
+    void AppendPathText(QByteArray& out) const;
     // Accepts SVG path data (M L H V C S Q T A Z, absolute and relative, implicit
     // repeats). Throws std::invalid_argument on malformed text; the path is then
     // left unchanged.

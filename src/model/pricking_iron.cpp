@@ -63,10 +63,20 @@ TJsonValue TPrickingIron::toJsonObjectFull() const
 
 TJsonValue TPrickingIron::toJsonObjectMinimal() const
 {
-    TJsonValue jo = TJsonValue::object();
-    jo.add(QStringLiteral("bt"), FBladeType);
-    jo.add(QStringLiteral("p"), finiteText(FPitch, kDefaultIron.Pitch()));
-    return jo;
+    QByteArray text;
+    appendJsonMinimal(text);
+    return parseJson(text);
+}
+
+void TPrickingIron::appendJsonMinimal(QByteArray& out) const
+{
+    out += "{\"bt\":";
+    appendJsonString(out, FBladeType);
+    out += ",\"p\":\"";
+    char buf[kNumberTextMax];
+    const float pitch = std::isfinite(FPitch) ? FPitch : kDefaultIron.Pitch();
+    out.append(buf, writeNumberText(buf, double(pitch)) - buf);
+    out += "\"}";
 }
 
 float readPitch(const TJsonValue& v)

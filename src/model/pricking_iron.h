@@ -38,6 +38,8 @@ public:
     TJsonValue toJsonObjectFull() const;
     // {"bt","p"}: the reference written with each stitching hole.
     TJsonValue toJsonObjectMinimal() const;
+    // Appends the same object's text to `out`, as the shape records write it.
+    void appendJsonMinimal(QByteArray& out) const;
     // Reads the full object. Throws TJsonError for a missing or unreadable
     // member; the iron is then left unchanged.
     void loadJson(const TJsonValue& jo);

@@ -1,6 +1,7 @@
 #include "model/color_names.h"
 #include "model/hw_path.h"
 #include "model/json.h"
+#include "model/number_format.h"
 #include "model/pricking_iron.h"
 #include "test_support.h"
 
@@ -8,7 +9,9 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -657,4 +660,220 @@ TEST(ShapeJsonRecord, MembersAreFoundByTheirWholeNameAlone)
         const bool prevRead = std::strcmp(c.prev, R"("PrevStId")") == 0 || std::strcmp(c.prev, R"("PrevSt\u0049d")") == 0;
         EXPECT_EQ(p->PrevStitchID(), prevRead ? 77 : -1);
     }
+}
+
+namespace {
+
+// The record built as a tree of values, member by member, as the record was
+// made before it was written straight into the output: the writer of each
+// record must give exactly the bytes this tree gives.
+QString treeNumber(float v)
+{
+    return std::isfinite(v) ? formatNumberText(v) : QStringLiteral("0.0");
+}
+
+TJsonValue treePoint(const TPointF& p)
+{
+    TJsonValue a = TJsonValue::array();
+    a.append(TJsonValue::numberText(treeNumber(p.x)));
+    a.append(TJsonValue::numberText(treeNumber(p.y)));
+    return a;
+}
+
+TJsonValue recordTree(const THW_Path& s)
+{
+    const bool isHole = s.kind() == THW_ShapeKind::StitchHole;
+    auto num = [](float v) { return TJsonValue(treeNumber(v)); };
+    auto integer = [](int v) { return TJsonValue(QString::number(v)); };
+    TJsonValue jo = TJsonValue::object();
+    jo.add(QStringLiteral("id"), integer(s.ID()));
+    jo.add(QStringLiteral("type"), TJsonValue(s.kindText()));
+    jo.add(QStringLiteral("sp"), treePoint(s.StartPt()));
+    jo.add(QStringLiteral("ep"), treePoint(s.EndPt()));
+    jo.add(QStringLiteral("ct"), treePoint(s.StoredCenter()));
+    jo.add(QStringLiteral("w"), num(s.Width()));
+    jo.add(QStringLiteral("h"), num(s.Height()));
+    jo.add(QStringLiteral("color"), TJsonValue(alphaColorToText(s.Color())));
+    jo.add(QStringLiteral("dash"), TJsonValue(strokeDashName(s.Dash())));
+    jo.add(QStringLiteral("opc"), num(s.Opacity()));
+    jo.add(QStringLiteral("path"), TJsonValue(s.Data().GetPathString()));
+    jo.add(QStringLiteral("rt"), num(s.Rotation()));
+    jo.add(QStringLiteral("st"), TJsonValue(s.StitchType()));
+    jo.add(QStringLiteral("inv"), boolText(s.StitchInversed()));
+    jo.add(QStringLiteral("bz1"), treePoint(s.BezierCp1()));
+    jo.add(QStringLiteral("bz2"), treePoint(s.BezierCp2()));
+    jo.add(QStringLiteral("thk"), num(s.Thickness()));
+    jo.add(QStringLiteral("la"), num(s.Line_param_a()));
+    jo.add(QStringLiteral("lb"), num(s.Line_param_b()));
+    jo.add(QStringLiteral("iv"), boolText(s.IsVerticalLine()));
+    jo.add(QStringLiteral("ih"), boolText(s.IsHorizontalLine()));
+    jo.add(QStringLiteral("sta"), num(s.StartAngle()));
+    jo.add(QStringLiteral("swa"), num(s.SweepAngle()));
+    if (const TPrickingIron* pr = s.PrickingIron()) {
+        TJsonValue po = TJsonValue::object();
+        po.add(QStringLiteral("bt"), TJsonValue(pr->BladeType()));
+        po.add(QStringLiteral("p"),
+               TJsonValue(formatNumberText(std::isfinite(pr->Pitch()) ? pr->Pitch() : TPrickingIron().Pitch())));
+        jo.add(QStringLiteral("pr"), std::move(po));
+    }
+    jo.add(QStringLiteral("tx"), TJsonValue(s.Text()));
+    jo.add(QStringLiteral("fs"), num(s.FontSize()));
+    jo.add(QStringLiteral("ff"), TJsonValue(s.FontFamily()));
+    jo.add(QStringLiteral("txst"), num(s.TextStretch()));
+    jo.add(QStringLiteral("txrd"), num(s.TextRadius()));
+    jo.add(QStringLiteral("guid"), TJsonValue(guidToString(s.GUID())));
+    jo.add(QStringLiteral("nm"), TJsonValue(s.Name()));
+    jo.add(QStringLiteral("gid"), integer(s.GroupID()));
+    jo.add(QStringLiteral("dim"), boolText(s.IsDimensionLine()));
+    jo.add(QStringLiteral("arst"), boolText(s.ShowArrowSt()));
+    jo.add(QStringLiteral("ared"), boolText(s.ShowArrowEd()));
+    if (isHole) {
+        jo.add(QStringLiteral("StcIn"), treePoint(s.StitchIn()));
+        jo.add(QStringLiteral("StcOut"), treePoint(s.StitchOut()));
+        jo.add(QStringLiteral("PrevStId"), integer(s.PrevStitchID()));
+        jo.add(QStringLiteral("NextStId"), integer(s.NextStitchID()));
+    }
+    if (s.MandalaID() > 0) {
+        jo.add(QStringLiteral("manid"), integer(s.MandalaID()));
+        jo.add(QStringLiteral("msecid"), integer(s.MandalaSectionID()));
+        jo.add(QStringLiteral("mdrctr"), treePoint(s.MandalaCenter()));
+        jo.add(QStringLiteral("nummndl"), integer(s.NumMandalaSections()));
+        jo.add(QStringLiteral("mdrrtt"), num(s.MandalaRotation()));
+    }
+    jo.add(QStringLiteral("layer"), integer(s.LayerID()));
+    jo.add(QStringLiteral("plidx"), integer(s.PalletIndex()));
+    if (!s.CatalogGUID().isNull()) {
+        jo.add(QStringLiteral("ctlg"), TJsonValue(guidToString(s.CatalogGUID())));
+        jo.add(QStringLiteral("ctlgrt"), TJsonValue(std::isfinite(s.CatalogRotation())
+                                                        ? formatPlainNumber(s.CatalogRotation())
+                                                        : QStringLiteral("0")));
+    }
+    if (s.ShowBezierOffsetSupport())
+        jo.add(QStringLiteral("sbzos"), boolText(true));
+    if (isHole && s.ThreadColor() != 0xFFFFFFFFu)
+        jo.add(QStringLiteral("thcl"), TJsonValue(alphaColorToText(s.ThreadColor())));
+    if (isHole)
+        jo.add(QStringLiteral("asss"), boolText(s.AlwaysShowStitchSimulator()));
+    if (!isSamePoint(s.CatalogScale(), TPointF(1.0f, 1.0f), 0.001f))
+        jo.add(QStringLiteral("ctlgscl"), treePoint(s.CatalogScale()));
+    return jo;
+}
+
+}  // namespace
+
+TEST(ShapeJsonRecord, RecordWrittenStraightIntoTheOutputHasTheBytesOfItsTree)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    iron.setBladeType(QString::fromUtf8("D\"/\\\xC3\xA9"));
+    TPrickingIron brokenIron;
+    brokenIron.setPitch(nan);
+    // Texts with every class of character the writer escapes or keeps.
+    const QString oddTexts[] = {
+        QString(), QStringLiteral("plain"), QStringLiteral("q\"b\\s/t\tn\nr\rf\fb\b"),
+        QString::fromUtf8("caf\xC3\xA9 \xE9\x9D\xA9 \xF0\x9F\x98\x80"), QString(QChar(0)) + QChar(0x1F) + QChar(0x7F),
+        QString(QChar(0xD800)) + QStringLiteral("lone"),
+        // Longer than the pieces a long text is written in, every character escaped.
+        QString(9000, QChar(0xE9)) + QString(5000, QLatin1Char('/'))};
+
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    shapes.push_back(makeLine());
+    {
+        auto hole = std::make_unique<THW_Path>(1, 0xFF102030u, 0.5f, TStrokeDash::Solid, 40);
+        hole->setAsRoundHole(TPointF(1.25f, -2.5f), &iron, 0.7f, 4.0f);
+        hole->setStitchIn(TPointF(-0.0f, 1e-7f));
+        hole->setStitchOut(TPointF(3.4e38f, -1e30f));
+        hole->setPrevStitchID(-1);
+        hole->setNextStitchID(2147483647);
+        hole->setThreadColor(0x80FF00FFu);
+        hole->setAlwaysShowStitchSimulator(true);
+        shapes.push_back(std::move(hole));
+    }
+    {
+        auto hole = std::make_unique<THW_Path>(2, 0xFF000000u, 0.5f, TStrokeDash::Solid, 41);
+        hole->setAsDiamondHole(TPointF(0.1f, 0.2f), &brokenIron, true, 33.0f, 4.0f);
+        hole->setPrevStitchID(-2147483647 - 1);
+        shapes.push_back(std::move(hole));
+    }
+    {
+        auto e = std::make_unique<THW_Path>(3, 0xFFABCDEFu, 1.0f, TStrokeDash::Dot, 42);
+        e->drawEllipsePath(TPointF(0.3f, 1.0f / 3.0f), 123456.7f, 2.0f);
+        e->setMandalaID(7);
+        e->setMandalaSectionID(3);
+        e->setMandalaCenter(TPointF(0.5f, -0.25f));
+        e->setNumMandalaSections(12);
+        e->setMandalaRotation(nan);
+        e->setCatalogGUID(kGuid);
+        e->setCatalogRotation(-90.5f);
+        e->setCatalogScale(TPointF(2.0f, 0.5f));
+        e->setShowBezierOffsetSupport(true);
+        shapes.push_back(std::move(e));
+    }
+    {
+        auto b = std::make_unique<THW_Path>(4, 0u, 0.0f, TStrokeDash::Custom, -5);
+        b->drawBezierPath(TPointF(1e-5f, 5.0f), TPointF(10.0f, 25.0f), TPointF(20.0f, -15.0f), TPointF(30.0f, 5.0f));
+        b->setCatalogGUID(kGuid);
+        b->setCatalogRotation(inf);
+        b->setRotation(-inf);
+        b->setWidth(nan);
+        b->setOpacity(0.1f);
+        b->setKindText(QString::fromUtf8("CLOTHOID/\xC3\xA9\"x\""));
+        shapes.push_back(std::move(b));
+    }
+    {
+        // An empty outline, and one whose last curve lacks its further points.
+        auto empty = std::make_unique<THW_Path>(5, 0xFF00FF00u, 2.0f, TStrokeDash::Solid, 43);
+        shapes.push_back(std::move(empty));
+        auto cut = std::make_unique<THW_Path>(6, 0xFF00FF00u, 2.0f, TStrokeDash::Solid, 44);
+        cut->Data().MoveTo(TPointF(1.0f, 1.0f));
+        cut->Data().CurveTo(TPointF(2.0f, 2.0f), TPointF(3.0f, 3.0f), TPointF(4.0f, 4.0f));
+        cut->Data().ClosePath();
+        cut->Data().CurveTo(TPointF(-1e-20f, 1e20f), TPointF(0.5f, 0.25f), TPointF(9.0f, 9.0f));
+        cut->Data().RemoveFirst(0);
+        shapes.push_back(std::move(cut));
+    }
+    int id = 100;
+    for (const QString& t : oddTexts) {
+        auto tp = std::make_unique<THW_Path>(id, 0xFF336699u, 1.0f, TStrokeDash::Solid, id);
+        tp->drawLinePath(TPointF(1.0f, 2.0f), TPointF(-1.0f, 0.001f));
+        tp->setKindText(t);
+        tp->setName(t);
+        tp->setStitchType(t);
+        tp->setText(t);
+        tp->setFontFamily(t);
+        tp->setIsDimensionLine(true);
+        tp->setShowArrowEd(true);
+        shapes.push_back(std::move(tp));
+        ++id;
+    }
+
+    // Identities of every digit, the null one and the all-ones one.
+    for (int i = 0; i < 200; ++i) {
+        auto g = std::make_unique<THW_Path>(200 + i, 0xFF000000u, 1.0f, TStrokeDash::Solid, 200 + i);
+        g->drawLinePath(TPointF(0.0f, 0.0f), TPointF(1.0f, 1.0f));
+        g->setGUID(i == 0 ? TGUID() : i == 1 ? QUuid::fromString(QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"))
+                                             : newGuid());
+        g->setCatalogGUID(newGuid());
+        shapes.push_back(std::move(g));
+    }
+
+    QByteArray all;
+    QByteArray allExpected;
+    for (const auto& s : shapes) {
+        QByteArray one;
+        s->appendRecord(one);
+        const QByteArray expected = writeJson(recordTree(*s));
+        EXPECT_EQ(one, expected) << "shape " << s->ID();
+        // The room the file writers set for it holds it.
+        EXPECT_LE(one.size(), s->recordSizeBound()) << "shape " << s->ID();
+        // toJson is the same record as a tree.
+        EXPECT_EQ(writeJson(s->toJson()), expected) << "shape " << s->ID();
+        // Appended after other text, the record is the same bytes.
+        all += ',';
+        s->appendRecord(all);
+        allExpected += ',' + expected;
+    }
+    EXPECT_EQ(all, allExpected);
 }

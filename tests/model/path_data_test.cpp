@@ -1,7 +1,10 @@
 #include "model/path_data.h"
+#include "model/path_sink.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -312,4 +315,40 @@ TEST(PathData, MoveToRelStartsASubpathFromTheLastPoint)
     EXPECT_TRUE(p.Point(2).Point.exactlyEquals(TPointF(6.0f, 1.5f)));
     EXPECT_TRUE(p.Point(3).Point.exactlyEquals(TPointF(5.0f, 1.5f)));
     EXPECT_EQ(p.GetPathString(), QStringLiteral("M2,3 L6,3 M6,1.5 L5,1.5 "));
+}
+
+TEST(PathData, TextWrittenIntoAnOutputIsTheTextOfTheWalk)
+{
+    // Every kind of stored point, a curve lacking its further points (written
+    // as a line), numbers of every form, and what is not finite.
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<TPathData> paths(5);
+    paths[1].MoveTo(TPointF(10.0f, 20.0f));
+    paths[1].LineTo(TPointF(-0.0f, 1e-5f));
+    paths[1].CurveTo(TPointF(1.0f / 3.0f, 3.4e38f), TPointF(-1e-30f, 123456.7f), TPointF(0.3f, 1e15f));
+    paths[1].ClosePath();
+    paths[1].MoveTo(TPointF(5.0f, 5.0f));
+    paths[2].CurveTo(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f), TPointF(5.0f, 6.0f));
+    paths[2].RemoveFirst(1);
+    paths[3].CurveTo(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f), TPointF(5.0f, 6.0f));
+    paths[3].ClosePath();
+    paths[3].CurveTo(TPointF(7.0f, 8.0f), TPointF(9.0f, 10.0f), TPointF(11.0f, 12.0f));
+    paths[3].RemoveFirst(2);
+    paths[4].MoveTo(TPointF(inf, -inf));
+    paths[4].LineTo(TPointF(std::numeric_limits<float>::quiet_NaN(), 0.0f));
+    for (int i = 0; i < 300; ++i)
+        paths[4].CurveTo(TPointF(float(i) * 1.37f, -float(i) / 7.0f), TPointF(1e-7f * float(i), 1e7f * float(i)),
+                         TPointF(-3.4e38f, 1.17549435e-38f));
+    for (const TPathData& p : paths) {
+        TPathTextSink sink;
+        walkPathData(p, sink);
+        EXPECT_EQ(p.GetPathString(), sink.toString());
+        // Written after other text, only the path's own text is added.
+        QByteArray out("prefix");
+        p.AppendPathText(out);
+        EXPECT_EQ(out, "prefix" + QByteArray::fromStdString(sink.text()));
+    }
+    EXPECT_EQ(paths[2].GetPathString(), QStringLiteral("L3,4 L5,6 "));
+    EXPECT_EQ(paths[3].GetPathString(), QStringLiteral("L5,6 Z C7,8 9,10 11,12 "));
+    EXPECT_EQ(paths[0].GetPathString(), QString());
 }
