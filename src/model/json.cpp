@@ -1079,38 +1079,44 @@ bool plainDecimal(const char* p, const char* e, double& out)
     return true;
 }
 
+// A number spelt in ASCII, read whole: a plain decimal in one exact step,
+// anything else by the general conversion; partly read or infinite values
+// are refused.
+template <class T>
+bool asciiNumber(const char* b, const char* e, T& out)
+{
+    if (b == e)
+        return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        double d = 0;
+        if (plainDecimal(b, e, d)) {
+            out = T(d);
+            return true;
+        }
+    }
+    T value{};
+    std::from_chars_result res;
+    if constexpr (std::is_floating_point_v<T>)
+        res = std::from_chars(b, e, value, std::chars_format::general);
+    else
+        res = std::from_chars(b, e, value, 10);
+    if (res.ec != std::errc() || res.ptr != e)
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value))
+            return false;
+    out = value;
+    return true;
+}
+
 template <class T>
 bool fastNumber(const TJsonValue& v, T& out)
 {
     if (!v.isNumber() && !v.isString())
         return false;
-    T value{};
-    std::from_chars_result res;
-    if (const QByteArrayView raw = v.asciiBytes(); !raw.isNull()) {
-        // Read in place: the bytes are the text.
-        const char* b = raw.data();
-        const char* e = b + raw.size();
-        if (b == e)
-            return false;
-        if constexpr (std::is_floating_point_v<T>) {
-            double d = 0;
-            if (plainDecimal(b, e, d)) {
-                out = T(d);
-                return true;
-            }
-        }
-        if constexpr (std::is_floating_point_v<T>)
-            res = std::from_chars(b, e, value, std::chars_format::general);
-        else
-            res = std::from_chars(b, e, value, 10);
-        if (res.ec != std::errc() || res.ptr != e)
-            return false;
-        if constexpr (std::is_floating_point_v<T>)
-            if (!std::isfinite(value))
-                return false;
-        out = value;
-        return true;
-    }
+    // Read in place: the bytes are the text.
+    if (const QByteArrayView raw = v.asciiBytes(); !raw.isNull())
+        return asciiNumber(raw.data(), raw.data() + raw.size(), out);
     const QString t = v.text();
     const qsizetype n = t.size();
     char buf[64];
@@ -1122,24 +1128,7 @@ bool fastNumber(const TJsonValue& v, T& out)
             return false;
         buf[i] = static_cast<char>(u[i]);
     }
-    if constexpr (std::is_floating_point_v<T>) {
-        double d = 0;
-        if (plainDecimal(buf, buf + n, d)) {
-            out = T(d);
-            return true;
-        }
-    }
-    if constexpr (std::is_floating_point_v<T>)
-        res = std::from_chars(buf, buf + n, value, std::chars_format::general);
-    else
-        res = std::from_chars(buf, buf + n, value, 10);
-    if (res.ec != std::errc() || res.ptr != buf + n)
-        return false;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(value))
-            return false;
-    out = value;
-    return true;
+    return asciiNumber(buf, buf + n, out);
 }
 
 }  // namespace
