@@ -81,6 +81,10 @@ TBox segmentBox(const TPointF& p, const TPointF& q, float margin)
 constexpr int kRun = 8;
 // Both segments' ranges are widened by 0.05; 0.11 keeps rounding out of it.
 constexpr float kRangeMargin = 0.11f;
+// Rounding moves the outer points by at most 0.00005.
+constexpr float kRunMargin = kRangeMargin + 0.01f;
+// A run's box is widened by this before a general line is held against it.
+constexpr float kLineMargin = 0.06f;
 
 // Box of the points first - 1 .. last (the segments first .. last).
 TBox runBox(const std::vector<TPathPoint>& pts, int first, int last)
@@ -121,8 +125,10 @@ bool generalLine(const TPointF& p, const TPointF& q, double& slope)
 // for: the point cannot then lie in the box.
 bool lineMissesBox(const TPointF& p, double slope, const TBox& w)
 {
-    const double r = std::max({std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(w.l)),
-                               std::fabs(double(w.r)), std::fabs(double(w.t)), std::fabs(double(w.b))});
+    // The largest magnitude of the six, without building a list of them.
+    const double r = std::max(std::max(std::max(std::fabs(double(p.x)), std::fabs(double(p.y))),
+                                       std::max(std::fabs(double(w.l)), std::fabs(double(w.r)))),
+                              std::max(std::fabs(double(w.t)), std::fabs(double(w.b))));
     const double slack = 1e-6 * (std::fabs(slope) + 1.0) * (r + 1.0) + 1e-4;
     const double y1 = p.y + slope * (double(w.l) - p.x);
     const double y2 = p.y + slope * (double(w.r) - p.x);
@@ -133,6 +139,10 @@ bool lineMissesBox(const TPointF& p, double slope, const TBox& w)
 // a general line (see generalLine).
 struct TRunBox : TBox {
     uint8_t general = 0;
+    // The box widened by kRunMargin and by kLineMargin: the same values
+    // widening it at each look would give.
+    TBox reach{0, 0, 0, 0};
+    TBox line{0, 0, 0, 0};
 };
 
 // The run boxes of an outline and the box of all its points.
@@ -144,15 +154,17 @@ struct TRunIndex {
     // monotonic, so a box widened that misses a group's box misses each of
     // its runs widened alike: a long outline is passed over a group at a time.
     std::vector<TBox> groups;
+    // The groups widened by kRunMargin, as the runs are.
+    std::vector<TBox> groupsReach;
 };
 
 constexpr size_t kGroup = 8;
 
 // The group of runs from `first` (a multiple of kGroup) misses `b` once the
-// group and each of its runs are widened by `margin`.
-bool groupMisses(const TRunIndex& index, size_t first, float margin, const TBox& b)
+// group and each of its runs are widened by kRunMargin.
+bool groupMisses(const TRunIndex& index, size_t first, const TBox& b)
 {
-    return !index.groups.empty() && !widened(index.groups[first / kGroup], margin).overlaps(b);
+    return !index.groupsReach.empty() && !index.groupsReach[first / kGroup].overlaps(b);
 }
 
 TRunIndex makeRunIndex(const THW_Path* path)
@@ -182,7 +194,7 @@ TRunIndex makeRunIndex(const THW_Path* path)
             const double dy = std::fabs(double(q.y) - p.y);
             general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
-        index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0)});
+        index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0), widened(b, kRunMargin), widened(b, kLineMargin)});
     }
     if (index.runs.size() <= kGroup)
         return index;
@@ -197,6 +209,9 @@ TRunIndex makeRunIndex(const THW_Path* path)
         }
         index.groups.push_back(number ? u : TBox{-INFINITY, -INFINITY, INFINITY, INFINITY});
     }
+    index.groupsReach.resize(index.groups.size());
+    for (size_t g = 0; g < index.groups.size(); ++g)
+        index.groupsReach[g] = widened(index.groups[g], kRunMargin);
     return index;
 }
 
@@ -488,8 +503,6 @@ struct TBroadPhase {
     TPointF innerStart;
 };
 
-// Rounding moves the outer points by at most 0.00005.
-constexpr float kRunMargin = kRangeMargin + 0.01f;
 
 bool outsideBox(const TPointF& p, const TPointF& q, const TRectF& box)
 {
@@ -538,7 +551,7 @@ void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
 bool runsNearOuterRun(const TOutlinePair& op, const TBroadPhase& bp, int i0, std::vector<int>& candidates)
 {
     const size_t outerRun = static_cast<size_t>((i0 - 1) / kRun);
-    const TBox outer = widened(op.index1->runs[outerRun], kRunMargin);
+    const TBox& outer = op.index1->runs[outerRun].reach;
     if (!outer.overlaps(bp.baseBox))
         return false;
     // The same for an inner straight line passing a run of the outer outline.
@@ -633,7 +646,7 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
         const int i1 = std::min(n1 - 1, i0 + kRun - 1);
         const std::vector<int>* runsToVisit = &bp.base;
         const size_t outerRun = static_cast<size_t>((i0 - 1) / kRun);
-        if (op.useRuns && outerRun % kGroup == 0 && groupMisses(*op.index1, outerRun, kRunMargin, bp.baseBox)) {
+        if (op.useRuns && outerRun % kGroup == 0 && groupMisses(*op.index1, outerRun, bp.baseBox)) {
             i0 += int(kGroup - 1) * kRun; // no run of the group comes near the inner runs
             continue;
         }
@@ -666,7 +679,7 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
                 // A general line passing a run of general segments far off
                 // meets none of them (as the test per segment says).
                 if (generalA && op.index2->runs[static_cast<size_t>(r)].general &&
-                    lineMissesBox(a, slopeA, widened(op.index2->runs[static_cast<size_t>(r)], 0.06f)))
+                    lineMissesBox(a, slopeA, op.index2->runs[static_cast<size_t>(r)].line))
                     continue;
                 meetSegmentWithRun(op, a, b, reach, r, found);
             }
@@ -708,6 +721,23 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
     }
 }
 
+// False when the two points lie more than 0.11 apart along an axis, so that
+// they cannot be within 0.1 of each other (their distance is at least their
+// distance along either axis); NaN passes.
+bool endsMayJoin(const TPointF& p, const TPointF& q)
+{
+    return !(std::fabs(double(p.x) - q.x) > 0.11 || std::fabs(double(p.y) - q.y) > 0.11);
+}
+
+// Two shapes' boxes overlap or lie apart by no more than 0.01, as
+// THW_Path::doesItIntersectWith tells from them.
+bool boxesWithinHundredth(const TRectF& a, const TRectF& b)
+{
+    constexpr double tol = 0.01;
+    return !(double(b.Left) - a.Right > tol || double(a.Left) - b.Right > tol || double(b.Top) - a.Bottom > tol ||
+             double(a.Top) - b.Bottom > tol);
+}
+
 // Puts the meeting points of the two shapes into `result` (emptied first, its
 // room kept, so that a caller meeting many pairs reuses one list).
 // `index1` and `index2` may hold the run indexes of the two outlines when the
@@ -732,13 +762,17 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
         const TPointF ends2[2] = {path2->StartPt(), path2->EndPt()};
         for (const TPointF& e1 : ends1)
             for (const TPointF& e2 : ends2)
-                if (calcDistance(e1, e2) < 0.1f)
+                if (endsMayJoin(e1, e2) && calcDistance(e1, e2) < 0.1f)
                     offer(result, e1, false, path1, path2);
     }
 
     if (path1->IsDimensionLine() || path2->IsDimensionLine())
         return;
-    if (!extend && !path1->doesItIntersectWith(*path2))
+    // Each box is taken once: the test below is the shapes' own overlap test
+    // (doesItIntersectWith) on these same boxes, and the phases read them too.
+    const TRectF box1 = path1->getBoundary(false);
+    const TRectF box2 = path2->getBoundary(false);
+    if (!extend && !boxesWithinHundredth(box1, box2))
         return;
 
     auto window = [](const THW_Path* e, const THW_Path* other) -> double {
@@ -754,8 +788,8 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
     op.w2 = window(path2, path1);
     op.centre1 = op.w1 > 0 ? path1->GetCenter() : TPointF();
     op.centre2 = op.w2 > 0 ? path2->GetCenter() : TPointF();
-    op.box1 = path1->getBoundary(false);
-    op.box2 = path2->getBoundary(false);
+    op.box1 = box1;
+    op.box2 = box2;
     op.line1 = isKind(path1, THW_ShapeKind::Line);
     op.line2 = isKind(path2, THW_ShapeKind::Line);
     op.pts1 = &path1->Data().Points();

@@ -91,6 +91,39 @@ TEST(FindIntersections, TableOfLinePairs)
     }
 }
 
+TEST(FindIntersections, EndsJoinJustInsideTheJointDistance)
+{
+    // The second line starts beside the first one's end and leads away from
+    // it: the two ends join when they lie less than 0.1 apart, along an axis
+    // or across, and not when farther, whichever line comes first.
+    struct Case {
+        float dx, dy;
+        bool joins;
+    };
+    const Case cases[] = {
+        {0.0999f, 0.0f, true},   {0.0f, 0.0999f, true},  {0.07f, 0.07f, true},   {0.0f, -0.0999f, true},
+        {0.1001f, 0.0f, false},  {0.0f, 0.1001f, false}, {0.072f, 0.072f, false}, {0.105f, 0.0f, false},
+        {0.0f, -0.1001f, false}, {0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        const TPointF start(10.0f + c.dx, c.dy);
+        auto a = line(1, P(0, 0), P(10, 0));
+        auto b = line(2, start, P(start.x + 5.0f, start.y + (c.dy < 0 ? -5.0f : 5.0f)));
+        for (const bool aFirst : {true, false}) {
+            THW_Path* x = aFirst ? a.get() : b.get();
+            THW_Path* y = aFirst ? b.get() : a.get();
+            const TIntersectionResult r = findIntersections(x, y, nullptr, false);
+            ASSERT_EQ(r.size(), c.joins ? 1u : 0u) << c.dx << "," << c.dy << " first " << aFirst;
+            if (c.joins) {
+                // The joint lies at the first shape's end, and is no crossing.
+                const TPointF at = aFirst ? P(10, 0) : start;
+                EXPECT_TRUE(r[0]->Point().exactlyEquals(at)) << c.dx << "," << c.dy;
+                EXPECT_FALSE(r[0]->IsCrossing());
+            }
+        }
+    }
+}
+
 TEST(FindIntersections, ExtendFindsTheCrossingOfTheLines)
 {
     auto p1 = line(1, P(0, 0), P(1, 0));
