@@ -230,6 +230,8 @@ void TPathData::AddEllipse(const TRectF& r)
     std::vector<TPathPoint>& FPoints = pts();
     const double cx = (double(r.Left) + r.Right) / 2.0, cy = (double(r.Top) + r.Bottom) / 2.0;
     const double rx = (double(r.Right) - r.Left) / 2.0, ry = (double(r.Bottom) - r.Top) / 2.0;
+    // Room for the start and the four quarter curves at once.
+    FPoints.reserve(FPoints.size() + 13);
     MoveTo(TPointF(cx - rx, cy));
     // From the left end over the top (angle 180 to 360 degrees, y downwards).
     appendArcCurves(FPoints, cx, cy, rx, ry, 0.0, kPi, 2.0 * kPi);
