@@ -32,12 +32,10 @@ void THW_Path::drawLinePath(TPointF st, TPointF ep)
 {
     touch();
     resetBoundary();
-    FData.Clear();
     FStartPt = st;
     FEndPt = ep;
     FKind = THW_ShapeKind::Line;
-    FData.MoveTo(FStartPt);
-    FData.LineTo(FEndPt);
+    FData.Assign({{TPathPointKind::MoveTo, FStartPt}, {TPathPointKind::LineTo, FEndPt}});
     calcLineParam();
 }
 

@@ -23,12 +23,50 @@ constexpr int kMaxFlattenPoints = 16384;
 void appendArcCurves(std::vector<TPathPoint>& out, double cx, double cy, double rx, double ry, double phi,
                      double t0, double dt);
 
-TPointF bezierPoint(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3, double t)
+// The four Bernstein weights of a cubic at t, as (a, b, c, d).
+struct TWeights {
+    double a, b, c, d;
+};
+
+inline TWeights bezierWeights(double t)
 {
     const double mt = 1.0 - t;
-    const double a = mt * mt * mt, b = 3 * mt * mt * t, c = 3 * mt * t * t, d = t * t * t;
-    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+    return {mt * mt * mt, 3 * mt * mt * t, 3 * mt * t * t, t * t * t};
 }
+
+// The weights at t = s / samples for s = 0 .. samples, made again only when
+// the number of samples changes.
+struct TBezierWeights {
+    int samples = -1;
+    std::vector<TWeights> w;
+    void prepare(int n)
+    {
+        if (n == samples)
+            return;
+        w.resize(static_cast<size_t>(n) + 1);
+        for (int s = 0; s <= n; ++s)
+            w[static_cast<size_t>(s)] = bezierWeights(double(s) / n);
+        samples = n;
+    }
+};
+
+// A cubic's control points widened to double once; a point on it is the sum
+// a*p0 + b*p1 + c*p2 + d*p3, summed left to right for x and y alike (two
+// lanes of one vector, each lane the very sum a lone coordinate would give).
+struct TBezierControls {
+    typedef double V2 __attribute__((vector_size(16)));
+    V2 p0, p1, p2, p3;
+    TBezierControls(const TPointF& q0, const TPointF& q1, const TPointF& q2, const TPointF& q3)
+        : p0{double(q0.x), double(q0.y)}, p1{double(q1.x), double(q1.y)}, p2{double(q2.x), double(q2.y)},
+          p3{double(q3.x), double(q3.y)}
+    {
+    }
+    TPointF at(const TWeights& k) const
+    {
+        const V2 v = p0 * k.a + p1 * k.b + p2 * k.c + p3 * k.d;
+        return {v[0], v[1]};
+    }
+};
 
 double calcHull(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3)
 {
@@ -143,6 +181,12 @@ TPointF TPathData::subpathStart() const
     return FPoints.empty() ? TPointF() : FPoints.front().Point;
 }
 
+void TPathData::Assign(std::vector<TPathPoint> points)
+{
+    changed();
+    FShared = std::make_shared<std::vector<TPathPoint>>(std::move(points));
+}
+
 void TPathData::MoveTo(const TPointF& p)
 {
     std::vector<TPathPoint>& FPoints = pts();
@@ -186,6 +230,8 @@ void TPathData::AddEllipse(const TRectF& r)
     std::vector<TPathPoint>& FPoints = pts();
     const double cx = (double(r.Left) + r.Right) / 2.0, cy = (double(r.Top) + r.Bottom) / 2.0;
     const double rx = (double(r.Right) - r.Left) / 2.0, ry = (double(r.Bottom) - r.Top) / 2.0;
+    // Room for the start and the four quarter curves at once.
+    FPoints.reserve(FPoints.size() + 13);
     MoveTo(TPointF(cx - rx, cy));
     // From the left end over the top (angle 180 to 360 degrees, y downwards).
     appendArcCurves(FPoints, cx, cy, rx, ry, 0.0, kPi, 2.0 * kPi);
@@ -218,6 +264,11 @@ void TPathData::Flatten(double flatness)
         flatness = 0.05;
     std::vector<TPathPoint> out;
     out.reserve(FPoints.size());
+    // The arc-length table and the weights of its sample points are kept
+    // between curves: the quarters of an ellipse, and curves of one size, take
+    // the same number of samples.
+    thread_local std::vector<double> len;
+    thread_local TBezierWeights weights;
     TPointF current;
     for (size_t i = 0; i < FPoints.size(); ++i) {
         const TPathPoint& pp = FPoints[i];
@@ -241,16 +292,21 @@ void TPathData::Flatten(double flatness)
         const double hull = calcHull(p0, p1, p2, p3);
         const double wanted = std::isfinite(hull) ? hull / flatness * 2.0 : 0.0;
         const int samples = static_cast<int>(std::clamp(wanted, 16.0, 2.0 * kMaxFlattenPoints));
-        std::vector<double> len(static_cast<size_t>(samples) + 1, 0.0);
+        weights.prepare(samples);
+        len.assign(static_cast<size_t>(samples) + 1, 0.0);
+        const TBezierControls ctl(p0, p1, p2, p3);
         TPointF prev = p0;
         for (int s = 1; s <= samples; ++s) {
-            const TPointF q = bezierPoint(p0, p1, p2, p3, double(s) / samples);
+            const TPointF q = ctl.at(weights.w[static_cast<size_t>(s)]);
             len[static_cast<size_t>(s)] = len[static_cast<size_t>(s) - 1] + (q - prev).length();
             prev = q;
         }
         const double total = len.back();
         const double steps = std::isfinite(total) ? std::round(total / flatness) : 1.0;
         const int n = static_cast<int>(std::clamp(steps, 1.0, double(kMaxFlattenPoints)));
+        const size_t needed = out.size() + static_cast<size_t>(n) + (FPoints.size() - i - 3);
+        if (out.capacity() < needed)
+            out.reserve(std::max(needed, 2 * out.capacity()));
         size_t j = 0;
         for (int k = 1; k < n; ++k) {
             const double target = total * k / n;
@@ -259,7 +315,7 @@ void TPathData::Flatten(double flatness)
             const double seg = len[j + 1] - len[j];
             const double f = seg > 0 ? (target - len[j]) / seg : 0.0;
             const double t = (double(j) + f) / samples;
-            out.push_back({TPathPointKind::LineTo, bezierPoint(p0, p1, p2, p3, t)});
+            out.push_back({TPathPointKind::LineTo, ctl.at(bezierWeights(t))});
         }
         out.push_back({TPathPointKind::LineTo, p3});
         current = p3;

@@ -79,6 +79,8 @@ public:
     // The last point, or (0, 0) for an empty path.
     TPointF LastPoint() const;
 
+    // Puts `points` in place of the present points in one go.
+    void Assign(std::vector<TPathPoint> points);
     void MoveTo(const TPointF& p);
     void LineTo(const TPointF& p);
     void LineToRel(const TPointF& d);

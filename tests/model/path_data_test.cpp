@@ -2,7 +2,10 @@
 #include "model/path_sink.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 #include <vector>
 #include <stdexcept>
@@ -228,6 +231,114 @@ TEST(PathData, FlattenBoundsThePointsOfAHugeCurveAndKeepsThemOnIt)
     far.Flatten(0.25);
     EXPECT_LE(far.Count(), 16384 + 1);
     EXPECT_TRUE(far.LastPoint().exactlyEquals(TPointF(1e30f, 0.0f)));
+}
+
+namespace {
+
+// The arc-length walk of flattening done the plain way, one coordinate at a
+// time: the points the path's own flattening must give bit for bit.
+std::vector<TPathPoint> plainFlatten(const std::vector<TPathPoint>& in, double flatness)
+{
+    auto at = [](const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3, double t) {
+        const double mt = 1.0 - t;
+        const double a = mt * mt * mt, b = 3 * mt * mt * t, c = 3 * mt * t * t, d = t * t * t;
+        return TPointF(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y);
+    };
+    std::vector<TPathPoint> out;
+    TPointF current;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i].Kind != C || i + 2 >= in.size() || in[i + 1].Kind != C || in[i + 2].Kind != C) {
+            out.push_back({in[i].Kind == C ? L : in[i].Kind, in[i].Point});
+            current = in[i].Point;
+            continue;
+        }
+        const TPointF p0 = current, p1 = in[i].Point, p2 = in[i + 1].Point, p3 = in[i + 2].Point;
+        const double hull = (p1 - p0).length() + (p2 - p1).length() + (p3 - p2).length();
+        const double wanted = std::isfinite(hull) ? hull / flatness * 2.0 : 0.0;
+        const int samples = static_cast<int>(std::clamp(wanted, 16.0, 2.0 * 16384));
+        std::vector<double> len(static_cast<size_t>(samples) + 1, 0.0);
+        TPointF prev = p0;
+        for (int s = 1; s <= samples; ++s) {
+            const TPointF q = at(p0, p1, p2, p3, double(s) / samples);
+            len[size_t(s)] = len[size_t(s) - 1] + (q - prev).length();
+            prev = q;
+        }
+        const double total = len.back();
+        const double steps = std::isfinite(total) ? std::round(total / flatness) : 1.0;
+        const int n = static_cast<int>(std::clamp(steps, 1.0, 16384.0));
+        size_t j = 0;
+        for (int k = 1; k < n; ++k) {
+            const double target = total * k / n;
+            while (j + 1 < len.size() && len[j + 1] < target)
+                ++j;
+            const double seg = len[j + 1] - len[j];
+            const double f = seg > 0 ? (target - len[j]) / seg : 0.0;
+            out.push_back({L, at(p0, p1, p2, p3, (double(j) + f) / samples)});
+        }
+        out.push_back({L, p3});
+        current = p3;
+        i += 2;
+    }
+    return out;
+}
+
+void expectSameBits(const TPathData& got, const std::vector<TPathPoint>& want, const std::string& what)
+{
+    ASSERT_EQ(got.Count(), int(want.size())) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const TPathPoint& g = got.Points()[i];
+        ASSERT_EQ(g.Kind, want[i].Kind) << what << " point " << i;
+        ASSERT_TRUE(g.Point.exactlyEquals(want[i].Point))
+            << what << " point " << i << ": " << g.Point.x << "," << g.Point.y << " against " << want[i].Point.x
+            << "," << want[i].Point.y;
+    }
+}
+
+} // namespace
+
+TEST(PathData, FlattenGivesThePointsOfThePlainArcLengthWalkBitForBit)
+{
+    // Ellipses of many sizes and places (as circles, holes and dots are
+    // outlined), then paths of unrelated curves whose sample counts change
+    // from one curve to the next, at the flatness values in use.
+    uint32_t seed = 12345u;
+    auto rnd = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * double(seed >> 8) / double(1u << 24);
+    };
+    int checked = 0;
+    for (const double flat : {0.3, 0.25, 0.05, 1.0}) {
+        for (int e = 0; e < 150; ++e) {
+            const double cx = rnd(-3000, 3000), cy = rnd(-3000, 3000);
+            const double w = e % 3 == 0 ? rnd(0.05, 2.0) : rnd(0.5, 400.0), h = e % 2 ? w : rnd(0.05, 300.0);
+            TPathData p;
+            p.MoveTo(TPointF(cx, cy));
+            p.AddEllipse(TRectF(TPointF(cx - w / 2, cy - h / 2), TPointF(cx + w / 2, cy + h / 2)));
+            const std::vector<TPathPoint> want = plainFlatten(p.Points(), flat);
+            p.Flatten(flat);
+            expectSameBits(p, want, "ellipse " + std::to_string(e) + " at flatness " + std::to_string(flat));
+            ++checked;
+        }
+        for (int c = 0; c < 60; ++c) {
+            TPathData p;
+            p.MoveTo(TPointF(rnd(-500, 500), rnd(-500, 500)));
+            for (int k = 0; k < 6; ++k) {
+                const double reach = k % 2 ? rnd(0.1, 3.0) : rnd(5.0, 900.0);
+                const TPointF from = p.LastPoint();
+                auto near = [&] { return TPointF(from.x + rnd(-reach, reach), from.y + rnd(-reach, reach)); };
+                if (k == 3)
+                    p.LineTo(near());
+                else
+                    p.CurveTo(near(), near(), near());
+            }
+            p.ClosePath();
+            const std::vector<TPathPoint> want = plainFlatten(p.Points(), flat);
+            p.Flatten(flat);
+            expectSameBits(p, want, "curves " + std::to_string(c) + " at flatness " + std::to_string(flat));
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4 * 210);
 }
 
 TEST(PathData, FlattenHasAFloorAndKeepsLinesAndCloses)
