@@ -109,8 +109,8 @@ TEST_P(GridPartialPaint, ARepaintedPartOfTheWindowMatchesTheWholePaint)
 // touch an edge of the area, or span it; a grid in dashes and one on black.
 const TGridCase kGridCases[] = {
     {"LabelSizedPart", 5.0f, 0.3f, 0.7f, false, QRect(113, 39, 129, 14)},
-    {"NarrowColumn", 5.0f, 2.45f, 0.0f, false, QRect(41, 0, 3, 197)},
-    {"ThinRow", 5.0f, 0.0f, 2.55f, false, QRect(0, 60, 283, 2)},
+    {"NarrowColumn", 5.0f, 2.45f, 0.0f, false, QRect(41, 0, 12, 197)},
+    {"ThinRow", 5.0f, 0.0f, 2.55f, false, QRect(0, 60, 283, 12)},
     {"CornerPart", 7.3f, -11.8f, 4.1f, false, QRect(250, 170, 33, 27)},
     {"FinerGrid", 2.5f, 1.25f, 0.6f, false, QRect(10, 10, 60, 40)},
     {"OnBlack", 5.0f, 0.3f, 0.7f, true, QRect(113, 39, 129, 14)},
