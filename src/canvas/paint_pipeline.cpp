@@ -10,6 +10,7 @@
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintDevice>
 #include <type_traits>
@@ -980,6 +981,36 @@ std::vector<TGridLine> gridLinesAlong(float first, float last, float tick, float
     return out;
 }
 
+namespace {
+
+// How far from its centre a grid line can touch pixels, in the painter's
+// units: half of the widest grid pen (one unit) and a wide margin besides.
+constexpr double kGridLineReach = 4.0;
+
+// The part of the target a paint can change, in the painter's units: the
+// whole target, cut to the part the window repaints.
+// Its edges are pushed out by two device pixels for the smoothing.
+QRectF gridPaintedRect(const QPainter& painter, int width, int height)
+{
+    const QRectF whole(0.0, 0.0, double(width), double(height));
+    const QTransform toDevice = painter.deviceTransform();
+    if (!toDevice.isInvertible())
+        return whole;
+    // A clip set on the painter itself is left alone: dashes stroked under it
+    // can land a shade apart from those of an unclipped paint.
+    QRectF device = toDevice.mapRect(whole);
+    if (const QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty())
+            device &= QRectF(system.boundingRect());
+    }
+    if (device.isEmpty())
+        return QRectF();
+    return toDevice.inverted().mapRect(device.adjusted(-2.0, -2.0, 2.0, 2.0));
+}
+
+} // namespace
+
 void paintGrid(TCanvas& canvas, TPaintContext& ctx)
 {
     if (!ctx.Options)
@@ -1020,13 +1051,25 @@ void paintGrid(TCanvas& canvas, TPaintContext& ctx)
     const float bottom = float(canvas.height() - 1);
     const float right = float(canvas.width() - 1);
 
+    // A repaint of part of the area (a label over it drawn again) changes only
+    // the pixels inside that part: lines wholly outside it are not stroked,
+    // which leaves every pixel as a full paint leaves it.
+    const QRectF shown = gridPaintedRect(canvas.painter(), canvas.width(), canvas.height());
+    const auto outside = [](float pos, double from, double to) {
+        return double(pos) + kGridLineReach < from || double(pos) - kGridLineReach > to;
+    };
+
     for (const TGridLine& g :
          gridLinesAlong(tl.x, br.x, tick, view.FScale.x, view.FOffset.x, canvas.width(), large)) {
+        if (outside(g.Pos, shown.left(), shown.right()))
+            continue;
         styleFor(g.Cycle);
         canvas.drawLine(TPointF(g.Pos, 0.0f), TPointF(g.Pos, bottom), 0.4f);
     }
     for (const TGridLine& g :
          gridLinesAlong(tl.y, br.y, tick, view.FScale.y, view.FOffset.y, canvas.height(), large)) {
+        if (outside(g.Pos, shown.top(), shown.bottom()))
+            continue;
         styleFor(g.Cycle);
         canvas.drawLine(TPointF(0.0f, g.Pos), TPointF(right, g.Pos), 0.4f);
     }
