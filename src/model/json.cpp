@@ -490,25 +490,16 @@ private:
                 else
                     ++unnumbered;
             }
-            skipWs();
-            if (FPos >= FSize)
-                fail("'}' expected");
-            if (at(FPos) == ',') {
-                ++FPos;
+            if (moreFollow('}', "'}' expected", "',' or '}' expected"))
                 continue;
-            }
-            if (at(FPos) == '}') {
-                ++FPos;
-                for (int id : keyIds)
-                    if (id >= 0)
-                        seen[size_t(id) / 64] &= ~(quint64(1) << (id % 64));
-                std::vector<TJsonMember> members;
-                members.reserve(scratch.size());
-                std::move(scratch.begin(), scratch.end(), std::back_inserter(members));
-                scratch.clear();
-                return TJsonValue::objectOf(std::move(members));
-            }
-            fail("',' or '}' expected");
+            for (int id : keyIds)
+                if (id >= 0)
+                    seen[size_t(id) / 64] &= ~(quint64(1) << (id % 64));
+            std::vector<TJsonMember> members;
+            members.reserve(scratch.size());
+            std::move(scratch.begin(), scratch.end(), std::back_inserter(members));
+            scratch.clear();
+            return TJsonValue::objectOf(std::move(members));
         }
     }
     TJsonValue parseArray(int depth)
@@ -524,22 +515,13 @@ private:
         for (;;) {
             skipWs();
             scratch.push_back(parseValue(depth + 1));
-            skipWs();
-            if (FPos >= FSize)
-                fail("']' expected");
-            if (at(FPos) == ',') {
-                ++FPos;
+            if (moreFollow(']', "']' expected", "',' or ']' expected"))
                 continue;
-            }
-            if (at(FPos) == ']') {
-                ++FPos;
-                std::vector<TJsonValue> items;
-                items.reserve(scratch.size());
-                std::move(scratch.begin(), scratch.end(), std::back_inserter(items));
-                scratch.clear();
-                return TJsonValue::arrayOf(std::move(items));
-            }
-            fail("',' or ']' expected");
+            std::vector<TJsonValue> items;
+            items.reserve(scratch.size());
+            std::move(scratch.begin(), scratch.end(), std::back_inserter(items));
+            scratch.clear();
+            return TJsonValue::arrayOf(std::move(items));
         }
     }
     // The root's array under the sink's key: each item goes to the sink as
@@ -562,19 +544,26 @@ private:
             TJsonValue item = parseValue(depth + 1);
             FInPlaceOk = false;
             FSink->item(std::move(item));
-            skipWs();
-            if (FPos >= FSize)
-                fail("']' expected");
-            if (at(FPos) == ',') {
-                ++FPos;
+            if (moreFollow(']', "']' expected", "',' or ']' expected"))
                 continue;
-            }
-            if (at(FPos) == ']') {
-                ++FPos;
-                return TJsonValue::array();
-            }
-            fail("',' or ']' expected");
+            return TJsonValue::array();
         }
+    }
+    // After an item of a list: true past a ',' (another item follows), false
+    // past the closing bracket; anything else is refused.
+    bool moreFollow(char close, const char* missing, const char* unexpected)
+    {
+        skipWs();
+        if (FPos >= FSize)
+            fail(missing);
+        if (at(FPos) == ',') {
+            ++FPos;
+            return true;
+        }
+        if (at(FPos) != close)
+            fail(unexpected);
+        ++FPos;
+        return false;
     }
     // Member names, short texts and short numbers repeat from record to record
     // ("type", "LINE", "-1", "0"): one shared copy of each serves them all.
