@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 const QString TMultiLang::BuiltinTablePath = QStringLiteral(":/translations/translations.tsv");
@@ -25,21 +27,6 @@ static void initBuiltinTableResource()
 namespace {
 
 const QString kEnglish = QStringLiteral("en");
-
-// Reads a whole file as UTF-8 text without its byte-order mark.
-bool readUtf8File(const QString& filename, QString& text, QString& error)
-{
-    QFile f(filename);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    text = QString::fromUtf8(bytes);
-    return true;
-}
 
 // Text of a translation file: UTF-8 without its byte-order mark. False for
 // anything else (NUL characters or byte sequences that are not UTF-8).
@@ -101,6 +88,41 @@ void walkPhrases(QStringView text, int endLine, F&& cell)
     }
 }
 
+// Calls line(view) for each line of translation-file bytes, split as
+// walkPhrases splits text (at CR LF, CR or LF), until it returns false.
+template <class F>
+void walkByteLines(QByteArrayView bytes, F&& line)
+{
+    qsizetype pos = 0;
+    while (pos <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        if (const qsizetype cr = bytes.sliced(pos, end - pos).indexOf('\r'); cr >= 0)
+            end = pos + cr;
+        const QByteArrayView l = bytes.sliced(pos, end - pos);
+        pos = end + ((end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
+        if (!line(l))
+            return;
+    }
+}
+
+// The cell `index` (0-based) of a tab-separated line; false when the line
+// has fewer cells.
+bool cellOf(QByteArrayView line, qsizetype index, QByteArrayView& cell)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < index; ++i) {
+        const qsizetype tab = line.indexOf('\t', from);
+        if (tab < 0)
+            return false;
+        from = tab + 1;
+    }
+    const qsizetype tab = line.indexOf('\t', from);
+    cell = line.sliced(from, (tab < 0 ? line.size() : tab) - from);
+    return true;
+}
+
 } // namespace
 
 TMultiLang::TMultiLang(bool ALoadBuiltin)
@@ -139,6 +161,19 @@ void TMultiLang::ensureLoaded(const QString& ALangID) const
     if (FPendingLangs.isEmpty() || !FPendingLangs.removeOne(ALangID))
         return;
     TIndividualLang& lang = FLangDict[ALangID];
+    if (const auto column = FBuiltinColumns.find(ALangID); column != FBuiltinColumns.end()) {
+        // Only this language's column of each row is read.
+        for (const QByteArrayView row : FBuiltinRows) {
+            QByteArrayView key, phrase;
+            if (!cellOf(row, column->second + 1, phrase) || phrase.isEmpty())
+                continue;
+            cellOf(row, 1, key);
+            const QString k = QString::fromUtf8(key);
+            if (!lang.contains(k))
+                lang.insert(k, QString::fromUtf8(phrase));
+        }
+        return;
+    }
     const auto phrases = FBuiltinPhrases.find(ALangID);
     if (phrases == FBuiltinPhrases.end())
         return;
@@ -223,14 +258,33 @@ int TMultiLang::phraseCount() const
 void TMultiLang::loadBuiltinTable()
 {
     initBuiltinTableResource();
+    loadTableByLanguage(BuiltinTablePath);
+}
+
+void TMultiLang::loadTableByLanguage(const QString& filename)
+{
     // Languages already waiting for the built-in phrases get them now, so
     // that the table is read once per language.
     ensureAllLoaded();
-    QString text, error;
-    if (!readUtf8File(BuiltinTablePath, text, error))
-        return;
-    // The views below point into the kept text.
     FBuiltinPhrases.clear();
+    FBuiltinColumns.clear();
+    FBuiltinRows.clear();
+    FBuiltinBytes.clear();
+    FBuiltinText.clear();
+    QFile f(filename);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    FBuiltinBytes = f.readAll();
+    if (readByColumns())
+        return;
+    FBuiltinColumns.clear();
+    FBuiltinRows.clear();
+    QByteArrayView bytes(FBuiltinBytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    const QString text = QString::fromUtf8(bytes);
+    FBuiltinBytes.clear();
+    // The views below point into the kept text.
     FBuiltinText = text;
     struct TCell {
         int line;
@@ -248,7 +302,7 @@ void TMultiLang::loadBuiltinTable()
         QStringView code, key, phrase;
     };
     QList<TNamePhrase> names; // each language's name and code
-    int endLine = 0;
+    int endLine = std::numeric_limits<int>::max(); // no stop
     // The cells of a row share their key, and the codes are the same views
     // row after row: both are looked up by their text only when they change.
     QStringView lastKey;
@@ -290,7 +344,7 @@ void TMultiLang::loadBuiltinTable()
         // Only the lines before the stopping line are read.
         std::vector<std::pair<QStringView, QStringView>> phrases;
         for (const TCell& cell : cellsOf[size_t(li)]) {
-            if (endLine != 0 && cell.line >= endLine)
+            if (cell.line >= endLine)
                 break;
             phrases.emplace_back(cell.key, cell.phrase);
         }
@@ -307,13 +361,102 @@ void TMultiLang::loadBuiltinTable()
     }
     for (const TNamePhrase& p : names) {
         const QString c = p.code.toString();
-        if ((endLine == 0 || p.line < endLine) && FPendingLangs.contains(c)) {
+        if (p.line < endLine && FPendingLangs.contains(c)) {
             TIndividualLang& lang = FLangDict[c];
             const QString k = p.key.toString();
             if (!lang.contains(k))
                 lang.insert(k, p.phrase.toString());
         }
     }
+}
+
+bool TMultiLang::readByColumns()
+{
+    QByteArrayView bytes(FBuiltinBytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    // The rows that hold phrases: those of four cells or more from the row of
+    // codes on (before it no column names a language), comments left out.
+    const QByteArray codesKey = CodesKey.toUtf8();
+    const QByteArray nameKey = LanguageNameKey.toUtf8();
+    std::vector<QByteArrayView> keys;
+    QByteArrayView codesRow, namesRow;
+    bool readable = true;
+    walkByteLines(bytes, [&](QByteArrayView line) {
+        if (line.startsWith("//"))
+            return true;
+        const qsizetype t1 = line.indexOf('\t');
+        const qsizetype t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
+        if (t2 < 0 || line.indexOf('\t', t2 + 1) < 0)
+            return true;
+        const QByteArrayView key = line.sliced(t1 + 1, t2 - t1 - 1);
+        if (key == QByteArrayView(codesKey)) {
+            // A second row of codes adds columns to the first: the whole read.
+            if (!codesRow.isNull()) {
+                readable = false;
+                return false;
+            }
+            codesRow = line;
+        }
+        if (codesRow.isNull())
+            return true;
+        if (key == QByteArrayView(nameKey))
+            namesRow = line;
+        FBuiltinRows.push_back(line);
+        keys.push_back(key);
+        return true;
+    });
+    if (!readable || codesRow.isNull())
+        return false;
+    // A key on two rows may repeat a pair, as may a code named twice; more
+    // languages than the menu takes stop the read part way. Such a table is
+    // read whole, as a file would be.
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+        return false;
+    QStringList codes;
+    QByteArrayView cell;
+    for (qsizetype i = 2; cellOf(codesRow, i, cell); ++i)
+        codes << QString::fromUtf8(cell);
+    QStringList langs;
+    for (const QString& code : std::as_const(codes)) {
+        if (code.isEmpty())
+            continue;
+        if (langs.contains(code))
+            return false;
+        langs << code;
+    }
+    if (langs.size() > kMaxLanguages)
+        return false;
+
+    for (qsizetype col = 1; col <= codes.size(); ++col) {
+        const QString& c = codes[col - 1];
+        if (c.isEmpty())
+            continue;
+        FBuiltinColumns[c] = col;
+        const bool known = FLangDict.find(c) != FLangDict.end();
+        FLangDict[c];
+        FPendingLangs.append(c);
+        if (known)
+            ensureLoaded(c);
+    }
+    // Each language's name and code are known before its phrases are read.
+    for (const QByteArrayView row : {codesRow, namesRow}) {
+        if (row.isNull())
+            continue;
+        QByteArrayView key;
+        cellOf(row, 1, key);
+        const QString k = QString::fromUtf8(key);
+        for (qsizetype col = 1; col <= codes.size(); ++col) {
+            const QString& c = codes[col - 1];
+            if (c.isEmpty() || !cellOf(row, col + 1, cell) || cell.isEmpty() || !FPendingLangs.contains(c))
+                continue;
+            TIndividualLang& lang = FLangDict[c];
+            if (!lang.contains(k))
+                lang.insert(k, QString::fromUtf8(cell));
+        }
+    }
+    return true;
 }
 
 bool TMultiLang::parseTSV(const QString& text, TLangTable& out, int& phraseCount, QString& error, int& errorLine)

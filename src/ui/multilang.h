@@ -2,6 +2,8 @@
 // The translator: every text of the interface in every interface language.
 // Keys are component and action names, message identifiers and the GUIDs of the
 // built-in repository folders; English ("en") is the fallback of every lookup.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -79,6 +81,9 @@ public:
     // Its languages are known at once; the phrases of each are read from the
     // table the first time that language is looked up.
     void loadBuiltinTable();
+    // Adds a table in the translation-file format the way the built-in one is
+    // added: its languages at once, each one's phrases at its first lookup.
+    void loadTableByLanguage(const QString& filename);
 
     // Replaces the whole table by the contents of a UTF-8 tab-separated
     // translation file. The file is read into a new table first; the table is
@@ -98,6 +103,10 @@ public:
 
 private:
     static bool addTo(TLangTable& table, const QString& ALangID, const QString& key, const QString& phrase);
+    // Takes the table's languages from its bytes when no pair of it can
+    // repeat (every key on one row, every code once): each language is then
+    // read from its own column when first used. False for any other table.
+    bool readByColumns();
     // Reads the built-in phrases of a language still waiting for them.
     void ensureLoaded(const QString& ALangID) const;
     void ensureAllLoaded() const;
@@ -112,4 +121,9 @@ private:
     // table order, as views of FBuiltinText (key, phrase): a language is
     // read from them without walking the table again.
     std::map<QString, std::vector<std::pair<QStringView, QStringView>>> FBuiltinPhrases;
+    // A table read by columns: its bytes, its rows of phrases as views of
+    // them, and each language's column (1 for the first language).
+    QByteArray FBuiltinBytes;
+    std::vector<QByteArrayView> FBuiltinRows;
+    std::map<QString, qsizetype> FBuiltinColumns;
 };

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -391,4 +392,79 @@ TEST(MultiLang, BuiltinPhrasesNotYetReadStillRefuseARepeatAndFallBackToEnglish)
     TMultiLang fresh;
     EXPECT_EQ(fresh.getTranslation(QStringLiteral("am"), QStringLiteral("a key nobody has")), QString());
     EXPECT_FALSE(fresh.getTranslation(QStringLiteral("tr"), QStringLiteral("miFile")).isEmpty());
+}
+
+// A table added language by language holds what one read of the whole file
+// gives: all of it when no pair repeats, and every phrase before the line
+// where a whole read stops otherwise (a repeated pair, a code named twice,
+// more languages than the menu takes).
+TEST(MultiLang, TableReadByLanguageHoldsWhatAWholeReadGives)
+{
+    QByteArray manyCodes = "c\ttwo-letter-codes";
+    for (int i = 0; i <= kMaxLanguages; ++i)
+        manyCodes += "\tl" + QByteArray::number(i);
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"clean, with a mark, mixed line ends, comments, short rows and an unnamed column",
+         "\xEF\xBB\xBF// note\r\n"
+         "early\tbeforeCodes\tx\ty\n"
+         "c\ttwo-letter-codes\ten\t\tde\r\n"
+         "m\tLanguageName\tEnglish\tNobody\tDeutsch\n"
+         "\tmiFile\t&File\tignored\t&Datei\textra cell\n"
+         "\tshort\tonly three\n"
+         "// \tmiEdit\tcommented\tx\ty\n"
+         "\tmiEdit\tEdit\t\t\r"
+         "\tdeOnly\t\t\tNur deutsch\n"
+         "\tspaced\t a b \t\t c \n"},
+        {"a key on two rows for other languages",
+         "c\ttwo-letter-codes\ten\tde\n"
+         "m\tLanguageName\tEnglish\tDeutsch\n"
+         "\tmiFile\tFile\t\n"
+         "\tmiFile\t\tDatei\n"},
+        {"a repeated pair",
+         "c\ttwo-letter-codes\ten\tde\tfr\n"
+         "m\tLanguageName\tEnglish\tDeutsch\tFrançais\n"
+         "\tmiFile\tFile\tDatei\t\n"
+         "\tmiEdit\tEdit\t\tÉdition\n"
+         "\tmiFile\tFile again\t\t\n"
+         "\tmiView\tView\tAnsicht\tAffichage\n"},
+        {"a code named twice",
+         "m\tLanguageName\tEnglish\tDeutsch\tEnglish again\n"
+         "c\ttwo-letter-codes\ten\tde\ten\n"
+         "\tmiFile\tFile\tDatei\tFile\n"},
+        {"more languages than the menu takes", manyCodes + "\n\tmiFile\tFile\tx\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What a whole read keeps: every line before the one it stops at.
+        QString text = QString::fromUtf8(c.text);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        TLangTable expected;
+        int count = 0, line = 0;
+        QString error;
+        if (!TMultiLang::parseTSV(text, expected, count, error, line)) {
+            QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+            lines = lines.mid(0, line - 1);
+            expected.clear();
+            ASSERT_TRUE(TMultiLang::parseTSV(lines.join(QLatin1Char('\n')), expected, count, error, line));
+        }
+        const QString path = writeFile(dir, QStringLiteral("table.tsv"), c.text);
+        TMultiLang ml(false);
+        ml.loadTableByLanguage(path);
+        EXPECT_EQ(ml.languageCodes().size(), qsizetype(expected.size()));
+        // Names first, as the Language menu asks, then the whole table.
+        for (const auto& [code, lang] : expected) {
+            QString name;
+            EXPECT_EQ(ml.findPhrase(code, TMultiLang::LanguageNameKey, name), lang.contains(TMultiLang::LanguageNameKey))
+                << code.toStdString();
+            EXPECT_EQ(name, lang.value(TMultiLang::LanguageNameKey));
+        }
+        EXPECT_TRUE(ml.table() == expected);
+        EXPECT_EQ(ml.phraseCount(), count);
+    }
 }
