@@ -39,10 +39,18 @@ bool isLinkLabel(const QObject* o)
 // shows an action or of a button bound to one, otherwise the control's own name.
 QString keyOf(const QObject* o)
 {
-    if (const QVariant key = o->property(kTranslationKeyProperty); key.isValid() && !key.toString().isEmpty())
-        return key.toString();
-    if (const QVariant bound = o->property("action"); bound.isValid() && !bound.toString().isEmpty())
-        return bound.toString();
+    // Both are properties set on the control, never declared by its class:
+    // its own list of them is asked first, not the search of every property
+    // its class declares that a lookup by name makes.
+    const QList<QByteArray> set = o->dynamicPropertyNames();
+    if (!set.isEmpty()) {
+        if (set.contains(kTranslationKeyProperty))
+            if (const QVariant key = o->property(kTranslationKeyProperty); key.isValid() && !key.toString().isEmpty())
+                return key.toString();
+        if (set.contains("action"))
+            if (const QVariant bound = o->property("action"); bound.isValid() && !bound.toString().isEmpty())
+                return bound.toString();
+    }
     if (auto tb = qobject_cast<const QToolButton*>(o))
         if (QAction* a = tb->defaultAction(); a && !a->objectName().isEmpty())
             return a->objectName();
@@ -101,6 +109,8 @@ QString menuCaption(const QString& phrase)
 {
     // An "&" that stands before a blank or at the end is the character itself;
     // one before a letter marks the letter as the shortcut.
+    if (!phrase.contains(QLatin1Char('&')))
+        return phrase;
     static const QRegularExpression literal(QStringLiteral("&(?=\\s|$)"));
     QString s = phrase;
     s.replace(literal, QStringLiteral("&&"));
@@ -162,6 +172,12 @@ void setControlText(QObject* o, const QString& text)
 
 void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const QString& ALangID, bool inchMode)
 {
+    translateForm(form, ml, ALangID, inchMode, true);
+}
+
+void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const QString& ALangID, bool inchMode,
+                                    bool actionsAndMenus)
+{
     if (!form)
         return;
     const QString caption = ml.getTranslation(ALangID, form->objectName());
@@ -173,12 +189,16 @@ void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const Q
         if (c->objectName().isEmpty())
             continue;
         if (auto a = qobject_cast<QAction*>(c)) {
+            if (!actionsAndMenus)
+                continue;
             const QString phrase = ml.getTranslation(ALangID, a->objectName());
             if (!phrase.isEmpty())
                 a->setText(menuCaption(phrase));
             continue;
         }
         if (auto m = qobject_cast<QMenu*>(c)) {
+            if (!actionsAndMenus)
+                continue;
             const QString phrase = ml.getTranslation(ALangID, keyOf(m));
             if (!phrase.isEmpty())
                 m->setTitle(menuCaption(phrase));

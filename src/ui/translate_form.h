@@ -63,6 +63,10 @@ public:
     // then the mm/in swap of every text control. A control whose key has no
     // phrase keeps its text.
     void translateForm(QWidget* form, const TMultiLang& ml, const QString& ALangID, bool inchMode);
+    // The same, leaving the actions and menus alone when actionsAndMenus is
+    // false (for a window whose actions and menus were just translated).
+    void translateForm(QWidget* form, const TMultiLang& ml, const QString& ALangID, bool inchMode,
+                       bool actionsAndMenus);
 
     // Captions of every named action and menu of the window that has a phrase.
     // Actions carry their text to every menu item and button bound to them.
