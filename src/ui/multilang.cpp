@@ -163,12 +163,16 @@ void TMultiLang::ensureLoaded(const QString& ALangID) const
     TIndividualLang& lang = FLangDict[ALangID];
     if (const auto column = FBuiltinColumns.find(ALangID); column != FBuiltinColumns.end()) {
         // Only this language's column of each row is read.
+        lang.reserve(lang.size() + qsizetype(FBuiltinRows.size()));
+        const qsizetype index = column->second + 1;
         for (const QByteArrayView row : FBuiltinRows) {
-            QByteArrayView key, phrase;
-            if (!cellOf(row, column->second + 1, phrase) || phrase.isEmpty())
+            // Every row kept has its key between its first two tabs.
+            const qsizetype t1 = row.indexOf('\t');
+            const qsizetype t2 = row.indexOf('\t', t1 + 1);
+            QByteArrayView phrase;
+            if (!cellOf(row.sliced(t2 + 1), index - 2, phrase) || phrase.isEmpty())
                 continue;
-            cellOf(row, 1, key);
-            const QString k = QString::fromUtf8(key);
+            const QString k = QString::fromUtf8(row.sliced(t1 + 1, t2 - t1 - 1));
             if (!lang.contains(k))
                 lang.insert(k, QString::fromUtf8(phrase));
         }
