@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,62 @@ TEST_F(FittedTexts, ShorterTextGetsItsDesignFontAndWidthBack)
     settle();
     EXPECT_EQ(symmetry->font(), englishFont);
     EXPECT_EQ(symmetry->width(), englishWidth);
+}
+
+// The option bar's pages that are not shown take a new language's captions
+// fitted when they are first shown (the first page's buttons need it in
+// German), and get their own font and width back when a shorter language
+// comes while they are hidden.
+TEST_F(FittedTexts, HiddenPagesAreFittedWhenShownAfterALanguageSwitch)
+{
+    w->resize(1024, 600);
+    struct TShown {
+        QFont font;
+        int width;
+    };
+    // Font and width of every text control of each page, page by page.
+    auto visitPages = [&] {
+        std::vector<QHash<QString, TShown>> pages;
+        for (int i = 0; i < w->tabConTop->count(); ++i) {
+            w->tabConTop->setCurrentIndex(i);
+            settle();
+            EXPECT_TRUE(clipped().isEmpty()) << "page " << i << ": " << clipped().join(QStringLiteral("; ")).toStdString();
+            QHash<QString, TShown> shown;
+            for (QWidget* c : w->tabConTop->widget(i)->findChildren<QWidget*>())
+                if (c->isVisible() && isFittedTextControl(c) && !c->objectName().isEmpty())
+                    shown.insert(c->objectName(), {c->font(), c->width()});
+            pages.push_back(shown);
+        }
+        // The last page stays: every other one is hidden at the next switch.
+        return pages;
+    };
+    w->setLanguage(QStringLiteral("en"));
+    settle();
+    const auto english = visitPages();
+
+    // German comes while the last page shows: the others are hidden.
+    w->setLanguage(QStringLiteral("de"));
+    settle();
+    const auto german = visitPages();
+    int refitted = 0;
+    for (size_t i = 0; i + 1 < german.size(); ++i)
+        for (auto it = german[i].constBegin(); it != german[i].constEnd(); ++it)
+            if (english[i].contains(it.key()) &&
+                (it->font != english[i][it.key()].font || it->width != english[i][it.key()].width))
+                ++refitted;
+    EXPECT_GT(refitted, 0) << "no control of a hidden page took a German fit";
+
+    // English again while they are hidden: each page shows as it did.
+    w->setLanguage(QStringLiteral("en"));
+    settle();
+    const auto again = visitPages();
+    ASSERT_EQ(again.size(), english.size());
+    for (size_t i = 0; i < english.size(); ++i)
+        for (auto it = english[i].constBegin(); it != english[i].constEnd(); ++it) {
+            ASSERT_TRUE(again[i].contains(it.key())) << it.key().toStdString();
+            EXPECT_EQ(again[i][it.key()].font, it->font) << it.key().toStdString();
+            EXPECT_EQ(again[i][it.key()].width, it->width) << it.key().toStdString();
+        }
 }
 
 TEST(FitWindowTexts, ShrinksTheFontToTheFloorThenWidens)
