@@ -623,6 +623,11 @@ private:
 
     void finishPaths()
     {
+        // Room for every piece at once: a path gives at most one per point.
+        size_t pieces = FShapes.size();
+        for (const TPathEntry& e : FPaths)
+            pieces += FSplit ? e.data.Points().size() : 1;
+        FShapes.reserve(pieces);
         for (TPathEntry& e : FPaths) {
             if (FSplit) {
                 pathDataToShapes(*FEnv.state, FEnv.palletIndex, e.data, e.group, FFactor, FShapes);
