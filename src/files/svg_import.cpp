@@ -851,8 +851,9 @@ TMatrix svgTransformToMatrix(const QString& text, bool* ok)
 TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
 {
     // A plain document of a file or buffer is read from its bytes by our own
-    // scanner, which reads it as Qt's reader would; anything the scanner
-    // does not read exactly is read by Qt's reader from where it started.
+    // scanner, which reads it as Qt's reader would. Where the scanner meets
+    // anything it does not read exactly, what was made is dropped and Qt's
+    // reader reads the document from where it started.
     if (!in.isSequential()) {
         const qint64 start = in.pos();
         const qint64 size = in.size() - start;
@@ -860,9 +861,14 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
             const QByteArray bytes = in.read(size);
             if (bytes.size() == size) {
                 TSvgXmlScanner scanner(std::string_view(bytes.constData(), size_t(bytes.size())));
-                if (scanner.check()) {
+                if (scanner.begin()) {
+                    // Ids are all the walk changes outside itself.
+                    const int lastId = env.state->FLastID;
                     TSvgWalker<TSvgXmlScanner> walker(scanner, split, env);
-                    return walker.run();
+                    TSvgReadResult r = walker.run();
+                    if (!scanner.failed())
+                        return r;
+                    env.state->FLastID = lastId;
                 }
             }
             if (!in.seek(start))

@@ -285,38 +285,48 @@ void TSvgXmlScanner::reset()
     FDeclared.clear();
 }
 
-bool TSvgXmlScanner::check()
+bool TSvgXmlScanner::begin()
 {
-    FChecked = false;
+    FStarted = false;
+    FFailed = false;
     FPos = 0;
-    if (!prolog())
+    if (!prolog()) {
+        FFailed = true;
         return false;
+    }
     FContentStart = FPos;
     reset();
-    for (;;) {
-        const TStep s = step();
-        if (s == TStep::Bad)
-            return false;
-        if (s == TStep::End)
-            break;
-    }
-    if (FAsciiOnly && FSawHigh)
-        return false;
-    reset();
-    FChecked = true;
+    FStarted = true;
     return true;
+}
+
+bool TSvgXmlScanner::check()
+{
+    if (!begin())
+        return false;
+    while (readNext() != EndDocument) {
+    }
+    const bool ok = !FFailed;
+    begin();
+    return ok;
 }
 
 TSvgXmlScanner::TokenType TSvgXmlScanner::readNext()
 {
-    if (!FChecked || FToken == EndDocument)
+    if (!FStarted || FFailed || FToken == EndDocument)
         return FToken = EndDocument;
     for (;;) {
-        const TStep s = step();
+        TStep s = step();
+        // A document declared as US-ASCII is read here only while it is.
+        if (FAsciiOnly && FSawHigh)
+            s = TStep::Bad;
         if (s == TStep::Token)
             return FToken;
-        if (s != TStep::Skip)
-            return FToken = EndDocument;
+        if (s == TStep::Skip)
+            continue;
+        if (s == TStep::Bad)
+            FFailed = true;
+        return FToken = EndDocument;
     }
 }
 

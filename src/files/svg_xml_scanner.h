@@ -12,9 +12,11 @@
 // Qt's reader instead, so that every result and every error stays the
 // reader's own.
 //
-// The document is first checked whole (check()); only then are its tokens
-// walked (readNext()), so that a caller never starts on a document it must
-// hand back. Memory is a view of the bytes and the open elements' names.
+// The tokens are read as they are walked (readNext()). Where the scanner
+// gives up, the walk ends there and failed() tells: the caller then drops
+// what it made of the tokens so far and reads the whole document with Qt's
+// reader. Up to that point the tokens are those Qt's reader gives. Memory is
+// a view of the bytes and the open elements' names.
 #include <QLatin1StringView>
 #include <QString>
 
@@ -52,12 +54,19 @@ public:
 
     explicit TSvgXmlScanner(std::string_view bytes) : FBytes(bytes) {}
 
-    // Reads the whole document; true when it is one this reader reads
+    // Reads the XML declaration and stands before the first token; false
+    // (and failed()) when the declaration is one left to Qt's reader.
+    bool begin();
+    // Whether the scanner gave up on the document: at begin(), or on the
+    // token where the walk ended.
+    bool failed() const { return FFailed; }
+    // Reads the whole document; true when this reader reads all of it
     // exactly. Leaves the reader at the start of the document.
     bool check();
 
-    // Walking the tokens of a checked document, as QXmlStreamReader walks them
+    // Walking the tokens after begin(), as QXmlStreamReader walks them
     // (comments, processing instructions and the DOCTYPE are passed over).
+    // The walk ends early where the scanner gives up.
     bool atEnd() const { return FToken == EndDocument; }
     TokenType readNext();
     TokenType tokenType() const { return FToken; }
@@ -69,8 +78,8 @@ public:
     }
     // The current characters, decoded.
     QString text() const;
-    // A checked document has no error.
-    bool hasError() const { return false; }
+    // The walk ended where the scanner gave up.
+    bool hasError() const { return FFailed; }
 
     // An attribute's value with its references replaced and its blanks as
     // the XML rules make them (tabs and line breaks are spaces).
@@ -99,7 +108,8 @@ private:
     std::string_view FBytes;
     size_t FPos = 0;
     size_t FContentStart = 0; // after the byte-order mark and the XML declaration
-    bool FChecked = false;
+    bool FStarted = false;
+    bool FFailed = false;
     bool FAsciiOnly = false; // the declaration names US-ASCII
     bool FSawHigh = false;
     bool FSeenRoot = false;

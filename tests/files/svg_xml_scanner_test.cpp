@@ -218,8 +218,27 @@ INSTANTIATE_TEST_SUITE_P(
         TScanCase{"NameWithTwoColons", "<svg xmlns:a='urn:a'><a:b:c/><line x2='1'/></svg>", false},
         TScanCase{"XmlTargetInside", "<svg><?xml version='1.0'?><line x2='1'/></svg>", false},
         TScanCase{"UnclosedComment", "<svg><line x2='1'/><!-- </svg>", false},
-        TScanCase{"MarkupDeclarationInside", "<svg><!ELEMENT x ANY><line x2='1'/></svg>", false}),
+        TScanCase{"MarkupDeclarationInside", "<svg><!ELEMENT x ANY><line x2='1'/></svg>", false},
+        // Broken only after shapes, texts and a refusal of the import's own.
+        TScanCase{"BrokenAfterShapes",
+                  "<svg><g><line x2='1'/><circle r='2'/><text x='1'>ab</text></g><path d='M0,0 L1,1'/></svg",
+                  false},
+        TScanCase{"RefusedNumberBeforeBrokenMarkup", "<svg><line x2='1'/><circle cx='inf' r='2'/><</svg>", false},
+        TScanCase{"LeftOutBeforeBrokenMarkup", "<svg><use/><line x2='1' transform='x'/><line x2='&bad;'/></svg>",
+                  false}),
     [](const ::testing::TestParamInfo<TScanCase>& i) { return std::string(i.param.name); });
+
+// The import's own refusal of nesting comes before markup broken further on,
+// by either route; so does the end of a document that was cut short.
+TEST(SvgScannerFiles, RefusalsOfDeepNestingComeBeforeBrokenMarkupLater)
+{
+    QByteArray deep = "<svg>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<g><line x2='1'/>";
+    expectSameBothWays(deep + "</oops>", "deep, then broken");
+    expectSameBothWays(deep, "deep, cut short");
+    EXPECT_NE(importedAsText(deep, true, false).find("SVGImportTooDeep"), std::string::npos);
+}
 
 // Every SVG the tests keep, and the icon themes where they are installed.
 TEST(SvgScannerFiles, FixturesAndIconsImportTheSameEitherWay)
