@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -29,6 +30,11 @@ struct TBadNumber {};
 bool inRange(double v)
 {
     return std::isfinite(v) && std::fabs(v) <= kSvgMaxCoordinate;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool pathInRange(const TPathData& d)
@@ -412,8 +418,22 @@ private:
             if (!inRange(c.x) || !inRange(c.y) || !inRange(radius))
                 throw TBadNumber();
             auto shape = FEnv.state->createPath(FEnv.palletIndex);
-            shape->drawEllipsePath(c, float(2 * radius), float(2 * radius));
+            const float width = float(2 * radius);
+            if (FLastCircle && sameBits(c.x, FLastCircleCentre.x) && sameBits(c.y, FLastCircleCentre.y) &&
+                sameBits(width, FLastCircleWidth)) {
+                // The circle before drawn again (holes over each other): its
+                // outline is shared, not worked out anew; id and GUID are the new shape's.
+                auto again = FLastCircle->createCopy();
+                again->updateId(shape->ID());
+                again->setGUID(shape->GUID());
+                shape = std::move(again);
+            } else {
+                shape->drawEllipsePath(c, width, width);
+                FLastCircleCentre = c;
+                FLastCircleWidth = width;
+            }
             shape->setGroupID(group);
+            FLastCircle = shape.get();
             FShapes.push_back(std::move(shape));
             countShape();
         } else if (name == QLatin1String("line")) {
@@ -655,6 +675,10 @@ private:
     std::vector<TMatrix> FStack; // the combined transform at each level
     std::vector<TPathEntry> FPaths;
     std::vector<std::unique_ptr<THW_Path>> FShapes;
+    // The last circle made, and the centre and width it was drawn with.
+    const THW_Path* FLastCircle = nullptr;
+    TPointF FLastCircleCentre;
+    float FLastCircleWidth = 0.0f;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
     qsizetype FMeasuredCharacters = 0;
