@@ -332,35 +332,50 @@ TSvgXmlScanner::TokenType TSvgXmlScanner::readNext()
 
 bool TSvgXmlScanner::blanks(bool required)
 {
-    const size_t from = FPos;
-    while (FPos < FBytes.size() && isBlank(static_cast<unsigned char>(FBytes[FPos])))
-        ++FPos;
-    return !required || FPos > from;
+    const char* const s = FBytes.data();
+    const size_t n = FBytes.size();
+    size_t p = FPos;
+    while (p < n && isBlank(static_cast<unsigned char>(s[p])))
+        ++p;
+    const bool any = p > FPos;
+    FPos = p;
+    return !required || any;
+}
+
+bool TSvgXmlScanner::name(std::string_view& out, size_t& colon)
+{
+    const char* const s = FBytes.data();
+    const size_t n = FBytes.size();
+    const auto& nameChar = classes().name;
+    size_t p = FPos;
+    colon = std::string_view::npos;
+    // An optional prefix and its colon, then the local part.
+    for (int part = 0; part < 2; ++part) {
+        if (p >= n || !isNameStart(static_cast<unsigned char>(s[p])))
+            return false;
+        ++p;
+        while (p < n && nameChar[static_cast<unsigned char>(s[p])])
+            ++p;
+        if (part == 0 && p < n && s[p] == ':') {
+            colon = p - FPos;
+            ++p;
+        } else {
+            break;
+        }
+    }
+    // Anything that reads on as a name (a second colon, a character beyond
+    // ASCII) is not a plain name.
+    if (p < n && (s[p] == ':' || static_cast<unsigned char>(s[p]) >= 0x80))
+        return false;
+    out = FBytes.substr(FPos, p - FPos);
+    FPos = p;
+    return true;
 }
 
 bool TSvgXmlScanner::name(std::string_view& out)
 {
-    const size_t from = FPos;
-    const auto at = [&](size_t i) { return static_cast<unsigned char>(FBytes[i]); };
-    // An optional prefix and its colon, then the local part.
-    const auto& nameChar = classes().name;
-    for (int part = 0; part < 2; ++part) {
-        if (FPos >= FBytes.size() || !isNameStart(at(FPos)))
-            return false;
-        ++FPos;
-        while (FPos < FBytes.size() && nameChar[at(FPos)])
-            ++FPos;
-        if (part == 0 && FPos < FBytes.size() && FBytes[FPos] == ':')
-            ++FPos;
-        else
-            break;
-    }
-    // Anything that reads on as a name (a second colon, a character beyond
-    // ASCII) is not a plain name.
-    if (FPos < FBytes.size() && (FBytes[FPos] == ':' || at(FPos) >= 0x80))
-        return false;
-    out = FBytes.substr(from, FPos - from);
-    return true;
+    size_t colon;
+    return name(out, colon);
 }
 
 // The XML declaration at the very start, after an optional UTF-8 byte-order mark.
@@ -690,7 +705,8 @@ bool TSvgXmlScanner::startTag()
         return false; // a second root element
     ++FPos;
     std::string_view qname;
-    if (!name(qname))
+    size_t qcolon;
+    if (!name(qname, qcolon))
         return false;
     FNewPrefixes.clear();
     bool defaultDeclared = false;
@@ -714,7 +730,7 @@ bool TSvgXmlScanner::startTag()
         if (!spaced)
             return false;
         TAttribute a;
-        if (!name(a.name))
+        if (!name(a.name, a.colon))
             return false;
         blanks(false);
         if (FPos >= FBytes.size() || FBytes[FPos] != '=')
@@ -744,12 +760,11 @@ bool TSvgXmlScanner::startTag()
         d.depth = FOpen.size();
         FDeclared.push_back(d);
     }
-    if (!namespacesOk(qname))
+    if (!namespacesOk(qname, qcolon))
         return false;
     FOpen.push_back(qname);
     FSeenRoot = true;
-    const size_t colon = qname.find(':');
-    FName = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    FName = qcolon == std::string_view::npos ? qname : qname.substr(qcolon + 1);
     FPendingEnd = empty;
     FToken = StartElement;
     return true;
@@ -763,9 +778,8 @@ const std::string_view* TSvgXmlScanner::namespaceOf(std::string_view prefix) con
     return nullptr;
 }
 
-bool TSvgXmlScanner::namespacesOk(std::string_view qname)
+bool TSvgXmlScanner::namespacesOk(std::string_view qname, size_t elementColon)
 {
-    const size_t elementColon = qname.find(':');
     if (elementColon != std::string_view::npos) {
         const std::string_view prefix = qname.substr(0, elementColon);
         if (prefix == "xml" || prefix == "xmlns" || !namespaceOf(prefix))
@@ -775,7 +789,7 @@ bool TSvgXmlScanner::namespacesOk(std::string_view qname)
     // and local name.
     FPrefixed.clear();
     for (const TAttribute& a : FAttributes) {
-        const size_t colon = a.name.find(':');
+        const size_t colon = a.colon;
         if (colon == std::string_view::npos)
             continue;
         const std::string_view prefix = a.name.substr(0, colon);
@@ -792,10 +806,15 @@ bool TSvgXmlScanner::namespacesOk(std::string_view qname)
     // The same qualified name twice.
     const size_t n = FAttributes.size();
     if (n <= 16) {
-        for (size_t i = 1; i < n; ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (FAttributes[i].name == FAttributes[j].name)
+        for (size_t i = 1; i < n; ++i) {
+            const std::string_view a = FAttributes[i].name;
+            for (size_t j = 0; j < i; ++j) {
+                // Names are never empty; most differ in their length or last letter.
+                const std::string_view b = FAttributes[j].name;
+                if (a.size() == b.size() && a.back() == b.back() && a == b)
                     return false;
+            }
+        }
         return true;
     }
     std::vector<std::string_view> names;
@@ -810,7 +829,8 @@ bool TSvgXmlScanner::endTag()
 {
     FPos += 2;
     std::string_view qname;
-    if (FOpen.empty() || !name(qname) || qname != FOpen.back())
+    size_t colon;
+    if (FOpen.empty() || !name(qname, colon) || qname != FOpen.back())
         return false;
     blanks(false);
     if (FPos >= FBytes.size() || FBytes[FPos] != '>')
@@ -819,7 +839,6 @@ bool TSvgXmlScanner::endTag()
     FOpen.pop_back();
     while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size())
         FDeclared.pop_back();
-    const size_t colon = qname.find(':');
     FName = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
     FToken = EndElement;
     return true;

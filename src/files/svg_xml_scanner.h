@@ -34,6 +34,7 @@ public:
         std::string_view raw;  // between the quotes, as written
         bool plain = true;     // no reference, no tab or line break: the raw bytes are the value
         bool ascii = true;     // only ASCII bytes
+        size_t colon = std::string_view::npos; // where the prefix ends, if there is one
     };
 
     // The attributes of the current start element (namespace declarations
@@ -98,9 +99,10 @@ private:
     bool doctype();
     bool charData();
     bool name(std::string_view& out);
+    bool name(std::string_view& out, size_t& colon);
     bool attributeValue(TAttribute& a);
     bool blanks(bool required);
-    bool namespacesOk(std::string_view qname);
+    bool namespacesOk(std::string_view qname, size_t colon);
     // The namespace a prefix stands for in the open elements; null when not declared.
     const std::string_view* namespaceOf(std::string_view prefix) const;
     bool validText(size_t from, size_t to) const;

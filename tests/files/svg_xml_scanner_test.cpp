@@ -271,8 +271,9 @@ TEST(SvgScannerFiles, FixturesAndIconsImportTheSameEitherWay)
         expectSameBothWays(svg, f.toStdString());
     }
     // Nearly all real files are plain enough to be scanned.
-    if (files.size() > ownFixtures + 20)
+    if (files.size() > ownFixtures + 20) {
         EXPECT_GT(scanned, (files.size() - ownFixtures) * 9 / 10);
+    }
 }
 
 // Small changes to plain documents (a byte dropped, doubled or replaced by
