@@ -146,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         TScanCase{"NamespacedAttributes",
                   "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                  "xmlns:inkscape='http://www.inkscape.org/namespaces/inkscape'>"
-                  "<use xlink:href='#a'/><g inkscape:label='Layer 1' xml:space='preserve'>"
-                  "<path inkscape:d='M0,0 L9,9' d='M1,1 L2,2'/></g></svg>",
+                  "xmlns:ed='http://example.org/editor'>"
+                  "<use xlink:href='#a'/><g ed:label='Layer 1' xml:space='preserve'>"
+                  "<path ed:d='M0,0 L9,9' d='M1,1 L2,2'/></g></svg>",
                   true},
         TScanCase{"PrefixDeclaredOnTheElementItself",
                   "<svg><a:line xmlns:a='urn:a' a:x2='4' x2='3'/><line x2='5' xmlns:b='urn:b' b:x2='7'/>"
