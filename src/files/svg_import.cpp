@@ -1,4 +1,5 @@
 #include "files/svg_import.h"
+#include "files/svg_xml_scanner.h"
 
 #include "canvas/path_convert.h"
 #include "model/hw_path.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -29,6 +32,11 @@ bool inRange(double v)
     return std::isfinite(v) && std::fabs(v) <= kSvgMaxCoordinate;
 }
 
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool pathInRange(const TPathData& d)
 {
     for (const TPathPoint& p : d.Points())
@@ -41,6 +49,18 @@ bool pathInRange(const TPathData& d)
 // exponent and nothing else), read straight from the attribute's characters
 // as parseNumber reads it. False for any other text, and for one that does
 // not read: the full reading then decides.
+bool bareDigits(const char* b, const char* e, double& out)
+{
+    if (*b == '+')
+        ++b;
+    double v = 0;
+    const auto res = std::from_chars(b, e, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
 bool bareNumber(QStringView text, double& out)
 {
     char buf[64];
@@ -53,36 +73,104 @@ bool bareNumber(QStringView text, double& out)
             return false;
         buf[i] = char(c);
     }
-    const char* b = buf;
-    const char* e = buf + n;
-    if (*b == '+')
-        ++b;
-    double v = 0;
-    const auto res = std::from_chars(b, e, v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v))
+    return bareDigits(buf, buf + n, out);
+}
+
+// The same over the bytes of an attribute that needs no decoding.
+bool bareNumber(std::string_view text, double& out)
+{
+    const size_t n = text.size();
+    if (n == 0 || n > 64)
         return false;
-    out = v;
-    return true;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    return bareDigits(text.data(), text.data() + n, out);
+}
+
+// Attributes of either reader, found by their qualified names.
+bool hasAttr(const QXmlStreamAttributes& attrs, const char* name)
+{
+    return attrs.hasAttribute(QLatin1String(name));
+}
+
+bool hasAttr(const TSvgXmlScanner::TAttributes& attrs, const char* name)
+{
+    return attrs.hasAttribute(name);
+}
+
+QString attrText(const QXmlStreamAttributes& attrs, const char* name)
+{
+    return attrs.value(QLatin1String(name)).toString();
+}
+
+QString attrText(const TSvgXmlScanner::TAttributes& attrs, const char* name)
+{
+    return attrs.value(name);
+}
+
+bool attrNull(const QXmlStreamAttributes& attrs, const char* name)
+{
+    return attrs.value(QLatin1String(name)).isNull();
+}
+
+bool attrNull(const TSvgXmlScanner::TAttributes& attrs, const char* name)
+{
+    return !attrs.hasAttribute(name);
+}
+
+// A path's data into `d`; bytes that need no decoding are read as they stand.
+void setPathAttr(TPathData& d, const QXmlStreamAttributes& attrs)
+{
+    d.SetPathString(attrs.value(QLatin1String("d")).toString());
+}
+
+void setPathAttr(TPathData& d, const TSvgXmlScanner::TAttributes& attrs)
+{
+    const TSvgXmlScanner::TAttribute* a = attrs.find("d");
+    if (a->plain && a->ascii)
+        d.SetPathLatin1(a->raw);
+    else
+        d.SetPathString(attrs.value("d"));
+}
+
+double coordRounded(double v)
+{
+    if (!inRange(v))
+        throw TBadNumber();
+    return double(std::llround(v * 10000.0)) / 10000.0;
 }
 
 // An attribute as a coordinate: rounded to 0.0001 user units; unreadable text
 // gives the default; numbers out of range are refused.
+double coordFrom(const QString& t, double def)
+{
+    // Non-finite spellings must not pass as "unreadable".
+    const QString low = t.trimmed().toLower();
+    if (low.contains(QLatin1String("inf")) || low.contains(QLatin1String("nan")))
+        throw TBadNumber();
+    double v = def;
+    if (!parseNumber(t, v))
+        v = def;
+    return coordRounded(v);
+}
+
 double coord(const QXmlStreamAttributes& attrs, const char* name, double def)
 {
     const QStringView text = attrs.value(QLatin1String(name));
     double v = def;
-    if (!text.isNull() && !bareNumber(text, v)) {
-        const QString t = text.toString();
-        // Non-finite spellings must not pass as "unreadable".
-        const QString low = t.trimmed().toLower();
-        if (low.contains(QLatin1String("inf")) || low.contains(QLatin1String("nan")))
-            throw TBadNumber();
-        if (!parseNumber(t, v))
-            v = def;
-    }
-    if (!inRange(v))
-        throw TBadNumber();
-    return double(std::llround(v * 10000.0)) / 10000.0;
+    if (!text.isNull() && !bareNumber(text, v))
+        return coordFrom(text.toString(), def);
+    return coordRounded(v);
+}
+
+double coord(const TSvgXmlScanner::TAttributes& attrs, const char* name, double def)
+{
+    const TSvgXmlScanner::TAttribute* a = attrs.find(name);
+    double v = def;
+    if (a && !(a->plain && bareNumber(a->raw, v)))
+        return coordFrom(attrs.value(name), def);
+    return coordRounded(v);
 }
 
 double coordText(const QString& t)
@@ -95,9 +183,12 @@ double coordText(const QString& t)
     return double(std::llround(v * 10000.0)) / 10000.0;
 }
 
+// The walk over the tokens of either reader: Qt's stream reader, or our
+// own scanner over the bytes of a plain document.
+template <class TXml>
 class TSvgWalker {
 public:
-    TSvgWalker(QIODevice& in, bool split, TSvgImportEnv& env) : FXml(&in), FSplit(split), FEnv(env) {}
+    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env) : FXml(xml), FSplit(split), FEnv(env) {}
 
     TSvgReadResult run()
     {
@@ -121,12 +212,14 @@ private:
             r.errorText = FErrorText;
             return r;
         }
-        if (FXml.hasError()) {
-            fail(r, "SVGImportMalformed",
-                 QStringLiteral("the file is not well-formed XML (line %1: %2)")
-                     .arg(FXml.lineNumber())
-                     .arg(FXml.errorString()));
-            return r;
+        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
+            if (FXml.hasError()) {
+                fail(r, "SVGImportMalformed",
+                     QStringLiteral("the file is not well-formed XML (line %1: %2)")
+                         .arg(FXml.lineNumber())
+                         .arg(FXml.errorString()));
+                return r;
+            }
         }
         try {
             finishPaths();
@@ -194,17 +287,17 @@ private:
 
     void readRoot()
     {
-        const QXmlStreamAttributes attrs = FXml.attributes();
+        const auto attrs = FXml.attributes();
         if (FXml.name() != QLatin1String("svg"))
             return;
         QString widthText;
-        const bool hasWidth = attrs.hasAttribute(QLatin1String("width"));
+        const bool hasWidth = hasAttr(attrs, "width");
         if (hasWidth)
-            widthText = attrs.value(QLatin1String("width")).toString();
-        if (!attrs.hasAttribute(QLatin1String("viewBox")))
+            widthText = attrText(attrs, "width");
+        if (!hasAttr(attrs, "viewBox"))
             return;
         const QStringList items =
-            attrs.value(QLatin1String("viewBox")).toString().split(QRegularExpression(QStringLiteral("[,\\s]+")),
+            attrText(attrs, "viewBox").split(QRegularExpression(QStringLiteral("[,\\s]+")),
                                                                    Qt::SkipEmptyParts);
         double vbWidth = 0;
         if (items.size() < 3 || !parseNumber(items[2], vbWidth)) {
@@ -230,8 +323,8 @@ private:
         std::vector<TFrame> frames;
         int depth = 0;
         while (!FXml.atEnd() && FErrorKey.isEmpty()) {
-            const QXmlStreamReader::TokenType t = FXml.readNext();
-            if (t == QXmlStreamReader::StartElement) {
+            const auto t = FXml.readNext();
+            if (t == TXml::StartElement) {
                 if (++depth > kSvgMaxDepth) {
                     stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
                     return;
@@ -244,9 +337,9 @@ private:
                 }
                 const int group = frames.size() == 1 ? newId() : frames.back().childGroup;
                 TFrame f;
-                const QXmlStreamAttributes attrs = FXml.attributes();
-                if (attrs.hasAttribute(QLatin1String("transform"))) {
-                    const QString tt = attrs.value(QLatin1String("transform")).toString();
+                const auto attrs = FXml.attributes();
+                if (hasAttr(attrs, "transform")) {
+                    const QString tt = attrText(attrs, "transform");
                     bool ok = true;
                     const TMatrix m = svgTransformToMatrix(tt, &ok);
                     if (!ok)
@@ -267,7 +360,7 @@ private:
                     continue;
                 }
                 frames.push_back(f);
-            } else if (t == QXmlStreamReader::EndElement) {
+            } else if (t == TXml::EndElement) {
                 --depth;
                 if (!frames.empty()) {
                     if (frames.back().pushed)
@@ -294,15 +387,16 @@ private:
     }
 
     // Handles one element; true when it read the element to its end.
-    bool element(const QXmlStreamAttributes& attrs, int group)
+    template <class TAttrs>
+    bool element(const TAttrs& attrs, int group)
     {
-        const QStringView name = FXml.name();
+        const auto name = FXml.name();
         if (name == QLatin1String("path")) {
-            if (!attrs.hasAttribute(QLatin1String("d")))
+            if (!hasAttr(attrs, "d"))
                 return false;
             TPathData d;
             try {
-                d.SetPathString(attrs.value(QLatin1String("d")).toString());
+                setPathAttr(d, attrs);
             } catch (const std::invalid_argument&) {
                 skip("SVGSkipPath", "paths whose data cannot be read");
                 return false;
@@ -324,8 +418,22 @@ private:
             if (!inRange(c.x) || !inRange(c.y) || !inRange(radius))
                 throw TBadNumber();
             auto shape = FEnv.state->createPath(FEnv.palletIndex);
-            shape->drawEllipsePath(c, float(2 * radius), float(2 * radius));
+            const float width = float(2 * radius);
+            if (FLastCircle && sameBits(c.x, FLastCircleCentre.x) && sameBits(c.y, FLastCircleCentre.y) &&
+                sameBits(width, FLastCircleWidth)) {
+                // The circle before drawn again (holes over each other): its
+                // outline is shared, not worked out anew; id and GUID are the new shape's.
+                auto again = FLastCircle->createCopy();
+                again->updateId(shape->ID());
+                again->setGUID(shape->GUID());
+                shape = std::move(again);
+            } else {
+                shape->drawEllipsePath(c, width, width);
+                FLastCircleCentre = c;
+                FLastCircleWidth = width;
+            }
             shape->setGroupID(group);
+            FLastCircle = shape.get();
             FShapes.push_back(std::move(shape));
             countShape();
         } else if (name == QLatin1String("line")) {
@@ -344,13 +452,13 @@ private:
             d.LineTo(TPointF(x, y));
             finish(std::move(d), group);
         } else if (name == QLatin1String("polygon") || name == QLatin1String("polyline")) {
-            if (!attrs.hasAttribute(QLatin1String("points")))
+            if (!hasAttr(attrs, "points"))
                 return false;
             const bool polygon = name == QLatin1String("polygon");
             TPathData d;
             int n = 0;
             TPointF first;
-            const QStringList items = attrs.value(QLatin1String("points")).toString().split(QLatin1Char(' '));
+            const QStringList items = attrText(attrs, "points").split(QLatin1Char(' '));
             for (const QString& item : items) {
                 const QStringList xy = item.split(QLatin1Char(','));
                 if (xy.size() != 2)
@@ -382,7 +490,8 @@ private:
     // its own, each where the file puts it (its x and y, or those of the
     // tspan that starts it, taken through the transforms). Styles are not
     // read; every text is set in the chosen font at size 10.
-    void readText(const QXmlStreamAttributes& attrs, int group)
+    template <class TAttrs>
+    void readText(const TAttrs& attrs, int group)
     {
         std::vector<TTextRun> runs;
         runs.push_back({QString(), listCoord(attrs, "x") + listCoord(attrs, "dx"),
@@ -393,8 +502,8 @@ private:
         bool unreadable = false;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
-            const QXmlStreamReader::TokenType t = FXml.readNext();
-            if (t == QXmlStreamReader::StartElement) {
+            const auto t = FXml.readNext();
+            if (t == TXml::StartElement) {
                 if (++depth > kSvgMaxDepth) {
                     stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
                     return;
@@ -406,14 +515,14 @@ private:
                 shown.push_back(tspan);
                 if (tspan)
                     startTspan(FXml.attributes(), runs);
-            } else if (t == QXmlStreamReader::EndElement) {
+            } else if (t == TXml::EndElement) {
                 --depth;
                 if (!shown.empty())
                     shown.pop_back();
-            } else if (t == QXmlStreamReader::Characters) {
+            } else if (t == TXml::Characters) {
                 if (shown.empty() || shown.back())
                     runs.back().text += FXml.text();
-            } else if (t == QXmlStreamReader::EntityReference) {
+            } else if (t == TXml::EntityReference) {
                 // An entity the reader does not expand (an outside file) is
                 // never fetched; the text it was part of is left out.
                 unreadable = true;
@@ -434,10 +543,11 @@ private:
 
     // A tspan that gives a position starts a new run there. Without an x it
     // goes on after the text before it.
-    void startTspan(const QXmlStreamAttributes& attrs, std::vector<TTextRun>& runs)
+    template <class TAttrs>
+    void startTspan(const TAttrs& attrs, std::vector<TTextRun>& runs)
     {
-        const bool hasX = attrs.hasAttribute(QLatin1String("x")), hasY = attrs.hasAttribute(QLatin1String("y"));
-        const bool hasDx = attrs.hasAttribute(QLatin1String("dx")), hasDy = attrs.hasAttribute(QLatin1String("dy"));
+        const bool hasX = hasAttr(attrs, "x"), hasY = hasAttr(attrs, "y");
+        const bool hasDx = hasAttr(attrs, "dx"), hasDy = hasAttr(attrs, "dy");
         if (!hasX && !hasY && !hasDx && !hasDy)
             return; // its characters go on in the current run
         TTextRun& cur = runs.back();
@@ -462,12 +572,12 @@ private:
     // The first number of a list attribute (x="10 20 30" places the first
     // character at 10; the others are not read), rounded like every
     // coordinate; 0 when missing or unreadable.
-    static double listCoord(const QXmlStreamAttributes& attrs, const char* name)
+    template <class TAttrs>
+    static double listCoord(const TAttrs& attrs, const char* name)
     {
-        const QStringView v = attrs.value(QLatin1String(name));
-        if (v.isNull())
+        if (attrNull(attrs, name))
             return 0.0;
-        const QString first = v.toString().section(QRegularExpression(QStringLiteral("[,\\s]+")), 0, 0,
+        const QString first = attrText(attrs, name).section(QRegularExpression(QStringLiteral("[,\\s]+")), 0, 0,
                                                    QString::SectionSkipEmpty);
         const QString low = first.toLower();
         if (low.contains(QLatin1String("inf")) || low.contains(QLatin1String("nan")))
@@ -533,6 +643,11 @@ private:
 
     void finishPaths()
     {
+        // Room for every piece at once: a path gives at most one per point.
+        size_t pieces = FShapes.size();
+        for (const TPathEntry& e : FPaths)
+            pieces += FSplit ? e.data.Points().size() : 1;
+        FShapes.reserve(pieces);
         for (TPathEntry& e : FPaths) {
             if (FSplit) {
                 pathDataToShapes(*FEnv.state, FEnv.palletIndex, e.data, e.group, FFactor, FShapes);
@@ -553,13 +668,17 @@ private:
         int group = 0;
     };
 
-    QXmlStreamReader FXml;
+    TXml& FXml;
     bool FSplit;
     TSvgImportEnv& FEnv;
     float FFactor = 1.0f;
     std::vector<TMatrix> FStack; // the combined transform at each level
     std::vector<TPathEntry> FPaths;
     std::vector<std::unique_ptr<THW_Path>> FShapes;
+    // The last circle made, and the centre and width it was drawn with.
+    const THW_Path* FLastCircle = nullptr;
+    TPointF FLastCircleCentre;
+    float FLastCircleWidth = 0.0f;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
     qsizetype FMeasuredCharacters = 0;
@@ -755,7 +874,38 @@ TMatrix svgTransformToMatrix(const QString& text, bool* ok)
 
 TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
 {
-    TSvgWalker walker(in, split, env);
+    // A plain document of a file or buffer is read from its bytes by our own
+    // scanner, which reads it as Qt's reader would. Where the scanner meets
+    // anything it does not read exactly, what was made is dropped and Qt's
+    // reader reads the document from where it started.
+    if (!in.isSequential()) {
+        const qint64 start = in.pos();
+        const qint64 size = in.size() - start;
+        if (size > 0 && size <= kSvgScannedBytes) {
+            const QByteArray bytes = in.read(size);
+            if (bytes.size() == size) {
+                TSvgXmlScanner scanner(std::string_view(bytes.constData(), size_t(bytes.size())));
+                if (scanner.begin()) {
+                    // Ids are all the walk changes outside itself.
+                    const int lastId = env.state->FLastID;
+                    TSvgWalker<TSvgXmlScanner> walker(scanner, split, env);
+                    TSvgReadResult r = walker.run();
+                    if (!scanner.failed())
+                        return r;
+                    env.state->FLastID = lastId;
+                }
+            }
+            if (!in.seek(start))
+                return readSvgShapesWithQt(in, split, env);
+        }
+    }
+    return readSvgShapesWithQt(in, split, env);
+}
+
+TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env)
+{
+    QXmlStreamReader xml(&in);
+    TSvgWalker<QXmlStreamReader> walker(xml, split, env);
     return walker.run();
 }
 

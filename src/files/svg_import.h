@@ -69,6 +69,10 @@ TMatrix svgTransformToMatrix(const QString& text, bool* ok = nullptr);
 // Reads the SVG from the device. `split` takes paths apart into lines and
 // curves (scaled by the unit factor); otherwise each path is one free outline.
 TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env);
+// The same, always through Qt's stream reader (readSvgShapes reads plain
+// documents of up to kSvgScannedBytes from their bytes, and gives the same).
+TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env);
+constexpr qint64 kSvgScannedBytes = qint64(256) << 20;
 
 // Removes from the list every shape identical to an earlier one
 // (THW_Path::isIdentical) and returns the number of identical pairs found (a

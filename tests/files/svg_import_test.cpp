@@ -13,6 +13,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/json.h"
 #include "model/geometry.h"
 #include "model/number_format.h"
 #include "model/shape_list.h"
@@ -24,6 +25,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -279,6 +281,46 @@ TEST_F(SvgImportTest, ElementsInsideAnyElementAreReadUseAndRootTransformAreNot)
                   true);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_TRUE(s[0]->StartPt().exactlyEquals(TP{0, 0}));
+}
+
+// Holes drawn over each other: each circle is a shape of its own, with its
+// own id and GUID, and in every field the one a circle drawn alone would be.
+TEST_F(SvgImportTest, CirclesDrawnAgainAreEachTheShapeACircleDrawnAloneIs)
+{
+    const QByteArray svg = "<svg width='20mm' viewBox='0 0 10 10'><circle cx='5' cy='6' r='2'/>"
+                           "<g><circle cx='5' cy='6' r='2'/><circle cx='5' cy='6' r='2'/></g>"
+                           "<circle cx='5' cy='6' r='2.5'/><circle cx='5.0001' cy='6' r='2'/><circle cx='5' cy='6' r='2'/>"
+                           "<circle cx='5' cy='6' r='2'/></svg>";
+    for (const bool split : {true, false}) {
+        const auto list = read(svg, split);
+        ASSERT_EQ(list.size(), 7u);
+        const float scale = split ? 2.0f : 1.0f;
+        const TPointF centres[] = {{5, 6}, {5, 6}, {5, 6}, {5, 6}, {5.0001f, 6}, {5, 6}, {5, 6}};
+        const float widths[] = {4, 4, 4, 5, 4, 4, 4};
+        for (size_t i = 0; i < list.size(); ++i) {
+            const THW_Path& got = *list[i];
+            THW_Path alone(got.PalletIndex(), got.Color(), got.Thickness(), got.Dash(), got.ID());
+            alone.setGUID(got.GUID());
+            const TPointF c(double(centres[i].x) * scale, double(centres[i].y) * scale);
+            alone.drawEllipsePath(c, widths[i] * scale, widths[i] * scale);
+            alone.setGroupID(got.GroupID());
+            EXPECT_TRUE(got.sameFieldsAs(alone, true)) << i << (split ? " split" : " whole");
+            EXPECT_EQ(writeJson(got.toJson()), writeJson(alone.toJson())) << i;
+        }
+        std::set<int> ids;
+        std::set<QString> guids;
+        for (const auto& p : list) {
+            ids.insert(p->ID());
+            guids.insert(guidToString(p->GUID()));
+        }
+        EXPECT_EQ(ids.size(), list.size());
+        EXPECT_EQ(guids.size(), list.size());
+        // A change to one leaves the circle it was drawn after as it was.
+        const TPathData before = list[1]->Data();
+        list[2]->Data().Translate(1.0f, 1.0f);
+        EXPECT_TRUE(list[1]->Data() == before);
+        EXPECT_FALSE(list[2]->Data() == before);
+    }
 }
 
 TEST_F(SvgImportTest, GroupIdsAreSharedByTheChildrenOfOneElement)

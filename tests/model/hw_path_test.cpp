@@ -1,7 +1,12 @@
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <set>
 
 namespace {
 
@@ -44,6 +49,37 @@ TEST(HWPathRecord, NewShapeHasTheDefaults)
     EXPECT_FALSE(p->Selected());
     EXPECT_TRUE(p->StitchType().isEmpty());
     EXPECT_FLOAT_EQ(p->TextRadius(), 0.0f);
+}
+
+// Many shapes at once (more than one fetch of random bits): each identity is
+// its own, of version 4 and the DCE variant, written in the 8-4-4-4-12 form,
+// and every one of its 122 random bits is set in about half of them.
+TEST(HWPathRecord, NewShapesHaveDistinctRandomVersionFourIdentities)
+{
+    constexpr int kShapes = 3000;
+    std::set<QString> seen;
+    std::array<int, 128> ones{};
+    for (int i = 0; i < kShapes; ++i) {
+        const TGUID g = newShape(i)->GUID();
+        ASSERT_EQ(g.version(), QUuid::Random);
+        ASSERT_EQ(g.variant(), QUuid::DCE);
+        const QString text = guidToString(g);
+        ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
+                        .match(text)
+                        .hasMatch())
+            << text.toStdString();
+        ASSERT_TRUE(seen.insert(text).second) << text.toStdString();
+        const QByteArray bytes = g.toRfc4122();
+        for (int bit = 0; bit < 128; ++bit)
+            ones[bit] += (static_cast<unsigned char>(bytes[bit / 8]) >> (7 - bit % 8)) & 1;
+    }
+    for (int bit = 0; bit < 128; ++bit) {
+        // The version (bits 48-51) and variant (bits 64-65) are fixed.
+        if ((bit >= 48 && bit < 52) || bit == 64 || bit == 65)
+            continue;
+        EXPECT_GT(ones[bit], kShapes * 4 / 10) << "bit " << bit;
+        EXPECT_LT(ones[bit], kShapes * 6 / 10) << "bit " << bit;
+    }
 }
 
 TEST(HWPathRecord, CopyKeepsIdentityAndIronButResetsArrowLength)

@@ -1,0 +1,136 @@
+#pragma once
+// A small XML reader over a document's UTF-8 bytes, for the SVG import.
+//
+// It reads a plain, well-formed document: elements and their attributes
+// (held as views of the bytes, decoded only when asked for), character data,
+// CDATA sections, comments, processing instructions, the five predefined
+// entities and numeric character references, and a DOCTYPE without an
+// internal subset. Whatever it does not read exactly as Qt's stream reader
+// would (another encoding, an internal subset or any other entity, a name or
+// character outside the plain forms, a namespace prefix not declared, any
+// malformed markup) makes check() say no, and the caller reads the file with
+// Qt's reader instead, so that every result and every error stays the
+// reader's own.
+//
+// The tokens are read as they are walked (readNext()). Where the scanner
+// gives up, the walk ends there and failed() tells: the caller then drops
+// what it made of the tokens so far and reads the whole document with Qt's
+// reader. Up to that point the tokens are those Qt's reader gives. Memory is
+// a view of the bytes and the open elements' names.
+#include <QLatin1StringView>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TSvgXmlScanner {
+public:
+    enum TokenType { NoToken, StartElement, EndElement, Characters, EntityReference, EndDocument };
+
+    struct TAttribute {
+        std::string_view name; // the qualified name, as written
+        std::string_view raw;  // between the quotes, as written
+        bool plain = true;     // no reference, no tab or line break: the raw bytes are the value
+        bool ascii = true;     // only ASCII bytes
+        size_t colon = std::string_view::npos; // where the prefix ends, if there is one
+    };
+
+    // The attributes of the current start element (namespace declarations
+    // are not among them), found by their qualified names.
+    class TAttributes {
+    public:
+        TAttributes() = default;
+        TAttributes(const TAttribute* begin, const TAttribute* end) : FBegin(begin), FEnd(end) {}
+        const TAttribute* find(std::string_view qualifiedName) const;
+        bool hasAttribute(std::string_view qualifiedName) const { return find(qualifiedName) != nullptr; }
+        // The value decoded; a null string when there is no such attribute.
+        QString value(std::string_view qualifiedName) const;
+
+    private:
+        const TAttribute* FBegin = nullptr;
+        const TAttribute* FEnd = nullptr;
+    };
+
+    explicit TSvgXmlScanner(std::string_view bytes) : FBytes(bytes) {}
+
+    // Reads the XML declaration and stands before the first token; false
+    // (and failed()) when the declaration is one left to Qt's reader.
+    bool begin();
+    // Whether the scanner gave up on the document: at begin(), or on the
+    // token where the walk ended.
+    bool failed() const { return FFailed; }
+    // Reads the whole document; true when this reader reads all of it
+    // exactly. Leaves the reader at the start of the document.
+    bool check();
+
+    // Walking the tokens after begin(), as QXmlStreamReader walks them
+    // (comments, processing instructions and the DOCTYPE are passed over).
+    // The walk ends early where the scanner gives up.
+    bool atEnd() const { return FToken == EndDocument; }
+    TokenType readNext();
+    TokenType tokenType() const { return FToken; }
+    // The local name of the current element (ASCII).
+    QLatin1StringView name() const { return QLatin1StringView(FName.data(), qsizetype(FName.size())); }
+    TAttributes attributes() const
+    {
+        return TAttributes(FAttributes.data(), FAttributes.data() + FAttributes.size());
+    }
+    // The current characters, decoded.
+    QString text() const;
+    // The walk ended where the scanner gave up.
+    bool hasError() const { return FFailed; }
+
+    // An attribute's value with its references replaced and its blanks as
+    // the XML rules make them (tabs and line breaks are spaces).
+    static QString decodeAttribute(std::string_view raw);
+
+private:
+    enum class TStep { Token, Skip, End, Bad };
+    TStep step();
+    void reset();
+    bool prolog();
+    bool startTag();
+    bool endTag();
+    bool comment();
+    bool processingInstruction();
+    bool cdata();
+    bool doctype();
+    bool charData();
+    bool name(std::string_view& out);
+    bool name(std::string_view& out, size_t& colon);
+    bool attributeValue(TAttribute& a);
+    bool blanks(bool required);
+    bool namespacesOk(std::string_view qname, size_t colon);
+    // The namespace a prefix stands for in the open elements; null when not declared.
+    const std::string_view* namespaceOf(std::string_view prefix) const;
+    bool validText(size_t from, size_t to) const;
+
+    std::string_view FBytes;
+    size_t FPos = 0;
+    size_t FContentStart = 0; // after the byte-order mark and the XML declaration
+    bool FStarted = false;
+    bool FFailed = false;
+    bool FAsciiOnly = false; // the declaration names US-ASCII
+    bool FSawHigh = false;
+    bool FSeenRoot = false;
+    bool FSeenDoctype = false;
+    bool FPendingEnd = false; // a self-closing element's end is the next token
+    TokenType FToken = NoToken;
+    std::string_view FName;
+    std::string_view FText;
+    bool FTextCdata = false;
+    bool FTextPlain = true;
+    std::vector<TAttribute> FAttributes;
+    std::vector<std::string_view> FOpen; // qualified names of the open elements
+    // Prefixes declared by the open elements: the prefix and the depth it was declared at.
+    struct TDeclared {
+        std::string_view prefix;
+        std::string_view uri;
+        size_t depth = 0;
+    };
+    std::vector<TDeclared> FDeclared;
+    std::vector<TDeclared> FNewPrefixes;
+    std::vector<std::pair<std::string_view, std::string_view>> FPrefixed; // namespace and local name
+};
