@@ -12,7 +12,6 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -156,15 +155,51 @@ struct TRunIndex {
     std::vector<TBox> groups;
     // The groups widened by kRunMargin, as the runs are.
     std::vector<TBox> groupsReach;
+    // Every run box is a box of numbers: `all` then holds each run box, and
+    // every point of the outline that is a number.
+    bool finite = false;
+    // For an outline of several runs, its runs widened by kRunMargin as seen
+    // from the middle of `all`: how near and how far any of them comes. An
+    // outline that lies wholly nearer than `nearest`, or wholly farther than
+    // `farthest`, has no run within reach of a run of this one: a ring such
+    // as a circle is passed over by everything inside or around it.
+    bool ring = false;
+    double cx = 0, cy = 0;
+    // Squared: a box nearer than `inside2` at its farthest corner, or farther
+    // than `outside2` at its nearest point, is out of reach (the allowances
+    // for rounding taken off and added).
+    double inside2 = -1, outside2 = INFINITY;
 };
 
 constexpr size_t kGroup = 8;
 
-// The group of runs from `first` (a multiple of kGroup) misses `b` once the
-// group and each of its runs are widened by kRunMargin.
-bool groupMisses(const TRunIndex& index, size_t first, const TBox& b)
+// Outlines of at least this many runs keep how near and far their runs come.
+constexpr size_t kRingRuns = 4;
+
+// The squared distance from a point to the nearest and to the farthest point
+// of a box, given by the box's sides less the point's coordinates.
+double boxNearest2(double dl, double dr, double dt, double db)
 {
-    return !index.groupsReach.empty() && !index.groupsReach[first / kGroup].overlaps(b);
+    const double x = dl > 0 ? dl : (dr < 0 ? -dr : 0.0);
+    const double y = dt > 0 ? dt : (db < 0 ? -db : 0.0);
+    return x * x + y * y;
+}
+
+double boxFarthest2(double dl, double dr, double dt, double db)
+{
+    return std::max(dl * dl, dr * dr) + std::max(dt * dt, db * db);
+}
+
+// True when no run of `other`, as it stands, comes within reach of a run of
+// the ring outline `ring` (see TRunIndex::ring): `other` lies wholly inside
+// the ring's nearest reach or wholly beyond its farthest.
+bool ringKeepsApart(const TRunIndex& ring, const TRunIndex& other)
+{
+    if (!ring.ring || !other.finite)
+        return false;
+    const double dl = double(other.all.l) - ring.cx, dr = double(other.all.r) - ring.cx;
+    const double dt = double(other.all.t) - ring.cy, db = double(other.all.b) - ring.cy;
+    return boxFarthest2(dl, dr, dt, db) < ring.inside2 || boxNearest2(dl, dr, dt, db) > ring.outside2;
 }
 
 TRunIndex makeRunIndex(const THW_Path* path)
@@ -195,6 +230,30 @@ TRunIndex makeRunIndex(const THW_Path* path)
             general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
         index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0), widened(b, kRunMargin), widened(b, kLineMargin)});
+    }
+    index.finite = !index.runs.empty() &&
+                   std::all_of(index.runs.begin(), index.runs.end(), [](const TRunBox& b) {
+                       return std::isfinite(b.l) && std::isfinite(b.t) && std::isfinite(b.r) && std::isfinite(b.b);
+                   });
+    if (index.finite && index.runs.size() >= kRingRuns) {
+        index.ring = true;
+        index.cx = (double(index.all.l) + index.all.r) / 2.0;
+        index.cy = (double(index.all.t) + index.all.b) / 2.0;
+        double nearest2 = INFINITY, farthest2 = 0;
+        for (const TRunBox& run : index.runs) {
+            const double dl = double(run.reach.l) - index.cx, dr = double(run.reach.r) - index.cx;
+            const double dt = double(run.reach.t) - index.cy, db = double(run.reach.b) - index.cy;
+            nearest2 = std::min(nearest2, boxNearest2(dl, dr, dt, db));
+            farthest2 = std::max(farthest2, boxFarthest2(dl, dr, dt, db));
+        }
+        // The widened boxes are rounded to single precision, the other
+        // outline's boxes too: allowances of a few units of their last place.
+        const double nearest = std::sqrt(nearest2), farthest = std::sqrt(farthest2);
+        const double slack = 1e-3 + 1e-6 * (std::fabs(index.cx) + std::fabs(index.cy) + farthest);
+        index.inside2 = nearest > slack ? (nearest - slack) * (nearest - slack) : -1.0;
+        // A box far off is rounded by a share of its own distance.
+        const double outside = (farthest + slack) / (1.0 - 1e-5);
+        index.outside2 = outside * outside;
     }
     if (index.runs.size() <= kGroup)
         return index;
@@ -522,20 +581,32 @@ void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
     const int nRuns2 = op.n2 > 1 ? (op.n2 - 2) / kRun + 1 : 0;
     bp.base.reserve(static_cast<size_t>(nRuns2));
     const TBox reach1 = op.useRuns ? widened(op.index1->all, kRunMargin) : TBox{0, 0, 0, 0};
-    for (int r = 0; r < nRuns2; ++r) {
-        if (op.useRuns && size_t(r) % kGroup == 0 && !op.index2->groups.empty() &&
-            !op.index2->groups[size_t(r) / kGroup].overlaps(reach1)) {
-            r += int(kGroup) - 1; // none of the group's runs comes near
-            continue;
-        }
-        if (!op.useRuns || op.index2->runs[static_cast<size_t>(r)].overlaps(reach1)) {
-            if (op.useRuns) {
-                const TBox& rb = op.index2->runs[static_cast<size_t>(r)];
-                bp.baseBox = bp.base.empty() ? rb
-                                             : TBox{std::min(bp.baseBox.l, rb.l), std::min(bp.baseBox.t, rb.t),
-                                                    std::max(bp.baseBox.r, rb.r), std::max(bp.baseBox.b, rb.b)};
-            }
+    if (!op.useRuns) {
+        for (int r = 0; r < nRuns2; ++r)
             bp.base.push_back(r);
+    } else {
+        const std::vector<TRunBox>& runs = op.index2->runs;
+        auto keep = [&](size_t r) {
+            const TBox& rb = runs[r];
+            if (!rb.overlaps(reach1))
+                return;
+            bp.baseBox = bp.base.empty() ? rb
+                                         : TBox{std::min(bp.baseBox.l, rb.l), std::min(bp.baseBox.t, rb.t),
+                                                std::max(bp.baseBox.r, rb.r), std::max(bp.baseBox.b, rb.b)};
+            bp.base.push_back(int(r));
+        };
+        const std::vector<TBox>& groups = op.index2->groups;
+        if (groups.empty()) {
+            for (size_t r = 0; r < runs.size(); ++r)
+                keep(r);
+        } else {
+            // A group none of whose runs comes near is passed over whole.
+            for (size_t g = 0; g < groups.size(); ++g) {
+                if (!groups[g].overlaps(reach1))
+                    continue;
+                for (size_t r = g * kGroup; r < std::min(runs.size(), (g + 1) * kGroup); ++r)
+                    keep(r);
+            }
         }
     }
     // An inner outline that is one straight segment, as the crossing routine takes it.
@@ -640,19 +711,19 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
                  std::vector<TFoundPoint>& found)
 {
     found.clear();
+    if (bp.base.empty())
+        return;
     const std::vector<TPathPoint>& pts1 = *op.pts1;
-    const int n1 = bp.base.empty() ? 0 : op.n1;
-    for (int i0 = 1; i0 < n1; i0 += kRun) {
+    const int n1 = op.n1;
+    const size_t nRuns1 = n1 > 1 ? size_t((n1 - 2) / kRun + 1) : 0;
+    // The segments of the outer run from segment i0.
+    auto visitRun = [&](size_t outerRun) {
+        const int i0 = 1 + int(outerRun) * kRun;
         const int i1 = std::min(n1 - 1, i0 + kRun - 1);
         const std::vector<int>* runsToVisit = &bp.base;
-        const size_t outerRun = static_cast<size_t>((i0 - 1) / kRun);
-        if (op.useRuns && outerRun % kGroup == 0 && groupMisses(*op.index1, outerRun, bp.baseBox)) {
-            i0 += int(kGroup - 1) * kRun; // no run of the group comes near the inner runs
-            continue;
-        }
         if (op.useRuns) {
             if (!runsNearOuterRun(op, bp, i0, candidates))
-                continue;
+                return;
             runsToVisit = &candidates;
         }
         for (int i = i0; i <= i1; ++i) {
@@ -684,7 +755,62 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
                 meetSegmentWithRun(op, a, b, reach, r, found);
             }
         }
+    };
+    if (op.useRuns && !op.index1->groupsReach.empty()) {
+        const std::vector<TBox>& groups = op.index1->groupsReach;
+        // A group of outer runs none of which comes near the inner runs is passed over whole.
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!groups[g].overlaps(bp.baseBox))
+                continue;
+            for (size_t r = g * kGroup; r < std::min(nRuns1, (g + 1) * kGroup); ++r)
+                visitRun(r);
+        }
+    } else {
+        for (size_t r = 0; r < nRuns1; ++r)
+            visitRun(r);
     }
+}
+
+// The phases for two outlines of one segment each, without their lists: the
+// same tests in turn on the one outer segment and the one inner run.
+void meetSingleSegments(const TOutlinePair& op, std::vector<TFoundPoint>& found)
+{
+    const TRunBox& run1 = op.index1->runs[0];
+    const TRunBox& run2 = op.index2->runs[0];
+    // The inner run near the outer outline, and the outer run near it.
+    if (!run2.overlaps(widened(op.index1->all, kRunMargin)) || !run1.reach.overlaps(run2))
+        return;
+    const std::vector<TPathPoint>& pts1 = *op.pts1;
+    const std::vector<TPathPoint>& pts2 = *op.pts2;
+    // An inner straight line passing the outer run.
+    if (op.line2 && pts2[1].Kind == TPathPointKind::LineTo) {
+        const TPointF innerStart(round4(pts2[0].Point.x), round4(pts2[0].Point.y));
+        const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
+        double innerSlope = 0;
+        if (generalLine(innerStart, innerEnd, innerSlope) && run1.general &&
+            lineMissesBox(innerStart, innerSlope, widened(run1, 0.07f)))
+            return;
+    }
+    if (pts1[1].Kind != TPathPointKind::LineTo)
+        return;
+    const TPointF a0 = pts1[0].Point;
+    const TPointF b0 = pts1[1].Point;
+    const TPointF a(round4(a0.x), round4(a0.y));
+    const TPointF b(round4(b0.x), round4(b0.y));
+    if (!op.line1 && outsideBox(a, b, op.box2))
+        return;
+    if (isSamePoint(a, b, 0.01f))
+        return;
+    if (op.w2 > 0 && (double(calcDistance(a0, op.centre2)) * 10000.0 > op.w2 ||
+                      double(calcDistance(b0, op.centre2)) * 10000.0 > op.w2))
+        return;
+    const TBox reach = segmentBox(a, b, kRangeMargin);
+    if (!run2.overlaps(reach))
+        return;
+    double slopeA = 0;
+    if (generalLine(a, b, slopeA) && run2.general && lineMissesBox(a, slopeA, run2.line))
+        return;
+    meetSegmentWithRun(op, a, b, reach, 0, found);
 }
 
 // An ellipse's own start and end points lying on the other outline.
@@ -697,7 +823,9 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
                    calcDistance(p, q.Point) < 0.1f;
         };
         bool near = false;
-        if (otherIndex && otherPts.size() > 1) {
+        if (otherIndex && otherIndex->finite && !widened(otherIndex->all, 0.11f).contains(p)) {
+            // The point lies beyond every run of the other outline.
+        } else if (otherIndex && otherPts.size() > 1) {
             // Only runs whose box comes within 0.1 of the point can hold one.
             const int n = static_cast<int>(otherPts.size());
             for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
@@ -736,6 +864,34 @@ bool boxesWithinHundredth(const TRectF& a, const TRectF& b)
     constexpr double tol = 0.01;
     return !(double(b.Left) - a.Right > tol || double(a.Left) - b.Right > tol || double(b.Top) - a.Bottom > tol ||
              double(a.Top) - b.Bottom > tol);
+}
+
+// The segment crossings and ellipse end points of the pair `op` (its run
+// indexes set when it uses runs), offered to `result`.
+void meetOutlines(const TOutlinePair& op, bool ellipse1, bool ellipse2, TIntersectionResult& result)
+{
+    // The phases' lists are kept from pair to pair, so that the many pairs of
+    // a batch do not each take room of their own (neither phase comes back here).
+    thread_local TBroadPhase bp;
+    thread_local std::vector<int> candidates;
+    thread_local std::vector<TFoundPoint> found;
+    // Outlines whose runs a ring test keeps out of each other's reach meet
+    // at no segment: the phases would pass over every run pair.
+    found.clear();
+    if (op.useRuns && op.n1 == 2 && op.n2 == 2) {
+        meetSingleSegments(op, found);
+    } else if (!op.useRuns || !((op.index1->ring && ringKeepsApart(*op.index1, *op.index2)) ||
+                                (op.index2->ring && ringKeepsApart(*op.index2, *op.index1)))) {
+        broadPhase(op, bp);
+        narrowPhase(op, bp, candidates, found);
+    }
+    for (const TFoundPoint& f : found)
+        offer(result, f.point, f.crossing, op.path1, op.path2);
+
+    if (ellipse1)
+        ellipseEndChecks(op, op.path1, *op.pts2, op.useRuns ? op.index2 : nullptr, result);
+    if (ellipse2)
+        ellipseEndChecks(op, op.path2, *op.pts1, op.useRuns ? op.index1 : nullptr, result);
 }
 
 // Puts the meeting points of the two shapes into `result` (emptied first, its
@@ -801,28 +957,18 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
     // segments' ranges (widened by 0.05) overlap, so an inner run whose box
     // misses an outer run or segment cannot give one and is passed over.
     op.useRuns = prefilter && !extend;
-    std::optional<TRunIndex> own1, own2;
-    if (op.useRuns && !index1)
-        index1 = &own1.emplace(makeRunIndex(path1));
-    if (op.useRuns && !index2)
-        index2 = &own2.emplace(makeRunIndex(path2));
+    if (op.useRuns && (!index1 || !index2)) {
+        // The caller keeps no run index of one of them: one made for this pair.
+        const TRunIndex own1 = index1 ? TRunIndex() : makeRunIndex(path1);
+        const TRunIndex own2 = index2 ? TRunIndex() : makeRunIndex(path2);
+        op.index1 = index1 ? index1 : &own1;
+        op.index2 = index2 ? index2 : &own2;
+        meetOutlines(op, ellipse1, ellipse2, result);
+        return;
+    }
     op.index1 = index1;
     op.index2 = index2;
-
-    // The phases' lists are kept from pair to pair, so that the many pairs of
-    // a batch do not each take room of their own (neither phase comes back here).
-    thread_local TBroadPhase bp;
-    thread_local std::vector<int> candidates;
-    thread_local std::vector<TFoundPoint> found;
-    broadPhase(op, bp);
-    narrowPhase(op, bp, candidates, found);
-    for (const TFoundPoint& f : found)
-        offer(result, f.point, f.crossing, path1, path2);
-
-    if (ellipse1)
-        ellipseEndChecks(op, path1, *op.pts2, op.useRuns ? index2 : nullptr, result);
-    if (ellipse2)
-        ellipseEndChecks(op, path2, *op.pts1, op.useRuns ? index1 : nullptr, result);
+    meetOutlines(op, ellipse1, ellipse2, result);
 }
 
 }  // namespace
