@@ -34,6 +34,23 @@ float round4(float v)
     return static_cast<float>(std::nearbyint(double(v) * 10000.0) / 10000.0);
 }
 
+// A coordinate rounded to hundredths, halves away from zero, as
+// roundToHundredths gives it, for comparing only: a zero may come out with
+// the other sign. Truncated by an integer conversion where the value allows.
+float hundredthsToCompare(float x)
+{
+    const double s = double(x) * 100.0;
+    const double t = x >= 0 ? s + 0.5 : s - 0.5;
+    const double whole = std::fabs(t) < 0x1p62 ? double(int64_t(t)) : std::trunc(t);
+    return static_cast<float>(whole / 100.0);
+}
+
+// Two points equal to the hundredth, as isSamePoint(p, q, 0) tells.
+bool sameToHundredth(const TPointF& p, const TPointF& q)
+{
+    return hundredthsToCompare(p.x) == hundredthsToCompare(q.x) && hundredthsToCompare(p.y) == hundredthsToCompare(q.y);
+}
+
 // Offers a meeting point of path1 and path2 to the result of the pair:
 // refused when one already there lies closer than 0.1. Only a point taken is
 // made an item.
@@ -146,6 +163,8 @@ struct TRunBox : TBox {
 
 // The run boxes of an outline and the box of all its points.
 struct TRunIndex {
+    // The shape's own box (getBoundary), taken when the index is made.
+    TRectF boundary;
     std::vector<TRunBox> runs;
     TBox all{0, 0, 0, 0};
     // The box of each kGroup runs in turn (the whole plane where one of them
@@ -202,9 +221,10 @@ bool ringKeepsApart(const TRunIndex& ring, const TRunIndex& other)
     return boxFarthest2(dl, dr, dt, db) < ring.inside2 || boxNearest2(dl, dr, dt, db) > ring.outside2;
 }
 
-TRunIndex makeRunIndex(const THW_Path* path)
+TRunIndex makeRunIndex(THW_Path* path)
 {
     TRunIndex index;
+    index.boundary = path->getBoundary(false);
     const std::vector<TPathPoint>& pts = path->Data().Points();
     const int n = static_cast<int>(pts.size());
     if (n > 1) {
@@ -279,7 +299,7 @@ TRunIndex makeRunIndex(const THW_Path* path)
 class TRunIndexes {
 public:
     explicit TRunIndexes(size_t n) : FIndex(n), FMade(n, 0) {}
-    const TRunIndex* of(size_t i, const THW_Path* path)
+    const TRunIndex* of(size_t i, THW_Path* path)
     {
         if (!FMade[i]) {
             FIndex[i] = makeRunIndex(path);
@@ -387,7 +407,7 @@ int TIntersections::Add(TIntersectionPtr ict)
                 continue;
             const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
                                   (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
-            if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f))
+            if (samePair && sameToHundredth(it->Point(), ict->Point()))
                 return -1;
         }
     }
@@ -664,9 +684,9 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
         const bool aNear = nearCD.contains(a);
         const bool bNear = nearCD.contains(b);
         TPointF cand;
-        if (aNear && (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f)))
+        if (aNear && (sameToHundredth(a, c) || sameToHundredth(a, d)))
             cand = a;
-        else if (bNear && (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f)))
+        else if (bNear && (sameToHundredth(b, c) || sameToHundredth(b, d)))
             cand = b;
         else {
             // A long segment's box holds many short ones that its
@@ -692,11 +712,11 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
                 continue;
         }
         const bool seen = std::any_of(found.begin(), found.end(),
-                                      [&cand](const TFoundPoint& f) { return isSamePoint(f.point, cand, 0.0f); });
+                                      [&cand](const TFoundPoint& f) { return sameToHundredth(f.point, cand); });
         if (seen)
             continue;
-        const bool end1 = isSamePoint(cand, op.path1->StartPt(), 0.0f) || isSamePoint(cand, op.path1->EndPt(), 0.0f);
-        const bool end2 = isSamePoint(cand, op.path2->StartPt(), 0.0f) || isSamePoint(cand, op.path2->EndPt(), 0.0f);
+        const bool end1 = sameToHundredth(cand, op.path1->StartPt()) || sameToHundredth(cand, op.path1->EndPt());
+        const bool end2 = sameToHundredth(cand, op.path2->StartPt()) || sameToHundredth(cand, op.path2->EndPt());
         found.push_back({cand, !(end1 && end2)});
     }
 }
@@ -926,8 +946,8 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
         return;
     // Each box is taken once: the test below is the shapes' own overlap test
     // (doesItIntersectWith) on these same boxes, and the phases read them too.
-    const TRectF box1 = path1->getBoundary(false);
-    const TRectF box2 = path2->getBoundary(false);
+    const TRectF box1 = index1 ? index1->boundary : path1->getBoundary(false);
+    const TRectF box2 = index2 ? index2->boundary : path2->getBoundary(false);
     if (!extend && !boxesWithinHundredth(box1, box2))
         return;
 
@@ -1076,6 +1096,11 @@ struct TNewcomer {
     bool circular;
     TPointF centre;
     double radius;
+    // Whether the last partner's layer lets it meet the newcomer (the layers
+    // do not change while the newcomer meets its partners).
+    bool layerSeen = false;
+    int seenLayer = 0;
+    bool seenLayerMeets = false;
     // The newcomer's run index: one the caller keeps, or one made here when first needed.
     const TRunIndex* index = nullptr;
     std::unique_ptr<TRunIndex> ownIndex;
@@ -1097,9 +1122,13 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     if (!isPartnerKind(p2))
         return;
     const int layer2 = p2->LayerID();
-    if (!doc.layerVisible(layer2))
-        return;
-    if (layer2 != n.layer && (n.independent || doc.IsIndependentLayer(layer2)))
+    if (!n.layerSeen || layer2 != n.seenLayer) {
+        n.layerSeen = true;
+        n.seenLayer = layer2;
+        n.seenLayerMeets =
+            doc.layerVisible(layer2) && !(layer2 != n.layer && (n.independent || doc.IsIndependentLayer(layer2)));
+    }
+    if (!n.seenLayerMeets)
         return;
 
     std::vector<TPointF>& added = n.added;
