@@ -12,7 +12,6 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +32,23 @@ bool isOpenKind(const THW_Path* p)
 float round4(float v)
 {
     return static_cast<float>(std::nearbyint(double(v) * 10000.0) / 10000.0);
+}
+
+// A coordinate rounded to hundredths, halves away from zero, as
+// roundToHundredths gives it, for comparing only: a zero may come out with
+// the other sign. Truncated by an integer conversion where the value allows.
+float hundredthsToCompare(float x)
+{
+    const double s = double(x) * 100.0;
+    const double t = x >= 0 ? s + 0.5 : s - 0.5;
+    const double whole = std::fabs(t) < 0x1p62 ? double(int64_t(t)) : std::trunc(t);
+    return static_cast<float>(whole / 100.0);
+}
+
+// Two points equal to the hundredth, as isSamePoint(p, q, 0) tells.
+bool sameToHundredth(const TPointF& p, const TPointF& q)
+{
+    return hundredthsToCompare(p.x) == hundredthsToCompare(q.x) && hundredthsToCompare(p.y) == hundredthsToCompare(q.y);
 }
 
 // Offers a meeting point of path1 and path2 to the result of the pair:
@@ -147,6 +163,8 @@ struct TRunBox : TBox {
 
 // The run boxes of an outline and the box of all its points.
 struct TRunIndex {
+    // The shape's own box (getBoundary), taken when the index is made.
+    TRectF boundary;
     std::vector<TRunBox> runs;
     TBox all{0, 0, 0, 0};
     // The box of each kGroup runs in turn (the whole plane where one of them
@@ -156,20 +174,57 @@ struct TRunIndex {
     std::vector<TBox> groups;
     // The groups widened by kRunMargin, as the runs are.
     std::vector<TBox> groupsReach;
+    // Every run box is a box of numbers: `all` then holds each run box, and
+    // every point of the outline that is a number.
+    bool finite = false;
+    // For an outline of several runs, its runs widened by kRunMargin as seen
+    // from the middle of `all`: how near and how far any of them comes. An
+    // outline that lies wholly nearer than `nearest`, or wholly farther than
+    // `farthest`, has no run within reach of a run of this one: a ring such
+    // as a circle is passed over by everything inside or around it.
+    bool ring = false;
+    double cx = 0, cy = 0;
+    // Squared: a box nearer than `inside2` at its farthest corner, or farther
+    // than `outside2` at its nearest point, is out of reach (the allowances
+    // for rounding taken off and added).
+    double inside2 = -1, outside2 = INFINITY;
 };
 
 constexpr size_t kGroup = 8;
 
-// The group of runs from `first` (a multiple of kGroup) misses `b` once the
-// group and each of its runs are widened by kRunMargin.
-bool groupMisses(const TRunIndex& index, size_t first, const TBox& b)
+// Outlines of at least this many runs keep how near and far their runs come.
+constexpr size_t kRingRuns = 4;
+
+// The squared distance from a point to the nearest and to the farthest point
+// of a box, given by the box's sides less the point's coordinates.
+double boxNearest2(double dl, double dr, double dt, double db)
 {
-    return !index.groupsReach.empty() && !index.groupsReach[first / kGroup].overlaps(b);
+    const double x = dl > 0 ? dl : (dr < 0 ? -dr : 0.0);
+    const double y = dt > 0 ? dt : (db < 0 ? -db : 0.0);
+    return x * x + y * y;
 }
 
-TRunIndex makeRunIndex(const THW_Path* path)
+double boxFarthest2(double dl, double dr, double dt, double db)
+{
+    return std::max(dl * dl, dr * dr) + std::max(dt * dt, db * db);
+}
+
+// True when no run of `other`, as it stands, comes within reach of a run of
+// the ring outline `ring` (see TRunIndex::ring): `other` lies wholly inside
+// the ring's nearest reach or wholly beyond its farthest.
+bool ringKeepsApart(const TRunIndex& ring, const TRunIndex& other)
+{
+    if (!ring.ring || !other.finite)
+        return false;
+    const double dl = double(other.all.l) - ring.cx, dr = double(other.all.r) - ring.cx;
+    const double dt = double(other.all.t) - ring.cy, db = double(other.all.b) - ring.cy;
+    return boxFarthest2(dl, dr, dt, db) < ring.inside2 || boxNearest2(dl, dr, dt, db) > ring.outside2;
+}
+
+TRunIndex makeRunIndex(THW_Path* path)
 {
     TRunIndex index;
+    index.boundary = path->getBoundary(false);
     const std::vector<TPathPoint>& pts = path->Data().Points();
     const int n = static_cast<int>(pts.size());
     if (n > 1) {
@@ -196,6 +251,30 @@ TRunIndex makeRunIndex(const THW_Path* path)
         }
         index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0), widened(b, kRunMargin), widened(b, kLineMargin)});
     }
+    index.finite = !index.runs.empty() &&
+                   std::all_of(index.runs.begin(), index.runs.end(), [](const TRunBox& b) {
+                       return std::isfinite(b.l) && std::isfinite(b.t) && std::isfinite(b.r) && std::isfinite(b.b);
+                   });
+    if (index.finite && index.runs.size() >= kRingRuns) {
+        index.ring = true;
+        index.cx = (double(index.all.l) + index.all.r) / 2.0;
+        index.cy = (double(index.all.t) + index.all.b) / 2.0;
+        double nearest2 = INFINITY, farthest2 = 0;
+        for (const TRunBox& run : index.runs) {
+            const double dl = double(run.reach.l) - index.cx, dr = double(run.reach.r) - index.cx;
+            const double dt = double(run.reach.t) - index.cy, db = double(run.reach.b) - index.cy;
+            nearest2 = std::min(nearest2, boxNearest2(dl, dr, dt, db));
+            farthest2 = std::max(farthest2, boxFarthest2(dl, dr, dt, db));
+        }
+        // The widened boxes are rounded to single precision, the other
+        // outline's boxes too: allowances of a few units of their last place.
+        const double nearest = std::sqrt(nearest2), farthest = std::sqrt(farthest2);
+        const double slack = 1e-3 + 1e-6 * (std::fabs(index.cx) + std::fabs(index.cy) + farthest);
+        index.inside2 = nearest > slack ? (nearest - slack) * (nearest - slack) : -1.0;
+        // A box far off is rounded by a share of its own distance.
+        const double outside = (farthest + slack) / (1.0 - 1e-5);
+        index.outside2 = outside * outside;
+    }
     if (index.runs.size() <= kGroup)
         return index;
     index.groups.reserve((index.runs.size() + kGroup - 1) / kGroup);
@@ -220,7 +299,7 @@ TRunIndex makeRunIndex(const THW_Path* path)
 class TRunIndexes {
 public:
     explicit TRunIndexes(size_t n) : FIndex(n), FMade(n, 0) {}
-    const TRunIndex* of(size_t i, const THW_Path* path)
+    const TRunIndex* of(size_t i, THW_Path* path)
     {
         if (!FMade[i]) {
             FIndex[i] = makeRunIndex(path);
@@ -328,7 +407,7 @@ int TIntersections::Add(TIntersectionPtr ict)
                 continue;
             const bool samePair = (it->Path1() == ict->Path1() && it->Path2() == ict->Path2()) ||
                                   (it->Path1() == ict->Path2() && it->Path2() == ict->Path1());
-            if (samePair && isSamePoint(it->Point(), ict->Point(), 0.0f))
+            if (samePair && sameToHundredth(it->Point(), ict->Point()))
                 return -1;
         }
     }
@@ -522,20 +601,32 @@ void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
     const int nRuns2 = op.n2 > 1 ? (op.n2 - 2) / kRun + 1 : 0;
     bp.base.reserve(static_cast<size_t>(nRuns2));
     const TBox reach1 = op.useRuns ? widened(op.index1->all, kRunMargin) : TBox{0, 0, 0, 0};
-    for (int r = 0; r < nRuns2; ++r) {
-        if (op.useRuns && size_t(r) % kGroup == 0 && !op.index2->groups.empty() &&
-            !op.index2->groups[size_t(r) / kGroup].overlaps(reach1)) {
-            r += int(kGroup) - 1; // none of the group's runs comes near
-            continue;
-        }
-        if (!op.useRuns || op.index2->runs[static_cast<size_t>(r)].overlaps(reach1)) {
-            if (op.useRuns) {
-                const TBox& rb = op.index2->runs[static_cast<size_t>(r)];
-                bp.baseBox = bp.base.empty() ? rb
-                                             : TBox{std::min(bp.baseBox.l, rb.l), std::min(bp.baseBox.t, rb.t),
-                                                    std::max(bp.baseBox.r, rb.r), std::max(bp.baseBox.b, rb.b)};
-            }
+    if (!op.useRuns) {
+        for (int r = 0; r < nRuns2; ++r)
             bp.base.push_back(r);
+    } else {
+        const std::vector<TRunBox>& runs = op.index2->runs;
+        auto keep = [&](size_t r) {
+            const TBox& rb = runs[r];
+            if (!rb.overlaps(reach1))
+                return;
+            bp.baseBox = bp.base.empty() ? rb
+                                         : TBox{std::min(bp.baseBox.l, rb.l), std::min(bp.baseBox.t, rb.t),
+                                                std::max(bp.baseBox.r, rb.r), std::max(bp.baseBox.b, rb.b)};
+            bp.base.push_back(int(r));
+        };
+        const std::vector<TBox>& groups = op.index2->groups;
+        if (groups.empty()) {
+            for (size_t r = 0; r < runs.size(); ++r)
+                keep(r);
+        } else {
+            // A group none of whose runs comes near is passed over whole.
+            for (size_t g = 0; g < groups.size(); ++g) {
+                if (!groups[g].overlaps(reach1))
+                    continue;
+                for (size_t r = g * kGroup; r < std::min(runs.size(), (g + 1) * kGroup); ++r)
+                    keep(r);
+            }
         }
     }
     // An inner outline that is one straight segment, as the crossing routine takes it.
@@ -593,9 +684,9 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
         const bool aNear = nearCD.contains(a);
         const bool bNear = nearCD.contains(b);
         TPointF cand;
-        if (aNear && (isSamePoint(a, c, 0.0f) || isSamePoint(a, d, 0.0f)))
+        if (aNear && (sameToHundredth(a, c) || sameToHundredth(a, d)))
             cand = a;
-        else if (bNear && (isSamePoint(b, c, 0.0f) || isSamePoint(b, d, 0.0f)))
+        else if (bNear && (sameToHundredth(b, c) || sameToHundredth(b, d)))
             cand = b;
         else {
             // A long segment's box holds many short ones that its
@@ -621,11 +712,11 @@ void meetSegmentWithRun(const TOutlinePair& op, const TPointF& a, const TPointF&
                 continue;
         }
         const bool seen = std::any_of(found.begin(), found.end(),
-                                      [&cand](const TFoundPoint& f) { return isSamePoint(f.point, cand, 0.0f); });
+                                      [&cand](const TFoundPoint& f) { return sameToHundredth(f.point, cand); });
         if (seen)
             continue;
-        const bool end1 = isSamePoint(cand, op.path1->StartPt(), 0.0f) || isSamePoint(cand, op.path1->EndPt(), 0.0f);
-        const bool end2 = isSamePoint(cand, op.path2->StartPt(), 0.0f) || isSamePoint(cand, op.path2->EndPt(), 0.0f);
+        const bool end1 = sameToHundredth(cand, op.path1->StartPt()) || sameToHundredth(cand, op.path1->EndPt());
+        const bool end2 = sameToHundredth(cand, op.path2->StartPt()) || sameToHundredth(cand, op.path2->EndPt());
         found.push_back({cand, !(end1 && end2)});
     }
 }
@@ -640,19 +731,19 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
                  std::vector<TFoundPoint>& found)
 {
     found.clear();
+    if (bp.base.empty())
+        return;
     const std::vector<TPathPoint>& pts1 = *op.pts1;
-    const int n1 = bp.base.empty() ? 0 : op.n1;
-    for (int i0 = 1; i0 < n1; i0 += kRun) {
+    const int n1 = op.n1;
+    const size_t nRuns1 = n1 > 1 ? size_t((n1 - 2) / kRun + 1) : 0;
+    // The segments of the outer run from segment i0.
+    auto visitRun = [&](size_t outerRun) {
+        const int i0 = 1 + int(outerRun) * kRun;
         const int i1 = std::min(n1 - 1, i0 + kRun - 1);
         const std::vector<int>* runsToVisit = &bp.base;
-        const size_t outerRun = static_cast<size_t>((i0 - 1) / kRun);
-        if (op.useRuns && outerRun % kGroup == 0 && groupMisses(*op.index1, outerRun, bp.baseBox)) {
-            i0 += int(kGroup - 1) * kRun; // no run of the group comes near the inner runs
-            continue;
-        }
         if (op.useRuns) {
             if (!runsNearOuterRun(op, bp, i0, candidates))
-                continue;
+                return;
             runsToVisit = &candidates;
         }
         for (int i = i0; i <= i1; ++i) {
@@ -684,7 +775,62 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
                 meetSegmentWithRun(op, a, b, reach, r, found);
             }
         }
+    };
+    if (op.useRuns && !op.index1->groupsReach.empty()) {
+        const std::vector<TBox>& groups = op.index1->groupsReach;
+        // A group of outer runs none of which comes near the inner runs is passed over whole.
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!groups[g].overlaps(bp.baseBox))
+                continue;
+            for (size_t r = g * kGroup; r < std::min(nRuns1, (g + 1) * kGroup); ++r)
+                visitRun(r);
+        }
+    } else {
+        for (size_t r = 0; r < nRuns1; ++r)
+            visitRun(r);
     }
+}
+
+// The phases for two outlines of one segment each, without their lists: the
+// same tests in turn on the one outer segment and the one inner run.
+void meetSingleSegments(const TOutlinePair& op, std::vector<TFoundPoint>& found)
+{
+    const TRunBox& run1 = op.index1->runs[0];
+    const TRunBox& run2 = op.index2->runs[0];
+    // The inner run near the outer outline, and the outer run near it.
+    if (!run2.overlaps(widened(op.index1->all, kRunMargin)) || !run1.reach.overlaps(run2))
+        return;
+    const std::vector<TPathPoint>& pts1 = *op.pts1;
+    const std::vector<TPathPoint>& pts2 = *op.pts2;
+    // An inner straight line passing the outer run.
+    if (op.line2 && pts2[1].Kind == TPathPointKind::LineTo) {
+        const TPointF innerStart(round4(pts2[0].Point.x), round4(pts2[0].Point.y));
+        const TPointF innerEnd(round4(pts2[1].Point.x), round4(pts2[1].Point.y));
+        double innerSlope = 0;
+        if (generalLine(innerStart, innerEnd, innerSlope) && run1.general &&
+            lineMissesBox(innerStart, innerSlope, widened(run1, 0.07f)))
+            return;
+    }
+    if (pts1[1].Kind != TPathPointKind::LineTo)
+        return;
+    const TPointF a0 = pts1[0].Point;
+    const TPointF b0 = pts1[1].Point;
+    const TPointF a(round4(a0.x), round4(a0.y));
+    const TPointF b(round4(b0.x), round4(b0.y));
+    if (!op.line1 && outsideBox(a, b, op.box2))
+        return;
+    if (isSamePoint(a, b, 0.01f))
+        return;
+    if (op.w2 > 0 && (double(calcDistance(a0, op.centre2)) * 10000.0 > op.w2 ||
+                      double(calcDistance(b0, op.centre2)) * 10000.0 > op.w2))
+        return;
+    const TBox reach = segmentBox(a, b, kRangeMargin);
+    if (!run2.overlaps(reach))
+        return;
+    double slopeA = 0;
+    if (generalLine(a, b, slopeA) && run2.general && lineMissesBox(a, slopeA, run2.line))
+        return;
+    meetSegmentWithRun(op, a, b, reach, 0, found);
 }
 
 // An ellipse's own start and end points lying on the other outline.
@@ -697,7 +843,9 @@ void ellipseEndChecks(const TOutlinePair& op, const THW_Path* e, const std::vect
                    calcDistance(p, q.Point) < 0.1f;
         };
         bool near = false;
-        if (otherIndex && otherPts.size() > 1) {
+        if (otherIndex && otherIndex->finite && !widened(otherIndex->all, 0.11f).contains(p)) {
+            // The point lies beyond every run of the other outline.
+        } else if (otherIndex && otherPts.size() > 1) {
             // Only runs whose box comes within 0.1 of the point can hold one.
             const int n = static_cast<int>(otherPts.size());
             for (size_t r = 0; r < otherIndex->runs.size() && !near; ++r) {
@@ -738,6 +886,34 @@ bool boxesWithinHundredth(const TRectF& a, const TRectF& b)
              double(a.Top) - b.Bottom > tol);
 }
 
+// The segment crossings and ellipse end points of the pair `op` (its run
+// indexes set when it uses runs), offered to `result`.
+void meetOutlines(const TOutlinePair& op, bool ellipse1, bool ellipse2, TIntersectionResult& result)
+{
+    // The phases' lists are kept from pair to pair, so that the many pairs of
+    // a batch do not each take room of their own (neither phase comes back here).
+    thread_local TBroadPhase bp;
+    thread_local std::vector<int> candidates;
+    thread_local std::vector<TFoundPoint> found;
+    // Outlines whose runs a ring test keeps out of each other's reach meet
+    // at no segment: the phases would pass over every run pair.
+    found.clear();
+    if (op.useRuns && op.n1 == 2 && op.n2 == 2) {
+        meetSingleSegments(op, found);
+    } else if (!op.useRuns || !((op.index1->ring && ringKeepsApart(*op.index1, *op.index2)) ||
+                                (op.index2->ring && ringKeepsApart(*op.index2, *op.index1)))) {
+        broadPhase(op, bp);
+        narrowPhase(op, bp, candidates, found);
+    }
+    for (const TFoundPoint& f : found)
+        offer(result, f.point, f.crossing, op.path1, op.path2);
+
+    if (ellipse1)
+        ellipseEndChecks(op, op.path1, *op.pts2, op.useRuns ? op.index2 : nullptr, result);
+    if (ellipse2)
+        ellipseEndChecks(op, op.path2, *op.pts1, op.useRuns ? op.index1 : nullptr, result);
+}
+
 // Puts the meeting points of the two shapes into `result` (emptied first, its
 // room kept, so that a caller meeting many pairs reuses one list).
 // `index1` and `index2` may hold the run indexes of the two outlines when the
@@ -770,8 +946,8 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
         return;
     // Each box is taken once: the test below is the shapes' own overlap test
     // (doesItIntersectWith) on these same boxes, and the phases read them too.
-    const TRectF box1 = path1->getBoundary(false);
-    const TRectF box2 = path2->getBoundary(false);
+    const TRectF box1 = index1 ? index1->boundary : path1->getBoundary(false);
+    const TRectF box2 = index2 ? index2->boundary : path2->getBoundary(false);
     if (!extend && !boxesWithinHundredth(box1, box2))
         return;
 
@@ -801,28 +977,18 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
     // segments' ranges (widened by 0.05) overlap, so an inner run whose box
     // misses an outer run or segment cannot give one and is passed over.
     op.useRuns = prefilter && !extend;
-    std::optional<TRunIndex> own1, own2;
-    if (op.useRuns && !index1)
-        index1 = &own1.emplace(makeRunIndex(path1));
-    if (op.useRuns && !index2)
-        index2 = &own2.emplace(makeRunIndex(path2));
+    if (op.useRuns && (!index1 || !index2)) {
+        // The caller keeps no run index of one of them: one made for this pair.
+        const TRunIndex own1 = index1 ? TRunIndex() : makeRunIndex(path1);
+        const TRunIndex own2 = index2 ? TRunIndex() : makeRunIndex(path2);
+        op.index1 = index1 ? index1 : &own1;
+        op.index2 = index2 ? index2 : &own2;
+        meetOutlines(op, ellipse1, ellipse2, result);
+        return;
+    }
     op.index1 = index1;
     op.index2 = index2;
-
-    // The phases' lists are kept from pair to pair, so that the many pairs of
-    // a batch do not each take room of their own (neither phase comes back here).
-    thread_local TBroadPhase bp;
-    thread_local std::vector<int> candidates;
-    thread_local std::vector<TFoundPoint> found;
-    broadPhase(op, bp);
-    narrowPhase(op, bp, candidates, found);
-    for (const TFoundPoint& f : found)
-        offer(result, f.point, f.crossing, path1, path2);
-
-    if (ellipse1)
-        ellipseEndChecks(op, path1, *op.pts2, op.useRuns ? index2 : nullptr, result);
-    if (ellipse2)
-        ellipseEndChecks(op, path2, *op.pts1, op.useRuns ? index1 : nullptr, result);
+    meetOutlines(op, ellipse1, ellipse2, result);
 }
 
 }  // namespace
@@ -930,6 +1096,11 @@ struct TNewcomer {
     bool circular;
     TPointF centre;
     double radius;
+    // Whether the last partner's layer lets it meet the newcomer (the layers
+    // do not change while the newcomer meets its partners).
+    bool layerSeen = false;
+    int seenLayer = 0;
+    bool seenLayerMeets = false;
     // The newcomer's run index: one the caller keeps, or one made here when first needed.
     const TRunIndex* index = nullptr;
     std::unique_ptr<TRunIndex> ownIndex;
@@ -951,9 +1122,13 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     if (!isPartnerKind(p2))
         return;
     const int layer2 = p2->LayerID();
-    if (!doc.layerVisible(layer2))
-        return;
-    if (layer2 != n.layer && (n.independent || doc.IsIndependentLayer(layer2)))
+    if (!n.layerSeen || layer2 != n.seenLayer) {
+        n.layerSeen = true;
+        n.seenLayer = layer2;
+        n.seenLayerMeets =
+            doc.layerVisible(layer2) && !(layer2 != n.layer && (n.independent || doc.IsIndependentLayer(layer2)));
+    }
+    if (!n.seenLayerMeets)
         return;
 
     std::vector<TPointF>& added = n.added;

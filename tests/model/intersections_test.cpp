@@ -339,6 +339,93 @@ TEST(FindIntersections, PrefilterDropsNothingAroundLongOutlines)
     EXPECT_GT(total, 1000);
 }
 
+TEST(FindIntersections, PrefilterDropsNothingAroundRingsAndBetweenPieces)
+{
+    // Circles, an ellipse and a wide arc of many points (one far from the
+    // origin) with short lines and small circles inside them, across them,
+    // tangent to them and a little either side of the joint distance; then
+    // pieces of one line each: ends that touch, ends 0.1 apart, collinear
+    // overlaps and parallels 0.1 apart, at every angle. The finder passes
+    // over pairs it can tell apart early; it must still give exactly what
+    // the exhaustive walk gives.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f), len(0.5f, 12.0f);
+    struct Ring {
+        TPointF c;
+        float r;
+    };
+    const Ring rings[] = {{P(0, 0), 75.0f}, {P(5000.3f, -3000.7f), 50.0f}, {P(300, 20), 40.0f}};
+    std::vector<std::unique_ptr<THW_Path>> outlines, small;
+    outlines.push_back(circle(1, rings[0].c, 2 * rings[0].r));
+    outlines.push_back(circle(2, rings[1].c, 2 * rings[1].r));
+    auto e = newPath(3);
+    e->drawEllipsePath(rings[2].c, 2 * rings[2].r, 1.5f * rings[2].r);
+    outlines.push_back(std::move(e));
+    outlines.push_back(arc(4, rings[0].c, rings[0].r - 0.1f, 30.0f, 250.0f));
+    for (const auto& o : outlines)
+        ASSERT_GT(o->Data().Points().size(), 70u);
+    int id = 10;
+    const float offsets[] = {-6.0f, -0.3f, -0.2f, -0.15f, -0.12f, -0.1f, -0.05f, 0.0f,
+                             0.05f, 0.1f,  0.12f, 0.15f,  0.2f,   0.3f,  6.0f};
+    for (const Ring& ring : rings)
+        for (int k = 0; k < 36; ++k) {
+            const double a = k * 10.0 * M_PI / 180.0 + 0.007 * k;
+            const float c = float(std::cos(a)), s = float(std::sin(a));
+            for (const float off : offsets) {
+                const TPointF at(ring.c.x + c * (ring.r + off), ring.c.y + s * (ring.r + off));
+                const float l = len(rng);
+                switch (id % 4) {
+                case 0: small.push_back(line(id, at, P(at.x - s * l, at.y + c * l))); break; // along the ring
+                case 1: small.push_back(line(id, at, P(at.x + c * l, at.y + s * l))); break; // out of it
+                case 2: small.push_back(line(id, at, P(at.x + l, at.y + (unit(rng) < 0.5f ? 0.0f : l)))); break;
+                default: small.push_back(line(id, at, P(at.x, at.y - l))); break;
+                }
+                ++id;
+            }
+            // Small circles touching the ring from inside and outside, and 0.1 off.
+            for (const float d : {0.0f, 0.1f}) {
+                const float rr = 1.5f;
+                small.push_back(circle(id++, P(ring.c.x + c * (ring.r - rr - d), ring.c.y + s * (ring.r - rr - d)), 2 * rr));
+                small.push_back(circle(id++, P(ring.c.x + c * (ring.r + rr + d), ring.c.y + s * (ring.r + rr + d)), 2 * rr));
+            }
+        }
+    int total = 0;
+    auto compare = [&total](THW_Path* x, THW_Path* y) { expectFinderAsExhaustive(x, y, total); };
+    for (auto& o : outlines) {
+        for (auto& m : small) {
+            compare(o.get(), m.get());
+            compare(m.get(), o.get());
+        }
+        for (auto& m : outlines)
+            if (m != o)
+                compare(o.get(), m.get());
+    }
+    EXPECT_GT(total, 500);
+
+    // Pieces of one line each.
+    std::vector<std::unique_ptr<THW_Path>> pieces;
+    for (int k = 0; k < 24; ++k) {
+        const double a = k * 15.0 * M_PI / 180.0 + (k % 3 == 0 ? 0.0 : 0.01 * k);
+        const float c = float(std::cos(a)), s = float(std::sin(a));
+        const TPointF o(40.0f * float(k % 6), 40.0f * float(k / 6));
+        const TPointF p(o.x + 10 * c, o.y + 10 * s), q(o.x + 20 * c, o.y + 20 * s);
+        pieces.push_back(line(id++, o, p));
+        pieces.push_back(line(id++, p, q)); // touches the one before
+        pieces.push_back(line(id++, P(q.x + 0.1f * c, q.y + 0.1f * s), P(q.x + 5 * c, q.y + 5 * s))); // 0.1 on
+        pieces.push_back(line(id++, P(o.x + 5 * c, o.y + 5 * s), P(o.x + 15 * c, o.y + 15 * s))); // overlaps both
+        pieces.push_back(line(id++, P(o.x - 0.1f * s, o.y + 0.1f * c), P(p.x - 0.1f * s, p.y + 0.1f * c))); // 0.1 beside
+        pieces.push_back(line(id++, P(p.x + 3 * s, p.y - 3 * c), P(p.x - 3 * s, p.y + 3 * c)));   // across an end
+        pieces.push_back(line(id++, P(o.x + 0.1f, o.y), P(o.x + 0.1f + 8 * s, o.y - 8 * c)));      // 0.1 off an end
+    }
+    int between = 0;
+    auto comparePieces = [&between](THW_Path* x, THW_Path* y) { expectFinderAsExhaustive(x, y, between); };
+    for (auto& x : pieces)
+        for (auto& y : pieces)
+            if (x != y)
+                comparePieces(x.get(), y.get());
+    EXPECT_GT(between, 300);
+}
+
 TEST(IntersectionList, AddRefusesTheSamePointOfTheSamePair)
 {
     auto a = line(1, P(0, 0), P(10, 10));
