@@ -1,0 +1,80 @@
+#include "model/heap_room.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define HW_HEAP_ROOM 1
+#endif
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// Bigger bursts take no more room than this: the rest grows as usual.
+constexpr std::size_t kMostRoom = std::size_t(1) << 30;
+// Files smaller than this make too few shapes to be worth a room.
+constexpr long long kLeastFile = 1 << 20;
+
+} // namespace
+
+std::size_t heapRoomForFile(long long fileBytes, std::size_t perByte)
+{
+    if (fileBytes < kLeastFile)
+        return 0;
+    const long double want = static_cast<long double>(fileBytes) * static_cast<long double>(perByte);
+    return want >= static_cast<long double>(kMostRoom) ? kMostRoom : static_cast<std::size_t>(want);
+}
+
+std::size_t readyHeapForBurst(std::size_t bytes)
+{
+#ifdef HW_HEAP_ROOM
+    bytes = std::min(bytes, kMostRoom);
+    if (bytes < kHugePage)
+        return 0;
+    static std::mutex lock;
+    static std::size_t trimAbove = 0;
+    const std::lock_guard<std::mutex> hold(lock);
+    // The blocks below must come from the heap's top, not from mappings of
+    // their own, and the room must stay at the top once they are freed.
+    constexpr std::size_t kBlock = std::size_t(16) << 20;
+    static const bool blocksFromTheHeap = mallopt(M_MMAP_THRESHOLD, int(kBlock * 2)) == 1;
+    if (!blocksFromTheHeap)
+        return 0;
+    if (bytes + kBlock * 4 > trimAbove) {
+        trimAbove = bytes + kBlock * 4;
+        if (mallopt(M_TRIM_THRESHOLD, int(std::min<std::size_t>(trimAbove, 0x7fffffff))) != 1)
+            return 0;
+    }
+    auto* const before = static_cast<char*>(sbrk(0));
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);
+    for (std::size_t got = 0; got < bytes; got += kBlock) {
+        void* p = std::malloc(kBlock);
+        if (!p)
+            break;
+        blocks.push_back(p);
+    }
+    auto* const after = static_cast<char*>(sbrk(0));
+    // Freed last to first, they join the heap's free top.
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    if (before == reinterpret_cast<char*>(-1) || after == reinterpret_cast<char*>(-1) || after <= before)
+        return 0;
+    const auto from = (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(after) & ~(kHugePage - 1);
+    if (to <= from)
+        return 0;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0)
+        return 0;
+    return to - from;
+#else
+    (void)bytes;
+    return 0;
+#endif
+}

@@ -1,0 +1,114 @@
+#include "model/heap_room.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+TEST(HeapRoom, RoomGrowsWithTheFileUpToItsCap)
+{
+    struct Case {
+        long long file;
+        std::size_t perByte;
+        std::size_t room;
+    };
+    const Case cases[] = {
+        {0, 40, 0},
+        {-5, 40, 0},
+        {(1 << 20) - 1, 40, 0},       // too small to be worth it
+        {1 << 20, 40, 40 * kMiB},
+        {7 << 20, 8, 56 * kMiB},
+        {100ll << 20, 40, 1024 * kMiB}, // capped
+        {1ll << 62, 40, 1024 * kMiB},   // no overflow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(heapRoomForFile(c.file, c.perByte), c.room) << c.file << " x " << c.perByte;
+}
+
+TEST(HeapRoom, SmallRequestsLeaveTheHeapAlone)
+{
+    EXPECT_EQ(readyHeapForBurst(0), 0u);
+    EXPECT_EQ(readyHeapForBurst(kMiB), 0u);
+}
+
+#if defined(__linux__) && defined(__GLIBC__)
+// Whether the kernel hands out 2 MiB pages to regions that ask for them.
+bool hugePagesOnRequest()
+{
+    QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray mode = f.readAll();
+    return mode.contains("[always]") || mode.contains("[madvise]");
+}
+
+// The "THPeligible" line of the mapping that holds `address`.
+int hugePageEligibility(const void* address)
+{
+    std::ifstream f("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    bool inside = false;
+    std::string line;
+    while (std::getline(f, line)) {
+        // A mapping's first line: "lo-hi perms offset dev inode [name]".
+        unsigned long long lo = 0, hi = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (line.find(':') > line.find(' ') && (head >> std::hex >> lo >> dash >> hi) && dash == '-') {
+            inside = at >= lo && at < hi;
+            continue;
+        }
+        if (inside && line.rfind("THPeligible:", 0) == 0)
+            return std::stoi(line.substr(12));
+    }
+    return -1;
+}
+
+TEST(HeapRoom, ShapesMadeAfterwardsLandInRoomBackedByLargePages)
+{
+    const std::size_t room = readyHeapForBurst(64 * kMiB);
+    if (room == 0)
+        GTEST_SKIP() << "this heap or kernel gives no large pages on request";
+    EXPECT_GE(room, 48 * kMiB);
+    EXPECT_LE(room, 1024 * kMiB);
+    auto* const top = static_cast<char*>(sbrk(0));
+    // A burst of small objects, as an import makes them, is served from the
+    // room: the heap does not grow for it, and its pages may be large ones.
+    std::vector<std::unique_ptr<char[]>> made;
+    for (int i = 0; i < 100000; ++i) {
+        made.push_back(std::make_unique<char[]>(300));
+        made.back()[0] = char(i);
+    }
+    EXPECT_EQ(static_cast<char*>(sbrk(0)), top);
+    if (hugePagesOnRequest()) {
+        EXPECT_EQ(hugePageEligibility(made[50000].get()), 1);
+        EXPECT_EQ(hugePageEligibility(made.back().get()), 1);
+    }
+    // The memory is ordinary memory: it is written, read back and freed.
+    for (int i = 0; i < 100000; i += 997)
+        EXPECT_EQ(made[size_t(i)][0], char(i));
+    made.clear();
+    // Asking again with the room still free takes nothing more than needed.
+    auto* const again = static_cast<char*>(sbrk(0));
+    readyHeapForBurst(16 * kMiB);
+    EXPECT_LE(static_cast<char*>(sbrk(0)) - again, std::ptrdiff_t(34 * kMiB));
+}
+#endif
+
+} // namespace
