@@ -999,6 +999,14 @@ void TfrmHidewright::layoutOverlayPanels()
         pnlOpenDemoAtStartup->move(qMax(0, w - pnlOpenDemoAtStartup->width() - 5),
                                    5 + (pnlTutorial ? pnlTutorial->height() + 4 : 0));
     }
+    // A link label lays its text out anew at its next paint once its text,
+    // font or size changed, and from inside that paint asks to be drawn
+    // again; over the drawing area that second request paints the drawing
+    // under the links a second time. Measuring the label lays the text out
+    // now, before the paint, with the same result.
+    if (pnlTutorial)
+        for (QLabel* link : pnlTutorial->findChildren<QLabel*>())
+            (void)link->heightForWidth(link->width());
 }
 
 void TfrmHidewright::buildRightTabs()
