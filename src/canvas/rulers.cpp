@@ -149,9 +149,11 @@ TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
         if (!(to - from < 1e5))
             continue;
         // Counted in whole steps: far from the origin k + 1 may equal k.
+        // The first label too wide for the step rules it out; the others
+        // need not be measured.
         double widest = 0.0;
         const int count = int(to - from);
-        for (int n = 0; n <= count; ++n) {
+        for (int n = 0; n <= count && px > widest + kLabelGap; ++n) {
             const double k = from + n;
             widest = std::max(widest, round4(textWidth ? textWidth(rulerLabel(k * every * in.Tick, in.Settings)) : 0.0));
         }
@@ -263,6 +265,26 @@ TRulerTickInput rulerTickInput(const TRulerState& st, bool vertical, int w, int 
     return in;
 }
 
+// The widths of ruler labels in one font, kept from one layout to the next:
+// both rulers and every paint of them measure much the same few labels.
+struct TKeptLabelWidths {
+    QString FontKey;
+    QHash<QString, double> Widths;
+};
+
+constexpr qsizetype kMostKeptLabelWidths = 4096;
+
+QHash<QString, double>& keptLabelWidths(const QFont& font)
+{
+    static thread_local TKeptLabelWidths kept;
+    const QString key = font.key();
+    if (kept.FontKey != key || kept.Widths.size() > kMostKeptLabelWidths) {
+        kept.FontKey = key;
+        kept.Widths.clear();
+    }
+    return kept.Widths;
+}
+
 // Where a label of the x ruler (upright, centred on its tick, along the top)
 // or of the y ruler (turned along the ruler, centred on its tick, against
 // the outer edge) is drawn.
@@ -282,8 +304,9 @@ TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool 
     TRulerPaintLayout l;
     l.Tick = float(in.Tick);
     // The label step tries several steps whose labels repeat: each text is
-    // measured once per layout.
-    QHash<QString, double> widths;
+    // measured once in a font.
+    canvas.setFontSize(float(kRulerFontSize));
+    QHash<QString, double>& widths = keptLabelWidths(canvas.font());
     const auto width = [&](const QString& s) {
         auto it = widths.constFind(s);
         if (it != widths.constEnd())
