@@ -1116,20 +1116,31 @@ void TAcrossLines::draw(int style, float pos, float opacity)
     if (strip->Picture.isNull()) {
         // The line stroked as the canvas strokes it, moved by whole pixels:
         // its row (or column) of pixels lies kStripReach from the strip's edge.
-        QImage picture(FRows ? QSize(FLength, kStripThickness) : QSize(kStripThickness, FLength),
-                       QImage::Format_ARGB32_Premultiplied);
+        // A column is the row of the same line turned over its diagonal: a
+        // row is stroked in a few runs of pixels, where a column takes one
+        // run a pixel and hands the blending of so many to other threads.
+        QImage picture(QSize(FLength, kStripThickness), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter sp(&picture);
         sp.setRenderHints(p.renderHints());
         sp.setPen(pen);
         sp.setOpacity(opacity);
         const double at = fraction + kStripReach;
-        if (FRows)
-            sp.drawLine(QPointF(0.0, at), QPointF(double(FEnd), at));
-        else
-            sp.drawLine(QPointF(at, 0.0), QPointF(at, double(FEnd)));
+        sp.drawLine(QPointF(0.0, at), QPointF(double(FEnd), at));
         sp.end();
-        strip->Picture = std::move(picture);
+        if (FRows) {
+            strip->Picture = std::move(picture);
+        } else {
+            QImage column(QSize(kStripThickness, FLength), QImage::Format_ARGB32_Premultiplied);
+            uchar* bits = column.bits();
+            const qsizetype perLine = column.bytesPerLine();
+            for (int y = 0; y < kStripThickness; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                for (int x = 0; x < FLength; ++x)
+                    reinterpret_cast<QRgb*>(bits + x * perLine)[y] = row[x];
+            }
+            strip->Picture = std::move(column);
+        }
     }
     p.setOpacity(1.0);
     if (FRows)

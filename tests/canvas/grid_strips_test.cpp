@@ -171,7 +171,7 @@ TEST(AcrossLines, StripsLayDownThePixelsOfEachLineAndServeRepeatedFractions)
                                {0.5f, TStrokeDash::Dash, 0xFFFFFFFFu, 0.4f},
                                {0.5f, TStrokeDash::Dash, 0xFF20C040u, 1.0f},
                                {1.0f, TStrokeDash::Dot, 0x80FF0000u, 0.7f}};
-    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.3f, 0.875f};
+    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.3f, 0.875f, 0.1f, 0.7f, 0.9999f};
     for (const bool rows : {true, false})
         for (const QPoint at : {QPoint(0, 0), QPoint(6, 11)})
             for (const TStroke& s : strokes) {
