@@ -49,7 +49,6 @@ public:
     // Font size in pixels; the family is the painter's.
     void setFontSize(float size);
     float fontSize() const { return FFontSize; }
-    const QFont& font() const { return FFont; }
     float textWidth(const QString& text) const;
     float textHeight(const QString& text) const;
 

@@ -265,26 +265,6 @@ TRulerTickInput rulerTickInput(const TRulerState& st, bool vertical, int w, int 
     return in;
 }
 
-// The widths of ruler labels in one font, kept from one layout to the next:
-// both rulers and every paint of them measure much the same few labels.
-struct TKeptLabelWidths {
-    QString FontKey;
-    QHash<QString, double> Widths;
-};
-
-constexpr qsizetype kMostKeptLabelWidths = 4096;
-
-QHash<QString, double>& keptLabelWidths(const QFont& font)
-{
-    static thread_local TKeptLabelWidths kept;
-    const QString key = font.key();
-    if (kept.FontKey != key || kept.Widths.size() > kMostKeptLabelWidths) {
-        kept.FontKey = key;
-        kept.Widths.clear();
-    }
-    return kept.Widths;
-}
-
 // Where a label of the x ruler (upright, centred on its tick, along the top)
 // or of the y ruler (turned along the ruler, centred on its tick, against
 // the outer edge) is drawn.
@@ -304,9 +284,8 @@ TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool 
     TRulerPaintLayout l;
     l.Tick = float(in.Tick);
     // The label step tries several steps whose labels repeat: each text is
-    // measured once in a font.
-    canvas.setFontSize(float(kRulerFontSize));
-    QHash<QString, double>& widths = keptLabelWidths(canvas.font());
+    // measured once per layout.
+    QHash<QString, double> widths;
     const auto width = [&](const QString& s) {
         auto it = widths.constFind(s);
         if (it != widths.constEnd())
