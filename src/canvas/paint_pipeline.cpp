@@ -1102,6 +1102,9 @@ void TAcrossLines::draw(int style, float pos, float opacity)
     double fraction = 0.0;
     int first = 0;
     TStrip* strip = placeOf(pos, fraction, first) ? find(style, fraction) : nullptr;
+    // A strip holds what a pen at most a pixel wide can reach.
+    if (strip && !(FCanvas.currentPen().widthF() <= 1.0))
+        strip = nullptr;
     if (!strip || strip->Lines < 2) {
         if (FRows)
             FCanvas.drawLine(TPointF(0.0f, pos), TPointF(FEnd, pos), opacity);

@@ -215,11 +215,11 @@ TEST(AcrossLines, StripsLayDownThePixelsOfEachLineAndServeRepeatedFractions)
 }
 
 // A target the strips cannot serve alike (a painter moved by part of a pixel
-// or scaled, one that clips, pixels that are not premultiplied) has each line
-// stroked where it lies.
+// or scaled, one that clips, pixels that are not premultiplied) or a pen
+// wider than a pixel has each line stroked where it lies.
 TEST(AcrossLines, ATargetStripsCannotServeAlikeHasEachLineStroked)
 {
-    for (const int kind : {0, 1, 2, 3}) {
+    for (const int kind : {0, 1, 2, 3, 4}) {
         QImage img(120, 90, kind == 3 ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
         img.fill(0u);
         QPainter p(&img);
@@ -230,7 +230,8 @@ TEST(AcrossLines, ATargetStripsCannotServeAlikeHasEachLineStroked)
         else
             p.setClipRect(QRect(10, 10, 50, 50));
         TCanvas canvas(p, 120, 90);
-        canvas.setStroke(0xFFFFFFFFu, 0.5f, TStrokeDash::Dash);
+        // A pen wider than a pixel reaches past a strip.
+        canvas.setStroke(0xFFFFFFFFu, kind == 4 ? 3.0f : 0.5f, TStrokeDash::Dash);
         TAcrossLines across(canvas, true, 119.0f);
         for (int y = 5; y < 80; y += 10)
             across.expect(0, float(y));
