@@ -999,6 +999,21 @@ void TfrmHidewright::layoutOverlayPanels()
         pnlOpenDemoAtStartup->move(qMax(0, w - pnlOpenDemoAtStartup->width() - 5),
                                    5 + (pnlTutorial ? pnlTutorial->height() + 4 : 0));
     }
+    // A link label lays its text out anew at its next paint once its text,
+    // font or size changed, and from inside that paint asks to be drawn
+    // again; over the drawing area that second request paints the drawing
+    // under the links a second time. Measuring the label lays the text out
+    // now, before the paint, with the same result (once for each text, font
+    // and size it is shown with).
+    if (pnlTutorial && pnlTutorial->isVisible())
+        for (QLabel* link : pnlTutorial->findChildren<QLabel*>()) {
+            const QString shown = link->text() + QChar(0) + link->font().key() + QChar(0) +
+                                  QString::number(link->width()) + QLatin1Char('x') + QString::number(link->height());
+            if (link->property("laidOutFor").toString() == shown)
+                continue;
+            (void)link->heightForWidth(link->width());
+            link->setProperty("laidOutFor", shown);
+        }
 }
 
 void TfrmHidewright::buildRightTabs()

@@ -1011,6 +1011,150 @@ QRectF gridPaintedRect(const QPainter& painter, int width, int height)
 
 } // namespace
 
+namespace {
+
+// Rows of a strip above and below the row of its line: a line of a pen at
+// most a pixel wide, smoothed, reaches no further than the next row.
+constexpr int kStripReach = 2;
+constexpr int kStripThickness = 2 * kStripReach + 1;
+// Device coordinates beyond which a strip is not used.
+constexpr double kStripDeviceLimit = 1e7;
+
+} // namespace
+
+TAcrossLines::TAcrossLines(TCanvas& canvas, bool rows, float end) : FCanvas(canvas), FRows(rows), FEnd(end)
+{
+    QPainter& p = canvas.painter();
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || p.hasClipping() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    // Only a move by whole device pixels keeps a line's pixels when it is
+    // stroked elsewhere and moved there.
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+        std::fabs(t.dx()) > kStripDeviceLimit || std::fabs(t.dy()) > kStripDeviceLimit)
+        return;
+    if (!(end >= 0.0f) || !(double(end) < kStripDeviceLimit))
+        return;
+    // A strip is blended as the line's own pixels are only onto premultiplied
+    // pixels (the screen's and the pictures'): any other target is converted
+    // on the way, in its own steps.
+    const QPaintDevice* device = engine->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return;
+    const QImage::Format format = static_cast<const QImage*>(device)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return;
+    FDx = int(t.dx());
+    FDy = int(t.dy());
+    FDeviceW = device->width();
+    FDeviceH = device->height();
+    FLength = int(std::ceil(double(end))) + 1;
+    // The whole line lies on the device, so that stroking it there cuts none
+    // of it away.
+    const int from = rows ? FDx : FDy;
+    const int room = rows ? FDeviceW : FDeviceH;
+    FUsable = from >= 0 && from + FLength <= room;
+}
+
+bool TAcrossLines::placeOf(float pos, double& fraction, int& first) const
+{
+    if (!FUsable || !std::isfinite(pos))
+        return false;
+    const double device = double(pos) + (FRows ? FDy : FDx);
+    if (std::fabs(device) > kStripDeviceLimit)
+        return false;
+    const double whole = std::floor(device);
+    fraction = device - whole;
+    first = int(whole) - kStripReach;
+    // The strip lies on the device: no edge cuts the line stroked there.
+    return first >= 0 && first + kStripThickness <= (FRows ? FDeviceH : FDeviceW);
+}
+
+TAcrossLines::TStrip* TAcrossLines::find(int style, double fraction)
+{
+    for (TStrip& s : FStrips)
+        if (s.Style == style && s.Fraction == fraction)
+            return &s;
+    return nullptr;
+}
+
+void TAcrossLines::expect(int style, float pos)
+{
+    double fraction = 0.0;
+    int first = 0;
+    if (!placeOf(pos, fraction, first))
+        return;
+    if (TStrip* s = find(style, fraction)) {
+        ++s->Lines;
+        return;
+    }
+    TStrip s;
+    s.Style = style;
+    s.Fraction = fraction;
+    s.Lines = 1;
+    FStrips.push_back(std::move(s));
+}
+
+void TAcrossLines::draw(int style, float pos, float opacity)
+{
+    double fraction = 0.0;
+    int first = 0;
+    TStrip* strip = placeOf(pos, fraction, first) ? find(style, fraction) : nullptr;
+    // A strip holds what a pen at most a pixel wide can reach.
+    if (strip && !(FCanvas.currentPen().widthF() <= 1.0))
+        strip = nullptr;
+    if (!strip || strip->Lines < 2) {
+        if (FRows)
+            FCanvas.drawLine(TPointF(0.0f, pos), TPointF(FEnd, pos), opacity);
+        else
+            FCanvas.drawLine(TPointF(pos, 0.0f), TPointF(pos, FEnd), opacity);
+        return;
+    }
+    QPainter& p = FCanvas.painter();
+    const QPen pen = FCanvas.currentPen();
+    if (pen.style() == Qt::NoPen)
+        return;
+    if (strip->Picture.isNull()) {
+        // The line stroked as the canvas strokes it, moved by whole pixels:
+        // its row (or column) of pixels lies kStripReach from the strip's edge.
+        // A column is the row of the same line turned over its diagonal: a
+        // row is stroked in a few runs of pixels, where a column takes one
+        // run a pixel and hands the blending of so many to other threads.
+        QImage picture(QSize(FLength, kStripThickness), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter sp(&picture);
+        sp.setRenderHints(p.renderHints());
+        sp.setPen(pen);
+        sp.setOpacity(opacity);
+        const double at = fraction + kStripReach;
+        sp.drawLine(QPointF(0.0, at), QPointF(double(FEnd), at));
+        sp.end();
+        if (FRows) {
+            strip->Picture = std::move(picture);
+        } else {
+            QImage column(QSize(kStripThickness, FLength), QImage::Format_ARGB32_Premultiplied);
+            uchar* bits = column.bits();
+            const qsizetype perLine = column.bytesPerLine();
+            for (int y = 0; y < kStripThickness; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                for (int x = 0; x < FLength; ++x)
+                    reinterpret_cast<QRgb*>(bits + x * perLine)[y] = row[x];
+            }
+            strip->Picture = std::move(column);
+        }
+    }
+    p.setOpacity(1.0);
+    if (FRows)
+        p.drawImage(QPointF(0.0, double(first - FDy)), strip->Picture);
+    else
+        p.drawImage(QPointF(double(first - FDx), 0.0), strip->Picture);
+    // The painter is left as a stroke of the line would leave it.
+    p.setOpacity(opacity);
+    ++FFromStrips;
+}
+
 void paintGrid(TCanvas& canvas, TPaintContext& ctx)
 {
     if (!ctx.Options)
@@ -1059,20 +1203,25 @@ void paintGrid(TCanvas& canvas, TPaintContext& ctx)
         return double(pos) + kGridLineReach < from || double(pos) - kGridLineReach > to;
     };
 
-    for (const TGridLine& g :
-         gridLinesAlong(tl.x, br.x, tick, view.FScale.x, view.FOffset.x, canvas.width(), large)) {
-        if (outside(g.Pos, shown.left(), shown.right()))
-            continue;
-        styleFor(g.Cycle);
-        canvas.drawLine(TPointF(g.Pos, 0.0f), TPointF(g.Pos, bottom), 0.4f);
-    }
-    for (const TGridLine& g :
-         gridLinesAlong(tl.y, br.y, tick, view.FScale.y, view.FOffset.y, canvas.height(), large)) {
-        if (outside(g.Pos, shown.top(), shown.bottom()))
-            continue;
-        styleFor(g.Cycle);
-        canvas.drawLine(TPointF(0.0f, g.Pos), TPointF(right, g.Pos), 0.4f);
-    }
+    // The lines of one style at the same fraction of a pixel are alike: each
+    // is stroked once and laid down at the others.
+    const auto styleOf = [&](int cycle) { return cycle == lf.SmallTickInterval ? 1 : cycle == 0 ? 0 : 2; };
+    const auto drawAcross = [&](bool rows, const std::vector<TGridLine>& lines, double from, double to, float end) {
+        TAcrossLines across(canvas, rows, end);
+        for (const TGridLine& g : lines)
+            if (!outside(g.Pos, from, to))
+                across.expect(styleOf(g.Cycle), g.Pos);
+        for (const TGridLine& g : lines) {
+            if (outside(g.Pos, from, to))
+                continue;
+            styleFor(g.Cycle);
+            across.draw(styleOf(g.Cycle), g.Pos, 0.4f);
+        }
+    };
+    drawAcross(false, gridLinesAlong(tl.x, br.x, tick, view.FScale.x, view.FOffset.x, canvas.width(), large),
+               shown.left(), shown.right(), bottom);
+    drawAcross(true, gridLinesAlong(tl.y, br.y, tick, view.FScale.y, view.FOffset.y, canvas.height(), large),
+               shown.top(), shown.bottom(), right);
     canvas.Dash = TStrokeDash::Solid;
     canvas.Thickness = 1.0f;
 }

@@ -8,6 +8,7 @@
 // grid's remembered tick.
 #include "canvas/paint_context.h"
 
+#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -35,6 +36,46 @@ struct TGridLine {
 // longer tells one tick from the next, the list stops there.
 std::vector<TGridLine> gridLinesAlong(float first, float last, float tick, float scale, float offset, int pixels,
                                       int large);
+
+// Lines across the whole canvas, rows from x = 0 to `end` or columns from
+// y = 0 to `end`, in the canvas's current stroke: each the very pixels
+// canvas.drawLine gives it. On a raster target placed at whole pixels, lines
+// of one style whose positions have the same fraction of a pixel are stroked
+// once into a strip picture, which is then laid down at each of them.
+class TAcrossLines {
+public:
+    TAcrossLines(TCanvas& canvas, bool rows, float end);
+    // Tells of a line of `style` (any number the caller gives one stroke and
+    // opacity) at `pos`, before the lines are drawn: a strip is made only
+    // where it serves two lines or more.
+    void expect(int style, float pos);
+    // Draws the line at `pos`, the canvas's stroke being that of `style`.
+    void draw(int style, float pos, float opacity);
+    // Lines drawn from a strip so far.
+    int fromStrips() const { return FFromStrips; }
+
+private:
+    struct TStrip {
+        int Style = 0;
+        double Fraction = 0.0;
+        int Lines = 0;
+        QImage Picture;
+    };
+    // The line's fraction of a device pixel and the device row (or column)
+    // of the strip's first; false when the line is to be stroked directly.
+    bool placeOf(float pos, double& fraction, int& first) const;
+    TStrip* find(int style, double fraction);
+
+    TCanvas& FCanvas;
+    bool FRows;
+    float FEnd;
+    int FLength = 0;  // the strip's length along the line (pixels)
+    bool FUsable = false;
+    int FDx = 0, FDy = 0;        // the painter's move to the device (pixels)
+    int FDeviceW = 0, FDeviceH = 0;
+    int FFromStrips = 0;
+    std::vector<TStrip> FStrips;
+};
 
 // Single steps, for their callers and tests.
 void paintGrid(TCanvas& canvas, TPaintContext& ctx);

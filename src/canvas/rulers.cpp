@@ -149,9 +149,11 @@ TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
         if (!(to - from < 1e5))
             continue;
         // Counted in whole steps: far from the origin k + 1 may equal k.
+        // The first label too wide for the step rules it out; the others
+        // need not be measured.
         double widest = 0.0;
         const int count = int(to - from);
-        for (int n = 0; n <= count; ++n) {
+        for (int n = 0; n <= count && px > widest + kLabelGap; ++n) {
             const double k = from + n;
             widest = std::max(widest, round4(textWidth ? textWidth(rulerLabel(k * every * in.Tick, in.Settings)) : 0.0));
         }

@@ -12,11 +12,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include "test_support.h"
 
@@ -292,4 +296,49 @@ TEST_F(PaintWindowTest, HoverWithADrawingToolKeepsThePictureAndFollowsTheDocumen
     ASSERT_TRUE(w.sbSelect->isChecked());
     paintOf(w);
     EXPECT_FALSE(w.services().shapePaintCache);
+}
+
+namespace {
+
+// Counts the paints a widget is given.
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Count;
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+TEST_F(PaintWindowTest, TheDrawingAreaIsPaintedOnceFromShowToIdleUnderTheLinks)
+{
+    TfrmHidewright w;
+    TPaintCounter area, links;
+    w.pbox->installEventFilter(&area);
+    const QList<QLabel*> labels = w.pnlTutorial->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    for (QLabel* l : labels)
+        l->installEventFilter(&links);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QDeadlineTimer deadline(20000);
+    while (!w.doneOnce() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(w.doneOnce());
+    // Idle: nothing left to do for a while.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QTest::qWait(20);
+    }
+    // The links lie over the drawing area and were drawn.
+    ASSERT_TRUE(w.pnlTutorial->isVisible());
+    EXPECT_TRUE(w.pbox->rect().intersects(w.pnlTutorial->geometry()));
+    EXPECT_GE(links.Count, 2);
+    EXPECT_EQ(area.Count, 1);
 }

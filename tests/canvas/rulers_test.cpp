@@ -134,6 +134,25 @@ TEST(RulerTicks, LabelsStepEvenlyByOneTwoOrFiveTimesAPowerOfTen)
     EXPECT_FALSE(tickAt(layoutRulerTicks(xRuler(0, 10, 0, 700, mmSettings()), roughWidth), 20)->Labelled);
 }
 
+// A step whose first measured label is too wide is ruled out without
+// measuring its other labels: at 10 px/mm over 700 px the 1 and 2 mm steps
+// cost one label each, the 5 mm step every label it draws.
+TEST(RulerTicks, AStepRuledOutByOneLabelMeasuresNoOther)
+{
+    int measured = 0;
+    const auto width = [&](const QString& s) {
+        ++measured;
+        return roughWidth(s);
+    };
+    const TRulerTickInput in = xRuler(0, 10, 0, 700, mmSettings());
+    const TRulerLabelStep step = chooseRulerLabelStep(in, width);
+    EXPECT_DOUBLE_EQ(step.Step, 5.0);
+    // Labels from one step before the visible start to one after its end.
+    const int labelsOfTheStep = int(std::ceil(70.0 / 5.0)) + 3;
+    EXPECT_LE(measured, labelsOfTheStep + 2);
+    EXPECT_GE(measured, labelsOfTheStep);
+}
+
 TEST(RulerTicks, InchesInSixteenthsWithAFractionEveryFourthTick)
 {
     const auto ticks = layoutRulerTicks(xRuler(0, 10, 0, 700, inchSettings()), [](const QString&) { return 1.0; });
@@ -265,6 +284,60 @@ TEST(RulerPaint, WhiteSchemeAndMajorTickAtTheReference)
 // in millimetres and inches: no two label boxes overlap or come within 5 px,
 // every label lies across the ruler inside it, and no label ink falls
 // outside the label boxes (so what is drawn is what was laid out).
+// The label step follows the font the ruler is painted in, also once labels
+// were measured in another font.
+TEST(RulerPaint, LabelStepFollowsThePaintersFontAfterAnotherWasUsed)
+{
+    TRulerState st;
+    st.Settings = mmSettings();
+    st.View.FScale = Pt(10, 10);
+    st.View.FOffset = Pt(0, 0);
+    st.CursorMark = Pt(-50, -50);
+    const int length = 700;
+    struct TLaidOut {
+        TRulerPaintLayout layout;
+        double labelWidth = 0.0;
+    };
+    auto layoutIn = [&](const QFont* font) {
+        QImage img(length, kRulerThickness, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        if (font)
+            p.setFont(*font);
+        TCanvas canvas(p, length, kRulerThickness);
+        TLaidOut out;
+        out.layout = layoutRulerPaint(canvas, st, false);
+        canvas.setFontSize(15.0f);
+        out.labelWidth = canvas.textWidth(QStringLiteral("10"));
+        return out;
+    };
+    auto labelledValues = [](const TRulerPaintLayout& l) {
+        std::vector<double> v;
+        for (const TRulerTick& t : l.Ticks)
+            if (t.Labelled)
+                v.push_back(t.Value);
+        return v;
+    };
+    const TLaidOut plain = layoutIn(nullptr);
+    QFont spaced;
+    spaced.setLetterSpacing(QFont::PercentageSpacing, 400.0);
+    const TLaidOut wide = layoutIn(&spaced);
+    const TLaidOut plainAgain = layoutIn(nullptr);
+    ASSERT_GT(wide.labelWidth, 2.0 * plain.labelWidth);
+
+    const std::vector<double> plainValues = labelledValues(plain.layout);
+    const std::vector<double> wideValues = labelledValues(wide.layout);
+    ASSERT_GE(plainValues.size(), 2u);
+    ASSERT_GE(wideValues.size(), 2u);
+    EXPECT_GT(wideValues[1] - wideValues[0], plainValues[1] - plainValues[0]);
+    std::vector<TRectF> boxes;
+    for (size_t i = 0; i < wide.layout.Ticks.size(); ++i)
+        if (wide.layout.Ticks[i].Labelled)
+            boxes.push_back(wide.layout.LabelBoxes[i]);
+    for (size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_GT(boxes[i].Left - boxes[i - 1].Right, 5.0f);
+    EXPECT_EQ(labelledValues(plainAgain.layout), plainValues);
+}
+
 TEST(RulerPaint, LabelsNeverOverlapAtAnyScale)
 {
     const int length = 700;
