@@ -437,7 +437,7 @@ bool TSvgXmlScanner::prolog()
     return true;
 }
 
-bool TSvgXmlScanner::validText(size_t from, size_t to) const
+bool TSvgXmlScanner::validText(size_t from, size_t to)
 {
     for (size_t i = from; i < to;) {
         const unsigned char c = static_cast<unsigned char>(FBytes[i]);
@@ -450,6 +450,7 @@ bool TSvgXmlScanner::validText(size_t from, size_t to) const
         const size_t n = utf8Length(FBytes, i);
         if (n == 0)
             return false;
+        FSawHigh = true;
         i += n;
     }
     return true;
@@ -547,11 +548,6 @@ bool TSvgXmlScanner::cdata()
     FText = FBytes.substr(from, end - from);
     FTextCdata = true;
     FTextPlain = FText.find('\r') == std::string_view::npos;
-    for (char c : FText)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            FSawHigh = true;
-            break;
-        }
     FPos = end + 3;
     FToken = Characters;
     return true;
@@ -565,11 +561,6 @@ bool TSvgXmlScanner::comment()
         return false;
     if (!validText(from, dashes))
         return false;
-    for (size_t i = from; i < dashes; ++i)
-        if (static_cast<unsigned char>(FBytes[i]) >= 0x80) {
-            FSawHigh = true;
-            break;
-        }
     FPos = dashes + 3;
     return true;
 }
@@ -592,11 +583,6 @@ bool TSvgXmlScanner::processingInstruction()
     const size_t end = FBytes.find("?>", FPos);
     if (end == std::string_view::npos || !validText(FPos, end))
         return false;
-    for (size_t i = FPos; i < end; ++i)
-        if (static_cast<unsigned char>(FBytes[i]) >= 0x80) {
-            FSawHigh = true;
-            break;
-        }
     FPos = end + 2;
     return true;
 }

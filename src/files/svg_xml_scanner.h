@@ -105,7 +105,8 @@ private:
     bool namespacesOk(std::string_view qname, size_t colon);
     // The namespace a prefix stands for in the open elements; null when not declared.
     const std::string_view* namespaceOf(std::string_view prefix) const;
-    bool validText(size_t from, size_t to) const;
+    // Whether the bytes are characters XML allows in text; notes any beyond ASCII.
+    bool validText(size_t from, size_t to);
 
     std::string_view FBytes;
     size_t FPos = 0;
