@@ -28,17 +28,32 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 namespace {
+
+// The bench document at `scale` times its size (1, 2 or 4): as many times the
+// outlines and holes on as many times the sheet, so that the drawing keeps its
+// density, as a bigger pattern does.
+std::unique_ptr<TBenchDocument> scaledBenchDocument(int scale)
+{
+    if (scale == 1)
+        return buildBenchDocument();
+    return buildBenchDocument(500 * scale, 10, 20240611u, 1000.0f * std::sqrt(float(scale)));
+}
 
 struct TCopyBench {
     QTemporaryDir dir;
-    std::unique_ptr<TBenchDocument> bd = buildBenchDocument();
+    std::unique_ptr<TBenchDocument> bd;
     TTestEditor editor;
     TCopyBuffer buffer;
     TCopyBufferBinding binding{editor, buffer};
     int count = 0;
+    double fromJson = -1.0;
 
-    TCopyBench()
+    explicit TCopyBench(int scale = 1) : bd(scaledBenchDocument(scale))
     {
         buffer.FileName = dir.filePath(QStringLiteral("copied_shapes.json"));
         buffer.FUseMousePasteMode = false;
@@ -71,17 +86,18 @@ TCopyBench& bench()
 
 // QJsonDocument::fromJson of the copy file, the baseline each figure is held
 // against in the same run ("ratio"): the fastest of a few parses, in ms.
-double copyFileFromJsonMs()
+double copyFileFromJsonMs(TCopyBench& b = bench())
 {
-    static const double best = fromJsonMs(bench().fileText());
-    return best;
+    if (b.fromJson < 0.0)
+        b.fromJson = fromJsonMs(b.fileText());
+    return b.fromJson;
 }
 
-void setRatio(benchmark::State& state, double totalMs)
+void setRatio(benchmark::State& state, double totalMs, TCopyBench& b = bench())
 {
     if (state.iterations() > 0) {
-        state.counters["fromJson_ms"] = copyFileFromJsonMs();
-        state.counters["ratio"] = totalMs / double(state.iterations()) / copyFileFromJsonMs();
+        state.counters["fromJson_ms"] = copyFileFromJsonMs(b);
+        state.counters["ratio"] = totalMs / double(state.iterations()) / copyFileFromJsonMs(b);
     }
 }
 
@@ -105,9 +121,12 @@ BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
 
 void BM_PasteAll(benchmark::State& state)
 {
-    TCopyBench& b = bench();
+    // The argument scales the document: the ratio should hold as it grows.
+    const int scale = int(state.range(0));
+    std::unique_ptr<TCopyBench> bigger = scale == 1 ? nullptr : std::make_unique<TCopyBench>(scale);
+    TCopyBench& b = bigger ? *bigger : bench();
     TShapeList& doc = b.editor.state().PathList();
-    copyFileFromJsonMs();
+    copyFileFromJsonMs(b);
     double pasteMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -128,11 +147,16 @@ void BM_PasteAll(benchmark::State& state)
         b.editor.state().UndoHistory().clearUndoStacks();
         state.ResumeTiming();
     }
-    setRatio(state, pasteMs);
+    setRatio(state, pasteMs, b);
+    if (state.iterations() > 0) {
+        const std::string what = "paste of every shape over QJsonDocument::fromJson of the copy file, " +
+                                 std::to_string(scale) + "x the bench document";
+        reportAim(state, what.c_str(), pasteMs / double(state.iterations()) / copyFileFromJsonMs(b), 3.0, "x");
+    }
     state.counters["shapes"] = b.count;
     state.counters["meeting_points"] = b.editor.state().Intersections().Count();
 }
-BENCHMARK(BM_PasteAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteAll)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_QJsonParseFile(benchmark::State& state)
 {

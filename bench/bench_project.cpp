@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -50,17 +51,44 @@ double projectToJsonMs(const QByteArray& fileBytes)
     return best;
 }
 
+// The bench document at `scale` times its size (1, 2 or 4) with its project
+// file: as many times the outlines and holes on as many times the sheet, so
+// that the drawing keeps its density, as a bigger pattern does. The 1x one is
+// kept for the whole run; a bigger one lives while its benchmark runs.
+struct TScaledBench {
+    std::unique_ptr<TBenchDocument> own;
+    QByteArray ownBytes;
+    const TShapeList* doc = nullptr;
+    const QByteArray* bytes = nullptr;
+
+    explicit TScaledBench(int scale)
+    {
+        if (scale == 1) {
+            doc = &bench().doc->doc();
+            bytes = &bench().bytes;
+            return;
+        }
+        own = buildBenchDocument(500 * scale, 10, 20240611u, 1000.0f * std::sqrt(float(scale)));
+        ownBytes = projectFileBytes(own->doc(), {});
+        doc = &own->doc();
+        bytes = &ownBytes;
+    }
+};
+
+// The argument scales the document as the open's does: the ratio to toJson
+// should hold as the document grows.
 void BM_ProjectSave(benchmark::State& st)
 {
-    TProjectBench& b = bench();
+    const int scale = int(st.range(0));
+    const TScaledBench b(scale);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.hwc"));
-    const double baseline = projectToJsonMs(b.bytes);
+    const double baseline = projectToJsonMs(*b.bytes);
     double text = 0, write = 0;
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
-        const QByteArray bytes = projectFileBytes(b.doc->doc(), {});
+        const QByteArray bytes = projectFileBytes(*b.doc, {});
         text += double(t.nsecsElapsed()) / 1e6;
         t.restart();
         QString error;
@@ -79,12 +107,13 @@ void BM_ProjectSave(benchmark::State& st)
         // write to disk, which toJson does not do.
         st.counters["ratio"] = (text + write) / n / baseline;
         st.counters["text_ratio"] = text / n / baseline;
-        reportAim(st, "project save (text and atomic write) over QJsonDocument::toJson", (text + write) / n / baseline,
-                  1.1, "x");
+        const std::string what = "project save (text and atomic write) over QJsonDocument::toJson, " +
+                                 std::to_string(scale) + "x the bench document";
+        reportAim(st, what.c_str(), (text + write) / n / baseline, 1.1, "x");
     }
-    st.counters["MB"] = double(b.bytes.size()) / 1e6;
+    st.counters["MB"] = double(b.bytes->size()) / 1e6;
 }
-BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProjectSave)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bytes to a new document with its meeting points, then what the window does
 // before it is idle again: the swap, the first snapshot and the duplicate count.
