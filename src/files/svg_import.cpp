@@ -179,9 +179,7 @@ double coordText(const QString& t)
     double v = 0;
     if (!parseNumber(t, v))
         v = 0;
-    if (!inRange(v))
-        throw TBadNumber();
-    return double(std::llround(v * 10000.0)) / 10000.0;
+    return coordRounded(v);
 }
 
 // The walk over the tokens of either reader: Qt's stream reader, or our

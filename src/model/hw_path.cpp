@@ -2,9 +2,6 @@
 #include "model/hw_path.h"
 #include "model/shape_index.h"
 
-#include <QRandomGenerator>
-
-#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -20,35 +17,10 @@ uint64_t nextShapeSerial()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// A random identity of the form newGuid gives (version 4, the DCE variant,
-// 122 random bits from the system's random source). The system is asked for
-// the bits of 256 identities at once rather than once per shape, which an
-// import of a hundred thousand pieces would otherwise pay for each one.
-TGUID newShapeGuid()
-{
-    constexpr size_t kWordsPerGuid = 4;
-    thread_local std::array<quint32, 256 * kWordsPerGuid> pool;
-    thread_local size_t used = pool.size();
-    if (used + kWordsPerGuid > pool.size()) {
-        QRandomGenerator::system()->fillRange(pool.data(), qsizetype(pool.size()));
-        used = 0;
-    }
-    TGUID g;
-    static_assert(sizeof g.data1 + sizeof g.data2 + sizeof g.data3 + sizeof g.data4 == kWordsPerGuid * 4);
-    std::memcpy(&g.data1, &pool[used], 4);
-    std::memcpy(&g.data2, &pool[used + 1], 2);
-    std::memcpy(&g.data3, reinterpret_cast<const char*>(&pool[used + 1]) + 2, 2);
-    std::memcpy(g.data4, &pool[used + 2], 8);
-    used += kWordsPerGuid;
-    g.data4[0] = uchar((g.data4[0] & 0x3F) | 0x80); // the DCE variant
-    g.data3 = ushort((g.data3 & 0x0FFF) | 0x4000);  // version 4, random
-    return g;
-}
-
 }  // namespace
 
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
-    : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newShapeGuid()), FPalletIndex(APalletIdx),
+    : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx),
       FSerial(nextShapeSerial())
 {
     FNote.FShape = this;

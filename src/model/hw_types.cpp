@@ -1,8 +1,12 @@
 #include "model/hw_types.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 
 bool sameFloatValue(double a, double b)
 {
@@ -54,9 +58,29 @@ bool strokeDashFromName(const QString& name, TStrokeDash& out)
     return false;
 }
 
+// A random identity as QUuid::createUuid makes it (version 4, the DCE
+// variant, 122 random bits from the system's random source). The system is
+// asked for the bits of 256 identities at once rather than once for each,
+// which an import of a hundred thousand pieces would otherwise pay per shape.
 TGUID newGuid()
 {
-    return QUuid::createUuid();
+    constexpr size_t kWordsPerGuid = 4;
+    thread_local std::array<quint32, 256 * kWordsPerGuid> pool;
+    thread_local size_t used = pool.size();
+    if (used + kWordsPerGuid > pool.size()) {
+        QRandomGenerator::system()->fillRange(pool.data(), qsizetype(pool.size()));
+        used = 0;
+    }
+    TGUID g;
+    static_assert(sizeof g.data1 + sizeof g.data2 + sizeof g.data3 + sizeof g.data4 == kWordsPerGuid * 4);
+    std::memcpy(&g.data1, &pool[used], 4);
+    std::memcpy(&g.data2, &pool[used + 1], 2);
+    std::memcpy(&g.data3, reinterpret_cast<const char*>(&pool[used + 1]) + 2, 2);
+    std::memcpy(g.data4, &pool[used + 2], 8);
+    used += kWordsPerGuid;
+    g.data4[0] = uchar((g.data4[0] & 0x3F) | 0x80); // the DCE variant
+    g.data3 = ushort((g.data3 & 0x0FFF) | 0x4000);  // version 4, random
+    return g;
 }
 
 QString guidToString(const TGUID& g)
