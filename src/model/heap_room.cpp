@@ -18,6 +18,10 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Bigger bursts take no more room than this: the rest grows as usual.
 constexpr std::size_t kMostRoom = std::size_t(1) << 30;
+// What a start takes from the heap up to its idle window (about 6 MiB with
+// the window's picture), with room to spare for the dialogs made at the first
+// idle moment.
+constexpr std::size_t kStartupRoom = std::size_t(16) << 20;
 // Files smaller than this make too few shapes to be worth a room.
 constexpr long long kLeastFile = 1 << 20;
 
@@ -77,4 +81,9 @@ std::size_t readyHeapForBurst(std::size_t bytes)
     (void)bytes;
     return 0;
 #endif
+}
+
+std::size_t readyHeapForStartup()
+{
+    return readyHeapForBurst(kStartupRoom);
 }

@@ -19,3 +19,10 @@ std::size_t readyHeapForBurst(std::size_t bytes);
 // The room a burst made from a file of `fileBytes` needs, at `perByte` heap
 // bytes per file byte, or 0 when the file is too small to be worth it.
 std::size_t heapRoomForFile(long long fileBytes, std::size_t perByte);
+
+// Room for the start of the program: building, showing and first painting the
+// main window makes many thousands of small objects and the window's first
+// picture, and without the room each of their fresh 4 KiB pages is a fault of
+// its own. Returns the bytes of new room that were advised (0 where no large
+// pages are offered).
+std::size_t readyHeapForStartup();
