@@ -24,6 +24,33 @@ constexpr std::size_t kMostRoom = std::size_t(1) << 30;
 constexpr std::size_t kStartupRoom = std::size_t(16) << 20;
 // Files smaller than this make too few shapes to be worth a room.
 constexpr long long kLeastFile = 1 << 20;
+// The heap is grown in blocks of this size.
+constexpr std::size_t kBlock = std::size_t(16) << 20;
+
+#ifdef HW_HEAP_ROOM
+std::mutex& roomLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Blocks of the room's size must come from the heap's top, not from mappings
+// of their own, and the room must stay at the top once they are freed. False
+// where the allocator takes no such settings. Called with roomLock() held.
+bool keepRoomOnTheHeap(std::size_t bytes)
+{
+    static std::size_t trimAbove = 0;
+    static const bool blocksFromTheHeap = mallopt(M_MMAP_THRESHOLD, int(kBlock * 2)) == 1;
+    if (!blocksFromTheHeap)
+        return false;
+    if (bytes + kBlock * 4 > trimAbove) {
+        trimAbove = bytes + kBlock * 4;
+        if (mallopt(M_TRIM_THRESHOLD, int(std::min<std::size_t>(trimAbove, 0x7fffffff))) != 1)
+            return false;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -41,20 +68,9 @@ std::size_t readyHeapForBurst(std::size_t bytes)
     bytes = std::min(bytes, kMostRoom);
     if (bytes < kHugePage)
         return 0;
-    static std::mutex lock;
-    static std::size_t trimAbove = 0;
-    const std::lock_guard<std::mutex> hold(lock);
-    // The blocks below must come from the heap's top, not from mappings of
-    // their own, and the room must stay at the top once they are freed.
-    constexpr std::size_t kBlock = std::size_t(16) << 20;
-    static const bool blocksFromTheHeap = mallopt(M_MMAP_THRESHOLD, int(kBlock * 2)) == 1;
-    if (!blocksFromTheHeap)
+    const std::lock_guard<std::mutex> hold(roomLock());
+    if (!keepRoomOnTheHeap(bytes))
         return 0;
-    if (bytes + kBlock * 4 > trimAbove) {
-        trimAbove = bytes + kBlock * 4;
-        if (mallopt(M_TRIM_THRESHOLD, int(std::min<std::size_t>(trimAbove, 0x7fffffff))) != 1)
-            return 0;
-    }
     auto* const before = static_cast<char*>(sbrk(0));
     std::vector<void*> blocks;
     blocks.reserve(bytes / kBlock + 1);
@@ -85,5 +101,41 @@ std::size_t readyHeapForBurst(std::size_t bytes)
 
 std::size_t readyHeapForStartup()
 {
-    return readyHeapForBurst(kStartupRoom);
+#ifdef HW_HEAP_ROOM
+    const std::lock_guard<std::mutex> hold(roomLock());
+    if (!keepRoomOnTheHeap(kStartupRoom))
+        return 0;
+    // Unlike a burst's room, this one begins right at the heap's top: the stretch
+    // from the top to the next 2 MiB boundary can never get a large page (the
+    // pages below it are in use), and a start would otherwise fill it first, a
+    // fault for every 4 KiB. So one block takes the room, the room above the
+    // boundary is advised before anything touches it, and the block is then
+    // cut back to end at the boundary: what follows it returns to the heap's
+    // top, where the start's objects begin. The block stays taken for good, as
+    // address space only (its pages are never touched).
+    void* const block = std::malloc(kStartupRoom + kHugePage);
+    if (!block)
+        return 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    // A heap block's header lies 16 bytes before it, and it ends at its
+    // header plus a size that is a multiple of 16.
+    const auto from = (at + 64 + kHugePage - 1) & ~(kHugePage - 1);
+    const auto to = (at + kStartupRoom + kHugePage) & ~(kHugePage - 1);
+    if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) {
+        std::free(block);
+        return 0;
+    }
+    static void* aside = nullptr;
+    void* const kept = std::realloc(block, from - at + 8);
+    if (kept == block) {
+        aside = kept;
+    } else {
+        // Moved, or not cut back at all: the room is still advised, only the
+        // start's first objects may land below it.
+        std::free(kept ? kept : block);
+    }
+    return to - from;
+#else
+    return 0;
+#endif
 }
