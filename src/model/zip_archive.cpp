@@ -2,18 +2,103 @@
 
 #include <zip.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <array>
 #include <limits>
 #include <memory>
+#include <string>
+
+// libzip is opened at the first archive use rather than linked: it brings a
+// cryptography library with tens of thousands of relocations, which every
+// start of the program would pay for although most sessions never open an
+// archive. The header still gives every type, constant and signature.
+#ifndef HW_LIBZIP_SONAME
+#error "HW_LIBZIP_SONAME (the file name libzip is loaded by) must be defined by the build"
+#endif
+
+// Every libzip function this file calls.
+#define HW_ZIP_LIBRARY_FUNCTIONS(X)                                                                       \
+    X(zip_close) X(zip_dir_add) X(zip_discard) X(zip_error_fini) X(zip_error_init) X(zip_error_strerror)  \
+    X(zip_fclose) X(zip_file_add) X(zip_file_set_dostime) X(zip_fopen_index) X(zip_fread) X(zip_get_name) \
+    X(zip_get_num_entries) X(zip_open_from_source) X(zip_set_file_compression) X(zip_source_buffer)       \
+    X(zip_source_buffer_create) X(zip_source_close) X(zip_source_free) X(zip_source_keep)                 \
+    X(zip_source_open) X(zip_source_read) X(zip_source_seek) X(zip_source_tell) X(zip_stat_index)         \
+    X(zip_stat_init) X(zip_strerror)
 
 namespace {
 
-QString zipErrorText(zip_error_t* err)
+// The loaded library's functions, or why it could not be loaded.
+struct TZipLibrary {
+    std::string error; // empty once every function is resolved
+#define HW_ZIP_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+    HW_ZIP_LIBRARY_FUNCTIONS(HW_ZIP_LIBRARY_POINTER)
+#undef HW_ZIP_LIBRARY_POINTER
+};
+
+std::string& zipLibraryFileToLoad()
 {
-    return QString::fromLocal8Bit(zip_error_strerror(err));
+    static std::string file = HW_LIBZIP_SONAME;
+    return file;
+}
+
+TZipLibrary loadZipLibrary()
+{
+    TZipLibrary lib;
+    const std::string file = zipLibraryFileToLoad();
+    void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        lib.error = "cannot load the ZIP library " + file + ": " + (why ? why : "unknown reason");
+        return lib;
+    }
+    // The library stays loaded for the rest of the process: archives may be
+    // opened again at any time.
+#define HW_ZIP_LIBRARY_RESOLVE(name)                                                                   \
+    if (lib.error.empty()) {                                                                           \
+        dlerror();                                                                                     \
+        lib.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                          \
+        if (!lib.name) {                                                                               \
+            const char* why = dlerror();                                                               \
+            lib.error = "the ZIP library " + file + " lacks " #name ": " + (why ? why : "no such function"); \
+        }                                                                                              \
+    }
+    HW_ZIP_LIBRARY_FUNCTIONS(HW_ZIP_LIBRARY_RESOLVE)
+#undef HW_ZIP_LIBRARY_RESOLVE
+    return lib;
+}
+
+// The library, loaded once by whichever thread uses an archive first; throws
+// TZipError (naming the library and the loader's reason) when it cannot be
+// loaded whole, so that every archive operation fails before it starts.
+const TZipLibrary& zipLibrary()
+{
+    static const TZipLibrary lib = loadZipLibrary();
+    if (!lib.error.empty())
+        throw TZipError(lib.error);
+    return lib;
+}
+
+} // namespace
+
+const char* zipLibraryFileName()
+{
+    return HW_LIBZIP_SONAME;
+}
+
+void setZipLibraryFileForTesting(const char* fileName)
+{
+    zipLibraryFileToLoad() = fileName;
+}
+
+namespace {
+
+QString zipErrorText(const TZipLibrary& z, zip_error_t* err)
+{
+    return QString::fromLocal8Bit(z.zip_error_strerror(err));
 }
 
 // DOS date and time fields of a local date-time (two-second steps, 1980 to 2107).
@@ -63,23 +148,23 @@ quint32 crc32Of(const QByteArray& data)
 }
 
 // Opens an archive held in memory for reading; throws TZipError when it is not one.
-zip_t* openArchiveForReading(const QByteArray& archive)
+zip_t* openArchiveForReading(const TZipLibrary& z, const QByteArray& archive)
 {
     if (archive.isEmpty())
         throw TZipError("not a readable ZIP archive: no data");
     zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &err);
+    z.zip_error_init(&err);
+    zip_source_t* src = z.zip_source_buffer_create(archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &err);
     if (!src) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
+        const QString msg = zipErrorText(z, &err);
+        z.zip_error_fini(&err);
         throw TZipError(msg.toStdString());
     }
-    zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    zip_t* za = z.zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!za) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
-        zip_source_free(src);
+        const QString msg = zipErrorText(z, &err);
+        z.zip_error_fini(&err);
+        z.zip_source_free(src);
         throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
     }
     return za;
@@ -89,37 +174,38 @@ zip_t* openArchiveForReading(const QByteArray& archive)
 
 QByteArray zipEntries(const std::vector<TZipEntry>& entries)
 {
+    const TZipLibrary& z = zipLibrary();
     zip_error_t err;
-    zip_error_init(&err);
+    z.zip_error_init(&err);
     // The archive is written into a growing in-memory source.
-    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_t* src = z.zip_source_buffer_create(nullptr, 0, 0, &err);
     if (!src) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
+        const QString msg = zipErrorText(z, &err);
+        z.zip_error_fini(&err);
         throw TZipError(msg.toStdString());
     }
-    zip_source_keep(src);
-    zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    z.zip_source_keep(src);
+    zip_t* za = z.zip_open_from_source(src, ZIP_TRUNCATE, &err);
     if (!za) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
-        zip_source_free(src);
+        const QString msg = zipErrorText(z, &err);
+        z.zip_error_fini(&err);
+        z.zip_source_free(src);
         throw TZipError(msg.toStdString());
     }
     for (const TZipEntry& e : entries) {
         if (e.name.endsWith(QLatin1Char('/'))) {
             const QByteArray dirName = e.name.toUtf8();
-            const zip_int64_t idx = zip_dir_add(za, dirName.constData(), ZIP_FL_ENC_UTF_8);
+            const zip_int64_t idx = z.zip_dir_add(za, dirName.constData(), ZIP_FL_ENC_UTF_8);
             if (idx < 0) {
-                const QString msg = QString::fromLocal8Bit(zip_strerror(za));
-                zip_discard(za);
-                zip_source_free(src);
+                const QString msg = QString::fromLocal8Bit(z.zip_strerror(za));
+                z.zip_discard(za);
+                z.zip_source_free(src);
                 throw TZipError(msg.toStdString());
             }
             if (e.modified.isValid()) {
                 zip_uint16_t dtime = 0, ddate = 0;
                 toDosTime(e.modified, dtime, ddate);
-                zip_file_set_dostime(za, static_cast<zip_uint64_t>(idx), dtime, ddate, 0);
+                z.zip_file_set_dostime(za, static_cast<zip_uint64_t>(idx), dtime, ddate, 0);
             }
             continue;
         }
@@ -127,55 +213,55 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
         // owns. An empty entry needs no buffer (libzip would not free one).
         void* copy = e.data.isEmpty() ? nullptr : malloc(static_cast<size_t>(e.data.size()));
         if (!copy && !e.data.isEmpty()) {
-            zip_discard(za);
-            zip_source_free(src);
+            z.zip_discard(za);
+            z.zip_source_free(src);
             throw TZipError("out of memory");
         }
         if (copy)
             memcpy(copy, e.data.constData(), static_cast<size_t>(e.data.size()));
-        zip_source_t* es = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(e.data.size()), 1);
+        zip_source_t* es = z.zip_source_buffer(za, copy, static_cast<zip_uint64_t>(e.data.size()), 1);
         if (!es) {
             free(copy);
-            zip_discard(za);
-            zip_source_free(src);
+            z.zip_discard(za);
+            z.zip_source_free(src);
             throw TZipError("cannot add an entry to the archive");
         }
         const QByteArray name = e.name.toUtf8();
-        const zip_int64_t idx = zip_file_add(za, name.constData(), es, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t idx = z.zip_file_add(za, name.constData(), es, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (idx < 0) {
-            zip_source_free(es);
-            const QString msg = QString::fromLocal8Bit(zip_strerror(za));
-            zip_discard(za);
-            zip_source_free(src);
+            z.zip_source_free(es);
+            const QString msg = QString::fromLocal8Bit(z.zip_strerror(za));
+            z.zip_discard(za);
+            z.zip_source_free(src);
             throw TZipError(msg.toStdString());
         }
-        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
+        z.zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
         if (e.modified.isValid()) {
             zip_uint16_t dtime = 0, ddate = 0;
             toDosTime(e.modified, dtime, ddate);
-            zip_file_set_dostime(za, static_cast<zip_uint64_t>(idx), dtime, ddate, 0);
+            z.zip_file_set_dostime(za, static_cast<zip_uint64_t>(idx), dtime, ddate, 0);
         }
     }
-    if (zip_close(za) < 0) {
-        const QString msg = QString::fromLocal8Bit(zip_strerror(za));
-        zip_discard(za);
-        zip_source_free(src);
+    if (z.zip_close(za) < 0) {
+        const QString msg = QString::fromLocal8Bit(z.zip_strerror(za));
+        z.zip_discard(za);
+        z.zip_source_free(src);
         throw TZipError(msg.toStdString());
     }
     QByteArray out;
-    if (zip_source_open(src) == 0) {
-        zip_source_seek(src, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(src);
-        zip_source_seek(src, 0, SEEK_SET);
+    if (z.zip_source_open(src) == 0) {
+        z.zip_source_seek(src, 0, SEEK_END);
+        const zip_int64_t size = z.zip_source_tell(src);
+        z.zip_source_seek(src, 0, SEEK_SET);
         if (size > 0) {
             out.resize(static_cast<qsizetype>(size));
-            const zip_int64_t got = zip_source_read(src, out.data(), static_cast<zip_uint64_t>(size));
+            const zip_int64_t got = z.zip_source_read(src, out.data(), static_cast<zip_uint64_t>(size));
             if (got != size)
                 out.clear();
         }
-        zip_source_close(src);
+        z.zip_source_close(src);
     }
-    zip_source_free(src);
+    z.zip_source_free(src);
     if (out.isEmpty())
         throw TZipError("cannot read back the written archive");
     return out;
@@ -183,43 +269,44 @@ QByteArray zipEntries(const std::vector<TZipEntry>& entries)
 
 std::vector<TZipEntry> unzipEntries(const QByteArray& archive)
 {
-    zip_t* za = openArchiveForReading(archive);
+    const TZipLibrary& z = zipLibrary();
+    zip_t* za = openArchiveForReading(z, archive);
     std::vector<TZipEntry> out;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
+    const zip_int64_t n = z.zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
-            zip_discard(za);
+        z.zip_stat_init(&st);
+        if (z.zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
+            z.zip_discard(za);
             throw TZipError("damaged ZIP entry");
         }
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/')))
             continue;
         if (!isSafeZipEntryName(name)) {
-            zip_discard(za);
+            z.zip_discard(za);
             throw TZipError(("unsafe entry name in ZIP archive: " + name).toStdString());
         }
         if (st.size > static_cast<zip_uint64_t>(1) << 31) {
-            zip_discard(za);
+            z.zip_discard(za);
             throw TZipError("ZIP entry too large");
         }
-        zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        zip_file_t* zf = z.zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
         if (!zf) {
-            zip_discard(za);
+            z.zip_discard(za);
             throw TZipError("cannot open a ZIP entry");
         }
         QByteArray data;
         data.resize(static_cast<qsizetype>(st.size));
-        const zip_int64_t got = st.size ? zip_fread(zf, data.data(), st.size) : 0;
-        zip_fclose(zf);
+        const zip_int64_t got = st.size ? z.zip_fread(zf, data.data(), st.size) : 0;
+        z.zip_fclose(zf);
         if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-            zip_discard(za);
+            z.zip_discard(za);
             throw TZipError("damaged ZIP entry data");
         }
         out.push_back({name, data});
     }
-    zip_discard(za);
+    z.zip_discard(za);
     return out;
 }
 
@@ -240,29 +327,30 @@ TZipReader::TZipReader(const QByteArray& archive) : FArchive(archive)
 {
     if (FArchive.isEmpty())
         throw TZipError("not a readable ZIP archive: no data");
+    const TZipLibrary& z = zipLibrary();
     zip_error_t err;
-    zip_error_init(&err);
+    z.zip_error_init(&err);
     zip_source_t* src =
-        zip_source_buffer_create(FArchive.constData(), static_cast<zip_uint64_t>(FArchive.size()), 0, &err);
+        z.zip_source_buffer_create(FArchive.constData(), static_cast<zip_uint64_t>(FArchive.size()), 0, &err);
     if (!src) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
+        const QString msg = zipErrorText(z, &err);
+        z.zip_error_fini(&err);
         throw TZipError(msg.toStdString());
     }
-    FZip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    FZip = z.zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!FZip) {
-        const QString msg = zipErrorText(&err);
-        zip_error_fini(&err);
-        zip_source_free(src);
+        const QString msg = zipErrorText(z, &err);
+        z.zip_error_fini(&err);
+        z.zip_source_free(src);
         throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
     }
-    const zip_int64_t n = zip_get_num_entries(FZip, 0);
+    const zip_int64_t n = z.zip_get_num_entries(FZip, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        const char* raw = zip_get_name(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!raw || zip_stat_index(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) {
-            zip_discard(FZip);
+        z.zip_stat_init(&st);
+        const char* raw = z.zip_get_name(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!raw || z.zip_stat_index(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) {
+            z.zip_discard(FZip);
             FZip = nullptr;
             throw TZipError("damaged ZIP entry");
         }
@@ -278,8 +366,9 @@ TZipReader::TZipReader(const QByteArray& archive) : FArchive(archive)
 
 TZipReader::~TZipReader()
 {
+    // An open archive means the library was loaded.
     if (FZip)
-        zip_discard(FZip);
+        zipLibrary().zip_discard(FZip);
 }
 
 QByteArray TZipReader::read(size_t index) const
@@ -289,13 +378,14 @@ QByteArray TZipReader::read(size_t index) const
     const quint64 size = FItems[index].size;
     if (size > static_cast<quint64>(1) << 31)
         throw TZipError("ZIP entry too large");
-    zip_file_t* zf = zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
+    const TZipLibrary& z = zipLibrary();
+    zip_file_t* zf = z.zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
     if (!zf)
         throw TZipError("cannot open a ZIP entry");
     QByteArray data;
     data.resize(static_cast<qsizetype>(size));
-    const zip_int64_t got = size ? zip_fread(zf, data.data(), size) : 0;
-    zip_fclose(zf);
+    const zip_int64_t got = size ? z.zip_fread(zf, data.data(), size) : 0;
+    z.zip_fclose(zf);
     if (got < 0 || static_cast<quint64>(got) != size)
         throw TZipError("damaged ZIP entry data");
     return data;
@@ -335,15 +425,17 @@ QByteArray zipSingleEntry(const QString& entryName, const QByteArray& data)
 
 QByteArray unzipSingleEntry(const QByteArray& archive, qint64 maxBytes)
 {
-    zip_t* za = openArchiveForReading(archive);
+    const TZipLibrary& z = zipLibrary();
+    zip_t* za = openArchiveForReading(z, archive);
     // The archive is closed on every way out.
-    const std::unique_ptr<zip_t, void (*)(zip_t*)> guard(za, [](zip_t* z) { zip_discard(z); });
-    const zip_int64_t n = zip_get_num_entries(za, 0);
+    const auto discard = [&z](zip_t* a) { z.zip_discard(a); };
+    const std::unique_ptr<zip_t, decltype(discard)> guard(za, discard);
+    const zip_int64_t n = z.zip_get_num_entries(za, 0);
     if (n != 1)
         throw TZipError(QStringLiteral("the archive holds %1 entries, not one").arg(n).toStdString());
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    z.zip_stat_init(&st);
+    if (z.zip_stat_index(za, 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         throw TZipError("damaged ZIP entry");
     if (maxBytes < 0 || st.size > static_cast<zip_uint64_t>(maxBytes))
         throw TZipError(QStringLiteral("the ZIP entry declares %1 bytes, more than the %2 allowed")
@@ -352,15 +444,15 @@ QByteArray unzipSingleEntry(const QByteArray& archive, qint64 maxBytes)
                             .toStdString());
     if (st.size > static_cast<zip_uint64_t>(std::numeric_limits<int>::max()))
         throw TZipError("ZIP entry too large");
-    zip_file_t* zf = zip_fopen_index(za, 0, 0);
+    zip_file_t* zf = z.zip_fopen_index(za, 0, 0);
     if (!zf)
         throw TZipError("cannot open a ZIP entry");
     QByteArray data;
     data.resize(static_cast<qsizetype>(st.size));
-    const zip_int64_t got = st.size ? zip_fread(zf, data.data(), st.size) : 0;
+    const zip_int64_t got = st.size ? z.zip_fread(zf, data.data(), st.size) : 0;
     // The read stops at the declared size: a declaration smaller than the real
     // data shows in the checksum.
-    const int closeErr = zip_fclose(zf);
+    const int closeErr = z.zip_fclose(zf);
     if (got < 0 || static_cast<zip_uint64_t>(got) != st.size || closeErr != 0 ||
         ((st.valid & ZIP_STAT_CRC) && crc32Of(data) != st.crc))
         throw TZipError("damaged ZIP entry data");

@@ -1,6 +1,7 @@
 #pragma once
-// ZIP archives in memory (libzip) and Base64 text of them, as the program's
-// files embed images and ship their built-in archives.
+// ZIP archives in memory (libzip, loaded at the first archive use) and Base64
+// text of them, as the program's files embed images and ship their built-in
+// archives.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -11,6 +12,15 @@ class TZipError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The ZIP library is loaded at the first archive operation, by this file name
+// (the one the program was built against). When it cannot be loaded, or lacks
+// a function, every archive operation throws TZipError naming the library and
+// the loader's reason.
+const char* zipLibraryFileName();
+// Tests only, in a process that has not used an archive yet: the library is
+// looked for under `fileName` instead.
+void setZipLibraryFileForTesting(const char* fileName);
 
 struct TZipEntry {
     QString name; // path inside the archive, "/" separated; a trailing "/" makes a folder entry
