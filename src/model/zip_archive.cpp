@@ -4,9 +4,12 @@
 
 #include <dlfcn.h>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <array>
 #include <limits>
 #include <memory>
@@ -323,35 +326,124 @@ QByteArray fromBase64(const QByteArray& text)
     return *r;
 }
 
-TZipReader::TZipReader(const QByteArray& archive) : FArchive(archive)
+namespace {
+
+quint16 le16(const char* p)
 {
-    if (FArchive.isEmpty())
-        throw TZipError("not a readable ZIP archive: no data");
-    const TZipLibrary& z = zipLibrary();
-    zip_error_t err;
-    z.zip_error_init(&err);
-    zip_source_t* src =
-        z.zip_source_buffer_create(FArchive.constData(), static_cast<zip_uint64_t>(FArchive.size()), 0, &err);
-    if (!src) {
-        const QString msg = zipErrorText(z, &err);
-        z.zip_error_fini(&err);
-        throw TZipError(msg.toStdString());
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return static_cast<quint16>(u[0] | (u[1] << 8));
+}
+
+quint32 le32(const char* p)
+{
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return static_cast<quint32>(u[0]) | (static_cast<quint32>(u[1]) << 8) | (static_cast<quint32>(u[2]) << 16) |
+           (static_cast<quint32>(u[3]) << 24);
+}
+
+// An entry's DOS date and time as the library reads them: local time, the
+// C library deciding whether summer time applies.
+QDateTime fromDosTime(quint16 dtime, quint16 ddate)
+{
+    struct tm t;
+    std::memset(&t, 0, sizeof t);
+    t.tm_isdst = -1;
+    t.tm_year = ((ddate >> 9) & 127) + 1980 - 1900;
+    t.tm_mon = ((ddate >> 5) & 15) - 1;
+    t.tm_mday = ddate & 31;
+    t.tm_hour = (dtime >> 11) & 31;
+    t.tm_min = (dtime >> 5) & 63;
+    t.tm_sec = (dtime << 1) & 62;
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::mktime(&t)));
+}
+
+// Lists a plain archive from its central directory without the library, so
+// that listing the built-in archives at every start does not load it: one
+// disk, no comments, no extra fields, printable ASCII names without repeats,
+// no encryption or trailing data descriptors, and each local header agreeing
+// with its directory entry and ending before the directory. Anything else
+// returns false and the library reads the archive, so that unusual and
+// damaged archives get the library's own verdict.
+bool listPlainArchive(const QByteArray& archive, std::vector<TZipItem>& items)
+{
+    constexpr qint64 kEndRecord = 22, kDirEntry = 46, kLocalHeader = 30;
+    const char* d = archive.constData();
+    const qint64 n = archive.size();
+    if (n < kEndRecord)
+        return false;
+    const char* end = d + n - kEndRecord;
+    if (le32(end) != 0x06054b50u || le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 20) != 0)
+        return false;
+    const quint16 count = le16(end + 10);
+    const quint32 dirSize = le32(end + 12), dirOffset = le32(end + 16);
+    if (count == 0 || count == 0xFFFFu || le16(end + 8) != count || dirSize == 0xFFFFFFFFu ||
+        dirOffset == 0xFFFFFFFFu || static_cast<qint64>(dirOffset) + dirSize != n - kEndRecord)
+        return false;
+    // A large-archive (ZIP64) locator sits just before the end record.
+    if (n - kEndRecord >= 20 && le32(end - 20) == 0x07064b50u)
+        return false;
+    std::vector<TZipItem> out;
+    out.reserve(count);
+    QSet<QByteArray> names;
+    const qint64 dirEnd = static_cast<qint64>(dirOffset) + dirSize;
+    qint64 at = dirOffset;
+    for (quint16 i = 0; i < count; ++i) {
+        if (at + kDirEntry > dirEnd)
+            return false;
+        const char* c = d + at;
+        const quint16 needed = le16(c + 6), flags = le16(c + 8), method = le16(c + 10);
+        const quint16 dtime = le16(c + 12), ddate = le16(c + 14);
+        const quint32 crc = le32(c + 16), packed = le32(c + 20), size = le32(c + 24);
+        const quint16 nameLength = le16(c + 28);
+        const quint32 local = le32(c + 42);
+        // Encrypted (bit 0), data descriptor (bit 3) or strong encryption (bit 6).
+        if (le32(c) != 0x02014b50u || (flags & 0x0049u) || nameLength == 0 || le16(c + 30) != 0 ||
+            le16(c + 32) != 0 || le16(c + 34) != 0 || packed == 0xFFFFFFFFu || size == 0xFFFFFFFFu ||
+            local == 0xFFFFFFFFu || at + kDirEntry + nameLength > dirEnd)
+            return false;
+        const QByteArray name(c + kDirEntry, nameLength);
+        for (const char ch : name)
+            if (static_cast<uchar>(ch) < 0x20 || static_cast<uchar>(ch) > 0x7E)
+                return false;
+        if (names.contains(name))
+            return false;
+        names.insert(name);
+        if (static_cast<qint64>(local) + kLocalHeader + nameLength + packed > dirOffset)
+            return false;
+        const char* l = d + local;
+        if (le32(l) != 0x04034b50u || le16(l + 4) > needed || le16(l + 6) != flags || le16(l + 8) != method ||
+            le16(l + 10) != dtime || le16(l + 12) != ddate || le32(l + 14) != crc || le32(l + 18) != packed ||
+            le32(l + 22) != size || le16(l + 26) != nameLength || le16(l + 28) != 0 ||
+            std::memcmp(l + kLocalHeader, name.constData(), nameLength) != 0)
+            return false;
+        TZipItem item;
+        item.rawName = name;
+        item.isFolder = name.endsWith('/');
+        item.modified = fromDosTime(dtime, ddate);
+        item.size = size;
+        out.push_back(std::move(item));
+        at += kDirEntry + nameLength;
     }
-    FZip = z.zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!FZip) {
-        const QString msg = zipErrorText(z, &err);
-        z.zip_error_fini(&err);
-        z.zip_source_free(src);
-        throw TZipError(("not a readable ZIP archive: " + msg).toStdString());
-    }
-    const zip_int64_t n = z.zip_get_num_entries(FZip, 0);
+    if (at != dirEnd)
+        return false;
+    items = std::move(out);
+    return true;
+}
+
+// Opens an archive with the library and lists it; throws TZipError when the
+// archive is damaged.
+zip_t* openAndListWithLibrary(const TZipLibrary& z, const QByteArray& archive, std::vector<TZipItem>* items)
+{
+    zip_t* za = openArchiveForReading(z, archive);
+    if (!items)
+        return za;
+    const zip_int64_t n = z.zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         z.zip_stat_init(&st);
-        const char* raw = z.zip_get_name(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!raw || z.zip_stat_index(FZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) {
-            z.zip_discard(FZip);
-            FZip = nullptr;
+        const char* raw = z.zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!raw || z.zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) {
+            z.zip_discard(za);
             throw TZipError("damaged ZIP entry");
         }
         TZipItem item;
@@ -360,8 +452,29 @@ TZipReader::TZipReader(const QByteArray& archive) : FArchive(archive)
         if (st.valid & ZIP_STAT_MTIME)
             item.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime));
         item.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-        FItems.push_back(item);
+        items->push_back(item);
     }
+    return za;
+}
+
+} // namespace
+
+std::vector<TZipItem> zipItemsByLibrary(const QByteArray& archive)
+{
+    const TZipLibrary& z = zipLibrary();
+    std::vector<TZipItem> items;
+    z.zip_discard(openAndListWithLibrary(z, archive, &items));
+    return items;
+}
+
+TZipReader::TZipReader(const QByteArray& archive) : FArchive(archive)
+{
+    if (FArchive.isEmpty())
+        throw TZipError("not a readable ZIP archive: no data");
+    if (listPlainArchive(FArchive, FItems))
+        return; // the library opens it at the first read
+    const TZipLibrary& z = zipLibrary();
+    FZip = openAndListWithLibrary(z, FArchive, &FItems);
 }
 
 TZipReader::~TZipReader()
@@ -379,6 +492,14 @@ QByteArray TZipReader::read(size_t index) const
     if (size > static_cast<quint64>(1) << 31)
         throw TZipError("ZIP entry too large");
     const TZipLibrary& z = zipLibrary();
+    if (!FZip) {
+        zip_t* za = openAndListWithLibrary(z, FArchive, nullptr);
+        if (z.zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(FItems.size())) {
+            z.zip_discard(za);
+            throw TZipError("damaged ZIP archive: the library lists other entries");
+        }
+        FZip = za;
+    }
     zip_file_t* zf = z.zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0);
     if (!zf)
         throw TZipError("cannot open a ZIP entry");

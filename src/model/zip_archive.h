@@ -48,7 +48,10 @@ struct TZipItem {
 };
 
 // An archive opened from memory for listing and reading entry by entry.
-// Throws TZipError for damaged data.
+// Throws TZipError for damaged data. A plain archive (such as the ones this
+// program writes) is listed from its central directory alone; the ZIP library
+// is loaded and opens the archive at the first read. Not for reads from
+// several threads at once.
 class TZipReader {
 public:
     explicit TZipReader(const QByteArray& archive);
@@ -62,9 +65,13 @@ public:
 
 private:
     QByteArray FArchive; // libzip reads from this buffer as long as the reader lives
-    struct zip* FZip = nullptr;
+    mutable struct zip* FZip = nullptr; // opened by the constructor or the first read
     std::vector<TZipItem> FItems;
 };
+// The entries as the ZIP library itself lists them (loads the library); the
+// reader's own listing of a plain archive agrees with it.
+std::vector<TZipItem> zipItemsByLibrary(const QByteArray& archive);
+
 // Reads every file entry of an archive (folders are skipped). Throws TZipError
 // for damaged data, and for entries whose names would leave the target folder
 // when extracted (absolute paths, "..").
