@@ -493,10 +493,16 @@ QByteArray TZipReader::read(size_t index) const
         throw TZipError("ZIP entry too large");
     const TZipLibrary& z = zipLibrary();
     if (!FZip) {
-        zip_t* za = openAndListWithLibrary(z, FArchive, nullptr);
-        if (z.zip_get_num_entries(za, 0) != static_cast<zip_int64_t>(FItems.size())) {
+        // The entries read by index must be the ones listed.
+        std::vector<TZipItem> items;
+        zip_t* za = openAndListWithLibrary(z, FArchive, &items);
+        const bool same = std::equal(items.begin(), items.end(), FItems.begin(), FItems.end(),
+                                     [](const TZipItem& a, const TZipItem& b) {
+                                         return a.rawName == b.rawName && a.size == b.size;
+                                     });
+        if (!same) {
             z.zip_discard(za);
-            throw TZipError("damaged ZIP archive: the library lists other entries");
+            throw TZipError("damaged ZIP archive: its entries read otherwise than they are listed");
         }
         FZip = za;
     }

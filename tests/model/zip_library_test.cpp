@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -230,4 +231,50 @@ TEST(ZipLibrary, TheReaderListsEveryArchiveAsTheLibraryDoes)
     EXPECT_EQ(reader.items()[3].modified, QDateTime(QDate(2023, 7, 14), QTime(16, 20, 46)));
     EXPECT_EQ(reader.read(3), QByteArray("awl and thread"));
     EXPECT_EQ(reader.read(2), QByteArray());
+}
+
+// Damage of every kind (bytes replaced, bits flipped, the end cut off) either
+// leaves an archive the reader lists as the library does, or one both refuse;
+// whatever the reader lists, reading its entries fails cleanly or succeeds.
+TEST(ZipLibrary, DamagedArchivesListAsTheLibraryListsThem)
+{
+    const std::vector<QByteArray> bases = {sampleArchive(), fromBase64(kNoteArchiveBase64),
+                                           zipSingleEntry(QStringLiteral("image.bmp"), QByteArray(1000, 'x'))};
+    std::mt19937 rng(20241208);
+    int listedByBoth = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray a = bases[rng() % bases.size()];
+        for (int k = 1 + int(rng() % 3); k > 0; --k) {
+            const qsizetype at = qsizetype(rng() % quint32(a.size()));
+            switch (rng() % 4) {
+            case 0:
+                a[at] = char(rng());
+                break;
+            case 1:
+                a[at] = char(a[at] ^ (1 << (rng() % 8)));
+                break;
+            case 2:
+                a.truncate(a.size() - 1 - qsizetype(rng() % 20));
+                break;
+            default:
+                a[at] = rng() % 3 == 0 ? char(0xFF) : char(0);
+            }
+        }
+        std::optional<std::vector<TZipItem>> ours;
+        try {
+            const TZipReader reader(a);
+            ours = reader.items();
+            for (size_t i = 0; i < reader.items().size(); ++i) {
+                try {
+                    reader.read(i);
+                } catch (const TZipError&) {
+                }
+            }
+        } catch (const TZipError&) {
+        }
+        const auto library = listed([&] { return zipItemsByLibrary(a); });
+        ASSERT_EQ(describe(ours), describe(library)) << "round " << round;
+        listedByBoth += ours ? 1 : 0;
+    }
+    EXPECT_GT(listedByBoth, 100); // the damage left many archives readable
 }
