@@ -108,6 +108,24 @@ TEST(ZipLibraryDeathTest, AMissingLibraryFailsEveryArchiveOperationNamingTheLibr
         "libhw_missing_zip_library\\.so\\.7: cannot open shared object file");
 }
 
+TEST(ZipLibraryDeathTest, ALibraryWithoutTheZipFunctionsFailsArchiveOperationsNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The C maths library loads, but holds none of the ZIP functions.
+            setZipLibraryFileForTesting("libm.so.6");
+            try {
+                unzipEntries(fromBase64(kNoteArchiveBase64));
+            } catch (const TZipError& e) {
+                std::fprintf(stderr, "refused: %s\n", e.what());
+                std::_Exit(0);
+            }
+            failChild("an archive was read without the ZIP functions");
+        },
+        ::testing::ExitedWithCode(0), "refused: the ZIP library libm\\.so\\.6 lacks zip_[a-z_]+: .*undefined symbol");
+}
+
 namespace {
 
 void putLe16(QByteArray& a, qsizetype at, quint16 v)
