@@ -20,6 +20,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 const QString kBuiltin = QStringLiteral(HW_FIXTURES_DIR "/../../resources/builtin");
@@ -242,3 +247,68 @@ TEST_F(DemoProjectsTest, DemoCommandUnpacksADeletedFolderAndOpensTheFileOfTheLan
 }
 
 } // namespace
+
+namespace {
+
+bool zipLibraryLoaded()
+{
+    void* h = dlopen(zipLibraryFileName(), RTLD_LAZY | RTLD_NOLOAD);
+    if (h)
+        dlclose(h); // drops only the reference RTLD_NOLOAD added
+    return h != nullptr;
+}
+
+[[noreturn]] void failChild(const std::string& why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::_Exit(1);
+}
+
+} // namespace
+
+// Every start unpacks the built-in parts over what the folder holds. When
+// nothing in it is older, that is a listing of the archive only, and the ZIP
+// library (with the cryptography library it brings) stays unloaded; a missing
+// file is unpacked again. Runs in a fresh copy of the test program, where no
+// archive was used yet.
+TEST(BuiltinArchivesDeathTest, AStartWithThePartsUnpackedLeavesTheZipLibraryUnloaded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const TZipReader zip(fromBase64(getSystemRepositoryZip()));
+            // The folder as an earlier start left it (the files' contents do not matter here).
+            for (const TZipItem& item : zip.items()) {
+                const QString path = dir.filePath(zipEntryNameToString(item.rawName));
+                if (item.isFolder) {
+                    QDir().mkpath(path);
+                    continue;
+                }
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly) || f.write("kept") != 4 || !f.flush() ||
+                    !f.setFileTime(item.modified, QFileDevice::FileModificationTime))
+                    failChild("cannot prepare " + path.toStdString());
+            }
+            if (zipLibraryLoaded())
+                failChild("the ZIP library was loaded before the parts were unpacked");
+            QStringList failures;
+            const QStringList list = extractBase64Zip(getSystemRepositoryZip(), dir.path(), &failures);
+            if (list.size() != 39 || !failures.isEmpty())
+                failChild("the unpacking went wrong: " + failures.join(QLatin1Char('\n')).toStdString());
+            if (fileBytes(list[5]) != "kept")
+                failChild("a file no older than its entry was written over");
+            if (zipLibraryLoaded())
+                failChild("unpacking over an up-to-date folder loaded the ZIP library");
+            QFile::remove(list[5]);
+            extractBase64Zip(getSystemRepositoryZip(), dir.path(), &failures);
+            if (!failures.isEmpty() ||
+                fileBytes(list[5]) != fileBytes(kBuiltin + "/" + zipEntryNameToString(zip.items()[5].rawName)))
+                failChild("a deleted file was not unpacked again");
+            if (!zipLibraryLoaded())
+                failChild("the ZIP library is not loaded after a file was unpacked");
+            std::fprintf(stderr, "checked\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "checked");
+}
