@@ -207,7 +207,6 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
             tick.Length = in.Thickness / 5.0;
         else
             tick.Length = in.Thickness;
-        tick.Label = rulerLabel(tick.Value, in.Settings);
         index.push_back(i);
         out.push_back(std::move(tick));
     }
@@ -220,10 +219,12 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
     for (size_t k = 0; k < out.size(); ++k) {
         if (floorMod(index[k], step.Every) != 0)
             continue;
-        const double half = (textWidth ? textWidth(out[k].Label) : 0.0) / 2.0;
+        QString label = rulerLabel(out[k].Value, in.Settings);
+        const double half = (textWidth ? textWidth(label) : 0.0) / 2.0;
         if (out[k].Pixel + half <= 0.0 || out[k].Pixel - half >= in.PixelLength)
             continue;
         out[k].Labelled = true;
+        out[k].Label = std::move(label);
     }
     return out;
 }

@@ -92,8 +92,11 @@ TEST(RulerTicks, CountFromTheFirstClickedPoint)
     EXPECT_EQ(zero->Label, QStringLiteral("0"));
     EXPECT_TRUE(zero->Labelled);
     EXPECT_DOUBLE_EQ(zero->Length, kRulerThickness);
-    for (const TRulerTick& t : ticks)
+    for (const TRulerTick& t : ticks) {
         EXPECT_FALSE(t.Label.startsWith(QStringLiteral("-0"))) << t.Label.toStdString();
+        // Only labelled ticks carry their text.
+        EXPECT_EQ(t.Label.isEmpty(), !t.Labelled) << t.Value;
+    }
     const TRulerTick* left = tickAt(ticks, 275);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->Label, QStringLiteral("-10"));
