@@ -120,7 +120,8 @@ TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, 
 TRectF rotatedTextRect(const TPointF& pt, float width, float height, bool centred, bool vertical);
 // The unturned place of the glyph outlines of a vertical label drawn into
 // the box `r`, as drawRotatedText lays them out: centred in (0, 0, w, h) of
-// the unturned box. `advance` and the metrics are those of `font`.
+// the unturned box. `advance` (the text's) and `fm` are of the font the
+// outlines are laid out in.
 QPointF turnedLabelGlyphsOrigin(const TRectF& r, double advance, const QFontMetricsF& fm);
 // Strokes the glyph outlines of a vertical label, laid out at
 // turnedLabelGlyphsOrigin, turned a quarter and centred on the box `r`, in
