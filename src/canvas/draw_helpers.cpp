@@ -256,8 +256,11 @@ TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, 
                        bool vertical)
 {
     canvas.setFontSize(float(fontSize));
-    const float w = canvas.textWidth(text);
-    const float h = canvas.textHeight(text);
+    return rotatedTextRect(pt, canvas.textWidth(text), canvas.textHeight(text), centred, vertical);
+}
+
+TRectF rotatedTextRect(const TPointF& pt, float w, float h, bool centred, bool vertical)
+{
     if (vertical) {
         // Turned a quarter, reading upwards: as wide as the text is high,
         // from pt rightwards, so that a label at the left edge shows whole.
@@ -272,6 +275,25 @@ TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, 
     return r;
 }
 
+QPointF turnedLabelGlyphsOrigin(const TRectF& r, double advance, const QFontMetricsF& fm)
+{
+    const double w = r.Height(), h = r.Width();
+    return QPointF((w - advance) / 2.0, (h - fm.height()) / 2.0 + fm.ascent());
+}
+
+void drawTurnedLabelGlyphs(TCanvas& canvas, const TRectF& r, const QPainterPath& glyphs)
+{
+    // The unturned box's centre moved to the origin, a quarter turn back,
+    // then centred on the label box.
+    const double w = r.Height(), h = r.Width();
+    QTransform t;
+    const TPointF c = r.CenterPoint();
+    t.translate(c.x, c.y);
+    t.rotate(-90.0);
+    t.translate(-w / 2.0, -h / 2.0);
+    canvas.drawPath(t.map(glyphs), 1.0f);
+}
+
 void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
                      float opacity, bool vertical)
 {
@@ -280,22 +302,12 @@ void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, in
         canvas.fillText(r, text, opacity, Qt::AlignHCenter | Qt::AlignVCenter);
         return;
     }
-    // Glyph outlines laid out centred in the unturned box (0, 0, w, h), its
-    // centre moved to the origin, a quarter turn back, then centred on the
-    // label box.
     QFont font = canvas.painter().font();
     font.setPixelSize(std::max(1, fontSize));
     const QFontMetricsF fm(font);
-    const double w = r.Height(), h = r.Width();
-    const double tw = fm.horizontalAdvance(text);
     QPainterPath glyphs;
-    glyphs.addText(QPointF((w - tw) / 2.0, (h - fm.height()) / 2.0 + fm.ascent()), font, text);
-    QTransform t;
-    const TPointF c = r.CenterPoint();
-    t.translate(c.x, c.y);
-    t.rotate(-90.0);
-    t.translate(-w / 2.0, -h / 2.0);
-    canvas.drawPath(t.map(glyphs), 1.0f);
+    glyphs.addText(turnedLabelGlyphsOrigin(r, fm.horizontalAdvance(text), fm), font, text);
+    drawTurnedLabelGlyphs(canvas, r, glyphs);
 }
 
 void drawArrowHead(TCanvas& canvas, const TViewTransform& view, const TPointF& pt, const TPointF& direction,

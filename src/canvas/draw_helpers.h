@@ -7,6 +7,7 @@
 #include "model/hw_types.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
@@ -49,6 +50,8 @@ public:
     // Font size in pixels; the family is the painter's.
     void setFontSize(float size);
     float fontSize() const { return FFontSize; }
+    // The font textWidth and fillText use.
+    const QFont& font() const { return FFont; }
     float textWidth(const QString& text) const;
     float textHeight(const QString& text) const;
 
@@ -112,6 +115,18 @@ void drawRotatedText(TCanvas& canvas, const TPointF& pt, const QString& text, in
 // wide as the text is high and as high as it is long.
 TRectF rotatedTextRect(TCanvas& canvas, const TPointF& pt, const QString& text, int fontSize, bool centred,
                        bool vertical);
+// The same box for a text already measured: `width` and `height` as
+// TCanvas::textWidth and textHeight give them in the label's font.
+TRectF rotatedTextRect(const TPointF& pt, float width, float height, bool centred, bool vertical);
+// The unturned place of the glyph outlines of a vertical label drawn into
+// the box `r`, as drawRotatedText lays them out: centred in (0, 0, w, h) of
+// the unturned box. `advance` (the text's) and `fm` are of the font the
+// outlines are laid out in.
+QPointF turnedLabelGlyphsOrigin(const TRectF& r, double advance, const QFontMetricsF& fm);
+// Strokes the glyph outlines of a vertical label, laid out at
+// turnedLabelGlyphsOrigin, turned a quarter and centred on the box `r`, in
+// the current stroke at full opacity.
+void drawTurnedLabelGlyphs(TCanvas& canvas, const TRectF& r, const QPainterPath& glyphs);
 
 // Two strokes from the screen point of `pt` (mm) to the screen points of
 // pt + rotateUnitVector(direction, +-angle) x length (mm), current stroke,

@@ -10,8 +10,10 @@
 #include "model/hw_path.h"
 #include "model/route_network.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -205,7 +207,6 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
             tick.Length = in.Thickness / 5.0;
         else
             tick.Length = in.Thickness;
-        tick.Label = rulerLabel(tick.Value, in.Settings);
         index.push_back(i);
         out.push_back(std::move(tick));
     }
@@ -218,10 +219,12 @@ std::vector<TRulerTick> layoutRulerTicks(const TRulerTickInput& in,
     for (size_t k = 0; k < out.size(); ++k) {
         if (floorMod(index[k], step.Every) != 0)
             continue;
-        const double half = (textWidth ? textWidth(out[k].Label) : 0.0) / 2.0;
+        QString label = rulerLabel(out[k].Value, in.Settings);
+        const double half = (textWidth ? textWidth(label) : 0.0) / 2.0;
         if (out[k].Pixel + half <= 0.0 || out[k].Pixel - half >= in.PixelLength)
             continue;
         out[k].Labelled = true;
+        out[k].Label = std::move(label);
     }
     return out;
 }
@@ -275,7 +278,12 @@ TPointF rulerLabelAnchor(const TRulerTick& t, bool vertical)
 
 }  // namespace
 
-TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool vertical)
+namespace {
+
+// A ruler's layout on a canvas, with the advance of every label text it
+// measured (in the canvas's font of the labels' size).
+TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool vertical,
+                                   QHash<QString, double>& advances)
 {
     bool band = false;
     double bandFrom = 0, bandTo = 0;
@@ -284,24 +292,31 @@ TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool 
     TRulerPaintLayout l;
     l.Tick = float(in.Tick);
     // The label step tries several steps whose labels repeat: each text is
-    // measured once per layout.
-    QHash<QString, double> widths;
+    // measured once per layout, as TCanvas::textWidth measures it.
+    canvas.setFontSize(float(kRulerFontSize));
+    const QFontMetricsF fm(canvas.font());
     const auto width = [&](const QString& s) {
-        auto it = widths.constFind(s);
-        if (it != widths.constEnd())
-            return *it;
-        canvas.setFontSize(float(kRulerFontSize));
-        const double w = double(canvas.textWidth(s));
-        widths.insert(s, w);
-        return w;
+        auto it = advances.constFind(s);
+        if (it == advances.constEnd())
+            it = advances.insert(s, fm.horizontalAdvance(s));
+        return double(float(*it));
     };
     l.Ticks = layoutRulerTicks(in, width);
     l.LabelBoxes.resize(l.Ticks.size());
+    const float height = float(fm.height());
     for (size_t i = 0; i < l.Ticks.size(); ++i)
         if (l.Ticks[i].Labelled)
-            l.LabelBoxes[i] = rotatedTextRect(canvas, rulerLabelAnchor(l.Ticks[i], vertical), l.Ticks[i].Label,
-                                              kRulerFontSize, true, vertical);
+            l.LabelBoxes[i] = rotatedTextRect(rulerLabelAnchor(l.Ticks[i], vertical), float(width(l.Ticks[i].Label)),
+                                              height, true, vertical);
     return l;
+}
+
+}  // namespace
+
+TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool vertical)
+{
+    QHash<QString, double> advances;
+    return layoutRulerPaint(canvas, st, vertical, advances);
 }
 
 float paintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
@@ -334,17 +349,49 @@ float paintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
         canvas.drawLine(TPointF(st.CursorMark.x, 0.0f), TPointF(st.CursorMark.x, float(h)), 1.0f);
     canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
 
-    const TRulerPaintLayout l = layoutRulerPaint(canvas, st, vertical);
+    // Labels are drawn into the boxes laid out, with the advances measured
+    // for them: upright ones filled as text, turned ones as glyph outlines.
+    QHash<QString, double> advances;
+    const TRulerPaintLayout l = layoutRulerPaint(canvas, st, vertical, advances);
+    canvas.setFontSize(float(kRulerFontSize));
+    QFont glyphFont;
+    std::optional<QFontMetricsF> glyphMetrics;
+    bool measured = false;  // the layout's advances are those of the glyph font
+    if (vertical) {
+        glyphFont = canvas.painter().font();
+        glyphFont.setPixelSize(kRulerFontSize);
+        glyphMetrics.emplace(glyphFont);
+        measured = glyphFont == canvas.font();
+    }
     const float inner = float(thickness - 1.0);
-    for (const TRulerTick& t : l.Ticks) {
+    for (size_t i = 0; i < l.Ticks.size(); ++i) {
+        const TRulerTick& t = l.Ticks[i];
         const float p = float(t.Pixel);
         const float outer = float(thickness - 1.0 - t.Length);
         if (vertical)
             canvas.drawLine(TPointF(inner, p), TPointF(outer, p), 0.4f);
         else
             canvas.drawLine(TPointF(p, inner), TPointF(p, outer), 0.4f);
-        if (t.Labelled)
-            drawRotatedText(canvas, rulerLabelAnchor(t, vertical), t.Label, kRulerFontSize, true, 1.0f, vertical);
+        if (!t.Labelled)
+            continue;
+        const TRectF& r = l.LabelBoxes[i];
+        if (!vertical) {
+            canvas.fillText(r, t.Label, 1.0f, Qt::AlignHCenter | Qt::AlignVCenter);
+            continue;
+        }
+        // Laid out anew on every paint: Qt's glyph outlines of a text can
+        // differ in their last fractions of a pixel with what the font's
+        // face drew before, so outlines kept from an earlier paint would not
+        // be the pixels of this one.
+        const auto advance = advances.constFind(t.Label);
+        QPainterPath glyphs;
+        glyphs.addText(turnedLabelGlyphsOrigin(r,
+                                               measured && advance != advances.constEnd()
+                                                   ? *advance
+                                                   : glyphMetrics->horizontalAdvance(t.Label),
+                                               *glyphMetrics),
+                       glyphFont, t.Label);
+        drawTurnedLabelGlyphs(canvas, r, glyphs);
     }
     canvas.setStroke(ink, 1.0f, TStrokeDash::Solid);
     return l.Tick;

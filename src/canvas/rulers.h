@@ -40,7 +40,7 @@ struct TRulerTick {
     double Pixel = 0.0;   // position along the ruler (pixels)
     double Length = 0.0;  // pixels, from the inner edge outwards
     bool Labelled = false;
-    QString Label;
+    QString Label;  // of a labelled tick; empty on the others
 };
 
 struct TRulerTickInput {

@@ -14,7 +14,11 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+#include <iterator>
 
 namespace {
 
@@ -88,8 +92,11 @@ TEST(RulerTicks, CountFromTheFirstClickedPoint)
     EXPECT_EQ(zero->Label, QStringLiteral("0"));
     EXPECT_TRUE(zero->Labelled);
     EXPECT_DOUBLE_EQ(zero->Length, kRulerThickness);
-    for (const TRulerTick& t : ticks)
+    for (const TRulerTick& t : ticks) {
         EXPECT_FALSE(t.Label.startsWith(QStringLiteral("-0"))) << t.Label.toStdString();
+        // Only labelled ticks carry their text.
+        EXPECT_EQ(t.Label.isEmpty(), !t.Labelled) << t.Value;
+    }
     const TRulerTick* left = tickAt(ticks, 275);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->Label, QStringLiteral("-10"));
@@ -761,3 +768,182 @@ TEST(RulerOverlay, TextsStayInsideTheArea)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the rulers as they were painted before labels were drawn from their layout ----
+// Every label measured again to be drawn, and every turned label laid out as
+// glyph outlines on every paint.
+
+TRectF oracleLabelRect(TCanvas& canvas, const TPointF& pt, const QString& text, bool vertical)
+{
+    canvas.setFontSize(15.0f);
+    const float w = canvas.textWidth(text);
+    const float h = canvas.textHeight(text);
+    if (vertical) {
+        TRectF r(pt.x, pt.y, pt.x + h, pt.y + w);
+        r.Offset(0.0f, -w / 2.0f);
+        return r;
+    }
+    TRectF r(pt.x, pt.y, pt.x + w, pt.y + h);
+    r.Offset(-w / 2.0f, 0.0f);
+    return r;
+}
+
+void oracleDrawLabel(TCanvas& canvas, const TPointF& pt, const QString& text, bool vertical)
+{
+    const TRectF r = oracleLabelRect(canvas, pt, text, vertical);
+    if (!vertical) {
+        canvas.fillText(r, text, 1.0f, Qt::AlignHCenter | Qt::AlignVCenter);
+        return;
+    }
+    QFont font = canvas.painter().font();
+    font.setPixelSize(15);
+    const QFontMetricsF fm(font);
+    const double w = r.Height(), h = r.Width();
+    const double tw = fm.horizontalAdvance(text);
+    QPainterPath glyphs;
+    glyphs.addText(QPointF((w - tw) / 2.0, (h - fm.height()) / 2.0 + fm.ascent()), font, text);
+    QTransform t;
+    const TPointF c = r.CenterPoint();
+    t.translate(c.x, c.y);
+    t.rotate(-90.0);
+    t.translate(-w / 2.0, -h / 2.0);
+    canvas.drawPath(t.map(glyphs), 1.0f);
+}
+
+void oraclePaintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
+{
+    const int w = canvas.width(), h = canvas.height();
+    canvas.clear(st.BlackBackground ? 0xFF303030u : st.WhiteBGColor);
+    const TAlphaColor ink = st.BlackBackground ? 0xFFFFFFFFu : 0xFF000000u;
+    canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
+    canvas.FillColor = ink;
+    bool band = false;
+    double bandFrom = 0, bandTo = 0;
+    const double reference = rulerReference(st, vertical, band, bandFrom, bandTo);
+    const double thickness = std::min(w, h);
+    if (band) {
+        canvas.FillColor = 0xFF0000FFu;
+        const TRectF r = vertical ? TRectF(float(w - 10), float(bandFrom), float(w - 1), float(bandTo))
+                                  : TRectF(float(bandFrom), float(h - 10), float(bandTo), float(h - 1));
+        canvas.fillRect(r.Normalized(), 0.6f);
+        canvas.FillColor = ink;
+    }
+    canvas.setStroke(0xFFFFFF00u, 2.0f, TStrokeDash::Solid);
+    if (vertical)
+        canvas.drawLine(TPointF(0.0f, st.CursorMark.y), TPointF(float(w), st.CursorMark.y), 1.0f);
+    else
+        canvas.drawLine(TPointF(st.CursorMark.x, 0.0f), TPointF(st.CursorMark.x, float(h)), 1.0f);
+    canvas.setStroke(ink, 0.75f, TStrokeDash::Solid);
+
+    const TPointF a = st.View.screenToRealExact(TPointF(0.0f, 0.0f));
+    const TPointF b = st.View.screenToRealExact(TPointF(float(w), float(h)));
+    TRulerTickInput in;
+    in.Reference = reference;
+    in.VisibleStart = vertical ? a.y : a.x;
+    in.VisibleEnd = vertical ? b.y : b.x;
+    in.Scale = vertical ? st.View.FScale.y : st.View.FScale.x;
+    in.Offset = vertical ? st.View.FOffset.y : st.View.FOffset.x;
+    in.Thickness = std::min(w, h);
+    in.PixelLength = vertical ? h : w;
+    in.Settings = rulerLabelSettings(st.Settings);
+    in.Tick = chooseGridTick(gridStepsMM(in.Settings.UnitMode == umIN), st.View.FScale.x);
+    const auto width = [&](const QString& s) {
+        canvas.setFontSize(15.0f);
+        return double(canvas.textWidth(s));
+    };
+    const std::vector<TRulerTick> ticks = layoutRulerTicks(in, width);
+    const float inner = float(thickness - 1.0);
+    for (const TRulerTick& t : ticks) {
+        const float p = float(t.Pixel);
+        const float outer = float(thickness - 1.0 - t.Length);
+        if (vertical)
+            canvas.drawLine(TPointF(inner, p), TPointF(outer, p), 0.4f);
+        else
+            canvas.drawLine(TPointF(p, inner), TPointF(p, outer), 0.4f);
+        if (t.Labelled)
+            oracleDrawLabel(canvas, vertical ? TPointF(0.0f, float(t.Pixel)) : TPointF(float(t.Pixel), 0.0f), t.Label,
+                            vertical);
+    }
+}
+
+QImage rulerImage(const TRulerState& st, bool vertical, int length, const QFont* font, bool oracle)
+{
+    const int w = vertical ? kRulerThickness : length, h = vertical ? length : kRulerThickness;
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0xFFFF00FFu);
+    QPainter p(&img);
+    if (font)
+        p.setFont(*font);
+    TCanvas canvas(p, w, h);
+    if (oracle)
+        oraclePaintRuler(canvas, st, vertical);
+    else
+        paintRuler(canvas, st, vertical);
+    p.end();
+    return img;
+}
+
+}  // namespace
+
+// Both rulers paint the very pixels they painted when every label was
+// measured again to be drawn: at many zooms, offsets and lengths, in both
+// units and colour schemes, with and without a selection band or a clicked
+// point, in three fonts, and all of it a second time after the other fonts
+// were used.
+TEST(RulerPaint, LabelsDrawnFromTheLayoutAreThePixelsOfLabelsMeasuredAgain)
+{
+    QFont spaced;
+    spaced.setLetterSpacing(QFont::PercentageSpacing, 150.0);
+    QFont bold;
+    bold.setBold(true);
+    const float scales[] = {TViewTransform().FScale.x, 0.3f, 1.0f, 2.5f, 10.0f, 37.3f, 200.0f};
+    const float offsets[] = {0.0f, 123.37f, -4567.891f};
+    const int lengths[] = {700, 333};
+    struct TFontCase {
+        const char* name;
+        const QFont* font;
+    } fonts[] = {{"painter's", nullptr}, {"spaced", &spaced}, {"bold", &bold}};
+    int labelled = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const TFontCase& f : fonts)
+            for (const bool inches : {false, true})
+                for (const bool black : {true, false})
+                    for (const float scale : scales)
+                        for (size_t o = 0; o < std::size(offsets); ++o)
+                            for (const int length : lengths)
+                                for (const bool vertical : {false, true}) {
+                                    TRulerState st;
+                                    st.Settings = inches ? inchSettings() : mmSettings();
+                                    st.BlackBackground = black;
+                                    st.WhiteBGColor = 0xFFF4F0E8u;
+                                    st.View.FScale = Pt(scale, scale);
+                                    st.View.FOffset = Pt(offsets[o], offsets[(o + 1) % std::size(offsets)] / 3.0f);
+                                    st.CursorMark = Pt(250.5f, 180.25f);
+                                    if (o == 1) {
+                                        st.SelectionCount = 2;
+                                        st.SelectedBoundary = TRectF(-3.5f, 2.0f, 40.25f, 61.0f);
+                                    } else if (o == 2) {
+                                        st.HasClickedPoint = true;
+                                        st.FirstClickedPoint = Pt(17.3f, -8.9f);
+                                    }
+                                    const QImage want = rulerImage(st, vertical, length, f.font, true);
+                                    const QImage got = rulerImage(st, vertical, length, f.font, false);
+                                    ASSERT_EQ(got, want)
+                                        << "pass " << pass << ", " << f.name << " font, " << (inches ? "in" : "mm")
+                                        << ", " << (black ? "black" : "white") << ", scale " << scale << ", offset "
+                                        << o << ", length " << length << (vertical ? ", left" : ", top");
+                                    if (pass == 0) {
+                                        QImage tmp(vertical ? kRulerThickness : length,
+                                                   vertical ? length : kRulerThickness,
+                                                   QImage::Format_ARGB32_Premultiplied);
+                                        QPainter p(&tmp);
+                                        TCanvas c(p, tmp.width(), tmp.height());
+                                        for (const TRulerTick& t : layoutRulerPaint(c, st, vertical).Ticks)
+                                            labelled += t.Labelled ? 1 : 0;
+                                    }
+                                }
+    // The cases draw labels, turned and upright.
+    EXPECT_GT(labelled, 1000);
+}
