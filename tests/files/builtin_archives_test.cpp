@@ -11,6 +11,7 @@
 #include "model/json.h"
 #include "model/pricking_iron.h"
 #include "model/zip_archive.h"
+#include "zip_library_probe.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -244,24 +245,6 @@ TEST_F(DemoProjectsTest, DemoCommandUnpacksADeletedFolderAndOpensTheFileOfTheLan
         EXPECT_GT(w.hwState().PathList().Count(), 0);
         EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('|').toStdString();
     }
-}
-
-} // namespace
-
-namespace {
-
-bool zipLibraryLoaded()
-{
-    void* h = dlopen(zipLibraryFileName(), RTLD_LAZY | RTLD_NOLOAD);
-    if (h)
-        dlclose(h); // drops only the reference RTLD_NOLOAD added
-    return h != nullptr;
-}
-
-[[noreturn]] void failChild(const std::string& why)
-{
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::_Exit(1);
 }
 
 } // namespace

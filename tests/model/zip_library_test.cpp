@@ -3,6 +3,7 @@
 // program (gtest's "threadsafe" death-test style re-runs the executable), so
 // that no earlier test has loaded the library yet.
 #include "model/zip_archive.h"
+#include "zip_library_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,6 @@ namespace {
 const char kNoteArchiveBase64[] =
     "UEsDBBQAAAAIAIMYIljIl1dEDQAAAAsAAAAIAAAAbm90ZS50eHQrLsksSc5QyMnMSwUAUEsBAhQDFAAAAAgAgxgiWMiXV0QNAAAACwAAAAgAAAAA"
     "AAAAAAAAAIABAAAAAG5vdGUudHh0UEsFBgAAAAABAAEANgAAADMAAAAAAA==";
-
-bool zipLibraryLoaded()
-{
-    void* h = dlopen(zipLibraryFileName(), RTLD_LAZY | RTLD_NOLOAD);
-    if (h)
-        dlclose(h); // drops only the reference RTLD_NOLOAD added
-    return h != nullptr;
-}
-
-[[noreturn]] void failChild(const std::string& why)
-{
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::_Exit(1);
-}
 
 } // namespace
 
