@@ -13,7 +13,10 @@
 // are min / median in milliseconds; "ratio" is the window's median over the
 // bare one's, "text_ratio" over the bare window with text. "settled" is the
 // first idle moment once the work the program leaves until after its first
-// idle (the dialogs it keeps) is done. The children inherit the benchmark's
+// idle (the dialogs it keeps) is done. "faults" and "text_faults" are the
+// median minor page faults of one start of the window and of the bare window
+// with text, each to its exit after settling: on a busy machine each costs a
+// first touch of a fresh page. The children inherit the benchmark's
 // core:
 //   taskset -c 7 build/bench/bench_startup
 #include "bench_aim.h"
@@ -31,6 +34,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +71,7 @@ struct TStartupChild {
 struct TStartupTimes {
     double idle = -1;    // ms from just before the spawn to the shown window's first idle moment
     double settled = -1; // ms to the first idle moment after the work left for later
+    double faults = -1;  // the child's minor page faults, from its exec to its exit after settling
 };
 
 // Starts the child and returns its times; negative figures when it reported none.
@@ -93,6 +98,7 @@ TStartupTimes runChild(const TStartupChild& c, std::string& line)
     posix_spawn_file_actions_destroy(&fa);
     ::close(fds[1]);
     std::string out;
+    double faults = -1;
     if (rc == 0) {
         char buf[256];
         ssize_t n;
@@ -100,7 +106,9 @@ TStartupTimes runChild(const TStartupChild& c, std::string& line)
             if (n > 0)
                 out.append(buf, static_cast<size_t>(n));
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) == pid)
+            faults = double(usage.ru_minflt);
     }
     ::close(fds[0]);
     line = out.substr(0, out.find('\n'));
@@ -113,6 +121,7 @@ TStartupTimes runChild(const TStartupChild& c, std::string& line)
         return t;
     t.idle = double(idle - start) / 1e6;
     t.settled = double(settled - start) / 1e6;
+    t.faults = faults;
     return t;
 }
 
@@ -156,7 +165,7 @@ void BM_StartupToIdleWindow(benchmark::State& st)
         st.SkipWithError(("a child reported no idle moment: " + line).c_str());
         return;
     }
-    std::vector<double> w, ws, b, bt;
+    std::vector<double> w, ws, b, bt, wf, btf;
     std::string windowLine;
     for (auto _ : st) {
         const TStartupTimes bareTimes = runChild(bare, line);
@@ -170,6 +179,8 @@ void BM_StartupToIdleWindow(benchmark::State& st)
         bt.push_back(textTimes.idle);
         w.push_back(wt.idle);
         ws.push_back(wt.settled);
+        wf.push_back(wt.faults);
+        btf.push_back(textTimes.faults);
         st.SetIterationTime(wt.idle / 1e3);
     }
     std::filesystem::remove_all(home);
@@ -187,13 +198,16 @@ void BM_StartupToIdleWindow(benchmark::State& st)
     st.counters["ratio"] = wMed / bMed;
     st.counters["text_median_ms"] = tMed;
     st.counters["text_ratio"] = wMed / tMed;
+    st.counters["faults"] = percentile(wf, 0.5);
+    st.counters["text_faults"] = percentile(btf, 0.5);
     const size_t size = windowLine.find(' ', 5);
     std::fprintf(stderr,
                  "start-up to an idle window: %.1f / %.1f ms (min / median), bare QMainWindow %.1f / %.1f ms, "
                  "ratio %.2f (window %s); bare window with text %.1f / %.1f ms, ratio %.2f; "
-                 "idle with its dialogs made: %.1f / %.1f ms\n",
+                 "idle with its dialogs made: %.1f / %.1f ms; minor page faults (median) %.0f, bare window with "
+                 "text %.0f\n",
                  wMin, wMed, bMin, bMed, wMed / bMed, size == std::string::npos ? "?" : windowLine.c_str() + size + 1,
-                 tMin, tMed, wMed / tMed, sMin, sMed);
+                 tMin, tMed, wMed / tMed, sMin, sMed, percentile(wf, 0.5), percentile(btf, 0.5));
     reportAim(st, "start-up to an idle window, median", wMed, 150.0, "ms");
 }
 BENCHMARK(BM_StartupToIdleWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
