@@ -342,9 +342,9 @@ QWidget* makePanel(QWidget* parent, const char* name)
 // offset and marking boxes take their value from the text while it is typed.
 // The length boxes' clicks go to the expression overlay at the first idle
 // step, which replaces these click handlers for them.
-void wireNumberBoxHandlers(QWidget* window)
+void wireNumberBoxHandlers(const TfrmHidewright& window)
 {
-    auto box = [window](const char* name) { return window->findChild<TNumberBox*>(QString::fromLatin1(name)); };
+    auto box = [&window](const char* name) { return window.control<TNumberBox>(QString::fromLatin1(name)); };
     for (const char* name :
          {"nbLineLength1", "nbLineAngle", "nbEllipseXlen1", "nbEllipseYlen1", "nbRforArc1", "nbArc_HalfMoonRatio",
           "nbRectWidth1", "nbRectHeight1", "nbR", "nbOffsetDist1", "nbCenterLineLength1", "nbNumDividingCenter",
@@ -406,7 +406,7 @@ void TfrmHidewright::buildFrame()
     buildTimers();
     connectActionSlots();
     bindButtonsToActions();
-    wireNumberBoxHandlers(this);
+    wireNumberBoxHandlers(*this);
     auto* barHeight = new TOptionBarHeight(tabConTop);
     installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup},
                        [this, barHeight] {
@@ -432,7 +432,7 @@ void TfrmHidewright::bindButtonsToActions()
         {"btnClearAll", "actClearAll"},
     };
     for (const auto& pair : pairs) {
-        auto* b = findChild<QAbstractButton*>(QString::fromLatin1(pair[0]));
+        auto* b = control<QAbstractButton>(QString::fromLatin1(pair[0]));
         QAction* a = action(QString::fromLatin1(pair[1]));
         if (!b || !a)
             continue;
@@ -1384,5 +1384,5 @@ void TfrmHidewright::buildTimers()
 
 TNumberBox* TfrmHidewright::numberBox(const QString& name) const
 {
-    return findChild<TNumberBox*>(name);
+    return control<TNumberBox>(name);
 }

@@ -20,6 +20,7 @@
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
+#include "canvas/named_parts.h"
 #include "canvas/panel_host.h"
 #include "canvas/view_transform.h"
 #include "model/hw_state.h"
@@ -104,6 +105,13 @@ public:
     QAction* action(const QString& name) const override;
     void bindButtonsToActions();
     template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
+    // A named control as findChild finds it, looked for first on the option
+    // bar, the right-hand tabs and the side panels, where the window's named
+    // controls live.
+    template <class T> T* control(const QString& name) const
+    {
+        return findNamedIn<T>({tabConTop, tabRight, pnlRight2}, this, name);
+    }
     const QHash<QString, QAction*>& actions() const { return FActions; }
 
     // ---- the editor seam (canvas/editor.h) ---------------------------------------

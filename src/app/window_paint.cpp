@@ -45,9 +45,9 @@
 
 namespace {
 
-bool checkedOr(const QObject* owner, const char* name, bool fallback)
+bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback)
 {
-    const auto* b = owner->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    const auto* b = owner->control<QAbstractButton>(QString::fromLatin1(name));
     return b ? b->isChecked() : fallback;
 }
 
@@ -76,8 +76,8 @@ void TDrawingArea::installDrawingAreaPaint()
     FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.FShowRuler; };
     // "Show filled shapes" and "Show leather simulation" start checked; the
     // simulation can be switched only while filling is on.
-    auto* fill = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkFillOn"));
-    auto* sim = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
+    auto* fill = FWindow.control<QAbstractButton>(QStringLiteral("chkFillOn"));
+    auto* sim = FWindow.control<QAbstractButton>(QStringLiteral("chkSimulatorOn"));
     if (fill) {
         fill->setChecked(true);
         QObject::connect(fill, &QAbstractButton::toggled, &FWindow, [this] { chkFillOnChange(FWindow); });
@@ -87,11 +87,11 @@ void TDrawingArea::installDrawingAreaPaint()
         QObject::connect(sim, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
     }
     for (const char* n : {"chkOpacity", "chkHighlightActiveLayer"})
-        if (auto* b = FWindow.findChild<QAbstractButton*>(QString::fromLatin1(n)))
+        if (auto* b = FWindow.control<QAbstractButton>(QString::fromLatin1(n)))
             QObject::connect(b, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
-    if (auto* b = FWindow.findChild<QAbstractButton*>(QStringLiteral("rbBlackBG")))
+    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("rbBlackBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(true); });
-    if (auto* b = FWindow.findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
+    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("rbWhiteBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(false); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
         if (QAction* a = FWindow.action(QString::fromLatin1(n)))
@@ -107,7 +107,7 @@ void TDrawingArea::installDrawingAreaPaint()
 static void chkFillOnChange(TfrmHidewright& w)
 {
     const bool on = checkedOr(&w, "chkFillOn", true);
-    if (auto* sim = w.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
+    if (auto* sim = w.control<QAbstractButton>(QStringLiteral("chkSimulatorOn")))
         sim->setEnabled(on);
     w.repaintDrawingArea();
 }
@@ -497,7 +497,7 @@ void TDrawingArea::setBackgroundMode(bool black)
     if (QAction* a = FWindow.action(black ? QStringLiteral("actSetGridBackgroundWhite")
                                   : QStringLiteral("actSetGridBackgroundBlack")))
         a->setChecked(false);
-    if (auto* rb = FWindow.findChild<QRadioButton*>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
+    if (auto* rb = FWindow.control<QRadioButton>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
         rb->setChecked(true);
     if (FWindow.pallets())
         FWindow.pallets()->setBlackBackgroundMode(black);
@@ -534,7 +534,7 @@ void actShowHideTracingsExecute(TEditor& editor)
     if (!w)
         return;
     // The check box's change handler repaints.
-    if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("chkOpacity")))
+    if (auto* b = w->control<QAbstractButton>(QStringLiteral("chkOpacity")))
         b->setChecked(!b->isChecked());
     else
         w->repaintDrawingArea();

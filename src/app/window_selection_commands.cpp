@@ -147,7 +147,7 @@ void TDrawingArea::deselectAllShapes()
         endTextEditing(FWindow, false);
         if (TNumberBox* nb = FWindow.numberBox(QStringLiteral("nbTextRotation")))
             nb->setValue(0);
-        if (QWidget* home = FWindow.findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
+        if (QWidget* home = FWindow.control<QWidget>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
             FWindow.tabConTop->setCurrentWidget(home);
     }
     // A started text that was never typed goes with the selection.
@@ -222,7 +222,7 @@ void TDrawingArea::switchToSelectTool()
     if (!FWindow.sbSelect)
         return;
     FWindow.sbSelect->setChecked(true);
-    if (QWidget* home = FWindow.findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
+    if (QWidget* home = FWindow.control<QWidget>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
         FWindow.tabConTop->setCurrentWidget(home);
     FWindow.sbToolsClick(FWindow.sbSelect);
 }
