@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -270,6 +271,9 @@ public:
 
     // A number box of the window by name (null when absent).
     TNumberBox* numberBox(const QString& name) const;
+    // Notes the number boxes of the option bar and the right-hand tabs once
+    // they are built, for numberBox.
+    void noteBuiltNumberBoxes();
 
     // Shows or hides the memo below the drawing area.
     void setMemoExpanded(bool expanded);
@@ -382,6 +386,9 @@ private:
     QElapsedTimer FStopwatch;
     QHash<QString, qint64> FStopwatchDict;
     QList<TNumberBox*> FNBList;
+    // The number boxes of the option bar and the right-hand tabs by name, as
+    // they are built; a name borne by two boxes there is left out.
+    QHash<QString, QPointer<TNumberBox>> FBuiltNumberBoxes;
     std::unique_ptr<TFormTranslator> FFormTranslator;
     bool FDoneOnce = false;
     bool FIdleInstalled = false;

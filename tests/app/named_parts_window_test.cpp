@@ -84,6 +84,7 @@ protected:
             expectSameAsWholeWindow<QWidget>(name, windowOnly);
             expectSameAsWholeWindow<QAbstractButton>(name, windowOnly);
             expectSameAsWholeWindow<TNumberBox>(name, windowOnly);
+            EXPECT_EQ(w->numberBox(name), w->findChild<TNumberBox*>(name)) << name.toStdString();
             expectSameAsWholeWindow<QLabel>(name, windowOnly);
             expectSameAsWholeWindow<QAction>(name, windowOnly);
         }
@@ -129,6 +130,21 @@ TEST_F(NamedPartsWindow, AControlMadeAgainIsTheOneFound)
     again->setObjectName(name);
     EXPECT_EQ(w->numberBox(name), again);
     EXPECT_EQ(w->numberBox(name), w->findChild<TNumberBox*>(name));
+}
+
+TEST_F(NamedPartsWindow, ARenamedBoxIsFoundByItsNewNameOnly)
+{
+    TNumberBox* box = w->numberBox(QStringLiteral("nbRectWidth1"));
+    ASSERT_NE(box, nullptr);
+    box->setObjectName(QStringLiteral("nbRectWidthRenamed"));
+    EXPECT_EQ(w->numberBox(QStringLiteral("nbRectWidth1")), nullptr);
+    EXPECT_EQ(w->numberBox(QStringLiteral("nbRectWidthRenamed")), box);
+    // Another box takes the old name.
+    TNumberBox* height = w->numberBox(QStringLiteral("nbRectHeight1"));
+    ASSERT_NE(height, nullptr);
+    height->setObjectName(QStringLiteral("nbRectWidth1"));
+    EXPECT_EQ(w->numberBox(QStringLiteral("nbRectWidth1")), height);
+    expectEveryNameSameAsWholeWindow(true);
 }
 
 TEST_F(NamedPartsWindow, ANameBorneTwiceIsFoundWhereTheWholeWindowFindsItFirst)
