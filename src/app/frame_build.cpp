@@ -658,6 +658,7 @@ void TfrmHidewright::buildTopTabs()
 
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Home", "Home");
+        homeBarRow = p;
         TRow r(p);
         r.button("btnUndo", "Undo")->setFixedWidth(65);
         r.button("BtnRedo", "Redo")->setFixedWidth(65);

@@ -107,11 +107,12 @@ public:
     void bindButtonsToActions();
     template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
     // A named control as findChild finds it, looked for first on the option
-    // bar, the right-hand tabs and the side panels, where the window's named
+    // bar (its home page first, the last of its pages in the window's order),
+    // the right-hand tabs and the side panels, where the window's named
     // controls live.
     template <class T> T* control(const QString& name) const
     {
-        return findNamedIn<T>({tabConTop, tabRight, pnlRight2}, this, name);
+        return findNamedIn<T>({homeBarRow, tabConTop, tabRight, pnlRight2}, this, name);
     }
     const QHash<QString, QAction*>& actions() const { return FActions; }
 

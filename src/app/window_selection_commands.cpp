@@ -318,7 +318,7 @@ void TDrawingArea::refreshSelectionInfo()
             continue;
         if (QAction* a = FWindow.action(r.Name)) {
             a->setEnabled(r.Enabled);
-        } else if (QWidget* w = FWindow.findChild<QWidget*>(r.Name)) {
+        } else if (QWidget* w = FWindow.control<QWidget>(r.Name)) {
             // A button that runs an action follows it: the rule goes to the
             // action, or the next change of the action would undo it.
             if (QAction* bound = FWindow.action(w->property("action").toString()))

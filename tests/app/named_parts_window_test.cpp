@@ -62,7 +62,8 @@ protected:
     // The parts the program searches before the whole window.
     std::vector<const QObject*> parts() const
     {
-        std::vector<const QObject*> out{w->tabConTop, w->tabRight, w->pnlRight2, w->pnlOpenDemoAtStartup};
+        std::vector<const QObject*> out{w->homeBarRow, w->tabConTop, w->tabRight, w->pnlRight2,
+                                        w->pnlOpenDemoAtStartup};
         for (const char* page : {"tabTop_Leather", "TabPrickingIrons", "tabTop_Backdrop", "tabTop_Mandara", "pmLeatherItems", "tabTop_Pricking"})
             out.push_back(w->findChild<QWidget*>(QString::fromLatin1(page)));
         return out;
