@@ -70,7 +70,9 @@ void TDrawingArea::installDrawingAreaPaint()
         else
             ruler->setFixedWidth(kRulerThickness);
     }
-    if (auto* corner = FWindow.findChild<QWidget*>(QStringLiteral("pnlRulerCorner")))
+    // The corner lies beside the rulers, in the panel that holds them.
+    const QWidget* rulers = FWindow.pbRulerX ? FWindow.pbRulerX->parentWidget() : nullptr;
+    if (auto* corner = findNamedIn<QWidget>({rulers}, &FWindow, QStringLiteral("pnlRulerCorner")))
         corner->setFixedSize(kRulerThickness, kRulerThickness);
     // The measuring ruler follows the cursor: every move repaints while it is shown.
     FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.FShowRuler; };

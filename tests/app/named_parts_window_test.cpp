@@ -64,7 +64,7 @@ protected:
     {
         std::vector<const QObject*> out{w->homeBarRow, w->tabConTop, w->tabRight, w->pnlRight2,
                                         w->pnlOpenDemoAtStartup};
-        for (const char* page : {"tabTop_Leather", "TabPrickingIrons", "tabTop_Backdrop", "tabTop_Mandara", "pmLeatherItems", "tabTop_Pricking"})
+        for (const char* page : {"tabTop_Leather", "pmLeatherItems", "tabTop_Backdrop", "tabTop_Pricking", "pnlDrawing"})
             out.push_back(w->findChild<QWidget*>(QString::fromLatin1(page)));
         return out;
     }
