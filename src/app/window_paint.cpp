@@ -45,9 +45,13 @@
 
 namespace {
 
-bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback)
+// Whether the named button is checked (`fallback` without one); a `side`
+// button is looked for on the side panels first.
+bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback, bool side = false)
 {
-    const auto* b = owner->control<QAbstractButton>(QString::fromLatin1(name));
+    const QString n = QString::fromLatin1(name);
+    const auto* b = side ? findNamedIn<QAbstractButton>({owner->pnlRight2}, owner, n)
+                         : owner->control<QAbstractButton>(n);
     return b ? b->isChecked() : fallback;
 }
 
@@ -89,11 +93,12 @@ void TDrawingArea::installDrawingAreaPaint()
         QObject::connect(sim, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
     }
     for (const char* n : {"chkOpacity", "chkHighlightActiveLayer"})
-        if (auto* b = FWindow.control<QAbstractButton>(QString::fromLatin1(n)))
+        if (auto* b = findNamedIn<QAbstractButton>({FWindow.tabConTop, FWindow.pnlRight2}, &FWindow,
+                                                    QString::fromLatin1(n)))
             QObject::connect(b, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
-    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("rbBlackBG")))
+    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("rbBlackBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(true); });
-    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("rbWhiteBG")))
+    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("rbWhiteBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(false); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
         if (QAction* a = FWindow.action(QString::fromLatin1(n)))
@@ -185,7 +190,7 @@ TPaintContext TDrawingArea::makePaintContext()
     c.chkOpacity = checkedOr(&FWindow, "chkOpacity", true);
     c.chkFillOn = checkedOr(&FWindow, "chkFillOn", true);
     c.chkSimulatorOn = checkedOr(&FWindow, "chkSimulatorOn", true);
-    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false);
+    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false, true);
 
     c.FActiveLayer = FWindow.hwState().FActiveLayer;
     c.FIgnoreLayer = FWindow.FIgnoreLayer;
