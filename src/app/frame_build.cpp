@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -342,9 +343,9 @@ QWidget* makePanel(QWidget* parent, const char* name)
 // offset and marking boxes take their value from the text while it is typed.
 // The length boxes' clicks go to the expression overlay at the first idle
 // step, which replaces these click handlers for them.
-void wireNumberBoxHandlers(QWidget* window)
+void wireNumberBoxHandlers(const TfrmHidewright& window)
 {
-    auto box = [window](const char* name) { return window->findChild<TNumberBox*>(QString::fromLatin1(name)); };
+    auto box = [&window](const char* name) { return window.numberBox(QString::fromLatin1(name)); };
     for (const char* name :
          {"nbLineLength1", "nbLineAngle", "nbEllipseXlen1", "nbEllipseYlen1", "nbRforArc1", "nbArc_HalfMoonRatio",
           "nbRectWidth1", "nbRectHeight1", "nbR", "nbOffsetDist1", "nbCenterLineLength1", "nbNumDividingCenter",
@@ -406,7 +407,8 @@ void TfrmHidewright::buildFrame()
     buildTimers();
     connectActionSlots();
     bindButtonsToActions();
-    wireNumberBoxHandlers(this);
+    noteBuiltNumberBoxes();
+    wireNumberBoxHandlers(*this);
     auto* barHeight = new TOptionBarHeight(tabConTop);
     installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup},
                        [this, barHeight] {
@@ -432,7 +434,7 @@ void TfrmHidewright::bindButtonsToActions()
         {"btnClearAll", "actClearAll"},
     };
     for (const auto& pair : pairs) {
-        auto* b = findChild<QAbstractButton*>(QString::fromLatin1(pair[0]));
+        auto* b = control<QAbstractButton>(QString::fromLatin1(pair[0]));
         QAction* a = action(QString::fromLatin1(pair[1]));
         if (!b || !a)
             continue;
@@ -656,6 +658,7 @@ void TfrmHidewright::buildTopTabs()
 
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Home", "Home");
+        homeBarRow = p;
         TRow r(p);
         r.button("btnUndo", "Undo")->setFixedWidth(65);
         r.button("BtnRedo", "Redo")->setFixedWidth(65);
@@ -1382,7 +1385,34 @@ void TfrmHidewright::buildTimers()
     connect(timerCheckUpdate, &QTimer::timeout, this, &TfrmHidewright::timerCheckUpdateTimer);
 }
 
+void TfrmHidewright::noteBuiltNumberBoxes()
+{
+    FBuiltNumberBoxes.clear();
+    QSet<QString> twice;
+    for (const QWidget* part : {static_cast<QWidget*>(tabConTop), static_cast<QWidget*>(tabRight)}) {
+        if (!part)
+            continue;
+        for (TNumberBox* box : part->findChildren<TNumberBox*>()) {
+            const QString name = box->objectName();
+            if (name.isEmpty() || twice.contains(name))
+                continue;
+            if (FBuiltNumberBoxes.contains(name)) {
+                FBuiltNumberBoxes.remove(name);
+                twice.insert(name);
+            } else {
+                FBuiltNumberBoxes.insert(name, box);
+            }
+        }
+    }
+}
+
 TNumberBox* TfrmHidewright::numberBox(const QString& name) const
 {
-    return findChild<TNumberBox*>(name);
+    // A box built with the window, still there under its name; any other
+    // (made later, made again, renamed) as the window's search finds it.
+    const auto it = FBuiltNumberBoxes.constFind(name);
+    if (it != FBuiltNumberBoxes.constEnd())
+        if (TNumberBox* box = it->data(); box && box->objectName() == name)
+            return box;
+    return control<TNumberBox>(name);
 }

@@ -136,7 +136,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     installBezierHandleCommands(*this);
     installShapeSize(*this);
     // The offset tab's button draws the boundary as the action does.
-    if (auto* boundary = findChild<QAbstractButton*>(QStringLiteral("btnDrawOuterOffsetEdge")))
+    if (auto* boundary = control<QAbstractButton>(QStringLiteral("btnDrawOuterOffsetEdge")))
         connect(boundary, &QAbstractButton::clicked, this, [this] { runCommand(QStringLiteral("actDrawBoundary"), *this); });
     // The middle click deletes as the Delete command does.
     canvasServices.deleteSelectedShapes = [this] { runCommand(QStringLiteral("actDeleteSelectedShapes"), *this); };
@@ -194,15 +194,15 @@ void TfrmHidewright::FormCreate()
     FSnapPoints.clear();
     FMandala_Circle_Guides.clear();
     // 3.
-    if (auto* w = findChild<QWidget*>(QStringLiteral("btnRecalcIntersections")))
+    if (auto* w = control<QWidget>(QStringLiteral("btnRecalcIntersections")))
         w->hide();
-    if (auto* w = findChild<QAbstractButton*>(QStringLiteral("chkTangentCircleMode"))) {
+    if (auto* w = control<QAbstractButton>(QStringLiteral("chkTangentCircleMode"))) {
         w->setChecked(false);
         w->hide();
     }
-    if (auto* w = findChild<QWidget*>(QStringLiteral("nbTangentCircleDispStep")))
+    if (auto* w = control<QWidget>(QStringLiteral("nbTangentCircleDispStep")))
         w->hide();
-    if (auto* w = findChild<QAbstractButton*>(QStringLiteral("rbArc_3_points")))
+    if (auto* w = control<QAbstractButton>(QStringLiteral("rbArc_3_points")))
         w->setChecked(true);
     sbMandala->show();
     // 4. Translator and Language menu.
@@ -241,7 +241,7 @@ void TfrmHidewright::FormCreate()
     }
     // 15.
     sbSelect->setChecked(true);
-    tabConTop->setCurrentWidget(findChild<QWidget*>(QStringLiteral("tabTop_Home")));
+    tabConTop->setCurrentWidget(control<QWidget>(QStringLiteral("tabTop_Home")));
     // 16.
     readOptionsIni();
     // 17.
@@ -264,7 +264,7 @@ void TfrmHidewright::FormCreate()
     chooseDefaultFont();
     // 23. Leather catalogs.
     loadCatalogShops(FCatalogDict, FCatalogPath, FAppDataPath,
-                     findChild<QComboBox*>(QStringLiteral("cmbLeatherShop")));
+                     control<QComboBox>(QStringLiteral("cmbLeatherShop")));
     // 24. Document with its first layer; the memo starts collapsed. The state
     // was made before the languages were read: its untouched first layer
     // takes its name in the language of the window now.
@@ -455,7 +455,12 @@ void TfrmHidewright::onFirstIdle()
         return;
     FDoneOnce = true;
     auto settings = [this] { return FOptions->LengthFormatSettings(); };
-    FNBList = collectLengthNumberBoxes(this, settings);
+    // The boxes in the order of their names, each as the window finds it.
+    FNBList.clear();
+    for (const QString& name : sidePanelLengthBoxNames())
+        if (TNumberBox* box = numberBox(name))
+            FNBList.append(box);
+    attachLengthHints(FNBList, settings);
     attachGlobalEdit(FNBList);
     TNumberBox* prec = numberBox(QStringLiteral("nbDMS_Precision"));
     if (FOptions->UnitMode() == umIN) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
+#include "canvas/named_parts.h"
 #include "canvas/panel_host.h"
 #include "canvas/view_transform.h"
 #include "model/hw_state.h"
@@ -104,6 +106,14 @@ public:
     QAction* action(const QString& name) const override;
     void bindButtonsToActions();
     template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
+    // A named control as findChild finds it, looked for first on the option
+    // bar (its home page first, the last of its pages in the window's order),
+    // the right-hand tabs and the side panels, where the window's named
+    // controls live.
+    template <class T> T* control(const QString& name) const
+    {
+        return findNamedIn<T>({homeBarRow, tabConTop, tabRight, pnlRight2}, this, name);
+    }
     const QHash<QString, QAction*>& actions() const { return FActions; }
 
     // ---- the editor seam (canvas/editor.h) ---------------------------------------
@@ -262,6 +272,9 @@ public:
 
     // A number box of the window by name (null when absent).
     TNumberBox* numberBox(const QString& name) const;
+    // Notes the number boxes of the option bar and the right-hand tabs once
+    // they are built, for numberBox.
+    void noteBuiltNumberBoxes();
 
     // Shows or hides the memo below the drawing area.
     void setMemoExpanded(bool expanded);
@@ -374,6 +387,9 @@ private:
     QElapsedTimer FStopwatch;
     QHash<QString, qint64> FStopwatchDict;
     QList<TNumberBox*> FNBList;
+    // The number boxes of the option bar and the right-hand tabs by name, as
+    // they are built; a name borne by two boxes there is left out.
+    QHash<QString, QPointer<TNumberBox>> FBuiltNumberBoxes;
     std::unique_ptr<TFormTranslator> FFormTranslator;
     bool FDoneOnce = false;
     bool FIdleInstalled = false;

@@ -74,7 +74,7 @@ void TfrmHidewright::actOpenOptionsExecute()
     hooks.translateForm = [this](QWidget* form) { translateForm(form); };
     hooks.setPitchMode = [this](bool fixedPitch) {
         const QString name = fixedPitch ? QStringLiteral("rbFixedPitch") : QStringLiteral("rbAutoPitchAdjust");
-        if (auto* rb = findChild<QRadioButton*>(name))
+        if (auto* rb = control<QRadioButton>(name))
             rb->setChecked(true);
     };
     hooks.unitModeChanged = [this](const TLengthFormatSettings& settings) {

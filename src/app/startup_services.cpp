@@ -46,7 +46,7 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
     for (int i = 0; i < cmbFontNames->count(); ++i)
         st.FontNames << cmbFontNames->itemText(i);
     st.SelectedFontName = cmbFontNames->currentText();
-    if (auto* c = findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet")))
+    if (auto* c = control<QComboBox>(QStringLiteral("cmbDim_Pallet")))
         st.DimLineType = c->currentIndex();
     // The gap is kept in millimetres; the box shows the user's unit once the
     // first idle step has switched the length boxes.
@@ -60,7 +60,7 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
         st.TextFontSize = nb->value();
     st.LangID = FLangID;
     st.PinSideBarChecked = chkPinSideBar->isChecked();
-    if (auto* c = findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")))
+    if (auto* c = findNamedIn<QCheckBox>({pnlOpenDemoAtStartup}, this, QStringLiteral("chkOpenDemoAtStartup")))
         st.OpenDemoAtStartupChecked = c->isChecked();
 }
 
@@ -78,7 +78,7 @@ void TfrmHidewright::readOptionsIni()
         cmbFontNames->clear();
         cmbFontNames->addItems(st.FontNames);
     }
-    if (auto* c = findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet")))
+    if (auto* c = control<QComboBox>(QStringLiteral("cmbDim_Pallet")))
         c->setCurrentIndex(st.DimLineType);
     if (TNumberBox* nb = numberBox(QStringLiteral("nbDim_Gap1")))
         nb->setValue(st.DimGap);
@@ -92,10 +92,10 @@ void TfrmHidewright::readOptionsIni()
     pnlRight->setVisible(st.PinSideBarChecked);
     pnlRight2->setVisible(st.PinSideBarChecked);
     CalloutPanel1->setVisible(!st.PinSideBarChecked);
-    if (auto* c = findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")))
+    if (auto* c = findNamedIn<QCheckBox>({pnlOpenDemoAtStartup}, this, QStringLiteral("chkOpenDemoAtStartup")))
         c->setChecked(st.OpenDemoAtStartupChecked);
     const char* pitchMode = FOptions->IsFixedPitchDefault() ? "rbFixedPitch" : "rbAutoPitchAdjust";
-    if (auto* rb = findChild<QRadioButton*>(QString::fromLatin1(pitchMode)))
+    if (auto* rb = control<QRadioButton>(QString::fromLatin1(pitchMode)))
         rb->setChecked(true);
     repaintPalettePanels();
 }

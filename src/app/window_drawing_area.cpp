@@ -61,8 +61,8 @@ TPointF TDrawingArea::constrainToAxis(const TPointF& first, const TPointF& secon
 
 void TDrawingArea::chkEllipseXlenChange()
 {
-    auto* x = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"));
-    auto* y = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkEllipseYlen"));
+    auto* x = FWindow.control<QAbstractButton>(QStringLiteral("chkEllipseXlen"));
+    auto* y = FWindow.control<QAbstractButton>(QStringLiteral("chkEllipseYlen"));
     if (!x || !y)
         return;
     y->setEnabled(x->isChecked());

@@ -72,7 +72,7 @@ QString TfrmHidewright::currentToolName() const
 
 bool TfrmHidewright::isChecked(const QString& name) const
 {
-    if (const auto* b = findChild<QAbstractButton*>(name))
+    if (const auto* b = control<QAbstractButton>(name))
         return b->isChecked();
     if (const QAction* a = action(name))
         return a->isChecked();
@@ -81,7 +81,7 @@ bool TfrmHidewright::isChecked(const QString& name) const
 
 void TfrmHidewright::setChecked(const QString& name, bool checked)
 {
-    if (auto* b = findChild<QAbstractButton*>(name))
+    if (auto* b = control<QAbstractButton>(name))
         b->setChecked(checked);
     else if (QAction* a = action(name))
         a->setChecked(checked);
@@ -91,13 +91,13 @@ double TfrmHidewright::valueOf(const QString& name) const
 {
     if (const TNumberBox* nb = numberBox(name))
         return nb->value();
-    if (const auto* sb = findChild<QSpinBox*>(name))
+    if (const auto* sb = control<QSpinBox>(name))
         return sb->value();
-    if (const auto* sb = findChild<QDoubleSpinBox*>(name))
+    if (const auto* sb = control<QDoubleSpinBox>(name))
         return sb->value();
-    if (const auto* sl = findChild<QSlider*>(name))
+    if (const auto* sl = control<QSlider>(name))
         return sl->value();
-    if (const auto* cb = findChild<QComboBox*>(name))
+    if (const auto* cb = control<QComboBox>(name))
         return cb->currentIndex();
     return 0.0;
 }
@@ -112,13 +112,13 @@ void TfrmHidewright::setValue(const QString& name, double value)
 {
     if (TNumberBox* nb = numberBox(name))
         nb->setValue(value);
-    else if (auto* sb = findChild<QSpinBox*>(name))
+    else if (auto* sb = control<QSpinBox>(name))
         sb->setValue(static_cast<int>(std::lround(value)));
-    else if (auto* sb = findChild<QDoubleSpinBox*>(name))
+    else if (auto* sb = control<QDoubleSpinBox>(name))
         sb->setValue(value);
-    else if (auto* sl = findChild<QSlider*>(name))
+    else if (auto* sl = control<QSlider>(name))
         sl->setValue(static_cast<int>(std::lround(value)));
-    else if (auto* cb = findChild<QComboBox*>(name))
+    else if (auto* cb = control<QComboBox>(name))
         cb->setCurrentIndex(static_cast<int>(value));
 }
 
@@ -130,30 +130,30 @@ void TfrmHidewright::setLength(const QString& name, double mm)
 
 QString TfrmHidewright::textOf(const QString& name) const
 {
-    if (const auto* e = findChild<QLineEdit*>(name))
+    if (const auto* e = control<QLineEdit>(name))
         return e->text();
-    if (const auto* c = findChild<QComboBox*>(name))
+    if (const auto* c = control<QComboBox>(name))
         return c->currentText();
-    if (const auto* l = findChild<QLabel*>(name))
+    if (const auto* l = control<QLabel>(name))
         return l->text();
-    if (const auto* m = findChild<QPlainTextEdit*>(name))
+    if (const auto* m = control<QPlainTextEdit>(name))
         return m->toPlainText();
-    if (const auto* b = findChild<QAbstractButton*>(name))
+    if (const auto* b = control<QAbstractButton>(name))
         return b->text();
     return QString();
 }
 
 void TfrmHidewright::setText(const QString& name, const QString& text)
 {
-    if (auto* l = findChild<QLabel*>(name))
+    if (auto* l = control<QLabel>(name))
         l->setText(text);
-    else if (auto* e = findChild<QLineEdit*>(name))
+    else if (auto* e = control<QLineEdit>(name))
         e->setText(text);
 }
 
 void TfrmHidewright::showPage(const QString& name)
 {
-    QWidget* page = findChild<QWidget*>(name);
+    QWidget* page = control<QWidget>(name);
     if (!page)
         return;
     for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
@@ -172,13 +172,13 @@ void TfrmHidewright::setActionEnabled(const QString& name, bool enabled)
 
 int TfrmHidewright::tagOf(const QString& name) const
 {
-    const QObject* c = findChild<QObject*>(name);
+    const QObject* c = control<QObject>(name);
     return c ? c->property("Tag").toInt() : 0;
 }
 
 void TfrmHidewright::setTag(const QString& name, int tag)
 {
-    if (QObject* c = findChild<QObject*>(name))
+    if (QObject* c = control<QObject>(name))
         c->setProperty("Tag", tag);
 }
 

@@ -196,8 +196,8 @@ void thicknessOrOpacity(TfrmHidewright& w, bool raise)
 
 void cycleStitchHalves(TfrmHidewright& w)
 {
-    auto* even = w.findChild<QAbstractButton*>(QStringLiteral("chkShowEvenStitches"));
-    auto* odd = w.findChild<QAbstractButton*>(QStringLiteral("chkShowOddStitches"));
+    auto* even = w.control<QAbstractButton>(QStringLiteral("chkShowEvenStitches"));
+    auto* odd = w.control<QAbstractButton>(QStringLiteral("chkShowOddStitches"));
     if (!even || !odd)
         return;
     const bool e = even->isChecked(), o = odd->isChecked();
@@ -215,7 +215,7 @@ void cycleStitchHalves(TfrmHidewright& w)
 
 void toggleMandala(TfrmHidewright& w)
 {
-    auto* sw = w.findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
+    auto* sw = w.control<QAbstractButton>(QStringLiteral("swMandalaMode"));
     if (w.FIsMandalaMode) {
         w.FIsMandalaMode = false;
         if (sw)
@@ -289,7 +289,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         return;
     case TKeyAction::RestoreEditedText:
         if (w.FEditingText && w.FEditingText->kind() == THW_ShapeKind::Text)
-            if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
+            if (auto* ed = w.control<QLineEdit>(QStringLiteral("edText"))) {
                 ed->setText(w.FEditingText->Text());
                 ed->clearFocus();
             }

@@ -120,7 +120,7 @@ void TDrawingArea::installDrawingAreaInput()
     // Qt delivers the second press of a double click, then the double click,
     // then its release, as the handlers expect.
     FWindow.pbox->onDblClick = [this, guarded](TPaintBox* b, QMouseEvent*) { guarded([&] { pboxDblClick(b); }); };
-    if (auto* x = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkEllipseXlen"))) {
+    if (auto* x = FWindow.control<QAbstractButton>(QStringLiteral("chkEllipseXlen"))) {
         QObject::connect(x, &QAbstractButton::toggled, &FWindow, [this] { chkEllipseXlenChange(); });
         chkEllipseXlenChange();
     }

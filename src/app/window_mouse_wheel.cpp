@@ -24,7 +24,7 @@ namespace {
 
 bool checked(TfrmHidewright& w, const char* name)
 {
-    auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    auto* b = w.control<QAbstractButton>(QString::fromLatin1(name));
     return b && b->isChecked();
 }
 

@@ -12,7 +12,7 @@ void installNotch(TfrmHidewright& w)
 {
     w.canvasServices.notchAtClickedPoint = [&w](const TPointF& p) { return notchAtClickedPoint(w, p); };
     // The box is mirrored in the mode flag; toggling it keeps a stored first point.
-    if (auto* mode = w.findChild<QAbstractButton*>(QStringLiteral("chkTrim_NotchMode")))
+    if (auto* mode = w.control<QAbstractButton>(QStringLiteral("chkTrim_NotchMode")))
         QObject::connect(mode, &QAbstractButton::toggled, &w, [&w](bool on) {
             w.FIsNotchMode = on;
             w.repaintDrawingArea();

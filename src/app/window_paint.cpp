@@ -45,9 +45,13 @@
 
 namespace {
 
-bool checkedOr(const QObject* owner, const char* name, bool fallback)
+// Whether the named button is checked (`fallback` without one); a `side`
+// button is looked for on the side panels first.
+bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback, bool side = false)
 {
-    const auto* b = owner->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    const QString n = QString::fromLatin1(name);
+    const auto* b = side ? findNamedIn<QAbstractButton>({owner->pnlRight2}, owner, n)
+                         : owner->control<QAbstractButton>(n);
     return b ? b->isChecked() : fallback;
 }
 
@@ -70,14 +74,16 @@ void TDrawingArea::installDrawingAreaPaint()
         else
             ruler->setFixedWidth(kRulerThickness);
     }
-    if (auto* corner = FWindow.findChild<QWidget*>(QStringLiteral("pnlRulerCorner")))
+    // The corner lies beside the rulers, in the panel that holds them.
+    const QWidget* rulers = FWindow.pbRulerX ? FWindow.pbRulerX->parentWidget() : nullptr;
+    if (auto* corner = findNamedIn<QWidget>({rulers}, &FWindow, QStringLiteral("pnlRulerCorner")))
         corner->setFixedSize(kRulerThickness, kRulerThickness);
     // The measuring ruler follows the cursor: every move repaints while it is shown.
     FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.FShowRuler; };
     // "Show filled shapes" and "Show leather simulation" start checked; the
     // simulation can be switched only while filling is on.
-    auto* fill = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkFillOn"));
-    auto* sim = FWindow.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn"));
+    auto* fill = FWindow.control<QAbstractButton>(QStringLiteral("chkFillOn"));
+    auto* sim = FWindow.control<QAbstractButton>(QStringLiteral("chkSimulatorOn"));
     if (fill) {
         fill->setChecked(true);
         QObject::connect(fill, &QAbstractButton::toggled, &FWindow, [this] { chkFillOnChange(FWindow); });
@@ -87,11 +93,12 @@ void TDrawingArea::installDrawingAreaPaint()
         QObject::connect(sim, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
     }
     for (const char* n : {"chkOpacity", "chkHighlightActiveLayer"})
-        if (auto* b = FWindow.findChild<QAbstractButton*>(QString::fromLatin1(n)))
+        if (auto* b = findNamedIn<QAbstractButton>({FWindow.tabConTop, FWindow.pnlRight2}, &FWindow,
+                                                    QString::fromLatin1(n)))
             QObject::connect(b, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
-    if (auto* b = FWindow.findChild<QAbstractButton*>(QStringLiteral("rbBlackBG")))
+    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("rbBlackBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(true); });
-    if (auto* b = FWindow.findChild<QAbstractButton*>(QStringLiteral("rbWhiteBG")))
+    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("rbWhiteBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(false); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
         if (QAction* a = FWindow.action(QString::fromLatin1(n)))
@@ -107,7 +114,7 @@ void TDrawingArea::installDrawingAreaPaint()
 static void chkFillOnChange(TfrmHidewright& w)
 {
     const bool on = checkedOr(&w, "chkFillOn", true);
-    if (auto* sim = w.findChild<QAbstractButton*>(QStringLiteral("chkSimulatorOn")))
+    if (auto* sim = w.control<QAbstractButton>(QStringLiteral("chkSimulatorOn")))
         sim->setEnabled(on);
     w.repaintDrawingArea();
 }
@@ -183,7 +190,7 @@ TPaintContext TDrawingArea::makePaintContext()
     c.chkOpacity = checkedOr(&FWindow, "chkOpacity", true);
     c.chkFillOn = checkedOr(&FWindow, "chkFillOn", true);
     c.chkSimulatorOn = checkedOr(&FWindow, "chkSimulatorOn", true);
-    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false);
+    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false, true);
 
     c.FActiveLayer = FWindow.hwState().FActiveLayer;
     c.FIgnoreLayer = FWindow.FIgnoreLayer;
@@ -497,7 +504,7 @@ void TDrawingArea::setBackgroundMode(bool black)
     if (QAction* a = FWindow.action(black ? QStringLiteral("actSetGridBackgroundWhite")
                                   : QStringLiteral("actSetGridBackgroundBlack")))
         a->setChecked(false);
-    if (auto* rb = FWindow.findChild<QRadioButton*>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
+    if (auto* rb = FWindow.control<QRadioButton>(black ? QStringLiteral("rbBlackBG") : QStringLiteral("rbWhiteBG")))
         rb->setChecked(true);
     if (FWindow.pallets())
         FWindow.pallets()->setBlackBackgroundMode(black);
@@ -534,7 +541,7 @@ void actShowHideTracingsExecute(TEditor& editor)
     if (!w)
         return;
     // The check box's change handler repaints.
-    if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("chkOpacity")))
+    if (auto* b = w->control<QAbstractButton>(QStringLiteral("chkOpacity")))
         b->setChecked(!b->isChecked());
     else
         w->repaintDrawingArea();

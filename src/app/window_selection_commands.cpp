@@ -147,7 +147,7 @@ void TDrawingArea::deselectAllShapes()
         endTextEditing(FWindow, false);
         if (TNumberBox* nb = FWindow.numberBox(QStringLiteral("nbTextRotation")))
             nb->setValue(0);
-        if (QWidget* home = FWindow.findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
+        if (QWidget* home = FWindow.control<QWidget>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
             FWindow.tabConTop->setCurrentWidget(home);
     }
     // A started text that was never typed goes with the selection.
@@ -222,7 +222,7 @@ void TDrawingArea::switchToSelectTool()
     if (!FWindow.sbSelect)
         return;
     FWindow.sbSelect->setChecked(true);
-    if (QWidget* home = FWindow.findChild<QWidget*>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
+    if (QWidget* home = FWindow.control<QWidget>(QStringLiteral("tabTop_Home")); home && FWindow.tabConTop)
         FWindow.tabConTop->setCurrentWidget(home);
     FWindow.sbToolsClick(FWindow.sbSelect);
 }
@@ -318,7 +318,7 @@ void TDrawingArea::refreshSelectionInfo()
             continue;
         if (QAction* a = FWindow.action(r.Name)) {
             a->setEnabled(r.Enabled);
-        } else if (QWidget* w = FWindow.findChild<QWidget*>(r.Name)) {
+        } else if (QWidget* w = FWindow.control<QWidget>(r.Name)) {
             // A button that runs an action follows it: the rule goes to the
             // action, or the next change of the action would undo it.
             if (QAction* bound = FWindow.action(w->property("action").toString()))

@@ -57,7 +57,7 @@ void installShapeSize(TfrmHidewright& w)
                                     {"nbRectHeight1", "chkRectHeight"},   {"nbLineAngle", "rbLineRelativeAngle"}};
     for (const auto& t : ticks) {
         TNumberBox* box = w.numberBox(QString::fromLatin1(t[0]));
-        auto* check = w.findChild<QAbstractButton*>(QString::fromLatin1(t[1]));
+        auto* check = w.control<QAbstractButton>(QString::fromLatin1(t[1]));
         if (!box || !check)
             continue;
         QObject::connect(box, &QLineEdit::textEdited, check, [check] {

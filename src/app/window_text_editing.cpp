@@ -28,12 +28,12 @@ namespace {
 
 QLineEdit* edTextOf(TfrmHidewright& w)
 {
-    return w.findChild<QLineEdit*>(QStringLiteral("edText"));
+    return w.control<QLineEdit>(QStringLiteral("edText"));
 }
 
 QAbstractButton* cancelButtonOf(TfrmHidewright& w)
 {
-    return w.findChild<QAbstractButton*>(QStringLiteral("btnCancelTextEditing"));
+    return w.control<QAbstractButton>(QStringLiteral("btnCancelTextEditing"));
 }
 
 void setEditorEnabled(TfrmHidewright& w, bool on)

@@ -19,11 +19,11 @@ THW_Path* startNewText(TfrmHidewright& w)
     const TPointF p = c.FStickyExists ? c.FStickyPoint : w.drawingArea().screenToRealPt(c.FLastMousePos, true);
     // 2. Typing not yet committed for the text edited so far is kept; an
     // earlier start that was never typed goes.
-    if (auto* typed = w.findChild<QLineEdit*>(QStringLiteral("edText")); typed && typed->isModified())
+    if (auto* typed = w.control<QLineEdit>(QStringLiteral("edText")); typed && typed->isModified())
         edTextChange(w);
     discardStartedText(w);
     w.FEditingText = nullptr;
-    auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"));
+    auto* ed = w.control<QLineEdit>(QStringLiteral("edText"));
     if (ed) {
         ed->clear();
         ed->setModified(false);
@@ -36,7 +36,7 @@ THW_Path* startNewText(TfrmHidewright& w)
         ed->setEnabled(true);
         ed->setFocus();
     }
-    if (auto* cancel = w.findChild<QAbstractButton*>(QStringLiteral("btnCancelTextEditing"))) {
+    if (auto* cancel = w.control<QAbstractButton>(QStringLiteral("btnCancelTextEditing"))) {
         cancel->setEnabled(true);
         cancel->setVisible(true);
     }
@@ -60,11 +60,11 @@ void discardStartedText(TfrmHidewright& w)
     if (!editingIt)
         return;
     w.FEditingText = nullptr;
-    if (auto* ed = w.findChild<QLineEdit*>(QStringLiteral("edText"))) {
+    if (auto* ed = w.control<QLineEdit>(QStringLiteral("edText"))) {
         ed->clear();
         ed->setEnabled(false);
     }
-    if (auto* cancel = w.findChild<QAbstractButton*>(QStringLiteral("btnCancelTextEditing"))) {
+    if (auto* cancel = w.control<QAbstractButton>(QStringLiteral("btnCancelTextEditing"))) {
         cancel->setEnabled(false);
         cancel->setVisible(false);
     }

@@ -44,8 +44,8 @@ void installToolServices(TfrmHidewright& w)
     s.startNewText = [&w] { startNewText(w); };
     // The dimension options apply to the dimension under way as they change;
     // "Inside" can be set only for a single line.
-    auto* single = w.findChild<QAbstractButton*>(QStringLiteral("chkDms_SingleLine"));
-    auto* inside = w.findChild<QAbstractButton*>(QStringLiteral("chkDms_TextInside"));
+    auto* single = w.control<QAbstractButton>(QStringLiteral("chkDms_SingleLine"));
+    auto* inside = w.control<QAbstractButton>(QStringLiteral("chkDms_TextInside"));
     if (single) {
         auto chkDms_SingleLineChange = [&w, single, inside] {
             if (inside)
@@ -56,7 +56,7 @@ void installToolServices(TfrmHidewright& w)
         chkDms_SingleLineChange();
     }
     for (const char* n : {"chkDms_ArrowOnly", "chkDms_TextReverse", "chkDms_TextInside"})
-        if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(n)))
+        if (auto* b = w.control<QAbstractButton>(QString::fromLatin1(n)))
             QObject::connect(b, &QAbstractButton::toggled, &w, [&w] { w.repaintDrawingArea(); });
     installTextEditing(w);
 }

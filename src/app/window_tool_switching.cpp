@@ -87,7 +87,7 @@ static void chkMandalaModeChange(TfrmHidewright& w);
 void TDrawingArea::installToolSwitching()
 {
     QApplication::instance()->installEventFilter(new TToolHotkeyFilter(&FWindow));
-    if (auto* sw = FWindow.findChild<QAbstractButton*>(QStringLiteral("swMandalaMode")))
+    if (auto* sw = FWindow.control<QAbstractButton>(QStringLiteral("swMandalaMode")))
         QObject::connect(sw, &QAbstractButton::toggled, &FWindow, [this] { chkMandalaModeChange(FWindow); });
 }
 
@@ -95,7 +95,7 @@ void TDrawingArea::installToolSwitching()
 // work in mandala mode are disabled while it is on.
 static void chkMandalaModeChange(TfrmHidewright& w)
 {
-    const auto* sw = w.findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
+    const auto* sw = w.control<QAbstractButton>(QStringLiteral("swMandalaMode"));
     const bool on = sw && sw->isChecked();
     const bool wasOn = w.FIsMandalaMode;
     w.FIsMandalaMode = on;
@@ -145,7 +145,7 @@ void TDrawingArea::setLeatherSimulatorDisplay(bool simulatorOn)
 {
     bool changed = false;
     if (FWindow.FOptions) {
-        auto* chk = FWindow.findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern"));
+        auto* chk = FWindow.control<QCheckBox>(QStringLiteral("chkShowStitchPattern"));
         if (simulatorOn && !FWindow.FOptions->ShowStitchPattern()) {
             FWindow.FOptions->setShowStitchPattern(true);
             if (chk)

@@ -6,6 +6,7 @@
 #include "ui/number_box.h"
 #include "ui/options.h"
 #include "ui/prompts.h"
+#include "canvas/named_parts.h"
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/draw_helpers.h"
@@ -56,9 +57,21 @@ TBackdropPanel& panel(TEditor& w)
     return host(w).backdropPanel();
 }
 
-TNumberBox* numberBoxOf(TEditor& w, const QString& name)
+// The backdrop page of the option bar: its controls are looked for there
+// before the whole window is searched.
+const QWidget* backdropPage(TEditor& w)
 {
-    return win(w)->findChild<TNumberBox*>(name);
+    return win(w)->findChild<QWidget*>(QStringLiteral("tabTop_Backdrop"));
+}
+
+template <class T> T* control(TEditor& w, const QWidget* page, const QString& name)
+{
+    return findNamedIn<T>({page}, win(w), name);
+}
+
+TNumberBox* numberBoxOf(TEditor& w, const QWidget* page, const QString& name)
+{
+    return control<TNumberBox>(w, page, name);
 }
 
 QComboBox* combo(TEditor& w)
@@ -72,10 +85,10 @@ void enableDelete(TEditor& w, bool on)
         b->setEnabled(on);
 }
 
-void enableBoxes(TEditor& w, bool on)
+void enableBoxes(TEditor& w, bool on, const QWidget* page)
 {
     for (const char* name : kBoxes)
-        if (TNumberBox* nb = numberBoxOf(w, QLatin1String(name)))
+        if (TNumberBox* nb = numberBoxOf(w, page, QLatin1String(name)))
             nb->setEnabled(on);
 }
 
@@ -151,9 +164,10 @@ void clearBackdrops(TEditor& w)
     }
     panel(w).List.clear();
     enableDelete(w, false);
-    if (TNumberBox* dpi = numberBoxOf(w, QStringLiteral("nbBackdropDpi")))
+    const QWidget* page = backdropPage(w);
+    if (TNumberBox* dpi = numberBoxOf(w, page, QStringLiteral("nbBackdropDpi")))
         dpi->setRange(1.0, 100000.0);
-    enableBoxes(w, false);
+    enableBoxes(w, false, page);
 }
 
 void unselectBackdrops(TEditor& w)
@@ -168,12 +182,12 @@ void cmbBackdropChange(TEditor& w)
     QComboBox* cmb = combo(w);
     TBackdrop* b = selectedBackdrop(w);
     if (!cmb || !b || cmb->count() != panel(w).List.count()) {
-        enableBoxes(w, false);
+        enableBoxes(w, false, backdropPage(w));
     } else {
         b->setSelected(true);
         cmb->setToolTip(b->fullPath());
         showPlacement(w, b->leftTop(), b->angle(), b->dpi());
-        enableBoxes(w, true);
+        enableBoxes(w, true, backdropPage(w));
     }
     panel(w).FBackdropSelectionChanging = false;
     w.repaintDrawingArea();
@@ -187,8 +201,9 @@ void applyBackdropNumberBoxes(TEditor& w, bool recordHistory)
     if (!b)
         return;
     double v[4];
+    const QWidget* page = backdropPage(w);
     for (int i = 0; i < 4; ++i) {
-        const TNumberBox* nb = numberBoxOf(w, QLatin1String(kBoxes[i]));
+        const TNumberBox* nb = numberBoxOf(w, page, QLatin1String(kBoxes[i]));
         if (!nb || !parseNumber(nb->text(), v[i]) || !std::isfinite(float(v[i])))
             return;
     }
@@ -393,11 +408,12 @@ void installBackdrops(TEditor& w)
     };
     s.undoBackdropPlacement = [&w](bool redo) { return undoBackdropPlacement(w, redo); };
 
-    if (QComboBox* cmb = combo(w))
+    const QWidget* page = backdropPage(w);
+    if (QComboBox* cmb = control<QComboBox>(w, page, QStringLiteral("cmbBackdrop")))
         QObject::connect(cmb, &QComboBox::currentIndexChanged, win(w), [&w] { cmbBackdropChange(w); });
-    if (auto* del = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
+    if (auto* del = control<QAbstractButton>(w, page, QStringLiteral("btnDeleteBackdrop")))
         QObject::connect(del, &QAbstractButton::clicked, win(w), [&w] { btnDeleteBackdropClick(w); });
-    if (auto* add = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnAddBackdrop")))
+    if (auto* add = control<QAbstractButton>(w, page, QStringLiteral("btnAddBackdrop")))
         QObject::connect(add, &QAbstractButton::clicked, win(w), [&w] {
             if (QAction* a = host(w).action(QStringLiteral("actAddBackdrop")))
                 a->trigger();
@@ -405,18 +421,18 @@ void installBackdrops(TEditor& w)
                 runCommand(QStringLiteral("actAddBackdrop"), w);
         });
     for (const char* name : kBoxes)
-        if (TNumberBox* nb = numberBoxOf(w, QLatin1String(name))) {
+        if (TNumberBox* nb = numberBoxOf(w, page, QLatin1String(name))) {
             QObject::connect(nb, &TNumberBox::changed, win(w), [&w] { applyBackdropNumberBoxes(w, true); });
             QObject::connect(nb, &TNumberBox::changeTracking, win(w), [&w] { applyBackdropNumberBoxes(w, false); });
         }
-    if (auto* chk = win(w)->findChild<QCheckBox*>(QStringLiteral("chkOpacity")))
+    if (auto* chk = control<QCheckBox>(w, page, QStringLiteral("chkOpacity")))
         QObject::connect(chk, &QCheckBox::toggled, win(w), [&w] { w.repaintDrawingArea(); });
-    if (auto* tb = win(w)->findChild<QSlider*>(QStringLiteral("tbOpacity")))
+    if (auto* tb = control<QSlider>(w, page, QStringLiteral("tbOpacity")))
         QObject::connect(tb, &QSlider::valueChanged, win(w), [&w](int v) {
             panel(w).FBackdropAlpha = float(v) / 100.0f;
             w.repaintDrawingArea();
         });
-    if (TNumberBox* dpi = numberBoxOf(w, QStringLiteral("nbBackdropDpi")))
+    if (TNumberBox* dpi = numberBoxOf(w, page, QStringLiteral("nbBackdropDpi")))
         dpi->setRange(1.0, 100000.0);
-    enableBoxes(w, false);
+    enableBoxes(w, false, page);
 }

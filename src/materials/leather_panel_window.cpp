@@ -7,6 +7,7 @@
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
+#include "canvas/named_parts.h"
 #include "canvas/panel_host.h"
 #include "materials/leather_simulation.h"
 #include "materials/catalog_exchange.h"
@@ -95,18 +96,30 @@ private:
 
 // ---- panel ---------------------------------------------------------------------------------
 
+namespace {
+
+// The leather page of the window, under which its controls are looked for
+// before the whole window is searched.
+const QWidget* leatherPage(const QWidget& window)
+{
+    return window.findChild<QWidget*>(QStringLiteral("tabTop_Leather"));
+}
+
+} // namespace
+
 TLeatherPanel::TLeatherPanel(TEditor& editor, TLeatherWindowServices services)
     : QObject(panelHostOf(editor)->hostWidget()), W(editor), FServices(std::move(services))
 {
     QWidget& w = *window();
     setObjectName(QStringLiteral("LeatherPanel"));
-    FShops = w.findChild<QComboBox*>(QStringLiteral("cmbLeatherShop"));
-    FBrands = w.findChild<QComboBox*>(QStringLiteral("cmbLeatherBrand"));
-    FList = w.findChild<QListWidget*>(QStringLiteral("lbLeatherItems"));
-    FShopURL = w.findChild<QLabel*>(QStringLiteral("lblShopURL"));
-    FBrandURL = w.findChild<QLabel*>(QStringLiteral("lblBrandURL"));
-    FPrice = w.findChild<QLabel*>(QStringLiteral("lblLeatherPrice"));
-    FDescription = w.findChild<QPlainTextEdit*>(QStringLiteral("memoLeatherDescription"));
+    const QWidget* page = leatherPage(w);
+    FShops = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherShop"));
+    FBrands = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherBrand"));
+    FList = findNamedIn<QListWidget>({page}, &w, QStringLiteral("lbLeatherItems"));
+    FShopURL = findNamedIn<QLabel>({page}, &w, QStringLiteral("lblShopURL"));
+    FBrandURL = findNamedIn<QLabel>({page}, &w, QStringLiteral("lblBrandURL"));
+    FPrice = findNamedIn<QLabel>({page}, &w, QStringLiteral("lblLeatherPrice"));
+    FDescription = findNamedIn<QPlainTextEdit>({page}, &w, QStringLiteral("memoLeatherDescription"));
     FMenu = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems"));
 }
 
@@ -660,8 +673,11 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         return;
     QWidget& w = *panelHostOf(editor)->hostWidget();
     auto* p = new TLeatherPanel(editor, services);
-    auto button = [&w, p](const char* name, void (TLeatherPanel::*handler)()) {
-        if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name)))
+    const QWidget* page = leatherPage(w);
+    // The menu of the leather list, a child of the window itself.
+    const QMenu* itemsMenu = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems"));
+    auto button = [&w, p, page](const char* name, void (TLeatherPanel::*handler)()) {
+        if (auto* b = findNamedIn<QAbstractButton>({page}, &w, QString::fromLatin1(name)))
             QObject::connect(b, &QAbstractButton::clicked, p, handler);
     };
     button("sbLeather_addShop", &TLeatherPanel::addShop);
@@ -673,19 +689,19 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
     button("sbLeather_addLeather", &TLeatherPanel::addLeather);
     button("sbLeather_editLeather", &TLeatherPanel::editLeather);
     button("sbLeather_deleteLeather", &TLeatherPanel::deleteLeather);
-    auto item = [&w, p](const char* name, auto handler) {
-        if (QAction* a = w.findChild<QAction*>(QString::fromLatin1(name)))
+    auto item = [&w, p, itemsMenu](const char* name, auto handler) {
+        if (QAction* a = findNamedIn<QAction>({itemsMenu}, &w, QString::fromLatin1(name)))
             QObject::connect(a, &QAction::triggered, p, handler);
     };
     item("miLeather_MoveUp", [p] { p->moveLeather(true); });
     item("miLeather_MoveDown", [p] { p->moveLeather(false); });
     item("miLeather_Edit", [p] { p->editLeather(); });
     item("miLeather_Delete", [p] { p->deleteLeather(); });
-    if (auto* c = w.findChild<QComboBox*>(QStringLiteral("cmbLeatherShop")))
+    if (auto* c = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherShop")))
         QObject::connect(c, &QComboBox::currentIndexChanged, p, [p] { p->cmbLeatherShopChange(); });
-    if (auto* c = w.findChild<QComboBox*>(QStringLiteral("cmbLeatherBrand")))
+    if (auto* c = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherBrand")))
         QObject::connect(c, &QComboBox::currentIndexChanged, p, [p] { p->cmbLeatherBrandChange(); });
-    if (auto* list = w.findChild<QListWidget*>(QStringLiteral("lbLeatherItems"))) {
+    if (auto* list = findNamedIn<QListWidget>({page}, &w, QStringLiteral("lbLeatherItems"))) {
         QObject::connect(list, &QListWidget::currentRowChanged, p, [p] { p->lbLeatherItemsChange(); });
         QObject::connect(list, &QListWidget::itemClicked, p, [p](QListWidgetItem* i) { p->listItemLeatherClick(i); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -698,7 +714,7 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         QObject::connect(m, &QMenu::aboutToShow, p, [p] { p->pmLeatherItemsPopup(); });
     auto* links = new TLinkClickFilter(*p, p);
     for (const char* name : {"lblShopURL", "lblBrandURL", "lblLeatherPrice"})
-        if (auto* l = w.findChild<QLabel*>(QString::fromLatin1(name))) {
+        if (auto* l = findNamedIn<QLabel>({page}, &w, QString::fromLatin1(name))) {
             l->installEventFilter(links);
             l->setCursor(Qt::PointingHandCursor);
         }

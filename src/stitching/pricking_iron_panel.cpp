@@ -6,6 +6,7 @@
 #include "ui/number_box.h"
 #include "model/options.h"
 #include "ui/prompts.h"
+#include "canvas/named_parts.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/canvas_tool.h"
@@ -173,11 +174,14 @@ void TPrickingIronPanel::wireStitchingPanel()
 {
     QWidget* w = window();
     TEditor& editor = FEditor;
-    auto* chkInverted = w->findChild<QCheckBox*>(QStringLiteral("chkInverted"));
-    auto* rbFixedPitch = w->findChild<QRadioButton*>(QStringLiteral("rbFixedPitch"));
-    auto* rbSetNumOfHoles = w->findChild<QRadioButton*>(QStringLiteral("rbSetNumOfHoles"));
-    TNumberBox* nbPitch = numberBoxOf(w, QStringLiteral("nbFixedPitchLen1"));
-    TNumberBox* nbHoles = numberBoxOf(w, QStringLiteral("nbNumOfStitchingHoles"));
+    // The stitching page of the option bar holds these controls: they are
+    // looked for there before the whole window is searched.
+    const QWidget* page = w->findChild<QWidget*>(QStringLiteral("tabTop_Pricking"));
+    auto* chkInverted = findNamedIn<QCheckBox>({page}, w, QStringLiteral("chkInverted"));
+    auto* rbFixedPitch = findNamedIn<QRadioButton>({page}, w, QStringLiteral("rbFixedPitch"));
+    auto* rbSetNumOfHoles = findNamedIn<QRadioButton>({page}, w, QStringLiteral("rbSetNumOfHoles"));
+    TNumberBox* nbPitch = findNamedIn<TNumberBox>({page}, w, QStringLiteral("nbFixedPitchLen1"));
+    TNumberBox* nbHoles = findNamedIn<TNumberBox>({page}, w, QStringLiteral("nbNumOfStitchingHoles"));
     QObject::connect(chkInverted, &QCheckBox::toggled, w, [&editor](bool on) {
         editor.canvas().FIsInvertedStitchMode = on;
         editor.repaintDrawingArea();
@@ -186,7 +190,7 @@ void TPrickingIronPanel::wireStitchingPanel()
     QObject::connect(rbSetNumOfHoles, &QRadioButton::toggled, nbHoles, &QWidget::setEnabled);
     QObject::connect(nbHoles, &TNumberBox::changed, rbSetNumOfHoles,
                      [rbSetNumOfHoles] { rbSetNumOfHoles->setChecked(true); });
-    if (auto* reduce = w->findChild<QCheckBox*>(QStringLiteral("chkReduceOneBlade")))
+    if (auto* reduce = findNamedIn<QCheckBox>({page}, w, QStringLiteral("chkReduceOneBlade")))
         QObject::connect(reduce, &QCheckBox::toggled, w, [this] {
             if (TStitchCanvasTool* tool = stitchToolOf(FHost))
                 tool->updateNextHoleCandidates(FEditor);
@@ -207,7 +211,7 @@ void TPrickingIronPanel::wireStitchingPanel()
     services.chainStitchingHole = [&editor](THW_Path* hole) { ::chainStitchingHole(editor, hole); };
     // The simulation's check boxes: the first switches it, all three repaint.
     for (const char* name : {"chkShowStitchPattern", "chkShowOddStitches", "chkShowEvenStitches"})
-        if (auto* chk = w->findChild<QCheckBox*>(QString::fromLatin1(name)))
+        if (auto* chk = findNamedIn<QCheckBox>({page}, w, QString::fromLatin1(name)))
             QObject::connect(chk, &QCheckBox::toggled, w, [w, &editor] {
                 if (auto* show = w->findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern")))
                     editor.options().setShowStitchPattern(show->isChecked());
