@@ -105,7 +105,6 @@ public:
     // ---- component lookup ---------------------------------------------------
     QAction* action(const QString& name) const override;
     void bindButtonsToActions();
-    template <class T> T* comp(const QString& name) const { return findChild<T*>(name); }
     // A named control as findChild finds it, looked for first on the option
     // bar (its home page first, the last of its pages in the window's order),
     // the right-hand tabs and the side panels, where the window's named

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
                            "sbTrimming", "sbDimensionLine", "sbMandala", "sbBackdrop", "sbLeatherSimulator"};
     ASSERT_EQ(w.toolGroup->buttons().size(), 18);
     for (int i = 0; i < 18; ++i) {
-        auto* b = w.comp<QToolButton>(QString::fromLatin1(tools[i]));
+        auto* b = w.control<QToolButton>(QString::fromLatin1(tools[i]));
         ASSERT_NE(b, nullptr) << tools[i];
         EXPECT_EQ(w.toolGroup->button(i), b);
         EXPECT_EQ(b->isChecked(), i == 0) << tools[i];
@@ -119,11 +119,11 @@ TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
     EXPECT_EQ(w.tabConTop->currentWidget()->objectName(), QStringLiteral("tabTop_Home"));
 
     // Initial state table.
-    EXPECT_FALSE(w.comp<QWidget>(QStringLiteral("btnRecalcIntersections"))->isVisibleTo(&w));
-    EXPECT_FALSE(w.comp<QCheckBox>(QStringLiteral("chkTangentCircleMode"))->isVisibleTo(&w));
-    EXPECT_FALSE(w.comp<QCheckBox>(QStringLiteral("chkTangentCircleMode"))->isChecked());
-    EXPECT_FALSE(w.comp<QWidget>(QStringLiteral("nbTangentCircleDispStep"))->isVisibleTo(&w));
-    EXPECT_TRUE(w.comp<QRadioButton>(QStringLiteral("rbArc_3_points"))->isChecked());
+    EXPECT_FALSE(w.control<QWidget>(QStringLiteral("btnRecalcIntersections"))->isVisibleTo(&w));
+    EXPECT_FALSE(w.control<QCheckBox>(QStringLiteral("chkTangentCircleMode"))->isVisibleTo(&w));
+    EXPECT_FALSE(w.control<QCheckBox>(QStringLiteral("chkTangentCircleMode"))->isChecked());
+    EXPECT_FALSE(w.control<QWidget>(QStringLiteral("nbTangentCircleDispStep"))->isVisibleTo(&w));
+    EXPECT_TRUE(w.control<QRadioButton>(QStringLiteral("rbArc_3_points"))->isChecked());
     EXPECT_TRUE(w.sbMandala->isVisibleTo(&w));
     EXPECT_FALSE(w.memoExpanded());
     EXPECT_TRUE(w.pnlOpenDemoAtStartup->isVisibleTo(&w)); // the option is on by default
@@ -158,12 +158,12 @@ TEST_F(MainWindowTest, NamedComponentsAndActions)
                            "tabTop_CenterLine", "tabTop_DistMarking", "tabTop_Trimming", "tabTop_Dimension",
                            "tabTop_Backdrop"};
     for (const char* p : pages) {
-        QWidget* page = w.comp<QWidget>(QString::fromLatin1(p));
+        QWidget* page = w.control<QWidget>(QString::fromLatin1(p));
         ASSERT_NE(page, nullptr) << p;
         EXPECT_GE(w.tabConTop->indexOf(page), 0) << p;
     }
     for (const char* p : {"TabPrickingIrons", "tabTop_Mandara", "tabTop_Leather"})
-        EXPECT_GE(w.tabRight->indexOf(w.comp<QWidget>(QString::fromLatin1(p))), 0) << p;
+        EXPECT_GE(w.tabRight->indexOf(w.control<QWidget>(QString::fromLatin1(p))), 0) << p;
 
     const char* widgets[] = {
         "pnlLeft", "pnlRight", "pnlRight2", "pnlRightButtons", "pnlRightBase", "CalloutPanel1", "pnlPallet",
@@ -180,10 +180,10 @@ TEST_F(MainWindowTest, NamedComponentsAndActions)
         "lbLeatherItems", "cmbBackdrop", "tbOpacity", "btnUndo", "btnLineSymmetry", "btnResetView",
         "btnOpenRepository", "btnBoxjoint"};
     for (const char* n : widgets)
-        EXPECT_NE(w.comp<QWidget>(QString::fromLatin1(n)), nullptr) << n;
+        EXPECT_NE(w.control<QWidget>(QString::fromLatin1(n)), nullptr) << n;
     for (int i = 0; i < 40; ++i) {
         const QString name = QStringLiteral("pbPallet%1").arg(i, 2, 10, QLatin1Char('0'));
-        auto* sw = w.comp<TPaintBox>(name);
+        auto* sw = w.control<TPaintBox>(name);
         ASSERT_NE(sw, nullptr) << name.toStdString();
         EXPECT_EQ(sw->size(), QSize(40, 15));
         EXPECT_EQ(sw->TagObject, w.pallets()->at(i));
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, NamedComponentsAndActions)
     EXPECT_EQ(popup[0]->objectName(), QStringLiteral("actLinePaletteShowHide"));
     EXPECT_EQ(popup[3]->objectName(), QStringLiteral("actLinePaletteUnselectOthers"));
     for (const char* m : {"miFile", "miEdit", "miView", "miTools", "miLayer", "miLanguage", "miHelp"})
-        EXPECT_NE(w.comp<QMenu>(QString::fromLatin1(m)), nullptr) << m;
+        EXPECT_NE(w.control<QMenu>(QString::fromLatin1(m)), nullptr) << m;
 }
 
 TEST_F(MainWindowTest, ToolButtonsAreExclusiveAndShowTheirPage)
@@ -257,9 +257,9 @@ TEST_F(MainWindowTest, IronTreeStartsOnDiamond4mmOneBlade)
     EXPECT_EQ(w.selectedNumOfBlades(), 1);
 
     // The panel's radio buttons enable their boxes.
-    w.comp<QRadioButton>(QStringLiteral("rbFixedPitch"))->setChecked(true);
+    w.control<QRadioButton>(QStringLiteral("rbFixedPitch"))->setChecked(true);
     EXPECT_TRUE(w.numberBox(QStringLiteral("nbFixedPitchLen1"))->isEnabled());
-    w.comp<QRadioButton>(QStringLiteral("rbSetNumOfHoles"))->setChecked(true);
+    w.control<QRadioButton>(QStringLiteral("rbSetNumOfHoles"))->setChecked(true);
     EXPECT_FALSE(w.numberBox(QStringLiteral("nbFixedPitchLen1"))->isEnabled());
     EXPECT_TRUE(w.numberBox(QStringLiteral("nbNumOfStitchingHoles"))->isEnabled());
 }

@@ -141,7 +141,7 @@ TEST_F(MouseTools, ShiftKeepsTheLineOnAnAxis)
 TEST_F(MouseTools, RectangleWithTypedWidth)
 {
     useTool(w->sbRect);
-    w->comp<QCheckBox>(QStringLiteral("chkRectWidth"))->setChecked(true);
+    w->control<QCheckBox>(QStringLiteral("chkRectWidth"))->setChecked(true);
     w->numberBox(QStringLiteral("nbRectWidth1"))->setValue(30);
     const int undoBefore = undoCount();
     click(QPoint(100, 100));
@@ -172,7 +172,7 @@ TEST_F(MouseTools, CircleEllipseDotAndBezier)
     EXPECT_EQ(doc().Last()->kind(), THW_ShapeKind::Ellipse);
     EXPECT_FLOAT_EQ(doc().Last()->Width(), 20.0f);
     // A typed width makes a circle of that diameter wherever the second click lands.
-    w->comp<QCheckBox>(QStringLiteral("chkEllipseXlen"))->setChecked(true);
+    w->control<QCheckBox>(QStringLiteral("chkEllipseXlen"))->setChecked(true);
     w->numberBox(QStringLiteral("nbEllipseXlen1"))->setValue(40);
     click(QPoint(100, 100));
     click(QPoint(700, 120));
@@ -391,7 +391,7 @@ TEST_F(MouseTools, OptionBoxesStartAtTheirDefaults)
     EXPECT_FLOAT_EQ(o.nbLineLength1, 10.0f);
     EXPECT_FALSE(o.rbLineHorizontal);
     EXPECT_FALSE(o.rbLineRelativeAngle);
-    EXPECT_TRUE(w->comp<QRadioButton>(QStringLiteral("rbLineAngleNone"))->isChecked());
+    EXPECT_TRUE(w->control<QRadioButton>(QStringLiteral("rbLineAngleNone"))->isChecked());
     EXPECT_FLOAT_EQ(o.nbLineAngle, 45.0f);
     EXPECT_FALSE(o.chkRectWidth);
     EXPECT_FLOAT_EQ(o.nbRectWidth1, 30.0f);
@@ -400,8 +400,8 @@ TEST_F(MouseTools, OptionBoxesStartAtTheirDefaults)
     EXPECT_FLOAT_EQ(o.nbEllipseXlen1, 10.0f);
     EXPECT_FLOAT_EQ(o.nbEllipseYlen1, 10.0f);
     // The height is usable only while the width is fixed.
-    auto* x = w->comp<QCheckBox>(QStringLiteral("chkEllipseXlen"));
-    auto* y = w->comp<QCheckBox>(QStringLiteral("chkEllipseYlen"));
+    auto* x = w->control<QCheckBox>(QStringLiteral("chkEllipseXlen"));
+    auto* y = w->control<QCheckBox>(QStringLiteral("chkEllipseYlen"));
     EXPECT_FALSE(y->isEnabled());
     EXPECT_FALSE(w->numberBox(QStringLiteral("nbEllipseYlen1"))->isEnabled());
     x->setChecked(true);

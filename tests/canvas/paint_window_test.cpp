@@ -73,8 +73,8 @@ TEST_F(PaintWindowTest, StartViewSchemeAndDisplaySwitches)
     EXPECT_EQ(w.FColor_Drawing, 0xFF00FFFFu);
     EXPECT_EQ(w.FHandleColor, 0xFFFFFFFFu);
     EXPECT_EQ(w.FColor_StitchingHole, w.pallets()->at(36)->Color_BlackMode());
-    EXPECT_TRUE(w.comp<QAbstractButton>(QStringLiteral("chkFillOn"))->isChecked());
-    EXPECT_TRUE(w.comp<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isChecked());
+    EXPECT_TRUE(w.control<QAbstractButton>(QStringLiteral("chkFillOn"))->isChecked());
+    EXPECT_TRUE(w.control<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isChecked());
 
     w.action(QStringLiteral("actSetGridBackgroundWhite"))->trigger();
     EXPECT_FALSE(w.FIsBlackBackgroundMode);
@@ -82,10 +82,10 @@ TEST_F(PaintWindowTest, StartViewSchemeAndDisplaySwitches)
     EXPECT_EQ(w.FHandleColor, 0xFF666666u);
     EXPECT_EQ(w.FStrokeDefs.RulerTextColor, 0xFF333333u);
     EXPECT_FALSE(w.pallets()->at(0)->IsBlackBackgroundMode());
-    EXPECT_TRUE(w.comp<QAbstractButton>(QStringLiteral("rbWhiteBG"))->isChecked());
+    EXPECT_TRUE(w.control<QAbstractButton>(QStringLiteral("rbWhiteBG"))->isChecked());
     EXPECT_TRUE(w.action(QStringLiteral("actSetGridBackgroundWhite"))->isChecked());
     EXPECT_FALSE(w.action(QStringLiteral("actSetGridBackgroundBlack"))->isChecked());
-    w.comp<QAbstractButton>(QStringLiteral("rbBlackBG"))->click();
+    w.control<QAbstractButton>(QStringLiteral("rbBlackBG"))->click();
     EXPECT_TRUE(w.FIsBlackBackgroundMode);
     EXPECT_EQ(w.FColor_Drawing, 0xFF00FFFFu);
 
@@ -98,8 +98,8 @@ TEST_F(PaintWindowTest, StartViewSchemeAndDisplaySwitches)
     w.action(QStringLiteral("actShowHidePrintAreas"))->trigger();
     EXPECT_NE(w.FShowPrintAreas, areas);
     // Unchecking "Show filled shapes" disables the leather simulation.
-    w.comp<QAbstractButton>(QStringLiteral("chkFillOn"))->setChecked(false);
-    EXPECT_FALSE(w.comp<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isEnabled());
+    w.control<QAbstractButton>(QStringLiteral("chkFillOn"))->setChecked(false);
+    EXPECT_FALSE(w.control<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isEnabled());
 }
 
 TEST_F(PaintWindowTest, ResetViewFitsTheDrawingIntoTheArea)
@@ -204,8 +204,8 @@ TEST_F(PaintWindowTest, WindowScreenshotWithAFewShapes)
 TEST_F(PaintWindowTest, RulersAreTwentyFivePixelsThickAndPaintTheirTicks)
 {
     TfrmHidewright w;
-    auto* rx = w.comp<QWidget>(QStringLiteral("pbRulerX"));
-    auto* ry = w.comp<QWidget>(QStringLiteral("pbRulerY"));
+    auto* rx = w.control<QWidget>(QStringLiteral("pbRulerX"));
+    auto* ry = w.control<QWidget>(QStringLiteral("pbRulerY"));
     ASSERT_TRUE(rx && ry);
     EXPECT_EQ(rx->height(), 25);
     EXPECT_EQ(ry->width(), 25);
