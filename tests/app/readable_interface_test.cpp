@@ -10,6 +10,12 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "ui/translate_form.h"
+#include "app/frm_options.h"
+#include "generators/frm_box_joint.h"
+#include "generators/frm_letter_stamp_simulator.h"
+#include "materials/frm_catalog_item.h"
+#include "materials/frm_repository.h"
+#include "materials/repository_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +35,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
 #include "test_support.h"
 
@@ -140,7 +148,12 @@ protected:
             return;
         }
         QString own;
-        if (!FTable.findPhrase(lang, key, own) || own == english)
+        if (!FTable.findPhrase(lang, key, own)) {
+            // A language without its own phrase shows the English one.
+            FProblems << QStringLiteral("%1: %2 \"%3\" has no phrase in %4").arg(where, key, shown, lang);
+            return;
+        }
+        if (own == english)
             return;
         english = withoutMarks(menuCaption(english));
         if (shown == english)
@@ -170,6 +183,8 @@ protected:
             }
             if (!control || qobject_cast<QTabBar*>(c->parentWidget()))
                 continue;
+            if (auto cb = qobject_cast<QComboBox*>(c); cb && !exempt.contains(c->objectName()))
+                checkComboItems(cb, where, lang);
             // On screen whole: inside every panel that holds it.
             const QRect r = c->rect();
             for (QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget()) {
@@ -192,6 +207,56 @@ protected:
             if (!shown.trimmed().isEmpty())
                 checkTranslation(where, c, translationKeyOf(c), shown, lang);
         }
+    }
+
+    // A text shown without a component of its own (a window caption, a
+    // combo-box item, a line drawn in a preview): one of the language's
+    // phrases, numbers aside ("Line Type #8" is the phrase "Line Type #%1").
+    static QString numbersAside(QString t)
+    {
+        static const QRegularExpression number(QStringLiteral("[0-9]+([.][0-9]+)?"));
+        t.replace(QRegularExpression(QStringLiteral("%[0-9]")), QStringLiteral("#"));
+        t.replace(number, QStringLiteral("#"));
+        return t.trimmed();
+    }
+    const QSet<QString>& phrasesOf(const QString& lang)
+    {
+        auto it = FPhrases.find(lang);
+        if (it != FPhrases.end())
+            return *it;
+        QSet<QString> set;
+        for (auto p = FTable.table().at(lang).constBegin(); p != FTable.table().at(lang).constEnd(); ++p)
+            set.insert(numbersAside(withoutMarks(menuCaption(p.value()))));
+        return *FPhrases.insert(lang, set);
+    }
+    void checkIsPhrase(const QString& where, const QString& what, const QString& text, const QString& lang)
+    {
+        const QString t = withoutMarks(text);
+        if (t.trimmed().isEmpty() || isLanguageNeutral(t))
+            return;
+        if (!phrasesOf(lang).contains(numbersAside(t)))
+            FProblems << QStringLiteral("%1: %2 \"%3\" is not a phrase of %4").arg(where, what, t, lang);
+    }
+    void checkComboItems(QComboBox* cb, const QString& where, const QString& lang)
+    {
+        for (int i = 0; i < cb->count(); ++i)
+            checkIsPhrase(where, cb->objectName() + QStringLiteral(" item"), cb->itemText(i), lang);
+    }
+    // A key the program shows without a control named after it.
+    void checkKeyHasPhrase(const QString& where, const QString& key, const QString& lang)
+    {
+        QString phrase;
+        if (!FTable.findPhrase(QStringLiteral("en"), key, phrase))
+            FProblems << QStringLiteral("%1: %2 has no key in the translation table").arg(where, key);
+        else if (!FTable.findPhrase(lang, key, phrase))
+            FProblems << QStringLiteral("%1: %2 has no phrase in %3").arg(where, key, lang);
+    }
+    // A dialog shown now: its caption and every control.
+    void checkDialog(QWidget* d, const QString& where, const QString& lang, const QSet<QString>& exempt = {})
+    {
+        settle();
+        checkIsPhrase(where, QStringLiteral("caption"), d->windowTitle(), lang);
+        checkControls(d, where, lang, exempt);
     }
 
     void checkTabBar(QTabBar* bar, const QString& where, const QString& lang)
@@ -241,6 +306,7 @@ protected:
     TAcceptedUserFolder FHome{"LoadDemoProjectAtStartup=0\r\n"};
     std::unique_ptr<TfrmHidewright> w;
     TMultiLang FTable;
+    QHash<QString, QSet<QString>> FPhrases;
     QStringList FProblems;
 };
 
@@ -304,10 +370,7 @@ TEST_F(ReadableInterface, EveryControlIsWholeAndTranslatedInEveryLanguageAtBothS
 
 TEST_F(ReadableInterface, DonationPageIsWholeAndTranslatedInEveryLanguage)
 {
-    // The documents themselves (caption, body and closing buttons) come in
-    // Japanese and English only; everything else on the page is translated.
-    const QSet<QString> documentTexts{QStringLiteral("btnRM_OK"), QStringLiteral("btnRM_Cancel"),
-                                      QStringLiteral("lblDonationHow")};
+    // Caption, body and closing buttons included.
     for (const QString& lang : FTable.languageCodes()) {
         w->setLanguage(lang);
         settle();
@@ -316,12 +379,96 @@ TEST_F(ReadableInterface, DonationPageIsWholeAndTranslatedInEveryLanguage)
             d.show();
             settle();
             shown = true;
-            checkControls(&d, lang + QStringLiteral(" donation page"), lang, documentTexts);
+            checkDialog(&d, lang + QStringLiteral(" donation page"), lang);
+            // The body names the online button as the button reads.
+            auto* how = d.findChild<QLabel*>(QStringLiteral("lblDonationHow"));
+            auto* online = d.findChild<QPushButton*>(QStringLiteral("btnDonateOnlinePage"));
+            if (how && online && !readText(how).contains(withoutMarks(online->text())))
+                FProblems << lang + QStringLiteral(" donation page: the body does not name the button \"") +
+                                 online->text() + QLatin1Char('"');
             d.hide();
             return int(QDialog::Accepted);
         });
         w->action(QStringLiteral("actShowDonation"))->trigger();
         EXPECT_TRUE(shown) << lang.toStdString();
+    }
+    FProblems.removeDuplicates();
+    EXPECT_TRUE(FProblems.isEmpty()) << FProblems.size() << " problems:\n"
+                                     << FProblems.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReadableInterface, EveryDialogIsWholeAndTranslatedInEveryLanguage)
+{
+    w->createDialogs();
+    const QString frame = QStringLiteral("%1 %2");
+    for (const QString& lang : FTable.languageCodes()) {
+        w->setLanguage(lang);
+        settle();
+
+        // Options, through its command: the dialog closes from inside its loop.
+        bool optionsShown = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            TfrmOptions* d = w->optionsDialog();
+            if (!d || !d->isVisible())
+                return;
+            optionsShown = true;
+            checkDialog(d, frame.arg(lang, QStringLiteral("options")), lang);
+            d->reject();
+        });
+        w->action(QStringLiteral("actOpenOptions"))->trigger();
+        EXPECT_TRUE(optionsShown) << lang.toStdString();
+
+        // The repository window, opened anew in each language.
+        btnOpenRepositoryClick(*w);
+        settle();
+        if (TfrmRepository* f = repositoryForm(*w); f && f->isVisible()) {
+            checkDialog(f, frame.arg(lang, QStringLiteral("repository")), lang);
+            f->close();
+        } else {
+            ADD_FAILURE() << lang.toStdString() << ": the repository window did not open";
+        }
+
+        // The box-joint maker and the line over its preview.
+        bool boxShown = false;
+        TfrmBoxJoint::execHook = [&](TfrmBoxJoint& d) {
+            d.show();
+            boxShown = true;
+            const QString where = frame.arg(lang, QStringLiteral("box joint"));
+            checkDialog(&d, where, lang);
+            for (const char* key : {"BJ_STR_INNER_DIM", "Width=", "Height=", "Depth="})
+                checkKeyHasPhrase(where + QStringLiteral(" preview"), QString::fromLatin1(key), lang);
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        w->action(QStringLiteral("actBoxJoint"))->trigger();
+        TfrmBoxJoint::execHook = nullptr;
+        EXPECT_TRUE(boxShown) << lang.toStdString();
+
+        // The letter stamps, both pages.
+        bool stampsShown = false;
+        TfrmLetterStampSimulator::execHook = [&](TfrmLetterStampSimulator& d) {
+            d.show();
+            stampsShown = true;
+            checkDialog(&d, frame.arg(lang, QStringLiteral("letter stamps")), lang);
+            d.showEditorPage();
+            checkDialog(&d, frame.arg(lang, QStringLiteral("letter stamp editor")), lang);
+            d.showMainPage();
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        w->action(QStringLiteral("actLetterStampSimulator"))->trigger();
+        TfrmLetterStampSimulator::execHook = nullptr;
+        EXPECT_TRUE(stampsShown) << lang.toStdString();
+
+        // The leather editor, translated as the leather panel opens it.
+        if (TfrmCatalogItem* e = w->catalogItemDialog()) {
+            w->translateForm(e);
+            e->show();
+            checkDialog(e, frame.arg(lang, QStringLiteral("leather editor")), lang);
+            e->hide();
+        } else {
+            ADD_FAILURE() << "no leather editor";
+        }
     }
     FProblems.removeDuplicates();
     EXPECT_TRUE(FProblems.isEmpty()) << FProblems.size() << " problems:\n"
