@@ -10,6 +10,7 @@
 #include "ui/paint_box.h"
 #include "ui/web_links.h"
 #include "app/wrap_row_layout.h"
+#include "ui/translate_form.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -808,6 +809,7 @@ void TfrmHidewright::buildTopTabs()
         QComboBox* pal = r.combo("cmbDim_Pallet", 60);
         for (int k = 1; k <= 39; ++k)
             pal->addItem(QStringLiteral("Line Type #%1").arg(k));
+        pal->setProperty(kTranslationItemPatternProperty, QStringLiteral("LineTypeNo"));
         pal->setCurrentIndex(7);
     }
     {

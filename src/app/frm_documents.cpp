@@ -268,6 +268,8 @@ void TfrmDocuments::FormCreate()
 
 void TfrmDocuments::setButtons(bool ja, bool agreement)
 {
+    btnRM_OK->setProperty("translationKey", QVariant());
+    btnRM_Cancel->setProperty("translationKey", QVariant());
     if (agreement) {
         btnRM_OK->setText(ja ? QStringLiteral("同意する") : QStringLiteral("Agree"));
         btnRM_Cancel->setText(ja ? QStringLiteral("同意しない") : QStringLiteral("Disagree"));
@@ -298,7 +300,7 @@ void TfrmDocuments::showReadMe(const QString& ALangID)
     setButtons(ja, false);
 }
 
-void TfrmDocuments::showDonation(const QString& ALangID)
+void TfrmDocuments::showDonation(const QString& ALangID, const std::function<QString(const QString&)>& phrase)
 {
     FLangID = ALangID;
     FRequireAgreement = false;
@@ -315,6 +317,33 @@ void TfrmDocuments::showDonation(const QString& ALangID)
     pnlGift->setVisible(ja);
     btnGiftCard->setEnabled(ja);
     setButtons(ja, false);
+    if (!phrase)
+        return;
+    // The table's phrases, where it has them. The body names the online
+    // button by the text it shows in this language.
+    const auto take = [&](const char* key, const std::function<void(const QString&)>& set) {
+        const QString t = phrase(QString::fromLatin1(key));
+        if (!t.isEmpty())
+            set(t);
+    };
+    take("frmDonation", [this](const QString& t) { setWindowTitle(t); });
+    take("lblDonationHow", [this](const QString& t) {
+        if (auto* l = findChild<QLabel*>(QStringLiteral("lblDonationHow"))) {
+            QString button = btnDonateOnlinePage->text();
+            button.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+            button.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+            l->setTextFormat(Qt::RichText);
+            l->setText(QString(t).replace(QStringLiteral("%1"), button.toHtmlEscaped()));
+        }
+    });
+    take("btnRM_Close", [this](const QString& t) {
+        btnRM_OK->setText(t);
+        btnRM_OK->setProperty("translationKey", QStringLiteral("btnRM_Close"));
+    });
+    take("btnRM_Cancel", [this](const QString& t) {
+        btnRM_Cancel->setText(t);
+        btnRM_Cancel->setProperty("translationKey", QStringLiteral("btnRM_Cancel"));
+    });
 }
 
 int TfrmDocuments::showModal()

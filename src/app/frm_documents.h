@@ -26,7 +26,10 @@ public:
 
     void showLicense(const QString& ALangID, bool RequireAgreement);
     void showReadMe(const QString& ALangID);
-    void showDonation(const QString& ALangID);
+    // With a translator (key -> phrase, empty when there is none) the caption,
+    // the body and the closing buttons come in the language of the table;
+    // without one, in Japanese or English.
+    void showDonation(const QString& ALangID, const std::function<QString(const QString&)>& phrase = {});
 
     // Shows the window modally and returns its result (QDialog::Accepted for
     // OK, Agree or Close). Tests install a runner in place of the modal loop;

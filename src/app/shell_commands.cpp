@@ -131,7 +131,10 @@ void TfrmHidewright::actShowDonationExecute()
         TFormTranslator translator;
         translator.translateForm(&docs, *FMultiLang, FLangID, FOptions && FOptions->UnitMode() == umIN);
     }
-    docs.showDonation(FLangID);
+    const TMultiLang* table = FMultiLang.get();
+    docs.showDonation(FLangID, [this, table](const QString& key) {
+        return table ? table->getTranslation(FLangID, key) : QString();
+    });
     docs.showModal();
 }
 

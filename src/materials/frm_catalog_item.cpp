@@ -5,6 +5,7 @@
 #include "ui/prompts.h"
 #include "model/bounded_file.h"
 #include "model/picture_archive.h"
+#include "ui/translate_form.h"
 
 #include <QCoreApplication>
 #include <QCloseEvent>
@@ -159,6 +160,17 @@ void TfrmCatalogItem::setModalRunner(TModalRunner runner)
     modalRunner() = std::move(runner);
 }
 
+namespace {
+
+// A label translated by a key of its own rather than by its name.
+QLabel* keyed(QLabel* label, const char* key)
+{
+    label->setProperty(kTranslationKeyProperty, QString::fromLatin1(key));
+    return label;
+}
+
+} // namespace
+
 TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCatalogItem"));
@@ -175,18 +187,20 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     };
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    addRow(makeNamedLabel(this, "lblName", "Item Name:"), edName);
+    addRow(keyed(makeNamedLabel(this, "lblName", "Item Name:"), "lblCatalogItemName"), edName);
     edURL = new QLineEdit(this);
     edURL->setObjectName(QStringLiteral("edURL"));
     addRow(makeNamedLabel(this, "lblURL", "URL:"), edURL);
     memoMemo = new QPlainTextEdit(this);
     memoMemo->setObjectName(QStringLiteral("memoMemo"));
-    addRow(makeNamedLabel(this, "lblMemo", "Memo:"), memoMemo);
+    addRow(keyed(makeNamedLabel(this, "lblMemo", "Memo:"), "lblCatalogItemMemo"), memoMemo);
     cmbCatalogItemCategory = new QComboBox(this);
     cmbCatalogItemCategory->setObjectName(QStringLiteral("cmbCatalogItemCategory"));
-    cmbCatalogItemCategory->addItem(QStringLiteral("Leather"));
+    // The category is stored by its English name; the item shows it translated.
+    cmbCatalogItemCategory->addItem(QStringLiteral("Leather"), QStringLiteral("Leather"));
+    cmbCatalogItemCategory->setProperty(kTranslationItemKeysProperty, QStringList{QStringLiteral("tabTop_Leather")});
     cmbCatalogItemCategory->setCurrentIndex(0);
-    addRow(makeNamedLabel(this, "lblCategory", "Category:"), cmbCatalogItemCategory);
+    addRow(keyed(makeNamedLabel(this, "lblCategory", "Category:"), "lblCatalogItemCategory"), cmbCatalogItemCategory);
     auto* priceRow = new QHBoxLayout;
     nbCatalogItemUnitPrice = numberBox(this, "nbCatalogItemUnitPrice", 0.0, 100000000000.0, 2, 1.0, 0.0);
     edCatalogItemUnit = new QLineEdit(this);
@@ -194,7 +208,7 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     edCatalogItemUnit->setPlaceholderText(QStringLiteral("Unit"));
     priceRow->addWidget(nbCatalogItemUnitPrice, 1);
     priceRow->addWidget(edCatalogItemUnit, 1);
-    form->addWidget(makeNamedLabel(this, "lblUnitPrice", "Unit Price:"), row, 0, Qt::AlignRight);
+    form->addWidget(keyed(makeNamedLabel(this, "lblUnitPrice", "Unit Price:"), "lblCatalogItemUnitPrice"), row, 0, Qt::AlignRight);
     form->addLayout(priceRow, row++, 1);
     top->addLayout(form, 1);
 
@@ -207,13 +221,13 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     nbCatalogItemDPI = numberBox(this, "nbCatalogItemDPI", 1.0, 10000.0, 1, 1.0, 300.0);
     imgRow->addWidget(nbCatalogItemDPI);
     imgRow->addWidget(makeNamedLabel(this, "lblDPI", "dpi"));
-    imgRow->addWidget(makeNamedLabel(this, "lblScale", "Scale:"));
+    imgRow->addWidget(keyed(makeNamedLabel(this, "lblScale", "Scale:"), "lblCI_Scale"));
     nbCatalogItemScale = numberBox(this, "nbCatalogItemScale", 0.1, 1.0, 1, 0.1, 1.0);
     imgRow->addWidget(nbCatalogItemScale);
-    imgRow->addWidget(makeNamedLabel(this, "lblImageRotation", "Image Rotation:"));
+    imgRow->addWidget(keyed(makeNamedLabel(this, "lblImageRotation", "Image Rotation:"), "lblCI_Rotation"));
     nbCatalogItemImageRotation = numberBox(this, "nbCatalogItemImageRotation", -180.0, 180.0, 1, 0.1, 0.0);
     imgRow->addWidget(nbCatalogItemImageRotation);
-    imgRow->addWidget(makeNamedLabel(this, "lblRulerLength", "Ruler Length (mm):"));
+    imgRow->addWidget(keyed(makeNamedLabel(this, "lblRulerLength", "Ruler Length (mm):"), "lblCI_RulerLength"));
     nbCatalogItemRulerLen = numberBox(this, "nbCatalogItemRulerLen", 0.1, 1000.0, 1, 0.1, 10.0);
     imgRow->addWidget(nbCatalogItemRulerLen);
     pic->addLayout(imgRow);
@@ -241,7 +255,7 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     pic->addWidget(ScrollBox1, 1);
 
     auto* selRow = new QHBoxLayout;
-    selRow->addWidget(makeNamedLabel(this, "lblAreaSelection", "Area Selection:"));
+    selRow->addWidget(keyed(makeNamedLabel(this, "lblAreaSelection", "Area Selection:"), "lblCI_AreaSelection"));
     btnCatalogItemMax = makeNamedButton(this, "btnCatalogItemMax", "Maximize");
     btnCatalogItemSquare = makeNamedButton(this, "btnCatalogItemSquare", "Square");
     btnBringToView = makeNamedButton(this, "btnBringToView", "Bring To View");

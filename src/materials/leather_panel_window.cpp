@@ -458,7 +458,7 @@ bool TLeatherPanel::runLeatherEditor(THW_Catalog* leather)
         e->memoMemo->setPlainText(leather->Memo());
         e->nbCatalogItemUnitPrice->setValue(leather->UnitPrice());
         e->edCatalogItemUnit->setText(leather->UnitStr());
-        const int cat = e->cmbCatalogItemCategory->findText(leather->Category());
+        const int cat = e->cmbCatalogItemCategory->findData(leather->Category());
         e->cmbCatalogItemCategory->setCurrentIndex(cat >= 0 ? cat : 0);
         const QImage& picture = leather->bitmap();
         e->setImage(picture, leather->ImageDPI());
@@ -479,7 +479,7 @@ void TLeatherPanel::takeLeatherFromEditor(THW_Catalog& leather)
     leather.setMemo(e->memoMemo->toPlainText());
     leather.setUnitPrice(float(e->nbCatalogItemUnitPrice->value()));
     leather.setUnitStr(e->edCatalogItemUnit->text().trimmed());
-    leather.setCategory(e->cmbCatalogItemCategory->currentText());
+    leather.setCategory(e->cmbCatalogItemCategory->currentData().toString());
     leather.setImageDPI(float(e->nbCatalogItemDPI->value()));
     leather.setBitmap(cutLeatherPicture(e->shownImage(), e->selectionRect()));
 }

@@ -1,5 +1,7 @@
 #include "ui/translate_form.h"
 
+#include <QComboBox>
+
 #include "ui/multilang.h"
 #include "model/pricking_iron.h"
 
@@ -170,6 +172,28 @@ void setControlText(QObject* o, const QString& text)
         g->setTitle(text);
 }
 
+namespace {
+
+void translateComboItems(QComboBox* combo, const TMultiLang& ml, const QString& ALangID)
+{
+    const QStringList keys = combo->property(kTranslationItemKeysProperty).toStringList();
+    for (int i = 0; i < keys.size() && i < combo->count(); ++i) {
+        const QString phrase = ml.getTranslation(ALangID, keys[i]);
+        if (!phrase.isEmpty())
+            combo->setItemText(i, phrase);
+    }
+    const QString pattern = combo->property(kTranslationItemPatternProperty).toString();
+    if (pattern.isEmpty())
+        return;
+    const QString phrase = ml.getTranslation(ALangID, pattern);
+    if (phrase.isEmpty())
+        return;
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemText(i, QString(phrase).replace(QStringLiteral("%1"), QString::number(i + 1)));
+}
+
+} // namespace
+
 void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const QString& ALangID, bool inchMode)
 {
     translateForm(form, ml, ALangID, inchMode, true);
@@ -211,6 +235,10 @@ void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const Q
                 if (!phrase.isEmpty())
                     tabs->setTabText(i, menuCaption(phrase));
             }
+            continue;
+        }
+        if (auto combo = qobject_cast<QComboBox*>(c)) {
+            translateComboItems(combo, ml, ALangID);
             continue;
         }
         if (!isTextControl(c))

@@ -23,6 +23,13 @@ inline constexpr const char* kAutoSizeProperty = "autoSize";
 // by when it is not its own name (a submenu shown for an action, a header).
 inline constexpr const char* kTranslationKeyProperty = "translationKey";
 
+// Combo boxes whose items are words of the interface, not data:
+// "translationItemKeys" (string list): item i shows the phrase of key i;
+// "translationItemPattern" (string): every item shows the phrase of that key
+// with "%1" standing for its 1-based number ("Line Type #%1").
+inline constexpr const char* kTranslationItemKeysProperty = "translationItemKeys";
+inline constexpr const char* kTranslationItemPatternProperty = "translationItemPattern";
+
 // The key a control or menu is translated by: its "translationKey", the action
 // it is bound to or shows, else its own name.
 QString translationKeyOf(const QObject* o);

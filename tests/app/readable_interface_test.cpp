@@ -162,7 +162,9 @@ protected:
 
     // Every visible control of `root` (a window): on screen whole, its text
     // whole, and translated.
-    void checkControls(QWidget* root, const QString& where, const QString& lang, const QSet<QString>& exempt = {})
+    // textsOnly: the translation alone (the dialogs' sizes have tests of their own).
+    void checkControls(QWidget* root, const QString& where, const QString& lang, const QSet<QString>& exempt = {},
+                       bool textsOnly = false)
     {
         for (QWidget* c : root->findChildren<QWidget*>()) {
             if (c->window() != root || !c->isVisible())
@@ -183,8 +185,16 @@ protected:
             }
             if (!control || qobject_cast<QTabBar*>(c->parentWidget()))
                 continue;
-            if (auto cb = qobject_cast<QComboBox*>(c); cb && !exempt.contains(c->objectName()))
+            // Font names and the user's own sets are data, not words of the interface.
+            static const QSet<QString> dataLists{QStringLiteral("cmbFontNames"), QStringLiteral("cmbLS_FontSet"),
+                                                 QStringLiteral("cmbBackdrop")};
+            if (auto cb = qobject_cast<QComboBox*>(c); cb && !dataLists.contains(c->objectName()))
                 checkComboItems(cb, where, lang);
+            if (textsOnly) {
+                if (isTextControl(c) && !readText(c).trimmed().isEmpty())
+                    checkTranslation(where, c, translationKeyOf(c), readText(c), lang);
+                continue;
+            }
             // On screen whole: inside every panel that holds it.
             const QRect r = c->rect();
             for (QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget()) {
@@ -252,11 +262,11 @@ protected:
             FProblems << QStringLiteral("%1: %2 has no phrase in %3").arg(where, key, lang);
     }
     // A dialog shown now: its caption and every control.
-    void checkDialog(QWidget* d, const QString& where, const QString& lang, const QSet<QString>& exempt = {})
+    void checkDialog(QWidget* d, const QString& where, const QString& lang, bool textsOnly = true)
     {
         settle();
         checkIsPhrase(where, QStringLiteral("caption"), d->windowTitle(), lang);
-        checkControls(d, where, lang, exempt);
+        checkControls(d, where, lang, {}, textsOnly);
     }
 
     void checkTabBar(QTabBar* bar, const QString& where, const QString& lang)
@@ -379,7 +389,7 @@ TEST_F(ReadableInterface, DonationPageIsWholeAndTranslatedInEveryLanguage)
             d.show();
             settle();
             shown = true;
-            checkDialog(&d, lang + QStringLiteral(" donation page"), lang);
+            checkDialog(&d, lang + QStringLiteral(" donation page"), lang, false);
             // The body names the online button as the button reads.
             auto* how = d.findChild<QLabel*>(QStringLiteral("lblDonationHow"));
             auto* online = d.findChild<QPushButton*>(QStringLiteral("btnDonateOnlinePage"));
