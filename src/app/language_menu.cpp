@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTreeWidget>
@@ -157,11 +159,49 @@ void tickLanguageMenu(QMenu* miLanguage, const TMultiLang& ml, const QString& AL
     }
 }
 
+QString qtLocaleNameOf(const QString& ALangID)
+{
+    if (ALangID == QLatin1String("pb"))
+        return QStringLiteral("pt_BR");
+    if (ALangID == QLatin1String("am"))
+        return QStringLiteral("hy");  // the column holds Armenian
+    QString name = ALangID;
+    const qsizetype dash = name.indexOf(QLatin1Char('-'));
+    if (dash > 0)
+        name = name.left(dash) + QLatin1Char('_') + name.mid(dash + 1).toUpper();
+    return name;
+}
+
+void applyPromptLanguage(const TMultiLang& ml, const QString& ALangID)
+{
+    // A copy of the few phrases: the source outlives any one window.
+    static const char* const keys[] = {"btnPromptOK",    "btnPromptCancel", "btnPromptYes",
+                                       "btnPromptNo",    "btnPromptAbort",  "btnPromptRetry",
+                                       "btnPromptIgnore", "btnPromptYesToAll", "SelectFolder"};
+    QHash<QString, QString> words;
+    for (const char* k : keys) {
+        const QString key = QString::fromLatin1(k);
+        words.insert(key, ml.getTranslation(ALangID, key));
+    }
+    TPrompts::setPhraseSource([words](const QString& key) { return words.value(key); });
+
+    static QTranslator* qtWords = nullptr;
+    if (!qApp)
+        return;
+    if (!qtWords)
+        qtWords = new QTranslator(qApp);
+    QCoreApplication::removeTranslator(qtWords);
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtWords->load(QStringLiteral("qtbase_") + qtLocaleNameOf(ALangID), dir))
+        QCoreApplication::installTranslator(qtWords);
+}
+
 void applyLanguage(QMainWindow* window, TFormTranslator& translator, const TMultiLang& ml, const QString& ALangID,
                    bool inchMode, const std::vector<TPrickingIronGroup*>& prickingIronGroups)
 {
     if (!window)
         return;
+    applyPromptLanguage(ml, ALangID);
     const TNamedObjects objects(window);
     tickLanguageMenu(objects.get<QMenu>("miLanguage"), ml, ALangID);
 

@@ -52,6 +52,15 @@ void tickLanguageMenu(QMenu* miLanguage, const TMultiLang& ml, const QString& AL
 void applyLanguage(QMainWindow* window, TFormTranslator& translator, const TMultiLang& ml, const QString& ALangID,
                    bool inchMode, const std::vector<TPrickingIronGroup*>& prickingIronGroups = {});
 
+// The words of the prompts' buttons (message and input boxes, the folder
+// picker) and of Qt's own dialogs in the language: the prompts take the
+// table's phrases, Qt's dialogs the translation Qt ships for the language
+// when there is one (none: English).
+void applyPromptLanguage(const TMultiLang& ml, const QString& ALangID);
+// The name of Qt's translation of a language code of the table ("pb" ->
+// "pt_BR", "zh-cn" -> "zh_CN"); the code itself otherwise.
+QString qtLocaleNameOf(const QString& ALangID);
+
 // The import command: asks for a translation file, reads it into the translator
 // under a wait cursor and rebuilds the Language menu. A failed import leaves the
 // translator as it was and is reported. Returns the language the interface must

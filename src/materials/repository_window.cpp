@@ -238,7 +238,7 @@ void actImportRepositoryExecute(TEditor& editor)
                              TMsgDlgType::Error, mbOK, window);
         return;
     }
-    const QString folder = TPrompts::folderName(window, QStringLiteral("Select Folder"),
+    const QString folder = TPrompts::folderName(window, translatedText(*w, "SelectFolder", "Select Folder"),
                                                 host->fileDialogFolder(QStringLiteral("Repository")));
     if (folder.isEmpty())
         return;

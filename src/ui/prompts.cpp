@@ -2,6 +2,7 @@
 
 #include "ui/window_placement.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -10,6 +11,23 @@
 #include <optional>
 
 namespace {
+
+std::function<QString(const QString&)>& phraseSource()
+{
+    static std::function<QString(const QString&)> f;
+    return f;
+}
+
+std::function<int(QDialog&)>& dialogRunner()
+{
+    static std::function<int(QDialog&)> f;
+    return f;
+}
+
+int runDialog(QDialog& d)
+{
+    return dialogRunner() ? dialogRunner()(d) : d.exec();
+}
 
 struct ScriptAnswer {
     std::optional<TModalResult> button;
@@ -95,7 +113,19 @@ TModalResult TPrompts::messageDlg(const QString& text, TMsgDlgType type, int but
         if (buttons & m.ours)
             qtButtons |= m.qt;
     box.setStandardButtons(qtButtons);
-    const int r = box.exec();
+    static const struct {
+        QMessageBox::StandardButton qt;
+        const char* key;
+        const char* english;
+    } words[] = {{QMessageBox::Yes, "btnPromptYes", "&Yes"},       {QMessageBox::No, "btnPromptNo", "&No"},
+                 {QMessageBox::Ok, "btnPromptOK", "OK"},           {QMessageBox::Cancel, "btnPromptCancel", "Cancel"},
+                 {QMessageBox::Abort, "btnPromptAbort", "Abort"},  {QMessageBox::Retry, "btnPromptRetry", "Retry"},
+                 {QMessageBox::Ignore, "btnPromptIgnore", "Ignore"},
+                 {QMessageBox::YesToAll, "btnPromptYesToAll", "Yes to &All"}};
+    for (const auto& w : words)
+        if (QAbstractButton* b = box.button(w.qt))
+            b->setText(buttonText(QString::fromLatin1(w.key), QString::fromLatin1(w.english)));
+    const int r = runDialog(box);
     for (const Map& m : map)
         if (r == m.qt)
             return m.ours;
@@ -131,7 +161,9 @@ bool TPrompts::inputQuery(const QString& caption, const QString& prompt, QString
         if (parent)
             centreOnWindow(&dlg, parent);
     });
-    const bool ok = dlg.exec() == QDialog::Accepted;
+    dlg.setOkButtonText(buttonText(QStringLiteral("btnPromptOK"), QStringLiteral("OK")));
+    dlg.setCancelButtonText(buttonText(QStringLiteral("btnPromptCancel"), QStringLiteral("Cancel")));
+    const bool ok = runDialog(dlg) == QDialog::Accepted;
     if (ok)
         value = dlg.textValue();
     return ok;
@@ -167,7 +199,34 @@ QString TPrompts::folderName(QWidget* parent, const QString& caption, const QStr
         bool ok = false;
         return scriptedText(TPromptRecord::Kind::Folder, caption, dir, ok, dir);
     }
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    QFileDialog dlg(parent, caption, dir);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setLabelText(QFileDialog::Accept, buttonText(QStringLiteral("SelectFolder"), QStringLiteral("Select Folder")));
+    dlg.setLabelText(QFileDialog::Reject, buttonText(QStringLiteral("btnPromptCancel"), QStringLiteral("Cancel")));
+    if (runDialog(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+void TPrompts::setPhraseSource(std::function<QString(const QString& key)> source)
+{
+    phraseSource() = std::move(source);
+}
+
+QString TPrompts::buttonText(const QString& key, const QString& english)
+{
+    if (phraseSource()) {
+        const QString t = phraseSource()(key);
+        if (!t.isEmpty())
+            return t;
+    }
+    return english;
+}
+
+void TPrompts::setDialogRunner(std::function<int(QDialog&)> runner)
+{
+    dialogRunner() = std::move(runner);
 }
 
 QString TPrompts::toQtFilter(const QString& filter)

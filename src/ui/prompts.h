@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Every message box, input box and file dialog of the program goes through this
 // service, so that tests can answer them ("Yes", type "12", pick this file) and
 // the program never blocks unattended.
@@ -38,6 +39,8 @@ struct TPromptRecord {
     QString dir;
 };
 
+class QDialog;
+
 class TPrompts {
 public:
     // Modal message with the given buttons; returns the button pressed.
@@ -54,6 +57,17 @@ public:
     static QString folderName(QWidget* parent, const QString& caption, const QString& dir);
 
     static QString toQtFilter(const QString& filter);
+
+    // The words of the prompts' own buttons in the interface language: the
+    // source gives the phrase of a key ("btnPromptOK", "btnPromptCancel",
+    // "btnPromptYes", "btnPromptNo", "btnPromptAbort", "btnPromptRetry",
+    // "btnPromptIgnore", "btnPromptYesToAll", "SelectFolder"), empty when it
+    // has none; the English word is used then. No source: English.
+    static void setPhraseSource(std::function<QString(const QString& key)> source);
+    static QString buttonText(const QString& key, const QString& english);
+    // Runs a prompt's dialog in place of its modal loop (tests look at the
+    // dialog and close it); null: the dialog's own exec().
+    static void setDialogRunner(std::function<int(QDialog&)> runner);
 
     // Scripting for unattended runs. While scripted, no dialog is shown: each
     // prompt is recorded and takes the next queued answer. With no answer queued
