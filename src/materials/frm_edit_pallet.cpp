@@ -6,6 +6,7 @@
 #include "canvas/panel_host.h"
 #include "model/line_palette.h"
 #include "model/color_hex.h"
+#include "ui/translate_form.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -65,6 +66,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
     grid->addWidget(label("lblEP_LineType", "Type:"), 0, 0);
     cmbLineTypeNum = new QComboBox(this);
     cmbLineTypeNum->setObjectName(QStringLiteral("cmbLineTypeNum"));
+    cmbLineTypeNum->setProperty(kTranslationItemPatternProperty, QStringLiteral("LineTypeNo"));
     grid->addWidget(cmbLineTypeNum, 0, 1, 1, 3);
 
     grid->addWidget(label("lblEP_Color", "Color:"), 1, 0);
@@ -345,8 +347,9 @@ void btnEditPaletteClick(TEditor& editor)
     TLinePalette* palette = &editor.palette();
     if (!dlg)
         return;
-    host->translateForm(dlg);
     dlg->setPalletList(*palette);
+    // After the list is filled: its entries' names are translated too.
+    host->translateForm(dlg);
     dlg->chooseEntry(std::max(0, palette->getSelectedPalletIndex()));
     const int r = dlg->runModal();
     if (r == QDialog::Accepted)

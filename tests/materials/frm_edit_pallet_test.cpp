@@ -221,3 +221,17 @@ TEST_F(PaletteEditorWindow, OkAppliesAndDefaultRestoresTheTable)
     EXPECT_EQ(w->pallets()->at(3)->Dash(), TStrokeDash::Dash);
     EXPECT_EQ(w->pallets()->currentColor(), fresh.at(0)->Color_BlackMode());
 }
+
+TEST_F(PaletteEditorWindow, EntryNamesReadInTheInterfaceLanguage)
+{
+    w->setLanguage(QStringLiteral("de"));
+    QStringList names;
+    TfrmEditPallet::modalRunner() = [&names](TfrmEditPallet& dlg) {
+        for (int i : {0, 4, 39})
+            names << dlg.cmbLineTypeNum->itemText(i);
+        return int(QDialog::Rejected);
+    };
+    clickEdit();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Linientyp #1"), QStringLiteral("Linientyp #5"),
+                                  QStringLiteral("Linientyp #40")}));
+}
