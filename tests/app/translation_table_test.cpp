@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 549},        {"en", "English", 549},   {"am", "Armenian", 480},
-    {"de", "Deutsch", 477},       {"es", "Español", 508},   {"fr", "Français", 479},
-    {"it", "Italiano", 518},      {"pl", "Polski", 438},    {"pb", "Brazilian Portuguese", 438},
-    {"ro", "Romanian", 476},      {"ru", "Русский", 476},   {"tr", "Türkçe", 528},
-    {"zh-cn", "Simplified Chinese ", 479},
+    {"ja", "日本語", 568},        {"en", "English", 568},   {"am", "Armenian", 568},
+    {"de", "Deutsch", 568},       {"es", "Español", 568},   {"fr", "Français", 568},
+    {"it", "Italiano", 568},      {"pl", "Polski", 568},    {"pb", "Brazilian Portuguese", 568},
+    {"ro", "Romanian", 568},      {"ru", "Русский", 568},   {"tr", "Türkçe", 568},
+    {"zh-cn", "Simplified Chinese ", 568},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -636,6 +636,12 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 QSet<QString> expectedKeys()
 {
     QSet<QString> keys{u("two-letter-codes"), u("LanguageName"), u(kOvalTrimmingKey)};
+    // Captions, buttons and texts of dialogs and prompts.
+    for (const char* k : {"LineTypeNo", "frmRepository", "btnClose", "Button2", "frmCatalogItem", "lblCatalogItemMemo",
+                          "btnRM_Close", "btnRM_Cancel", "frmDonation", "btnPromptOK", "btnPromptCancel",
+                          "btnPromptYes", "btnPromptNo", "btnPromptAbort", "btnPromptRetry", "btnPromptIgnore",
+                          "btnPromptYesToAll", "SelectFolder", "lblDonationHow"})
+        keys.insert(u(k));
     for (const char* k : kInterfaceKeys)
         keys.insert(u(k));
     for (const auto& [k, phrase] : kEnglishMessages)
@@ -680,10 +686,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // 6,094 phrases, the ellipse-trimming message in Japanese and English, and
-    // 23 messages of the program's own in all 13 languages.
-    EXPECT_EQ(count, 6395);
-    EXPECT_EQ(ml.phraseCount(), 6395);
+    // Every one of the 568 keys in all 13 languages.
+    EXPECT_EQ(count, 568 * 13);
+    EXPECT_EQ(ml.phraseCount(), 568 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -711,7 +716,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 549) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 568) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
@@ -733,19 +738,19 @@ TEST_F(TranslationTableTest, EveryLanguageHasItsKeyCountAndNoForeignKey)
     }
 }
 
-TEST_F(TranslationTableTest, NineteenKeysAreOnlyJapaneseAndEnglish)
+// Keys once left to English have a phrase of their own in every language.
+TEST_F(TranslationTableTest, KeysOnceOnlyJapaneseAndEnglishReadInEveryLanguage)
 {
     std::vector<const char*> keys = kJapaneseEnglishOnly;
     ASSERT_EQ(keys.size(), 19u);
     keys.push_back(kOvalTrimmingKey);
     for (const char* key : keys) {
+        const QString english = ml.getTranslation(u("en"), u(key));
         for (const LangInfo& l : kLanguages) {
             QString phrase;
-            const bool has = ml.findPhrase(u(l.code), u(key), phrase);
-            if (QString::fromUtf8(l.code) == u("ja") || QString::fromUtf8(l.code) == u("en"))
-                EXPECT_TRUE(has && !phrase.isEmpty()) << l.code << " lacks " << key;
-            else
-                EXPECT_FALSE(has) << l.code << " should leave " << key << " to English";
+            EXPECT_TRUE(ml.findPhrase(u(l.code), u(key), phrase) && !phrase.isEmpty()) << l.code << " lacks " << key;
+            if (u(l.code) != u("en"))
+                EXPECT_NE(phrase, english) << l.code << " " << key;
         }
     }
 }
@@ -753,11 +758,15 @@ TEST_F(TranslationTableTest, NineteenKeysAreOnlyJapaneseAndEnglish)
 TEST_F(TranslationTableTest, MissingPhrasesFallBackToEnglish)
 {
     QString phrase;
-    EXPECT_FALSE(ml.findPhrase(u("pb"), u("NEW_VERSION_IS_AVAILABLE2"), phrase));
-    EXPECT_EQ(ml.getTranslation(u("pb"), u("NEW_VERSION_IS_AVAILABLE2")),
+    // A table whose Portuguese lacks a message.
+    TMultiLang partial(false);
+    partial.addTranslation(u("en"), u("NEW_VERSION_IS_AVAILABLE2"), u(" is available. Do you want to open the download page?"));
+    partial.addTranslation(u("en"), u("OpeningNewWindow"), u("Opening a new window…"));
+    partial.addTranslation(u("pb"), u("OpeningNewWindow"), u("Abrindo uma nova janela…"));
+    EXPECT_FALSE(partial.findPhrase(u("pb"), u("NEW_VERSION_IS_AVAILABLE2"), phrase));
+    EXPECT_EQ(partial.getTranslation(u("pb"), u("NEW_VERSION_IS_AVAILABLE2")),
               u(" is available. Do you want to open the download page?"));
-    EXPECT_EQ(ml.getTranslation(u("de"), u("OpeningNewWindow")), u("Opening a new window…"));
-    EXPECT_EQ(ml.getTranslation(u("ru"), u(kOvalTrimmingKey)), ml.getTranslation(u("en"), u(kOvalTrimmingKey)));
+    EXPECT_EQ(partial.getTranslation(u("pb"), u("OpeningNewWindow")), u("Abrindo uma nova janela…"));
     // A language outside the table gets nothing, not even English.
     EXPECT_TRUE(ml.getTranslation(u("pt"), u("actNewProject")).isEmpty());
     // The default name of a new layer exists in both full languages.
