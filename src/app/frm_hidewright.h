@@ -134,6 +134,7 @@ public:
     void setChecked(const QString& name, bool checked) override;
     double valueOf(const QString& name) const override;
     double lengthOf(const QString& name) const override;
+    double keptLengthOf(const QString& name) const override;
     void setValue(const QString& name, double value) override;
     void setLength(const QString& name, double mm) override;
     QString textOf(const QString& name) const override;

@@ -108,6 +108,12 @@ double TfrmHidewright::lengthOf(const QString& name) const
     return nb ? getLengthFromNumberBox(nb, options().LengthFormatSettings().UnitMode) : 0.0;
 }
 
+double TfrmHidewright::keptLengthOf(const QString& name) const
+{
+    const TNumberBox* nb = numberBox(name);
+    return nb ? getKeptLengthFromNumberBox(nb, options().LengthFormatSettings().UnitMode) : 0.0;
+}
+
 void TfrmHidewright::setValue(const QString& name, double value)
 {
     if (TNumberBox* nb = numberBox(name))

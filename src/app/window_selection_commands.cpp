@@ -299,6 +299,12 @@ void TDrawingArea::refreshSelectionInfo()
     THWState& st = FWindow.hwState();
     const std::vector<THW_Path*>& shapes = st.PathList().shapes();
     getSelectedPaths(false, false);  // refreshes FSelectionCount
+    // The rulers count from the selection's edges and band its extent: a
+    // paste or an inserted guide selects new shapes without a click, and the
+    // rulers must follow them at once.
+    TRectF bounds;
+    if (calcSelectionBounds(shapes, bounds) > 0)
+        FWindow.FSelectedBoundary = bounds;
 
     TSelectionFacts facts;
     facts.UndoCount = st.UndoHistory().UndoCount();

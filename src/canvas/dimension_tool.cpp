@@ -121,7 +121,9 @@ TDimensionOptions dimensionOptionsOf(const TEditor& editor)
         o.Thickness = e->Thickness();
         o.Dash = e->Dash();
     }
-    o.Gap = editor.lengthOf(QStringLiteral("nbDim_Gap1"));
+    // The gap is drawn at the length the user set, not at the inch step the
+    // box rounds it to for display.
+    o.Gap = editor.keptLengthOf(QStringLiteral("nbDim_Gap1"));
     o.FontSize = editor.valueOf(QStringLiteral("nbDMS_FontSize"));
     o.Format = editor.options().LengthFormatSettings();
     o.Format.InchDisplayMode = idmHybrid;

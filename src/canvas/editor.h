@@ -78,6 +78,9 @@ public:
     virtual double valueOf(const QString& name) const = 0;
     // A number box that holds a length, in millimetres whatever the unit shown.
     virtual double lengthOf(const QString& name) const = 0;
+    // As lengthOf, but a setting typed in millimetres that the box now shows
+    // as the nearest inch step comes back as typed, until the box is changed.
+    virtual double keptLengthOf(const QString& name) const { return lengthOf(name); }
     virtual void setValue(const QString& name, double value) = 0;
     // Shows a length given in millimetres in the unit of the window.
     virtual void setLength(const QString& name, double mm) = 0;

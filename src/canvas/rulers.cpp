@@ -566,11 +566,14 @@ void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrok
 
 TRectF TScaleBarLayout::Box() const
 {
-    return TRectF(P1 - TPointF(3.0f, 7.0f), P2 + TPointF(3.0f, 17.0f));
+    const float left = std::min(P1.x, LabelRect.Left);
+    const float right = std::max(P2.x, LabelRect.Right);
+    return TRectF(left - 3.0f, P1.y - 7.0f, right + 3.0f, P2.y + 17.0f);
 }
 
 TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
-                               const TLengthFormatSettings& settings, const std::vector<TRectF>& keepClear)
+                               const TLengthFormatSettings& settings, const std::vector<TRectF>& keepClear,
+                               const std::function<double(const QString&)>& textWidth)
 {
     TScaleBarLayout l;
     TLengthFormatSettings s = settings;
@@ -596,9 +599,22 @@ TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float 
         }
         s.MmDecimalDigits = digits;
     }
+    l.Label = formatLength(l.LengthMm, s, true);
+    // At small scales the bar is a few pixels long and its label much wider:
+    // the label, centred under the bar, would run over the area's right edge
+    // and be cut. Bar and label then move left together until the label's
+    // box ends as far inside the edge as the bar's would.
+    const double labelWidth = textWidth ? std::max(0.0, textWidth(l.Label)) : 0.0;
+    const double labelSpan = std::max(ell, labelWidth);
+    double left = w - ell - 10.0;
+    const double overhang = (left + ell / 2.0 + labelSpan / 2.0) - (w - 10.0);
+    if (overhang > 0.0)
+        left -= overhang;
     double top = 10.0;
-    l.P1 = TPointF(w - ell - 10.0, top);
+    l.P1 = TPointF(left, top);
     l.P2 = TPointF(double(l.P1.x) + ell, top);
+    const double labelLeft = left + ell / 2.0 - labelSpan / 2.0;
+    l.LabelRect = TRectF(float(labelLeft), float(top), float(labelLeft + labelSpan), float(top + 15.0));
     // Below every panel the box would touch, 3 pixels clear of it; each move
     // is down, so this ends after at most one move per panel.
     for (size_t pass = 0; pass <= keepClear.size(); ++pass) {
@@ -611,16 +627,18 @@ TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float 
             break;
         top = lowest;
         l.P1.y = l.P2.y = float(top);
+        l.LabelRect.Top = float(top);
+        l.LabelRect.Bottom = float(top + 15.0);
     }
-    l.Label = formatLength(l.LengthMm, s, true);
     return l;
 }
 
 void drawScaleBar(TCanvas& canvas, const TScaleBarPaint& p)
 {
-    const TScaleBarLayout l = layoutScaleBar(p.View, canvas.width(), p.GridTick, p.Settings, p.KeepClear);
-    canvas.setStroke(p.Color, p.Thickness, p.Dash);
     canvas.setFontSize(15.0f);
+    const TScaleBarLayout l = layoutScaleBar(p.View, canvas.width(), p.GridTick, p.Settings, p.KeepClear,
+                                             [&canvas](const QString& t) { return double(canvas.textWidth(t)); });
+    canvas.setStroke(p.Color, p.Thickness, p.Dash);
     const TAlphaColor keep = canvas.FillColor;
     canvas.FillColor = p.BlackBackground ? 0xFF000000u : 0xFFFFFFFFu;
     canvas.fillRect(l.Box(), 0.5f);
@@ -629,5 +647,5 @@ void drawScaleBar(TCanvas& canvas, const TScaleBarPaint& p)
     canvas.drawLine(TPointF(l.P2.x, l.P2.y - 5.0f), TPointF(l.P2.x, l.P2.y + 5.0f), 1.0f);
     canvas.drawLine(l.P1, l.P2, 1.0f);
     canvas.FillColor = p.Color;
-    canvas.fillText(TRectF(l.P1, l.P2 + TPointF(0.0f, 15.0f)), l.Label, 1.0f, Qt::AlignHCenter | Qt::AlignVCenter);
+    canvas.fillText(l.LabelRect, l.Label, 1.0f, Qt::AlignHCenter | Qt::AlignVCenter);
 }

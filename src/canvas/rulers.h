@@ -181,6 +181,9 @@ struct TScaleBarLayout {
     double LengthMm = 0.0;
     TPointF P1, P2;  // pixels
     QString Label;
+    // Where the label is written (pixels): centred under the bar, at least
+    // as wide as the label measured.
+    TRectF LabelRect;
     // The background box behind bar and label (pixels).
     TRectF Box() const;
 };
@@ -190,9 +193,12 @@ struct TScaleBarLayout {
 // label carries as many decimals as the length needs. `keepClear` are the
 // rectangles (pixels) of panels lying over the area: the bar moves down
 // below every one its box would touch, so that neither covers the other.
+// `textWidth` measures the label in pixels; a label wider than a short bar
+// takes the bar left with it, so that it lies whole inside the area.
 TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
                                const TLengthFormatSettings& settings,
-                               const std::vector<TRectF>& keepClear = {});
+                               const std::vector<TRectF>& keepClear = {},
+                               const std::function<double(const QString&)>& textWidth = {});
 
 struct TScaleBarPaint {
     TViewTransform View;

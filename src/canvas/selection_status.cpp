@@ -20,6 +20,18 @@ QString paletteText(const THW_Path& s)
            alphaColorToHex(s.Color()) + QStringLiteral("; ");
 }
 
+// The length the status bar reports. Circles, ellipses and circular arcs are
+// measured on the curve itself: their painted outline is a chain of Bezier
+// pieces that runs a little long.
+double reportedLength(const THW_Path& s)
+{
+    if (isKind(&s, THW_ShapeKind::Ellipse))
+        return ellipseCircumference(s.Width(), s.Height());
+    if (isKind(&s, THW_ShapeKind::Arc) && std::fabs(double(s.Width()) - s.Height()) <= 0.001)
+        return std::fabs(double(s.SweepAngle())) * (3.14159265358979323846 / 180.0) * s.Width();
+    return s.calcTotalLength();
+}
+
 } // namespace
 
 TLengthFormatSettings decimalInchSettings(const TLengthFormatSettings& settings)
@@ -79,7 +91,7 @@ TPathInfoTexts pathInfoTexts(THW_Path& s, int selectionCount, const TLengthForma
         else
             size = QStringLiteral("dx=") + len(s.Width()) + QStringLiteral(";dy=") + len(s.Height()) +
                    QStringLiteral("; ");
-        t.Length = message("diameter") + size + QStringLiteral("; ") + message("rounddist") + len(s.calcTotalLength()) +
+        t.Length = message("diameter") + size + QStringLiteral("; ") + message("rounddist") + len(reportedLength(s)) +
                    QStringLiteral(" ");
         // An ellipse has no start and end to show: its centre stands in front
         // of the palette text.
@@ -93,11 +105,7 @@ TPathInfoTexts pathInfoTexts(THW_Path& s, int selectionCount, const TLengthForma
                   formatLength(a.y, dec, false) + QStringLiteral(")-(") + formatLength(b.x, dec, false) +
                   QStringLiteral(", ") + formatLength(b.y, dec, false) + QStringLiteral("); ");
         if (isKind(&s, THW_ShapeKind::Arc)) {
-            // The arc length of a circular arc follows from its radius and
-            // sweep; the flattened outline would read a little short.
-            double arcLen = s.calcTotalLength();
-            if (std::fabs(double(s.Width()) - s.Height()) <= 0.001)
-                arcLen = std::fabs(double(s.SweepAngle())) * (3.14159265358979323846 / 180.0) * s.Width();
+            const double arcLen = reportedLength(s);
             t.Length = QStringLiteral("R=") + len(s.Width()) + QStringLiteral(", ") +
                        QString::number(std::fabs(double(s.SweepAngle())), 'f', 1) + QStringLiteral("deg, ") +
                        message("rounddist") + len(arcLen) + QStringLiteral(" ");
@@ -226,7 +234,7 @@ TSelectionSummary selectionSummary(const std::vector<THW_Path*>& shapes, const T
         if (isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Ellipse) ||
             isKind(s, THW_ShapeKind::Arc)) {
             ++r.OutlineCount;
-            total += s->calcTotalLength();
+            total += static_cast<float>(reportedLength(*s));
         }
     if (r.OutlineCount >= 2) {
         r.TotalLength = QStringLiteral("Total Length=") + formatLength(total, settings, true) + QStringLiteral("  ");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -302,6 +303,39 @@ bool projectPointOnLine(const TPointF& point, const THW_Path& line, TPointF& nor
     }
     int idx = 0;
     return line.isOnPath(foot, idx, 0.1f);
+}
+
+double ellipseCircumference(double width, double height)
+{
+    const double a = std::fabs(width) / 2.0;
+    const double b = std::fabs(height) / 2.0;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double sum = a + b;
+    if (sum == 0.0)
+        return 0.0;
+    const double scale = kPi * sum;
+    const double h = ((a - b) / sum) * ((a - b) / sum);
+    if (h == 0.0)
+        return scale;
+    // Term n is binom(1/2, n)^2 h^n. From term n on, each term is at most
+    // (n / (n + 1))^3 of the one before (and at most h of it), so what
+    // remains after term n is below term n times n / 2, and below term n
+    // times h / (1 - h).
+    constexpr double kLeftOver = 1e-4;  // mm
+    double coeff = 1.0;                 // binom(1/2, n)
+    double hn = 1.0;                    // h^n
+    double total = 1.0;
+    for (int n = 1; n < 2000000; ++n) {
+        coeff *= (1.5 - n) / n;
+        hn *= h;
+        const double term = coeff * coeff * hn;
+        total += term;
+        const double rest = term * std::min(n / 2.0, h < 1.0 ? h / (1.0 - h) : n / 2.0);
+        if (scale * rest < std::max(kLeftOver, scale * total * 1e-12))
+            break;
+    }
+    return scale * total;
 }
 
 int calcCircleSegmentIntersections(const TPointF& segStart, const TPointF& segEnd, const TPointF& center, float radius,

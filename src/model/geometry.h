@@ -73,6 +73,11 @@ bool projectPointOnLine(const TPointF& point, const THW_Path& line, TPointF& nor
 int calcCircleSegmentIntersections(const TPointF& segStart, const TPointF& segEnd, const TPointF& center, float radius,
                                    TPointFArray& points, double eps);
 
+// Circumference of an axis-aligned ellipse from its two diameters, summed by
+// the binomial series in ((a - b) / (a + b))^2 until what is left lies well
+// below 0.001 mm. A circle gives pi times its diameter.
+double ellipseCircumference(double width, double height);
+
 // ---- Bezier offset ------------------------------------------------------------
 
 struct TLine {

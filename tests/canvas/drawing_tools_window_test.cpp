@@ -2,6 +2,9 @@
 // driven on the drawing area.
 #include "app/frm_hidewright.h"
 
+#include "app/frm_options.h"
+#include "model/options.h"
+
 #include "ui/number_box.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/dist_mark_tool.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -48,6 +52,41 @@ protected:
         return r;
     }
 };
+
+TEST_F(ToolsWindow, DimensionGapSetInMillimetresIsDrawnAsSetInInches)
+{
+    // 2 mm typed while in millimetres; in inches the box shows the nearest
+    // 1/64 inch step (1.984375 mm), but the gap keeps the 2 mm that were set.
+    for (int i = 0; i < 10 && !w->doneOnce(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(w->doneOnce());
+    box("nbDim_Gap1")->setValue(2.0);
+    w->createDialogs();
+    TfrmOptions* dlg = w->optionsDialog();
+    ASSERT_NE(dlg, nullptr);
+    QTimer::singleShot(0, [dlg] {
+        dlg->rbUnitModeImperial->click();
+        dlg->Button1->click();
+    });
+    w->action(QStringLiteral("actOpenOptions"))->trigger();
+    ASSERT_EQ(w->optionsRecord()->UnitMode(), umIN);
+    ASSERT_NE(box("nbDim_Gap1")->value(), 2.0 / 25.4);  // the box shows the step
+
+    w->sbDimensionLine->click();
+    clickMm(10, 10);
+    clickMm(60, 10);
+    ASSERT_EQ(w->Clicked_Points.size(), 2u);
+    const std::vector<TPointF> ends = w->Clicked_Points;
+    clickMm(35, 30);
+    // The two witness lines (no arrows) start the gap away from the points measured.
+    std::vector<THW_Path*> witness;
+    for (THW_Path* l : ofKind(THW_ShapeKind::Line))
+        if (!l->ShowArrowSt() && !l->ShowArrowEd())
+            witness.push_back(l);
+    ASSERT_EQ(witness.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(calcDistance(witness[i]->StartPt(), ends[i]), 2.0, 1e-4) << i;
+}
 
 TEST_F(ToolsWindow, ArcToolControlsStartAsTheTabSays)
 {

@@ -103,6 +103,36 @@ TEST(SelectionStatus, FactsOfCirclesEllipsesAndArcs)
     EXPECT_TRUE(t.Range.startsWith(QStringLiteral("Range=(10.00, 0.00)-(0.00, -10.00); ")));
 }
 
+TEST(SelectionStatus, CirclesAndEllipsesReportTheirTrueCircumference)
+{
+    // The painted outline of a circle is four Bezier pieces and runs long:
+    // 62.84 mm for a 20 mm circle, 80.91 mm for a 25.75 mm coin.
+    struct Case {
+        float width, height;
+        const char* circumference;
+    };
+    const Case cases[] = {
+        {20, 20, "Circumference=62.83 mm "},
+        {25.75f, 25.75f, "Circumference=80.90 mm "},
+        {30, 20, "Circumference=79.33 mm "},
+        {100, 50, "Circumference=242.21 mm "},
+    };
+    TShapeList doc;
+    for (const Case& c : cases) {
+        auto e = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
+        e->drawEllipsePath(Pt(5, 5), c.width, c.height);
+        const TPathInfoTexts t = pathInfoTexts(*e, 0, mm(), english);
+        EXPECT_TRUE(t.Length.endsWith(QString::fromLatin1(c.circumference))) << t.Length.toStdString();
+    }
+
+    // Two circles selected together add up their true circumferences.
+    THW_Path* a = addCircle(doc, Pt(0, 0), 20);
+    THW_Path* b = addCircle(doc, Pt(50, 0), 25.75f);
+    a->SetSelected(true);
+    b->SetSelected(true);
+    EXPECT_EQ(selectionSummary(doc.shapes(), mm()).TotalLength, QStringLiteral("Total Length=143.73 mm  "));
+}
+
 TEST(SelectionStatus, AngleBetweenTwoSelectedLines)
 {
     TShapeList doc;

@@ -247,6 +247,20 @@ TEST_F(SelectionWindow, DraggingABezierHandleChangesOnlyThatControlPoint)
     EXPECT_EQ(undoCount(), undoBefore + 2);
 }
 
+TEST_F(SelectionWindow, ClickedCircleShowsItsTrueCircumference)
+{
+    addCircle(doc(), Pt(30, 30), 20);
+    click(QPoint(400, 300));  // on the outline's right-hand point
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(w->lblLength->text(), QStringLiteral("Diameter=20.00 mm; Circumference=62.83 mm "));
+
+    auto e = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
+    e->drawEllipsePath(Pt(80, 30), 30, 20);
+    doc().add(std::move(e), 0);
+    click(QPoint(950, 300));
+    EXPECT_EQ(w->lblLength->text(), QStringLiteral("Diameter=dx=30.00 mm;dy=20.00 mm; ; Circumference=79.33 mm "));
+}
+
 TEST_F(SelectionWindow, StatusLabelsInMillimetresAndInches)
 {
     hover(QPoint(123, 400));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -320,4 +321,26 @@ TEST(Geometry, OffsetBezierOfAStraightCurveStaysFinite)
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
         EXPECT_NEAR(double(p.x) - p.y, std::sqrt(2.0), 1e-4);  // on the line moved by 1
     }
+}
+
+TEST(EllipseCircumference, MatchesThePerimeterToAThousandthOfAMillimetre)
+{
+    // Reference perimeters from a fine numerical integration of the arc length.
+    struct Case {
+        double width, height, perimeter;
+    };
+    const Case cases[] = {
+        {20, 20, 62.831853},       {25.75, 25.75, 80.896011}, {30, 20, 79.327198},  {20, 30, 79.327198},
+        {100, 50, 242.211206},     {200, 1, 400.030923},      {100, 0, 200.0},      {2000, 10, 4000.309233},
+        {-30, 20, 79.327198},      {0, 0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ellipseCircumference(c.width, c.height), c.perimeter, 0.0005)
+            << c.width << " x " << c.height;
+}
+
+TEST(EllipseCircumference, NonFiniteSizesGiveNoNumber)
+{
+    EXPECT_TRUE(std::isnan(ellipseCircumference(std::numeric_limits<double>::quiet_NaN(), 10)));
+    EXPECT_TRUE(std::isnan(ellipseCircumference(10, std::numeric_limits<double>::infinity())));
 }
