@@ -69,9 +69,39 @@ void keepTextRotation(const THW_Path& text, TTextBoxValues& v)
         v.Rotation = text.Rotation();
 }
 
+void keepDimensionLabelStyle(const THW_Path& text, TTextBoxValues& v)
+{
+    if (!text.IsDimensionLine())
+        return;
+    // The dimension's font, whatever the family box shows (it may not even
+    // list it); the other boxes count only where they were changed from what
+    // they show of the label, at their own precision.
+    v.FontFamily = text.FontFamily();
+    if (std::fabs(double(v.FontSize) - double(text.FontSize())) <= 0.05 + 1e-6)
+        v.FontSize = text.FontSize();
+    if (std::fabs(double(v.Stretch) - double(text.TextStretch())) <= 0.005 + 1e-6)
+        v.Stretch = text.TextStretch();
+    if (std::fabs(double(v.Radius) - double(text.TextRadius())) <= 0.05 + 1e-6)
+        v.Radius = text.TextRadius();
+}
+
 void rebuildText(THW_Path& text, const QString& tx, const TTextBoxValues& v)
 {
+    if (!text.IsDimensionLine() || !hasOutline(text)) {
+        text.drawTextPath(tx, text.StartPt(), v.FontSize, v.Rotation, v.FontFamily, v.Radius, v.Stretch);
+        return;
+    }
+    // A dimension's label stays centred where it was, in the gap of its
+    // line, however long the new text is.
+    const TPointF centre = text.getMinMaxRect().CenterPoint();
     text.drawTextPath(tx, text.StartPt(), v.FontSize, v.Rotation, v.FontFamily, v.Radius, v.Stretch);
+    if (!hasOutline(text))
+        return;
+    const TPointF shift = centre - text.getMinMaxRect().CenterPoint();
+    text.drawTextPath(tx, text.StartPt() + shift, v.FontSize, v.Rotation, v.FontFamily, v.Radius, v.Stretch);
+    // Its corners and centre from the new outline, as a new label has them.
+    text.resetBoundary();
+    text.getBoundary(true);
 }
 
 bool hasOutline(const THW_Path& text)
@@ -97,6 +127,7 @@ TTextCommit commitEditedText(TEditor& editor, const QString& typed)
     if (!empty) {
         TTextBoxValues v = textBoxValues(editor);
         keepTextRotation(*t, v);
+        keepDimensionLabelStyle(*t, v);
         rebuildText(*t, tx, v);
         empty = !hasOutline(*t);
     }
@@ -135,6 +166,7 @@ bool applyTextBoxValues(TEditor& editor)
         return false;
     TTextBoxValues v = textBoxValues(editor);
     keepTextRotation(*t, v);
+    keepDimensionLabelStyle(*t, v);
     if (hasTextValues(*t, v))
         return false;
     rebuildText(*t, t->Text(), v);

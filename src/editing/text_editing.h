@@ -29,7 +29,12 @@ double rotationBoxAngle(double degrees);
 // range and to its one decimal), the text keeps that angle exactly, so that
 // editing a label at 270 or at 33.69 degrees does not turn it.
 void keepTextRotation(const THW_Path& text, TTextBoxValues& v);
-// Sets the text in the outline at the shape's own anchor.
+// A dimension's label keeps the dimension's font family whatever the boxes
+// show, and its size, stretch and radius while the boxes still show those
+// (at their precision). Other texts are left to the boxes.
+void keepDimensionLabelStyle(const THW_Path& text, TTextBoxValues& v);
+// Sets the text in the outline at the shape's own anchor; a dimension's
+// label is kept centred on the centre of its old outline.
 void rebuildText(THW_Path& text, const QString& tx, const TTextBoxValues& v);
 // True when the outline holds at least one point.
 bool hasOutline(const THW_Path& text);

@@ -12,11 +12,17 @@
 #include "generators/watch_band.h"
 #include "generators/watch_band_command.h"
 #include "model/hw_state.h"
+#include "model/hw_path.h"
 #include "model/shape_list.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QObject>
+#include <QPoint>
 #include <QWidget>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -38,6 +44,18 @@ T* dialogOf(TEditor& editor, const char* name)
 {
     TPanelHost* host = panelHostOf(editor);
     return host ? host->hostWidget()->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The pointer's present place in the drawing area's pixels, brought onto the
+// area's nearest pixel when it lies beyond it (over a side panel, say): shapes
+// placed there enter the area where the pointer will. None without a window.
+std::optional<TPointF> pointerOnDrawingArea(TPanelHost* host)
+{
+    QWidget* area = host ? host->hostWidget()->findChild<QWidget*>(QStringLiteral("pbox")) : nullptr;
+    if (!area || area->width() <= 0 || area->height() <= 0)
+        return std::nullopt;
+    const QPoint p = area->mapFromGlobal(QCursor::pos());
+    return TPointF(float(std::clamp(p.x(), 0, area->width() - 1)), float(std::clamp(p.y(), 0, area->height() - 1)));
 }
 
 }  // namespace
@@ -74,10 +92,22 @@ TGeneratorHost generatorHostOf(TEditor& editor)
     h.pushUndoSnapshot = [&editor] { editor.pushUndoSnapshot(); };
     h.repaint = [&editor] { editor.repaintDrawingArea(); };
     h.lastMouseModelPoint = [&editor, host] {
+        // A modal dialog had the mouse since the drawing area last saw it:
+        // its last position there is where the pointer left it, not where
+        // the pointer is now. The pointer's present place is taken instead.
+        if (const std::optional<TPointF> p = pointerOnDrawingArea(host))
+            editor.canvas().FLastMousePos = *p;
         return host ? host->lastMouseModelPoint() : editor.canvas().View.screenToRealPt(editor.canvas().FLastMousePos);
     };
     h.visibleModelRect = [host] { return host ? host->visibleModelRect() : TRectF(); };
     h.startSelectionDrag = [&editor] {
+        // The meeting points of the moving shapes are rebuilt at the drop, as
+        // for a selection dragged with the mouse: none stay behind at the
+        // place the shapes came in.
+        THWState& st = editor.state();
+        for (THW_Path* s : st.PathList().shapes())
+            if (s->Selected())
+                THWState::removeIntersectionsOf(st.Intersections(), s);
         editor.canvas().FIsShapeDragging = true;
         editor.canvas().FShow_intersections = true;
         // The new shapes were placed at the pointer: the drag starts there,

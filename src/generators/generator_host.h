@@ -31,11 +31,14 @@ struct TGeneratorHost {
     std::function<void()> resetView;
     std::function<void()> pushUndoSnapshot;
     std::function<void()> repaint;
-    // The model point under the last mouse position in the drawing area.
+    // The model point under the pointer in the drawing area; the window takes
+    // the pointer's present place (brought onto the area) as its last mouse
+    // position first, since a dialog may have had the mouse meanwhile.
     std::function<TPointF()> lastMouseModelPoint;
     // The part of the drawing the drawing area shows (mm).
     std::function<TRectF()> visibleModelRect;
-    // Starts dragging the selection with the mouse and shows meeting points.
+    // Starts dragging the selection with the mouse and shows meeting points;
+    // the selection's own meeting points are rebuilt where it is dropped.
     std::function<void()> startSelectionDrag;
     // The per-user folder.
     QString AppDataPath;

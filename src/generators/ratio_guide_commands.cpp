@@ -9,6 +9,7 @@
 #include "canvas/mandala_items.h"
 #include "generators/ratio_guides.h"
 #include "model/line_palette.h"
+#include "model/number_format.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
@@ -29,13 +30,22 @@ void runGuide(TEditor& editor, const char* suffix, std::vector<TGuidePiece> (*gu
 {
     QString text = QStringLiteral("50");
     const QString s = QString::fromLatin1(suffix);
-    if (!TPrompts::inputQuery(editor.translate(QStringLiteral("CaptionGuideSize_") + s),
-                              editor.translate(QStringLiteral("QGuideSizeBody_") + s), text,
-                              dynamic_cast<QWidget*>(&editor)))
-        return;
-    // Always millimetres; a size beyond the limit would flatten its arcs into
-    // billions of points.
-    const double size = parseGuideSize(text);
+    QWidget* parent = dynamic_cast<QWidget*>(&editor);
+    // Always millimetres. A size beyond the limit is refused in the box with
+    // the limit named, and the box asks again with the typed text; nothing
+    // but a size of at most 0 or no number at all ends it without a guide.
+    double size = 0;
+    for (;;) {
+        if (!TPrompts::inputQuery(editor.translate(QStringLiteral("CaptionGuideSize_") + s),
+                                  editor.translate(QStringLiteral("QGuideSizeBody_") + s), text, parent))
+            return;
+        size = parseGuideSize(text);
+        if (size <= kMaxGuideSize)
+            break;
+        TPrompts::messageDlg(editor.translate(QStringLiteral("GuideSizeTooLarge"))
+                                 .arg(formatPlainNumber(kMaxGuideSize)),
+                             TMsgDlgType::Warning, mbOK, parent);
+    }
     if (!isGuideSizeAccepted(size))
         return;
     editor.deselectAll();

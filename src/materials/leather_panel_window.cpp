@@ -159,6 +159,18 @@ int TLeatherPanel::selectedRow() const
     return FList ? FList->currentRow() : -1;
 }
 
+TGUID TLeatherPanel::chosenLeather() const
+{
+    // Only a highlighted row counts; the placeholder row carries no leather.
+    if (!FList)
+        return TGUID();
+    QListWidgetItem* item = FList->currentItem();
+    if (!item || !item->isSelected())
+        return TGUID();
+    const THW_Catalog* leather = leatherAt(FList->row(item));
+    return leather ? leather->GUID() : TGUID();
+}
+
 THW_Catalog* TLeatherPanel::leatherAt(int row) const
 {
     if (!FList || row < 0 || row >= FList->count())
@@ -781,7 +793,12 @@ void actImportCatalogExecute(TEditor& editor)
 
 void actSimulateWithLeatherPictureExecute(TEditor& editor)
 {
-    simulateSelectionWithLeather(editor);
+    // The leather the list shows as chosen is the one simulated: the user
+    // sees it highlighted and expects its picture at once.
+    TGUID leather;
+    if (TLeatherPanel* p = leatherPanelOf(editor))
+        leather = p->chosenLeather();
+    simulateSelectionWithLeather(editor, leather);
     // The leather tool: a click on a leather then gives the new outlines their picture.
     if (TLeatherPanel* p = leatherPanelOf(editor)) {
         p->chooseLeatherSimulatorTool();

@@ -5,6 +5,7 @@
 // export, the catalog feed of the update check and the leather simulator
 // tool's side of the window.
 #include "materials/leather_list_entry.h"
+#include "model/hw_types.h"
 
 #include <QObject>
 #include <QString>
@@ -53,6 +54,9 @@ public:
     THW_CatalogGroup* currentBrand() const;
     int selectedRow() const;
     THW_Catalog* leatherAt(int row) const;
+    // The leather of the highlighted row of the list; the empty GUID when no
+    // row is highlighted or the placeholder is.
+    TGUID chosenLeather() const;
     THW_Catalog* placeholder() const { return FPlaceholder.get(); }
 
     // ---- list ----

@@ -145,7 +145,7 @@ int rotateSelectedLeatherPictures(TEditor& editor)
     return turned;
 }
 
-int simulateSelectionWithLeather(TEditor& editor)
+int simulateSelectionWithLeather(TEditor& editor, const TGUID& leather)
 {
     int added = 0;
     std::vector<THW_Path*> handled;
@@ -156,7 +156,7 @@ int simulateSelectionWithLeather(TEditor& editor)
         const std::vector<THW_Path*> loop = loopOf(editor, p);
         if (loop.empty())
             continue;
-        const TLeatherMerge m = mergeShapesForLeatherSim(editor, loop, true);
+        const TLeatherMerge m = mergeShapesForLeatherSim(editor, loop, true, leather);
         if (m.added == 0)
             continue;
         added += m.added;

@@ -47,6 +47,7 @@ TLeatherAssign assignLeatherToSelection(TEditor& editor, const TGUID& leather);
 int rotateSelectedLeatherPictures(TEditor& editor);
 
 // Merges the closed chains among the selected shapes into free outlines
-// without a leather, left selected; the chains are unselected. One snapshot
-// when outlines were added. Returns the number of shapes added.
-int simulateSelectionWithLeather(TEditor& editor);
+// showing `leather` (none for the empty GUID), left selected; the chains are
+// unselected. One snapshot when outlines were added. Returns the number of
+// shapes added.
+int simulateSelectionWithLeather(TEditor& editor, const TGUID& leather = TGUID());

@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 568},        {"en", "English", 568},   {"am", "Armenian", 568},
-    {"de", "Deutsch", 568},       {"es", "Español", 568},   {"fr", "Français", 568},
-    {"it", "Italiano", 568},      {"pl", "Polski", 568},    {"pb", "Brazilian Portuguese", 568},
-    {"ro", "Romanian", 568},      {"ru", "Русский", 568},   {"tr", "Türkçe", 568},
-    {"zh-cn", "Simplified Chinese ", 568},
+    {"ja", "日本語", 569},        {"en", "English", 569},   {"am", "Armenian", 569},
+    {"de", "Deutsch", 569},       {"es", "Español", 569},   {"fr", "Français", 569},
+    {"it", "Italiano", 569},      {"pl", "Polski", 569},    {"pb", "Brazilian Portuguese", 569},
+    {"ro", "Romanian", 569},      {"ru", "Русский", 569},   {"tr", "Türkçe", 569},
+    {"zh-cn", "Simplified Chinese ", 569},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -249,6 +249,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"DiceCupNoRoute", "The stitching lines of the cup could not be followed."},
     {"DiceCupNoSeam", "The side seam's offset (ss) is longer than a stitching line."},
     {"DiceCupNoStitchLine", "A stitching line of the side panel could not be made."},
+    {"GuideSizeTooLarge", "The guide's short side can be at most %1 mm."},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -686,9 +687,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 568 keys in all 13 languages.
-    EXPECT_EQ(count, 568 * 13);
-    EXPECT_EQ(ml.phraseCount(), 568 * 13);
+    // Every one of the 569 keys in all 13 languages.
+    EXPECT_EQ(count, 569 * 13);
+    EXPECT_EQ(ml.phraseCount(), 569 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -716,7 +717,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 568) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 569) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 namespace {
 
 class TextEditingWindow : public TWindowTest {
@@ -309,13 +312,80 @@ TEST_F(TextEditingWindow, EditingADimensionLabelKeepsItsDirection)
         typeAndReturn(QStringLiteral("12.5 mm"));
         EXPECT_EQ(label->Text(), QStringLiteral("12.5 mm"));
         EXPECT_FLOAT_EQ(label->Rotation(), 270.0f);
+        // The same outline as the new text laid out anywhere, moved.
         std::unique_ptr<THW_Path> expected = label->createCopy();
-        expected->drawTextPath(QStringLiteral("12.5 mm"), label->StartPt(), label->FontSize(), 270.0f,
+        expected->drawTextPath(QStringLiteral("12.5 mm"), TPointF(0.0f, 0.0f), label->FontSize(), 270.0f,
                                label->FontFamily(), label->TextRadius(), label->TextStretch());
-        EXPECT_EQ(label->Data().GetPathString(), expected->Data().GetPathString());
+        const TRectF made = label->getMinMaxRect(), laid = expected->getMinMaxRect();
+        EXPECT_NEAR(made.Width(), laid.Width(), 1e-3);
+        EXPECT_NEAR(made.Height(), laid.Height(), 1e-3);
+        EXPECT_EQ(label->Data().Count(), expected->Data().Count());
         // It still reads along its line: taller than wide.
         const TRectF after = label->getMinMaxRect();
         EXPECT_GT(after.Bottom - after.Top, after.Right - after.Left);
+    }
+}
+
+// A dimension's label edited with the text tool stays centred in the gap of
+// its line and keeps the dimension's font and size, whatever the text tab
+// shows; a shorter text stays centred too, not left at the old corner.
+TEST_F(TextEditingWindow, EditingADimensionLabelKeepsItsPlaceCentringAndFont)
+{
+    const struct {
+        const char* name;
+        QPoint first, second, third;  // pixels, 10 per millimetre
+        TPointF middle;               // the middle of the dimension line, mm
+        const char* edited;
+    } cases[] = {
+        {"vertical", QPoint(300, 600), QPoint(300, 200), QPoint(400, 400), TPointF(40.0f, 40.0f), "40.0 mm"},
+        {"horizontal", QPoint(200, 300), QPoint(600, 300), QPoint(400, 500), TPointF(40.0f, 50.0f), "40 mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->deselectAll();
+        w->sbDimensionLine->click();
+        const size_t before = texts().size();
+        mouse().click(c.first);
+        mouse().click(c.second);
+        mouse().hover(c.third);
+        mouse().click(c.third);
+        ASSERT_EQ(texts().size(), before + 1);
+        THW_Path* label = texts().back();
+        ASSERT_TRUE(label->IsDimensionLine());
+        ASSERT_EQ(label->Text(), QStringLiteral("40.00 mm"));
+        const QString family = label->FontFamily();
+        const float size = label->FontSize();
+        ASSERT_NE(family, w->cmbFontNames->currentText());
+        const TPointF centre = label->getMinMaxRect().CenterPoint();
+        ASSERT_NEAR(centre.x, c.middle.x, 0.05);
+        ASSERT_NEAR(centre.y, c.middle.y, 0.05);
+
+        // Clicked on a point of its outline.
+        w->sbText->click();
+        const TPointF on = label->Data().Points().front().Point;
+        mouse().click(QPoint(int(std::lround(on.x * 10)), int(std::lround(on.y * 10))));
+        ASSERT_EQ(w->FEditingText, label);
+        ed->setFocus();
+        ed->selectAll();
+        typeAndReturn(QString::fromLatin1(c.edited));
+
+        ASSERT_EQ(label->Text(), QString::fromLatin1(c.edited));
+        EXPECT_EQ(label->FontFamily(), family);
+        EXPECT_FLOAT_EQ(label->FontSize(), size);
+        const TPointF after = label->getMinMaxRect().CenterPoint();
+        EXPECT_NEAR(after.x, centre.x, 1e-3);
+        EXPECT_NEAR(after.y, centre.y, 1e-3);
+        // The outline is the one a new dimension label of this text would get.
+        std::unique_ptr<THW_Path> fresh = label->createCopy();
+        fresh->drawTextPath(QString::fromLatin1(c.edited), TPointF(0.0f, 0.0f), size, label->Rotation(), family,
+                            0.0f, 1.0f);
+        EXPECT_NEAR(label->getMinMaxRect().Width(), fresh->getMinMaxRect().Width(), 1e-3);
+        EXPECT_NEAR(label->getMinMaxRect().Height(), fresh->getMinMaxRect().Height(), 1e-3);
+        // Undo gives the old label back in place.
+        QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ(texts().back()->Text(), QStringLiteral("40.00 mm"));
+        w->sbDimensionLine->click();
     }
 }
 

@@ -11,7 +11,9 @@
 #include "generators/generator_commands.h"
 #include "generators/frm_watch_wizard.h"
 #include "generators/letter_stamp.h"
+#include "model/intersections.h"
 #include "model/line_palette.h"
+#include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
@@ -19,6 +21,8 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -52,6 +57,14 @@ protected:
         TPrompts::clearScript();
     }
     TShapeList& doc() { return w->hwState().PathList(); }
+    // Puts the pointer itself at a pixel of the drawing area (moves sent to
+    // the area alone leave it where it is), and lets the area hear of it.
+    void pointTo(QPoint p)
+    {
+        QCursor::setPos(w->pbox->mapToGlobal(p));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->pbox->mapFromGlobal(QCursor::pos()), p);
+    }
     int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
     void trigger(const char* name)
     {
@@ -189,7 +202,7 @@ TEST_F(GeneratorWindow, CapPiecesLieApartInTheViewAndOneUndoRemovesThem)
 TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
 {
     ASSERT_TRUE(writeOneLetterStampSet());
-    w->FLastMousePos = TPointF(300.0f, 200.0f);  // (30, 20) mm
+    pointTo(QPoint(300, 200));  // (30, 20) mm
     TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
         d.show();
         d.memoText->setPlainText(QStringLiteral("AAA\nA"));
@@ -240,6 +253,7 @@ TEST_F(GeneratorWindow, LetterStampFrameStaysUnderThePointerAndFollowsIt)
         if (c.pressedElsewhere)
             mouse.click(QPoint(600, 450));  // on nothing
         // 10 pixels per millimetre: the pointer at model (30, 20).
+        pointTo(QPoint(300, 200));
         mouse.hover(QPoint(300, 200));
         TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
             d.show();
@@ -269,6 +283,109 @@ TEST_F(GeneratorWindow, LetterStampFrameStaysUnderThePointerAndFollowsIt)
         EXPECT_NEAR(top->StartPt().x, 33.0, 1e-3);
         EXPECT_NEAR(top->StartPt().y, 21.0, 1e-3);
     }
+}
+
+// The drawing area last saw the pointer at its right edge (on the way to the
+// menu); the pointer is now elsewhere over the area when "Create Frame"
+// closes the simulator. The frame appears under the pointer, not at the edge,
+// and after the drop its meeting points are where it lies: none stay at the
+// place it came in, and the Line tool finds nothing to stick to there.
+TEST_F(GeneratorWindow, LetterStampFrameAppearsUnderThePointerAndLeavesNoMeetingPointsBehind)
+{
+    ASSERT_TRUE(writeOneLetterStampSet());
+    w.reset();
+    w = std::make_unique<TfrmHidewright>();
+    w->createDialogs();
+    ASSERT_TRUE(showWithPlainView(*w));
+    w->sbSelect->click();
+    const TAreaMouse mouse{w->pbox};
+    // 10 pixels per millimetre. The pointer is at model (30.3, 20.7) ...
+    pointTo(QPoint(303, 207));
+    // ... while the area's last move was at its right edge.
+    mouse.hover(QPoint(w->pbox->width() - 1, 250));
+    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
+        d.show();
+        d.memoText->setPlainText(QStringLiteral("AAA\nA"));
+        QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
+        QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
+        return d.result();
+    };
+    trigger("actLetterStampSimulator");
+    ASSERT_EQ(doc().Count(), 4);
+    THW_Path* top = doc().Items(0);
+    EXPECT_NEAR(top->StartPt().x, 30.3, 1e-3);
+    EXPECT_NEAR(top->StartPt().y, 20.7, 1e-3);
+    ASSERT_TRUE(w->FIsShapeDragging);
+
+    // The first move carries it by the move only.
+    mouse.hover(QPoint(503, 407));
+    EXPECT_NEAR(top->StartPt().x, 50.3, 1e-3);
+    EXPECT_NEAR(top->StartPt().y, 40.7, 1e-3);
+    mouse.click(QPoint(503, 407));
+    ASSERT_FALSE(w->FIsShapeDragging);
+    EXPECT_NEAR(top->StartPt().x, 50.3, 1e-3);
+
+    // The meeting points are those of the frame where it lies: its corners.
+    const TIntersections& meets = w->hwState().Intersections();
+    EXPECT_GE(meets.Count(), 4);
+    for (const TIntersection* m : meets) {
+        EXPECT_GE(m->Point().x, 50.3f - 1e-3f);
+        EXPECT_GE(m->Point().y, 40.7f - 1e-3f);
+    }
+    // The same points as the frame's sides added one by one where it lies
+    // (the drop lists them in its own order).
+    TIntersections expected;
+    std::vector<THW_Path*> before;
+    for (THW_Path* p : doc().shapes()) {
+        before.push_back(p);
+        addPathIntersectionsOf(doc(), before, expected, p);
+    }
+    ASSERT_EQ(meets.Count(), expected.Count());
+    for (const TIntersection* m : meets) {
+        bool found = false;
+        for (const TIntersection* e : expected)
+            found = found || (m->Point().exactlyEquals(e->Point()) &&
+                              ((m->Path1() == e->Path1() && m->Path2() == e->Path2()) ||
+                               (m->Path1() == e->Path2() && m->Path2() == e->Path1())));
+        EXPECT_TRUE(found) << m->Point().x << " " << m->Point().y;
+    }
+
+    // The Line tool over the old corner, where no shape is, sticks to nothing
+    // there; over the frame's corner it does.
+    w->sbLine->click();
+    mouse.hover(QPoint(303, 207));
+    EXPECT_FALSE(w->FStickyExists && isSamePoint(w->FStickyPoint, TPointF(30.3f, 20.7f), 0.05f))
+        << w->FStickyPoint.x << " " << w->FStickyPoint.y;
+    mouse.hover(QPoint(504, 408));
+    ASSERT_TRUE(w->FStickyExists);
+    EXPECT_NEAR(w->FStickyPoint.x, 50.3, 1e-3);
+    EXPECT_NEAR(w->FStickyPoint.y, 40.7, 1e-3);
+}
+
+// A pointer beyond the drawing area (over a side panel) puts the frame at the
+// area's nearest pixel, from where it follows the pointer in.
+TEST_F(GeneratorWindow, LetterStampFrameForAPointerBeyondTheAreaStartsAtItsNearestEdge)
+{
+    ASSERT_TRUE(writeOneLetterStampSet());
+    w.reset();
+    w = std::make_unique<TfrmHidewright>();
+    w->createDialogs();
+    ASSERT_TRUE(showWithPlainView(*w));
+    const TAreaMouse mouse{w->pbox};
+    pointTo(QPoint(w->pbox->width() + 40, 200));
+    mouse.hover(QPoint(100, 100));
+    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
+        d.show();
+        d.memoText->setPlainText(QStringLiteral("AAA"));
+        QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
+        QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
+        return d.result();
+    };
+    trigger("actLetterStampSimulator");
+    ASSERT_EQ(doc().Count(), 4);
+    const TPointF edge = w->view().screenToRealPt(TPointF(float(w->pbox->width() - 1), 200.0f));
+    EXPECT_NEAR(doc().Items(0)->StartPt().x, edge.x, 1e-3);
+    EXPECT_NEAR(doc().Items(0)->StartPt().y, edge.y, 1e-3);
 }
 
 TEST_F(GeneratorWindow, ClosingTheSimulatorInsertsNothing)

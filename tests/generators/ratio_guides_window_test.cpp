@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -155,6 +156,45 @@ TEST_F(RatioGuidesWindow, SizesThatAreNoSizeAddNothing)
         EXPECT_EQ(doc().Count(), 0) << (text ? text : "cancel");
         EXPECT_EQ(undoCount(), before) << (text ? text : "cancel");
     }
+}
+
+TEST_F(RatioGuidesWindow, AGuideOverTheLimitIsRefusedInTheBoxWithTheLimitNamed)
+{
+    // Both guides: a size over 10000 mm says so and asks again with the typed
+    // text; a size within the limit then draws the guide.
+    for (const char* action : {"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio"}) {
+        for (const char* text : {"20000", "10000.5"}) {
+            SCOPED_TRACE(std::string(action) + " " + text);
+            w->hwState().PathList().clearAll();
+            TPrompts::clearScript();
+            const int before = undoCount();
+            TPrompts::queueText(QString::fromLatin1(text));
+            TPrompts::queueButton(mrOk);
+            TPrompts::queueText(QStringLiteral("100"));
+            w->action(QString::fromLatin1(action))->trigger();
+            const auto& log = TPrompts::log();
+            ASSERT_EQ(log.size(), 3u);
+            EXPECT_EQ(log[0].kind, TPromptRecord::Kind::Input);
+            EXPECT_EQ(log[1].kind, TPromptRecord::Kind::Message);
+            EXPECT_EQ(log[1].text, w->translate(QStringLiteral("GuideSizeTooLarge")).arg(QStringLiteral("10000")));
+            EXPECT_TRUE(log[1].text.contains(QStringLiteral("10000 mm"))) << log[1].text.toStdString();
+            EXPECT_EQ(log[2].kind, TPromptRecord::Kind::Input);
+            EXPECT_EQ(log[2].caption, log[0].caption);
+            ASSERT_EQ(doc().Count(), 1);
+            const TRectF b = doc().First()->Data().GetBounds();
+            EXPECT_NEAR(double(b.Bottom) - b.Top, 100, 2e-3);
+            EXPECT_EQ(undoCount(), before + 1);
+        }
+    }
+    // Cancelling the box asked again adds nothing.
+    w->hwState().PathList().clearAll();
+    TPrompts::clearScript();
+    const int before = undoCount();
+    TPrompts::queueText(QStringLiteral("20000"));
+    w->action(QStringLiteral("actDesignHelper_GoldenRatio"))->trigger();
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_EQ(doc().Count(), 0);
+    EXPECT_EQ(undoCount(), before);
 }
 
 TEST_F(RatioGuidesWindow, TheSpiralReplacesTheArcWithTenShrinkingQuarters)

@@ -749,6 +749,79 @@ TEST_F(LeatherPanelWindow, SimulateWithLeatherPictureFillsTheOutlineWithThePictu
     EXPECT_TRUE(near(img2.pixel(275, 100), 0xFF0000D0u)) << std::hex << img2.pixel(275, 100);
 }
 
+// A leather highlighted in the list before anything is selected is the one
+// "Simulate with leather picture" shows: the new outline is filled with its
+// picture at once, not flat. The placeholder row chooses no leather.
+TEST_F(LeatherPanelWindow, SimulateWithLeatherPictureUsesTheLeatherTheListShowsAsChosen)
+{
+    FRecordAnswers.push_back(typeRecord(QStringLiteral("Shop")));
+    click("sbLeather_addShop");
+    FRecordAnswers.push_back(typeRecord(QStringLiteral("Brand")));
+    click("sbLeather_addBrand");
+    FItemAnswers.push_back(typeLeather(QStringLiteral("Red"), 0, QString(), QString(), QString(),
+                                       leatherPicture(300, 200, 0xFFD00000u)));
+    click("sbLeather_addLeather");
+    FItemAnswers.push_back(typeLeather(QStringLiteral("Blue"), 0, QString(), QString(), QString(),
+                                       leatherPicture(300, 200, 0xFF0000D0u)));
+    click("sbLeather_addLeather");
+    ASSERT_EQ(list()->count(), 3);
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+
+    const struct {
+        int row;
+        QRgb colour;
+    } cases[] = {{1, 0xFFD00000u}, {2, 0xFF0000D0u}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        TShapeList& doc = w->hwState().PathList();
+        doc.clearAll();
+        // The user clicks the leather in the list with nothing selected: it
+        // is highlighted and nothing else happens.
+        // The leather tool's button opens the panel; the Select tool draws on.
+        click("sbLeatherSimulator");
+        ASSERT_TRUE(list()->isVisible());
+        const QRect cell = list()->visualItemRect(list()->item(c.row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(list()->currentRow(), c.row);
+        ASSERT_TRUE(list()->item(c.row)->isSelected());
+        ASSERT_EQ(doc.Count(), 0);
+        click("sbSelect");
+
+        std::vector<THW_Path*> sides;
+        for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
+                 {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
+                 {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
+            sides.push_back(addLine(doc, a, b, 0, w->hwState().getNewID()));
+        // One side selected, as a click on it does.
+        sides[0]->setSelected(true);
+        w->pushUndoSnapshot();
+        w->refreshSelectionInfo();
+        const int before = w->hwState().UndoHistory().UndoCount();
+        QAction* simulate = w->action(QStringLiteral("actSimulateWithLeatherPicture"));
+        ASSERT_TRUE(simulate && simulate->isEnabled());
+        simulate->trigger();
+
+        THW_Path* outline = nullptr;
+        for (THW_Path* p : doc.shapes())
+            if (p->kind() == THW_ShapeKind::Other)
+                outline = p;
+        ASSERT_TRUE(outline);
+        EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), before + 1);
+        const TGUID chosen = c.row > 0 ? panel().leatherAt(c.row)->GUID() : TGUID();
+        EXPECT_EQ(outline->CatalogGUID(), chosen);
+        w->deselectAll();
+        const QImage img = w->pbox->grab().toImage();
+        if (c.row > 0)
+            EXPECT_TRUE(near(img.pixel(125, 150), c.colour)) << std::hex << img.pixel(125, 150);
+        else
+            for (QRgb picture : {0xFFD00000u, 0xFF0000D0u})
+                EXPECT_FALSE(near(img.pixel(125, 150), picture)) << std::hex << img.pixel(125, 150);
+    }
+}
+
 // With the leather simulator on, a leather edited to a new picture shows it at
 // once in the outlines that carry it, and a deleted leather leaves them with
 // their solid fill: the drawing area keeps no picture of the old leather.
