@@ -74,6 +74,11 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env);
 TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env);
 constexpr qint64 kSvgScannedBytes = qint64(256) << 20;
 
+// The box of what the shapes draw: curves measured over the curve itself,
+// not over their control points, ellipses over their rim, a move that draws
+// nothing left out. The width the import offers and scales by.
+TRectF outlineBoundsOfShapes(const std::vector<THW_Path*>& shapes);
+
 // Removes from the list every shape identical to an earlier one
 // (THW_Path::isIdentical) and returns the number of identical pairs found (a
 // shape equal to two earlier ones counts twice).

@@ -18,6 +18,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QTransform>
 #include <QInputDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -164,41 +168,81 @@ TEST_F(SvgPlacementTest, EveryTransformFormAndListPlacesTheLineWhereTheFileSays)
     }
 }
 
+// Where a text should stand, worked out straight from the font (not through
+// the program's text shapes): its baseline from `at`, at `size` user units,
+// turned by `deg` about `at`; anchor 0 starts, 1 centres, 2 ends it there.
 struct TTextPlace {
     const char* text;
     P at;
+    double size = 16.0;
+    double deg = 0.0;
+    int anchor = 0;
 };
+
+const char* const kTextFont = "DejaVu Sans";
+
+QFont referenceFont()
+{
+    QFont f(QString::fromLatin1(kTextFont));
+    f.setPixelSize(1000);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::ForceOutline));
+    return f;
+}
+
+// The advance of a text at `size`, from the font's metrics.
+double referenceAdvance(const QString& text, double size)
+{
+    return QFontMetricsF(referenceFont()).horizontalAdvance(text) * size / 1000.0;
+}
+
+QRectF referenceTextBox(const TTextPlace& t)
+{
+    const QFont f = referenceFont();
+    const QString text = QString::fromUtf8(t.text);
+    QPainterPath glyphs;
+    glyphs.addText(0.0, 0.0, f, text); // the baseline through the origin
+    const double advance = QFontMetricsF(f).horizontalAdvance(text);
+    QTransform m;
+    m.translate(t.at.x, t.at.y);
+    m.rotate(t.deg);
+    m.scale(t.size / 1000.0, t.size / 1000.0);
+    m.translate(-advance * t.anchor / 2.0, 0.0);
+    return m.map(glyphs).boundingRect();
+}
+
+void expectTextPlaced(const THW_Path& s, const TTextPlace& t, double tolerance = 0.05)
+{
+    ASSERT_EQ(s.kind(), THW_ShapeKind::Text) << t.text;
+    EXPECT_EQ(s.Text(), QString::fromUtf8(t.text));
+    EXPECT_NEAR(s.FontSize(), t.size, 1e-3) << t.text;
+    EXPECT_NEAR(s.Rotation(), t.deg, 1e-3) << t.text;
+    const QRectF got = s.Data().toPainterPath().boundingRect(), want = referenceTextBox(t);
+    EXPECT_NEAR(got.left(), want.left(), tolerance) << t.text;
+    EXPECT_NEAR(got.top(), want.top(), tolerance) << t.text;
+    EXPECT_NEAR(got.right(), want.right(), tolerance) << t.text;
+    EXPECT_NEAR(got.bottom(), want.bottom(), tolerance) << t.text;
+}
 
 TEST_F(SvgPlacementTest, TextsLandWhereTheirPositionsAndTspansSay)
 {
     const std::vector<TTextPlace> expected = {
         {"Plain", {12.5, 40}},
-        {"List", {5, 8}},                                      // the first of each list
-        {"Turned", list({tr(100, 0), rot(90)})(P{10, 20})},    // through the element's transforms
-        {"Moved", {5, 205}},                                   // dx, dy and the group's move
-        {"Line one", {20, 310}},                               // a tspan's own x and y
+        {"List", {5, 8}},                                         // the first of each list
+        {"Turned", list({tr(100, 0), rot(90)})(P{10, 20}), 16, 90}, // through the element's transforms
+        {"Moved", {5, 205}},                                      // dx, dy and the group's move
+        {"Line one", {20, 310}},                                  // a tspan's own x and y
         {"Line two", {20, 322}},
-        {"Hello world", {50, 400}},                            // a tspan without a position goes on
-        {"Shown", {50, 500}},                                  // a title inside is not text
-        {"Scaled", sc(2, 2)(P{30, 40})},
+        {"Hello world", {50, 400}},                               // a tspan without a position goes on
+        {"Shown", {50, 500}},                                     // a title inside is not text
+        {"Scaled", sc(2, 2)(P{30, 40}), 32},
     };
     TSvgReadResult r = readFile(QStringLiteral("svg/texts.svg"), true);
     ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
     ASSERT_EQ(r.shapes.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const THW_Path& s = *r.shapes[i];
-        ASSERT_EQ(s.kind(), THW_ShapeKind::Text);
-        EXPECT_EQ(s.Text(), QString::fromUtf8(expected[i].text));
-        // The same text set at the expected start point has the same outline.
-        auto want = editor.state().createPath(0);
-        want->drawTextPath(s.Text(), TPointF(expected[i].at.x, expected[i].at.y), 10.0f, 0.0f, s.FontFamily(), 0.0f,
-                           1.0f);
-        const TRectF got = s.Data().GetBounds(), ref = want->Data().GetBounds();
-        EXPECT_NEAR(got.Left, ref.Left, 0.01) << expected[i].text;
-        EXPECT_NEAR(got.Top, ref.Top, 0.01) << expected[i].text;
-        EXPECT_NEAR(got.Right, ref.Right, 0.01) << expected[i].text;
-        EXPECT_NEAR(got.Bottom, ref.Bottom, 0.01) << expected[i].text;
-    }
+    for (size_t i = 0; i < expected.size(); ++i)
+        expectTextPlaced(*r.shapes[i], expected[i]);
 }
 
 TEST_F(SvgPlacementTest, ATspanMovedOnlyDownGoesOnAfterTheTextBeforeIt)
@@ -206,13 +250,56 @@ TEST_F(SvgPlacementTest, ATspanMovedOnlyDownGoesOnAfterTheTextBeforeIt)
     TSvgReadResult r = readText(R"svg(<svg><text x="10" y="20">Ab<tspan dy="15">cd</tspan></text></svg>)svg");
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.shapes.size(), 2u);
-    double width = 0, height = 0;
-    TTextOutlineFont(r.shapes[0]->FontFamily(), 10.0).measure(QStringLiteral("Ab"), width, height);
-    auto want = editor.state().createPath(0);
-    want->drawTextPath(QStringLiteral("cd"), TPointF(10 + width, 35), 10.0f, 0.0f, r.shapes[1]->FontFamily(), 0.0f,
-                       1.0f);
-    EXPECT_NEAR(r.shapes[1]->Data().GetBounds().Left, want->Data().GetBounds().Left, 0.01);
-    EXPECT_NEAR(r.shapes[1]->Data().GetBounds().Top, want->Data().GetBounds().Top, 0.01);
+    expectTextPlaced(*r.shapes[0], {"Ab", {10, 20}});
+    expectTextPlaced(*r.shapes[1], {"cd", {10 + referenceAdvance(QStringLiteral("Ab"), 16), 35}});
+}
+
+// Every text stands on its baseline at the size, turn and anchor the file
+// gives it, by either reader.
+TEST_F(SvgPlacementTest, TextsStandOnTheirBaselineAtTheFilesSizeTurnAndAnchor)
+{
+    const std::vector<TTextPlace> expected = {
+        {"Hxg", {10, 20}, 10},
+        {"Hxg", {10, 50}, 5 * 96 / 25.4},                   // in millimetres, from the style
+        {"Mid", {100, 40}, 12, 0, 1},                       // size and anchor from the group
+        {"End", {200, 40}, 8, 0, 2},
+        {"Turn", list({tr(50, 100), rot(30)})(P{10, 0}), 10, 30},
+        {"Half", sc(0.5, 0.5)(P{40, 300}), 10},             // 20 in a group scaled by half
+        {"Up", mat(0, 2, -2, 0, 300, 100)(P{5, 0}), 12, 90, 1},
+        {"A", {10, 200}, 10},
+        {"Big", {10 + referenceAdvance(QStringLiteral("A"), 10), 220}, 20}, // a tspan's own size
+        {"Em", {10, 250}, 24},                              // 1.5 times the size it inherits
+        {"Plain", {60, 250}, 16},                           // no size given
+    };
+    for (const bool qt : {false, true}) {
+        QFile f(fixturePath(QStringLiteral("svg/text_baselines.svg")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        TSvgImportEnv env;
+        env.state = &editor.state();
+        TSvgReadResult r = qt ? readSvgShapesWithQt(f, false, env) : readSvgShapes(f, false, env);
+        ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
+        EXPECT_TRUE(r.skipped.empty());
+        ASSERT_EQ(r.shapes.size(), expected.size()) << (qt ? "Qt reader" : "scanner");
+        for (size_t i = 0; i < expected.size(); ++i)
+            expectTextPlaced(*r.shapes[i], expected[i]);
+    }
+}
+
+// Under a unit factor a split import shrinks the labels with the drawing;
+// kept whole, the file's own units stand until the size question.
+TEST_F(SvgPlacementTest, TextsTakeTheUnitFactorWithTheDrawingInASplitImport)
+{
+    const QByteArray svg = R"svg(<svg width="100mm" viewBox="0 0 400 300">
+        <line x1="0" y1="0" x2="400" y2="0"/>
+        <text x="40" y="80" font-size="40" text-anchor="middle">Label</text></svg>)svg";
+    TSvgReadResult split = readText(svg, true);
+    ASSERT_TRUE(split.ok());
+    ASSERT_EQ(split.shapes.size(), 2u);
+    expectTextPlaced(*split.shapes[0], {"Label", {10, 20}, 10, 0, 1});
+    TSvgReadResult whole = readText(svg, false);
+    ASSERT_TRUE(whole.ok());
+    ASSERT_EQ(whole.shapes.size(), 2u);
+    expectTextPlaced(*whole.shapes[0], {"Label", {40, 80}, 40, 0, 1});
 }
 
 TEST_F(SvgPlacementTest, WhatCannotBeReadIsToldOnceAtTheEndWithHowOften)
