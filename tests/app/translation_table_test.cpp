@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 549},        {"en", "English", 549},   {"am", "Armenian", 480},
-    {"de", "Deutsch", 477},       {"es", "Español", 508},   {"fr", "Français", 479},
-    {"it", "Italiano", 518},      {"pl", "Polski", 438},    {"pb", "Brazilian Portuguese", 438},
-    {"ro", "Romanian", 476},      {"ru", "Русский", 476},   {"tr", "Türkçe", 528},
-    {"zh-cn", "Simplified Chinese ", 479},
+    {"ja", "日本語", 550},        {"en", "English", 550},   {"am", "Armenian", 481},
+    {"de", "Deutsch", 478},       {"es", "Español", 509},   {"fr", "Français", 480},
+    {"it", "Italiano", 519},      {"pl", "Polski", 439},    {"pb", "Brazilian Portuguese", 439},
+    {"ro", "Romanian", 477},      {"ru", "Русский", 477},   {"tr", "Türkçe", 529},
+    {"zh-cn", "Simplified Chinese ", 480},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -231,6 +231,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"SVGSkipElement", "%1 elements, which are not read"},
     {"SVGSkipText", "texts that cannot be read"},
     {"SVGSkipLongText", "texts beyond 256 characters each or 1024 in all"},
+    {"SVGSkipHidden", "hidden elements (display:none or visibility:hidden)"},
     {"SVGSkippedOnce", "once"},
     {"SVGSkippedTimes", "%1 times"},
     {"SVGSkippedFirst", "the first: "},
@@ -682,8 +683,8 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     EXPECT_EQ(errorLine, 0);
     // 6,094 phrases, the ellipse-trimming message in Japanese and English, and
     // 23 messages of the program's own in all 13 languages.
-    EXPECT_EQ(count, 6395);
-    EXPECT_EQ(ml.phraseCount(), 6395);
+    EXPECT_EQ(count, 6408);
+    EXPECT_EQ(ml.phraseCount(), 6408);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -711,7 +712,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 549) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 550) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
