@@ -190,33 +190,43 @@ double coordText(const QString& t)
     return coordRounded(v);
 }
 
-// One property of an element: its declaration in the style attribute
-// (the last one of that name) over its presentation attribute; null when it
-// has neither.
+// The properties an element's style reads, each from its declaration in the
+// style attribute (the last one of that name) over its presentation
+// attribute; null where it has neither.
+struct TStyleProperties {
+    QString display, visibility, fontSize, textAnchor;
+};
+
 template <class TAttrs>
-QString styleProperty(const TAttrs& attrs, const char* name)
+TStyleProperties stylePropertiesOf(const TAttrs& attrs)
 {
+    TStyleProperties p;
+    static const char* const names[] = {"display", "visibility", "font-size", "text-anchor"};
+    QString* const values[] = {&p.display, &p.visibility, &p.fontSize, &p.textAnchor};
     if (hasAttr(attrs, "style")) {
-        QString found;
         const QString style = attrText(attrs, "style");
         for (const QStringView decl : QStringView(style).split(QLatin1Char(';'))) {
             const qsizetype colon = decl.indexOf(QLatin1Char(':'));
             if (colon < 0)
                 continue;
-            if (decl.left(colon).trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
-                continue;
-            QString v = decl.mid(colon + 1).trimmed().toString();
-            const qsizetype bang = v.indexOf(QLatin1Char('!'));
-            if (bang >= 0)
-                v = v.left(bang).trimmed();
-            found = v;
+            const QStringView name = decl.left(colon).trimmed();
+            for (size_t i = 0; i < std::size(names); ++i) {
+                if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) != 0)
+                    continue;
+                QStringView v = decl.mid(colon + 1).trimmed();
+                const qsizetype bang = v.indexOf(QLatin1Char('!'));
+                if (bang >= 0)
+                    v = v.left(bang).trimmed();
+                *values[i] = v.toString();
+                if (values[i]->isNull())
+                    *values[i] = QLatin1String("");
+            }
         }
-        if (!found.isNull())
-            return found;
     }
-    if (hasAttr(attrs, name))
-        return attrText(attrs, name).trimmed();
-    return QString();
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (values[i]->isNull() && hasAttr(attrs, names[i]))
+            *values[i] = attrText(attrs, names[i]).trimmed();
+    return p;
 }
 
 // A font size in user units: a number with an optional unit, a share of
@@ -268,18 +278,17 @@ template <class TAttrs>
 TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent)
 {
     TSvgStyle s = parent;
-    const QString display = styleProperty(attrs, "display");
-    if (display.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+    const TStyleProperties p = stylePropertiesOf(attrs);
+    if (p.display.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         s.none = true;
-    const QString visibility = styleProperty(attrs, "visibility").toLower();
+    const QString visibility = p.visibility.toLower();
     if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
         s.invisible = true;
     else if (visibility == QLatin1String("visible"))
         s.invisible = false;
-    const QString size = styleProperty(attrs, "font-size");
-    if (!size.isNull())
-        s.fontSize = fontSizeFrom(size, parent.fontSize);
-    const QString anchor = styleProperty(attrs, "text-anchor").toLower();
+    if (!p.fontSize.isNull())
+        s.fontSize = fontSizeFrom(p.fontSize, parent.fontSize);
+    const QString anchor = p.textAnchor.toLower();
     if (anchor == QLatin1String("start"))
         s.anchor = 0;
     else if (anchor == QLatin1String("middle"))
