@@ -205,7 +205,11 @@ TStyleProperties stylePropertiesOf(const TAttrs& attrs)
     QString* const values[] = {&p.display, &p.visibility, &p.fontSize, &p.textAnchor};
     if (hasAttr(attrs, "style")) {
         const QString style = attrText(attrs, "style");
-        for (const QStringView decl : QStringView(style).split(QLatin1Char(';'))) {
+        // Most styles hold only paint: nothing to take apart.
+        bool named = false;
+        for (const char* n : names)
+            named = named || style.contains(QLatin1String(n), Qt::CaseInsensitive);
+        for (const QStringView decl : named ? QStringView(style).split(QLatin1Char(';')) : QList<QStringView>()) {
             const qsizetype colon = decl.indexOf(QLatin1Char(':'));
             if (colon < 0)
                 continue;
