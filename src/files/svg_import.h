@@ -1,7 +1,10 @@
 #pragma once
 // Reading the geometry of an SVG file: paths, lines, rectangles, polygons and
-// polylines become path data, circles and texts become shapes; transforms of
-// elements and groups are applied. Styles are not read: every shape takes the
+// polylines become path data, circles, ellipses and texts become shapes;
+// transforms of elements and groups are applied (a circle they stretch
+// unevenly becomes an ellipse, one they turn or skew a curve). Of the styles
+// only what places things is read: what is hidden (display, visibility) is
+// left out, texts take their font size and anchor; every shape takes the
 // current line type. The reader streams the file (no document tree), so deep
 // nesting and hostile files end early with a reason instead of eating time.
 #include "model/hw_types.h"
