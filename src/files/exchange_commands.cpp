@@ -197,7 +197,9 @@ bool importSvg(TEditor& editor, const QString& fileName, bool split)
     raw.reserve(read.shapes.size());
     for (const auto& s : read.shapes)
         raw.push_back(s.get());
-    const TRectF box = THWState::calcBoundaryOfPaths(raw);
+    // Measured over what the shapes draw, so that the width typed is the
+    // width the drawing gets.
+    const TRectF box = outlineBoundsOfShapes(raw);
     const double W = double(box.Right) - box.Left;
     double scale = 1.0;
     // A drawing without width keeps its size: no factor can be taken from it.

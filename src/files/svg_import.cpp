@@ -23,8 +23,16 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Texts are set at this size (the file's font sizes are not read).
-constexpr double kSvgTextSize = 10.0;
+// The size of texts where the file gives none ("medium", in user units).
+constexpr double kSvgDefaultFontSize = 16.0;
+
+// What an element shows and how its texts are set, as it inherits it.
+struct TSvgStyle {
+    double fontSize = kSvgDefaultFontSize; // in the element's user units
+    int anchor = 0;                        // text-anchor: 0 start, 1 middle, 2 end
+    bool invisible = false;                // visibility hidden or collapse (a child may show again)
+    bool none = false;                     // display:none on it or on an ancestor
+};
 
 struct TBadNumber {};
 
@@ -182,6 +190,128 @@ double coordText(const QString& t)
     return coordRounded(v);
 }
 
+// The properties an element's style reads, each from its declaration in the
+// style attribute (the last one of that name) over its presentation
+// attribute; null where it has neither.
+struct TStyleProperties {
+    QString display, visibility, fontSize, textAnchor;
+};
+
+template <class TAttrs>
+TStyleProperties stylePropertiesOf(const TAttrs& attrs)
+{
+    TStyleProperties p;
+    static const char* const names[] = {"display", "visibility", "font-size", "text-anchor"};
+    QString* const values[] = {&p.display, &p.visibility, &p.fontSize, &p.textAnchor};
+    if (hasAttr(attrs, "style")) {
+        const QString style = attrText(attrs, "style");
+        // Most styles hold only paint: nothing to take apart.
+        bool named = false;
+        for (const char* n : names)
+            named = named || style.contains(QLatin1String(n), Qt::CaseInsensitive);
+        for (const QStringView decl : named ? QStringView(style).split(QLatin1Char(';')) : QList<QStringView>()) {
+            const qsizetype colon = decl.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            const QStringView name = decl.left(colon).trimmed();
+            for (size_t i = 0; i < std::size(names); ++i) {
+                if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) != 0)
+                    continue;
+                QStringView v = decl.mid(colon + 1).trimmed();
+                const qsizetype bang = v.indexOf(QLatin1Char('!'));
+                if (bang >= 0)
+                    v = v.left(bang).trimmed();
+                *values[i] = v.toString();
+                if (values[i]->isNull())
+                    *values[i] = QLatin1String("");
+            }
+        }
+    }
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (values[i]->isNull() && hasAttr(attrs, names[i]))
+            *values[i] = attrText(attrs, names[i]).trimmed();
+    return p;
+}
+
+// A font size in user units: a number with an optional unit, a share of
+// the inherited size (em, ex, %) or a size keyword; the inherited size for
+// anything else.
+double fontSizeFrom(const QString& text, double inherited)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return inherited;
+    static const std::pair<const char*, double> keywords[] = {
+        {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18},
+        {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
+    for (const auto& [k, v] : keywords)
+        if (t == QLatin1String(k))
+            return v;
+    if (t == QLatin1String("larger"))
+        return inherited * 1.2;
+    if (t == QLatin1String("smaller"))
+        return inherited / 1.2;
+    static const QRegularExpression re(
+        QStringLiteral("^([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:e[-+]?\\d+)?)\\s*(px|pt|pc|mm|cm|in|em|ex|%)?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    double v = 0;
+    if (!m.hasMatch() || !parseNumber(m.captured(1), v) || !std::isfinite(v) || v < 0)
+        return inherited;
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("pt"))
+        v *= 96.0 / 72.0;
+    else if (unit == QLatin1String("pc"))
+        v *= 16.0;
+    else if (unit == QLatin1String("mm"))
+        v *= 96.0 / 25.4;
+    else if (unit == QLatin1String("cm"))
+        v *= 96.0 / 2.54;
+    else if (unit == QLatin1String("in"))
+        v *= 96.0;
+    else if (unit == QLatin1String("em"))
+        v *= inherited;
+    else if (unit == QLatin1String("ex"))
+        v *= inherited / 2.0;
+    else if (unit == QLatin1String("%"))
+        v *= inherited / 100.0;
+    return std::isfinite(v) && v <= kSvgMaxCoordinate ? v : inherited;
+}
+
+// The style an element has: its own properties over what it inherits.
+template <class TAttrs>
+TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent)
+{
+    TSvgStyle s = parent;
+    const TStyleProperties p = stylePropertiesOf(attrs);
+    if (p.display.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        s.none = true;
+    const QString visibility = p.visibility.toLower();
+    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
+        s.invisible = true;
+    else if (visibility == QLatin1String("visible"))
+        s.invisible = false;
+    if (!p.fontSize.isNull())
+        s.fontSize = fontSizeFrom(p.fontSize, parent.fontSize);
+    const QString anchor = p.textAnchor.toLower();
+    if (anchor == QLatin1String("start"))
+        s.anchor = 0;
+    else if (anchor == QLatin1String("middle"))
+        s.anchor = 1;
+    else if (anchor == QLatin1String("end"))
+        s.anchor = 2;
+    return s;
+}
+
+// Elements that draw something of their own.
+template <class TName>
+bool drawsShape(const TName& name)
+{
+    for (const char* n : {"path", "line", "rect", "polygon", "polyline", "circle", "ellipse", "text"})
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
 // The walk over the tokens of either reader: Qt's stream reader, or our
 // own scanner over the bytes of a plain document.
 template <class TXml>
@@ -237,11 +367,14 @@ private:
     struct TFrame {
         int childGroup = 0;
         bool pushed = false;
+        TSvgStyle style;
     };
     // Characters of a text element placed from one point on.
     struct TTextRun {
         QString text;
         double x = 0, y = 0;
+        double size = kSvgDefaultFontSize;
+        int anchor = 0;
     };
 
     static void fail(TSvgReadResult& r, const char* key, const QString& text)
@@ -331,12 +464,16 @@ private:
                 if (depth == 1) {
                     // The root's own transform is not read.
                     readRoot();
-                    frames.push_back({});
+                    TFrame root;
+                    root.style = styleOf(FXml.attributes(), TSvgStyle());
+                    frames.push_back(root);
                     continue;
                 }
                 const int group = frames.size() == 1 ? newId() : frames.back().childGroup;
                 TFrame f;
                 const auto attrs = FXml.attributes();
+                f.style = styleOf(attrs, frames.back().style);
+                FStyle = f.style;
                 if (hasAttr(attrs, "transform")) {
                     const QString tt = attrText(attrs, "transform");
                     bool ok = true;
@@ -349,7 +486,15 @@ private:
                     FStack.push_back(FStack.empty() ? m : m * FStack.back());
                     f.pushed = true;
                 }
-                const bool consumed = element(attrs, group);
+                bool consumed = false;
+                if (f.style.none || f.style.invisible) {
+                    // Not shown, so not imported (it would land at its own
+                    // coordinates, apart from the drawing); told at the end.
+                    if (drawsShape(FXml.name()))
+                        skip("SVGSkipHidden", "hidden elements (display:none or visibility:hidden)");
+                } else {
+                    consumed = element(attrs, group);
+                }
                 f.childGroup = newId();
                 if (consumed) {
                     // A text element was read to its end: nothing of it is walked.
@@ -385,6 +530,65 @@ private:
         countShape();
     }
 
+    // A circle or ellipse about (cx, cy) with radii rx, ry in the element's
+    // coordinates. Where the transforms keep its axes upright it becomes an
+    // ellipse shape of the size they give it (a circle where both come out
+    // equal); turned or skewed it is the curve the transforms make of it.
+    void addRound(double cx, double cy, double rx, double ry, int group)
+    {
+        const TMatrix m = current();
+        // Where the two half axes go.
+        const double ax = rx * m.m11, ay = rx * m.m12;
+        const double bx = ry * m.m21, by = ry * m.m22;
+        const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+        auto nought = [size](double v) { return std::fabs(v) <= size * 1e-12; };
+        double width = 0, height = 0;
+        if (nought(ay) && nought(bx)) {
+            width = 2 * std::fabs(ax);
+            height = 2 * std::fabs(by);
+        } else if (nought(ax) && nought(by)) {
+            width = 2 * std::fabs(bx);
+            height = 2 * std::fabs(ay);
+        } else if (rx == ry && ((nought(m.m11 - m.m22) && nought(m.m12 + m.m21)) ||
+                                (nought(m.m11 + m.m22) && nought(m.m12 - m.m21)))) {
+            // A circle turned (or mirrored) and scaled alike in every direction.
+            width = height = 2 * rx * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+        } else {
+            TPathData d;
+            d.AddEllipse(TRectF(float(cx - rx), float(cy - ry), float(cx + rx), float(cy + ry)));
+            finish(std::move(d), group);
+            return;
+        }
+        TPointF c = m.map(TPointF(cx, cy));
+        if (FSplit) {
+            c = TPointF(double(c.x) * FFactor, double(c.y) * FFactor);
+            width *= FFactor;
+            height *= FFactor;
+        }
+        if (!inRange(c.x) || !inRange(c.y) || !inRange(width) || !inRange(height))
+            throw TBadNumber();
+        auto shape = FEnv.state->createPath(FEnv.palletIndex);
+        const float w = float(width), h = float(height);
+        if (FLastCircle && sameBits(c.x, FLastCircleCentre.x) && sameBits(c.y, FLastCircleCentre.y) &&
+            sameBits(w, FLastCircleWidth) && sameBits(h, FLastCircleHeight)) {
+            // The one before drawn again (holes over each other): its
+            // outline is shared, not worked out anew; id and GUID are the new shape's.
+            auto again = FLastCircle->createCopy();
+            again->updateId(shape->ID());
+            again->setGUID(shape->GUID());
+            shape = std::move(again);
+        } else {
+            shape->drawEllipsePath(c, w, h);
+            FLastCircleCentre = c;
+            FLastCircleWidth = w;
+            FLastCircleHeight = h;
+        }
+        shape->setGroupID(group);
+        FLastCircle = shape.get();
+        FShapes.push_back(std::move(shape));
+        countShape();
+    }
+
     // Handles one element; true when it read the element to its end.
     template <class TAttrs>
     bool element(const TAttrs& attrs, int group)
@@ -405,36 +609,15 @@ private:
             finish(std::move(d), group);
         } else if (name == QLatin1String("circle")) {
             const double cx = coord(attrs, "cx", 0), cy = coord(attrs, "cy", 0), r = coord(attrs, "r", 1);
-            const TMatrix m = current();
-            // The centre goes through the transforms, the radius grows with
-            // the square root of the area scale.
-            TPointF c = m.map(TPointF(cx, cy));
-            double radius = r * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
-            if (FSplit) {
-                c = TPointF(double(c.x) * FFactor, double(c.y) * FFactor);
-                radius *= FFactor;
-            }
-            if (!inRange(c.x) || !inRange(c.y) || !inRange(radius))
-                throw TBadNumber();
-            auto shape = FEnv.state->createPath(FEnv.palletIndex);
-            const float width = float(2 * radius);
-            if (FLastCircle && sameBits(c.x, FLastCircleCentre.x) && sameBits(c.y, FLastCircleCentre.y) &&
-                sameBits(width, FLastCircleWidth)) {
-                // The circle before drawn again (holes over each other): its
-                // outline is shared, not worked out anew; id and GUID are the new shape's.
-                auto again = FLastCircle->createCopy();
-                again->updateId(shape->ID());
-                again->setGUID(shape->GUID());
-                shape = std::move(again);
-            } else {
-                shape->drawEllipsePath(c, width, width);
-                FLastCircleCentre = c;
-                FLastCircleWidth = width;
-            }
-            shape->setGroupID(group);
-            FLastCircle = shape.get();
-            FShapes.push_back(std::move(shape));
-            countShape();
+            addRound(cx, cy, r, r, group);
+        } else if (name == QLatin1String("ellipse")) {
+            // A radius not given is the other one; with neither there is nothing to draw.
+            const bool hasRx = hasAttr(attrs, "rx"), hasRy = hasAttr(attrs, "ry");
+            if (!hasRx && !hasRy)
+                return false;
+            const double cx = coord(attrs, "cx", 0), cy = coord(attrs, "cy", 0);
+            const double rx = coord(attrs, hasRx ? "rx" : "ry", 0), ry = coord(attrs, hasRy ? "ry" : "rx", 0);
+            addRound(cx, cy, rx, ry, group);
         } else if (name == QLatin1String("line")) {
             TPathData d;
             d.MoveTo(TPointF(coord(attrs, "x1", 0), coord(attrs, "y1", 0)));
@@ -477,8 +660,7 @@ private:
         } else if (name == QLatin1String("text")) {
             readText(attrs, group);
             return true;
-        } else if (name == QLatin1String("ellipse") || name == QLatin1String("use") ||
-                   name == QLatin1String("image")) {
+        } else if (name == QLatin1String("use") || name == QLatin1String("image")) {
             skip("SVGSkipElement", "%1 elements, which are not read",
                  QLatin1Char('<') + name.toString() + QLatin1Char('>'));
         }
@@ -486,15 +668,17 @@ private:
     }
 
     // A text element: one text shape per run of text that the file places on
-    // its own, each where the file puts it (its x and y, or those of the
-    // tspan that starts it, taken through the transforms). Styles are not
-    // read; every text is set in the chosen font at size 10.
+    // its own, each standing on its baseline where the file puts it (its x
+    // and y, or those of the tspan that starts it, taken through the
+    // transforms), at the file's font size and anchor. Every text is set in
+    // the chosen font.
     template <class TAttrs>
     void readText(const TAttrs& attrs, int group)
     {
+        const TSvgStyle textStyle = FStyle;
         std::vector<TTextRun> runs;
         runs.push_back({QString(), listCoord(attrs, "x") + listCoord(attrs, "dx"),
-                        listCoord(attrs, "y") + listCoord(attrs, "dy")});
+                        listCoord(attrs, "y") + listCoord(attrs, "dy"), textStyle.fontSize, textStyle.anchor});
         // For each element open inside the text: whether its characters are
         // part of the text (tspans are; titles, descriptions and the like are not).
         std::vector<bool> shown;
@@ -513,7 +697,7 @@ private:
                     skip("SVGSkipElement", "%1 elements, which are not read", QStringLiteral("<textPath>"));
                 shown.push_back(tspan);
                 if (tspan)
-                    startTspan(FXml.attributes(), runs);
+                    startTspan(FXml.attributes(), textStyle, runs);
             } else if (t == TXml::EndElement) {
                 --depth;
                 if (!shown.empty())
@@ -536,22 +720,23 @@ private:
         for (const TTextRun& run : runs) {
             const QString text = collapsedText(run.text).trimmed();
             if (!text.isEmpty())
-                addText(text, run.x, run.y, group);
+                addText(text, run, group);
         }
     }
 
     // A tspan that gives a position starts a new run there. Without an x it
     // goes on after the text before it.
     template <class TAttrs>
-    void startTspan(const TAttrs& attrs, std::vector<TTextRun>& runs)
+    void startTspan(const TAttrs& attrs, const TSvgStyle& textStyle, std::vector<TTextRun>& runs)
     {
+        const TSvgStyle style = styleOf(attrs, textStyle);
         const bool hasX = hasAttr(attrs, "x"), hasY = hasAttr(attrs, "y");
         const bool hasDx = hasAttr(attrs, "dx"), hasDy = hasAttr(attrs, "dy");
         if (!hasX && !hasY && !hasDx && !hasDy)
             return; // its characters go on in the current run
         TTextRun& cur = runs.back();
         const QString before = collapsedText(cur.text);
-        double x = hasX ? listCoord(attrs, "x") : cur.x + textAdvance(before);
+        double x = hasX ? listCoord(attrs, "x") : cur.x + textAdvance(before, cur.size);
         double y = hasY ? listCoord(attrs, "y") : cur.y;
         x += listCoord(attrs, "dx");
         y += listCoord(attrs, "dy");
@@ -563,8 +748,10 @@ private:
             cur.text.clear();
             cur.x = x;
             cur.y = y;
+            cur.size = style.fontSize;
+            cur.anchor = style.anchor;
         } else {
-            runs.push_back({QString(), x, y});
+            runs.push_back({QString(), x, y, style.fontSize, style.anchor});
         }
     }
 
@@ -601,8 +788,8 @@ private:
         return t;
     }
 
-    // How far a text set at size 10 reaches, in the file's units.
-    double textAdvance(const QString& text)
+    // How far a text set at `size` reaches, in the file's units.
+    double textAdvance(const QString& text, double size)
     {
         // The blank a run may start with is not set (see readText).
         const QString t = text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
@@ -612,26 +799,62 @@ private:
             return 0.0;
         FMeasuredCharacters += t.size();
         double w = 0, h = 0;
-        TTextOutlineFont(FEnv.fontFamily, kSvgTextSize).measure(t, w, h);
+        TTextOutlineFont(FEnv.fontFamily, size).measure(t, w, h);
         return std::isfinite(w) ? w : 0.0;
     }
 
-    // One text shape at (x, y) of the element's coordinates.
-    void addText(const QString& text, double x, double y, int group)
+    // One text shape for a run: its baseline starts (or, as its anchor
+    // says, is centred or ends) at the run's point of the element's
+    // coordinates; its size and turn are those the transforms give it.
+    void addText(const QString& text, const TTextRun& run, int group)
     {
         if (text.size() > kSvgMaxTextLength || FTextCharacters + text.size() > kSvgMaxTextCharacters) {
             skip("SVGSkipLongText", "texts beyond 256 characters each or 1024 in all");
             return;
         }
         FTextCharacters += text.size();
-        TPointF at = current().map(TPointF(x, y));
-        if (FSplit)
-            at = TPointF(double(at.x) * FFactor, double(at.y) * FFactor);
-        if (!inRange(at.x) || !inRange(at.y))
+        const TMatrix m = current();
+        const double unit = FSplit ? double(FFactor) : 1.0;
+        TPointF at = m.map(TPointF(run.x, run.y));
+        at = TPointF(double(at.x) * unit, double(at.y) * unit);
+        // The size grows as the transforms grow areas; the turn is that of
+        // the element's x axis.
+        const double size = run.size * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21)) * unit;
+        const double angle = (m.m11 == 0.0 && m.m12 == 0.0) ? 0.0 : std::atan2(m.m12, m.m11) * 180.0 / kPi;
+        if (!inRange(at.x) || !inRange(at.y) || !inRange(size))
             throw TBadNumber();
+        if (!(size > 0.0)) {
+            skip("SVGSkipText", "texts that cannot be read");
+            return;
+        }
         try {
+            const TTextOutlineFont font(FEnv.fontFamily, size);
+            double textWidth = 0, textHeight = 0;
+            font.measure(text, textWidth, textHeight);
+            // A text shape's line box is centred on its start point: the
+            // baseline lies this far below it.
+            const double below = font.ascent(text) - textHeight / 2.0;
             auto shape = FEnv.state->createPath(FEnv.palletIndex);
-            shape->drawTextPath(text, at, float(kSvgTextSize), 0.0f, FEnv.fontFamily, 0.0f, 1.0f);
+            // Set upright first: its width gives the anchor's shift.
+            shape->drawTextPath(text, TPointF(at.x, double(at.y) - below), float(size), 0.0f, FEnv.fontFamily, 0.0f,
+                                1.0f);
+            const double shift =
+                run.anchor == 1 ? double(shape->Width()) / 2.0 : run.anchor == 2 ? double(shape->Width()) : 0.0;
+            double sx = double(at.x) - shift, sy = double(at.y) - below;
+            if (angle != 0.0) {
+                // A turned text turns about the centre of its outline; it is
+                // set where that turn brings the anchor back onto its point.
+                const TPointF c0 = shape->getMinMaxRect().CenterPoint();
+                const double cx = double(c0.x) - shift, cy = c0.y;
+                const double cs = std::cos(angle * kPi / 180.0), sn = std::sin(angle * kPi / 180.0);
+                const double px = at.x - cx, py = at.y - cy;
+                sx -= cx + px * cs - py * sn - at.x;
+                sy -= cy + px * sn + py * cs - at.y;
+            }
+            if (!inRange(sx) || !inRange(sy))
+                throw TBadNumber();
+            if (shift != 0.0 || angle != 0.0)
+                shape->drawTextPath(text, TPointF(sx, sy), float(size), float(angle), FEnv.fontFamily, 0.0f, 1.0f);
             shape->setGroupID(group);
             FShapes.push_back(std::move(shape));
             countShape();
@@ -678,6 +901,9 @@ private:
     const THW_Path* FLastCircle = nullptr;
     TPointF FLastCircleCentre;
     float FLastCircleWidth = 0.0f;
+    float FLastCircleHeight = 0.0f;
+    // The style of the element being read.
+    TSvgStyle FStyle;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
     qsizetype FMeasuredCharacters = 0;
@@ -965,6 +1191,120 @@ TDuplicateKey duplicateBucket(THW_Path& p)
 }
 
 } // namespace
+
+namespace {
+
+// Grows [lo, hi] by a cubic curve's coordinate over 0 < t < 1: its ends and
+// the turning points between.
+void widenByCubic(double p0, double p1, double p2, double p3, double& lo, double& hi)
+{
+    auto grow = [&](double v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    };
+    grow(p0);
+    grow(p3);
+    // The derivative over 3: a t^2 + b t + c.
+    const double a = -p0 + 3.0 * p1 - 3.0 * p2 + p3;
+    const double b = 2.0 * (p0 - 2.0 * p1 + p2);
+    const double c = p1 - p0;
+    auto at = [&](double t) {
+        if (!(t > 0.0 && t < 1.0))
+            return;
+        const double u = 1.0 - t;
+        grow(u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3);
+    };
+    const double scale = std::fabs(a) + std::fabs(b) + std::fabs(c);
+    if (std::fabs(a) <= scale * 1e-12) {
+        if (b != 0.0)
+            at(-c / b);
+        return;
+    }
+    const double disc = b * b - 4.0 * a * c;
+    if (disc < 0.0)
+        return;
+    const double r = std::sqrt(disc);
+    at((-b + r) / (2.0 * a));
+    at((-b - r) / (2.0 * a));
+}
+
+struct TBox {
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    void add(double x, double y)
+    {
+        if (!any) {
+            minX = maxX = x;
+            minY = maxY = y;
+            any = true;
+            return;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    void addCubic(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3)
+    {
+        add(p0.x, p0.y);
+        widenByCubic(p0.x, p1.x, p2.x, p3.x, minX, maxX);
+        widenByCubic(p0.y, p1.y, p2.y, p3.y, minY, maxY);
+    }
+};
+
+} // namespace
+
+TRectF outlineBoundsOfShapes(const std::vector<THW_Path*>& shapes)
+{
+    TBox box;
+    for (THW_Path* s : shapes) {
+        if (!s)
+            continue;
+        if (s->kind() == THW_ShapeKind::Ellipse) {
+            const TPointF c = s->GetCenter();
+            const double hw = double(s->Width()) / 2.0, hh = double(s->Height()) / 2.0;
+            box.add(c.x - hw, c.y - hh);
+            box.add(c.x + hw, c.y + hh);
+            continue;
+        }
+        if (s->kind() == THW_ShapeKind::Bezier) {
+            box.addCubic(s->StartPt(), s->BezierCp1(), s->BezierCp2(), s->EndPt());
+            continue;
+        }
+        const std::vector<TPathPoint>& pts = s->Data().Points();
+        TPointF last;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const TPathPoint& p = pts[i];
+            switch (p.Kind) {
+            case TPathPointKind::MoveTo:
+                last = p.Point;
+                break;
+            case TPathPointKind::LineTo:
+                box.add(last.x, last.y);
+                box.add(p.Point.x, p.Point.y);
+                last = p.Point;
+                break;
+            case TPathPointKind::CurveTo:
+                if (i + 2 < pts.size() && pts[i + 1].Kind == TPathPointKind::CurveTo &&
+                    pts[i + 2].Kind == TPathPointKind::CurveTo) {
+                    box.addCubic(last, p.Point, pts[i + 1].Point, pts[i + 2].Point);
+                    last = pts[i + 2].Point;
+                    i += 2;
+                } else {
+                    box.add(last.x, last.y);
+                    box.add(p.Point.x, p.Point.y);
+                    last = p.Point;
+                }
+                break;
+            case TPathPointKind::Close:
+                break;
+            }
+        }
+    }
+    if (!box.any)
+        return TRectF();
+    return TRectF(float(box.minX), float(box.minY), float(box.maxX), float(box.maxY));
+}
 
 int removeDuplicateShapes(std::vector<std::unique_ptr<THW_Path>>& list)
 {

@@ -1,7 +1,10 @@
 #pragma once
 // Reading the geometry of an SVG file: paths, lines, rectangles, polygons and
-// polylines become path data, circles and texts become shapes; transforms of
-// elements and groups are applied. Styles are not read: every shape takes the
+// polylines become path data, circles, ellipses and texts become shapes;
+// transforms of elements and groups are applied (a circle they stretch
+// unevenly becomes an ellipse, one they turn or skew a curve). Of the styles
+// only what places things is read: what is hidden (display, visibility) is
+// left out, texts take their font size and anchor; every shape takes the
 // current line type. The reader streams the file (no document tree), so deep
 // nesting and hostile files end early with a reason instead of eating time.
 #include "model/hw_types.h"
@@ -73,6 +76,11 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env);
 // documents of up to kSvgScannedBytes from their bytes, and gives the same).
 TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env);
 constexpr qint64 kSvgScannedBytes = qint64(256) << 20;
+
+// The box of what the shapes draw: curves measured over the curve itself,
+// not over their control points, ellipses over their rim, a move that draws
+// nothing left out. The width the import offers and scales by.
+TRectF outlineBoundsOfShapes(const std::vector<THW_Path*>& shapes);
 
 // Removes from the list every shape identical to an earlier one
 // (THW_Path::isIdentical) and returns the number of identical pairs found (a

@@ -19,6 +19,7 @@ constexpr int kLayoutPixelSize = 1000;
 struct TLaidOutText {
     double width = 0.0;
     double height = 0.0;
+    double ascent = 0.0; // of the first line
     QPainterPath outline;
 };
 
@@ -38,6 +39,8 @@ TLaidOutText layOut(const QFont& font, const QString& text, bool wantOutline)
         line.setLineWidth(1.0e7);
         line.setPosition(QPointF(0.0, y));
         r.width = std::max(r.width, double(line.horizontalAdvance()));
+        if (y == 0.0)
+            r.ascent = double(line.ascent());
         y += line.height();
     }
     layout.endLayout();
@@ -85,6 +88,11 @@ void TTextOutlineFont::measure(const QString& text, double& width, double& heigh
     const TLaidOutText r = layOut(FFont, text, false);
     width = r.width * FScale;
     height = r.height * FScale;
+}
+
+double TTextOutlineFont::ascent(const QString& text) const
+{
+    return layOut(FFont, text, false).ascent * FScale;
 }
 
 TTextGlyph TTextOutlineFont::glyph(const QString& character) const

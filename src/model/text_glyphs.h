@@ -32,6 +32,9 @@ public:
     // Width (advance) and height of the laid-out text; an empty text has no
     // width and the height of one empty line.
     void measure(const QString& text, double& width, double& height) const;
+    // How far the baseline of the laid-out text lies below the top of its
+    // layout box (the line's ascent).
+    double ascent(const QString& text) const;
     // One character (grapheme cluster) laid out alone.
     TTextGlyph glyph(const QString& character) const;
 

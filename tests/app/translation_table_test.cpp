@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 569},        {"en", "English", 569},   {"am", "Armenian", 569},
-    {"de", "Deutsch", 569},       {"es", "Español", 569},   {"fr", "Français", 569},
-    {"it", "Italiano", 569},      {"pl", "Polski", 569},    {"pb", "Brazilian Portuguese", 569},
-    {"ro", "Romanian", 569},      {"ru", "Русский", 569},   {"tr", "Türkçe", 569},
-    {"zh-cn", "Simplified Chinese ", 569},
+    {"ja", "日本語", 570},        {"en", "English", 570},   {"am", "Armenian", 570},
+    {"de", "Deutsch", 570},       {"es", "Español", 570},   {"fr", "Français", 570},
+    {"it", "Italiano", 570},      {"pl", "Polski", 570},    {"pb", "Brazilian Portuguese", 570},
+    {"ro", "Romanian", 570},      {"ru", "Русский", 570},   {"tr", "Türkçe", 570},
+    {"zh-cn", "Simplified Chinese ", 570},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -231,6 +231,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"SVGSkipElement", "%1 elements, which are not read"},
     {"SVGSkipText", "texts that cannot be read"},
     {"SVGSkipLongText", "texts beyond 256 characters each or 1024 in all"},
+    {"SVGSkipHidden", "hidden elements (display:none or visibility:hidden)"},
     {"SVGSkippedOnce", "once"},
     {"SVGSkippedTimes", "%1 times"},
     {"SVGSkippedFirst", "the first: "},
@@ -687,9 +688,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 569 keys in all 13 languages.
-    EXPECT_EQ(count, 569 * 13);
-    EXPECT_EQ(ml.phraseCount(), 569 * 13);
+    // Every one of the 570 keys in all 13 languages.
+    EXPECT_EQ(count, 570 * 13);
+    EXPECT_EQ(ml.phraseCount(), 570 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -717,7 +718,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 569) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 570) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
