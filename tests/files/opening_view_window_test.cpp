@@ -13,13 +13,18 @@
 #include "model/shape_list.h"
 #include "test_support.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -394,6 +399,83 @@ TEST_F(OpeningViewTest, AWaitingDuplicatesQuestionGoesWithItsDocument)
             EXPECT_TRUE(said[i].startsWith(c.said[i])) << said[i].toStdString();
         EXPECT_EQ(w->hwState().PathList().Count(), c.shapes);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Real message boxes, answered as a user would: each one seen is noted, with
+// how many stood on the screen at once, and the one in front is answered
+// (No where it asks, else OK).
+class TRealMessageBoxes : public QObject {
+public:
+    TRealMessageBoxes()
+    {
+        TPrompts::setScripted(false);
+        FPoll.setInterval(20);
+        QObject::connect(&FPoll, &QTimer::timeout, this, [this] { look(); });
+        FPoll.start();
+    }
+    ~TRealMessageBoxes() override
+    {
+        FPoll.stop();
+        TPrompts::setScripted(true);
+    }
+    QStringList seen;
+    int mostAtOnce = 0;
+
+private:
+    void look()
+    {
+        int shown = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                ++shown;
+                if (!FNoted.contains(box)) {
+                    FNoted << box;
+                    seen << box->text();
+                }
+            }
+        mostAtOnce = std::max(mostAtOnce, shown);
+        // A box is answered only after a look that found it: one still to
+        // come on top of it has had its turn to show.
+        auto* front = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!front || !front->isVisible())
+            return;
+        if (front != FLastFront) {
+            FLastFront = front;
+            return;
+        }
+        QAbstractButton* button = front->button(QMessageBox::No);
+        if (!button)
+            button = front->button(QMessageBox::Ok);
+        if (button)
+            button->click();
+    }
+
+    QTimer FPoll;
+    QList<QPointer<QMessageBox>> FNoted;
+    QPointer<QMessageBox> FLastFront;
+};
+
+TEST_F(OpeningViewTest, RecoveredWorkWithDuplicatesTellsTheRecoveryThenAsksAboutTheCopiesOneAfterTheOther)
+{
+    home(false);
+    writeBytes(appFile(QStringLiteral("autosave_21.tmp")), duplicatesProject());
+    TRealMessageBoxes boxes;
+    open();
+    ASSERT_EQ(w->hwState().PathList().Count(), 5);
+    showAsTheProgramDoes(*w);
+    for (int i = 0; i < 300 && boxes.seen.size() < 2; ++i)
+        QTest::qWait(10);
+    settle();
+    ASSERT_EQ(boxes.seen.size(), 2) << boxes.seen.join('|').toStdString();
+    EXPECT_TRUE(boxes.seen[0].contains(QStringLiteral("Unsaved work was recovered"))) << boxes.seen[0].toStdString();
+    EXPECT_TRUE(boxes.seen[1].startsWith(QStringLiteral("There exists duplicates"))) << boxes.seen[1].toStdString();
+    EXPECT_EQ(boxes.mostAtOnce, 1);
+    // Answered No: the copies stay.
+    EXPECT_EQ(w->hwState().PathList().Count(), 5);
 }
 
 } // namespace
