@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -476,6 +477,53 @@ TEST_F(OpeningViewTest, RecoveredWorkWithDuplicatesTellsTheRecoveryThenAsksAbout
     EXPECT_EQ(boxes.mostAtOnce, 1);
     // Answered No: the copies stay.
     EXPECT_EQ(w->hwState().PathList().Count(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// The room of the splitter under the drawing that its two panes do not cover.
+int uncoveredSplitterRoom(TfrmHidewright& w)
+{
+    auto* split = w.findChild<QSplitter*>(QStringLiteral("Splitter2"));
+    if (!split || split->count() != 2)
+        return -1;
+    int covered = split->handleWidth();
+    for (int i = 0; i < 2; ++i)
+        covered += split->widget(i)->height();
+    return split->height() - covered;
+}
+
+TEST_F(OpeningViewTest, AProjectWithoutAMemoOpenedAfterRecoveredWorkWithOneLeavesNoBandUnderTheDrawing)
+{
+    home(true);
+    writeBytes(appFile(QStringLiteral("autosave_33.tmp")),
+               spreadProject(kSmall, 20, QStringLiteral("Cut the gusset twice.")));
+    open();
+    ASSERT_TRUE(w->memoExpanded());
+    showAsTheProgramDoes(*w);
+    settle();
+    auto* memo = w->findChild<QWidget*>(QStringLiteral("Expander1"));
+    auto* header = w->findChild<QWidget*>(QStringLiteral("Expander1Header"));
+    ASSERT_TRUE(memo && header);
+    const int drawingWithMemo = w->pbox->height();
+    ASSERT_GT(memo->height(), header->height() + 100);
+
+    const QString file = FDir.filePath(QStringLiteral("plain.hwc"));
+    writeBytes(file, spreadProject(kSmall, 20));
+    TPrompts::clearScript();
+    TPrompts::queueButton(mrNo); // the recovered work is not kept
+    TPrompts::queueText(file);
+    w->action(QStringLiteral("actLoadProject"))->trigger();
+    ASSERT_EQ(w->FFilename, file);
+    settle();
+    EXPECT_FALSE(w->memoExpanded());
+    // The memo folds to its header and the drawing area takes the room.
+    EXPECT_EQ(memo->height(), header->sizeHint().height());
+    EXPECT_EQ(uncoveredSplitterRoom(*w), 0);
+    EXPECT_GT(w->pbox->height(), drawingWithMemo + 100);
+    EXPECT_TRUE(viewFitsDrawing(*w));
 }
 
 } // namespace
