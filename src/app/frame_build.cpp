@@ -957,6 +957,12 @@ void TfrmHidewright::setMemoExpanded(bool expanded)
         header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     memoProject->setVisible(expanded);
     Expander1->setMaximumHeight(expanded ? QWIDGETSIZE_MAX : (header ? header->sizeHint().height() : 20));
+    // The splitter keeps the sizes it gave its panes until it is told anew: the
+    // memo takes the least room it may (the header alone, or the header and
+    // the box) and the drawing area all the rest, so no empty band stays
+    // where the box was.
+    if (auto* split = qobject_cast<QSplitter*>(Expander1->parentWidget()))
+        split->setSizes({std::max(split->height(), 1), 0});
 }
 
 bool TfrmHidewright::memoExpanded() const

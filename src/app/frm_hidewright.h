@@ -401,6 +401,7 @@ private:
     bool FProjectFromCommandLine = false;
     bool FRepositoryFolderUsable = true;
     bool FCatalogFolderUsable = true;
+    bool FOptionsFileUsable = true; // false: something else stands where the options file belongs
     QStringList FExitSaveErrors;
     QHash<QString, QAction*> FActions;
     TfrmOptions* frmOptions = nullptr;

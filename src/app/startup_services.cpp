@@ -69,8 +69,22 @@ void TfrmHidewright::readOptionsIni()
     TOptionsWindowState st;
     collectOptionsWindowState(st);
     st.FontRequireReset = true;
-    if (!readOptionsFile(optionsFilePath(), *FOptions, st))
+    QString unusable;
+    if (!readOptionsFile(optionsFilePath(), *FOptions, st, &unusable)) {
+        // Something that is no settings file stands in its place (a pipe, a
+        // device, a folder): the session runs on the defaults, says so now,
+        // once, and leaves the thing alone at exit too.
+        if (!unusable.isEmpty()) {
+            FOptionsFileUsable = false;
+            TPrompts::messageDlg(QStringLiteral("The settings file cannot be used: %1\nThe settings of this session "
+                                                "are not kept, and the terms of use and the release notes come "
+                                                "at each start. Nothing in its place is changed. Move it away and "
+                                                "start the program again to keep the settings.")
+                                     .arg(unusable),
+                                 TMsgDlgType::Warning, mbOK, this);
+        }
         return;
+    }
     for (int i = 0; i < kOptionsPalletCount && i < pallets()->count(); ++i)
         copyStoredPalletFields(*pallets()->at(i), st.Pallets[static_cast<size_t>(i)]);
     pallets()->refreshCurrentFromSelected();
@@ -102,6 +116,9 @@ void TfrmHidewright::readOptionsIni()
 
 bool TfrmHidewright::writeOptionsIni(QString& error)
 {
+    // Told at start: nothing is written over what stands in the file's place.
+    if (!FOptionsFileUsable)
+        return true;
     TOptionsWindowState st;
     collectOptionsWindowState(st);
     const TOptionsWriteResult r = saveOptionsFileAtExit(optionsFilePath(), *FOptions, st);

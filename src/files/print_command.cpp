@@ -167,6 +167,12 @@ TfrmPreview* printPreviewOf(TPanelHost& window)
     return window.hostWidget()->findChild<TfrmPreview*>(QStringLiteral("frmPreview"), Qt::FindDirectChildrenOnly);
 }
 
+QString proposedPdfFileName(const QString& projectFile, const QString& folder)
+{
+    const QString name = projectFile.isEmpty() ? QString() : QFileInfo(projectFile).completeBaseName();
+    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("print") : name) + QStringLiteral(".pdf"));
+}
+
 void runPrintCommand(TEditor& editor)
 {
     TPanelHost* host = panelHostOf(editor);
@@ -184,6 +190,12 @@ void runPrintCommand(TEditor& editor)
 
         QPrinter& printer = pv->printer();
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        // Printing to a file proposes it as the other file dialogs do: beside
+        // the open project and named after it. A real printer chosen keeps
+        // its own output.
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            printer.setOutputFileName(proposedPdfFileName(host->projectFileName(),
+                                                          host->fileDialogFolder(QStringLiteral("Export"))));
         bool ok = false;
         if (printHooks().printDialog) {
             ok = printHooks().printDialog(printer);

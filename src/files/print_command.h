@@ -37,6 +37,11 @@ TfrmPreview* createPrintPreview(TPanelHost& window, const TPreviewLink& link);
 // The window's preview dialog, null before createDialogs.
 TfrmPreview* printPreviewOf(TPanelHost& window);
 
+// The PDF file a print to file proposes: named after the project (its name
+// without the extension; "print" for an untitled one), in the folder the file
+// dialogs open in, which is the project's own folder when it has one.
+QString proposedPdfFileName(const QString& projectFile, const QString& folder);
+
 // The print command: nothing to print, the calibration hint, the print
 // dialog, a printer check, the page setup; then the print timer is started.
 void runPrintCommand(TEditor& window);

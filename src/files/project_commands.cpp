@@ -30,6 +30,7 @@
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -432,10 +433,22 @@ void TProjectCommands::announceRecoveredWork(const QDateTime& written)
                                                       "It is an untitled project now: save it to keep it.");
     text = text.contains(QLatin1String("%1")) ? text.arg(when) : text + QLatin1Char(' ') + when;
     FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Recovered unsaved work of ") + when);
-    // Said over the window once it is up, not before it shows.
+    // Said over the window once it is up, not before it shows. A question
+    // about duplicate shapes in the recovered work waits for the note to be
+    // closed: one box at a time, never one above the other.
     QWidget* window = FHost.hostWidget();
-    QTimer::singleShot(0, window, [window, text] {
+    const bool questionWaits = FDuplicatesQuestion != nullptr;
+    FDuplicatesQuestion.reset();
+    QPointer<QObject> question;
+    if (questionWaits) {
+        FDuplicatesQuestion = std::make_unique<QObject>();
+        question = FDuplicatesQuestion.get();
+    }
+    QTimer::singleShot(0, window, [this, window, text, question] {
         TPrompts::messageDlg(text, TMsgDlgType::Information, mbOK, window);
+        // Another document opened meanwhile took its question with it.
+        if (question && question == FDuplicatesQuestion.get())
+            askAboutDuplicatesWhenShown();
     });
 }
 

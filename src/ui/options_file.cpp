@@ -292,11 +292,14 @@ void readOptionsDocument(const TIniDocument& ini, THW_Options& o, TOptionsWindow
     }
 }
 
-bool readOptionsFile(const QString& path, THW_Options& options, TOptionsWindowState& state)
+bool readOptionsFile(const QString& path, THW_Options& options, TOptionsWindowState& state, QString* error)
 {
     const TBoundedRead in = readRegularFile(path, kMaxOptionsFileBytes);
-    if (!in.ok())
+    if (!in.ok()) {
+        if (error)
+            *error = in.status == TBoundedRead::Status::Missing ? QString() : in.error;
         return false;
+    }
     TIniDocument ini;
     ini.load(in.bytes);
     readOptionsDocument(ini, options, state);

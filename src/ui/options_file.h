@@ -49,8 +49,11 @@ struct TOptionsWindowState {
 QString optionsFilePath();
 
 // Reads the options file into the record and the window state. Returns false
-// (and changes nothing) when the file does not exist or cannot be opened.
-bool readOptionsFile(const QString& path, THW_Options& options, TOptionsWindowState& state);
+// (and changes nothing) when the file does not exist or cannot be opened; for
+// a file that is there but cannot be read (a pipe, a device, a folder, one
+// far too large) `error` tells why, and stays empty when there is no file.
+bool readOptionsFile(const QString& path, THW_Options& options, TOptionsWindowState& state,
+                     QString* error = nullptr);
 // The same from a document already in memory (for callers that hold one).
 void readOptionsDocument(const TIniDocument& ini, THW_Options& options, TOptionsWindowState& state);
 

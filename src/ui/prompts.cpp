@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -83,6 +87,31 @@ QString scriptedText(TPromptRecord::Kind kind, const QString& caption, const QSt
 
 } // namespace
 
+QString fitMessageText(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxLines)
+{
+    static const QRegularExpression unbroken(QStringLiteral("\\S+"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (maxLines > 0 && lines.size() > maxLines) {
+        lines = lines.mid(0, maxLines - 1);
+        lines << QString(QChar(0x2026));
+    }
+    for (QString& line : lines) {
+        QString out;
+        qsizetype at = 0;
+        for (auto it = unbroken.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += line.mid(at, m.capturedStart() - at);
+            const QString word = m.captured();
+            out += metrics.horizontalAdvance(word) > maxWidth ? metrics.elidedText(word, Qt::ElideMiddle, maxWidth)
+                                                              : word;
+            at = m.capturedEnd();
+        }
+        out += line.mid(at);
+        line = out;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 TModalResult TPrompts::messageDlg(const QString& text, TMsgDlgType type, int buttons, QWidget* parent)
 {
     if (buttons == 0)
@@ -95,7 +124,15 @@ TModalResult TPrompts::messageDlg(const QString& text, TMsgDlgType type, int but
         return safestButton(buttons);
     }
     QMessageBox box(parent);
-    box.setText(text);
+    // However long a path in it, the box fits the screen with its buttons.
+    {
+        QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 600);
+        const QFontMetrics metrics(box.font());
+        const int lineHeight = std::max(1, metrics.lineSpacing());
+        box.setText(fitMessageText(text, metrics, std::max(200, room.width() / 2),
+                                   std::max(4, (room.height() / 2) / lineHeight)));
+    }
     switch (type) {
     case TMsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
     case TMsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;

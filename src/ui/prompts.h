@@ -40,6 +40,13 @@ struct TPromptRecord {
 };
 
 class QDialog;
+class QFontMetrics;
+
+// The text of a message made to fit a box of at most `maxWidth` pixels:
+// every run without a space wider than that (a long path, an address) keeps
+// its start and its end with an ellipsis between, and the lines beyond
+// `maxLines` give way to one ellipsis line.
+QString fitMessageText(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxLines);
 
 class TPrompts {
 public:

@@ -5,6 +5,7 @@
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 #include "files/project_file.h"
+#include "model/bounded_file.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
@@ -128,5 +129,62 @@ INSTANTIATE_TEST_SUITE_P(Folders, BlockedUserFolders,
                          ::testing::Values(QStringList{QStringLiteral("repository")},
                                            QStringList{QStringLiteral("catalogs")},
                                            QStringList{QStringLiteral("repository"), QStringLiteral("catalogs")}));
+
+} // namespace
+
+namespace {
+
+// Something that is no settings file where the options file belongs (a pipe,
+// a link to a device, a folder, a file far too large): the start says so
+// once, the window works on the defaults, and the exit neither writes nor
+// says anything more about it.
+TEST(BlockedOptionsFile, IsToldOnceAtStartAndLeftAloneAtExit)
+{
+    QTemporaryDir made;
+    for (const THostileFile& h : makeHostileFiles(made.path(), QStringLiteral("ini"), kMaxOptionsFileBytes)) {
+        SCOPED_TRACE(h.path.toStdString());
+        TAcceptedUserFolder home;
+        ASSERT_TRUE(home.ready());
+        const QString options = QDir(home.path()).filePath(QStringLiteral("hidewright_cad/hw_options.ini"));
+        ASSERT_TRUE(QFile::remove(options));
+        ASSERT_TRUE(QFile::rename(h.path, options));
+        const QFileInfo before(options);
+        TPrompts::clearScript();
+        TfrmHidewright::startupDocumentsGateForTests = [](TfrmHidewright*, const QString&) { return true; };
+        auto aboutOptions = [] {
+            QStringList out;
+            for (const QString& m : TPrompts::messages())
+                if (m.contains(QStringLiteral("settings")))
+                    out << m;
+            return out;
+        };
+        QStringList exitErrors;
+        {
+            std::unique_ptr<TfrmHidewright> w;
+            ASSERT_NO_THROW(w = std::make_unique<TfrmHidewright>());
+            w->attachUndoHistory();
+            EXPECT_FALSE(w->startupAborted());
+            // Said before the window is used, naming the file and what it is.
+            ASSERT_EQ(aboutOptions().size(), 1) << TPrompts::messages().join('|').toStdString();
+            EXPECT_TRUE(aboutOptions()[0].contains(QDir::toNativeSeparators(options))) << aboutOptions()[0].toStdString();
+            EXPECT_TRUE(aboutOptions()[0].contains(QLatin1String(h.says))) << aboutOptions()[0].toStdString();
+            w->show();
+            QCoreApplication::processEvents();
+            w->hwState().PathList().setIsChanged(false);
+            w->close();
+            w->FormDestroy();
+            exitErrors = w->exitSaveErrors();
+        }
+        TfrmHidewright::startupDocumentsGateForTests = nullptr;
+        EXPECT_TRUE(exitErrors.isEmpty()) << exitErrors.join('\n').toStdString();
+        EXPECT_EQ(aboutOptions().size(), 1) << TPrompts::messages().join('|').toStdString();
+        const QFileInfo after(options);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        TPrompts::clearScript();
+    }
+}
 
 } // namespace

@@ -7,6 +7,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +142,69 @@ TEST(QtLocaleNames, TableCodesMapToQtTranslationNames)
         {"pb", "pt_BR"}, {"zh-cn", "zh_CN"}, {"de", "de"}, {"ja", "ja"}, {"am", "hy"}, {"ro", "ro"}};
     for (const auto& [code, qt] : cases)
         EXPECT_EQ(qtLocaleNameOf(QString::fromLatin1(code)), QString::fromLatin1(qt)) << code;
+
+// A message naming a path of 10,000 characters, shown for real: the box and
+// its OK button stay on the screen, and the path keeps its start and its
+// file name.
+TEST(LongPathMessage, FitsTheScreenWithItsButtonAndKeepsBothEndsOfThePath)
+{
+    const QString path = QStringLiteral("/home/u/") + QString(9970, QLatin1Char('d')) + QStringLiteral("/tote.hwc");
+    const QString text = QStringLiteral("%1\n\"%1\" does not exist.").arg(path);
+    TPrompts::setScripted(false);
+    QRect box, ok, room;
+    QString shown;
+    QTimer poll;
+    poll.setInterval(10);
+    int looks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (m && m->isVisible() && ++looks > 3) {
+            box = m->frameGeometry();
+            room = m->screen()->availableGeometry();
+            shown = m->text();
+            if (QAbstractButton* b = m->button(QMessageBox::Ok)) {
+                ok = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+                b->click();
+            }
+            poll.stop();
+        } else if (looks > 500) {
+            poll.stop();
+        }
+    });
+    poll.start();
+    TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK);
+    poll.stop();
+    TPrompts::setScripted(true);
+    ASSERT_FALSE(shown.isEmpty()) << "the message did not show";
+    EXPECT_LE(box.width(), room.width());
+    EXPECT_LE(box.height(), room.height());
+    EXPECT_TRUE(room.contains(ok)) << ok.x() << "," << ok.y() << " in " << room.width() << "x" << room.height();
+    for (const QString& line : shown.split(QLatin1Char('\n'))) {
+        EXPECT_TRUE(line.contains(QStringLiteral("/home/u/d"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("/tote.hwc"))) << line.toStdString();
+        EXPECT_LT(line.size(), 400);
+    }
+}
+
+TEST(FitMessageText, ElidesOnlyWhatIsTooWideAndCutsTooManyLines)
+{
+    const QFontMetrics fm(QApplication::font());
+    const int width = fm.horizontalAdvance(QString(40, QLatin1Char('x')));
+    const QString longWord = QString(300, QLatin1Char('a')) + QStringLiteral("END");
+    const QString fitted = fitMessageText(QStringLiteral("Cannot open ") + longWord + QStringLiteral(" now"), fm, width, 10);
+    EXPECT_TRUE(fitted.startsWith(QStringLiteral("Cannot open aaa"))) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith(QStringLiteral("END now"))) << fitted.toStdString();
+    EXPECT_TRUE(fitted.contains(QChar(0x2026)));
+    EXPECT_LE(fm.horizontalAdvance(fitted.section(QLatin1Char(' '), 2, 2)), width);
+    // A long sentence of short words is the box's to wrap, left whole.
+    const QString sentence = QString(QStringLiteral("short words ")).repeated(40).trimmed();
+    EXPECT_EQ(fitMessageText(sentence, fm, width, 10), sentence);
+    // Lines beyond the limit give way to one ellipsis.
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+        many << QString::number(i);
+    const QStringList cut = fitMessageText(many.join('\n'), fm, width, 10).split('\n');
+    ASSERT_EQ(cut.size(), 10);
+    EXPECT_EQ(cut.front(), QStringLiteral("0"));
+    EXPECT_EQ(cut.back(), QString(QChar(0x2026)));
 }

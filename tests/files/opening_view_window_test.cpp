@@ -13,13 +13,19 @@
 #include "model/shape_list.h"
 #include "test_support.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -394,6 +400,130 @@ TEST_F(OpeningViewTest, AWaitingDuplicatesQuestionGoesWithItsDocument)
             EXPECT_TRUE(said[i].startsWith(c.said[i])) << said[i].toStdString();
         EXPECT_EQ(w->hwState().PathList().Count(), c.shapes);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Real message boxes, answered as a user would: each one seen is noted, with
+// how many stood on the screen at once, and the one in front is answered
+// (No where it asks, else OK).
+class TRealMessageBoxes : public QObject {
+public:
+    TRealMessageBoxes()
+    {
+        TPrompts::setScripted(false);
+        FPoll.setInterval(20);
+        QObject::connect(&FPoll, &QTimer::timeout, this, [this] { look(); });
+        FPoll.start();
+    }
+    ~TRealMessageBoxes() override
+    {
+        FPoll.stop();
+        TPrompts::setScripted(true);
+    }
+    QStringList seen;
+    int mostAtOnce = 0;
+
+private:
+    void look()
+    {
+        int shown = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                ++shown;
+                if (!FNoted.contains(box)) {
+                    FNoted << box;
+                    seen << box->text();
+                }
+            }
+        mostAtOnce = std::max(mostAtOnce, shown);
+        // A box is answered only after a look that found it: one still to
+        // come on top of it has had its turn to show.
+        auto* front = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!front || !front->isVisible())
+            return;
+        if (front != FLastFront) {
+            FLastFront = front;
+            return;
+        }
+        QAbstractButton* button = front->button(QMessageBox::No);
+        if (!button)
+            button = front->button(QMessageBox::Ok);
+        if (button)
+            button->click();
+    }
+
+    QTimer FPoll;
+    QList<QPointer<QMessageBox>> FNoted;
+    QPointer<QMessageBox> FLastFront;
+};
+
+TEST_F(OpeningViewTest, RecoveredWorkWithDuplicatesTellsTheRecoveryThenAsksAboutTheCopiesOneAfterTheOther)
+{
+    home(false);
+    writeBytes(appFile(QStringLiteral("autosave_21.tmp")), duplicatesProject());
+    TRealMessageBoxes boxes;
+    open();
+    ASSERT_EQ(w->hwState().PathList().Count(), 5);
+    showAsTheProgramDoes(*w);
+    for (int i = 0; i < 300 && boxes.seen.size() < 2; ++i)
+        QTest::qWait(10);
+    settle();
+    ASSERT_EQ(boxes.seen.size(), 2) << boxes.seen.join('|').toStdString();
+    EXPECT_TRUE(boxes.seen[0].contains(QStringLiteral("Unsaved work was recovered"))) << boxes.seen[0].toStdString();
+    EXPECT_TRUE(boxes.seen[1].startsWith(QStringLiteral("There exists duplicates"))) << boxes.seen[1].toStdString();
+    EXPECT_EQ(boxes.mostAtOnce, 1);
+    // Answered No: the copies stay.
+    EXPECT_EQ(w->hwState().PathList().Count(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// The room of the splitter under the drawing that its two panes do not cover.
+int uncoveredSplitterRoom(TfrmHidewright& w)
+{
+    auto* split = w.findChild<QSplitter*>(QStringLiteral("Splitter2"));
+    if (!split || split->count() != 2)
+        return -1;
+    int covered = split->handleWidth();
+    for (int i = 0; i < 2; ++i)
+        covered += split->widget(i)->height();
+    return split->height() - covered;
+}
+
+TEST_F(OpeningViewTest, AProjectWithoutAMemoOpenedAfterRecoveredWorkWithOneLeavesNoBandUnderTheDrawing)
+{
+    home(true);
+    writeBytes(appFile(QStringLiteral("autosave_33.tmp")),
+               spreadProject(kSmall, 20, QStringLiteral("Cut the gusset twice.")));
+    open();
+    ASSERT_TRUE(w->memoExpanded());
+    showAsTheProgramDoes(*w);
+    settle();
+    auto* memo = w->findChild<QWidget*>(QStringLiteral("Expander1"));
+    auto* header = w->findChild<QWidget*>(QStringLiteral("Expander1Header"));
+    ASSERT_TRUE(memo && header);
+    const int drawingWithMemo = w->pbox->height();
+    ASSERT_GT(memo->height(), header->height() + 100);
+
+    const QString file = FDir.filePath(QStringLiteral("plain.hwc"));
+    writeBytes(file, spreadProject(kSmall, 20));
+    TPrompts::clearScript();
+    TPrompts::queueButton(mrNo); // the recovered work is not kept
+    TPrompts::queueText(file);
+    w->action(QStringLiteral("actLoadProject"))->trigger();
+    ASSERT_EQ(w->FFilename, file);
+    settle();
+    EXPECT_FALSE(w->memoExpanded());
+    // The memo folds to its header and the drawing area takes the room.
+    EXPECT_EQ(memo->height(), header->sizeHint().height());
+    EXPECT_EQ(uncoveredSplitterRoom(*w), 0);
+    EXPECT_GT(w->pbox->height(), drawingWithMemo + 100);
+    EXPECT_TRUE(viewFitsDrawing(*w));
 }
 
 } // namespace

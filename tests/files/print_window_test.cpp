@@ -16,12 +16,15 @@
 #include "model/shape_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfDocument>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -381,4 +384,71 @@ TEST_F(PrintWindow, CalibrationShrinksThePreviewPages)
     pv->FCalibrationRatio = printCalibrationScale(210, 297, Pt(98, 100));
     pv->pbPreviewResize();
     EXPECT_NEAR(pv->getPrintPageRect(0).Width(), plain * 0.98, 1e-3);
+}
+
+// ---- the file a print to file proposes ------------------------------------------------------
+
+TEST_F(PrintWindow, PrintToFileProposesThePdfBesideTheOpenProjectNamedAfterIt)
+{
+    line(Pt(0, 0), Pt(40, 20));
+    const QString project = dir.filePath(QStringLiteral("Wallet A5.v2.hwc"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(projectFileBytes(doc(), {}));
+    }
+    ASSERT_TRUE(w->project().loadProject(project));
+    TPrompts::clearScript();
+
+    // The print dialog itself, as the user meets it: its file box holds the
+    // proposal; it is cancelled once read.
+    printHooks().printDialog = nullptr;
+    QString proposed;
+    bool dialogSeen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    int looks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (d && d->isVisible()) {
+            dialogSeen = true;
+            if (auto* box = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                proposed = box->text();
+            d->reject();
+            poll.stop();
+        } else if (++looks > 500) {
+            poll.stop();
+        }
+    });
+    poll.start();
+    printNow();
+    poll.stop();
+    ASSERT_TRUE(dialogSeen);
+    // Where no real printer is set up, printing goes to a file; the name
+    // shown is the one the printer was given.
+    if (pv->printer().outputFormat() == QPrinter::PdfFormat)
+        EXPECT_EQ(QDir::cleanPath(proposed), dir.filePath(QStringLiteral("Wallet A5.v2.pdf")));
+    EXPECT_EQ(pv->printer().outputFileName(), dir.filePath(QStringLiteral("Wallet A5.v2.pdf")));
+    EXPECT_EQ(previews, 0);
+}
+
+TEST(ProposedPdfFileName, IsTheProjectsNameInTheGivenFolder)
+{
+    struct TCase {
+        const char* project;
+        const char* folder;
+        const char* proposed;
+    };
+    const TCase cases[] = {
+        {"/work/bags/tote.hwc", "/work/bags", "/work/bags/tote.pdf"},
+        {"/work/bags/tote.v3.hwc", "/work/bags", "/work/bags/tote.v3.pdf"},
+        {"/work/bags/noext", "/work/bags", "/work/bags/noext.pdf"},
+        {"", "/home/u/Documents", "/home/u/Documents/print.pdf"},
+        // The demo, kept in the per-user folder, is proposed elsewhere, under its own name.
+        {"/home/u/.local/share/hidewright_cad/demo/demo_en.hwc", "/home/u/Documents", "/home/u/Documents/demo_en.pdf"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(proposedPdfFileName(QString::fromUtf8(c.project), QString::fromUtf8(c.folder)),
+                  QString::fromUtf8(c.proposed))
+            << c.project;
 }
