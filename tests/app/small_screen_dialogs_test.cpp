@@ -150,6 +150,8 @@ protected:
                 out << QStringLiteral("%1 has no button %2").arg(where, name);
             else if (!b->isVisible() || !wholeInView(b, dlg))
                 out << QStringLiteral("%1: %2 \"%3\" is not whole in view").arg(where, name, b->text());
+            else if (!area.adjusted(0, title, 0, 0).contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                out << QStringLiteral("%1: %2 \"%3\" is off the screen").arg(where, name, b->text());
         }
         for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
             if (b->isVisible() && !insideScrollArea(b, dlg) && !wholeInView(b, dlg))
