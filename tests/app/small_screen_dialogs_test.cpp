@@ -207,6 +207,28 @@ TEST_F(SmallScreenDialogsOnScreen, EveryDialogFitsTheAreaWithItsButtonsInView)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
+// A first start on the small screen: the window's title bar and its status
+// line are on the screen without the user maximising it.
+TEST_F(SmallScreenDialogsOnScreen, TheFirstStartFrameFitsTheAvailableArea)
+{
+    const QRect area = w->screen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1024, 600)) << "started on the wrong screen";
+    TfrmHidewright start;
+    ASSERT_GT(start.height() + kTitleBar, area.height()) << "the window would fit without being fitted";
+    start.placeOnScreenAtStart(area);
+    start.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
+    settle();
+    const QSize frame = start.frameGeometry().size() - start.geometry().size();
+    const int title = std::max(frame.height(), kTitleBar);
+    EXPECT_LE(start.width() + frame.width(), area.width());
+    EXPECT_LE(start.height() + title, area.height());
+    EXPECT_TRUE(area.contains(start.frameGeometry())) << "the frame is off the screen";
+    EXPECT_LE(start.geometry().bottom(), area.bottom()) << "the status line is below the screen";
+    // Fitted, not shrunk to nothing: the window uses the screen.
+    EXPECT_GE(start.height() + title, area.height() - 20);
+}
+
 } // namespace
 
 TEST(SmallScreenDialogs, EveryDialogOpensWithinA1024x600ScreenWithItsButtonsInView)
@@ -214,5 +236,5 @@ TEST(SmallScreenDialogs, EveryDialogOpensWithinA1024x600ScreenWithItsButtonsInVi
     QString output;
     const int code = runOnScreen(QSize(1024, 600), QStringLiteral("SmallScreenDialogsOnScreen.*"), output);
     EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
 }
