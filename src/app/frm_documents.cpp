@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "ui/web_links.h"
+#include "ui/window_placement.h"
 #include "model/version.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ TfrmDocuments::TfrmDocuments(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Hidewright CAD Documents"));
     build();
     setFixedSize(768, 608);
+    // On a small screen the pages are as tall as the screen lets them be.
+    fitIntoAvailableArea(this);
     if (parent) {
         QWidget* top = parent->window();
         move(top->geometry().center() - QPoint(width() / 2, height() / 2));

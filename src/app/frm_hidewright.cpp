@@ -10,6 +10,7 @@
 #include "materials/leather_panel_window.h"
 #include "files/print_command.h"
 
+#include "ui/window_placement.h"
 #include "ui/expression_overlay.h"
 #include "ui/fit_texts.h"
 #include "app/language_menu.h"
@@ -55,6 +56,7 @@
 #include "canvas/pricking_iron_presets.h"
 #include "materials/repository_window.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -159,6 +161,19 @@ void TfrmHidewright::setWindowCaption(const QString& AFileName)
         caption = QFileInfo(AFileName).fileName() + QStringLiteral(" - ");
     caption += QStringLiteral(HW_PROGRAM_NAME " ver" HW_VERSION);
     setWindowTitle(caption);
+}
+
+void TfrmHidewright::placeOnScreenAtStart(const QRect& area)
+{
+    if (!area.isValid())
+        return;
+    // The title bar comes above the client: the whole frame fits the area.
+    fitIntoArea(this, area);
+    const QSize frame = size() + frameAllowance(this);
+    QPoint topLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    topLeft.setX(std::max(topLeft.x(), area.left()));
+    topLeft.setY(std::max(topLeft.y(), area.top()));
+    move(topLeft);
 }
 
 void TfrmHidewright::centerOnScreen()

@@ -85,6 +85,9 @@ public:
     void FormDestroy();
     void onFirstIdle();
     void initAppDataFolders();
+    // The first placing on a screen whose available area is `area`: the
+    // window, its frame included, made to fit the area and centred in it.
+    void placeOnScreenAtStart(const QRect& area);
     // Centres the window on the primary screen.
     void centerOnScreen();
 

@@ -16,6 +16,7 @@
 #include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "ui/prompts.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
     buildControls();
+    // A small screen scrolls the groups; the buttons stay below them.
+    scrollAllButLastRows(this);
     resize(616, 720);
+    fitIntoAvailableArea(this);
 }
 
 void TfrmOptions::buildControls()

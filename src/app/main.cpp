@@ -41,13 +41,11 @@ int main(int argc, char* argv[])
                 TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, &w);
             }
         });
-        // A small screen gets the whole window on it.
-        if (QScreen* screen = QApplication::primaryScreen()) {
-            const QSize avail = screen->availableGeometry().size();
-            if (w.width() > avail.width() || w.height() > avail.height())
-                w.resize(std::min(w.width(), avail.width()), std::min(w.height(), avail.height()));
-        }
-        w.centerOnScreen();
+        // A small screen gets the whole window, its title bar included, on it.
+        if (QScreen* screen = QApplication::primaryScreen())
+            w.placeOnScreenAtStart(screen->availableGeometry());
+        else
+            w.centerOnScreen();
         w.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -304,10 +304,22 @@ TRulerPaintLayout layoutRulerPaint(TCanvas& canvas, const TRulerState& st, bool 
     l.Ticks = layoutRulerTicks(in, width);
     l.LabelBoxes.resize(l.Ticks.size());
     const float height = float(fm.height());
-    for (size_t i = 0; i < l.Ticks.size(); ++i)
-        if (l.Ticks[i].Labelled)
-            l.LabelBoxes[i] = rotatedTextRect(rulerLabelAnchor(l.Ticks[i], vertical), float(width(l.Ticks[i].Label)),
-                                              height, true, vertical);
+    // A label cut by the ruler's end would read as another number ("10" for
+    // 100): it is drawn whole or not at all.
+    const float length = float(vertical ? canvas.height() : canvas.width());
+    for (size_t i = 0; i < l.Ticks.size(); ++i) {
+        if (!l.Ticks[i].Labelled)
+            continue;
+        const TRectF box = rotatedTextRect(rulerLabelAnchor(l.Ticks[i], vertical), float(width(l.Ticks[i].Label)),
+                                           height, true, vertical);
+        const float from = vertical ? std::min(box.Top, box.Bottom) : std::min(box.Left, box.Right);
+        const float to = vertical ? std::max(box.Top, box.Bottom) : std::max(box.Left, box.Right);
+        if (from < 0.0f || to > length) {
+            l.Ticks[i].Labelled = false;
+            continue;
+        }
+        l.LabelBoxes[i] = box;
+    }
     return l;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
 #include "ui/unit_switch.h"
+#include "ui/window_placement.h"
 #include "model/length_format.h"
 
 #include <QButtonGroup>
@@ -162,6 +163,10 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget* parent) : QDialog(parent)
 
     addAcceptRejectRow(this, root, btnBJ_MakePattern, "btnBJ_MakePattern", "Make Pattern", btnBJ_Cancel,
                        "btnBJ_Cancel", "Cancel");
+    // A small screen scrolls the settings and the preview; the buttons stay
+    // below them.
+    scrollAllButLastRows(this);
+    fitIntoAvailableArea(this);
 
     for (QRadioButton* rb : {rbBJ_ClosedBox, rbBJ_NoLid, rbBJ_WithLid, rbBJ_WithSlidingLid})
         connect(rb, &QRadioButton::toggled, this, [this] {

@@ -3,6 +3,7 @@
 #include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "ui/prompts.h"
+#include "ui/window_placement.h"
 #include "model/bounded_file.h"
 
 #include <QComboBox>
@@ -155,6 +156,7 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget* parent) : QDialog(pa
     connect(edFontName, &QLineEdit::textEdited, this, &TfrmLetterStampSimulator::edFontNameTyping);
     connect(sgrid, &QTableWidget::itemChanged, this, &TfrmLetterStampSimulator::sgridEditingDone);
     resize(560, 640);
+    fitIntoAvailableArea(this);
 }
 
 TfrmLetterStampSimulator::~TfrmLetterStampSimulator() = default;

@@ -3,6 +3,7 @@
 #include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "ui/prompts.h"
+#include "ui/window_placement.h"
 #include "model/bounded_file.h"
 #include "model/picture_archive.h"
 #include "ui/translate_form.h"
@@ -275,7 +276,11 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(top, 1);
     outer->addLayout(buttons);
+    // A small screen scrolls the item's fields and picture; OK and Cancel
+    // stay below them.
+    scrollAllButLastRows(this);
     resize(1000, 640);
+    fitIntoAvailableArea(this);
 
     connect(Button1, &QPushButton::clicked, this, &TfrmCatalogItem::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmCatalogItem::Button2Click);

@@ -369,6 +369,7 @@ void btnOpenRepositoryClick(TEditor& w)
     // 4. The first time over the middle of the main window; later where the
     // user left it.
     if (!f->property("hwPlaced").toBool()) {
+        fitIntoAvailableArea(f);
         centreOnWindow(f, win(w));
         f->setProperty("hwPlaced", true);
     }

@@ -90,6 +90,33 @@ void flushLayouts()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+// Widens a control in a layout to `need` when the layout has that room
+// without growing the control's parent or window; else leaves it as it was.
+bool widenInPlace(QWidget* c, int need)
+{
+    QWidget* parent = c->parentWidget();
+    if (!parent || !inParentLayout(c))
+        return false;
+    const QSize parentBefore = parent->size();
+    const QSize windowBefore = c->window()->size();
+    const int minBefore = c->minimumWidth();
+    const int maxBefore = c->maximumWidth();
+    if (hasFixedWidth(c))
+        c->setFixedWidth(need);
+    else
+        c->setMinimumWidth(need);
+    flushLayouts();
+    const bool fits = c->width() >= need && parent->size() == parentBefore && c->window()->size() == windowBefore &&
+                      parent->rect().contains(c->geometry()) &&
+                      parent->layout()->minimumSize().width() <= parent->width();
+    if (!fits) {
+        c->setMinimumWidth(minBefore);
+        c->setMaximumWidth(maxBefore);
+        flushLayouts();
+    }
+    return fits;
+}
+
 } // namespace
 
 void restoreDesignText(QWidget* control)
@@ -212,7 +239,11 @@ void fitWindowTexts(QWidget* window)
         int need = textWidthNeeded(c);
         if (need <= room)
             continue;
-        // A smaller font first, down to the floor.
+        // Wider first, where its row has room to spare: the control keeps the
+        // type of its neighbours.
+        if (widenInPlace(c, need))
+            continue;
+        // Then a smaller font, down to the floor.
         QFont f = c->font();
         const double start = pixelSizeOf(c, f);
         double px = start;

@@ -2,6 +2,9 @@
 // Where the program's further windows and dialogs open: centred on the main
 // window (never at the screen's corner over its menus), and wide enough for
 // their caption to show whole in the title bar.
+class QRect;
+class QScrollArea;
+class QSize;
 class QString;
 class QWidget;
 
@@ -17,3 +20,24 @@ int captionWidthNeeded(const QString& caption);
 // Widens `dialog` to the width its caption needs (no wider than the screen's
 // available area).
 void fitWidthToCaption(QWidget* dialog);
+
+// The size a window's frame adds to it (title bar and borders): the frame's
+// own once the window is shown in one, else an allowance for a usual title
+// bar, so that a window sized before it is shown still fits with its frame.
+QSize frameAllowance(const QWidget* window);
+
+// The available area (without panels and docks) of the screen `window` is
+// on, or of the primary screen.
+QRect availableAreaOf(const QWidget* window);
+
+// Keeps `window`, its frame included, inside `area` (the available area of
+// its screen when `area` is empty): its size and its least size shrink to
+// fit; a window that fits keeps its size.
+void fitIntoAvailableArea(QWidget* window);
+void fitIntoArea(QWidget* window, const QRect& area);
+
+// Moves every item of `window`'s top box layout but the last `keepAtEnd` (its
+// row of buttons) into a scroll area that takes their place, so that a page
+// taller than a small screen scrolls while its buttons stay in view. Does
+// nothing when the window has no box layout.
+QScrollArea* scrollAllButLastRows(QWidget* window, int keepAtEnd = 1);

@@ -862,9 +862,14 @@ void oraclePaintRuler(TCanvas& canvas, const TRulerState& st, bool vertical)
             canvas.drawLine(TPointF(inner, p), TPointF(outer, p), 0.4f);
         else
             canvas.drawLine(TPointF(p, inner), TPointF(p, outer), 0.4f);
-        if (t.Labelled)
-            oracleDrawLabel(canvas, vertical ? TPointF(0.0f, float(t.Pixel)) : TPointF(float(t.Pixel), 0.0f), t.Label,
-                            vertical);
+        if (!t.Labelled)
+            continue;
+        const TPointF at = vertical ? TPointF(0.0f, float(t.Pixel)) : TPointF(float(t.Pixel), 0.0f);
+        // A label is drawn whole on the ruler or not at all.
+        const TRectF r = oracleLabelRect(canvas, at, t.Label, vertical).Normalized();
+        if ((vertical ? r.Top : r.Left) < 0.0f || (vertical ? r.Bottom : r.Right) > float(vertical ? h : w))
+            continue;
+        oracleDrawLabel(canvas, at, t.Label, vertical);
     }
 }
 
