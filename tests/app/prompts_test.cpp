@@ -142,6 +142,7 @@ TEST(QtLocaleNames, TableCodesMapToQtTranslationNames)
         {"pb", "pt_BR"}, {"zh-cn", "zh_CN"}, {"de", "de"}, {"ja", "ja"}, {"am", "hy"}, {"ro", "ro"}};
     for (const auto& [code, qt] : cases)
         EXPECT_EQ(qtLocaleNameOf(QString::fromLatin1(code)), QString::fromLatin1(qt)) << code;
+}
 
 // A message naming a path of 10,000 characters, shown for real: the box and
 // its OK button stay on the screen, and the path keeps its start and its
