@@ -93,14 +93,18 @@ TEST_F(SplitImportPaintWindowTest, FirstPaintAfterALargeSplitImportOfSelectedGro
     TSplitPaintCounter paints;
     w.pbox->installEventFilter(&paints);
 
+    // As the import command does: what was selected before is not.
+    w.deselectAll();
+    const size_t before = w.hwState().PathList().shapes().size();
     // The width asked for: half the drawing's.
     TPrompts::queueText(QStringLiteral("4000"));
     ASSERT_TRUE(importSvg(w, file, true));
 
     const std::vector<THW_Path*>& shapes = w.hwState().PathList().shapes();
-    ASSERT_EQ(shapes.size(), static_cast<size_t>(kPaths * kPieces));
+    ASSERT_EQ(shapes.size() - before, static_cast<size_t>(kPaths * kPieces));
     QSet<int> groups;
-    for (const THW_Path* p : shapes) {
+    for (size_t i = before; i < shapes.size(); ++i) {
+        const THW_Path* p = shapes[i];
         ASSERT_TRUE(p->Selected());
         ASSERT_GT(p->GroupID(), 0);
         groups.insert(p->GroupID());
@@ -114,7 +118,7 @@ TEST_F(SplitImportPaintWindowTest, FirstPaintAfterALargeSplitImportOfSelectedGro
     // Every selected group got its frame, each the box of its own pieces.
     const std::vector<TRectF> frames = groupBoundaryFrames(w.hwState(), w.view());
     ASSERT_EQ(frames.size(), static_cast<size_t>(kPaths));
-    const int first = shapes.front()->GroupID();
+    const int first = shapes[before]->GroupID();
     const TRectF box = getGroupBoundary(w.hwState(), first);
     EXPECT_EQ(box, THWState::calcBoundaryOfPaths(getPathsOfGroup(shapes, first)));
     const int last = shapes.back()->GroupID();
