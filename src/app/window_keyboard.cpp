@@ -113,6 +113,9 @@ void endSymmetryTextEditing(TfrmHidewright& w)
 void cancelChain(TfrmHidewright& w)
 {
     THWState& st = w.hwState();
+    // Something drawn goes with the key: only then is the area repainted (a
+    // key held down, or one whose release is lost, repeats the press).
+    bool drawnChanged = w.FShowRuler || !w.FSnapPoints.empty() || w.FIsRangeSelecting;
     w.FShowRuler = false;
     w.FSnapPoints.clear();
     if (w.FIsRangeSelecting) {
@@ -146,7 +149,11 @@ void cancelChain(TfrmHidewright& w)
             QToolButton* last = w.FLastUsedTool;
             last->setChecked(true);
             w.sbToolsClick(last);
+            drawnChanged = true;
         } else {
+            drawnChanged = drawnChanged || w.FIsEdgeDragging || !w.FCanvas.FDraggingEdges.empty() ||
+                           !w.Clicked_Points.empty() || selected > 0 || w.FStitchingCount != 0 ||
+                           st.StitchIntersections().Count() > 0;
             w.FIsEdgeDragging = false;
             w.FCanvas.FDraggingEdges.clear();
             w.Clicked_Points.clear();
@@ -154,7 +161,8 @@ void cancelChain(TfrmHidewright& w)
             w.FStitchingCount = 0;
             st.StitchIntersections().clear();
         }
-        w.repaintDrawingArea();
+        if (drawnChanged)
+            w.repaintDrawingArea();
         return;
     }
     bool applied = true;
@@ -168,9 +176,9 @@ void cancelChain(TfrmHidewright& w)
     } else {
         applied = false;
     }
-    if (applied)
+    if (applied || drawnChanged)
         w.repaintDrawingArea();
-    else
+    if (!applied)
         w.switchToSelectTool();
 }
 
@@ -304,10 +312,16 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         if (w.canvasServices.deleteSelectedShapes)
             w.canvasServices.deleteSelectedShapes();
         return;
-    case TKeyAction::ShiftDown:
-        w.FLastShiftState.Keys = e->modifiers() | Qt::ShiftModifier;
+    case TKeyAction::ShiftDown: {
+        // Held, the key repeats its press: the area is repainted when the
+        // keys held change, not at each repeat.
+        const Qt::KeyboardModifiers keys = e->modifiers() | Qt::ShiftModifier;
+        if (w.FLastShiftState.Keys == keys)
+            return;
+        w.FLastShiftState.Keys = keys;
         w.repaintDrawingArea();
         return;
+    }
     case TKeyAction::RepaintOnly:
         w.repaintDrawingArea();
         return;

@@ -7,6 +7,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -137,10 +138,40 @@ int createGroup(THWState& state)
     return id;
 }
 
+void cacheGroupBoundaries(THWState& state, const std::vector<int>& groupIds)
+{
+    // The groups whose box is not cached yet, each with its place in `members`.
+    QHash<int, size_t> missing;
+    for (const int id : groupIds)
+        if (!state.FGroupBoundary.contains(id) && !missing.contains(id))
+            missing.insert(id, static_cast<size_t>(missing.size()));
+    if (missing.isEmpty())
+        return;
+    // One walk of the document gathers the members of all of them, in
+    // drawing order, so that a box is taken as getGroupBoundary takes it.
+    std::vector<std::vector<THW_Path*>> members(static_cast<size_t>(missing.size()));
+    std::vector<int> ids(static_cast<size_t>(missing.size()));
+    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it)
+        ids[it.value()] = it.key();
+    for (THW_Path* p : state.PathList().shapes()) {
+        if (!p || p->GroupID() <= 0)
+            continue;
+        const auto it = missing.constFind(p->GroupID());
+        if (it != missing.constEnd())
+            members[it.value()].push_back(p);
+    }
+    state.FGroupBoundary.reserve(state.FGroupBoundary.size() + missing.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        state.FGroupBoundary.insert(ids[i], THWState::calcBoundaryOfPaths(members[i]));
+}
+
 std::vector<TRectF> groupBoundaryFrames(THWState& state, const TViewTransform& view)
 {
     std::vector<TRectF> frames;
-    for (const int id : getSelectedGroupIds(state.PathList().shapes())) {
+    const std::vector<int> ids = getSelectedGroupIds(state.PathList().shapes());
+    cacheGroupBoundaries(state, ids);
+    frames.reserve(ids.size());
+    for (const int id : ids) {
         const TRectF r = getGroupBoundary(state, id);
         const TPointF a = view.realToScreenPt(r.TopLeft());
         const TPointF b = view.realToScreenPt(r.BottomRight());

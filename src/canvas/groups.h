@@ -43,6 +43,9 @@ bool selectGroupMembersOrUngroup(THWState& state, bool ungroup);
 // was grouped.
 int createGroup(THWState& state);
 
+// Caches the box of every listed group that has none yet, all of them in one
+// walk of the document.
+void cacheGroupBoundaries(THWState& state, const std::vector<int>& groupIds);
 // The frames drawn around the groups with a selected member: each group's
 // box in pixels, widened by 2 pixels on every side, in the order of
 // getSelectedGroupIds.

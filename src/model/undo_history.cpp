@@ -680,6 +680,9 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
     TPointerFinder recordFinder(syncedKeys);
     TPointerFinder poolFinder(poolKeys);
 
+    // Shapes put back unselected whose record is selected: they differ from
+    // their record, though nothing changed them since.
+    std::vector<THW_Path*> unselected;
     size_t k = 0;
     for (const auto& node : snap.FShapes.FNodes) {
         for (const auto& leaf : *node) {
@@ -697,6 +700,8 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
                 if (!shape)
                     shape = rec->createCopy();
                 shape->SetSelected(keepSelection && rec->Selected());
+                if (shape->Selected() != rec->Selected())
+                    unselected.push_back(shape.get());
                 doc.append(std::move(shape));
                 ++k;
             }
@@ -746,6 +751,16 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
     doc.countNumOfAlwaysShowStitchSimulator();
 
     syncWith(snap);
+    // The next push looks only at the shapes the change log names: those
+    // differing from their record in the selection are named from the start,
+    // or the push would share their selected record and a redo to it would
+    // select them again.
+    // (Selecting and deselecting again notes a shape as any change of its
+    // selection does, and leaves it as it was.)
+    for (THW_Path* p : unselected) {
+        p->SetSelected(true);
+        p->SetSelected(false);
+    }
 }
 
 void TUndoHistory::clearUndoStacks()

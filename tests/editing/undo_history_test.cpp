@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <set>
 #include <tuple>
@@ -944,4 +945,233 @@ TEST_F(UndoHistoryTest, MovingOneLineSharesTheChunksOfTheOtherMeetingPoints)
     EXPECT_GT(freshRecords, 0u);
     EXPECT_LT(freshRecords, 600u);
     EXPECT_EQ(after.intersectionCount(), 3600);
+}
+
+namespace {
+
+// A document as the random walk compares it: each shape as a hash of its
+// record, the selection, the layers and the meeting points in list order.
+struct TWalkState {
+    std::vector<size_t> shapes;
+    std::vector<bool> selected;
+    std::vector<std::tuple<int, QString, bool, bool>> layers;
+    std::vector<TMeetingRecord> meetingPoints;
+
+    bool operator==(const TWalkState& o) const = default;
+};
+
+TWalkState walkStateOf(const THWState& s)
+{
+    TWalkState w;
+    for (const THW_Path* p : s.PathList().shapes()) {
+        // Every value the walk changes, bit for bit (a record written out
+        // whole for each shape after every step would take minutes).
+        size_t h = qHashMulti(0, p->ID(), p->LayerID(), p->Color(), std::bit_cast<uint32_t>(p->Thickness()),
+                              std::bit_cast<uint32_t>(p->StartPt().x), std::bit_cast<uint32_t>(p->StartPt().y),
+                              std::bit_cast<uint32_t>(p->EndPt().x), std::bit_cast<uint32_t>(p->EndPt().y),
+                              p->Data().Count());
+        w.shapes.push_back(h);
+        w.selected.push_back(p->Selected());
+    }
+    for (const int id : s.PathList().Layers())
+        w.layers.emplace_back(id, s.PathList().LayerName(id), s.PathList().layerVisible(id),
+                              s.PathList().IsIndependentLayer(id));
+    w.meetingPoints = meetingPointsOf(s);
+    return w;
+}
+
+// Where the first difference lies, for the failure message.
+std::string firstDifference(const TWalkState& got, const TWalkState& want)
+{
+    if (got.shapes.size() != want.shapes.size())
+        return std::to_string(got.shapes.size()) + " shapes where " + std::to_string(want.shapes.size()) +
+               " were pushed";
+    for (size_t i = 0; i < got.shapes.size(); ++i) {
+        if (got.shapes[i] != want.shapes[i])
+            return "shape " + std::to_string(i) + " differs";
+        if (got.selected[i] != want.selected[i])
+            return "shape " + std::to_string(i) + (got.selected[i] ? " is selected" : " is not selected");
+    }
+    if (got.layers != want.layers)
+        return "the layers differ";
+    if (got.meetingPoints != want.meetingPoints)
+        return std::to_string(got.meetingPoints.size()) + " meeting points where " +
+               std::to_string(want.meetingPoints.size()) + " were pushed, or in another order";
+    return "";
+}
+
+// The commands of the walk, each changing the live document the way the
+// editing commands do, before the push that follows it.
+class TUndoWalk {
+public:
+    TUndoWalk(THWState& s, uint32_t seed) : s(s), rng(seed) {}
+
+    int pick(int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); }
+    float coord() { return static_cast<float>(pick(4000)) / 10.0f; }
+    // Short lines, so that each meets a few others.
+    TPointF near(TPointF a)
+    {
+        return P(a.x + static_cast<float>(pick(400) - 200) / 10.0f, a.y + static_cast<float>(pick(400) - 200) / 10.0f);
+    }
+    TShapeList& doc() { return s.PathList(); }
+
+    void addLines(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            auto p = s.createPath(0);
+            const TPointF a = P(coord(), coord());
+            p->drawLinePath(a, near(a));
+            THW_Path* raw = p.get();
+            doc().add(std::move(p), layers[static_cast<size_t>(pick(static_cast<int>(layers.size())))]);
+            s.addPathIntersections(doc().shapes(), s.Intersections(), raw);
+        }
+    }
+
+    THW_Path* anyShape() { return doc()[pick(doc().Count())]; }
+
+    // One command; returns its name.
+    const char* step()
+    {
+        if (doc().Count() < 2) {
+            addLines(3);
+            return "add";
+        }
+        switch (pick(10)) {
+        case 0:
+            addLines(1 + pick(3));
+            return "add";
+        case 1: {
+            THW_Path* p = anyShape();
+            const TPointF a = P(coord(), coord());
+            p->drawLinePath(a, near(a));
+            THWState::removeIntersectionsOf(s.Intersections(), p);
+            s.addPathIntersections(doc().shapes(), s.Intersections(), p);
+            return "move";
+        }
+        case 2: {
+            THW_Path* p = anyShape();
+            THWState::removeIntersectionsOf(s.Intersections(), p);
+            doc().remove(p);
+            return "delete";
+        }
+        case 3:
+        case 4: {
+            // Toggles a few shapes, often the first two as a selection moves.
+            if (pick(2) == 0) {
+                doc()[0]->SetSelected(!doc()[0]->Selected());
+                doc()[1]->SetSelected(!doc()[1]->Selected());
+            }
+            for (int n = pick(4); n > 0; --n) {
+                THW_Path* p = anyShape();
+                p->SetSelected(!p->Selected());
+            }
+            return "selection";
+        }
+        case 5:
+            if (pick(2) == 0)
+                anyShape()->setColor(0xFF000000u | rng() % 0xFFFFFFu);
+            else
+                anyShape()->setThickness(0.1f * static_cast<float>(1 + pick(20)));
+            return "colour or thickness";
+        case 6:
+            doc().move(pick(doc().Count()), pick(doc().Count()));
+            return "drawing order";
+        case 7:
+            if (layers.size() < 6) {
+                layers.push_back(doc().addLayer(-1, QString(), true));
+                return "add a layer";
+            }
+            [[fallthrough]];
+        default: {
+            const int id = layers[static_cast<size_t>(pick(static_cast<int>(layers.size())))];
+            if (pick(2) == 0)
+                doc().setLayerVisible(id, !doc().layerVisible(id));
+            else
+                doc().setIsIndependentLayer(id, !doc().IsIndependentLayer(id));
+            return "layer switch";
+        }
+        }
+    }
+
+    // Layers are not recorded by id in the walk's list: after an undo they are
+    // read back from the document.
+    void takeLayersFromDocument() { layers = doc().Layers(); }
+
+    THWState& s;
+    std::mt19937 rng;
+    std::vector<int> layers{0};
+};
+
+}  // namespace
+
+// A random walk of commands on a document of hundreds of shapes, each command
+// pushed, with runs of undos and redos between them, then undo all the way
+// down and redo all the way up. The list of pushed states is kept beside the
+// history: after every undo the document is the state below (nothing
+// selected), after every redo the state pushed (with its selection), shapes,
+// layers and meeting points alike. A redo must never leave a shape selected
+// that was deselected in its step, or a Delete after it would take it.
+TEST_F(UndoHistoryTest, RandomWalkOfCommandsUndoesAndRedoesEveryPushedStateWithItsSelection)
+{
+    for (const uint32_t seed : {1u, 42u, 31337u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        h().clearUndoStacks();
+        h().clearRedoStacks();
+        h().clearDrawing();
+        TUndoWalk walk(s, seed);
+        walk.addLines(300 + walk.pick(900));
+        h().pushUndoSnapshot();
+        // pushed[i] is the state of UndoList()[i]; pushed.size() - redo count
+        // is the live position.
+        std::vector<TWalkState> pushed{walkStateOf(s)};
+        size_t at = 1;
+
+        auto unselected = [](TWalkState w) {
+            std::fill(w.selected.begin(), w.selected.end(), false);
+            return w;
+        };
+        auto checkUndo = [&](const std::string& when) -> bool {
+            if (!h().performUndo())
+                return false;
+            --at;
+            const TWalkState got = walkStateOf(s);
+            const TWalkState want = unselected(pushed[at - 1]);
+            EXPECT_TRUE(got == want) << "undo " << when << ": " << firstDifference(got, want);
+            walk.takeLayersFromDocument();
+            return got == want;
+        };
+        auto checkRedo = [&](const std::string& when) -> bool {
+            if (!h().performRedo())
+                return false;
+            ++at;
+            const TWalkState got = walkStateOf(s);
+            EXPECT_TRUE(got == pushed[at - 1]) << "redo " << when << ": " << firstDifference(got, pushed[at - 1]);
+            walk.takeLayersFromDocument();
+            return got == pushed[at - 1];
+        };
+
+        bool ok = true;
+        for (int step = 0; step < 400 && ok; ++step) {
+            const std::string what = std::string(walk.step()) + " at step " + std::to_string(step);
+            h().pushUndoSnapshot();
+            pushed.resize(at);
+            pushed.push_back(walkStateOf(s));
+            ++at;
+            ASSERT_EQ(static_cast<size_t>(h().UndoCount()), at);
+            if (walk.pick(4) == 0) {
+                for (int n = 1 + walk.pick(3); n > 0 && ok; --n)
+                    ok = checkUndo("after " + what) || !h().canUndo();
+                for (int n = walk.pick(4); n > 0 && ok; --n)
+                    ok = checkRedo("after " + what) || !h().canRedo();
+            }
+        }
+        ASSERT_TRUE(ok);
+        ASSERT_LE(doc().Count(), 1300);
+        while (ok && h().canUndo())
+            ok = checkUndo("on the way down");
+        while (ok && h().canRedo())
+            ok = checkRedo("on the way up");
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(at, pushed.size());
+    }
 }
