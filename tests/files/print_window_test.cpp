@@ -29,8 +29,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "file_size_limit.h"
 
 namespace {
 
@@ -386,36 +385,6 @@ TEST_F(PrintWindow, CalibrationShrinksThePreviewPages)
     EXPECT_NEAR(pv->getPrintPageRect(0).Width(), plain * 0.98, 1e-3);
 }
 
-namespace {
-
-// Holds every file this process writes to a few bytes, as a full disk would:
-// writes beyond the limit fail (and the signal they raise is ignored).
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        FOk = ::getrlimit(RLIMIT_FSIZE, &FOld) == 0;
-        rlimit small = FOld;
-        small.rlim_cur = bytes;
-        FOk = FOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~TFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldSignal);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-    bool ok() const { return FOk; }
-
-private:
-    rlimit FOld{};
-    void (*FOldSignal)(int) = nullptr;
-    bool FOk = false;
-};
-
-}  // namespace
 
 TEST_F(PrintWindow, APdfFileCutShortByAFullDiskIsToldAsAFailureAndTheOldFileStays)
 {
