@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
+
 namespace {
 
 bool fail(QString* error, const QString& reason)
@@ -47,6 +49,18 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
                                .arg(size.height())
                                .arg(kMaxPictureSide)
                                .arg(kMaxPicturePixels));
+    // The room the decoded picture takes, from the format the header declares
+    // (a few kilobytes of deflated data may stand for hundreds of megabytes).
+    const QImage::Format declared = reader.imageFormat();
+    const int bitsPerPixel = declared == QImage::Format_Invalid ? 32 : std::max(32, int(QImage::toPixelFormat(declared).bitsPerPixel()));
+    const qint64 decodedBytes = qint64(size.width()) * size.height() * (bitsPerPixel / 8);
+    if (decodedBytes > kMaxPictureBytes)
+        return fail(error, QStringLiteral("the picture is %1 x %2 pixels of %3 bits, %4 MB decoded, larger than allowed (%5 MB)")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(bitsPerPixel)
+                               .arg(decodedBytes / (1024 * 1024))
+                               .arg(kMaxPictureBytes / (1024 * 1024)));
     QImage img;
     if (!reader.read(&img) || img.isNull())
         return fail(error, QStringLiteral("the picture cannot be decoded: %1").arg(reader.errorString()));

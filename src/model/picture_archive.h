@@ -12,6 +12,10 @@ constexpr qint64 kMaxPictureEntryBytes = 256LL * 1024 * 1024;
 // Largest picture decoded: a side of at most 16,384 pixels, 64 megapixels in all.
 constexpr int kMaxPictureSide = 16384;
 constexpr qint64 kMaxPicturePixels = 64LL * 1000 * 1000;
+// Largest decoded picture in bytes: the pixel cap at four bytes a pixel. A
+// picture of 16 bits a channel takes twice the room of its pixel count and is
+// refused from its header when it would pass this.
+constexpr qint64 kMaxPictureBytes = kMaxPicturePixels * 4;
 
 // True when a picture of this size may be decoded.
 bool isPictureSizeAllowed(const QSize& size);
