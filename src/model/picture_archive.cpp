@@ -7,6 +7,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,7 +26,7 @@ bool isPictureSizeAllowed(const QSize& size)
            static_cast<qint64>(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
-bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
+bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error, const TPictureDecoding& how)
 {
     out = QImage();
     QBuffer buffer;
@@ -61,6 +62,12 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
                                .arg(bitsPerPixel)
                                .arg(decodedBytes / (1024 * 1024))
                                .arg(kMaxPictureBytes / (1024 * 1024)));
+    if (how.fitHeight > 0 && size.height() > how.fitHeight) {
+        const int w = std::max(1, int(std::lround(double(size.width()) * how.fitHeight / size.height())));
+        reader.setScaledSize(QSize(w, how.fitHeight));
+    }
+    if (how.makeRoom)
+        how.makeRoom(decodedBytes);
     QImage img;
     if (!reader.read(&img) || img.isNull())
         return fail(error, QStringLiteral("the picture cannot be decoded: %1").arg(reader.errorString()));
@@ -80,7 +87,7 @@ QByteArray encodePictureArchive(const QImage& picture, const QString& entryName)
     return toBase64Lines(zipSingleEntry(entryName, png));
 }
 
-bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error)
+bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error, const TPictureDecoding& how)
 {
     out = QImage();
     QByteArray data;
@@ -89,5 +96,5 @@ bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* er
     } catch (const TZipError& e) {
         return fail(error, QString::fromUtf8(e.what()));
     }
-    return decodeCappedImage(data, out, error);
+    return decodeCappedImage(data, out, error, how);
 }
