@@ -66,6 +66,10 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error, con
         const int w = std::max(1, int(std::lround(double(size.width()) * how.fitHeight / size.height())));
         reader.setScaledSize(QSize(w, how.fitHeight));
     }
+    if (how.room >= 0 && decodedBytes > how.room)
+        return fail(error, QStringLiteral("the picture would take %1 MB decoded, more than the %2 MB left for pictures")
+                               .arg(decodedBytes / (1024 * 1024))
+                               .arg(how.room / (1024 * 1024)));
     if (how.makeRoom)
         how.makeRoom(decodedBytes);
     QImage img;

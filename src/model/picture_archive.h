@@ -26,10 +26,13 @@ bool isPictureSizeAllowed(const QSize& size);
 // up) to that height, its proportions kept, as thumbnails are shown;
 // `makeRoom`, when set, is told the bytes the decoding will take once the
 // header has passed the caps and before anything is decoded, so that a holder
-// of other decoded pictures can let some go first.
+// of other decoded pictures can let some go first; `room`, when not negative,
+// is the room left of a bound shared by several pictures: a picture that would
+// take more is refused from its header.
 struct TPictureDecoding {
     int fitHeight = 0;
     std::function<void(qint64 bytes)> makeRoom;
+    qint64 room = -1;
 };
 
 // Decodes image data (any format Qt reads, recognised from the content) after

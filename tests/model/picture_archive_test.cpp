@@ -196,6 +196,29 @@ TEST(PictureArchive, DecodedBytesAreBoundedBeforeDecoding)
     }
 }
 
+// Several pictures may share one bound: the room left is checked from the
+// header, before anything is decoded; the room asked for is told first.
+TEST(PictureArchive, ARoomSharedByPicturesIsCheckedBeforeDecoding)
+{
+    const QByteArray header = pngHeaderDeclaring(1000, 1000);  // no pixel data
+    struct Case {
+        qint64 room;
+        bool refused;
+    };
+    for (const Case& c : {Case{3999999, true}, Case{4000000, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.room);
+        qint64 asked = -1;
+        TPictureDecoding how;
+        how.room = c.room;
+        how.makeRoom = [&asked](qint64 bytes) { asked = bytes; };
+        QImage out;
+        QString error;
+        EXPECT_FALSE(decodeCappedImage(header, out, &error, how));
+        EXPECT_EQ(error.contains(QStringLiteral("left for pictures")), c.refused) << error.toStdString();
+        EXPECT_EQ(asked, c.refused ? -1 : 4000000);
+    }
+}
+
 TEST(PictureArchive, SizeCapBoundaries)
 {
     EXPECT_TRUE(isPictureSizeAllowed(QSize(16384, 1)));
