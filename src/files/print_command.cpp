@@ -21,10 +21,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -116,14 +119,77 @@ QString whyNotWritable(const QString& fileName)
     return QString();
 }
 
+// The PDF writer does not report a failed write (a full disk leaves a file
+// cut short that no reader opens), so the job writes into a temporary file
+// next to the chosen one, checks it is whole, and only then puts it in place.
+// A job that fails leaves an older file of that name as it was.
+class TPdfInPlace {
+public:
+    explicit TPdfInPlace(QPrinter& printer) : FPrinter(printer), FTarget(printFileOf(printer))
+    {
+        if (FTarget.isEmpty())
+            return;
+        const QFileInfo fi(FTarget);
+        if (!fi.absoluteDir().exists())
+            return;  // the job fails on the target itself and says why
+        FTemp.setFileTemplate(fi.absoluteDir().filePath(QStringLiteral(".") + fi.fileName() +
+                                                        QStringLiteral(".XXXXXX")));
+        if (FTemp.open()) {
+            FTemp.close();
+            FPrinter.setOutputFileName(FTemp.fileName());
+        }
+    }
+    ~TPdfInPlace()
+    {
+        if (!FTarget.isEmpty())
+            FPrinter.setOutputFileName(FTarget);
+    }
+    TPdfInPlace(const TPdfInPlace&) = delete;
+    TPdfInPlace& operator=(const TPdfInPlace&) = delete;
+
+    // After the job: checks the written file and moves it into place. Empty
+    // when the file stands whole under the chosen name, else why not.
+    QString finish(const TPrintJobResult& r)
+    {
+        if (FTarget.isEmpty() || !r.Error.isEmpty() || FTemp.fileName().isEmpty() ||
+            FPrinter.outputFileName() != FTemp.fileName())
+            return QString();  // nothing of ours to check: the plain report holds
+        QString why = checkWrittenPdf(FTemp.fileName());
+        if (why.isEmpty()) {
+            std::error_code ec;
+            std::filesystem::rename(std::filesystem::path(QFile::encodeName(FTemp.fileName()).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(FTarget).toStdString()), ec);
+            if (ec)
+                why = QString::fromLocal8Bit(ec.message().c_str());
+            else
+                FTemp.setAutoRemove(false);
+        }
+        return why;
+    }
+
+private:
+    QPrinter& FPrinter;
+    QString FTarget;
+    QTemporaryFile FTemp;
+};
+
 // After the sheets: a PDF file is confirmed with its name, or its failure is
-// told; a printer's failure is told as the printer gave it.
-void reportPrintResult(QWidget* w, const TfrmPreview& pv, const QPrinter& printer, const TPrintJobResult& r)
+// told; a printer's failure is told as the printer gave it. `written` is why
+// the written file was found wanting (empty when it was not).
+void reportPrintResult(QWidget* w, const TfrmPreview& pv, const QPrinter& printer, const TPrintJobResult& r,
+                       const QString& writtenFault)
 {
     const QString file = printFileOf(printer);
     if (file.isEmpty()) {
         if (!r.Error.isEmpty())
             TPrompts::messageDlg(r.Error, TMsgDlgType::Error, mbOK, w);
+        return;
+    }
+    if (!writtenFault.isEmpty()) {
+        TPrompts::messageDlg(trOr(pv, "PrintToPDFFailed", "The PDF file could not be written:") + QLatin1Char('\r') +
+                                 QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + QLatin1Char('\r') +
+                                 writtenFault,
+                             TMsgDlgType::Error, mbOK, w);
         return;
     }
     const QFileInfo written(file);
@@ -264,7 +330,9 @@ void runPrintJob(TEditor& editor)
                 TPrompts::messageDlg(tr(*pv, "Nothing2Print"), TMsgDlgType::Error, mbOK, w);
             } else {
                 TPrintJobResult r;
+                QString writtenFault;
                 {
+                    TPdfInPlace pdf(printer);
                     TBusyCursor busy;
                     TPrintPaintEvent paint = pv->FPaintEvent;
                     const TPrintPaintSettings look = pv->paintSettings();
@@ -274,8 +342,9 @@ void runPrintJob(TEditor& editor)
                                                 if (paint)
                                                     paint(p, width, height, view, factor, look, false);
                                             });
+                    writtenFault = pdf.finish(r);
                 }
-                reportPrintResult(w, *pv, printer, r);
+                reportPrintResult(w, *pv, printer, r, writtenFault);
             }
         }
     } catch (const std::exception& e) {

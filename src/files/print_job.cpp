@@ -3,8 +3,20 @@
 #include "canvas/draw_helpers.h"
 #include "model/shape_list.h"
 
+#include "model/save_file.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,6 +27,38 @@ void strokeLines(TCanvas& canvas, const TViewTransform& view, const std::vector<
 }
 
 }  // namespace
+
+QString checkWrittenPdf(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return QStringLiteral("The file is missing after printing.");
+    if (!f.open(QIODevice::ReadWrite))
+        return f.errorString();
+    const qint64 size = f.size();
+    if (size <= 0)
+        return QStringLiteral("The file is empty after printing.");
+    // A whole PDF file ends with its end-of-file mark (and at most a line
+    // break or two after it).
+    const qint64 tail = std::min<qint64>(size, 1024);
+    if (!f.seek(size - tail))
+        return f.errorString();
+    const QByteArray end = f.read(tail);
+    if (!end.contains("%%EOF")) {
+        QString why = QStringLiteral("The file was cut off at %1 bytes while it was written.")
+                          .arg(size);
+        const QStorageInfo disk(QFileInfo(path).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() < 1024 * 1024)
+            why += QLatin1Char(' ') + systemErrorText(ENOSPC) + QLatin1Char('.');
+        return why;
+    }
+#ifdef Q_OS_UNIX
+    // Space a file system finds short only when the data reach the disk.
+    if (::fsync(f.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return systemErrorText(errno);
+#endif
+    return QString();
+}
 
 int markedPageCount(const TShapeList& doc)
 {

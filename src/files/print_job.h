@@ -52,6 +52,11 @@ void printScaleRuler(TCanvas& canvas, const TViewTransform& view, const TRectF& 
 void paintSheet(QPainter& painter, int width, int height, TPointF dotsPerInch, const TShapeList& doc, int page,
                 const TPrintJobSettings& settings, const TSheetPaint& paint);
 
+// Why a PDF file just written is not whole (empty when it is): missing,
+// empty, cut short before its end-of-file mark (as on a full disk), or not
+// flushed to the disk.
+QString checkWrittenPdf(const QString& path);
+
 struct TPrintJobResult {
     int Sheets = 0;  // sheets printed
     QString Error;   // empty on success

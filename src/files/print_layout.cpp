@@ -171,11 +171,18 @@ std::vector<TLineMM> rulerLines(const TRectF& page, int position, bool inside)
 
 std::vector<TRectF> marginStrips(int width, int height, TPointF pixelsPerMM, const TPageSetup& setup)
 {
-    const double w = width, h = height;
-    const double top = setup.MarginTop * double(pixelsPerMM.y);
-    const double bottom = h - setup.MarginBottom * double(pixelsPerMM.y);
-    const double left = setup.MarginLeft * double(pixelsPerMM.x);
-    const double right = w - setup.MarginRight * double(pixelsPerMM.x);
+    // The strips are placed in millimetres of paper: a sheet's side is seldom
+    // a whole number of device pixels (A4 at 300 dpi is 2,480.3 across), and a
+    // far strip measured from the pixel count would start short of the page
+    // edge, leaving a gap at a seam of tiles printed without overlap. Each
+    // strip still reaches the device's edge, whichever is further.
+    const double ppx = double(pixelsPerMM.x), ppy = double(pixelsPerMM.y);
+    const double w = std::max(double(width), double(setup.PageWidth) * ppx);
+    const double h = std::max(double(height), double(setup.PageHeight) * ppy);
+    const double top = setup.MarginTop * ppy;
+    const double bottom = (double(setup.PageHeight) - setup.MarginBottom) * ppy;
+    const double left = setup.MarginLeft * ppx;
+    const double right = (double(setup.PageWidth) - setup.MarginRight) * ppx;
     return {
         TRectF(0.0f, 0.0f, float(w), float(top)),
         TRectF(0.0f, float(bottom), float(w), float(h)),

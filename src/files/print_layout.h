@@ -92,7 +92,9 @@ std::vector<TLineMM> cutMarkLines(const TRectF& page, float overlap);
 std::vector<TLineMM> rulerLines(const TRectF& page, int position, bool inside);
 
 // The four margin strips of a sheet of `width` x `height` device pixels at
-// `pixelsPerMM` paper pixels per millimetre (top, bottom, left, right).
+// `pixelsPerMM` paper pixels per millimetre (top, bottom, left, right). Their
+// inner edges are the setup's margins in millimetres of its paper; they reach
+// the device's edges.
 std::vector<TRectF> marginStrips(int width, int height, TPointF pixelsPerMM, const TPageSetup& setup);
 
 // The transform of one sheet: `dotsPerInch` of the device times the

@@ -6,6 +6,7 @@
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
 #include "model/path_composition.h"
+#include "model/path_sink.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/version.h"
@@ -248,8 +249,35 @@ void checkShapeNumbers(const THW_Path& p, const TRecordPlace& place)
     idCheck("id", p.ID());
     idCheck("gid", p.GroupID());
     idCheck("layer", p.LayerID());
+    // One coordinate range holds for the record's points and for its outline:
+    // what is taken here is written as path text that reads again.
+    auto pointCheck = [&](const char* key, const TPointF& v) {
+        if (!isCoordinateInRange(v))
+            refuse(QStringLiteral("%1: \"%2\": [%3,%4] is beyond the coordinate range of \u00B1%5")
+                       .arg(where(), QLatin1String(key))
+                       .arg(double(v.x), 0, 'g', 6)
+                       .arg(double(v.y), 0, 'g', 6)
+                       .arg(kMaxPathCoordinate, 0, 'g', 6));
+    };
+    auto sizeCheck = [&](const char* key, float v) {
+        if (!isCoordinateInRange(double(v)))
+            refuse(QStringLiteral("%1: \"%2\": %3 is beyond the coordinate range of \u00B1%4")
+                       .arg(where(), QLatin1String(key))
+                       .arg(double(v), 0, 'g', 6)
+                       .arg(kMaxPathCoordinate, 0, 'g', 6));
+    };
+    pointCheck("sp", p.StartPt());
+    pointCheck("ep", p.EndPt());
+    pointCheck("ct", p.StoredCenter());
+    sizeCheck("w", p.Width());
+    sizeCheck("h", p.Height());
+    pointCheck("bz1", p.BezierCp1());
+    pointCheck("bz2", p.BezierCp2());
+    pointCheck("StcIn", p.StitchIn());
+    pointCheck("StcOut", p.StitchOut());
+    pointCheck("mdrctr", p.MandalaCenter());
     for (const TPathPoint& q : p.Data().Points())
-        if (!std::isfinite(q.Point.x) || !std::isfinite(q.Point.y))
+        if (!isCoordinateInRange(q.Point))
             refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where()));
 }
 
@@ -462,7 +490,9 @@ private:
         TShapeList& doc = *FOut.doc;
         QSet<int> met;
         met.reserve(qsizetype(FRead.size()));
+        qsizetype index = -1;
         for (std::unique_ptr<THW_Path>& p : FRead) {
+            ++index;
             bool renumber = false;
             if (p->ID() < 0 || met.contains(p->ID()))
                 renumber = true;
@@ -473,11 +503,13 @@ private:
             if (kind == THW_ShapeKind::Line && isSamePoint(p->StartPt(), p->EndPt(), 0.0f))
                 continue;  // a line of no length is dropped
             if (kind == THW_ShapeKind::Ellipse && std::fabs(double(p->Width()) - double(p->Height())) > 0.01) {
-                replaceEllipse(*p);
+                replaceEllipse(*p, index);
                 continue;
             }
-            if (kind == THW_ShapeKind::Line)
+            if (kind == THW_ShapeKind::Line) {
                 THWState::roundLinePoints(p.get());
+                checkOutline(*p, index);
+            }
             THW_Path* added = p.get();
             doc.add(std::move(p), added->LayerID());
             if (renumber)
@@ -490,7 +522,17 @@ private:
 
     // An ellipse that is not a circle becomes four Bezier quarters with its
     // style on its layer; width and height are the full axes.
-    void replaceEllipse(THW_Path& e)
+    // An outline the reader drew itself stays within the coordinate range too.
+    static void checkOutline(const THW_Path& p, qsizetype index)
+    {
+        for (const TPathPoint& q : p.Data().Points())
+            if (!isCoordinateInRange(q.Point))
+                refuse(QStringLiteral("%1: the outline reaches beyond the coordinate range of \u00B1%2")
+                           .arg(recordName("shapes", index))
+                           .arg(kMaxPathCoordinate, 0, 'g', 6));
+    }
+
+    void replaceEllipse(THW_Path& e, qsizetype index)
     {
         if (!FScratch)
             FScratch = std::make_unique<THWState>();
@@ -499,6 +541,8 @@ private:
         const double ry = double(e.Height()) / 2.0;
         auto curves = arcToBeziers(*FScratch, e.PalletIndex(), c, TPointF(c.x, c.y + ry), TPointF(c.x + rx, c.y),
                                    0.0f, static_cast<float>(2.0 * M_PI));
+        for (const auto& b : curves)
+            checkOutline(*b, index);
         for (auto& b : curves) {
             b->SetSelected(e.Selected());
             b->copyPalletValuesFrom(e);

@@ -97,7 +97,8 @@ bool TProjectCommands::saveProject(QString* error)
         if (error)
             *error = failure;
         else
-            TPrompts::messageDlg(failure, TMsgDlgType::Error, mbOK, FHost.hostWidget());
+            TPrompts::messageDlg(QStringLiteral("The project could not be saved:\n") + failure, TMsgDlgType::Error,
+                                 mbOK, FHost.hostWidget());
         return false;
     }
     FHost.setWindowCaption(fileName);

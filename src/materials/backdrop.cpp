@@ -76,7 +76,7 @@ TJsonValue TBackdrop::ToJson()
     return jo;
 }
 
-void TBackdrop::loadJson(const TJsonValue& record)
+void TBackdrop::loadJson(const TJsonValue& record, qint64 room, QString* pictureError)
 {
     const TPointF leftTop = jsonToPointF(record.get(QStringLiteral("topleft")));
     const float angle = jsonToFloat(record.get(QStringLiteral("angle")));
@@ -98,7 +98,7 @@ void TBackdrop::loadJson(const TJsonValue& record)
     FRotationCenter = rotc;
     if (zip) {
         FBase64ZippedBitmap = text;
-        decodeZippedBitmap();
+        decodeZippedBitmap(pictureError, room);
     }
     if (sizeOk) {
         FDpi = dpi;
@@ -117,10 +117,12 @@ void TBackdrop::convertBitmapToBase64Zip()
     ++FEncodeCount;
 }
 
-bool TBackdrop::decodeZippedBitmap(QString* error)
+bool TBackdrop::decodeZippedBitmap(QString* error, qint64 room)
 {
     QImage img;
-    const bool ok = decodePictureArchive(FBase64ZippedBitmap, img, error);
+    TPictureDecoding how;
+    how.room = room;
+    const bool ok = decodePictureArchive(FBase64ZippedBitmap, img, error, how);
     FBitmap = ok ? std::move(img) : QImage();
     FScaled = QImage();
     return ok;

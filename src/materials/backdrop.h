@@ -8,6 +8,7 @@
 // their own.
 #include "model/hw_types.h"
 #include "model/json.h"
+#include "model/picture_archive.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -22,6 +23,9 @@ struct TBackdropUndoValues {
     float Angle = 0.0f;
     float Dpi = 0.0f;
 };
+
+// Room for the decoded pictures of all backdrops of a project, together.
+inline constexpr qint64 kMaxBackdropPicturesBytes = 2 * kMaxPictureBytes;
 
 // Name of the single entry of the embedded-image archive.
 inline constexpr const char* kBackdropImageEntry = "trace_image.bmp";
@@ -66,13 +70,16 @@ public:
     // number; a resolution or size that is not a positive finite number gives
     // 300 dpi and the size of the picture. An embedded picture that cannot be
     // decoded leaves the backdrop without picture but keeps its text, which
-    // the next ToJson writes back unchanged. "fullpath" is not read.
-    void loadJson(const TJsonValue& record);
+    // the next ToJson writes back unchanged. "fullpath" is not read. `room`,
+    // when not negative, bounds the bytes the picture may take decoded; why a
+    // picture was not decoded goes to `pictureError`.
+    void loadJson(const TJsonValue& record, qint64 room = -1, QString* pictureError = nullptr);
     // Fills the embedded-image text when it is empty (made once, then reused).
     void convertBitmapToBase64Zip();
     // The reverse, into the picture; false (picture left empty) when the text
-    // cannot be decoded, with the reason.
-    bool decodeZippedBitmap(QString* error = nullptr);
+    // cannot be decoded or would take more than `room` bytes (when not
+    // negative), with the reason.
+    bool decodeZippedBitmap(QString* error = nullptr, qint64 room = -1);
     const QByteArray& base64ZippedBitmap() const { return FBase64ZippedBitmap; }
     // How many times the embedded text was encoded (a second save reuses it).
     int encodeCount() const { return FEncodeCount; }

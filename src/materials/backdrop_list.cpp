@@ -85,11 +85,11 @@ void checkBackdropRecord(const TJsonValue& record)
         jsonToText(*zip);
 }
 
-std::unique_ptr<TBackdrop> backdropFromRecord(const TJsonValue& record)
+std::unique_ptr<TBackdrop> backdropFromRecord(const TJsonValue& record, qint64 room, QString* pictureError)
 {
     auto b = std::make_unique<TBackdrop>();
     b->setFullPath(backdropFileName(jsonToText(record.get(QStringLiteral("fullpath")))));
-    b->loadJson(record);
+    b->loadJson(record, room, pictureError);
     b->addCurrentStateToUndo();
     return b;
 }

@@ -45,8 +45,10 @@ private:
 // A backdrop built from a record of the project file with an embedded
 // picture: named by the file-name part of "fullpath", placed as the record
 // says, with that placement as its first history state. Throws TJsonError for
-// a record the backdrop refuses.
-std::unique_ptr<TBackdrop> backdropFromRecord(const TJsonValue& record);
+// a record the backdrop refuses. `room` and `pictureError` as TBackdrop::loadJson
+// takes them.
+std::unique_ptr<TBackdrop> backdropFromRecord(const TJsonValue& record, qint64 room = -1,
+                                              QString* pictureError = nullptr);
 
 // Checks what a backdrop record must hold, without decoding its picture;
 // throws TJsonError naming the fault.

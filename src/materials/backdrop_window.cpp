@@ -339,7 +339,18 @@ void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, con
             continue;
         try {
             if (record.contains(QStringLiteral("zipbmp"))) {
-                appendBackdrop(w, backdropFromRecord(record));
+                // The pictures of all backdrops share one room; one that
+                // would pass it stays undecoded (its text is kept and saved).
+                qint64 used = 0;
+                for (const auto& b : panel(w).List.items())
+                    used += b->bitmap().sizeInBytes();
+                QString pictureError;
+                auto b = backdropFromRecord(record, std::max<qint64>(0, kMaxBackdropPicturesBytes - used), &pictureError);
+                const bool refused = b->bitmap().isNull() && pictureError.contains(QLatin1String("left for pictures"));
+                const QString name = b->fullPath();
+                appendBackdrop(w, std::move(b));
+                if (refused)
+                    showError(w, QStringLiteral("The backdrop picture %1 is not shown: %2").arg(name, pictureError));
             } else if (TBackdrop* b = loadBackdropFile(w, projectFile, jsonToText(record.get(QStringLiteral("fullpath"))))) {
                 b->loadJson(record);
                 b->addCurrentStateToUndo();

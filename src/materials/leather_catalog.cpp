@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace {
 
@@ -143,21 +144,90 @@ TJsonValue THW_CatalogRecord::recordHead() const
 
 // ---- THW_Catalog -------------------------------------------------------------------
 
+namespace {
+
+// Leathers holding a full picture decoded from their stored text, used
+// longest ago first, and the bytes those pictures take. The leathers live on
+// the interface thread.
+struct TDecodedLeatherPictures {
+    std::list<const THW_Catalog*> order;
+    qint64 bytes = 0;
+};
+
+TDecodedLeatherPictures& decodedPictures()
+{
+    static TDecodedLeatherPictures room;
+    return room;
+}
+
+} // namespace
+
+qint64 decodedLeatherPictureBytes()
+{
+    return decodedPictures().bytes;
+}
+
 THW_Catalog::THW_Catalog() = default;
+
+THW_Catalog::~THW_Catalog()
+{
+    releaseDecoded();
+}
 
 void THW_Catalog::setImageDPI(float v)
 {
     FImageDPI = (std::isfinite(v) && v >= 1.0f) ? v : 300.0f;
 }
 
+void THW_Catalog::releaseDecoded() const
+{
+    TDecodedLeatherPictures& room = decodedPictures();
+    const auto at = std::find(room.order.begin(), room.order.end(), this);
+    if (at == room.order.end())
+        return;
+    room.order.erase(at);
+    room.bytes -= FBitmap.sizeInBytes();
+    if (!FZipBmp.isEmpty()) {
+        // Decoded again from the stored text when next asked for.
+        FBitmap = QImage();
+        FDecoded = false;
+    }
+}
+
+void THW_Catalog::makeRoomForPicture(qint64 bytes) const
+{
+    TDecodedLeatherPictures& room = decodedPictures();
+    releaseDecoded();
+    while (!room.order.empty() && room.bytes + bytes > kMaxDecodedLeatherPictureBytes)
+        room.order.front()->releaseDecoded();
+}
+
+void THW_Catalog::keepDecoded() const
+{
+    if (FBitmap.isNull() || FZipBmp.isEmpty())
+        return;
+    TDecodedLeatherPictures& room = decodedPictures();
+    room.order.push_back(this);
+    room.bytes += FBitmap.sizeInBytes();
+}
+
 void THW_Catalog::ensureDecoded() const
 {
-    if (FDecoded)
+    if (FDecoded) {
+        // Used again: the last to be let go.
+        TDecodedLeatherPictures& room = decodedPictures();
+        const auto at = std::find(room.order.begin(), room.order.end(), this);
+        if (at != room.order.end())
+            room.order.splice(room.order.end(), room.order, at);
         return;
+    }
     FDecoded = true;
     FPictureError.clear();
-    if (!decodePictureArchive(FZipBmp, FBitmap, &FPictureError))
+    TPictureDecoding how;
+    how.makeRoom = [this](qint64 bytes) { makeRoomForPicture(bytes); };
+    if (!decodePictureArchive(FZipBmp, FBitmap, &FPictureError, how))
         FBitmap = QImage();
+    keepDecoded();
 }
 
 bool THW_Catalog::hasPicture() const
@@ -166,7 +236,7 @@ bool THW_Catalog::hasPicture() const
     return !FBitmap.isNull();
 }
 
-const QImage& THW_Catalog::bitmap() const
+QImage THW_Catalog::bitmap() const
 {
     ensureDecoded();
     return FBitmap;
@@ -180,6 +250,7 @@ QString THW_Catalog::pictureError() const
 
 void THW_Catalog::setBitmap(const QImage& picture)
 {
+    releaseDecoded();
     FThumbnail = QImage();
     FThumbnailHeight = -1;
     FBitmap = picture;
@@ -191,20 +262,40 @@ void THW_Catalog::setBitmap(const QImage& picture)
 const QImage& THW_Catalog::thumbnail(int height) const
 {
     if (height != FThumbnailHeight) {
-        const QImage& picture = bitmap();
-        if (picture.isNull() || height <= 0)
+        FThumbnailHeight = height;
+        FThumbnail = QImage();
+        if (height <= 0)
+            return FThumbnail;
+        QImage picture;
+        if (FDecoded) {
+            picture = FBitmap;
+        } else {
+            // Decoded at the shown size, without keeping the full picture; the
+            // room is made for what the decoding takes on its way.
+            TPictureDecoding how;
+            how.fitHeight = height;
+            how.makeRoom = [this](qint64 bytes) { makeRoomForPicture(bytes); };
+            QString error;
+            if (!decodePictureArchive(FZipBmp, picture, &error, how)) {
+                // Told as the full decoding would tell it.
+                FDecoded = true;
+                FPictureError = error;
+                return FThumbnail;
+            }
+        }
+        if (picture.isNull())
             FThumbnail = QImage();
         else if (picture.height() <= height)
             FThumbnail = picture;
         else
             FThumbnail = picture.scaledToHeight(height, Qt::SmoothTransformation);
-        FThumbnailHeight = height;
     }
     return FThumbnail;
 }
 
 void THW_Catalog::decodeZippedBitmap(const QByteArray& base64Text)
 {
+    releaseDecoded();
     FThumbnail = QImage();
     FThumbnailHeight = -1;
     FZipBmp = base64Text;

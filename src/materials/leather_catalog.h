@@ -4,6 +4,7 @@
 // No widgets: the panel and the editors work on these classes.
 #include "model/hw_types.h"
 #include "model/json.h"
+#include "model/picture_archive.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,12 +42,22 @@ protected:
     QString FMemo;
 };
 
-// One leather. Its picture is kept as the stored "zipbmp" text and decoded the
-// first time it is needed; the text is written back unchanged until the picture
-// is replaced, so a picture this run cannot (or may not) decode is never lost.
+// One leather. Its picture is kept as the stored "zipbmp" text and decoded
+// when it is needed; the text is written back unchanged until the picture is
+// replaced, so a picture this run cannot (or may not) decode is never lost.
+// Thumbnails are decoded at their shown size. Full pictures decoded from the
+// stored texts of all leathers share one room of kMaxDecodedLeatherPictureBytes:
+// the pictures used longest ago are let go (and decoded again when asked for)
+// before a new one would pass it.
 class THW_Catalog : public THW_CatalogRecord {
 public:
+    // Room for the full pictures decoded from stored texts, all leathers together.
+    static constexpr qint64 kMaxDecodedLeatherPictureBytes = kMaxPictureBytes;
+
     THW_Catalog();
+    ~THW_Catalog();
+    THW_Catalog(const THW_Catalog&) = delete;
+    THW_Catalog& operator=(const THW_Catalog&) = delete;
 
     const QString& Category() const { return FCategory; }
     void setCategory(const QString& v) { FCategory = v; }
@@ -60,14 +71,16 @@ public:
 
     // True when the item carries a picture that decodes; decodes on first use.
     bool hasPicture() const;
-    // The picture, or a null image when there is none or it was refused.
-    const QImage& bitmap() const;
+    // The picture, or a null image when there is none or it was refused. The
+    // copy stays whole while the caller keeps it, even when the leather lets
+    // its own go.
+    QImage bitmap() const;
     // Why the stored picture was refused (empty when it was not).
     QString pictureError() const;
     // Replaces the picture (a null image removes it); the stored text goes.
     void setBitmap(const QImage& picture);
     // The picture scaled down to the height (never up) for the leather list;
-    // made once per picture and height.
+    // made once per picture and height, decoded at that size.
     const QImage& thumbnail(int height) const;
     // The stored or freshly encoded "zipbmp" text; empty without a picture.
     QByteArray zipbmpText() const;
@@ -83,6 +96,11 @@ public:
 
 private:
     void ensureDecoded() const;
+    // The room of decoded pictures: lets go of the pictures of other leathers,
+    // used longest ago first, until `bytes` more fit; then counts this one.
+    void makeRoomForPicture(qint64 bytes) const;
+    void keepDecoded() const;
+    void releaseDecoded() const;
 
     QString FCategory;
     float FUnitPrice = 0.0f;
@@ -96,6 +114,8 @@ private:
     mutable QImage FThumbnail;
     mutable int FThumbnailHeight = -1;
 };
+// Bytes taken now by full leather pictures decoded from stored texts.
+qint64 decodedLeatherPictureBytes();
 
 // One brand: owns its leathers.
 class THW_CatalogGroup : public THW_CatalogRecord {

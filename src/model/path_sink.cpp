@@ -112,7 +112,7 @@ public:
         const auto res = std::from_chars(b, s + p, v, std::chars_format::general);
         if (res.ec != std::errc() || res.ptr != s + p || !std::isfinite(v))
             fail("bad number");
-        if (std::fabs(v) > kMaxPathCoordinate)
+        if (!isCoordinateInRange(v))
             fail("number out of range");
         FPos = p;
         return v;
@@ -209,7 +209,7 @@ public:
     TRangeCheckedSink(TPathSink& inner, const PathLexer& lexer) : FInner(inner), FLexer(lexer) {}
     void check(const TPointF& p) const
     {
-        if (!(std::fabs(p.x) <= kMaxPathCoordinate && std::fabs(p.y) <= kMaxPathCoordinate))
+        if (!isCoordinateInRange(p))
             FLexer.fail("coordinate out of range");
     }
     void moveTo(const TPointF& p) override { check(p); FInner.moveTo(p); }
@@ -303,7 +303,7 @@ void parsePathLatin1(std::string_view latin1, TPathSink& target)
         // Relative steps add up; a point beyond the range is refused before
         // it can overflow what a stored point holds.
         auto inRange = [&](double v) {
-            if (std::fabs(v) > kMaxPathCoordinate)
+            if (!isCoordinateInRange(v))
                 lx.fail("coordinate out of range");
             return v;
         };

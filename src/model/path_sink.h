@@ -41,6 +41,23 @@ public:
 // stay finite).
 inline constexpr double kMaxPathCoordinate = 1e30;
 
+// The one coordinate range of the program's files: a point of a shape record
+// and a point of path text are taken when, held as a float, they lie within
+// kMaxPathCoordinate held as a float. The test is made on the float, so that
+// a stored point at the edge, written with 15 digits, reads back.
+inline constexpr float kMaxCoordinate = float(kMaxPathCoordinate);
+inline bool isCoordinateInRange(double v)
+{
+    // Anything beyond twice the edge cannot round down into it (and a double
+    // beyond the float range must not be narrowed).
+    const double a = v < 0 ? -v : v;
+    return a <= 2.0 * kMaxPathCoordinate && static_cast<float>(a) <= kMaxCoordinate;
+}
+inline bool isCoordinateInRange(const TPointF& p)
+{
+    return isCoordinateInRange(double(p.x)) && isCoordinateInRange(double(p.y));
+}
+
 // Parses SVG path data (M L H V C S Q T A Z, absolute and relative, implicit
 // repeats) into the sink. A line, curve or arc before any move starts from
 // (0, 0) with a move there. Throws std::invalid_argument on malformed text

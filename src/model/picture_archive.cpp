@@ -6,6 +6,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool fail(QString* error, const QString& reason)
@@ -23,7 +26,7 @@ bool isPictureSizeAllowed(const QSize& size)
            static_cast<qint64>(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
-bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
+bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error, const TPictureDecoding& how)
 {
     out = QImage();
     QBuffer buffer;
@@ -47,6 +50,28 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error)
                                .arg(size.height())
                                .arg(kMaxPictureSide)
                                .arg(kMaxPicturePixels));
+    // The room the decoded picture takes, from the format the header declares
+    // (a few kilobytes of deflated data may stand for hundreds of megabytes).
+    const QImage::Format declared = reader.imageFormat();
+    const int bitsPerPixel = declared == QImage::Format_Invalid ? 32 : std::max(32, int(QImage::toPixelFormat(declared).bitsPerPixel()));
+    const qint64 decodedBytes = qint64(size.width()) * size.height() * (bitsPerPixel / 8);
+    if (decodedBytes > kMaxPictureBytes)
+        return fail(error, QStringLiteral("the picture is %1 x %2 pixels of %3 bits, %4 MB decoded, larger than allowed (%5 MB)")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(bitsPerPixel)
+                               .arg(decodedBytes / (1024 * 1024))
+                               .arg(kMaxPictureBytes / (1024 * 1024)));
+    if (how.fitHeight > 0 && size.height() > how.fitHeight) {
+        const int w = std::max(1, int(std::lround(double(size.width()) * how.fitHeight / size.height())));
+        reader.setScaledSize(QSize(w, how.fitHeight));
+    }
+    if (how.room >= 0 && decodedBytes > how.room)
+        return fail(error, QStringLiteral("the picture would take %1 MB decoded, more than the %2 MB left for pictures")
+                               .arg(decodedBytes / (1024 * 1024))
+                               .arg(how.room / (1024 * 1024)));
+    if (how.makeRoom)
+        how.makeRoom(decodedBytes);
     QImage img;
     if (!reader.read(&img) || img.isNull())
         return fail(error, QStringLiteral("the picture cannot be decoded: %1").arg(reader.errorString()));
@@ -66,7 +91,7 @@ QByteArray encodePictureArchive(const QImage& picture, const QString& entryName)
     return toBase64Lines(zipSingleEntry(entryName, png));
 }
 
-bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error)
+bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error, const TPictureDecoding& how)
 {
     out = QImage();
     QByteArray data;
@@ -75,5 +100,5 @@ bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* er
     } catch (const TZipError& e) {
         return fail(error, QString::fromUtf8(e.what()));
     }
-    return decodeCappedImage(data, out, error);
+    return decodeCappedImage(data, out, error, how);
 }

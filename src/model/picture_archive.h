@@ -7,19 +7,39 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 // Largest entry an embedded archive may declare (checked before inflating).
 constexpr qint64 kMaxPictureEntryBytes = 256LL * 1024 * 1024;
 // Largest picture decoded: a side of at most 16,384 pixels, 64 megapixels in all.
 constexpr int kMaxPictureSide = 16384;
 constexpr qint64 kMaxPicturePixels = 64LL * 1000 * 1000;
+// Largest decoded picture in bytes: the pixel cap at four bytes a pixel. A
+// picture of 16 bits a channel takes twice the room of its pixel count and is
+// refused from its header when it would pass this.
+constexpr qint64 kMaxPictureBytes = kMaxPicturePixels * 4;
 
 // True when a picture of this size may be decoded.
 bool isPictureSizeAllowed(const QSize& size);
 
+// How a picture is decoded: `fitHeight` above 0 decodes it scaled down (never
+// up) to that height, its proportions kept, as thumbnails are shown;
+// `makeRoom`, when set, is told the bytes the decoding will take once the
+// header has passed the caps and before anything is decoded, so that a holder
+// of other decoded pictures can let some go first; `room`, when not negative,
+// is the room left of a bound shared by several pictures: a picture that would
+// take more is refused from its header.
+struct TPictureDecoding {
+    int fitHeight = 0;
+    std::function<void(qint64 bytes)> makeRoom;
+    qint64 room = -1;
+};
+
 // Decodes image data (any format Qt reads, recognised from the content) after
 // checking the size the data declares against the caps. False, with an English
 // reason, for data that is not a picture or is too large.
-bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error = nullptr);
+bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error = nullptr,
+                       const TPictureDecoding& how = {});
 
 // The Base64 text (CR LF every 76 characters) of an archive whose single
 // deflated entry `entryName` holds the picture as PNG. Throws TZipError when
@@ -29,4 +49,5 @@ QByteArray encodePictureArchive(const QImage& picture, const QString& entryName)
 // Reads such a text back: the line breaks are skipped, the archive must hold
 // exactly one entry (whatever its name) of at most kMaxPictureEntryBytes, and
 // the picture must pass decodeCappedImage. False, with a reason, otherwise.
-bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error = nullptr);
+bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error = nullptr,
+                          const TPictureDecoding& how = {});

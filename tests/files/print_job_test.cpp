@@ -440,3 +440,72 @@ TEST_F(PrintPdfTest, AFarPageOffsetPrintsABlankSheetWithoutTrouble)
     ASSERT_EQ(pdf.load(file()), QPdfDocument::Error::None);
     EXPECT_EQ(pdf.pageCount(), 1);
 }
+
+namespace {
+
+// The ink run of a line of samples: where it starts and ends (pixels, with the
+// partly covered pixels at its ends counted by their coverage).
+std::pair<double, double> inkRun(int n, const std::function<double(int)>& inkAt)
+{
+    int first = -1;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const double d = inkAt(i);
+        if (d > 0.004 && first < 0)
+            first = i;
+        sum += d;
+    }
+    const double start = first + (1.0 - inkAt(first));
+    return {start, start + sum};
+}
+
+}  // namespace
+
+// Tiles without overlap: a line across the seam ends on one sheet where it
+// starts on the next, at 300 dpi on A4, whose side is no whole number of
+// printer pixels (the right strip on portrait sheets, the bottom strip on
+// landscape ones).
+TEST(PrintSheet, ALineAcrossASeamWithoutOverlapMeetsOnBothSheets)
+{
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        TPrintFixture f;
+        TPrintJobSettings s = a4Settings(landscape);
+        s.TilePrint = true;
+        s.Overlap = 0.0f;
+        const float printable = 210.0f - 30.0f;  // across the short side
+        // The seam lies across the short side's far margin of the first page.
+        const TPointF second = landscape ? P(0, printable) : P(printable, 0);
+        if (landscape)
+            f.addLine(P(90, -40), P(90, 400), 2.0f);
+        else
+            f.addLine(P(-40, 120), P(400, 120), 2.0f);
+        f.doc().PrintOffset()[0] = P(0, 0);
+        f.doc().addPrintPage(second, true, 4);
+        f.doc().PrintScalePos()[0] = 4;
+        // 300 dpi: 2,479 x 3,507 pixels, as the printer's page gives them.
+        const double ppmm = 300.0 / 25.4;
+        const int w = landscape ? 3507 : 2479, h = landscape ? 2479 : 3507;
+        double end0 = 0, start1 = 0;
+        for (int page : {0, 1}) {
+            QImage img(w, h, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            paintSheet(p, w, h, P(300, 300), f.doc(), page, s, f.painter());
+            p.end();
+            // Along the line, well clear of the cut marks.
+            const std::pair<double, double> run =
+                landscape ? inkRun(h, [&](int y) { return ink(img, int(std::lround((15 + 90) * ppmm)), y); })
+                          : inkRun(w, [&](int x) { return ink(img, x, int(std::lround((15 + 120) * ppmm))); });
+            // Paper pixels to drawing millimetres along the seam's axis.
+            const double pageStart = page == 0 ? 0.0 : double(landscape ? second.y : second.x);
+            if (page == 0)
+                end0 = pageStart + run.second / ppmm - 15.0;
+            else
+                start1 = pageStart + run.first / ppmm - 15.0;
+        }
+        EXPECT_NEAR(end0, printable, 0.02);
+        EXPECT_NEAR(start1, printable, 0.02);
+        EXPECT_NEAR(end0, start1, 0.02);
+    }
+}

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
+
 namespace {
 
 void pickPdf(QPrinter& printer, const QString& file, bool landscape = false)
@@ -451,4 +453,43 @@ TEST(ProposedPdfFileName, IsTheProjectsNameInTheGivenFolder)
         EXPECT_EQ(proposedPdfFileName(QString::fromUtf8(c.project), QString::fromUtf8(c.folder)),
                   QString::fromUtf8(c.proposed))
             << c.project;
+}
+
+TEST_F(PrintWindow, APdfFileCutShortByAFullDiskIsToldAsAFailureAndTheOldFileStays)
+{
+    // Enough lines that the file outgrows the room left.
+    for (int i = 0; i < 300; ++i)
+        line(Pt(0, i * 0.5), Pt(150, i * 0.5 + 20));
+    {
+        QFile old(file());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+    }
+    {
+        TFileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.ok());
+        printNow();
+    }
+    EXPECT_EQ(previews, 1);
+    const QStringList messages = TPrompts::messages();
+    ASSERT_FALSE(messages.isEmpty());
+    const QString m = messages.back();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("The PDF file could not be written:\r"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(file()))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("cut off at 2048 bytes"))) << m.toStdString();
+    for (const QString& t : messages)
+        EXPECT_FALSE(t.contains(QStringLiteral("Printed to"))) << t.toStdString();
+    // The older file is whole, and nothing else is left in the folder.
+    QFile old(file());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an older file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+
+    // With room again the same job prints and puts its file in place.
+    TPrompts::clearScript();
+    printNow();
+    EXPECT_EQ(pdfPages(), 1);
+    ASSERT_FALSE(TPrompts::messages().isEmpty());
+    EXPECT_EQ(TPrompts::messages().back(), QStringLiteral("Printed to the PDF file:\r") + QDir::toNativeSeparators(file()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
 }

@@ -8,6 +8,7 @@
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
+#include "model/path_sink.h"
 #include "model/pricking_iron.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
@@ -777,3 +778,128 @@ TEST(ProjectMeetingPoints, InDocumentOrderEqualsAddingOneByOne)
 }
 
 }  // namespace
+
+// ---- the coordinate range -------------------------------------------------------------------------
+
+namespace {
+
+// Saves, opens, saves and opens again: the second save gives the same bytes.
+void expectSaveAndOpenAgain(const TShapeList& doc, const char* what)
+{
+    SCOPED_TRACE(what);
+    TReadSetup setup;
+    const QByteArray first = projectFileBytes(doc, {});
+    const TProjectReadResult r1 = setup.read(first);
+    ASSERT_TRUE(r1.ok) << r1.detail.toStdString();
+    const QByteArray second = projectFileBytes(*r1.content.doc, {});
+    const TProjectReadResult r2 = setup.read(second);
+    ASSERT_TRUE(r2.ok) << r2.detail.toStdString();
+    EXPECT_EQ(r2.content.doc->Count(), r1.content.doc->Count());
+    EXPECT_TRUE(projectFileBytes(*r2.content.doc, {}) == second);
+}
+
+QByteArray lineRecordAt(const QByteArray& sp, const QByteArray& path)
+{
+    return QByteArray(R"({"shapes":[{"id":"1","type":"LINE","sp":)") + sp +
+           R"(,"ep":[0,0],"ct":[0,0],"w":"0","h":"0","color":"#FF000000","dash":"Solid","path":")" + path +
+           R"(","rt":"0.0","st":"","inv":"0","bz1":[0,0],"bz2":[0,0],"thk":"1.0","la":"0.0","lb":"0.0",)"
+           R"("iv":"0","ih":"0","sta":"0.0","swa":"0.0","gid":"0","layer":"0"}],"layers":[)" +
+           kLayer + "]}";
+}
+
+}  // namespace
+
+TEST(ProjectRoundTrip, ShapesAtTheCoordinateRangeEdgesOpenAgainAfterSave)
+{
+    TPrickingIron iron;
+    iron.setPitch(3.85f);
+    const float e = kMaxCoordinate;
+    for (const float sx : {1.0f, -1.0f}) {
+        for (const float sy : {1.0f, -1.0f}) {
+            THWState s;
+            TShapeList& doc = s.PathList();
+            doc.addLayer(0, QStringLiteral("L"), true);
+            const TPointF corner(sx * e, sy * e);
+            const TPointF opposite(-sx * e, -sy * e);
+            auto l = s.createPath(0);
+            l->drawLinePath(opposite, corner);
+            doc.add(std::move(l), 0);
+            auto b = s.createPath(2);
+            b->drawBezierPath(opposite, corner, TPointF(corner.x, opposite.y), TPointF(opposite.x, corner.y));
+            doc.add(std::move(b), 0);
+            auto a = s.createPath(3);
+            a->drawArcPath(corner, TPointF(8.0f, 8.0f), TPointF(corner.x + 8.0f, corner.y),
+                           TPointF(corner.x, corner.y + 8.0f), 90.0f);
+            doc.add(std::move(a), 0);
+            auto c = s.createPath(4);
+            c->drawEllipsePath(corner, 12.5f, 12.5f);
+            doc.add(std::move(c), 0);
+            auto d = s.createPath(0);
+            d->drawDotPath(corner, 0.6f);
+            doc.add(std::move(d), 0);
+            auto h = s.createPath(36);
+            h->createStichPath(corner, false, &iron, 30.0f, 0.0f);
+            doc.add(std::move(h), 0);
+            auto t = s.createPath(0);
+            t->drawTextPath(QStringLiteral("Ab"), corner, 8.0f, 0.0f, QStringLiteral("DejaVu Sans"), 0.0f, 1.0f);
+            doc.add(std::move(t), 0);
+            s.UndoHistory().pushUndoSnapshot();
+            ASSERT_EQ(doc.Count(), 7);
+            expectSaveAndOpenAgain(doc, sx > 0 ? (sy > 0 ? "+x +y" : "+x -y") : (sy > 0 ? "-x +y" : "-x -y"));
+        }
+    }
+}
+
+// A record is taken or refused as it is opened; a record once taken is never
+// refused when the project is saved and opened again.
+TEST(ProjectRoundTrip, ARecordBeyondTheCoordinateRangeIsRefusedOnTheWayIn)
+{
+    struct TCase {
+        const char* name;
+        QByteArray sp;
+        QByteArray path;
+        const char* refusedAt;  // empty: the record is taken
+    };
+    const std::vector<TCase> cases{
+        {"a start far beyond the edge", "[1234567890123456789012345678905,0]", "M0,0 L1,1", "shapes[0]: \"sp\""},
+        {"a start just beyond the edge", "[-1.0001e30,0]", "M0,0 L1,1", "shapes[0]: \"sp\""},
+        {"a start at the edge", "[1e30,-1e30]", "M0,0 L1,1", ""},
+        {"a start at the edge as written back", "[1.00000001504747E30,0]", "M0,0 L1,1", ""},
+        {"path text at the edge", "[0,1]", "M1e30,-1e30 L0,0", ""},
+        {"path text at the edge as written back", "[0,1]", "M1.00000001504747E30,0 L0,0", ""},
+        {"path text beyond the edge", "[0,1]", "M1.0001e30,0 L0,0", "shapes[0]: \"path\""},
+        {"a relative step beyond the edge", "[0,1]", "M1e30,0 l1e29,0", "shapes[0]: \"path\""},
+    };
+    TReadSetup setup;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TProjectReadResult r = setup.read(lineRecordAt(c.sp, c.path));
+        if (*c.refusedAt) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.detail.startsWith(QLatin1String(c.refusedAt))) << r.detail.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.detail.toStdString();
+        expectSaveAndOpenAgain(*r.content.doc, c.name);
+    }
+}
+
+// An ellipse is redrawn as curves when opened; curves that would reach beyond
+// the range refuse the record rather than the saved file.
+TEST(ProjectRoundTrip, AnEllipseRedrawnBeyondTheRangeIsRefusedOnTheWayIn)
+{
+    const QByteArray rec =
+        R"({"shapes":[{"id":"1","type":"ELLIPSE","sp":[0,0],"ep":[0,0],"ct":[9e29,0],"w":"1e30","h":"2",)"
+        R"("color":"#FF000000","dash":"Solid","path":"M0,0 L1,1","rt":"0.0","st":"","inv":"0","bz1":[0,0],)"
+        R"("bz2":[0,0],"thk":"1.0","la":"0.0","lb":"0.0","iv":"0","ih":"0","sta":"0.0","swa":"0.0","gid":"0",)"
+        R"("layer":"0"}]})";
+    TReadSetup setup;
+    const TProjectReadResult r = setup.read(rec);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.detail.startsWith(QLatin1String("shapes[0]"))) << r.detail.toStdString();
+    QByteArray inside = rec;
+    inside.replace(R"("ct":[9e29,0])", R"("ct":[4e29,0])");
+    const TProjectReadResult ok = setup.read(inside);
+    ASSERT_TRUE(ok.ok) << ok.detail.toStdString();
+    expectSaveAndOpenAgain(*ok.content.doc, "an ellipse inside the range");
+}

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
+
 namespace {
 
 QByteArray fixtureBytes(const QString& name)
@@ -195,6 +197,26 @@ TEST_F(ProjectWindowTest, FailedSaveChangesNothingAndReportsTheReason)
     EXPECT_TRUE(error.contains(w->FFilename));
     EXPECT_EQ(TPrompts::messages().size(), 1);
     EXPECT_EQ(fileBytes(path(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+TEST_F(ProjectWindowTest, ASaveOnAFullDiskSaysTheProjectWasNotSavedWithThePathAndWhy)
+{
+    for (int i = 0; i < 50; ++i)
+        addLine(TPointF(0.0f, float(i)), TPointF(10.0f, float(i)));
+    w->FFilename = path(QStringLiteral("wallet.hwc"));
+    writeBytes(w->FFilename, "old");
+    {
+        TFileSizeLimit limit(512);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(w->project().saveProject());
+    }
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    const QString m = TPrompts::messages()[0];
+    EXPECT_TRUE(m.startsWith(QStringLiteral("The project could not be saved:\n"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(w->FFilename)) << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral("File too large"))) << m.toStdString();
+    EXPECT_EQ(fileBytes(w->FFilename), QByteArray("old"));
+    EXPECT_TRUE(w->hwState().PathList().IsChanged());
 }
 
 TEST_F(ProjectWindowTest, SaveAsAsksForTheNameAndCancelChangesNothing)

@@ -438,3 +438,24 @@ TEST(BackdropPaint, OpacityAndTheScaledCopyIsMadeOncePerScale)
     EXPECT_EQ(b->scaledCopyCount(), 2);
     EXPECT_EQ(img.pixel(90, 90), qRgb(255, 0, 0));
 }
+
+// The backdrops of a project share one room for their decoded pictures: a
+// picture that would pass what is left stays undecoded, its text kept and
+// written back, and the reason is told.
+TEST(BackdropRecord, APictureBeyondTheRoomLeftStaysUndecodedAndIsKept)
+{
+    const QByteArray text = writeJson(backdropOf(solid(120, 90, qRgb(1, 2, 3)), 150.0f)->ToJson());
+    const qint64 bytes = 120 * 90 * 4;
+    struct Case {
+        qint64 room;
+        bool decoded;
+    };
+    for (const Case& c : {Case{bytes - 1, false}, Case{bytes, true}, Case{-1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.room);
+        QString error;
+        std::unique_ptr<TBackdrop> read = backdropFromRecord(parseJson(text), c.room, &error);
+        EXPECT_EQ(!read->bitmap().isNull(), c.decoded);
+        EXPECT_EQ(error.contains(QLatin1String("left for pictures")), !c.decoded) << error.toStdString();
+        EXPECT_EQ(writeJson(read->ToJson()), text);
+    }
+}

@@ -582,3 +582,80 @@ TEST(LeatherCatalogStore, UnmodifiedShopsAreNotRewritten)
     EXPECT_EQ(readAll(d.filePath(shopFileName(g))), handMade);
     EXPECT_TRUE(QFile::exists(d.filePath(dict.shop(1)->getFileName())));
 }
+
+namespace {
+
+// A leather holding the stored text of `picture`, not decoded yet.
+std::unique_ptr<THW_Catalog> storedLeather(const QByteArray& zipbmp)
+{
+    auto item = std::make_unique<THW_Catalog>();
+    item->decodeZippedBitmap(zipbmp);
+    return item;
+}
+
+QByteArray zipbmpOf(const QImage& picture)
+{
+    THW_Catalog source;
+    source.setBitmap(picture);
+    return source.zipbmpText();
+}
+
+} // namespace
+
+TEST(LeatherPictureRoom, AThumbnailIsDecodedAtItsSizeAndKeepsNoFullPicture)
+{
+    const qint64 before = decodedLeatherPictureBytes();
+    auto item = storedLeather(zipbmpOf(patternImage(300, 200)));
+    const QImage& thumb = item->thumbnail(60);
+    EXPECT_EQ(thumb.size(), QSize(90, 60));
+    EXPECT_EQ(decodedLeatherPictureBytes(), before);
+    // The full picture, once asked for, is counted; the leather's end frees it.
+    EXPECT_EQ(item->bitmap().convertToFormat(QImage::Format_ARGB32), patternImage(300, 200));
+    EXPECT_EQ(decodedLeatherPictureBytes(), before + 300 * 200 * 4);
+    item.reset();
+    EXPECT_EQ(decodedLeatherPictureBytes(), before);
+
+    // A picture refused from its header gives no thumbnail and tells why.
+    auto refused = storedLeather(QByteArray("not an archive"));
+    EXPECT_TRUE(refused->thumbnail(60).isNull());
+    EXPECT_FALSE(refused->hasPicture());
+    EXPECT_FALSE(refused->pictureError().isEmpty());
+}
+
+TEST(LeatherPictureRoom, DecodedPicturesOfAllLeathersStayWithinTheRoomAndComeBackWhenAskedFor)
+{
+    // 6000 x 6000 at four bytes a pixel: 144 MB each, two do not fit.
+    QImage picture(6000, 6000, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 20, 30, 255));
+    for (int x = 0; x < 6000; ++x)
+        picture.setPixel(x, x, qRgba(200, 100, 50, 255));
+    const QByteArray zipbmp = zipbmpOf(picture);
+    const qint64 one = qint64(6000) * 6000 * 4;
+    ASSERT_LT(one, THW_Catalog::kMaxDecodedLeatherPictureBytes);
+    ASSERT_GT(2 * one, THW_Catalog::kMaxDecodedLeatherPictureBytes);
+
+    // A picture set by the user (no stored text to decode again) is never let go.
+    THW_Catalog edited;
+    edited.setBitmap(patternImage(40, 30));
+
+    const qint64 before = decodedLeatherPictureBytes();
+    auto first = storedLeather(zipbmp);
+    auto second = storedLeather(zipbmp);
+    const QImage held = first->bitmap();
+    EXPECT_EQ(decodedLeatherPictureBytes(), before + one);
+    EXPECT_EQ(second->bitmap().pixel(1234, 1234), qRgba(200, 100, 50, 255));
+    // The first was let go to make room for the second.
+    EXPECT_EQ(decodedLeatherPictureBytes(), before + one);
+    // A copy a caller keeps stays whole.
+    EXPECT_EQ(held.size(), QSize(6000, 6000));
+    EXPECT_EQ(held.pixel(77, 77), qRgba(200, 100, 50, 255));
+    // Asked for again, the first comes back from its text.
+    EXPECT_TRUE(first->hasPicture());
+    EXPECT_EQ(first->bitmap().pixel(4321, 4321), qRgba(200, 100, 50, 255));
+    EXPECT_LE(decodedLeatherPictureBytes(), THW_Catalog::kMaxDecodedLeatherPictureBytes);
+    EXPECT_EQ(edited.bitmap(), patternImage(40, 30));
+    EXPECT_FALSE(edited.zipbmpText().isEmpty());
+    first.reset();
+    second.reset();
+    EXPECT_EQ(decodedLeatherPictureBytes(), before);
+}

@@ -1,14 +1,21 @@
 // Leather list entries make their thumbnails as they come into view.
+#include "materials/catalog_exchange.h"
 #include "materials/leather_catalog.h"
 #include "materials/leather_list_entry.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,4 +84,128 @@ TEST(LeatherListEntry, ThumbnailsAreMadeForTheEntriesInViewAndTheRestWhenScrolle
     settle();
     EXPECT_EQ(last->pixmap().toImage().convertToFormat(thumb.format()), thumb);
     EXPECT_EQ(leatherOfEntry(list.item(29)), leathers[29].get());
+}
+
+namespace {
+
+// Kilobytes of a line of this process's /proc status ("VmHWM:  123456 kB");
+// -1 where there is none.
+qint64 ownStatusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) {
+            const QList<QByteArray> parts = line.mid(qstrlen(key)).simplified().split(' ');
+            return parts.isEmpty() ? -1 : parts[0].toLongLong();
+        }
+    return -1;
+}
+
+constexpr const char* kShopFileVariable = "HW_TEST_LARGE_PICTURE_SHOP";
+
+} // namespace
+
+// A catalog file of a few kilobytes may hold leathers whose pictures decode
+// into hundreds of megabytes each. Imported, listed and each leather looked at
+// in turn, the catalog keeps only thumbnails and the picture in use.
+TEST(LeatherPictureMemory, ALargePictureCatalogIsListedAndShownInBoundedMemory)
+{
+    const QByteArray shopFile = qgetenv(kShopFileVariable);
+    if (!shopFile.isEmpty()) {
+        // The child: a fresh copy of the test program, so that the peak it
+        // reports is this import's alone.
+        QFile f(QString::fromLocal8Bit(shopFile));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        THW_CatalogDict dict;
+        const TCatalogImport r = importCatalogShop(dict, catalogFileText(f.readAll()));
+        ASSERT_NE(r.added, nullptr);
+        ASSERT_EQ(r.added->count(), 1);
+        THW_CatalogGroup* group = r.added->group(0);
+        ASSERT_EQ(group->count(), 4);
+        QListWidget list;
+        list.resize(200, 600);
+        for (int i = 0; i < group->count(); ++i)
+            showLeatherEntry(list, new QListWidgetItem(&list), group->item(i));
+        list.show();
+        settle();
+        for (int i = 0; i < group->count(); ++i) {
+            list.scrollToItem(list.item(i));
+            settle();
+            QLabel* label = thumbnailLabel(list, i);
+            ASSERT_NE(label, nullptr);
+            const QImage thumb = label->pixmap().toImage();
+            EXPECT_EQ(thumb.size(), QSize(60, 60)) << i;
+            EXPECT_EQ(QColor(thumb.pixel(10, 30)), QColor(Qt::red)) << i;
+            EXPECT_EQ(QColor(thumb.pixel(50, 30)), QColor(Qt::blue)) << i;
+        }
+        // Each leather's full picture, as the leather's window or the fill of
+        // an outline asks for it, one after the other.
+        for (int i = 0; i < group->count(); ++i) {
+            const QImage picture = group->item(i)->bitmap();
+            EXPECT_EQ(picture.size(), QSize(8000, 8000)) << i;
+            EXPECT_TRUE(group->item(i)->hasPicture()) << i;
+        }
+        std::printf("PEAK %lld\n", static_cast<long long>(ownStatusKb("VmHWM:")));
+        std::fflush(stdout);
+        return;
+    }
+
+    // Four leathers, each with an 8000 x 8000 picture of 8 bits a channel
+    // with alpha (the pixel cap): a few kilobytes of file in all.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large_pictures.ctlg"));
+    {
+        QByteArray zipbmp;
+        {
+            QImage picture(8000, 8000, QImage::Format_ARGB32);
+            picture.fill(QColor(Qt::blue));
+            QImage left = picture.copy(0, 0, 4000, 8000);
+            left.fill(QColor(Qt::red));
+            for (int y = 0; y < 8000; ++y)
+                std::memcpy(picture.scanLine(y), left.constScanLine(y), 4000 * 4);
+            THW_Catalog source;
+            source.setBitmap(picture);
+            zipbmp = source.zipbmpText();
+        }
+        ASSERT_FALSE(zipbmp.isEmpty());
+        THW_CatalogShop shop;
+        shop.setName(QStringLiteral("Large pictures"));
+        auto group = std::make_unique<THW_CatalogGroup>();
+        group->setName(QStringLiteral("Tannery"));
+        for (int i = 0; i < 4; ++i) {
+            auto item = std::make_unique<THW_Catalog>();
+            item->setName(QStringLiteral("Leather %1").arg(i));
+            item->decodeZippedBitmap(zipbmp);
+            group->add(std::move(item));
+        }
+        shop.add(std::move(group));
+        const QByteArray bytes = catalogExportBytes(shop, QStringLiteral("3.0.2"));
+        EXPECT_LT(bytes.size(), 64 * 1024);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kShopFileVariable), path);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LeatherPictureMemory.ALargePictureCatalogIsListedAndShownInBoundedMemory")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const int at = output.indexOf("PEAK ");
+    ASSERT_GE(at, 0) << output.toStdString();
+    const qint64 peakKb = output.mid(at + 5, output.indexOf('\n', at) - at - 5).trimmed().toLongLong();
+    ASSERT_GT(peakKb, 0) << output.toStdString();
+    RecordProperty("child_peak_kb", std::to_string(peakKb));
+    EXPECT_LT(peakKb, 300 * 1024) << output.toStdString();
 }

@@ -42,7 +42,7 @@ QByteArray pngChunk(const char* type, const QByteArray& body)
 }
 
 // A PNG file whose header declares w x h pixels, with no pixel data.
-QByteArray pngHeaderDeclaring(quint32 w, quint32 h)
+QByteArray pngHeaderDeclaring(quint32 w, quint32 h, char bitsPerChannel = 8)
 {
     QByteArray ihdr;
     char be[4];
@@ -50,7 +50,8 @@ QByteArray pngHeaderDeclaring(quint32 w, quint32 h)
     ihdr.append(be, 4);
     qToBigEndian(h, be);
     ihdr.append(be, 4);
-    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    ihdr.append(bitsPerChannel);
+    ihdr.append("\x06\x00\x00\x00", 4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray()) +
            pngChunk("IEND", QByteArray());
 }
@@ -172,6 +173,49 @@ TEST(PictureArchive, SizeCapsAreCheckedBeforeDecoding)
         EXPECT_FALSE(decodePictureArchive(toBase64Lines(zipSingleEntry(QStringLiteral("image.bmp"), header)),
                                           viaArchive, &error));
         EXPECT_TRUE(viaArchive.isNull());
+    }
+}
+
+// A few kilobytes of deflated data may declare a picture of hundreds of
+// megabytes: 16 bits a channel take twice the room of the pixel count.
+TEST(PictureArchive, DecodedBytesAreBoundedBeforeDecoding)
+{
+    struct Case {
+        quint32 w, h;
+        char bits;
+        bool overCap;
+    };
+    const Case cases[] = {{8000, 8000, 16, true}, {5800, 5800, 16, true}, {5600, 5600, 16, false}, {8000, 8000, 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << int(c.bits) << " bits");
+        QImage out;
+        QString error;
+        EXPECT_FALSE(decodeCappedImage(pngHeaderDeclaring(c.w, c.h, c.bits), out, &error));  // no pixel data
+        EXPECT_TRUE(out.isNull());
+        EXPECT_EQ(error.contains(QStringLiteral("MB decoded, larger than allowed")), c.overCap) << error.toStdString();
+    }
+}
+
+// Several pictures may share one bound: the room left is checked from the
+// header, before anything is decoded; the room asked for is told first.
+TEST(PictureArchive, ARoomSharedByPicturesIsCheckedBeforeDecoding)
+{
+    const QByteArray header = pngHeaderDeclaring(1000, 1000);  // no pixel data
+    struct Case {
+        qint64 room;
+        bool refused;
+    };
+    for (const Case& c : {Case{3999999, true}, Case{4000000, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.room);
+        qint64 asked = -1;
+        TPictureDecoding how;
+        how.room = c.room;
+        how.makeRoom = [&asked](qint64 bytes) { asked = bytes; };
+        QImage out;
+        QString error;
+        EXPECT_FALSE(decodeCappedImage(header, out, &error, how));
+        EXPECT_EQ(error.contains(QStringLiteral("left for pictures")), c.refused) << error.toStdString();
+        EXPECT_EQ(asked, c.refused ? -1 : 4000000);
     }
 }
 
