@@ -100,6 +100,21 @@ TLengthFormatSettings rulerLabelSettings(const TLengthFormatSettings& user)
     return s;
 }
 
+namespace {
+
+// The longest run of blanks inside a label.
+QString innerBlank(const QString& label)
+{
+    qsizetype longest = 0, run = 0;
+    for (const QChar c : label) {
+        run = c == QLatin1Char(' ') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return QString(longest, QLatin1Char(' '));
+}
+
+}  // namespace
+
 TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
                                      const std::function<double(const QString&)>& textWidth)
 {
@@ -153,13 +168,20 @@ TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
         // Counted in whole steps: far from the origin k + 1 may equal k.
         // The first label too wide for the step rules it out; the others
         // need not be measured.
+        // A label with a blank inside ("1 1/8") reads as one number only
+        // while the space between labels is plainly wider than that blank:
+        // the least gap is then counted on top of the blank.
         double widest = 0.0;
+        double gap = kLabelGap;
         const int count = int(to - from);
-        for (int n = 0; n <= count && px > widest + kLabelGap; ++n) {
+        for (int n = 0; n <= count && px > widest + gap; ++n) {
             const double k = from + n;
-            widest = std::max(widest, round4(textWidth ? textWidth(rulerLabel(k * every * in.Tick, in.Settings)) : 0.0));
+            const QString label = rulerLabel(k * every * in.Tick, in.Settings);
+            widest = std::max(widest, round4(textWidth ? textWidth(label) : 0.0));
+            if (textWidth && label.contains(QLatin1Char(' ')))
+                gap = std::max(gap, kLabelGap + round4(textWidth(innerBlank(label))));
         }
-        if (px > widest + kLabelGap) {
+        if (px > widest + gap) {
             r.Step = S;
             r.Every = e;
             return r;

@@ -59,7 +59,9 @@ struct TRulerTickInput {
 // millimetres (in inches: 1/64 .. 1/2 inch, then 1, 2, 5 x 10^n inches) that
 // falls on drawn ticks (in inches on middle marks at the least) and leaves
 // more than 5 pixels between the widest label it would draw and the next
-// one. `Every` counts ticks; 0 when no step fits.
+// one; where a label has a blank inside ("1 1/8"), more than 5 pixels plus
+// that blank, so that neighbours never read as one number. `Every` counts
+// ticks; 0 when no step fits.
 struct TRulerLabelStep {
     double Step = 0.0;  // mm
     int64_t Every = 0;  // ticks
