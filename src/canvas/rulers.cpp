@@ -515,7 +515,8 @@ QString routeLengthText(const TVertexNetwork& net, const TLengthFormatSettings& 
 }
 
 TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPointF& distanceSize,
-                                              const TPointF& routeSize, int areaWidth, int areaHeight)
+                                              const TPointF& routeSize, int areaWidth, int areaHeight,
+                                              const std::vector<TRectF>& keepClear)
 {
     constexpr double kBeside = 20.0, kBelow = 40.0;
     const bool route = routeSize.x > 0.0f || routeSize.y > 0.0f;
@@ -527,6 +528,24 @@ TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPoint
     // An area too small for the texts keeps their start in view.
     x = std::max(0.0, std::min(x, double(areaWidth) - w));
     double y = std::max(0.0, std::min(double(mouse.y), double(areaHeight) - h));
+    // Clear of the panels and the scale bar: below a box the pair meets, 3
+    // pixels off; where the area ends first, left of it. Each move is down or
+    // left, once per box at the most.
+    constexpr double kClear = 3.0;
+    const auto meets = [&](const TRectF& r) {
+        return x < r.Right && r.Left < x + w && y < r.Bottom && r.Top < y + h;
+    };
+    for (size_t pass = 0; pass < 2 * keepClear.size(); ++pass) {
+        const auto hit = std::find_if(keepClear.begin(), keepClear.end(), meets);
+        if (hit == keepClear.end())
+            break;
+        if (double(hit->Bottom) + kClear + h <= areaHeight)
+            y = double(hit->Bottom) + kClear;
+        else if (double(hit->Left) - kClear - w >= 0.0)
+            x = double(hit->Left) - kClear - w;
+        else
+            break;  // no room either way: the texts stay readable over it
+    }
     TRulerOverlayTextPlace place;
     place.Distance = TPointF(x, y);
     place.Route = TPointF(x, y + kBelow);
@@ -554,7 +573,8 @@ TOverlayTexts layoutOverlayTexts(TCanvas& canvas, const TRulerOverlayPaint& p, c
     };
     t.DistanceSize = sizeOf(t.Distance, 30);
     t.RouteSize = t.Route.isEmpty() ? TPointF() : sizeOf(t.Route, 25);
-    t.Place = placeRulerOverlayTexts(p.MousePos, t.DistanceSize, t.RouteSize, canvas.width(), canvas.height());
+    t.Place = placeRulerOverlayTexts(p.MousePos, t.DistanceSize, t.RouteSize, canvas.width(), canvas.height(),
+                                     p.KeepClear);
     return t;
 }
 
