@@ -125,6 +125,8 @@ public:
     TRulerPaintLayout rulerPaintLayout(QPainter& painter, bool vertical);
     TRulerOverlayPaint measuringRulerPaint(int areaWidth, int areaHeight);
     std::vector<TRectF> measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight);
+    // The notice panels over the drawing area (pixels), for what keeps clear of them.
+    std::vector<TRectF> noticePanelBoxes() const;
     void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
     TPaintContext makePaintContext();
     void initViewTransform();

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QBoxLayout* boxOf(QWidget* w)
@@ -46,6 +48,7 @@ void TSidePanels::layoutFor(int windowHeight) const
 {
     if (!complete())
         return;
+    dock();
     QBoxLayout* col = boxOf(pnlRight);
     QBoxLayout* base = boxOf(pnlRightBase);
     if (!col || !base)
@@ -85,14 +88,64 @@ void TSidePanels::followPin(bool pinned) const
     if (!complete())
         return;
     if (pinned && pnlRight2->isHidden()) {
+        dock();
         CalloutPanel1->hide();
         pnlRight2->show();
         pnlRight->show();
     } else if (!pinned && CalloutPanel1->isHidden()) {
         pnlRight2->hide();
         pnlRight->hide();
+        dock();
         CalloutPanel1->show();
     }
+}
+
+bool TSidePanels::isFloating() const
+{
+    return complete() && row->indexOf(pnlRight) < 0;
+}
+
+void TSidePanels::dock() const
+{
+    if (!isFloating())
+        return;
+    const bool shown = !pnlRight->isHidden();
+    // Out of sight while the columns take them back, so the drawing area is
+    // laid out once.
+    pnlRight->hide();
+    pnlRight2->hide();
+    row->insertWidget(row->indexOf(CalloutPanel1), pnlRight);
+    if (pnlRight2->parentWidget() == row->parentWidget() && row->indexOf(pnlRight2) < 0)
+        row->insertWidget(row->indexOf(pnlRight), pnlRight2);
+    pnlRight->setVisible(shown);
+    pnlRight2->setVisible(shown);
+}
+
+void TSidePanels::revealFloating() const
+{
+    if (!complete() || !pnlRight->isHidden())
+        return;
+    QWidget* host = row->parentWidget();
+    if (!host)
+        return;
+    const bool two = isTwoColumns();
+    row->removeWidget(pnlRight);
+    if (two)
+        row->removeWidget(pnlRight2);
+    const QRect area = row->geometry().isValid() ? row->geometry() : host->rect();
+    const int w1 = std::max(pnlRight->sizeHint().width(), pnlRight->minimumSizeHint().width());
+    const int w2 = two ? std::max(pnlRight2->sizeHint().width(), pnlRight2->minimumSizeHint().width()) : 0;
+    const int right = area.right() + 1;
+    pnlRight->setGeometry(std::max(area.left(), right - w1), area.top(), std::min(w1, area.width()), area.height());
+    if (two)
+        pnlRight2->setGeometry(std::max(area.left(), right - w1 - w2), area.top(), w2, area.height());
+    CalloutPanel1->hide();
+    fadeIn(pnlRight);
+    pnlRight->show();
+    pnlRight->raise();
+    fadeIn(pnlRight2);
+    pnlRight2->show();
+    pnlRight2->raise();
 }
 
 void TSidePanels::reveal() const
@@ -110,6 +163,7 @@ void TSidePanels::setInitialPin(bool pinned) const
 {
     if (!complete())
         return;
+    dock();
     pnlRight->setVisible(pinned);
     pnlRight2->setVisible(pinned);
     CalloutPanel1->setVisible(!pinned);
@@ -224,8 +278,10 @@ void TfrmHidewright::fitSideBarToDrawingArea()
     // not: the decision does not depend on itself, so showing or hiding the
     // bar never asks for the other.
     const int bar = pnlRight->width() + (s.isTwoColumns() ? pnlRight2->width() : 0);
-    const int barNow = (pnlRight->isHidden() ? 0 : pnlRight->width()) +
-                       (s.isTwoColumns() && !pnlRight2->isHidden() ? pnlRight2->width() : 0) +
+    // A floating bar lies over the drawing area and takes none of its width.
+    const bool docked = !s.isFloating();
+    const int barNow = (docked && !pnlRight->isHidden() ? pnlRight->width() : 0) +
+                       (docked && s.isTwoColumns() && !pnlRight2->isHidden() ? pnlRight2->width() : 0) +
                        (CalloutPanel1->isHidden() ? 0 : CalloutPanel1->width());
     const bool give = sideBarGivesWay(!tabRight->isHidden(), pbox->width() + barNow - bar, width());
     if (give == FSideBarGivesWay)
@@ -236,7 +292,10 @@ void TfrmHidewright::fitSideBarToDrawingArea()
 
 void TfrmHidewright::CalloutPanel1MouseEnter()
 {
-    sidePanels().reveal();
+    if (FSideBarGivesWay)
+        sidePanels().revealFloating();
+    else
+        sidePanels().reveal();
 }
 
 void TfrmHidewright::chkPinSideBarEnter(QObject* Sender)

@@ -39,6 +39,13 @@ struct TSidePanels {
     // The strip was touched: unless the bar already shows, hide the strip and
     // fade both panels in.
     void reveal() const;
+    // As reveal(), but for a bar that makes way for the tool panel: the bar
+    // floats over the right edge of the window instead of taking its columns
+    // back from the drawing area, which keeps its width.
+    void revealFloating() const;
+    bool isFloating() const;
+    // Puts a floating bar back into its columns (hidden widgets take no room).
+    void dock() const;
     // Pinning at start-up: both panels and no strip, or the reverse.
     void setInitialPin(bool pinned) const;
 };

@@ -274,11 +274,7 @@ TPaintContext TDrawingArea::makePaintContext()
             p.Dash = e->Dash();
         }
         // The notice panels over the top right corner keep the bar below them.
-        for (QWidget* panel : {FWindow.pnlTutorial, FWindow.pnlOpenDemoAtStartup})
-            if (panel && FWindow.pbox && panel->isVisibleTo(FWindow.pbox)) {
-                const QRect r = panel->geometry();
-                p.KeepClear.emplace_back(float(r.left()), float(r.top()), float(r.right() + 1), float(r.bottom() + 1));
-            }
+        p.KeepClear = noticePanelBoxes();
         drawScaleBar(canvas, p);
     };
     // The page frames of the last print job, from the preview that keeps them.
@@ -385,7 +381,23 @@ TRulerOverlayPaint TDrawingArea::measuringRulerPaint(int areaWidth, int areaHeig
         p.Thickness = e->Thickness();
         p.Dash = e->Dash();
     }
+    // The distance is not hidden under the notice panels or the scale bar.
+    p.KeepClear = noticePanelBoxes();
+    p.KeepClear.push_back(layoutScaleBar(FWindow.FView, areaWidth, FWindow.FGridTick,
+                                         FWindow.FOptions->LengthFormatSettings(), p.KeepClear)
+                              .Box());
     return p;
+}
+
+std::vector<TRectF> TDrawingArea::noticePanelBoxes() const
+{
+    std::vector<TRectF> boxes;
+    for (QWidget* panel : {FWindow.pnlTutorial, FWindow.pnlOpenDemoAtStartup})
+        if (panel && FWindow.pbox && panel->isVisibleTo(FWindow.pbox)) {
+            const QRect r = panel->geometry();
+            boxes.emplace_back(float(r.left()), float(r.top()), float(r.right() + 1), float(r.bottom() + 1));
+        }
+    return boxes;
 }
 
 std::vector<TRectF> TDrawingArea::measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight)

@@ -100,6 +100,21 @@ TLengthFormatSettings rulerLabelSettings(const TLengthFormatSettings& user)
     return s;
 }
 
+namespace {
+
+// The longest run of blanks inside a label.
+QString innerBlank(const QString& label)
+{
+    qsizetype longest = 0, run = 0;
+    for (const QChar c : label) {
+        run = c == QLatin1Char(' ') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return QString(longest, QLatin1Char(' '));
+}
+
+}  // namespace
+
 TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
                                      const std::function<double(const QString&)>& textWidth)
 {
@@ -153,13 +168,20 @@ TRulerLabelStep chooseRulerLabelStep(const TRulerTickInput& in,
         // Counted in whole steps: far from the origin k + 1 may equal k.
         // The first label too wide for the step rules it out; the others
         // need not be measured.
+        // A label with a blank inside ("1 1/8") reads as one number only
+        // while the space between labels is plainly wider than that blank:
+        // the least gap is then counted on top of the blank.
         double widest = 0.0;
+        double gap = kLabelGap;
         const int count = int(to - from);
-        for (int n = 0; n <= count && px > widest + kLabelGap; ++n) {
+        for (int n = 0; n <= count && px > widest + gap; ++n) {
             const double k = from + n;
-            widest = std::max(widest, round4(textWidth ? textWidth(rulerLabel(k * every * in.Tick, in.Settings)) : 0.0));
+            const QString label = rulerLabel(k * every * in.Tick, in.Settings);
+            widest = std::max(widest, round4(textWidth ? textWidth(label) : 0.0));
+            if (textWidth && label.contains(QLatin1Char(' ')))
+                gap = std::max(gap, kLabelGap + round4(textWidth(innerBlank(label))));
         }
-        if (px > widest + kLabelGap) {
+        if (px > widest + gap) {
             r.Step = S;
             r.Every = e;
             return r;
@@ -493,7 +515,8 @@ QString routeLengthText(const TVertexNetwork& net, const TLengthFormatSettings& 
 }
 
 TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPointF& distanceSize,
-                                              const TPointF& routeSize, int areaWidth, int areaHeight)
+                                              const TPointF& routeSize, int areaWidth, int areaHeight,
+                                              const std::vector<TRectF>& keepClear)
 {
     constexpr double kBeside = 20.0, kBelow = 40.0;
     const bool route = routeSize.x > 0.0f || routeSize.y > 0.0f;
@@ -505,6 +528,24 @@ TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPoint
     // An area too small for the texts keeps their start in view.
     x = std::max(0.0, std::min(x, double(areaWidth) - w));
     double y = std::max(0.0, std::min(double(mouse.y), double(areaHeight) - h));
+    // Clear of the panels and the scale bar: below a box the pair meets, 3
+    // pixels off; where the area ends first, left of it. Each move is down or
+    // left, once per box at the most.
+    constexpr double kClear = 3.0;
+    const auto meets = [&](const TRectF& r) {
+        return x < r.Right && r.Left < x + w && y < r.Bottom && r.Top < y + h;
+    };
+    for (size_t pass = 0; pass < 2 * keepClear.size(); ++pass) {
+        const auto hit = std::find_if(keepClear.begin(), keepClear.end(), meets);
+        if (hit == keepClear.end())
+            break;
+        if (double(hit->Bottom) + kClear + h <= areaHeight)
+            y = double(hit->Bottom) + kClear;
+        else if (double(hit->Left) - kClear - w >= 0.0)
+            x = double(hit->Left) - kClear - w;
+        else
+            break;  // no room either way: the texts stay readable over it
+    }
     TRulerOverlayTextPlace place;
     place.Distance = TPointF(x, y);
     place.Route = TPointF(x, y + kBelow);
@@ -532,7 +573,8 @@ TOverlayTexts layoutOverlayTexts(TCanvas& canvas, const TRulerOverlayPaint& p, c
     };
     t.DistanceSize = sizeOf(t.Distance, 30);
     t.RouteSize = t.Route.isEmpty() ? TPointF() : sizeOf(t.Route, 25);
-    t.Place = placeRulerOverlayTexts(p.MousePos, t.DistanceSize, t.RouteSize, canvas.width(), canvas.height());
+    t.Place = placeRulerOverlayTexts(p.MousePos, t.DistanceSize, t.RouteSize, canvas.width(), canvas.height(),
+                                     p.KeepClear);
     return t;
 }
 

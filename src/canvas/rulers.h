@@ -59,7 +59,9 @@ struct TRulerTickInput {
 // millimetres (in inches: 1/64 .. 1/2 inch, then 1, 2, 5 x 10^n inches) that
 // falls on drawn ticks (in inches on middle marks at the least) and leaves
 // more than 5 pixels between the widest label it would draw and the next
-// one. `Every` counts ticks; 0 when no step fits.
+// one; where a label has a blank inside ("1 1/8"), more than 5 pixels plus
+// that blank, so that neighbours never read as one number. `Every` counts
+// ticks; 0 when no step fits.
 struct TRulerLabelStep {
     double Step = 0.0;  // mm
     int64_t Every = 0;  // ticks
@@ -153,6 +155,9 @@ struct TRulerOverlayPaint {
     TAlphaColor Color = 0xFFFFA500u;
     float Thickness = 1.0f;
     TStrokeDash Dash = TStrokeDash::Solid;
+    // Boxes over the area the texts keep clear of (pixels): the notice
+    // panels, the scale bar.
+    std::vector<TRectF> KeepClear;
 };
 
 // Where the measuring ruler's two texts go (their top-left corners, pixels):
@@ -160,13 +165,15 @@ struct TRulerOverlayPaint {
 // distance; where that would cross the right edge the texts go as far left of
 // the cursor, and the pair is moved up or in so that it lies whole inside the
 // area as far as the area is large enough. `routeSize` is empty when there
-// is no route text.
+// is no route text. Where the pair would lie over a box of `keepClear` it
+// moves below that box, or, where there is no room below, left of it.
 struct TRulerOverlayTextPlace {
     TPointF Distance;
     TPointF Route;
 };
 TRulerOverlayTextPlace placeRulerOverlayTexts(const TPointF& mouse, const TPointF& distanceSize,
-                                              const TPointF& routeSize, int areaWidth, int areaHeight);
+                                              const TPointF& routeSize, int areaWidth, int areaHeight,
+                                              const std::vector<TRectF>& keepClear = {});
 
 // The boxes (pixels) the measuring ruler's texts take up as drawRulerOverlay
 // draws them on this canvas: the distance, then the route text if there is one.

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <string>
+
 namespace {
 
 class SidePanelsTest : public ShellFixture {
@@ -281,5 +283,55 @@ TEST_F(SidePanelsTest, NoticeLinksStackWhereTheDrawingAreaIsNarrow)
         EXPECT_EQ(stacked, width == 250);
         EXPECT_GE(w.pnlOpenDemoAtStartup->y(), panel.bottom());
         EXPECT_TRUE(w.pbox->rect().contains(w.pnlOpenDemoAtStartup->geometry()));
+    }
+}
+
+// The bar brought back from the strip while it makes way for the tool panel
+// floats over the right edge: the drawing area keeps at least half the window
+// in every language, with the bar showing and after it hides again.
+TEST_F(SidePanelsTest, BarBroughtBackBesideTheToolPanelLeavesHalfTheWindowToTheDrawing)
+{
+    auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const char* lang : {"de", "ru", "en"}) {
+        for (const char* tool : {"sbStitch", "sbMandala"}) {
+            SCOPED_TRACE(std::string(lang) + " " + tool);
+            TfrmHidewright w;
+            w.setLanguage(QString::fromLatin1(lang));
+            w.resize(1024, 600);
+            w.show();
+            settle();
+            ASSERT_TRUE(w.chkPinSideBar->isChecked());
+            auto* button = w.findChild<QAbstractButton*>(QString::fromLatin1(tool));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            settle();
+            ASSERT_TRUE(w.tabRight->isVisible());
+            ASSERT_TRUE(w.pnlRight->isHidden());
+            enter(w.CalloutPanel1);
+            settle();
+            EXPECT_TRUE(w.pnlRight->isVisible());
+            EXPECT_TRUE(w.pnlRight2->isVisible());
+            EXPECT_GE(w.pbox->width(), w.width() / 2);
+            // Whole, on top, inside the window.
+            EXPECT_TRUE(w.rect().contains(QRect(w.pnlRight->mapTo(&w, QPoint(0, 0)), w.pnlRight->size())));
+            EXPECT_GE(w.pnlRight->width(), w.pnlRight->minimumSizeHint().width());
+            mouseMoveOver(w.pbox);
+            settle();
+            EXPECT_TRUE(w.pnlRight->isHidden());
+            EXPECT_FALSE(w.CalloutPanel1->isHidden());
+            EXPECT_GE(w.pbox->width(), w.width() / 2);
+            // Closing the panel docks the bar in its column again (the mandala
+            // panel stays while mandala mode is on).
+            if (std::string(tool) != "sbStitch")
+                continue;
+            w.sbSelect->click();
+            settle();
+            EXPECT_FALSE(w.pnlRight->isHidden());
+            EXPECT_GE(w.centralWidget()->layout()->indexOf(w.pnlRight), 0);
+            EXPECT_TRUE(w.CalloutPanel1->isHidden());
+        }
     }
 }

@@ -222,3 +222,38 @@ TEST_F(MeasuringAidsWindow, MeasuringRulerTextStaysInsideTheDrawingArea)
         }
     }
 }
+
+// With the pointer at the top right of the drawing area the measuring ruler's
+// distance is not hidden under the notice panel or the scale bar.
+TEST_F(MeasuringAidsWindow, MeasuringRulerDistanceKeepsClearOfTheNoticePanelAndTheScaleBar)
+{
+    w->resize(1024, 600);
+    w->pnlTutorial->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->pnlTutorial->isVisible());
+    hover(QPoint(60, 60));
+    w->action(QStringLiteral("actShowHideScale"))->trigger();
+    ASSERT_TRUE(w->FShowRuler);
+    const int aw = w->pbox->width(), ah = w->pbox->height();
+    const std::vector<TRectF> panels = w->drawingArea().noticePanelBoxes();
+    ASSERT_FALSE(panels.empty());
+    const TRectF bar = layoutScaleBar(w->view(), aw, w->FGridTick, w->optionsRecord()->LengthFormatSettings(), panels).Box();
+    const QRect panel = w->pnlTutorial->geometry();
+    for (const QPoint at : {QPoint(aw - 40, 12), QPoint(aw - 150, 5), QPoint(panel.left() - 30, panel.top() + 10),
+                            QPoint(int(bar.Left) - 10, int(bar.Top)), QPoint(aw - 5, panel.bottom() - 5)}) {
+        SCOPED_TRACE(testing::Message() << "cursor at " << at.x() << "," << at.y() << " of " << aw << "x" << ah);
+        hover(at);
+        QImage img(aw, ah, QImage::Format_ARGB32);
+        QPainter p(&img);
+        const std::vector<TRectF> boxes = w->drawingArea().measuringRulerTextBoxes(p, aw, ah);
+        ASSERT_FALSE(boxes.empty());
+        const TRectF& d = boxes[0];
+        auto meets = [&](const TRectF& r) { return d.Left < r.Right && r.Left < d.Right && d.Top < r.Bottom && r.Top < d.Bottom; };
+        for (const TRectF& r : panels)
+            EXPECT_FALSE(meets(r)) << "distance " << d.Left << "," << d.Top << " under a panel " << r.Left << "," << r.Top;
+        EXPECT_FALSE(meets(bar)) << "distance " << d.Left << "," << d.Top << " under the scale bar " << bar.Left << ","
+                                 << bar.Top;
+        EXPECT_GE(d.Left, 0.0f);
+        EXPECT_LE(d.Bottom, float(ah));
+    }
+}

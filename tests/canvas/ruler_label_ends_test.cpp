@@ -7,6 +7,7 @@
 #include "canvas_test_shapes.h"
 
 #include <QImage>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -60,3 +61,55 @@ TEST(RulerLabelEnds, EveryLabelLiesWholeOnTheRulerOrIsLeftOut)
 }
 
 } // namespace
+
+// Inch fractions read as one number with a blank inside ("1 1/8"): labels
+// standing not plainly farther apart than that blank run together ("1 1/8 1 1/4 1 3/8"
+// reads as six numbers), so the ruler steps to the next coarser fraction.
+// Both distances are measured on the ink, as the eye sees them.
+TEST(RulerLabelSpacing, NeighbouringLabelsStandFartherApartThanTheBlankInsideALabel)
+{
+    THW_Options inchOptions;
+    inchOptions.SetUnitMode(umIN);
+    const int length = 900;
+    int fractionsWithABlank = 0;
+    for (float scale = 10.0f; scale <= 20.0f; scale += 0.25f) {
+        TRulerState st;
+        st.Settings = inchOptions.LengthFormatSettings();
+        st.View.FScale = Pt(scale, scale);
+        st.View.FOffset = Pt(0, 0);
+        st.CursorMark = Pt(-50, -50);
+        QImage img(length, kRulerThickness, QImage::Format_ARGB32);
+        QPainter p(&img);
+        TCanvas canvas(p, length, kRulerThickness);
+        const TRulerPaintLayout l = layoutRulerPaint(canvas, st, false);
+        const QFontMetricsF fm(canvas.font());
+        const auto inkLeft = [&](const QString& s) { return fm.tightBoundingRect(s).left(); };
+        const auto inkRight = [&](const QString& s) { return fm.tightBoundingRect(s).right(); };
+        // The blank inside a label: from the ink before it to the ink after.
+        double blank = 0.0;
+        for (const TRulerTick& t : l.Ticks) {
+            const qsizetype at = t.Label.indexOf(QLatin1Char(' '));
+            if (!t.Labelled || at < 0)
+                continue;
+            ++fractionsWithABlank;
+            const QString before = t.Label.left(at);
+            blank = std::max(blank, fm.horizontalAdvance(t.Label.left(at + 1)) + inkLeft(t.Label.mid(at + 1)) -
+                                        inkRight(before));
+        }
+        const TRulerTick* previous = nullptr;
+        double previousInkEnd = 0.0;
+        for (size_t i = 0; i < l.Ticks.size(); ++i) {
+            const TRulerTick& t = l.Ticks[i];
+            if (!t.Labelled)
+                continue;
+            const double boxLeft = std::min(l.LabelBoxes[i].Left, l.LabelBoxes[i].Right);
+            // Plainly wider than the blank inside: by 3 px at the least.
+            if (previous)
+                EXPECT_GT(boxLeft + inkLeft(t.Label) - previousInkEnd, blank + 3.0)
+                    << "scale " << scale << ": " << previous->Label.toStdString() << " | " << t.Label.toStdString();
+            previous = &t;
+            previousInkEnd = boxLeft + inkRight(t.Label);
+        }
+    }
+    EXPECT_GT(fractionsWithABlank, 0) << "no label with a blank inside was laid out";
+}

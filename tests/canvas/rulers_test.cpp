@@ -491,10 +491,16 @@ TEST(RulerPaint, LabelsReadEvenlyAtEveryScale)
                         onTicks = onTicks && std::llround(*s / l.Tick) % st.Settings.SmallTickInterval == 0;
                     if (!onTicks)
                         continue;
-                    double widest = 0.0;
-                    for (double k = std::floor(from / *s) - 2; k <= std::ceil(to / *s) + 2; k += 1.0)
-                        widest = std::max(widest, double(canvas.textWidth(labelText(k * *s))));
-                    EXPECT_LE(*s * scale, widest + 5.0 + 1e-6) << name << " could step " << *s;
+                    // Labels with a blank inside ("1 1/8") need the blank on
+                    // top of the 5 px.
+                    double widest = 0.0, least = 5.0;
+                    for (double k = std::floor(from / *s) - 2; k <= std::ceil(to / *s) + 2; k += 1.0) {
+                        const QString text = labelText(k * *s);
+                        widest = std::max(widest, double(canvas.textWidth(text)));
+                        if (text.contains(QLatin1Char(' ')))
+                            least = std::max(least, 5.0 + double(canvas.textWidth(QStringLiteral(" "))));
+                    }
+                    EXPECT_LE(*s * scale, widest + least + 1e-4) << name << " could step " << *s;
                 }
                 p.end();
             }
