@@ -8,6 +8,7 @@
 #include "model/shape_list.h"
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
+#include "support/paint_counter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,20 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts the paints a widget is given.
-class TKeyPaintCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Count;
-        return QObject::eventFilter(watched, e);
-    }
-};
 
 // Lets the window's event loop run for a while.
 void runFor(int ms)
@@ -63,7 +50,7 @@ TEST_F(KeyHeldPaintTest, AnEscapePressWithoutItsReleaseLeavesAnIdleWindowUnpaint
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     runFor(1500);  // idle: the start-up work is done
-    TKeyPaintCounter paints;
+    TPaintCounter paints;
     w.pbox->installEventFilter(&paints);
     runFor(300);
     ASSERT_EQ(paints.Count, 0) << "the idle window paints by itself";
@@ -121,7 +108,7 @@ TEST_F(KeyHeldPaintTest, AnEscapeThatDeselectsRepaints)
     THW_Path* raw = p.get();
     st.PathList().add(std::move(p), st.FActiveLayer);
     runFor(300);
-    TKeyPaintCounter paints;
+    TPaintCounter paints;
     w.pbox->installEventFilter(&paints);
     w.activateWindow();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

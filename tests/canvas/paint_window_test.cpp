@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include "test_support.h"
+#include "support/paint_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -297,24 +298,6 @@ TEST_F(PaintWindowTest, HoverWithADrawingToolKeepsThePictureAndFollowsTheDocumen
     paintOf(w);
     EXPECT_FALSE(w.services().shapePaintCache);
 }
-
-namespace {
-
-// Counts the paints a widget is given.
-class TPaintCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Count;
-        return QObject::eventFilter(watched, e);
-    }
-};
-
-} // namespace
 
 TEST_F(PaintWindowTest, TheDrawingAreaIsPaintedOnceFromShowToIdleUnderTheLinks)
 {

@@ -32,7 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 
 namespace {
 

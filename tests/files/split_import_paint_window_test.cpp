@@ -12,6 +12,7 @@
 #include "model/shape_list.h"
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
+#include "support/paint_counter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,20 +42,6 @@ QByteArray manyDrawingsSvg(int paths, int pieces)
     out += "</svg>\n";
     return out;
 }
-
-// Counts the paints a widget is given.
-class TSplitPaintCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Count;
-        return QObject::eventFilter(watched, e);
-    }
-};
 
 class SplitImportPaintWindowTest : public ::testing::Test {
 protected:
@@ -90,7 +77,7 @@ TEST_F(SplitImportPaintWindowTest, FirstPaintAfterALargeSplitImportOfSelectedGro
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
-    TSplitPaintCounter paints;
+    TPaintCounter paints;
     w.pbox->installEventFilter(&paints);
 
     // As the import command does: what was selected before is not.

@@ -17,6 +17,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "support/file_size_limit.h"
 #endif
 
 namespace {
@@ -32,32 +34,6 @@ QStringList namesIn(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-#ifdef Q_OS_UNIX
-// Files of this process may grow to `bytes` while the object lives; writing
-// beyond fails with "File too large", as a full disk fails a write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        FOk = ::getrlimit(RLIMIT_FSIZE, &FOld) == 0;
-        rlimit small = FOld;
-        small.rlim_cur = bytes;
-        FOk = FOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldSignal);
-    }
-    bool ok() const { return FOk; }
-
-private:
-    rlimit FOld {};
-    void (*FOldSignal)(int) = nullptr;
-    bool FOk = false;
-};
-#endif
 
 } // namespace
 
@@ -92,7 +68,7 @@ TEST(SaveFile, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy)
         QString reason;
         bool saved = true;
         {
-            FileSizeLimit limit(1000);
+            TFileSizeLimit limit(1000);
             ASSERT_TRUE(limit.ok());
             saved = saveFileAtomically(path, QByteArray(size, 'x'), &reason);
         }
