@@ -115,6 +115,9 @@ TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProjec
     ASSERT_GE(at, 0) << output.toStdString();
     const long long growthKiB = output.mid(at + 7, output.indexOf('\n', at) - at - 7).trimmed().toLongLong();
     RecordProperty("resident_growth_kib", std::to_string(growthKiB));
+    const int figures = output.indexOf("RESIDENT ");
+    if (figures >= 0)
+        std::printf("%s\n", output.mid(figures, output.indexOf('\n', figures) - figures).constData());
     EXPECT_LT(growthKiB, 64 * 1024) << output.toStdString();
 }
 
