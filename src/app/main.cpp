@@ -1,7 +1,6 @@
 #include "app/after_first_idle.h"
 #include "app/deferred_icon_style.h"
 #include "app/frm_hidewright.h"
-#include "model/heap_room.h"
 #include "ui/prompts.h"
 
 #include <QApplication>
@@ -12,10 +11,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The window's objects and its first picture land in room backed by large
-    // pages: on a busy machine a thousand separate page faults cost more than
-    // building the window.
-    readyHeapForStartup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hidewright CAD"));
     // The same style, with the menu bar's overflow icon read only when shown

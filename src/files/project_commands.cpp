@@ -17,10 +17,12 @@
 #include "canvas/view_transform.h"
 #include "model/hw_state.h"
 #include "model/line_palette.h"
+#include "model/memory_release.h"
 #include "model/undo_history.h"
 #include "model/zip_archive.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -201,11 +203,29 @@ bool TProjectCommands::confirmSaveChanges()
 
 // ---- commands ------------------------------------------------------------------------------
 
+namespace {
+
+// The most shapes the document or any snapshot of its history holds.
+int largestKeptDocument(THWState& state)
+{
+    int most = state.PathList().Count();
+    const TUndoHistory& history = state.UndoHistory();
+    for (const auto* list : {&history.UndoList(), &history.RedoList()})
+        for (const auto& snap : *list)
+            most = std::max(most, snap->shapeCount());
+    return most;
+}
+
+} // namespace
+
 void TProjectCommands::newProject()
 {
     leaveTextEditing(FEditor);
     if (!confirmSaveChanges())
         return;
+    // The document and its history as they were: a large one leaves much of
+    // the heap free once it is dropped.
+    const bool largeDropped = largestKeptDocument(FEditor.state()) >= kLargeDocumentShapes;
     if (QPlainTextEdit* memoProject = memoOf(FHost))
         memoProject->clear();
     setDemoPanelVisible(FHost, false);
@@ -228,6 +248,8 @@ void TProjectCommands::newProject()
     setChecked(FHost, "chkHighlightActiveLayer", false);
     FHost.setMemoExpanded(false);
     FEditor.repaintDrawingArea();
+    if (largeDropped)
+        giveFreedMemoryBack();
 }
 
 void TProjectCommands::openProject()

@@ -3,7 +3,6 @@
 
 #include "canvas/path_convert.h"
 #include "model/hw_path.h"
-#include "model/heap_room.h"
 #include "model/hw_state.h"
 #include "model/number_format.h"
 #include "model/path_composition.h"
@@ -1106,9 +1105,6 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
     if (!in.isSequential()) {
         const qint64 start = in.pos();
         const qint64 size = in.size() - start;
-        // A split import makes a shape of every segment: about 40 bytes of
-        // heap for each byte of the file, with its meeting points.
-        readyHeapForBurst(heapRoomForFile(size, split ? 40 : 8));
         if (size > 0 && size <= kSvgScannedBytes) {
             const QByteArray bytes = in.read(size);
             if (bytes.size() == size) {

@@ -421,8 +421,9 @@ void TIntersections::clear()
 {
     for (TIntersection* it : FItems)
         delete it;
-    FItems.clear();
-    FByPair.clear();
+    // Empty ones in their place: the room of a large list goes with it.
+    decltype(FItems)().swap(FItems);
+    decltype(FByPair)().swap(FByPair);
     FPairCount = 0;
     dropJournal();
 }

@@ -22,7 +22,7 @@ void TShapeList::freeShapes()
 {
     for (THW_Path* p : FItems)
         delete p;
-    FItems.clear();
+    decltype(FItems)().swap(FItems);
     listChanged();
 }
 

@@ -615,7 +615,7 @@ void TUndoHistory::pushUndoSnapshot()
     FUndoList.push_back(std::move(snap));
     if (!byLog)
         syncWith(*FUndoList.back());
-    FRedoList.clear();
+    decltype(FRedoList)().swap(FRedoList);
     stacksChanged();
 }
 
@@ -765,11 +765,13 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
 
 void TUndoHistory::clearUndoStacks()
 {
-    FUndoList.clear();
-    FSyncedLive.clear();
-    FSyncedCopies.clear();
-    FSyncedMarks.clear();
-    FSyncedIndex.clear();
+    // Swapped with empty ones, not cleared: a cleared history of a large
+    // document would otherwise keep room for all its shapes.
+    decltype(FUndoList)().swap(FUndoList);
+    decltype(FSyncedLive)().swap(FSyncedLive);
+    decltype(FSyncedCopies)().swap(FSyncedCopies);
+    decltype(FSyncedMarks)().swap(FSyncedMarks);
+    decltype(FSyncedIndex)().swap(FSyncedIndex);
     FSyncedListStamp = 0;
     FSyncedJournal = 0;
     stacksChanged();

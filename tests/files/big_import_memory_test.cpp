@@ -1,0 +1,124 @@
+// Memory after a big document goes: a split import of a large drawing in the
+// real window, undone, then a new project. What the import made (its shapes,
+// their meeting points, the undo snapshots, the window's caches) must go back
+// to the system, not stay resident in the process for good.
+#include "app/frm_hidewright.h"
+
+#include "canvas/canvas_test_support.h"
+#include "model/shape_list.h"
+#include "model/hw_state.h"
+#include "ui/prompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kChildVariable = "HW_BIG_IMPORT_MEMORY_CHILD";
+
+// Resident memory of this process in KiB, from the kernel's own count.
+long long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A drawing of `paths` open paths of `pieces` straight pieces each, laid out
+// on a grid so that neighbours do not touch.
+QByteArray manyPathsSvg(int paths, int pieces)
+{
+    QByteArray s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000mm\" height=\"2000mm\" viewBox=\"0 0 2000 2000\">\n";
+    s.reserve(paths * (24 + pieces * 16));
+    for (int i = 0; i < paths; ++i) {
+        const int x = (i % 200) * 10, y = (i / 200) * 10;
+        s += "<path d=\"M" + QByteArray::number(x) + ' ' + QByteArray::number(y);
+        for (int k = 1; k <= pieces; ++k)
+            s += " L" + QByteArray::number(x + k) + ' ' + QByteArray::number(y + (k % 2 ? 3 : 0) + k * 0.5);
+        s += "\"/>\n";
+    }
+    s += "</svg>\n";
+    return s;
+}
+
+// The child's part: runs only in a fresh copy of the test program, where no
+// earlier test has left blocks on the heap.
+class BigImportMemoryChild : public TWindowTest {};
+
+TEST_F(BigImportMemoryChild, ImportUndoNewProject)
+{
+    const QByteArray file = qgetenv(kChildVariable);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs in a child process of BigImportMemory";
+    QCoreApplication::processEvents();
+    const long long before = residentKiB();
+    ASSERT_GT(before, 0);
+
+    TPrompts::queueText(QString::fromLocal8Bit(file)); // the open dialog
+    TPrompts::queueButton(mrYes);                      // take apart into shapes
+    TPrompts::queueText(QStringLiteral("100"));
+    w->action(QStringLiteral("actImportSVG"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_GT(doc().Count(), 100000);
+    const long long loaded = residentKiB();
+
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc().Count(), 0);
+    TPrompts::queueButton(mrNo); // do not save, should it ask
+    w->action(QStringLiteral("actNewProject"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc().Count(), 0);
+    const long long after = residentKiB();
+    std::printf("RESIDENT BEFORE %lld LOADED %lld AFTER %lld\n", before, loaded, after);
+    std::printf("GROWTH %lld\n", after - before);
+    std::fflush(stdout);
+}
+
+TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProject)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.svg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray svg = manyPathsSvg(20000, 8);
+        ASSERT_EQ(f.write(svg), svg.size());
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), path);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BigImportMemoryChild.ImportUndoNewProject")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QByteArray output = child.readAll();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    const int at = output.indexOf("GROWTH ");
+    ASSERT_GE(at, 0) << output.toStdString();
+    const long long growthKiB = output.mid(at + 7, output.indexOf('\n', at) - at - 7).trimmed().toLongLong();
+    RecordProperty("resident_growth_kib", std::to_string(growthKiB));
+    const int figures = output.indexOf("RESIDENT ");
+    if (figures >= 0)
+        std::printf("%s\n", output.mid(figures, output.indexOf('\n', figures) - figures).constData());
+    EXPECT_LT(growthKiB, 64 * 1024) << output.toStdString();
+}
+
+} // namespace
