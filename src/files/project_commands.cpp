@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 struct TProjectSession {
     TAutosaveSlot slot;
     TAutosaveFailureReport failures;
@@ -320,14 +322,16 @@ void TProjectCommands::actOpenDemoProjectExecute()
 
 namespace {
 
-// Unpacks a built-in archive into the per-user folder; whatever fails is
-// reported in one message and the caller goes on with what was written.
-QStringList unpackBuiltinArchive(const QByteArray& text, const QString& folder, const QString& what,
-                                 QWidget* parent)
+// Unpacks a built-in archive into the per-user folder when its listing shows
+// anything missing or out of date (otherwise the archive is not opened);
+// whatever fails is reported in one message and the caller goes on with what
+// was written.
+QStringList unpackBuiltinArchive(const QByteArray& listing, const std::function<QByteArray()>& text,
+                                 const QString& folder, const QString& what, QWidget* parent)
 {
     QStringList failures, paths;
     try {
-        paths = extractBase64Zip(text, folder, &failures);
+        paths = extractListedBase64Zip(listing, text, folder, &failures);
     } catch (const std::exception& e) {
         failures << QString::fromUtf8(e.what());
     }
@@ -343,14 +347,14 @@ void TProjectCommands::extractSystemRepository()
 {
     // Unpacking never stops the start.
     FSystemRepositoryFiles =
-        unpackBuiltinArchive(getSystemRepositoryZip(), FHost.appDataPath(), QStringLiteral("The built-in parts"),
-                             FHost.hostWidget());
+        unpackBuiltinArchive(getSystemRepositoryListing(), getSystemRepositoryZip, FHost.appDataPath(),
+                             QStringLiteral("The built-in parts"), FHost.hostWidget());
 }
 
 void TProjectCommands::extractDemoProjects()
 {
-    unpackBuiltinArchive(getDemoProjectsZip(), FHost.appDataPath(), QStringLiteral("The demo projects"),
-                         FHost.hostWidget());
+    unpackBuiltinArchive(getDemoProjectsListing(), getDemoProjectsZip, FHost.appDataPath(),
+                         QStringLiteral("The demo projects"), FHost.hostWidget());
 }
 
 // ---- autosave --------------------------------------------------------------------------------------

@@ -76,6 +76,55 @@ QStringList extractBase64Zip(const QByteArray& base64Text, const QString& destFo
     return result;
 }
 
+namespace {
+
+// The entries of a listing in order, or false when a line is not
+// "YYYY-MM-DDTHH:MM:SS NAME" with a safe name and a valid time.
+bool readListing(const QByteArray& listing, std::vector<std::pair<QString, QDateTime>>& entries)
+{
+    for (const QByteArray& line : listing.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype blank = line.indexOf(' ');
+        if (blank < 0)
+            return false;
+        const QDateTime when = QDateTime::fromString(QString::fromLatin1(line.left(blank)), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+        const QString name = QString::fromUtf8(line.mid(blank + 1));
+        if (!when.isValid() || !isSafeZipEntryName(name))
+            return false;
+        entries.emplace_back(name, when);
+    }
+    return !entries.empty();
+}
+
+} // namespace
+
+QStringList extractListedBase64Zip(const QByteArray& listing, const std::function<QByteArray()>& archiveText,
+                                   const QString& destFolder, QStringList* failures)
+{
+    std::vector<std::pair<QString, QDateTime>> entries;
+    if (!readListing(listing, entries))
+        return extractBase64Zip(archiveText(), destFolder, failures);
+    const QDir dest(destFolder);
+    QStringList result;
+    result.reserve(static_cast<qsizetype>(entries.size()));
+    bool upToDate = true;
+    for (const auto& [name, modified] : entries) {
+        const QString target = dest.filePath(name);
+        result << target;
+        if (!upToDate)
+            continue;
+        const QFileInfo existing(target);
+        if (name.endsWith(QLatin1Char('/')))
+            upToDate = existing.isDir();
+        else
+            upToDate = existing.exists() && (modified <= existing.lastModified() || isKeptUserFile(name));
+    }
+    if (upToDate)
+        return result;
+    return extractBase64Zip(archiveText(), destFolder, failures);
+}
+
 QByteArray getDemoProjectsZip()
 {
     return getDemoProjectsZipPart1() + getDemoProjectsZipPart2();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // An entry's stored name read as UTF-8, whatever the archive's own flags say
 // about the name's encoding.
 QString zipEntryNameToString(const QByteArray& rawName);
@@ -28,9 +30,21 @@ QString zipEntryNameToString(const QByteArray& rawName);
 QStringList extractBase64Zip(const QByteArray& base64Text, const QString& destFolder,
                              QStringList* failures = nullptr);
 
-// The stored texts of the built-in archives. The demo archive is the two
+// Unpacks a built-in archive as extractBase64Zip does, deciding first from the
+// archive's `listing` (as the pack tool writes it beside the archive) whether
+// anything needs writing: when every listed folder exists and every listed
+// file exists and is no older than its entry (or is kept), the archive is not
+// opened, and `archiveText` is not called, at all. Otherwise, or when the
+// listing cannot be read, the archive is unpacked from `archiveText()`.
+// Returns the same paths as extractBase64Zip.
+QStringList extractListedBase64Zip(const QByteArray& listing, const std::function<QByteArray()>& archiveText,
+                                   const QString& destFolder, QStringList* failures = nullptr);
+
+// The stored texts of the built-in archives and their listings. The demo archive is the two
 // pieces joined, first then second.
 QByteArray getSystemRepositoryZip();
 QByteArray getDemoProjectsZipPart1();
 QByteArray getDemoProjectsZipPart2();
 QByteArray getDemoProjectsZip();
+QByteArray getSystemRepositoryListing();
+QByteArray getDemoProjectsListing();

@@ -1,5 +1,5 @@
 #pragma once
-// ZIP archives in memory (libzip, loaded at the first archive use) and Base64
+// ZIP archives in memory (read and written by libzip) and Base64
 // text of them, as the program's files embed images and ship their built-in
 // archives.
 #include <QByteArray>
@@ -12,15 +12,6 @@ class TZipError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// The ZIP library is loaded at the first archive operation, by this file name
-// (the one the program was built against). When it cannot be loaded, or lacks
-// a function, every archive operation throws TZipError naming the library and
-// the loader's reason.
-const char* zipLibraryFileName();
-// Tests only, in a process that has not used an archive yet: the library is
-// looked for under `fileName` instead.
-void setZipLibraryFileForTesting(const char* fileName);
 
 struct TZipEntry {
     QString name; // path inside the archive, "/" separated; a trailing "/" makes a folder entry
@@ -48,10 +39,8 @@ struct TZipItem {
 };
 
 // An archive opened from memory for listing and reading entry by entry.
-// Throws TZipError for damaged data. A plain archive (such as the ones this
-// program writes) is listed from its central directory alone; the ZIP library
-// is loaded and opens the archive at the first read. Not for reads from
-// several threads at once.
+// Throws TZipError for damaged data. Not for reads from several threads at
+// once.
 class TZipReader {
 public:
     explicit TZipReader(const QByteArray& archive);
@@ -65,12 +54,9 @@ public:
 
 private:
     QByteArray FArchive; // libzip reads from this buffer as long as the reader lives
-    mutable struct zip* FZip = nullptr; // opened by the constructor or the first read
+    struct zip* FZip = nullptr; // opened by the constructor
     std::vector<TZipItem> FItems;
 };
-// The entries as the ZIP library itself lists them (loads the library); the
-// reader's own listing of a plain archive agrees with it.
-std::vector<TZipItem> zipItemsByLibrary(const QByteArray& archive);
 
 // Reads every file entry of an archive (folders are skipped). Throws TZipError
 // for damaged data, and for entries whose names would leave the target folder

@@ -11,7 +11,6 @@
 #include "model/json.h"
 #include "model/pricking_iron.h"
 #include "model/zip_archive.h"
-#include "zip_library_probe.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -21,10 +20,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -59,12 +54,13 @@ std::vector<TManifestLine> manifest(const QString& which)
 struct TArchiveCase {
     const char* which;
     QByteArray (*text)();
+    QByteArray (*listing)();
     int entries;
 };
 
 const TArchiveCase kArchives[] = {
-    {"repository", &getSystemRepositoryZip, 39},
-    {"demo", &getDemoProjectsZip, 3},
+    {"repository", &getSystemRepositoryZip, &getSystemRepositoryListing, 39},
+    {"demo", &getDemoProjectsZip, &getDemoProjectsListing, 3},
 };
 
 TEST(BuiltinArchives, EntriesEqualTheirSourcesWithTheManifestTimes)
@@ -249,49 +245,58 @@ TEST_F(DemoProjectsTest, DemoCommandUnpacksADeletedFolderAndOpensTheFileOfTheLan
 
 } // namespace
 
-// Every start unpacks the built-in parts over what the folder holds. When
-// nothing in it is older, that is a listing of the archive only, and the ZIP
-// library (with the cryptography library it brings) stays unloaded; a missing
-// file is unpacked again. Runs in a fresh copy of the test program, where no
-// archive was used yet.
-TEST(BuiltinArchivesDeathTest, AStartWithThePartsUnpackedLeavesTheZipLibraryUnloaded)
+// The listing written beside each archive names its entries, in order, with
+// their times: what a start decides from must be what the archive holds.
+TEST(BuiltinArchives, TheListingBesideEachArchiveNamesItsEntriesWithTheirTimes)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            QTemporaryDir dir;
-            const TZipReader zip(fromBase64(getSystemRepositoryZip()));
-            // The folder as an earlier start left it (the files' contents do not matter here).
-            for (const TZipItem& item : zip.items()) {
-                const QString path = dir.filePath(zipEntryNameToString(item.rawName));
-                if (item.isFolder) {
-                    QDir().mkpath(path);
-                    continue;
-                }
-                QFile f(path);
-                if (!f.open(QIODevice::WriteOnly) || f.write("kept") != 4 || !f.flush() ||
-                    !f.setFileTime(item.modified, QFileDevice::FileModificationTime))
-                    failChild("cannot prepare " + path.toStdString());
-            }
-            if (zipLibraryLoaded())
-                failChild("the ZIP library was loaded before the parts were unpacked");
-            QStringList failures;
-            const QStringList list = extractBase64Zip(getSystemRepositoryZip(), dir.path(), &failures);
-            if (list.size() != 39 || !failures.isEmpty())
-                failChild("the unpacking went wrong: " + failures.join(QLatin1Char('\n')).toStdString());
-            if (fileBytes(list[5]) != "kept")
-                failChild("a file no older than its entry was written over");
-            if (zipLibraryLoaded())
-                failChild("unpacking over an up-to-date folder loaded the ZIP library");
-            QFile::remove(list[5]);
-            extractBase64Zip(getSystemRepositoryZip(), dir.path(), &failures);
-            if (!failures.isEmpty() ||
-                fileBytes(list[5]) != fileBytes(kBuiltin + "/" + zipEntryNameToString(zip.items()[5].rawName)))
-                failChild("a deleted file was not unpacked again");
-            if (!zipLibraryLoaded())
-                failChild("the ZIP library is not loaded after a file was unpacked");
-            std::fprintf(stderr, "checked\n");
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "checked");
+    for (const TArchiveCase& a : kArchives) {
+        SCOPED_TRACE(a.which);
+        const TZipReader zip(fromBase64(a.text()));
+        QByteArray expected;
+        for (const TZipItem& item : zip.items())
+            expected += item.modified.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toUtf8() + ' ' +
+                        item.rawName + '\n';
+        EXPECT_EQ(a.listing(), expected);
+        EXPECT_EQ(a.listing().count('\n'), a.entries);
+    }
+}
+
+// Every start unpacks the built-in parts over what the folder holds. When
+// nothing in it is older, the listing beside the archive tells so and the
+// archive is not opened; a missing file is unpacked again.
+TEST(BuiltinArchives, AStartWithThePartsUnpackedDoesNotOpenTheArchive)
+{
+    QTemporaryDir dir;
+    const TZipReader zip(fromBase64(getSystemRepositoryZip()));
+    // The folder as an earlier start left it (the files' contents do not matter here).
+    for (const TZipItem& item : zip.items()) {
+        const QString path = dir.filePath(zipEntryNameToString(item.rawName));
+        if (item.isFolder) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("kept") == 4 && f.flush() &&
+                    f.setFileTime(item.modified, QFileDevice::FileModificationTime))
+            << path.toStdString();
+    }
+    int opened = 0;
+    const auto archive = [&opened] {
+        ++opened;
+        return getSystemRepositoryZip();
+    };
+    QStringList failures;
+    const QStringList list = extractListedBase64Zip(getSystemRepositoryListing(), archive, dir.path(), &failures);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(list.size(), 39);
+    EXPECT_EQ(list, extractBase64Zip(getSystemRepositoryZip(), dir.path()));
+    EXPECT_EQ(fileBytes(list[5]), "kept");
+
+    QFile::remove(list[5]);
+    extractListedBase64Zip(getSystemRepositoryListing(), archive, dir.path(), &failures);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fileBytes(list[5]), fileBytes(kBuiltin + "/" + zipEntryNameToString(zip.items()[5].rawName)));
+    EXPECT_EQ(fileBytes(list[6]), "kept");
 }

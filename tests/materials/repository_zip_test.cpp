@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -72,8 +74,8 @@ QByteArray withoutUtf8Flag(QByteArray zip)
     return zip;
 }
 
-class RepositoryZip : public ::testing::Test {
-protected:
+// A folder to unpack into.
+struct TUnpackFolder {
     QString dest() const { return FDir.path(); }
     QString path(const QString& name) const { return QDir(FDir.path()).filePath(name); }
     QStringList expectedList() const
@@ -89,6 +91,8 @@ protected:
     }
     QTemporaryDir FDir;
 };
+
+class RepositoryZip : public ::testing::Test, protected TUnpackFolder {};
 
 TEST_F(RepositoryZip, FirstRunWritesEveryEntryAndListsThemInArchiveOrder)
 {
@@ -207,6 +211,82 @@ TEST_F(RepositoryZip, TextThatIsNotAnArchiveThrows)
     EXPECT_THROW(extractBase64Zip("not base64 at all!", dest()), TZipError);
     EXPECT_THROW(extractBase64Zip(toBase64("PK but not a zip"), dest()), TZipError);
     EXPECT_TRUE(QDir(dest()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The listing of smallRepository() as the pack tool writes it.
+QByteArray smallListing()
+{
+    QByteArray out;
+    for (const TZipEntry& e : smallRepository())
+        out += e.modified.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toUtf8() + ' ' + e.name.toUtf8() + '\n';
+    return out;
+}
+
+// What the folder looks like before a start, and whether that start must open
+// the archive.
+struct TListedCase {
+    const char* what;
+    std::function<void(TUnpackFolder&)> prepare;
+    QByteArray listing;
+    bool opened;
+};
+
+TEST_F(RepositoryZip, AListedStartOpensTheArchiveOnlyWhenAnEntryIsMissingOrNewer)
+{
+    const auto unpacked = [](TUnpackFolder& t) { t.run(smallRepository()); };
+    const std::vector<TListedCase> cases = {
+        {"an empty folder", [](TUnpackFolder&) {}, smallListing(), true},
+        {"everything unpacked", unpacked, smallListing(), false},
+        {"a template removed",
+         [&](TUnpackFolder& t) {
+             unpacked(t);
+             QFile::remove(t.path("repository/{B}.hwcr"));
+         },
+         smallListing(), true},
+        {"a template older than its entry",
+         [&](TUnpackFolder& t) {
+             unpacked(t);
+             writeWithTime(t.path("repository/{A}.hwcr"), "old", kOlder);
+         },
+         smallListing(), true},
+        {"a template newer than its entry",
+         [&](TUnpackFolder& t) {
+             unpacked(t);
+             writeWithTime(t.path("repository/{A}.hwcr"), "edited", kNewer);
+         },
+         smallListing(), false},
+        {"only the user's tree older than its entry",
+         [&](TUnpackFolder& t) {
+             unpacked(t);
+             writeWithTime(t.path("repository/repository_tree.json"), "{}", kOlder);
+         },
+         smallListing(), false},
+        {"a listing that cannot be read", unpacked, QByteArray("not a listing\n"), true},
+        {"an empty listing", unpacked, QByteArray(), true},
+        {"a listing naming a path outside the folder", unpacked,
+         smallListing() + "2026-11-20T10:30:00 ../outside.txt\n", true},
+    };
+    for (const TListedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUnpackFolder t;
+        c.prepare(t);
+        int opened = 0;
+        QStringList failures;
+        const QStringList list = extractListedBase64Zip(
+            c.listing,
+            [&] {
+                ++opened;
+                return toBase64(zipEntries(smallRepository()));
+            },
+            t.dest(), &failures);
+        EXPECT_EQ(opened, c.opened ? 1 : 0);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        QStringList expected;
+        for (const TZipEntry& e : smallRepository())
+            expected << t.path(e.name);
+        EXPECT_EQ(list, expected);
+        EXPECT_EQ(readAll(t.path("repository/{B}.hwcr")), QByteArray("template B"));
+    }
 }
 
 } // namespace
