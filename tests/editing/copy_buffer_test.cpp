@@ -608,5 +608,5 @@ TEST(CopyBufferFile, ABufferWithAnObjectOfManyDistinctKeysReadsQuickly)
     EXPECT_EQ(out[0]->kind(), THW_ShapeKind::Line);
     // A sanity bound far above a linear read; comparing each key with the
     // earlier ones takes seconds.
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 1000);
 }

@@ -922,5 +922,5 @@ TEST(ProjectFile, AProjectWithAnObjectOfManyDistinctKeysOpensQuickly)
     EXPECT_TRUE(r.content.doc->shapes().empty());
     // A sanity bound far above a linear read; comparing each key with the
     // earlier ones takes seconds.
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 1000);
 }

@@ -699,5 +699,5 @@ TEST(Json, AnObjectOfManyDistinctKeysReadsInLinearTime)
     EXPECT_EQ(v.get(QString::fromUtf8("\xC3\xA9" "39998")).text(), QStringLiteral("39998"));
     // A sanity bound far above the time of a linear read (tens of
     // milliseconds); comparing each key with the earlier ones takes seconds.
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 1000);
 }
