@@ -189,6 +189,42 @@ void BM_ProjectOpen(benchmark::State& st)
 }
 BENCHMARK(BM_ProjectOpen)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A small project whose one unknown member is an object of many distinct
+// short keys (the argument: 40,000 or 80,000): the read must stay linear in
+// the size of the file, whatever the keys. "ratio" is the open over the
+// QJsonDocument parse of the same bytes.
+void BM_ProjectOpenManyKeys(benchmark::State& st)
+{
+    const int keys = int(st.range(0));
+    QByteArray bytes = R"({"layers":[{"id":0,"chk":"-1","nam":"L"}],"shapes":[],"printareas":[],"extra":{)";
+    for (int i = 0; i < keys; ++i)
+        bytes += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
+    bytes += "}}";
+    // The file has no byte-order mark: the baseline parses all of it.
+    const double baseline = fromJsonMs(bytes);
+    std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
+    double total = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        TProjectReadEnv env;
+        env.unknownIrons = &unknown;
+        const TProjectReadResult r = readProjectBytes(bytes, env);
+        if (!r.ok) {
+            st.SkipWithError(r.detail.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.content.lastId);
+        total += double(t.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(st.iterations());
+    st.counters["fromJson_ms"] = baseline;
+    if (n > 0)
+        reportAim(st, "open of a project with many keys / QJsonDocument::fromJson", total / n / baseline, 2.5, "x");
+    st.counters["KB"] = double(bytes.size()) / 1e3;
+}
+BENCHMARK(BM_ProjectOpenManyKeys)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_QJsonDocumentParse(benchmark::State& st)
 {
     TProjectBench& b = bench();

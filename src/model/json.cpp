@@ -6,12 +6,16 @@
 #include <QHashFunctions>
 #include <QStringView>
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -303,9 +307,23 @@ void writeValue(QByteArray& out, const TJsonValue& v)
 
 constexpr int kMaxJsonDepth = 512;
 
+// The decoded text of `n` UTF-8 bytes. QString::fromUtf8 drops a leading
+// byte-order mark; inside a JSON text every U+FEFF is a character like any
+// other and stays, however many come first.
+QString utf8Text(const char* p, qsizetype n)
+{
+    qsizetype marks = 0;
+    while (n - marks * 3 >= 3 && std::memcmp(p + marks * 3, "\xEF\xBB\xBF", 3) == 0)
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(p, n);
+    QString out(marks, QChar(0xFEFF));
+    out.append(QString::fromUtf8(p + marks * 3, n - marks * 3));
+    return out;
+}
+
 struct TStringViewHash {
-    size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
-    // The parser's shared texts are short: a few multiplications do.
+    // The shared texts are short: a few multiplications do.
     size_t operator()(std::string_view v) const noexcept
     {
         quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(v.size());
@@ -327,556 +345,366 @@ struct TStringViewHash {
     }
 };
 
-// The text the parser walks: UTF-16 units of a QString, or the UTF-8 bytes of
-// a file read in place (no UTF-16 copy of the whole file). Offsets in error
-// messages count UTF-16 units either way.
-template <class Ch>
-struct TJsonSource;
-
-template <>
-struct TJsonSource<char16_t> {
-    using View = QStringView;
-    static QString toString(const char16_t* p, qsizetype n) { return QString(reinterpret_cast<const QChar*>(p), n); }
-    static void append(QString& out, const char16_t* p, qsizetype n) { out.append(reinterpret_cast<const QChar*>(p), n); }
-    static View view(const char16_t* p, qsizetype n) { return View(p, n); }
-    static qsizetype utf16Offset(const char16_t*, qsizetype pos) { return pos; }
+struct TQStringViewHash {
+    size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
 };
 
-template <>
-struct TJsonSource<char> {
-    using View = std::string_view;
-    // QString::fromUtf8 drops a leading byte-order mark; inside the text it is
-    // a character like any other and stays.
-    static QString toString(const char* p, qsizetype n)
-    {
-        if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-            return QChar(0xFEFF) + QString::fromUtf8(p + 3, n - 3);
-        return QString::fromUtf8(p, n);
-    }
-    static void append(QString& out, const char* p, qsizetype n) { out.append(toString(p, n)); }
-    static View view(const char* p, qsizetype n) { return View(p, size_t(n)); }
-    static qsizetype utf16Offset(const char* p, qsizetype pos) { return toString(p, pos).size(); }
-};
-
-template <class Ch>
-class JsonParser {
-    using Src = TJsonSource<Ch>;
-    using View = typename Src::View;
-
+// Builds the value tree from the events of the library's SAX reader, which
+// parses a private copy of the bytes in place: every string is unescaped where
+// it stands, so that the texts of an item handed to a sink can stay there.
+class TJsonTreeBuilder {
 public:
-    // One scratch list per nesting level: an object's members and an array's
-    // items are gathered there and then moved into storage of the exact size,
-    // so that a record of forty members costs one allocation, not seven.
-    JsonParser(const Ch* text, qsizetype size, const char* sinkKey = nullptr, TJsonItemSink* sink = nullptr)
-        : FText(text), FSize(size), FMemberScratch(kMaxJsonDepth + 2), FKeyIdScratch(kMaxJsonDepth + 2),
-          FSeenScratch(kMaxJsonDepth + 2),
-          FItemScratch(kMaxJsonDepth + 2),
-          FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink) {}
-
-    TJsonValue parseDocument()
+    // `marked` holds, in the order of the text, the unit each zero byte of the
+    // unescaped strings stands for (see markLoneUnits).
+    TJsonTreeBuilder(const char* sinkKey, TJsonItemSink* sink, const std::vector<char16_t>& marked)
+        : FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink), FMarked(marked)
     {
-        skipWs();
-        TJsonValue v = parseValue(0);
-        skipWs();
-        if (FPos != FSize)
-            fail("unexpected text after the JSON value");
-        return v;
     }
 
-private:
-    [[noreturn]] void fail(const char* what) const
+    bool Null() { return scalar(TJsonValue()); }
+    bool Bool(bool b) { return scalar(TJsonValue(b)); }
+    // Numbers come as their text (numbers-as-strings), never through a double.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* p, rapidjson::SizeType n, bool)
     {
-        throw TJsonError(QStringLiteral("Invalid JSON at offset %1: %2")
-                             .arg(Src::utf16Offset(FText, FPos))
-                             .arg(QLatin1String(what))
-                             .toStdString());
+        if (n <= kSharedNumberLength)
+            return scalar(TJsonValue::numberText(shared(p, n)));
+        if (FInPlaceOk)
+            return scalar(TJsonInPlace::make(TJsonValue::Type::Number, p, n));
+        return scalar(TJsonValue::numberText(QString::fromLatin1(p, qsizetype(n))));
     }
-    char16_t at(qsizetype i) const { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Ch>>(FText[i])); }
-    void skipWs()
+    bool String(const char* p, rapidjson::SizeType n, bool)
     {
-        while (FPos < FSize) {
-            const char16_t c = at(FPos);
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-                ++FPos;
-            else
-                break;
+        if (FInPlaceOk && n > 0 && !hasMarks(p, n)) {
+            QString copy;
+            if (n <= kSharedLength && sharedCopy(p, n, copy))
+                return scalar(TJsonValue(copy));
+            if (isAscii(p, n))
+                return scalar(TJsonInPlace::make(TJsonValue::Type::String, p, n));
         }
+        return scalar(TJsonValue(text(p, n)));
     }
-    bool consume(const char* word)
+    bool Key(const char* p, rapidjson::SizeType n, bool)
     {
-        const qsizetype n = qsizetype(std::strlen(word));
-        if (FSize - FPos < n)
-            return false;
-        for (qsizetype i = 0; i < n; ++i)
-            if (at(FPos + i) != char16_t(word[i]))
-                return false;
-        FPos += n;
+        FFrames[size_t(FDepth - 1)].key = text(p, n);
         return true;
     }
-    TJsonValue parseValue(int depth)
+    bool StartObject() { return open(false); }
+    bool StartArray() { return open(true); }
+    bool EndObject(rapidjson::SizeType)
     {
-        if (depth > kMaxJsonDepth)
-            fail("nesting too deep");
-        if (FPos >= FSize)
-            fail("value expected");
-        const char16_t c = at(FPos);
-        if (c == '{')
-            return parseObject(depth);
-        if (c == '[')
-            return parseArray(depth);
-        if (c == '"')
-            return parseStringValue();
-        if (c == '-' || (c >= '0' && c <= '9'))
-            return parseNumber();
-        if (consume("true"))
-            return TJsonValue(true);
-        if (consume("false"))
-            return TJsonValue(false);
-        if (consume("null"))
-            return TJsonValue();
-        fail("value expected");
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        std::vector<TJsonMember> members;
+        members.reserve(f.members.size());
+        std::move(f.members.begin(), f.members.end(), std::back_inserter(members));
+        return close(TJsonValue::objectOf(std::move(members)));
     }
-    TJsonValue parseObject(int depth)
+    bool EndArray(rapidjson::SizeType)
     {
-        ++FPos; // {
-        skipWs();
-        if (FPos < FSize && at(FPos) == '}') {
-            ++FPos;
-            return TJsonValue::object();
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        if (f.sunk) {
+            FInPlaceOk = false;
+            return close(TJsonValue::array());
         }
-        std::vector<TJsonMember>& scratch = FMemberScratch[static_cast<size_t>(depth)];
-        std::vector<int>& keyIds = FKeyIdScratch[static_cast<size_t>(depth)];
-        std::vector<quint64>& seen = FSeenScratch[static_cast<size_t>(depth)];
-        if (seen.empty())
-            seen.resize(kInternedCount / 64);
-        scratch.clear();
-        keyIds.clear();
-        size_t unnumbered = 0;
-        for (;;) {
-            skipWs();
-            if (FPos >= FSize || at(FPos) != '"')
-                fail("member name expected");
-            int keyId = -1;
-            QString key = parseShortString(&keyId);
-            skipWs();
-            if (FPos >= FSize || at(FPos) != ':')
-                fail("':' expected");
-            ++FPos;
-            skipWs();
-            TJsonValue value = depth == 0 && FSink && key == FSinkKey && FPos < FSize && at(FPos) == '['
-                                   ? parseSunkArray()
-                                   : parseValue(depth + 1);
-            // A repeated key keeps its first place and takes the last value.
-            // Two numbered keys are the same exactly when their numbers are
-            // (the numbers met so far are marked in `seen`); a key without a
-            // number is held against the others by its text.
-            size_t same = scratch.size();
-            if (keyId >= 0 && (seen[size_t(keyId) / 64] >> (keyId % 64) & 1u)) {
-                same = size_t(std::find(keyIds.begin(), keyIds.end(), keyId) - keyIds.begin());
-            } else if (keyId < 0 || unnumbered > 0) {
-                for (size_t i = 0; i < scratch.size(); ++i)
-                    if ((keyId < 0 || keyIds[i] < 0) && scratch[i].key == key) {
-                        same = i;
-                        break;
-                    }
-            }
-            if (same < scratch.size()) {
-                scratch[same].value = std::move(value);
-            } else {
-                scratch.push_back({std::move(key), std::move(value)});
-                keyIds.push_back(keyId);
-                if (keyId >= 0)
-                    seen[size_t(keyId) / 64] |= quint64(1) << (keyId % 64);
-                else
-                    ++unnumbered;
-            }
-            if (moreFollow('}', "'}' expected", "',' or '}' expected"))
-                continue;
-            for (int id : keyIds)
-                if (id >= 0)
-                    seen[size_t(id) / 64] &= ~(quint64(1) << (id % 64));
-            std::vector<TJsonMember> members;
-            members.reserve(scratch.size());
-            std::move(scratch.begin(), scratch.end(), std::back_inserter(members));
-            scratch.clear();
-            return TJsonValue::objectOf(std::move(members));
-        }
+        std::vector<TJsonValue> items;
+        items.reserve(f.items.size());
+        std::move(f.items.begin(), f.items.end(), std::back_inserter(items));
+        return close(TJsonValue::arrayOf(std::move(items)));
     }
-    TJsonValue parseArray(int depth)
+
+    TJsonValue takeRoot() { return std::move(FRoot); }
+    // Why the builder stopped the reader, if it did.
+    const char* fault() const { return FFault; }
+    std::exception_ptr sinkError() const { return FSinkError; }
+
+private:
+    // One open array or object. The frames are kept when closed, so that the
+    // lists of a level are reused from record to record: an object's members
+    // are gathered there and then moved into storage of the exact size.
+    struct TFrame {
+        bool isArray = false;
+        bool sunk = false;
+        QString key;
+        std::vector<TJsonValue> items;
+        std::vector<TJsonMember> members;
+        // Where each key of a large object stands, so that a repeated key is
+        // found in one look whatever the number of members.
+        std::unordered_map<QStringView, size_t, TQStringViewHash> index;
+    };
+    static constexpr size_t kIndexFrom = 16;
+    static constexpr rapidjson::SizeType kSharedLength = 24;
+    static constexpr rapidjson::SizeType kSharedNumberLength = 3;
+    static constexpr size_t kSharedCount = 4096;
+
+    static bool isAscii(const char* p, size_t n)
     {
-        ++FPos; // [
-        skipWs();
-        if (FPos < FSize && at(FPos) == ']') {
-            ++FPos;
-            return TJsonValue::array();
-        }
-        std::vector<TJsonValue>& scratch = FItemScratch[static_cast<size_t>(depth)];
-        scratch.clear();
-        for (;;) {
-            skipWs();
-            scratch.push_back(parseValue(depth + 1));
-            if (moreFollow(']', "']' expected", "',' or ']' expected"))
-                continue;
-            std::vector<TJsonValue> items;
-            items.reserve(scratch.size());
-            std::move(scratch.begin(), scratch.end(), std::back_inserter(items));
-            scratch.clear();
-            return TJsonValue::arrayOf(std::move(items));
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(p[i]) >= 0x80)
+                return false;
+        return true;
     }
-    // The root's array under the sink's key: each item goes to the sink as
-    // soon as it is parsed; the tree keeps an empty array.
-    TJsonValue parseSunkArray()
+    bool tooDeep()
     {
-        constexpr int depth = 1;
-        FSink->begin();
-        ++FPos; // [
-        skipWs();
-        if (FPos < FSize && at(FPos) == ']') {
-            ++FPos;
-            return TJsonValue::array();
-        }
-        for (;;) {
-            skipWs();
+        if (FDepth <= kMaxJsonDepth)
+            return false;
+        FFault = "nesting too deep";
+        return true;
+    }
+    bool open(bool isArray)
+    {
+        if (tooDeep())
+            return false;
+        const bool sunk = isArray && FSink && FDepth == 1 && !FFrames[0].isArray
+                          && FFrames[0].key == FSinkKey;
+        ++FDepth;
+        if (FFrames.size() < size_t(FDepth))
+            FFrames.emplace_back();
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        f.isArray = isArray;
+        f.sunk = sunk;
+        f.items.clear();
+        f.members.clear();
+        if (!f.index.empty())
+            f.index = {};
+        if (sunk) {
+            if (!callSink([this] { FSink->begin(); }))
+                return false;
             // The item's long texts and numbers stay in the bytes, which
             // outlive the sink's use of them.
-            FInPlaceOk = std::is_same_v<Ch, char>;
-            TJsonValue item = parseValue(depth + 1);
-            FInPlaceOk = false;
-            FSink->item(std::move(item));
-            if (moreFollow(']', "']' expected", "',' or ']' expected"))
-                continue;
-            return TJsonValue::array();
+            FInPlaceOk = true;
+        }
+        return true;
+    }
+    bool close(TJsonValue&& v)
+    {
+        --FDepth;
+        return place(std::move(v));
+    }
+    bool scalar(TJsonValue&& v)
+    {
+        if (tooDeep())
+            return false;
+        return place(std::move(v));
+    }
+    template <class F>
+    bool callSink(F&& f)
+    {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            FSinkError = std::current_exception();
+            return false;
         }
     }
-    // After an item of a list: true past a ',' (another item follows), false
-    // past the closing bracket; anything else is refused.
-    bool moreFollow(char close, const char* missing, const char* unexpected)
+    // Puts a finished value into the list or object that holds it.
+    bool place(TJsonValue&& v)
     {
-        skipWs();
-        if (FPos >= FSize)
-            fail(missing);
-        if (at(FPos) == ',') {
-            ++FPos;
+        if (FDepth == 0) {
+            FRoot = std::move(v);
             return true;
         }
-        if (at(FPos) != close)
-            fail(unexpected);
-        ++FPos;
-        return false;
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        if (f.isArray) {
+            if (f.sunk)
+                return callSink([&] { FSink->item(std::move(v)); });
+            f.items.push_back(std::move(v));
+            return true;
+        }
+        // A repeated key keeps its first place and takes the last value.
+        std::vector<TJsonMember>& members = f.members;
+        if (members.size() < kIndexFrom) {
+            for (TJsonMember& m : members)
+                if (m.key == f.key) {
+                    m.value = std::move(v);
+                    return true;
+                }
+        } else {
+            if (f.index.empty())
+                for (size_t i = 0; i < members.size(); ++i)
+                    f.index.emplace(QStringView(members[i].key), i);
+            if (auto it = f.index.find(QStringView(f.key)); it != f.index.end()) {
+                members[it->second].value = std::move(v);
+                return true;
+            }
+        }
+        members.push_back({std::move(f.key), std::move(v)});
+        // The key's text does not move with the list: the view stays good.
+        if (!f.index.empty())
+            f.index.emplace(QStringView(members.back().key), members.size() - 1);
+        return true;
     }
+
     // Member names, short texts and short numbers repeat from record to record
     // ("type", "LINE", "-1", "0"): one shared copy of each serves them all.
-    // `id`, when given, is set to the copy's number in the shared list: two
-    // texts with numbers are equal exactly when their numbers are. Texts not
-    // in the list, and UTF-8 texts beyond ASCII (two faulty byte runs may
-    // decode to one text), get -1.
-    QString interned(qsizetype start, qsizetype end, int* id = nullptr)
+    QString shared(const char* p, size_t n)
     {
-        if (id)
-            *id = -1;
-        const View view = Src::view(FText + start, end - start);
-        TInternSlot* slot = internSlot(view);
-        if (slot->used) {
-            if (id)
-                *id = slot->value.id;
-            return slot->value.text;
-        }
-        QString copy = Src::toString(FText + start, end - start);
-        if (FInternedSize < kInternedCount) {
-            bool oneToOne = true;
-            if constexpr (std::is_same_v<Ch, char>)
-                for (qsizetype i = start; i < end && oneToOne; ++i)
-                    oneToOne = at(i) < 0x80;
-            const int number = oneToOne ? FNextInternedId++ : -1;
-            addInterned(slot, view, TInterned{copy, number});
-            if (id)
-                *id = number;
-        }
+        const std::string_view view(p, n);
+        if (auto it = FShared.find(view); it != FShared.end())
+            return it->second;
+        QString copy = utf8Text(p, qsizetype(n));
+        if (FShared.size() < kSharedCount)
+            FShared.emplace(view, copy);
         return copy;
     }
     // The shared copy of a short text, if there is one or room for one.
-    bool sharedCopy(qsizetype start, qsizetype end, QString& out)
+    bool sharedCopy(const char* p, size_t n, QString& out)
     {
-        if (const TInternSlot* slot = internSlot(Src::view(FText + start, end - start)); slot->used) {
-            out = slot->value.text;
+        if (auto it = FShared.find(std::string_view(p, n)); it != FShared.end()) {
+            out = it->second;
             return true;
         }
-        if (FInternedSize >= kInternedCount)
+        if (FShared.size() >= kSharedCount)
             return false;
-        out = interned(start, end);
+        out = shared(p, n);
         return true;
     }
-    // A string value. Inside a sink's item, a text of ASCII without escapes
-    // that has no shared copy is left in the bytes.
-    TJsonValue parseStringValue()
+    bool hasMarks(const char* p, size_t n) const
     {
-        if constexpr (std::is_same_v<Ch, char>) {
-            if (FInPlaceOk) {
-                const qsizetype start = FPos + 1;
-                const qsizetype end = plainRunEnd<true>(start);
-                if (end < FSize && at(end) == '"' && end > start && end - start <= kMaxInPlace) {
-                    QString shared;
-                    FPos = end + 1;
-                    if (end - start <= kInternedLength && sharedCopy(start, end, shared))
-                        return TJsonValue(shared);
-                    return TJsonInPlace::make(TJsonValue::Type::String, FText + start, end - start);
-                }
-            }
-        }
-        return TJsonValue(parseShortString());
+        return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
     }
-    QString parseShortString(int* id = nullptr)
+    QString text(const char* p, size_t n)
     {
-        const qsizetype start = FPos + 1;
-        qsizetype end = start;
-        while (end < FSize && end - start <= kInternedLength) {
-            const char16_t r = at(end);
-            if (r == '"')
-                break;
-            if (r == '\\' || r < 0x20)
-                return parseString();
-            ++end;
-        }
-        if (end >= FSize || end - start > kInternedLength)
-            return parseString();
-        FPos = end + 1;
-        return interned(start, end, id);
+        if (hasMarks(p, n))
+            return markedText(p, n);
+        return n <= kSharedLength ? shared(p, n) : utf8Text(p, qsizetype(n));
     }
-    // The end of the run from `from` that holds no quote, backslash or
-    // control character: where such a character is, or the end of the text.
-    // UTF-8 text is looked at eight bytes at a time (long path texts and
-    // Base64 pictures are most of a big file). `AsciiOnly` also ends the run
-    // at a byte beyond ASCII.
-    template <bool AsciiOnly = false>
-    qsizetype plainRunEnd(qsizetype from) const
+    // A text with zero bytes: each is the next marked unit.
+    QString markedText(const char* p, size_t n)
     {
-        qsizetype end = from;
-        if constexpr (std::is_same_v<Ch, char>) {
-            constexpr quint64 ones = 0x0101010101010101ull;
-            constexpr quint64 highs = 0x8080808080808080ull;
-            while (FSize - end >= 8) {
-                quint64 x;
-                std::memcpy(&x, FText + end, 8);
-                const quint64 q = x ^ (ones * quint64('"'));
-                const quint64 b = x ^ (ones * quint64('\\'));
-                // Some byte is zero (a quote or a backslash) or below 0x20.
-                quint64 hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x);
-                if constexpr (AsciiOnly)
-                    hit |= x;
-                if (hit & highs)
-                    break;
-                end += 8;
-            }
-        }
-        while (end < FSize) {
-            const char16_t r = at(end);
-            if (r == '"' || r == '\\' || r < 0x20 || (AsciiOnly && r >= 0x80))
-                break;
-            ++end;
-        }
-        return end;
-    }
-    int hexDigit(char16_t c) const
-    {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-    // A text in UTF-8 whose escapes are all of one character (a Base64
-    // picture has "\/" every few dozen bytes) is unescaped into one byte
-    // buffer and converted once, not run by run. False, with nothing read,
-    // at a \u escape or anything the full reader must judge.
-    bool parseSimpleUtf8String(QString& out)
-    {
-        QByteArray bytes;
-        qsizetype pos = FPos;
-        while (pos < FSize) {
-            const qsizetype end = plainRunEnd(pos);
-            if (end >= FSize || at(end) < 0x20)
-                return false;
-            if (at(end) == '"') {
-                if (pos == FPos) {
-                    out = Src::toString(FText + pos, end - pos);
-                } else {
-                    bytes.append(FText + pos, end - pos);
-                    out = Src::toString(bytes.constData(), bytes.size());
-                }
-                FPos = end + 1;
-                return true;
-            }
-            if (end + 1 >= FSize)
-                return false;
-            char c = 0;
-            switch (at(end + 1)) {
-            case '"': c = '"'; break;
-            case '\\': c = '\\'; break;
-            case '/': c = '/'; break;
-            case 'b': c = '\b'; break;
-            case 'f': c = '\f'; break;
-            case 'n': c = '\n'; break;
-            case 'r': c = '\r'; break;
-            case 't': c = '\t'; break;
-            default: return false;
-            }
-            bytes.append(FText + pos, end - pos);
-            bytes.append(c);
-            pos = end + 2;
-        }
-        return false;
-    }
-    QString parseString()
-    {
-        ++FPos; // opening quote
         QString out;
-        if constexpr (std::is_same_v<Ch, char>) {
-            if (parseSimpleUtf8String(out))
-                return out;
+        const char* end = p + n;
+        while (const void* z = std::memchr(p, 0, size_t(end - p))) {
+            const char* at = static_cast<const char*>(z);
+            out.append(utf8Text(p, at - p));
+            out.append(QChar(FNextMarked < FMarked.size() ? FMarked[FNextMarked++] : char16_t(0)));
+            p = at + 1;
         }
-        while (FPos < FSize) {
-            // A run without quote, backslash or control character is taken in one step.
-            const qsizetype end = plainRunEnd(FPos);
-            if (end > FPos) {
-                if (out.isEmpty() && end < FSize && at(end) == '"') {
-                    // The whole text in one run: one conversion, no append.
-                    out = Src::toString(FText + FPos, end - FPos);
-                    FPos = end + 1;
-                    return out;
-                }
-                Src::append(out, FText + FPos, end - FPos);
-                FPos = end;
-                if (FPos >= FSize)
-                    break;
-            }
-            const char16_t c = at(FPos++);
-            if (c == '"')
-                return out;
-            if (c < 0x20)
-                fail("control character in string");
-            if (FPos >= FSize)
-                fail("unterminated escape");
-            const char16_t e = at(FPos++);
-            switch (e) {
-            case '"': out += QLatin1Char('"'); break;
-            case '\\': out += QLatin1Char('\\'); break;
-            case '/': out += QLatin1Char('/'); break;
-            case 'b': out += QLatin1Char('\b'); break;
-            case 'f': out += QLatin1Char('\f'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'u': {
-                if (FPos + 4 > FSize)
-                    fail("bad \\u escape");
-                int code = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int d = hexDigit(at(FPos + i));
-                    if (d < 0)
-                        fail("bad \\u escape");
-                    code = code * 16 + d;
-                }
-                FPos += 4;
-                out += QChar(static_cast<char16_t>(code));
-                break;
-            }
-            default:
-                fail("unknown escape");
-            }
-        }
-        fail("unterminated string");
-    }
-    TJsonValue parseNumber()
-    {
-        const qsizetype start = FPos;
-        auto digit = [&]() { return FPos < FSize && at(FPos) >= '0' && at(FPos) <= '9'; };
-        if (at(FPos) == '-')
-            ++FPos;
-        if (!digit())
-            fail("digit expected");
-        if (at(FPos) == '0')
-            ++FPos;
-        else
-            while (digit()) ++FPos;
-        if (FPos < FSize && at(FPos) == '.') {
-            ++FPos;
-            if (!digit())
-                fail("digit expected");
-            while (digit()) ++FPos;
-        }
-        if (FPos < FSize && (at(FPos) == 'e' || at(FPos) == 'E')) {
-            ++FPos;
-            if (FPos < FSize && (at(FPos) == '+' || at(FPos) == '-'))
-                ++FPos;
-            if (!digit())
-                fail("digit expected");
-            while (digit()) ++FPos;
-        }
-        if (FPos - start <= kInternedNumberLength)
-            return TJsonValue::numberText(interned(start, FPos));
-        if constexpr (std::is_same_v<Ch, char>)
-            if (FInPlaceOk && FPos - start <= kMaxInPlace)
-                return TJsonInPlace::make(TJsonValue::Type::Number, FText + start, FPos - start);
-        return TJsonValue::numberText(Src::toString(FText + start, FPos - start));
+        out.append(utf8Text(p, end - p));
+        return out;
     }
 
-    const Ch* FText;
-    qsizetype FSize;
-    qsizetype FPos = 0;
-    std::vector<std::vector<TJsonMember>> FMemberScratch;
-    std::vector<std::vector<int>> FKeyIdScratch;
-    std::vector<std::vector<quint64>> FSeenScratch;
-    std::vector<std::vector<TJsonValue>> FItemScratch;
-    static constexpr qsizetype kInternedLength = 24;
-    static constexpr qsizetype kInternedNumberLength = 3;
-    static constexpr size_t kInternedCount = 4096;
-    static constexpr qsizetype kMaxInPlace = std::numeric_limits<qint32>::max();
-    bool FInPlaceOk = false;
-    struct TInterned {
-        QString text;
-        int id;
-    };
-    // The shared copies: an open table of a power-of-two size kept at most
-    // half full, each text in the slot its hash names or the next free one.
-    struct TInternSlot {
-        bool used = false;
-        View key;
-        TInterned value;
-    };
-    std::vector<TInternSlot> FSlots = std::vector<TInternSlot>(64);
-    size_t FInternedSize = 0;
-    // The slot holding `v`, or the free slot where it would go.
-    TInternSlot* internSlot(View v)
-    {
-        const size_t mask = FSlots.size() - 1;
-        size_t i = TStringViewHash{}(v) & mask;
-        while (FSlots[i].used && !(FSlots[i].key == v))
-            i = (i + 1) & mask;
-        return &FSlots[i];
-    }
-    void addInterned(TInternSlot* slot, View v, TInterned&& value)
-    {
-        slot->used = true;
-        slot->key = v;
-        slot->value = std::move(value);
-        if (++FInternedSize * 2 <= FSlots.size())
-            return;
-        std::vector<TInternSlot> old(FSlots.size() * 2);
-        old.swap(FSlots);
-        for (TInternSlot& o : old) {
-            if (!o.used)
-                continue;
-            TInternSlot* to = internSlot(o.key);
-            to->used = true;
-            to->key = o.key;
-            to->value = std::move(o.value);
-        }
-    }
-    int FNextInternedId = 0;
     QString FSinkKey;
     TJsonItemSink* FSink = nullptr;
+    const std::vector<char16_t>& FMarked;
+    size_t FNextMarked = 0;
+    std::vector<TFrame> FFrames;
+    int FDepth = 0;
+    bool FInPlaceOk = false;
+    TJsonValue FRoot;
+    const char* FFault = nullptr;
+    std::exception_ptr FSinkError;
+    // Keys are views into the parsed copy, which outlives the builder.
+    std::unordered_map<std::string_view, QString, TStringViewHash> FShared;
 };
 
+// The offset of byte `at` of the text in UTF-16 units, as the decoded text
+// counts them.
+qsizetype utf16Offset(const char* p, size_t at)
+{
+    return utf8Text(p, qsizetype(at)).size();
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The unit of the \u escape at `p` (which has 6 bytes), or -1.
+int escapedUnit(const char* p)
+{
+    if (p[0] != '\\' || p[1] != 'u')
+        return -1;
+    int unit = 0;
+    for (int i = 2; i < 6; ++i) {
+        const int d = hexValue(p[i]);
+        if (d < 0)
+            return -1;
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+
+// A text may hold any UTF-16 unit, also half of a surrogate pair alone (the
+// writer escapes each unit by itself), which the library refuses or turns
+// into bytes that the decoding cannot tell from broken UTF-8. Each such
+// escape, and each \u0000, is made \u0000 here (of the same length, so that
+// offsets stay) and its unit listed in the order of the text: the zero bytes
+// of the unescaped strings are then these units, as no zero byte is left
+// unescaped in the text.
+std::vector<char16_t> markLoneUnits(char* p, char* end)
+{
+    std::vector<char16_t> marked;
+    while (end - p >= 2) {
+        char* slash = static_cast<char*>(std::memchr(p, '\\', size_t(end - p)));
+        if (!slash)
+            break;
+        p = slash;
+        const int unit = end - p >= 6 ? escapedUnit(p) : -1;
+        if (unit < 0) {
+            p += 2;  // an escape of one character, or one the reader refuses
+            continue;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && end - p >= 12) {
+            const int low = escapedUnit(p + 6);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                p += 12;  // a whole pair
+                continue;
+            }
+        }
+        if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) {
+            marked.push_back(char16_t(unit));
+            std::memcpy(p + 2, "0000", 4);
+        }
+        p += 6;
+    }
+    return marked;
+}
+
+// Where and why the reader refused a text: a byte offset into the text.
+struct TJsonFault {
+    size_t offset;
+    const char* what;
+};
+
+// Reads `bytes`, a private copy that the reader unescapes in place (it
+// overwrites the texts and ends them with a zero byte). Throws TJsonFault.
+TJsonValue readJson(QByteArray& bytes, const char* sinkKey, TJsonItemSink* sink)
+{
+    // The reader takes a zero byte for the end of the text; there is none in
+    // valid JSON (a text holds it only as an escape).
+    if (const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
+        throw TJsonFault{size_t(static_cast<const char*>(zero) - bytes.constData()), "zero byte in the text"};
+    if (bytes.size() >= qsizetype(std::numeric_limits<rapidjson::SizeType>::max()))
+        throw TJsonFault{0, "text too large"};
+    const std::vector<char16_t> marked = markLoneUnits(bytes.data(), bytes.data() + bytes.size());
+    TJsonTreeBuilder builder(sinkKey, sink, marked);
+    rapidjson::Reader reader;
+    rapidjson::InsituStringStream stream(bytes.data());  // detached, zero-terminated
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+    if (std::exception_ptr e = builder.sinkError())
+        std::rethrow_exception(e);
+    if (result.IsError())
+        throw TJsonFault{result.Offset(),
+                         builder.fault() ? builder.fault() : rapidjson::GetParseError_En(result.Code())};
+    return builder.takeRoot();
+}
+
+[[noreturn]] void failAt(QByteArrayView text, const TJsonFault& fault)
+{
+    throw TJsonError(QStringLiteral("Invalid JSON at offset %1: %2")
+                         .arg(utf16Offset(text.data(), std::min(fault.offset, size_t(text.size()))))
+                         .arg(QLatin1String(fault.what))
+                         .toStdString());
+}
 } // namespace
 
 QByteArray writeJson(const TJsonValue& v, bool withBom)
@@ -976,48 +804,61 @@ QString writeJsonString(const TJsonValue& v)
 
 namespace {
 
+// Up to three leading marks are skipped, as many as the decoding to UTF-16
+// and the text's own leading U+FEFF always took.
 QByteArrayView utf8Json(const QByteArray& utf8)
 {
     QByteArrayView data(utf8);
-    // The bytes are read in place. Up to three marks are skipped, as many as
-    // the decoding to UTF-16 and the text's own leading U+FEFF always took.
     for (int i = 0; i < 3 && data.startsWith("\xEF\xBB\xBF"); ++i)
         data = data.sliced(3);
     return data;
 }
 
-QStringView utf16Json(const QString& text)
+TJsonValue parseBytes(const QByteArray& utf8, const char* key, TJsonItemSink* sink)
+{
+    const QByteArrayView text = utf8Json(utf8);
+    // The reader unescapes in place: it works on a copy of its own.
+    QByteArray work(text.data(), text.size());
+    try {
+        return readJson(work, key, sink);
+    } catch (const TJsonFault& fault) {
+        failAt(text, fault);
+    }
+}
+
+TJsonValue parseText(const QString& text, const char* key, TJsonItemSink* sink)
 {
     QStringView view(text);
     if (!view.isEmpty() && view.at(0) == QChar(0xFEFF))
         view = view.sliced(1);
-    return view;
+    QByteArray work = view.toUtf8();
+    try {
+        return readJson(work, key, sink);
+    } catch (const TJsonFault& fault) {
+        failAt(view.toUtf8(), fault);
+    }
 }
 
 }  // namespace
 
 TJsonValue parseJson(const QByteArray& utf8)
 {
-    const QByteArrayView data = utf8Json(utf8);
-    return JsonParser<char>(data.data(), data.size()).parseDocument();
+    return parseBytes(utf8, nullptr, nullptr);
 }
 
 TJsonValue parseJson(const QString& text)
 {
-    const QStringView view = utf16Json(text);
-    return JsonParser<char16_t>(view.utf16(), view.size()).parseDocument();
+    return parseText(text, nullptr, nullptr);
 }
 
 TJsonValue parseJson(const QByteArray& utf8, const char* key, TJsonItemSink& sink)
 {
-    const QByteArrayView data = utf8Json(utf8);
-    return JsonParser<char>(data.data(), data.size(), key, &sink).parseDocument();
+    return parseBytes(utf8, key, &sink);
 }
 
 TJsonValue parseJson(const QString& text, const char* key, TJsonItemSink& sink)
 {
-    const QStringView view = utf16Json(text);
-    return JsonParser<char16_t>(view.utf16(), view.size(), key, &sink).parseDocument();
+    return parseText(text, key, &sink);
 }
 
 QString jsonToText(const TJsonValue& v)

@@ -20,6 +20,7 @@
 #include "canvas/pricking_iron_presets.h"
 #include "support/test_editor.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -580,3 +581,32 @@ TEST(CopyBufferPaste, PasteCentresOnTheMouseAndStartsADrag)
 }
 
 } // namespace
+
+TEST(CopyBufferFile, ABufferWithAnObjectOfManyDistinctKeysReadsQuickly)
+{
+    // Forty thousand short keys in a member the reader does not know, beside
+    // one line record.
+    BufferDoc d;
+    THW_Path* line = d.line(0, 0, 10, 0);
+    d.select({line});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    const QByteArray one = d.fileBytes();
+    QByteArray extra = R"(,"extra":{)";
+    for (int i = 0; i < 40000; ++i)
+        extra += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
+    extra += "}}";
+    const QByteArray bytes = one.left(one.lastIndexOf('}')) + extra;
+    std::vector<std::unique_ptr<THW_Path>> out;
+    TCopyBufferReadEnv env;
+    env.Presets = &d.presets;
+    env.UnknownIrons = &d.unknown;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(readCopyBufferBytes(bytes, env, out), TCopyBufferReadResult::Read);
+    const qint64 ms = clock.elapsed();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->kind(), THW_ShapeKind::Line);
+    // A sanity bound far above a linear read; comparing each key with the
+    // earlier ones takes seconds.
+    EXPECT_LT(ms, 1000);
+}

@@ -1,6 +1,7 @@
 #include "model/json.h"
 #include "model/number_format.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -630,4 +631,73 @@ TEST(Json, NumbersLeftInTheBytesConvertAsTheTreeConvertsThem)
     };
     parseJson(bytes, "shapes", sink);
     EXPECT_EQ(index, tree.size());
+}
+
+TEST(Json, MarksAtTheStartOfATextAreAllKeptFromBytesAndFromText)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QString two(2, QChar(0xFEFF));
+    // The text alone, as an item, as a key, and behind a mark that opens the file.
+    const QByteArray alone = '"' + mark + mark + '"';
+    const QByteArray inList = "[\"" + mark + mark + "\"]";
+    const QByteArray asKey = "{\"" + mark + mark + "\":1}";
+    const QByteArray behindFileMark = mark + alone;
+    ASSERT_EQ(alone.size(), 8);
+    auto textOf = [](const TJsonValue& v) -> QString {
+        if (v.isArray())
+            return v.at(0).text();
+        if (v.isObject())
+            return v.members().at(0).key;
+        return v.text();
+    };
+    const QString quoted = QLatin1Char('"') + two + QLatin1Char('"');
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {alone, quoted},
+        {inList, QLatin1Char('[') + quoted + QLatin1Char(']')},
+        {asKey, QLatin1Char('{') + quoted + QStringLiteral(":1}")},
+        {behindFileMark, QChar(0xFEFF) + quoted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(textOf(parseJson(c.bytes)), two);
+        EXPECT_EQ(textOf(parseJson(c.text)), two);
+    }
+    // A text of an item handed on as parsed.
+    struct TKeepingSink : TJsonItemSink {
+        std::vector<TJsonValue> items;
+        void begin() override { items.clear(); }
+        void item(TJsonValue&& v) override { items.push_back(v); }
+    } sink;
+    parseJson("{\"shapes\":[" + alone + "]}", "shapes", sink);
+    ASSERT_EQ(sink.items.size(), 1u);
+    EXPECT_EQ(sink.items[0].text(), two);
+}
+
+TEST(Json, AnObjectOfManyDistinctKeysReadsInLinearTime)
+{
+    // Keys past every shared copy, some escaped or beyond ASCII, and one
+    // repeated at the end: it keeps its first place and takes the last value.
+    constexpr int kKeys = 40000;
+    QByteArray bytes = "{";
+    for (int i = 0; i < kKeys; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes += (i % 3 == 0 ? "\"k" + n : i % 3 == 1 ? "\"\\u006b" + n : "\"\xC3\xA9" + n) + "\":" + n + ',';
+    }
+    bytes += "\"k0\":\"last\"}";
+    QElapsedTimer clock;
+    clock.start();
+    const TJsonValue v = parseJson(bytes);
+    const qint64 ms = clock.elapsed();
+    ASSERT_EQ(v.members().size(), size_t(kKeys));
+    EXPECT_EQ(v.members()[0].key, QStringLiteral("k0"));
+    EXPECT_EQ(v.members()[0].value.text(), QStringLiteral("last"));
+    EXPECT_EQ(v.members()[1].key, QStringLiteral("k1"));
+    EXPECT_EQ(v.members()[2].key, QString::fromUtf8("\xC3\xA9" "2"));
+    EXPECT_EQ(v.get(QString::fromUtf8("\xC3\xA9" "39998")).text(), QStringLiteral("39998"));
+    // A sanity bound far above the time of a linear read (tens of
+    // milliseconds); comparing each key with the earlier ones takes seconds.
+    EXPECT_LT(ms, 1000);
 }
