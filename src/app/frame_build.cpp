@@ -5,6 +5,7 @@
 #include "app/frm_hidewright.h"
 
 #include "ui/fit_texts.h"
+#include "ui/named_controls.h"
 #include "canvas/command_table.h"
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
@@ -180,14 +181,14 @@ public:
     QLabel* label(const char* name, const char* text, bool joinPrevious = false)
     {
         auto* w = new QLabel(QString::fromUtf8(text), FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         place(w, joinPrevious);
         return w;
     }
     QCheckBox* check(const char* name, const char* text, bool checked = false)
     {
         auto* w = new QCheckBox(QString::fromUtf8(text), FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         w->setChecked(checked);
         place(w, false);
         return w;
@@ -195,7 +196,7 @@ public:
     QRadioButton* radio(const char* name, const char* text, bool checked = false)
     {
         auto* w = new QRadioButton(QString::fromUtf8(text), FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         w->setChecked(checked);
         place(w, false);
         return w;
@@ -203,14 +204,14 @@ public:
     QPushButton* button(const char* name, const char* text)
     {
         auto* w = new QPushButton(QString::fromUtf8(text), FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         place(w, false);
         return w;
     }
     QComboBox* combo(const char* name, int width = 140)
     {
         auto* w = new QComboBox(FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         w->setMinimumWidth(width);
         place(w, false);
         return w;
@@ -218,7 +219,7 @@ public:
     QLineEdit* edit(const char* name, int width = 160)
     {
         auto* w = new QLineEdit(FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         w->setMinimumWidth(width);
         place(w, false);
         return w;
@@ -229,7 +230,7 @@ public:
                        const char* unit = nullptr)
     {
         auto* w = new TNumberBox(FPage);
-        w->setObjectName(QString::fromLatin1(name));
+        nameControl(w, name);
         w->setDecimalDigits(decimals);
         w->setRange(minimum, maximum);
         w->setValue(value);
@@ -240,6 +241,7 @@ public:
             // other texts of the window.
             auto* u = new QLabel(QString::fromUtf8(unit), FPage);
             u->setObjectName(QStringLiteral("lblUnit_") + w->objectName());
+            TNamedControls::noteInWindow(u);
             place(u, true);
         }
         return w;
@@ -257,6 +259,12 @@ public:
     }
 
 private:
+    // Names a control of the row and notes it in the window's name table.
+    static void nameControl(QWidget* w, const char* name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        TNamedControls::noteInWindow(w);
+    }
     // A control starts a group of its own unless it joins the one before; a
     // group never breaks across rows when the bar wraps.
     void place(QWidget* w, bool joinPrevious)
@@ -408,7 +416,8 @@ void TfrmHidewright::buildFrame()
     buildTimers();
     connectActionSlots();
     bindButtonsToActions();
-    noteBuiltNumberBoxes();
+    // The controls named as the frame was built, for the window's lookups.
+    FNamed.noteTree(this);
     wireNumberBoxHandlers(*this);
     auto* barHeight = new TOptionBarHeight(tabConTop);
     installTextFitting(this, {tabConTop, tabRight, pnlRight, pnlRight2, pnlTutorial, pnlOpenDemoAtStartup},
@@ -659,7 +668,6 @@ void TfrmHidewright::buildTopTabs()
 
     {
         QWidget* p = addBarPage(tabConTop, "tabTop_Home", "Home");
-        homeBarRow = p;
         TRow r(p);
         r.button("btnUndo", "Undo")->setFixedWidth(65);
         r.button("BtnRedo", "Redo")->setFixedWidth(65);
@@ -1393,34 +1401,7 @@ void TfrmHidewright::buildTimers()
     connect(timerCheckUpdate, &QTimer::timeout, this, &TfrmHidewright::timerCheckUpdateTimer);
 }
 
-void TfrmHidewright::noteBuiltNumberBoxes()
-{
-    FBuiltNumberBoxes.clear();
-    QSet<QString> twice;
-    for (const QWidget* part : {static_cast<QWidget*>(tabConTop), static_cast<QWidget*>(tabRight)}) {
-        if (!part)
-            continue;
-        for (TNumberBox* box : part->findChildren<TNumberBox*>()) {
-            const QString name = box->objectName();
-            if (name.isEmpty() || twice.contains(name))
-                continue;
-            if (FBuiltNumberBoxes.contains(name)) {
-                FBuiltNumberBoxes.remove(name);
-                twice.insert(name);
-            } else {
-                FBuiltNumberBoxes.insert(name, box);
-            }
-        }
-    }
-}
-
 TNumberBox* TfrmHidewright::numberBox(const QString& name) const
 {
-    // A box built with the window, still there under its name; any other
-    // (made later, made again, renamed) as the window's search finds it.
-    const auto it = FBuiltNumberBoxes.constFind(name);
-    if (it != FBuiltNumberBoxes.constEnd())
-        if (TNumberBox* box = it->data(); box && box->objectName() == name)
-            return box;
     return control<TNumberBox>(name);
 }

@@ -21,9 +21,9 @@
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
-#include "canvas/named_parts.h"
 #include "canvas/panel_host.h"
 #include "canvas/view_transform.h"
+#include "ui/named_controls.h"
 #include "model/hw_state.h"
 #include "files/project_commands.h"
 #include "app/window_fields.h"
@@ -108,14 +108,10 @@ public:
     // ---- component lookup ---------------------------------------------------
     QAction* action(const QString& name) const override;
     void bindButtonsToActions();
-    // A named control as findChild finds it, looked for first on the option
-    // bar (its home page first, the last of its pages in the window's order),
-    // the right-hand tabs and the side panels, where the window's named
-    // controls live.
-    template <class T> T* control(const QString& name) const
-    {
-        return findNamedIn<T>({homeBarRow, tabConTop, tabRight, pnlRight2}, this, name);
-    }
+    // A named control as findChild finds it, answered from the window's name
+    // table (ui/named_controls.h).
+    template <class T> T* control(const QString& name) const { return FNamed.find<T>(name); }
+    const TNamedControls& namedControls() const { return FNamed; }
     const QHash<QString, QAction*>& actions() const { return FActions; }
 
     // ---- the editor seam (canvas/editor.h) ---------------------------------------
@@ -275,9 +271,6 @@ public:
 
     // A number box of the window by name (null when absent).
     TNumberBox* numberBox(const QString& name) const;
-    // Notes the number boxes of the option bar and the right-hand tabs once
-    // they are built, for numberBox.
-    void noteBuiltNumberBoxes();
 
     // Shows or hides the memo below the drawing area.
     void setMemoExpanded(bool expanded);
@@ -390,9 +383,8 @@ private:
     QElapsedTimer FStopwatch;
     QHash<QString, qint64> FStopwatchDict;
     QList<TNumberBox*> FNBList;
-    // The number boxes of the option bar and the right-hand tabs by name, as
-    // they are built; a name borne by two boxes there is left out.
-    QHash<QString, QPointer<TNumberBox>> FBuiltNumberBoxes;
+    // The window's named controls by name.
+    TNamedControls FNamed{this};
     std::unique_ptr<TFormTranslator> FFormTranslator;
     bool FDoneOnce = false;
     bool FIdleInstalled = false;

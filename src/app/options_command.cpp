@@ -65,6 +65,8 @@ void TfrmHidewright::createDialogs()
     createChangeShapeSizeDialog(*this);
     pdfViewerOf(*this);
     createDiceCupDialog(*this);
+    // The dialogs' controls are named where no builder noted them.
+    FNamed.noteTree(this);
 }
 
 void TfrmHidewright::actOpenOptionsExecute()

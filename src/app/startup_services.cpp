@@ -60,7 +60,7 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
         st.TextFontSize = nb->value();
     st.LangID = FLangID;
     st.PinSideBarChecked = chkPinSideBar->isChecked();
-    if (auto* c = findNamedIn<QCheckBox>({pnlOpenDemoAtStartup}, this, QStringLiteral("chkOpenDemoAtStartup")))
+    if (auto* c = control<QCheckBox>(QStringLiteral("chkOpenDemoAtStartup")))
         st.OpenDemoAtStartupChecked = c->isChecked();
 }
 
@@ -106,7 +106,7 @@ void TfrmHidewright::readOptionsIni()
     pnlRight->setVisible(st.PinSideBarChecked);
     pnlRight2->setVisible(st.PinSideBarChecked);
     CalloutPanel1->setVisible(!st.PinSideBarChecked);
-    if (auto* c = findNamedIn<QCheckBox>({pnlOpenDemoAtStartup}, this, QStringLiteral("chkOpenDemoAtStartup")))
+    if (auto* c = control<QCheckBox>(QStringLiteral("chkOpenDemoAtStartup")))
         c->setChecked(st.OpenDemoAtStartupChecked);
     const char* pitchMode = FOptions->IsFixedPitchDefault() ? "rbFixedPitch" : "rbAutoPitchAdjust";
     if (auto* rb = control<QRadioButton>(QString::fromLatin1(pitchMode)))

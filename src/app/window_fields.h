@@ -104,8 +104,6 @@ struct TWindowComponents {
                 *sbDistMarkLine = nullptr, *sbTrimming = nullptr, *sbDimensionLine = nullptr,
                 *sbMandala = nullptr, *sbBackdrop = nullptr, *sbLeatherSimulator = nullptr;
     QTabWidget* tabConTop = nullptr;
-    // The row of controls on the option bar's home page.
-    QWidget* homeBarRow = nullptr;
     QTabWidget* tabRight = nullptr;
     TPaintBox* pbox = nullptr;
     TPaintBox* pbRulerX = nullptr;

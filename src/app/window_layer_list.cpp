@@ -165,7 +165,7 @@ void TLayerList::updateLayerActions()
     for (const char* name : {"actLayer_FlattenAllLayers", "actLayer_DeleteLayer", "actLayer_HideOtherLayers",
                              "actLayer_ShowAllLayers"})
         enable(name, n > 1);
-    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("btnDeleteLayer")))
+    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("btnDeleteLayer")))
         b->setEnabled(n > 1);
     // The commands on the selection that need a layer below.
     FWindow.refreshSelectionInfo();
@@ -276,7 +276,7 @@ void installLayerList(TfrmHidewright& w)
     }
     for (const auto& [button, act] : {std::pair{"btnAddLayer", "actLayer_AddNewLayer"},
                                       std::pair{"btnDeleteLayer", "actLayer_DeleteLayer"}})
-        if (auto* b = findNamedIn<QAbstractButton>({w.pnlRight2}, &w, QString::fromLatin1(button)))
+        if (auto* b = w.control<QAbstractButton>(QString::fromLatin1(button)))
             if (QAction* a = w.action(QString::fromLatin1(act)))
                 QObject::connect(b, &QAbstractButton::clicked, a, [a] { a->trigger(); });
 

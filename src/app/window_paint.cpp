@@ -45,13 +45,10 @@
 
 namespace {
 
-// Whether the named button is checked (`fallback` without one); a `side`
-// button is looked for on the side panels first.
-bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback, bool side = false)
+// Whether the named button is checked (`fallback` without one).
+bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback)
 {
-    const QString n = QString::fromLatin1(name);
-    const auto* b = side ? findNamedIn<QAbstractButton>({owner->pnlRight2}, owner, n)
-                         : owner->control<QAbstractButton>(n);
+    const auto* b = owner->control<QAbstractButton>(QString::fromLatin1(name));
     return b ? b->isChecked() : fallback;
 }
 
@@ -74,9 +71,8 @@ void TDrawingArea::installDrawingAreaPaint()
         else
             ruler->setFixedWidth(kRulerThickness);
     }
-    // The corner lies beside the rulers, in the panel that holds them.
-    const QWidget* rulers = FWindow.pbRulerX ? FWindow.pbRulerX->parentWidget() : nullptr;
-    if (auto* corner = findNamedIn<QWidget>({rulers}, &FWindow, QStringLiteral("pnlRulerCorner")))
+    // The corner lies beside the rulers.
+    if (auto* corner = FWindow.control<QWidget>(QStringLiteral("pnlRulerCorner")))
         corner->setFixedSize(kRulerThickness, kRulerThickness);
     // The measuring ruler follows the cursor: every move repaints while it is shown.
     FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.FShowRuler; };
@@ -93,12 +89,11 @@ void TDrawingArea::installDrawingAreaPaint()
         QObject::connect(sim, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
     }
     for (const char* n : {"chkOpacity", "chkHighlightActiveLayer"})
-        if (auto* b = findNamedIn<QAbstractButton>({FWindow.tabConTop, FWindow.pnlRight2}, &FWindow,
-                                                    QString::fromLatin1(n)))
+        if (auto* b = FWindow.control<QAbstractButton>(QString::fromLatin1(n)))
             QObject::connect(b, &QAbstractButton::toggled, &FWindow, [this] { FWindow.repaintDrawingArea(); });
-    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("rbBlackBG")))
+    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("rbBlackBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(true); });
-    if (auto* b = findNamedIn<QAbstractButton>({FWindow.pnlRight2}, &FWindow, QStringLiteral("rbWhiteBG")))
+    if (auto* b = FWindow.control<QAbstractButton>(QStringLiteral("rbWhiteBG")))
         QObject::connect(b, &QAbstractButton::clicked, &FWindow, [this] { setBackgroundMode(false); });
     for (const char* n : {"actSetGridBackgroundBlack", "actSetGridBackgroundWhite"})
         if (QAction* a = FWindow.action(QString::fromLatin1(n)))
@@ -190,7 +185,7 @@ TPaintContext TDrawingArea::makePaintContext()
     c.chkOpacity = checkedOr(&FWindow, "chkOpacity", true);
     c.chkFillOn = checkedOr(&FWindow, "chkFillOn", true);
     c.chkSimulatorOn = checkedOr(&FWindow, "chkSimulatorOn", true);
-    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false, true);
+    c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false);
 
     c.FActiveLayer = FWindow.hwState().FActiveLayer;
     c.FIgnoreLayer = FWindow.FIgnoreLayer;

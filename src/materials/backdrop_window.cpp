@@ -6,7 +6,7 @@
 #include "ui/number_box.h"
 #include "ui/options.h"
 #include "ui/prompts.h"
-#include "canvas/named_parts.h"
+#include "ui/named_controls.h"
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/draw_helpers.h"
@@ -57,21 +57,15 @@ TBackdropPanel& panel(TEditor& w)
     return host(w).backdropPanel();
 }
 
-// The backdrop page of the option bar: its controls are looked for there
-// before the whole window is searched.
-const QWidget* backdropPage(TEditor& w)
+// A named control of the window.
+template <class T> T* control(TEditor& w, const QString& name)
 {
-    return win(w)->findChild<QWidget*>(QStringLiteral("tabTop_Backdrop"));
+    return findNamedControl<T>(win(w), name);
 }
 
-template <class T> T* control(TEditor& w, const QWidget* page, const QString& name)
+TNumberBox* numberBoxOf(TEditor& w, const QString& name)
 {
-    return findNamedIn<T>({page}, win(w), name);
-}
-
-TNumberBox* numberBoxOf(TEditor& w, const QWidget* page, const QString& name)
-{
-    return control<TNumberBox>(w, page, name);
+    return control<TNumberBox>(w, name);
 }
 
 QComboBox* combo(TEditor& w)
@@ -85,10 +79,10 @@ void enableDelete(TEditor& w, bool on)
         b->setEnabled(on);
 }
 
-void enableBoxes(TEditor& w, bool on, const QWidget* page)
+void enableBoxes(TEditor& w, bool on)
 {
     for (const char* name : kBoxes)
-        if (TNumberBox* nb = numberBoxOf(w, page, QLatin1String(name)))
+        if (TNumberBox* nb = numberBoxOf(w, QLatin1String(name)))
             nb->setEnabled(on);
 }
 
@@ -164,10 +158,9 @@ void clearBackdrops(TEditor& w)
     }
     panel(w).List.clear();
     enableDelete(w, false);
-    const QWidget* page = backdropPage(w);
-    if (TNumberBox* dpi = numberBoxOf(w, page, QStringLiteral("nbBackdropDpi")))
+    if (TNumberBox* dpi = numberBoxOf(w, QStringLiteral("nbBackdropDpi")))
         dpi->setRange(1.0, 100000.0);
-    enableBoxes(w, false, page);
+    enableBoxes(w, false);
 }
 
 void unselectBackdrops(TEditor& w)
@@ -182,12 +175,12 @@ void cmbBackdropChange(TEditor& w)
     QComboBox* cmb = combo(w);
     TBackdrop* b = selectedBackdrop(w);
     if (!cmb || !b || cmb->count() != panel(w).List.count()) {
-        enableBoxes(w, false, backdropPage(w));
+        enableBoxes(w, false);
     } else {
         b->setSelected(true);
         cmb->setToolTip(b->fullPath());
         showPlacement(w, b->leftTop(), b->angle(), b->dpi());
-        enableBoxes(w, true, backdropPage(w));
+        enableBoxes(w, true);
     }
     panel(w).FBackdropSelectionChanging = false;
     w.repaintDrawingArea();
@@ -201,9 +194,8 @@ void applyBackdropNumberBoxes(TEditor& w, bool recordHistory)
     if (!b)
         return;
     double v[4];
-    const QWidget* page = backdropPage(w);
     for (int i = 0; i < 4; ++i) {
-        const TNumberBox* nb = numberBoxOf(w, page, QLatin1String(kBoxes[i]));
+        const TNumberBox* nb = numberBoxOf(w, QLatin1String(kBoxes[i]));
         if (!nb || !parseNumber(nb->text(), v[i]) || !std::isfinite(float(v[i])))
             return;
     }
@@ -419,12 +411,11 @@ void installBackdrops(TEditor& w)
     };
     s.undoBackdropPlacement = [&w](bool redo) { return undoBackdropPlacement(w, redo); };
 
-    const QWidget* page = backdropPage(w);
-    if (QComboBox* cmb = control<QComboBox>(w, page, QStringLiteral("cmbBackdrop")))
+    if (QComboBox* cmb = control<QComboBox>(w, QStringLiteral("cmbBackdrop")))
         QObject::connect(cmb, &QComboBox::currentIndexChanged, win(w), [&w] { cmbBackdropChange(w); });
-    if (auto* del = control<QAbstractButton>(w, page, QStringLiteral("btnDeleteBackdrop")))
+    if (auto* del = control<QAbstractButton>(w, QStringLiteral("btnDeleteBackdrop")))
         QObject::connect(del, &QAbstractButton::clicked, win(w), [&w] { btnDeleteBackdropClick(w); });
-    if (auto* add = control<QAbstractButton>(w, page, QStringLiteral("btnAddBackdrop")))
+    if (auto* add = control<QAbstractButton>(w, QStringLiteral("btnAddBackdrop")))
         QObject::connect(add, &QAbstractButton::clicked, win(w), [&w] {
             if (QAction* a = host(w).action(QStringLiteral("actAddBackdrop")))
                 a->trigger();
@@ -432,18 +423,18 @@ void installBackdrops(TEditor& w)
                 runCommand(QStringLiteral("actAddBackdrop"), w);
         });
     for (const char* name : kBoxes)
-        if (TNumberBox* nb = numberBoxOf(w, page, QLatin1String(name))) {
+        if (TNumberBox* nb = numberBoxOf(w, QLatin1String(name))) {
             QObject::connect(nb, &TNumberBox::changed, win(w), [&w] { applyBackdropNumberBoxes(w, true); });
             QObject::connect(nb, &TNumberBox::changeTracking, win(w), [&w] { applyBackdropNumberBoxes(w, false); });
         }
-    if (auto* chk = control<QCheckBox>(w, page, QStringLiteral("chkOpacity")))
+    if (auto* chk = control<QCheckBox>(w, QStringLiteral("chkOpacity")))
         QObject::connect(chk, &QCheckBox::toggled, win(w), [&w] { w.repaintDrawingArea(); });
-    if (auto* tb = control<QSlider>(w, page, QStringLiteral("tbOpacity")))
+    if (auto* tb = control<QSlider>(w, QStringLiteral("tbOpacity")))
         QObject::connect(tb, &QSlider::valueChanged, win(w), [&w](int v) {
             panel(w).FBackdropAlpha = float(v) / 100.0f;
             w.repaintDrawingArea();
         });
-    if (TNumberBox* dpi = numberBoxOf(w, page, QStringLiteral("nbBackdropDpi")))
+    if (TNumberBox* dpi = numberBoxOf(w, QStringLiteral("nbBackdropDpi")))
         dpi->setRange(1.0, 100000.0);
-    enableBoxes(w, false, page);
+    enableBoxes(w, false);
 }

@@ -7,7 +7,7 @@
 #include "canvas/canvas_services.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
-#include "canvas/named_parts.h"
+#include "ui/named_controls.h"
 #include "canvas/panel_host.h"
 #include "materials/leather_simulation.h"
 #include "materials/catalog_exchange.h"
@@ -96,30 +96,18 @@ private:
 
 // ---- panel ---------------------------------------------------------------------------------
 
-namespace {
-
-// The leather page of the window, under which its controls are looked for
-// before the whole window is searched.
-const QWidget* leatherPage(const QWidget& window)
-{
-    return window.findChild<QWidget*>(QStringLiteral("tabTop_Leather"));
-}
-
-} // namespace
-
 TLeatherPanel::TLeatherPanel(TEditor& editor, TLeatherWindowServices services)
     : QObject(panelHostOf(editor)->hostWidget()), W(editor), FServices(std::move(services))
 {
     QWidget& w = *window();
     setObjectName(QStringLiteral("LeatherPanel"));
-    const QWidget* page = leatherPage(w);
-    FShops = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherShop"));
-    FBrands = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherBrand"));
-    FList = findNamedIn<QListWidget>({page}, &w, QStringLiteral("lbLeatherItems"));
-    FShopURL = findNamedIn<QLabel>({page}, &w, QStringLiteral("lblShopURL"));
-    FBrandURL = findNamedIn<QLabel>({page}, &w, QStringLiteral("lblBrandURL"));
-    FPrice = findNamedIn<QLabel>({page}, &w, QStringLiteral("lblLeatherPrice"));
-    FDescription = findNamedIn<QPlainTextEdit>({page}, &w, QStringLiteral("memoLeatherDescription"));
+    FShops = findNamedControl<QComboBox>(&w, QStringLiteral("cmbLeatherShop"));
+    FBrands = findNamedControl<QComboBox>(&w, QStringLiteral("cmbLeatherBrand"));
+    FList = findNamedControl<QListWidget>(&w, QStringLiteral("lbLeatherItems"));
+    FShopURL = findNamedControl<QLabel>(&w, QStringLiteral("lblShopURL"));
+    FBrandURL = findNamedControl<QLabel>(&w, QStringLiteral("lblBrandURL"));
+    FPrice = findNamedControl<QLabel>(&w, QStringLiteral("lblLeatherPrice"));
+    FDescription = findNamedControl<QPlainTextEdit>(&w, QStringLiteral("memoLeatherDescription"));
     FMenu = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems"));
 }
 
@@ -685,11 +673,8 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         return;
     QWidget& w = *panelHostOf(editor)->hostWidget();
     auto* p = new TLeatherPanel(editor, services);
-    const QWidget* page = leatherPage(w);
-    // The menu of the leather list, a child of the window itself.
-    const QMenu* itemsMenu = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems"));
-    auto button = [&w, p, page](const char* name, void (TLeatherPanel::*handler)()) {
-        if (auto* b = findNamedIn<QAbstractButton>({page}, &w, QString::fromLatin1(name)))
+    auto button = [&w, p](const char* name, void (TLeatherPanel::*handler)()) {
+        if (auto* b = findNamedControl<QAbstractButton>(&w, QString::fromLatin1(name)))
             QObject::connect(b, &QAbstractButton::clicked, p, handler);
     };
     button("sbLeather_addShop", &TLeatherPanel::addShop);
@@ -701,19 +686,19 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
     button("sbLeather_addLeather", &TLeatherPanel::addLeather);
     button("sbLeather_editLeather", &TLeatherPanel::editLeather);
     button("sbLeather_deleteLeather", &TLeatherPanel::deleteLeather);
-    auto item = [&w, p, itemsMenu](const char* name, auto handler) {
-        if (QAction* a = findNamedIn<QAction>({itemsMenu}, &w, QString::fromLatin1(name)))
+    auto item = [&w, p](const char* name, auto handler) {
+        if (QAction* a = findNamedControl<QAction>(&w, QString::fromLatin1(name)))
             QObject::connect(a, &QAction::triggered, p, handler);
     };
     item("miLeather_MoveUp", [p] { p->moveLeather(true); });
     item("miLeather_MoveDown", [p] { p->moveLeather(false); });
     item("miLeather_Edit", [p] { p->editLeather(); });
     item("miLeather_Delete", [p] { p->deleteLeather(); });
-    if (auto* c = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherShop")))
+    if (auto* c = findNamedControl<QComboBox>(&w, QStringLiteral("cmbLeatherShop")))
         QObject::connect(c, &QComboBox::currentIndexChanged, p, [p] { p->cmbLeatherShopChange(); });
-    if (auto* c = findNamedIn<QComboBox>({page}, &w, QStringLiteral("cmbLeatherBrand")))
+    if (auto* c = findNamedControl<QComboBox>(&w, QStringLiteral("cmbLeatherBrand")))
         QObject::connect(c, &QComboBox::currentIndexChanged, p, [p] { p->cmbLeatherBrandChange(); });
-    if (auto* list = findNamedIn<QListWidget>({page}, &w, QStringLiteral("lbLeatherItems"))) {
+    if (auto* list = findNamedControl<QListWidget>(&w, QStringLiteral("lbLeatherItems"))) {
         QObject::connect(list, &QListWidget::currentRowChanged, p, [p] { p->lbLeatherItemsChange(); });
         QObject::connect(list, &QListWidget::itemClicked, p, [p](QListWidgetItem* i) { p->listItemLeatherClick(i); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -726,7 +711,7 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         QObject::connect(m, &QMenu::aboutToShow, p, [p] { p->pmLeatherItemsPopup(); });
     auto* links = new TLinkClickFilter(*p, p);
     for (const char* name : {"lblShopURL", "lblBrandURL", "lblLeatherPrice"})
-        if (auto* l = findNamedIn<QLabel>({page}, &w, QString::fromLatin1(name))) {
+        if (auto* l = findNamedControl<QLabel>(&w, QString::fromLatin1(name))) {
             l->installEventFilter(links);
             l->setCursor(Qt::PointingHandCursor);
         }

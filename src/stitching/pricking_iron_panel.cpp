@@ -6,7 +6,7 @@
 #include "ui/number_box.h"
 #include "model/options.h"
 #include "ui/prompts.h"
-#include "canvas/named_parts.h"
+#include "ui/named_controls.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
 #include "canvas/canvas_tool.h"
@@ -174,14 +174,11 @@ void TPrickingIronPanel::wireStitchingPanel()
 {
     QWidget* w = window();
     TEditor& editor = FEditor;
-    // The stitching page of the option bar holds these controls: they are
-    // looked for there before the whole window is searched.
-    const QWidget* page = w->findChild<QWidget*>(QStringLiteral("tabTop_Pricking"));
-    auto* chkInverted = findNamedIn<QCheckBox>({page}, w, QStringLiteral("chkInverted"));
-    auto* rbFixedPitch = findNamedIn<QRadioButton>({page}, w, QStringLiteral("rbFixedPitch"));
-    auto* rbSetNumOfHoles = findNamedIn<QRadioButton>({page}, w, QStringLiteral("rbSetNumOfHoles"));
-    TNumberBox* nbPitch = findNamedIn<TNumberBox>({page}, w, QStringLiteral("nbFixedPitchLen1"));
-    TNumberBox* nbHoles = findNamedIn<TNumberBox>({page}, w, QStringLiteral("nbNumOfStitchingHoles"));
+    auto* chkInverted = findNamedControl<QCheckBox>(w, QStringLiteral("chkInverted"));
+    auto* rbFixedPitch = findNamedControl<QRadioButton>(w, QStringLiteral("rbFixedPitch"));
+    auto* rbSetNumOfHoles = findNamedControl<QRadioButton>(w, QStringLiteral("rbSetNumOfHoles"));
+    TNumberBox* nbPitch = findNamedControl<TNumberBox>(w, QStringLiteral("nbFixedPitchLen1"));
+    TNumberBox* nbHoles = findNamedControl<TNumberBox>(w, QStringLiteral("nbNumOfStitchingHoles"));
     QObject::connect(chkInverted, &QCheckBox::toggled, w, [&editor](bool on) {
         editor.canvas().FIsInvertedStitchMode = on;
         editor.repaintDrawingArea();
@@ -190,7 +187,7 @@ void TPrickingIronPanel::wireStitchingPanel()
     QObject::connect(rbSetNumOfHoles, &QRadioButton::toggled, nbHoles, &QWidget::setEnabled);
     QObject::connect(nbHoles, &TNumberBox::changed, rbSetNumOfHoles,
                      [rbSetNumOfHoles] { rbSetNumOfHoles->setChecked(true); });
-    if (auto* reduce = findNamedIn<QCheckBox>({page}, w, QStringLiteral("chkReduceOneBlade")))
+    if (auto* reduce = findNamedControl<QCheckBox>(w, QStringLiteral("chkReduceOneBlade")))
         QObject::connect(reduce, &QCheckBox::toggled, w, [this] {
             if (TStitchCanvasTool* tool = stitchToolOf(FHost))
                 tool->updateNextHoleCandidates(FEditor);
@@ -211,7 +208,7 @@ void TPrickingIronPanel::wireStitchingPanel()
     services.chainStitchingHole = [&editor](THW_Path* hole) { ::chainStitchingHole(editor, hole); };
     // The simulation's check boxes: the first switches it, all three repaint.
     for (const char* name : {"chkShowStitchPattern", "chkShowOddStitches", "chkShowEvenStitches"})
-        if (auto* chk = findNamedIn<QCheckBox>({page}, w, QString::fromLatin1(name)))
+        if (auto* chk = findNamedControl<QCheckBox>(w, QString::fromLatin1(name)))
             QObject::connect(chk, &QCheckBox::toggled, w, [w, &editor] {
                 if (auto* show = w->findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern")))
                     editor.options().setShowStitchPattern(show->isChecked());

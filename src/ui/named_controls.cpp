@@ -7,11 +7,100 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// The windows that keep a name table, by window. Few: one per main window.
+QHash<const QObject*, TNamedControls*>& tables()
+{
+    static QHash<const QObject*, TNamedControls*> all;
+    return all;
+}
+
+} // namespace
+
+TNamedControls::TNamedControls(QObject* window) : FWindow(window)
+{
+    tables().insert(window, this);
+}
+
+TNamedControls::~TNamedControls()
+{
+    tables().remove(FWindow);
+}
+
+void TNamedControls::note(QObject* control)
+{
+    if (!control)
+        return;
+    const QString name = control->objectName();
+    if (name.isEmpty())
+        return;
+    auto it = FTable.find(name);
+    if (it == FTable.end()) {
+        FTable.insert(name, control);
+        return;
+    }
+    QObject* held = it->data();
+    if (held == control)
+        return;
+    if (held && held->objectName() == name) {
+        // Two controls bear the name: keep the one the window's search finds.
+        *it = FWindow->findChild<QObject*>(name);
+        return;
+    }
+    *it = control;
+}
+
+void TNamedControls::noteTree(QObject* top)
+{
+    if (!top)
+        return;
+    if (top != FWindow)
+        note(top);
+    for (QObject* o : top->findChildren<QObject*>())
+        note(o);
+}
+
+bool TNamedControls::holds(const QString& name, const QObject* control) const
+{
+    const auto it = FTable.constFind(name);
+    return it != FTable.constEnd() && it->data() == control && control && control->objectName() == name;
+}
+
+QObject* TNamedControls::searchAndNote(const QString& name) const
+{
+    QObject* found = FWindow->findChild<QObject*>(name);
+    if (found)
+        FTable.insert(name, found);
+    else
+        FTable.remove(name);
+    return found;
+}
+
+TNamedControls* TNamedControls::of(const QObject* object)
+{
+    const auto& all = tables();
+    if (all.isEmpty())
+        return nullptr;
+    for (const QObject* o = object; o; o = o->parent())
+        if (TNamedControls* table = all.value(o))
+            return table;
+    return nullptr;
+}
+
+void TNamedControls::noteInWindow(QObject* control)
+{
+    if (TNamedControls* table = of(control))
+        table->note(control);
+}
+
 QLabel* makeNamedLabel(QWidget* parent, const char* name, const char* text)
 {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
-    if (name)
+    if (name) {
         l->setObjectName(QString::fromLatin1(name));
+        TNamedControls::noteInWindow(l);
+    }
     return l;
 }
 
@@ -19,6 +108,7 @@ QPushButton* makeNamedButton(QWidget* parent, const char* name, const char* text
 {
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setObjectName(QString::fromLatin1(name));
+    TNamedControls::noteInWindow(b);
     b->setAutoDefault(false);
     return b;
 }
@@ -27,6 +117,7 @@ TNumberBox* makeNamedNumberBox(QWidget* parent, const char* name, int digits, do
 {
     auto* nb = new TNumberBox(parent);
     nb->setObjectName(QString::fromLatin1(name));
+    TNamedControls::noteInWindow(nb);
     nb->setDecimalDigits(digits);
     nb->setRange(lo, hi);
     nb->setHorzIncrement(step);

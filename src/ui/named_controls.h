@@ -1,12 +1,82 @@
 #pragma once
 // Small builders of named controls shared by the dialogs: every control
-// carries its component name as its object name.
+// carries its component name as its object name, and is noted in the name
+// table of the window it belongs to.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
 class QBoxLayout;
 class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
 class TNumberBox;
+
+// The named controls of one window, by name. Controls are noted where they
+// are named; a lookup answers from the table while the noted control is still
+// there under that name, and otherwise searches the window once (as findChild
+// does) and notes what it found, so a control made later, made again or
+// renamed is found all the same and a destroyed one is never returned.
+// Where the window holds a name twice the table keeps the one findChild finds
+// first at the time the name is noted.
+class TNamedControls {
+public:
+    explicit TNamedControls(QObject* window);
+    ~TNamedControls();
+    TNamedControls(const TNamedControls&) = delete;
+    TNamedControls& operator=(const TNamedControls&) = delete;
+
+    // Notes `control` under its object name (nothing for an unnamed one).
+    void note(QObject* control);
+    // Notes `top` and every named object under it.
+    void noteTree(QObject* top);
+    // The control named `name` that is a T, as the window's findChild finds
+    // it (null when there is none).
+    template <class T> T* find(const QString& name) const
+    {
+        const auto it = FTable.constFind(name);
+        if (it != FTable.constEnd())
+            if (QObject* o = it->data(); o && o->objectName() == name) {
+                if (T* found = qobject_cast<T*>(o))
+                    return found;
+                // The name is borne by a control of another kind first.
+                return FWindow->findChild<T*>(name);
+            }
+        QObject* first = searchAndNote(name);
+        if (T* found = qobject_cast<T*>(first))
+            return found;
+        // The first object of that name is of another kind.
+        return first ? FWindow->findChild<T*>(name) : nullptr;
+    }
+    // Whether the table holds `control` under `name` now, without searching.
+    bool holds(const QString& name, const QObject* control) const;
+    int size() const { return int(FTable.size()); }
+
+    // The table of the window `object` belongs to (itself or an ancestor),
+    // null when it belongs to none.
+    static TNamedControls* of(const QObject* object);
+    // Notes `control` in the table of its window, if it has one.
+    static void noteInWindow(QObject* control);
+
+private:
+    QObject* searchAndNote(const QString& name) const;
+
+    QObject* FWindow;
+    mutable QHash<QString, QPointer<QObject>> FTable;
+};
+
+// The control named `name` that is a T, found through the name table of
+// `window` when it has one, else by a search of `window`.
+template <class T> T* findNamedControl(const QObject* window, const QString& name)
+{
+    if (!window)
+        return nullptr;
+    if (TNamedControls* table = TNamedControls::of(window))
+        return table->find<T>(name);
+    return window->findChild<T*>(name);
+}
 
 QLabel* makeNamedLabel(QWidget* parent, const char* name, const char* text);
 QPushButton* makeNamedButton(QWidget* parent, const char* name, const char* text);
