@@ -1118,7 +1118,10 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
                     const int lastId = env.state->FLastID;
                     TSvgWalker<TSvgXmlScanner> walker(scanner, split, env);
                     TSvgReadResult r = walker.run();
-                    if (!scanner.failed())
+                    // A refusal of the import's own may come before the end:
+                    // Qt's reader, which reads ahead, may meet broken markup
+                    // further on first, so the rest must be plain as well.
+                    if (!scanner.failed() && (r.ok() || scanner.check()))
                         return r;
                     env.state->FLastID = lastId;
                 }

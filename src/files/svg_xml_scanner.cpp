@@ -181,11 +181,21 @@ void appendCode(QString& out, uint32_t code)
     }
 }
 
+// UTF-8 bytes decoded with every character kept: Qt's decoding of a piece
+// drops a byte-order mark at its start, which in a value or a text is a
+// character like any other.
+QString decodeUtf8(const char* p, size_t n)
+{
+    if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+        return QChar(char16_t(0xFEFF)) + QString::fromUtf8(p + 3, qsizetype(n - 3));
+    return QString::fromUtf8(p, qsizetype(n));
+}
+
 // Appends the bytes [from, to), which hold no reference, decoding UTF-8.
 void appendBytes(QString& out, std::string_view s, size_t from, size_t to)
 {
     if (to > from)
-        out += QString::fromUtf8(s.data() + from, qsizetype(to - from));
+        out += decodeUtf8(s.data() + from, to - from);
 }
 
 } // namespace
@@ -205,7 +215,7 @@ QString TSvgXmlScanner::TAttributes::value(std::string_view qualifiedName) const
         return QString();
     if (a->plain) {
         // Never null, as an empty value is not.
-        QString v = QString::fromUtf8(a->raw.data(), qsizetype(a->raw.size()));
+        QString v = decodeUtf8(a->raw.data(), a->raw.size());
         if (v.isNull())
             v = QLatin1String("");
         return v;
@@ -244,7 +254,7 @@ QString TSvgXmlScanner::decodeAttribute(std::string_view raw)
 QString TSvgXmlScanner::text() const
 {
     if (FTextPlain)
-        return QString::fromUtf8(FText.data(), qsizetype(FText.size()));
+        return decodeUtf8(FText.data(), FText.size());
     QString out;
     out.reserve(qsizetype(FText.size()));
     size_t from = 0;
@@ -382,7 +392,8 @@ bool TSvgXmlScanner::name(std::string_view& out)
 bool TSvgXmlScanner::prolog()
 {
     FAsciiOnly = false;
-    if (FBytes.substr(0, 3) == "\xEF\xBB\xBF")
+    const bool bom = FBytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (bom)
         FPos = 3;
     const std::string_view start = FBytes.substr(FPos);
     if (start.substr(0, 5) != "<?xml" || start.size() < 6 || !isBlank(static_cast<unsigned char>(start[5])))
@@ -423,7 +434,8 @@ bool TSvgXmlScanner::prolog()
     if (item("encoding", encoding)) {
         QByteArray e(encoding.data(), qsizetype(encoding.size()));
         e = e.toLower();
-        if (e == "us-ascii")
+        // A byte-order mark names UTF-8, which another declared encoding contradicts.
+        if (e == "us-ascii" && !bom)
             FAsciiOnly = true;
         else if (e != "utf-8")
             return false;
@@ -608,7 +620,7 @@ bool TSvgXmlScanner::doctype()
             const bool ok = pubid ? (c == ' ' || c == '\r' || c == '\n' || (c >= 'a' && c <= 'z') ||
                                      (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                                      std::string_view("-'()+,./:=?;!*#@$_%").find(char(c)) != std::string_view::npos)
-                                  : (c >= 0x20 && c < 0x7f);
+                                  : (c >= 0x20 && c < 0x7f && c != '&' && c != '<');
             if (!ok)
                 return false;
         }
@@ -726,7 +738,9 @@ bool TSvgXmlScanner::startTag()
         if (!attributeValue(a))
             return false;
         if (a.name == "xmlns") {
-            if (defaultDeclared || !a.plain)
+            // The reserved namespaces cannot be the default one.
+            if (defaultDeclared || !a.plain || a.raw == "http://www.w3.org/XML/1998/namespace" ||
+                a.raw == "http://www.w3.org/2000/xmlns/")
                 return false;
             defaultDeclared = true;
         } else if (a.name.substr(0, 6) == "xmlns:") {

@@ -343,3 +343,29 @@ TEST(SvgScannerFiles, TheBytesAreTakenFromWhereTheDeviceStands)
 }
 
 } // namespace
+
+// Inputs where the scanner once read something other than Qt's reader did:
+// each must now give Qt's shapes, left-out notes and refusal, whole and split.
+TEST(SvgScannerFiles, InputsOnceReadDifferentlyGiveQtsResult)
+{
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } cases[] = {
+        {"byte-order mark starting a coordinate", "<svg><line x1=\"\xEF\xBB\xBF" "5\" x2=\"9\"/></svg>"},
+        {"byte-order mark starting a transform",
+         "<svg><line x2='9' transform='\xEF\xBB\xBFtranslate(10,0)'/></svg>"},
+        {"byte-order mark after a reference", "<svg><line x2='9' transform='&#32;\xEF\xBB\xBFtranslate(10,0)'/></svg>"},
+        {"byte-order mark starting a text", "<svg><text x='1'>\xEF\xBB\xBF" "ab</text><line x2='1'/></svg>"},
+        {"xmlns namespace as the default", "<svg xmlns='http://www.w3.org/2000/xmlns/'><line x2='1'/></svg>"},
+        {"xml namespace as the default",
+         "<svg><g xmlns='http://www.w3.org/XML/1998/namespace'><line x2='1'/></g></svg>"},
+        {"ampersand in a doctype literal", "<!DOCTYPE g PUBLIC \"\" \"&\"><svg><line x2='1'/></svg>"},
+        {"less-than in a doctype literal", "<!DOCTYPE g SYSTEM 'a<b'><svg><line x2='1'/></svg>"},
+        {"byte-order mark then US-ASCII",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"us-ascii\"?><svg><line x2='1'/></svg>"},
+        {"empty viewBox then a bad byte", "<svg viewBox=\"\"><line x2='1'/><text x='1'>\x82</text></svg>"},
+    };
+    for (const auto& c : cases)
+        expectSameBothWays(c.svg, c.name);
+}
