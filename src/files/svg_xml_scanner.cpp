@@ -293,6 +293,7 @@ void TSvgXmlScanner::reset()
     FAttributes.clear();
     FOpen.clear();
     FDeclared.clear();
+    FInnermost.clear();
 }
 
 bool TSvgXmlScanner::begin()
@@ -475,8 +476,7 @@ TSvgXmlScanner::TStep TSvgXmlScanner::step()
         // The end of an element written as <a/>.
         FPendingEnd = false;
         FOpen.pop_back();
-        while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size())
-            FDeclared.pop_back();
+        closeDeclarations();
         FToken = EndElement;
         return TStep::Token;
     }
@@ -707,6 +707,7 @@ bool TSvgXmlScanner::startTag()
     if (!name(qname, qcolon))
         return false;
     FNewPrefixes.clear();
+    FNewPrefixSet.clear();
     bool defaultDeclared = false;
     bool empty = false;
     for (;;) {
@@ -748,8 +749,7 @@ bool TSvgXmlScanner::startTag()
             // Empty, reserved or repeated declarations are left to the full reader.
             if (!a.plain || a.raw.empty() || prefix == "xml" || prefix == "xmlns" ||
                 a.raw == "http://www.w3.org/XML/1998/namespace" || a.raw == "http://www.w3.org/2000/xmlns/" ||
-                std::any_of(FNewPrefixes.begin(), FNewPrefixes.end(),
-                            [&](const TDeclared& d) { return d.prefix == prefix; }))
+                !FNewPrefixSet.insert(prefix).second)
                 return false;
             FNewPrefixes.push_back({prefix, a.raw});
         } else {
@@ -758,6 +758,11 @@ bool TSvgXmlScanner::startTag()
     }
     for (TDeclared& d : FNewPrefixes) {
         d.depth = FOpen.size();
+        const auto [at, added] = FInnermost.try_emplace(d.prefix, FDeclared.size());
+        if (!added) {
+            d.shadowed = at->second;
+            at->second = FDeclared.size();
+        }
         FDeclared.push_back(d);
     }
     if (!namespacesOk(qname, qcolon))
@@ -772,10 +777,20 @@ bool TSvgXmlScanner::startTag()
 
 const std::string_view* TSvgXmlScanner::namespaceOf(std::string_view prefix) const
 {
-    for (auto it = FDeclared.rbegin(); it != FDeclared.rend(); ++it)
-        if (it->prefix == prefix)
-            return &it->uri;
-    return nullptr;
+    const auto it = FInnermost.find(prefix);
+    return it == FInnermost.end() ? nullptr : &FDeclared[it->second].uri;
+}
+
+void TSvgXmlScanner::closeDeclarations()
+{
+    while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size()) {
+        const TDeclared& d = FDeclared.back();
+        if (d.shadowed == SIZE_MAX)
+            FInnermost.erase(d.prefix);
+        else
+            FInnermost[d.prefix] = d.shadowed;
+        FDeclared.pop_back();
+    }
 }
 
 bool TSvgXmlScanner::namespacesOk(std::string_view qname, size_t elementColon)
@@ -798,10 +813,8 @@ bool TSvgXmlScanner::namespacesOk(std::string_view qname, size_t elementColon)
         if (!uri || prefix == "xmlns")
             return false;
         const std::string_view local = a.name.substr(colon + 1);
-        for (const auto& [u, l] : FPrefixed)
-            if (l == local && u == *uri)
-                return false;
-        FPrefixed.emplace_back(*uri, local);
+        if (!FPrefixed.emplace(*uri, local).second)
+            return false;
     }
     // The same qualified name twice.
     const size_t n = FAttributes.size();
@@ -837,8 +850,7 @@ bool TSvgXmlScanner::endTag()
         return false;
     ++FPos;
     FOpen.pop_back();
-    while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size())
-        FDeclared.pop_back();
+    closeDeclarations();
     FName = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
     FToken = EndElement;
     return true;

@@ -369,3 +369,81 @@ TEST(SvgScannerFiles, InputsOnceReadDifferentlyGiveQtsResult)
     for (const auto& c : cases)
         expectSameBothWays(c.svg, c.name);
 }
+
+TSvgReadResult importOf(const QByteArray& svg, bool throughQt, THWState& state)
+{
+    QBuffer buf;
+    buf.setData(svg);
+    buf.open(QIODevice::ReadOnly);
+    TSvgImportEnv env;
+    env.state = &state;
+    return throughQt ? readSvgShapesWithQt(buf, true, env) : readSvgShapes(buf, true, env);
+}
+
+// Namespace declarations and prefixed attributes are looked up, not compared
+// with every one before: 80,000 declarations on the root and 10,000 lines
+// each naming the outermost prefix read in a moment (the suite's short
+// time-out is the guard).
+TEST(SvgImportInTime, ManyNamespaceDeclarationsAndPrefixedAttributesImportQuickly)
+{
+    QByteArray svg = "<svg";
+    for (int i = 0; i < 80000; ++i)
+        svg += " xmlns:p" + QByteArray::number(i) + "='urn:" + QByteArray::number(i) + "'";
+    svg += "><g xmlns:p1='urn:inner'>";
+    for (int i = 0; i < 10000; ++i)
+        svg += "<line p0:k='1' p1:k='2' x1='" + QByteArray::number(i) + "' x2='" + QByteArray::number(i + 1) + "'/>";
+    svg += "</g><line p1:k='3' x2='5'/></svg>";
+    ASSERT_TRUE(scannerReads(svg));
+    THWState state;
+    const TSvgReadResult r = importOf(svg, false, state);
+    ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
+    EXPECT_EQ(r.shapes.size(), 10001u);
+    // A prefix declared again inside counts once per element; out of the
+    // inner group the outer declaration holds again.
+    EXPECT_FALSE(scannerReads("<svg xmlns:a='urn:x' xmlns:b='urn:y'><g xmlns:b='urn:x'><line a:k='1' b:k='2'/></g>"
+                              "</svg>"));
+    EXPECT_TRUE(scannerReads("<svg xmlns:a='urn:x' xmlns:b='urn:y'><g xmlns:b='urn:x'/><line a:k='1' b:k='2'/>"
+                             "</svg>"));
+    EXPECT_FALSE(scannerReads("<svg xmlns:a='urn:x'><g xmlns:b='urn:x'/><line b:k='2'/></svg>"));
+}
+
+// A line with `count` attributes and two more.
+QByteArray lineWithAttributes(int count, const QByteArray& before = QByteArray())
+{
+    QByteArray svg = before + "<svg xmlns:n='urn:n'><line x2='4'";
+    for (int i = 0; i < count; ++i)
+        svg += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+    return svg + " n:q='>'/></svg>";
+}
+
+// Qt's reader takes time growing with the square of an element's attributes:
+// an element with more than any drawing has is refused before it is read, by
+// either route, with the reason told.
+TEST(SvgImportInTime, AnElementWithTooManyAttributesIsRefused)
+{
+    // 10,000 and one, one of them prefixed.
+    const QByteArray tooMany = lineWithAttributes(9999);
+    for (const bool throughQt : {false, true}) {
+        THWState state;
+        const TSvgReadResult r = importOf(tooMany, throughQt, state);
+        EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes") << throughQt;
+        EXPECT_EQ(r.errorText.toStdString(), "an element has more than 10,000 attributes");
+        EXPECT_TRUE(r.shapes.empty());
+    }
+    // Left to Qt's reader (an internal subset), 160,000 attributes are
+    // refused at once rather than read for minutes.
+    {
+        THWState state;
+        const QByteArray svg = lineWithAttributes(160000, "<!DOCTYPE svg [<!ENTITY e '1'>]>");
+        ASSERT_FALSE(scannerReads(svg));
+        const TSvgReadResult r = importOf(svg, false, state);
+        EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes");
+    }
+    // 10,000, namespace declarations not counted, are read.
+    for (const QByteArray& before : {QByteArray(), QByteArray("<!DOCTYPE svg [<!ENTITY e '1'>]>")}) {
+        THWState state;
+        const TSvgReadResult r = importOf(lineWithAttributes(9998, before), false, state);
+        EXPECT_TRUE(r.ok()) << r.errorText.toStdString();
+        EXPECT_EQ(r.shapes.size(), 1u);
+    }
+}
