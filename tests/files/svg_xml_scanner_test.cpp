@@ -290,8 +290,10 @@ TEST(SvgScannerFiles, ChangedDocumentsImportTheSameEitherWay)
         "<polygon points='0,0 1,1 2,0'/><?pi x?></svg>\n",
         "<svg><x:g xmlns:x='urn:x'><rect x='1' y='1' width='2' height='3'/></x:g><polyline points='0,0\n1,1'/></svg>",
     };
-    const char inserts[] = {'<', '>', '&', '"', '\'', '/', ':', '=', ' ', '!', '?', '-', ']', ';', '#', 'x', '\0',
-                            '\r', char(0xC3), char(0xA9)};
+    // Bytes that mean something to XML, and characters of several bytes: a
+    // byte-order mark, a line separator, a lone continuation byte.
+    const QByteArray inserts[] = {"<", ">", "&", "\"", "'", "/", ":", "=", " ", "!", "?", "-", "]", ";", "#", "x",
+                                  QByteArray(1, '\0'), "\r", "\xC3", "\xA9", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\x82"};
     QRandomGenerator rng(20261214);
     int checked = 0, scanned = 0;
     for (const QByteArray& base : bases) {
@@ -306,10 +308,10 @@ TEST(SvgScannerFiles, ChangedDocumentsImportTheSameEitherWay)
                     svg.remove(at, 1);
                     break;
                 case 1:
-                    svg.insert(at, inserts[rng.bounded(quint32(sizeof inserts))]);
+                    svg.insert(at, inserts[rng.bounded(quint32(std::size(inserts)))]);
                     break;
                 default:
-                    svg[at] = inserts[rng.bounded(quint32(sizeof inserts))];
+                    svg.replace(at, 1, inserts[rng.bounded(quint32(std::size(inserts)))]);
                     break;
                 }
             }
