@@ -24,5 +24,11 @@ foreach(_line IN LISTS _lines)
     add_test("${_suite}" "${HW_SUITE_EXE}" "--gtest_filter=${_suite}.*")
     set_tests_properties("${_suite}" PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                          TIMEOUT "${HW_SUITE_TIMEOUT}")
+    # A suite named ...InTime guards against work growing out of bounds:
+    # a thirtieth of the usual time (10 s, longer under the sanitizers).
+    if(_suite MATCHES "InTime$")
+      math(EXPR _short "${HW_SUITE_TIMEOUT} / 30")
+      set_tests_properties("${_suite}" PROPERTIES TIMEOUT "${_short}")
+    endif()
   endif()
 endforeach()

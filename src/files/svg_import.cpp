@@ -35,6 +35,68 @@ struct TSvgStyle {
 
 struct TBadNumber {};
 
+constexpr const char* kTooManyAttributesKey = "SVGImportTooManyAttributes";
+constexpr const char* kTooManyAttributesText = "an element has more than 10,000 attributes";
+
+// Whether a start tag in the bytes has more attributes than the import
+// takes, namespace declarations not counted: an equals sign outside quotes
+// is one attribute. Comments, CDATA sections and processing instructions
+// are passed over. Linear, so that such a file is refused before Qt's reader
+// spends its time on it.
+bool elementWithTooManyAttributes(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const size_t n = s.size();
+    size_t i = 0;
+    while ((i = s.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = s.substr(i);
+        std::string_view closing;
+        if (rest.substr(0, 4) == "<!--")
+            closing = "-->";
+        else if (rest.substr(0, 9) == "<![CDATA[")
+            closing = "]]>";
+        else if (rest.substr(0, 2) == "<?")
+            closing = "?>";
+        if (!closing.empty()) {
+            const size_t end = s.find(closing, i + 2);
+            if (end == std::string_view::npos)
+                return false;
+            i = end + closing.size();
+            continue;
+        }
+        if (rest.substr(0, 2) == "<!" || rest.substr(0, 2) == "</") {
+            ++i;
+            continue;
+        }
+        qsizetype count = 0;
+        char quote = 0;
+        size_t nameStart = std::string_view::npos;
+        size_t j = i + 1;
+        for (; j < n; ++j) {
+            const char c = s[j];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>' || c == '<') {
+                break;
+            } else if (c == '=') {
+                const std::string_view name = nameStart == std::string_view::npos ? std::string_view()
+                                                                                  : s.substr(nameStart, 6);
+                const bool declaration = name.substr(0, 5) == "xmlns" &&
+                                         (name.size() == 5 || name[5] == ':' || name[5] == '=' || blank(name[5]));
+                if (!declaration && ++count > kSvgMaxAttributes)
+                    return true;
+            } else if (!blank(c) && blank(s[j - 1])) {
+                nameStart = j;
+            }
+        }
+        i = j;
+    }
+    return false;
+}
+
 bool inRange(double v)
 {
     return std::isfinite(v) && std::fabs(v) <= kSvgMaxCoordinate;
@@ -388,6 +450,7 @@ private:
         FErrorKey = QLatin1String(key);
         FErrorText = QLatin1String(text);
     }
+    void stopTooManyAttributes() { stop(kTooManyAttributesKey, kTooManyAttributesText); }
 
     int newId() { return FEnv.state->getNewID(); }
 
@@ -458,6 +521,10 @@ private:
             if (t == TXml::StartElement) {
                 if (++depth > kSvgMaxDepth) {
                     stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
+                    return;
+                }
+                if (FXml.attributes().size() > kSvgMaxAttributes) {
+                    stopTooManyAttributes();
                     return;
                 }
                 if (depth == 1) {
@@ -688,6 +755,10 @@ private:
             if (t == TXml::StartElement) {
                 if (++depth > kSvgMaxDepth) {
                     stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
+                    return;
+                }
+                if (FXml.attributes().size() > kSvgMaxAttributes) {
+                    stopTooManyAttributes();
                     return;
                 }
                 const bool parentShown = shown.empty() || shown.back();
@@ -1114,9 +1185,18 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
                     const int lastId = env.state->FLastID;
                     TSvgWalker<TSvgXmlScanner> walker(scanner, split, env);
                     TSvgReadResult r = walker.run();
-                    if (!scanner.failed())
+                    // A refusal of the import's own may come before the end:
+                    // Qt's reader, which reads ahead, may meet broken markup
+                    // further on first, so the rest must be plain as well.
+                    if (!scanner.failed() && (r.ok() || scanner.check()))
                         return r;
                     env.state->FLastID = lastId;
+                }
+                if (elementWithTooManyAttributes(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+                    TSvgReadResult refused;
+                    refused.errorKey = QLatin1String(kTooManyAttributesKey);
+                    refused.errorText = QLatin1String(kTooManyAttributesText);
+                    return refused;
                 }
             }
             if (!in.seek(start))

@@ -181,11 +181,21 @@ void appendCode(QString& out, uint32_t code)
     }
 }
 
+// UTF-8 bytes decoded with every character kept: Qt's decoding of a piece
+// drops a byte-order mark at its start, which in a value or a text is a
+// character like any other.
+QString decodeUtf8(const char* p, size_t n)
+{
+    if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+        return QChar(char16_t(0xFEFF)) + QString::fromUtf8(p + 3, qsizetype(n - 3));
+    return QString::fromUtf8(p, qsizetype(n));
+}
+
 // Appends the bytes [from, to), which hold no reference, decoding UTF-8.
 void appendBytes(QString& out, std::string_view s, size_t from, size_t to)
 {
     if (to > from)
-        out += QString::fromUtf8(s.data() + from, qsizetype(to - from));
+        out += decodeUtf8(s.data() + from, to - from);
 }
 
 } // namespace
@@ -205,7 +215,7 @@ QString TSvgXmlScanner::TAttributes::value(std::string_view qualifiedName) const
         return QString();
     if (a->plain) {
         // Never null, as an empty value is not.
-        QString v = QString::fromUtf8(a->raw.data(), qsizetype(a->raw.size()));
+        QString v = decodeUtf8(a->raw.data(), a->raw.size());
         if (v.isNull())
             v = QLatin1String("");
         return v;
@@ -244,7 +254,7 @@ QString TSvgXmlScanner::decodeAttribute(std::string_view raw)
 QString TSvgXmlScanner::text() const
 {
     if (FTextPlain)
-        return QString::fromUtf8(FText.data(), qsizetype(FText.size()));
+        return decodeUtf8(FText.data(), FText.size());
     QString out;
     out.reserve(qsizetype(FText.size()));
     size_t from = 0;
@@ -283,6 +293,7 @@ void TSvgXmlScanner::reset()
     FAttributes.clear();
     FOpen.clear();
     FDeclared.clear();
+    FInnermost.clear();
 }
 
 bool TSvgXmlScanner::begin()
@@ -382,7 +393,8 @@ bool TSvgXmlScanner::name(std::string_view& out)
 bool TSvgXmlScanner::prolog()
 {
     FAsciiOnly = false;
-    if (FBytes.substr(0, 3) == "\xEF\xBB\xBF")
+    const bool bom = FBytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (bom)
         FPos = 3;
     const std::string_view start = FBytes.substr(FPos);
     if (start.substr(0, 5) != "<?xml" || start.size() < 6 || !isBlank(static_cast<unsigned char>(start[5])))
@@ -423,7 +435,8 @@ bool TSvgXmlScanner::prolog()
     if (item("encoding", encoding)) {
         QByteArray e(encoding.data(), qsizetype(encoding.size()));
         e = e.toLower();
-        if (e == "us-ascii")
+        // A byte-order mark names UTF-8, which another declared encoding contradicts.
+        if (e == "us-ascii" && !bom)
             FAsciiOnly = true;
         else if (e != "utf-8")
             return false;
@@ -463,8 +476,7 @@ TSvgXmlScanner::TStep TSvgXmlScanner::step()
         // The end of an element written as <a/>.
         FPendingEnd = false;
         FOpen.pop_back();
-        while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size())
-            FDeclared.pop_back();
+        closeDeclarations();
         FToken = EndElement;
         return TStep::Token;
     }
@@ -608,7 +620,7 @@ bool TSvgXmlScanner::doctype()
             const bool ok = pubid ? (c == ' ' || c == '\r' || c == '\n' || (c >= 'a' && c <= 'z') ||
                                      (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                                      std::string_view("-'()+,./:=?;!*#@$_%").find(char(c)) != std::string_view::npos)
-                                  : (c >= 0x20 && c < 0x7f);
+                                  : (c >= 0x20 && c < 0x7f && c != '&' && c != '<');
             if (!ok)
                 return false;
         }
@@ -695,6 +707,7 @@ bool TSvgXmlScanner::startTag()
     if (!name(qname, qcolon))
         return false;
     FNewPrefixes.clear();
+    FNewPrefixSet.clear();
     bool defaultDeclared = false;
     bool empty = false;
     for (;;) {
@@ -726,7 +739,9 @@ bool TSvgXmlScanner::startTag()
         if (!attributeValue(a))
             return false;
         if (a.name == "xmlns") {
-            if (defaultDeclared || !a.plain)
+            // The reserved namespaces cannot be the default one.
+            if (defaultDeclared || !a.plain || a.raw == "http://www.w3.org/XML/1998/namespace" ||
+                a.raw == "http://www.w3.org/2000/xmlns/")
                 return false;
             defaultDeclared = true;
         } else if (a.name.substr(0, 6) == "xmlns:") {
@@ -734,8 +749,7 @@ bool TSvgXmlScanner::startTag()
             // Empty, reserved or repeated declarations are left to the full reader.
             if (!a.plain || a.raw.empty() || prefix == "xml" || prefix == "xmlns" ||
                 a.raw == "http://www.w3.org/XML/1998/namespace" || a.raw == "http://www.w3.org/2000/xmlns/" ||
-                std::any_of(FNewPrefixes.begin(), FNewPrefixes.end(),
-                            [&](const TDeclared& d) { return d.prefix == prefix; }))
+                !FNewPrefixSet.insert(prefix).second)
                 return false;
             FNewPrefixes.push_back({prefix, a.raw});
         } else {
@@ -744,6 +758,11 @@ bool TSvgXmlScanner::startTag()
     }
     for (TDeclared& d : FNewPrefixes) {
         d.depth = FOpen.size();
+        const auto [at, added] = FInnermost.try_emplace(d.prefix, FDeclared.size());
+        if (!added) {
+            d.shadowed = at->second;
+            at->second = FDeclared.size();
+        }
         FDeclared.push_back(d);
     }
     if (!namespacesOk(qname, qcolon))
@@ -758,10 +777,20 @@ bool TSvgXmlScanner::startTag()
 
 const std::string_view* TSvgXmlScanner::namespaceOf(std::string_view prefix) const
 {
-    for (auto it = FDeclared.rbegin(); it != FDeclared.rend(); ++it)
-        if (it->prefix == prefix)
-            return &it->uri;
-    return nullptr;
+    const auto it = FInnermost.find(prefix);
+    return it == FInnermost.end() ? nullptr : &FDeclared[it->second].uri;
+}
+
+void TSvgXmlScanner::closeDeclarations()
+{
+    while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size()) {
+        const TDeclared& d = FDeclared.back();
+        if (d.shadowed == SIZE_MAX)
+            FInnermost.erase(d.prefix);
+        else
+            FInnermost[d.prefix] = d.shadowed;
+        FDeclared.pop_back();
+    }
 }
 
 bool TSvgXmlScanner::namespacesOk(std::string_view qname, size_t elementColon)
@@ -784,10 +813,8 @@ bool TSvgXmlScanner::namespacesOk(std::string_view qname, size_t elementColon)
         if (!uri || prefix == "xmlns")
             return false;
         const std::string_view local = a.name.substr(colon + 1);
-        for (const auto& [u, l] : FPrefixed)
-            if (l == local && u == *uri)
-                return false;
-        FPrefixed.emplace_back(*uri, local);
+        if (!FPrefixed.emplace(*uri, local).second)
+            return false;
     }
     // The same qualified name twice.
     const size_t n = FAttributes.size();
@@ -823,8 +850,7 @@ bool TSvgXmlScanner::endTag()
         return false;
     ++FPos;
     FOpen.pop_back();
-    while (!FDeclared.empty() && FDeclared.back().depth >= FOpen.size())
-        FDeclared.pop_back();
+    closeDeclarations();
     FName = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
     FToken = EndElement;
     return true;

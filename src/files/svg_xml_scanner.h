@@ -21,7 +21,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,7 @@ public:
         TAttributes(const TAttribute* begin, const TAttribute* end) : FBegin(begin), FEnd(end) {}
         const TAttribute* find(std::string_view qualifiedName) const;
         bool hasAttribute(std::string_view qualifiedName) const { return find(qualifiedName) != nullptr; }
+        qsizetype size() const { return qsizetype(FEnd - FBegin); }
         // The value decoded; a null string when there is no such attribute.
         QString value(std::string_view qualifiedName) const;
 
@@ -105,6 +109,8 @@ private:
     bool namespacesOk(std::string_view qname, size_t colon);
     // The namespace a prefix stands for in the open elements; null when not declared.
     const std::string_view* namespaceOf(std::string_view prefix) const;
+    // Drops the declarations of elements no longer open.
+    void closeDeclarations();
     // Whether the bytes are characters XML allows in text; notes any beyond ASCII.
     bool validText(size_t from, size_t to);
 
@@ -130,8 +136,19 @@ private:
         std::string_view prefix;
         std::string_view uri;
         size_t depth = 0;
+        size_t shadowed = SIZE_MAX; // the declaration of the same prefix further out
     };
     std::vector<TDeclared> FDeclared;
+    // Each declared prefix's innermost declaration, by its place in FDeclared.
+    std::unordered_map<std::string_view, size_t> FInnermost;
     std::vector<TDeclared> FNewPrefixes;
-    std::vector<std::pair<std::string_view, std::string_view>> FPrefixed; // namespace and local name
+    std::unordered_set<std::string_view> FNewPrefixSet;
+    struct TPairHash {
+        size_t operator()(const std::pair<std::string_view, std::string_view>& p) const
+        {
+            return std::hash<std::string_view>()(p.first) * 31u ^ std::hash<std::string_view>()(p.second);
+        }
+    };
+    // Namespace and local name of the current element's prefixed attributes.
+    std::unordered_set<std::pair<std::string_view, std::string_view>, TPairHash> FPrefixed;
 };

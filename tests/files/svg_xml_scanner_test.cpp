@@ -290,8 +290,10 @@ TEST(SvgScannerFiles, ChangedDocumentsImportTheSameEitherWay)
         "<polygon points='0,0 1,1 2,0'/><?pi x?></svg>\n",
         "<svg><x:g xmlns:x='urn:x'><rect x='1' y='1' width='2' height='3'/></x:g><polyline points='0,0\n1,1'/></svg>",
     };
-    const char inserts[] = {'<', '>', '&', '"', '\'', '/', ':', '=', ' ', '!', '?', '-', ']', ';', '#', 'x', '\0',
-                            '\r', char(0xC3), char(0xA9)};
+    // Bytes that mean something to XML, and characters of several bytes: a
+    // byte-order mark, a line separator, a lone continuation byte.
+    const QByteArray inserts[] = {"<", ">", "&", "\"", "'", "/", ":", "=", " ", "!", "?", "-", "]", ";", "#", "x",
+                                  QByteArray(1, '\0'), "\r", "\xC3", "\xA9", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\x82"};
     QRandomGenerator rng(20261214);
     int checked = 0, scanned = 0;
     for (const QByteArray& base : bases) {
@@ -306,10 +308,10 @@ TEST(SvgScannerFiles, ChangedDocumentsImportTheSameEitherWay)
                     svg.remove(at, 1);
                     break;
                 case 1:
-                    svg.insert(at, inserts[rng.bounded(quint32(sizeof inserts))]);
+                    svg.insert(at, inserts[rng.bounded(quint32(std::size(inserts)))]);
                     break;
                 default:
-                    svg[at] = inserts[rng.bounded(quint32(sizeof inserts))];
+                    svg.replace(at, 1, inserts[rng.bounded(quint32(std::size(inserts)))]);
                     break;
                 }
             }
@@ -343,3 +345,107 @@ TEST(SvgScannerFiles, TheBytesAreTakenFromWhereTheDeviceStands)
 }
 
 } // namespace
+
+// Inputs where the scanner once read something other than Qt's reader did:
+// each must now give Qt's shapes, left-out notes and refusal, whole and split.
+TEST(SvgScannerFiles, InputsOnceReadDifferentlyGiveQtsResult)
+{
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } cases[] = {
+        {"byte-order mark starting a coordinate", "<svg><line x1=\"\xEF\xBB\xBF" "5\" x2=\"9\"/></svg>"},
+        {"byte-order mark starting a transform",
+         "<svg><line x2='9' transform='\xEF\xBB\xBFtranslate(10,0)'/></svg>"},
+        {"byte-order mark after a reference", "<svg><line x2='9' transform='&#32;\xEF\xBB\xBFtranslate(10,0)'/></svg>"},
+        {"byte-order mark starting a text", "<svg><text x='1'>\xEF\xBB\xBF" "ab</text><line x2='1'/></svg>"},
+        {"xmlns namespace as the default", "<svg xmlns='http://www.w3.org/2000/xmlns/'><line x2='1'/></svg>"},
+        {"xml namespace as the default",
+         "<svg><g xmlns='http://www.w3.org/XML/1998/namespace'><line x2='1'/></g></svg>"},
+        {"ampersand in a doctype literal", "<!DOCTYPE g PUBLIC \"\" \"&\"><svg><line x2='1'/></svg>"},
+        {"less-than in a doctype literal", "<!DOCTYPE g SYSTEM 'a<b'><svg><line x2='1'/></svg>"},
+        {"byte-order mark then US-ASCII",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"us-ascii\"?><svg><line x2='1'/></svg>"},
+        {"empty viewBox then a bad byte", "<svg viewBox=\"\"><line x2='1'/><text x='1'>\x82</text></svg>"},
+    };
+    for (const auto& c : cases)
+        expectSameBothWays(c.svg, c.name);
+}
+
+TSvgReadResult importOf(const QByteArray& svg, bool throughQt, THWState& state)
+{
+    QBuffer buf;
+    buf.setData(svg);
+    buf.open(QIODevice::ReadOnly);
+    TSvgImportEnv env;
+    env.state = &state;
+    return throughQt ? readSvgShapesWithQt(buf, true, env) : readSvgShapes(buf, true, env);
+}
+
+// Namespace declarations and prefixed attributes are looked up, not compared
+// with every one before: 80,000 declarations on the root and 10,000 lines
+// each naming the outermost prefix read in a moment (the suite's short
+// time-out is the guard).
+TEST(SvgImportInTime, ManyNamespaceDeclarationsAndPrefixedAttributesImportQuickly)
+{
+    QByteArray svg = "<svg";
+    for (int i = 0; i < 80000; ++i)
+        svg += " xmlns:p" + QByteArray::number(i) + "='urn:" + QByteArray::number(i) + "'";
+    svg += "><g xmlns:p1='urn:inner'>";
+    for (int i = 0; i < 10000; ++i)
+        svg += "<line p0:k='1' p1:k='2' x1='" + QByteArray::number(i) + "' x2='" + QByteArray::number(i + 1) + "'/>";
+    svg += "</g><line p1:k='3' x2='5'/></svg>";
+    ASSERT_TRUE(scannerReads(svg));
+    THWState state;
+    const TSvgReadResult r = importOf(svg, false, state);
+    ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
+    EXPECT_EQ(r.shapes.size(), 10001u);
+    // A prefix declared again inside counts once per element; out of the
+    // inner group the outer declaration holds again.
+    EXPECT_FALSE(scannerReads("<svg xmlns:a='urn:x' xmlns:b='urn:y'><g xmlns:b='urn:x'><line a:k='1' b:k='2'/></g>"
+                              "</svg>"));
+    EXPECT_TRUE(scannerReads("<svg xmlns:a='urn:x' xmlns:b='urn:y'><g xmlns:b='urn:x'/><line a:k='1' b:k='2'/>"
+                             "</svg>"));
+    EXPECT_FALSE(scannerReads("<svg xmlns:a='urn:x'><g xmlns:b='urn:x'/><line b:k='2'/></svg>"));
+}
+
+// A line with `count` attributes and two more.
+QByteArray lineWithAttributes(int count, const QByteArray& before = QByteArray())
+{
+    QByteArray svg = before + "<svg xmlns:n='urn:n'><line x2='4'";
+    for (int i = 0; i < count; ++i)
+        svg += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+    return svg + " n:q='>'/></svg>";
+}
+
+// Qt's reader takes time growing with the square of an element's attributes:
+// an element with more than any drawing has is refused before it is read, by
+// either route, with the reason told.
+TEST(SvgImportInTime, AnElementWithTooManyAttributesIsRefused)
+{
+    // 10,000 and one, one of them prefixed.
+    const QByteArray tooMany = lineWithAttributes(9999);
+    for (const bool throughQt : {false, true}) {
+        THWState state;
+        const TSvgReadResult r = importOf(tooMany, throughQt, state);
+        EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes") << throughQt;
+        EXPECT_EQ(r.errorText.toStdString(), "an element has more than 10,000 attributes");
+        EXPECT_TRUE(r.shapes.empty());
+    }
+    // Left to Qt's reader (an internal subset), 160,000 attributes are
+    // refused at once rather than read for minutes.
+    {
+        THWState state;
+        const QByteArray svg = lineWithAttributes(160000, "<!DOCTYPE svg [<!ENTITY e '1'>]>");
+        ASSERT_FALSE(scannerReads(svg));
+        const TSvgReadResult r = importOf(svg, false, state);
+        EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes");
+    }
+    // 10,000, namespace declarations not counted, are read.
+    for (const QByteArray& before : {QByteArray(), QByteArray("<!DOCTYPE svg [<!ENTITY e '1'>]>")}) {
+        THWState state;
+        const TSvgReadResult r = importOf(lineWithAttributes(9998, before), false, state);
+        EXPECT_TRUE(r.ok()) << r.errorText.toStdString();
+        EXPECT_EQ(r.shapes.size(), 1u);
+    }
+}
