@@ -10,7 +10,7 @@
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
 #include "ui/web_links.h"
-#include "app/wrap_row_layout.h"
+#include "ui/wrap_row_layout.h"
 #include "ui/translate_form.h"
 
 #include <QAction>

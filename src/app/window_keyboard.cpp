@@ -6,7 +6,7 @@
 #include "app/frm_hidewright.h"
 #include "app/drawing_area.h"
 #include "editing/shape_size.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/command_table.h"
 #include "canvas/key_rules.h"

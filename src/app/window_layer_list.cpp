@@ -5,7 +5,7 @@
 // active one.
 #include "app/frm_hidewright.h"
 
-#include "ui/options.h"
+#include "model/options.h"
 #include "canvas/command_table.h"
 #include "editing/copy_buffer.h"
 #include "app/window_editing.h"

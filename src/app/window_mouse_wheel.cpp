@@ -3,7 +3,7 @@
 #include "app/frm_hidewright.h"
 #include "app/drawing_area.h"
 #include "ui/number_box.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "ui/paint_box.h"
 #include "app/window_keyboard.h"
 #include "canvas/mouse_wheel.h"

@@ -1,7 +1,7 @@
 #include "canvas/stitch_canvas_tool.h"
 
 #include "ui/length_units.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/colour_scheme.h"

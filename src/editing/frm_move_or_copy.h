@@ -2,7 +2,7 @@
 // The dialog of the move or copy by a set distance: two length boxes (X to
 // the right, Y downwards), "keep the originals and copy", Reset values, OK
 // and Cancel. The boxes keep their values between uses.
-#include "ui/options.h"
+#include "model/options.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "files/exchange_commands.h"
 
-#include "ui/options.h"
+#include "model/options.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"

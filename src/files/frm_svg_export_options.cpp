@@ -1,7 +1,7 @@
 #include "files/frm_svg_export_options.h"
 
 #include "ui/number_box.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "files/svg_export.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 // The jigsaw dialog: piece length, piece counts, the seed with its
 // "Randomize Seed" button, and the two check boxes; OK and Cancel.
-#include "ui/options.h"
+#include "model/options.h"
 #include "generators/jigsaw.h"
 
 #include <QDialog>

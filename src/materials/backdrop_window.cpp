@@ -4,7 +4,7 @@
 
 #include "ui/length_units.h"
 #include "ui/number_box.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "ui/prompts.h"
 #include "ui/named_controls.h"
 #include "canvas/canvas_services.h"

@@ -4,7 +4,7 @@
 // pitch, blade counts) with live previews of one hole, a row and a column.
 // The groups are the window's own list, edited in place; a deleted group
 // leaves the list but is kept alive (holes may still point at its iron).
-#include "ui/options.h"
+#include "model/options.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,7 +2,7 @@
 // The dialog that asks how an unrolled outline is stretched: not at all, to a
 // length, or by a ratio in percent (leather stretches a little when it is
 // wrapped round a form). The boxes keep their values between uses.
-#include "ui/options.h"
+#include "model/options.h"
 #include "stitching/box_stitch.h"
 
 #include <QDialog>

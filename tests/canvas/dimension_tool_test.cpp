@@ -2,7 +2,7 @@
 #include "canvas/dimension_tool.h"
 
 #include "ui/length_units.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "canvas_test_support.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"

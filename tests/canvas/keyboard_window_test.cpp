@@ -4,7 +4,7 @@
 #include "app/drawing_area.h"
 
 #include "ui/number_box.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "canvas/keyboard.h"
 #include "editing/group_commands.h"
 #include "canvas_test_support.h"

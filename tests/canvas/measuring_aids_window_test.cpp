@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>

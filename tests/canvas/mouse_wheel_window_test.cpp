@@ -2,7 +2,7 @@
 #include "app/frm_hidewright.h"
 
 #include "ui/number_box.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "canvas/mouse_wheel.h"
 #include "canvas_test_support.h"
 #include "model/geometry.h"

@@ -1,5 +1,6 @@
 // A ruler's label cut by the ruler's end reads as another number ("10" where
 // 100 is meant, "500" for -500): every label drawn lies whole on the ruler.
+#include "canvas/draw_helpers.h"
 #include "canvas/rulers.h"
 #include "model/length_format.h"
 #include "ui/length_units.h"

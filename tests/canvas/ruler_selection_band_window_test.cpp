@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

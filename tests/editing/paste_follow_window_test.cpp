@@ -8,6 +8,7 @@
 #include "model/shape_list.h"
 
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

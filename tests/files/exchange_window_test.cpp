@@ -5,7 +5,7 @@
 #include "app/frm_hidewright.h"
 
 #include "ui/number_box.h"
-#include "ui/options.h"
+#include "model/options.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_test_support.h"
 #include "exchange_support.h"

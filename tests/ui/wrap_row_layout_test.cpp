@@ -1,6 +1,6 @@
 // The option bar's rows: controls keep their order and widths and move to the
 // next row when the room ends; a gap never starts a row.
-#include "app/wrap_row_layout.h"
+#include "ui/wrap_row_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/wrap_row_layout.h"
+#include "ui/wrap_row_layout.h"
 
 #include <QSpacerItem>
 #include <QWidget>
