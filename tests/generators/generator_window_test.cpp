@@ -67,6 +67,18 @@ protected:
         ASSERT_EQ(w->pbox->mapFromGlobal(QCursor::pos()), p);
     }
     int undoCount() { return w->hwState().UndoHistory().UndoCount(); }
+    // The letter-stamp dialog, when it opens, is given the stamps' text and
+    // answered with Calculate, then Create Frame.
+    static void makeStampFrameOf(const QString& text)
+    {
+        TfrmLetterStampSimulator::execHook = [text](TfrmLetterStampSimulator& d) {
+            d.show();
+            d.memoText->setPlainText(text);
+            QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
+            QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
+            return d.result();
+        };
+    }
     void trigger(const char* name)
     {
         QAction* a = w->action(QString::fromLatin1(name));
@@ -204,13 +216,7 @@ TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
 {
     ASSERT_TRUE(writeOneLetterStampSet());
     pointTo(QPoint(300, 200));  // (30, 20) mm
-    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
-        d.show();
-        d.memoText->setPlainText(QStringLiteral("AAA\nA"));
-        QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
-        QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
-        return d.result();
-    };
+    makeStampFrameOf(QStringLiteral("AAA\nA"));
     const int before = undoCount();
     trigger("actLetterStampSimulator");
     ASSERT_EQ(doc().Count(), 4);
@@ -256,13 +262,7 @@ TEST_F(GeneratorWindow, LetterStampFrameStaysUnderThePointerAndFollowsIt)
         // 10 pixels per millimetre: the pointer at model (30, 20).
         pointTo(QPoint(300, 200));
         mouse.hover(QPoint(300, 200));
-        TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
-            d.show();
-            d.memoText->setPlainText(QStringLiteral("AAA"));
-            QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
-            QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
-            return d.result();
-        };
+        makeStampFrameOf(QStringLiteral("AAA"));
         trigger("actLetterStampSimulator");
         ASSERT_EQ(doc().Count(), 4);
         THW_Path* top = doc().Items(0);
@@ -304,13 +304,7 @@ TEST_F(GeneratorWindow, LetterStampFrameAppearsUnderThePointerAndLeavesNoMeeting
     pointTo(QPoint(303, 207));
     // ... while the area's last move was at its right edge.
     mouse.hover(QPoint(w->pbox->width() - 1, 250));
-    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
-        d.show();
-        d.memoText->setPlainText(QStringLiteral("AAA\nA"));
-        QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
-        QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
-        return d.result();
-    };
+    makeStampFrameOf(QStringLiteral("AAA\nA"));
     trigger("actLetterStampSimulator");
     ASSERT_EQ(doc().Count(), 4);
     THW_Path* top = doc().Items(0);
@@ -375,13 +369,7 @@ TEST_F(GeneratorWindow, LetterStampFrameForAPointerBeyondTheAreaStartsAtItsNeare
     const TAreaMouse mouse{w->pbox};
     pointTo(QPoint(w->pbox->width() + 40, 200));
     mouse.hover(QPoint(100, 100));
-    TfrmLetterStampSimulator::execHook = [](TfrmLetterStampSimulator& d) {
-        d.show();
-        d.memoText->setPlainText(QStringLiteral("AAA"));
-        QTest::mouseClick(d.btnLS_Calc, Qt::LeftButton);
-        QTest::mouseClick(d.btnLS_MakePlaceholder, Qt::LeftButton);
-        return d.result();
-    };
+    makeStampFrameOf(QStringLiteral("AAA"));
     trigger("actLetterStampSimulator");
     ASSERT_EQ(doc().Count(), 4);
     const TPointF edge = w->view().screenToRealPt(TPointF(float(w->pbox->width() - 1), 200.0f));
