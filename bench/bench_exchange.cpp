@@ -11,6 +11,7 @@
 #include "bench_aim.h"
 #include "bench_document.h"
 
+#include "files/dxf_writers.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 #include "model/hw_state.h"
@@ -24,8 +25,19 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Processor time of this thread in ms: on a busy machine the wall clock
+// counts the other programs too.
+double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 void exportBench(benchmark::State& st, int perKind, TExportFormat format, bool r14)
 {
@@ -60,20 +72,90 @@ void BM_DxfR14Export(benchmark::State& st)
 }
 BENCHMARK(BM_DxfR14Export)->Unit(benchmark::kMillisecond);
 
+// The floor of the R14 export: the same bytes emitted again from what the
+// file holds, every number formatted from its value as the export formats it
+// and every line appended to a growing text, with nothing worked out about
+// the shapes. "ratio" is the export over this floor, both in processor time.
+struct TDxfGroup {
+    int code;
+    bool isNumber;
+    double value;
+    QByteArray text;
+};
+
+std::vector<TDxfGroup> dxfGroupsOf(const QByteArray& bytes)
+{
+    std::vector<TDxfGroup> groups;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        TDxfGroup g;
+        g.code = lines[i].trimmed().toInt();
+        g.text = lines[i + 1];
+        g.text.chop(g.text.endsWith('\r') ? 1 : 0);
+        // Real-valued groups: coordinates, sizes, angles, extrusion.
+        const bool real = (g.code >= 10 && g.code <= 59) || (g.code >= 110 && g.code <= 149) ||
+                          (g.code >= 210 && g.code <= 239);
+        bool ok = false;
+        g.value = real ? g.text.toDouble(&ok) : 0.0;
+        g.isNumber = ok && formatDxfNumber(g.value).toLatin1() == g.text;
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+QByteArray reEmitDxf(const std::vector<TDxfGroup>& groups)
+{
+    QByteArray out;
+    for (const TDxfGroup& g : groups) {
+        out += QByteArray::number(g.code);
+        out += "\r\n";
+        if (g.isNumber)
+            out += formatDxfNumber(g.value).toLatin1();
+        else
+            out += g.text;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void BM_DxfR14ExportOverReEmit(benchmark::State& st)
+{
+    auto bd = buildBenchDocument(500);
+    TExportOptions o;
+    o.useDxfR14 = true;
+    const QByteArray bytes = buildExport(bd->doc(), nullptr, o, TExportFormat::DXF).bytes;
+    const std::vector<TDxfGroup> groups = dxfGroupsOf(bytes);
+    if (reEmitDxf(groups) != bytes) {
+        st.SkipWithError("the floor does not give the export's bytes");
+        return;
+    }
+    double exportMs = 0, floorMs = 0;
+    for (auto _ : st) {
+        double t = threadMs();
+        const QByteArray made = buildExport(bd->doc(), nullptr, o, TExportFormat::DXF).bytes;
+        exportMs += threadMs() - t;
+        benchmark::DoNotOptimize(made.data());
+        t = threadMs();
+        const QByteArray again = reEmitDxf(groups);
+        floorMs += threadMs() - t;
+        benchmark::DoNotOptimize(again.data());
+    }
+    const double n = double(st.iterations());
+    if (n > 0) {
+        st.counters["export_ms"] = exportMs / n;
+        st.counters["floor_ms"] = floorMs / n;
+        st.counters["ratio"] = exportMs / floorMs;
+        reportAim(st, "DXF R14 export over re-emitting its bytes", exportMs / floorMs, 1.6, "x");
+    }
+    st.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_DxfR14ExportOverReEmit)->Unit(benchmark::kMillisecond);
+
 void BM_DxfR12Export(benchmark::State& st)
 {
     exportBench(st, 500, TExportFormat::DXF, false);
 }
 BENCHMARK(BM_DxfR12Export)->Unit(benchmark::kMillisecond);
-
-// Processor time of this thread in ms: on a busy machine the wall clock
-// counts the other programs too.
-double threadMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // The baseline of an import: QXmlStreamReader over the same bytes, reading
 // every element's name and every attribute's name and value, nothing made of

@@ -435,12 +435,13 @@ void TDXFR14Writer::AddPathData(const TPathData* path, const QString& layer, int
 
 QByteArray TDXFR14Writer::toBytes() const
 {
-    std::string out;
-    out.reserve(FEntities.size() + 4096);
+    // Built in the returned text itself, so the entities are copied once.
+    QByteArray out;
+    out.reserve(qsizetype(FEntities.size()) + 4096);
     auto put = [&out](int c, const QString& v) {
-        out += std::to_string(c);
+        out += QByteArray::number(c);
         out += "\r\n";
-        out += v.toStdString();
+        out += v.toUtf8();
         out += "\r\n";
     };
     // Every handle is unique: tables and records follow the entities' handles.
@@ -499,10 +500,10 @@ QByteArray TDXFR14Writer::toBytes() const
     put(0, QStringLiteral("ENDSEC"));
     put(0, QStringLiteral("SECTION"));
     put(2, QStringLiteral("ENTITIES"));
-    out += FEntities;
+    out.append(FEntities.data(), qsizetype(FEntities.size()));
     put(0, QStringLiteral("ENDSEC"));
     put(0, QStringLiteral("EOF"));
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    return out;
 }
 
 
@@ -587,13 +588,13 @@ QByteArray TDXFR12List::toBytes() const
         "0", "LAYER", "2", "Layer1", "70", "0", "62", "5", "6", "CONTINUOUS",
         "0", "ENDTAB", "0", "ENDSEC",
         "0", "SECTION", "2", "ENTITIES"};
-    std::string out;
-    out.reserve(FEntities.size() + 512);
+    QByteArray out;
+    out.reserve(qsizetype(FEntities.size()) + 512);
     for (const char* line : head) {
         out += line;
         out += "\r\n";
     }
-    out += FEntities;
+    out.append(FEntities.data(), qsizetype(FEntities.size()));
     out += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    return out;
 }
