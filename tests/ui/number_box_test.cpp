@@ -27,6 +27,9 @@ class NumberBoxWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A message an earlier test's box queued as its window went is told
+        // before this test starts, so it is not counted as this test's.
+        settle();
         TPrompts::clearScript();
         window = std::make_unique<QWidget>();
         window->resize(400, 300);
@@ -94,7 +97,7 @@ TEST_F(NumberBoxWindow, ExpressionAndReturnSetTheValue)
     QPointer<TGlobalEditBox> gone(e);
     settle();
     EXPECT_TRUE(gone.isNull()); // destroyed on the next loop turn
-    EXPECT_TRUE(TPrompts::messages().isEmpty());
+    EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(NumberBoxWindow, EscapeLeavesTheValue)
