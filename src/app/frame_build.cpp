@@ -865,7 +865,7 @@ void TfrmHidewright::buildCentre(QWidget* host)
     pbox->setFocusPolicy(Qt::ClickFocus);
     // Until the paint routine is wired in, show an empty black drawing.
     pbox->onPaint = [this](TPaintBox* b, QPainter& p) {
-        p.fillRect(b->rect(), FIsBlackBackgroundMode ? Qt::black : Qt::white);
+        p.fillRect(b->rect(), canvas().FIsBlackBackgroundMode ? Qt::black : Qt::white);
     };
     pbRulerX->onPaint = [](TPaintBox* b, QPainter& p) { p.fillRect(b->rect(), QColor(0x30, 0x30, 0x30)); };
     pbRulerY->onPaint = [](TPaintBox* b, QPainter& p) { p.fillRect(b->rect(), QColor(0x30, 0x30, 0x30)); };

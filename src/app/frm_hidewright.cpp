@@ -193,21 +193,21 @@ void TfrmHidewright::FormCreate()
     FDoneOnce = false;
     FNBList.clear();
     // 2. Initial state (the member initialisers hold the table's values).
-    FIsBlackBackgroundMode = true;
-    FShowGrid = true;
-    FShowPrintAreas = true;
-    FShowDimensionShapes = true;
+    canvas().FIsBlackBackgroundMode = true;
+    canvas().FShowGrid = true;
+    canvas().FShowPrintAreas = true;
+    canvas().FShowDimensionShapes = true;
     FUseMousePasteMode = true;
     FBackdropPanel.FBackdropAlpha = 0.8f;
     FPrintLineFactor = 1.0f;
     FMandalaPanel.FLastMandalaSectionLength = 1000.0f;
-    FMandalaSectionColor = 0xFFFFFFFFu;
-    FMandalaSectionColor2 = 0xFFFF0000u;
+    canvas().Scheme.FMandalaSectionColor = 0xFFFFFFFFu;
+    canvas().Scheme.FMandalaSectionColor2 = 0xFFFF0000u;
     FMandalaPanel.FMandala_Circle_Factor = 1.0f;
     hwState().FActiveLayer = hwState().FLastID = FSelectionCount = 0;
     FStopwatchDict.clear();
-    FSnapPoints.clear();
-    FMandala_Circle_Guides.clear();
+    canvas().FSnapPoints.clear();
+    canvas().FMandala_Circle_Guides.clear();
     // 3.
     if (auto* w = control<QWidget>(QStringLiteral("btnRecalcIntersections")))
         w->hide();
@@ -242,7 +242,7 @@ void TfrmHidewright::FormCreate()
     initPalletList(true);
     FFilename.clear();
     drawingArea().setCanvasColors(true);
-    Clicked_Points.clear();
+    canvas().Clicked_Points.clear();
     drawingArea().initViewTransform();
     // 13. The current line type is entry 0's (set by initPalletList).
     // 14.
@@ -572,9 +572,9 @@ void TfrmHidewright::FormDestroy()
     TimerAutoSave->stop();
     timerPrint->stop();
     timerCheckUpdate->stop();
-    Clicked_Points.clear();
-    FSnapPoints.clear();
-    FMandala_Circle_Guides.clear();
+    canvas().Clicked_Points.clear();
+    canvas().FSnapPoints.clear();
+    canvas().FMandala_Circle_Guides.clear();
     FPrickingIronPanel->FSelectedPrickingIron = nullptr;
     tvPrickingIrons->clear();
     for (TPaintBox* sw : pbPallet)

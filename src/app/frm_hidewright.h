@@ -247,9 +247,9 @@ public:
     THWState& hwState() { return *FState; }
     const THWState& hwState() const { return *FState; }
     // The view transform (scale in pixels per millimetre, offset in pixels).
-    TViewTransform& view() { return FView; }
-    const TViewTransform& view() const { return FView; }
-    void setViewOffset(const TPointF& offset) { FView.FOffset = offset; }
+    TViewTransform& view() { return canvas().View; }
+    const TViewTransform& view() const { return canvas().View; }
+    void setViewOffset(const TPointF& offset) { canvas().View.FOffset = offset; }
     // Hit testing, snapping, the mouse handlers of pbox, tool switching, the
     // selection commands, the paint and the view conversions (app/drawing_area.h).
     TDrawingArea& drawingArea() const { return *FDrawingArea; }

@@ -30,13 +30,13 @@ void TfrmHidewright::createDocumentState()
     FState->FOnRepaint = [this] { repaintDrawingArea(); };
     FState->FOnPushUndoSnapshot = [this] { pushUndoSnapshot(); };
     FState->FOnBusy = [this](bool busy) { setBusy(busy); };
-    FState->FOnShowIntersections = [this] { FShow_intersections = true; };
+    FState->FOnShowIntersections = [this] { canvas().FShow_intersections = true; };
     // Meeting points are redone when a drag of shapes or a handle ends.
     // A handle that is only grabbed (a click that did not move, a right
     // click, the double-click mirror) is no drag: the commands run on it
     // add their meeting points at once.
     FState->FIsGeometryBeingDragged = [this] {
-        return FIsShapeDragging || (FBezierEditInfo.IsBezierEditing && FIsMouseDown);
+        return canvas().FIsShapeDragging || (canvas().FBezierEditInfo.IsBezierEditing && canvas().FIsMouseDown);
     };
     if (!documentShapes)
         documentShapes = [this] { return hwState().PathList().shapes(); };

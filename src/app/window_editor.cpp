@@ -200,15 +200,15 @@ void TfrmHidewright::updateMandalaCopies(THW_Path* item, bool withIntersections)
 
 TPointF TfrmHidewright::lastMouseModelPoint() const
 {
-    return drawingArea().screenToRealPt(FLastMousePos, false);
+    return drawingArea().screenToRealPt(canvas().FLastMousePos, false);
 }
 
 TRectF TfrmHidewright::visibleModelRect() const
 {
     if (!pbox)
         return TRectF();
-    return TRectF(FView.screenToRealExact(TPointF(0.0f, 0.0f)),
-                  FView.screenToRealExact(TPointF(float(pbox->width()), float(pbox->height()))));
+    return TRectF(canvas().View.screenToRealExact(TPointF(0.0f, 0.0f)),
+                  canvas().View.screenToRealExact(TPointF(float(pbox->width()), float(pbox->height()))));
 }
 
 TCanvasTool* TfrmHidewright::canvasTool(const QString& buttonName)

@@ -1,13 +1,8 @@
 #pragma once
-// The window's names for the fields of the drawing area's state, and the
-// window's components. TfrmHidewright holds both (as bases); handlers reach
-// them as members of the window.
+// The drawing area's state and the window's components. TfrmHidewright holds
+// both (as bases); handlers reach the state through canvas(), as the tools do,
+// and the components as members of the window.
 #include "canvas/canvas_state.h"
-#include "canvas/colour_scheme.h"
-#include "canvas/view_transform.h"
-#include "model/hw_types.h"
-
-#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -23,75 +18,11 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 class TPaintBox;
-class THW_Path;
 
 struct TWindowCanvasFields {
-    // The interaction state of the drawing area; the names below are the
-    // window's names for its fields.
+    // The interaction state of the drawing area (view, gestures, modes),
+    // held once; canvas() answers it.
     TCanvasState FCanvas;
-    bool& FIsBlackBackgroundMode = FCanvas.FIsBlackBackgroundMode;
-    bool& FShowGrid = FCanvas.FShowGrid;
-    bool& FShowPrintAreas = FCanvas.FShowPrintAreas;
-    bool& FShowDimensionShapes = FCanvas.FShowDimensionShapes;
-    bool& FShowDblClickLilneTypeChangeWarning = FCanvas.FShowDblClickLilneTypeChangeWarning;
-    bool& FIsInvertedStitchMode = FCanvas.FIsInvertedStitchMode;
-    int& FStitchingCount = FCanvas.FStitchingCount;
-    bool& FIsMandalaMode = FCanvas.FIsMandalaMode;
-    bool& FIsStitchTool = FCanvas.FIsStitchTool;
-    bool& FIsOffsetMode = FCanvas.FIsOffsetMode;
-    bool& FIsMentoriMode = FCanvas.FIsMentoriMode;
-    bool& FIsCenterLineMode = FCanvas.FIsCenterLineMode;
-    bool& FIsNotchMode = FCanvas.FIsNotchMode;
-    bool& FShow_intersections = FCanvas.FShow_intersections;
-    std::vector<TPointF>& Clicked_Points = FCanvas.Clicked_Points;
-    std::vector<TPointF>& FSnapPoints = FCanvas.FSnapPoints;
-    std::vector<float>& FMandala_Circle_Guides = FCanvas.FMandala_Circle_Guides;
-    TRectF& FSelectedBoundary = FCanvas.FSelectedBoundary;
-    THW_Path*& FEditingText = FCanvas.FEditingText;
-    bool& FShowPathDirec = FCanvas.FShowPathDirec;
-    bool& FShowRuler = FCanvas.FShowRuler;
-    bool& FRulerFixed = FCanvas.FRulerFixed;
-    TPointF& FRulerRealSt = FCanvas.FRulerRealSt;
-    bool& FIsLayerMoveMode = FCanvas.FIsLayerMoveMode;
-    bool& FSelectNextStitchingHoleMode = FCanvas.FSelectNextStitchingHoleMode;
-    TPointF& FFirstMousePos = FCanvas.FFirstMousePos;
-    TPointF& FLastMousePos = FCanvas.FLastMousePos;
-    TShiftState& FLastShiftState = FCanvas.FLastShiftState;
-    bool& FIsMouseDown = FCanvas.FIsMouseDown;
-    bool& FIsScreenDragging = FCanvas.FIsScreenDragging;
-    TPointF& FOriginalOffset = FCanvas.FOriginalOffset;
-    bool& FShapeCreated = FCanvas.FShapeCreated;
-    TPointF& FCummulativeShiftDistance = FCanvas.FCummulativeShiftDistance;
-    TBezierEditingInfo& FBezierEditInfo = FCanvas.FBezierEditInfo;
-    bool& FIsRangeSelecting = FCanvas.FIsRangeSelecting;
-    bool& FIsShapeDragging = FCanvas.FIsShapeDragging;
-    bool& FIsEdgeDragging = FCanvas.FIsEdgeDragging;
-    void*& FDraggingBackdrop = FCanvas.FDraggingBackdrop;
-    TPointF& FBackDropOrgTopLeft = FCanvas.FBackDropOrgTopLeft;
-    bool& FStickyExists = FCanvas.FStickyExists;
-    TPointF& FStickyPoint = FCanvas.FStickyPoint;
-    bool& FDoubleClicked = FCanvas.FDoubleClicked;
-    int& FLastKey = FCanvas.FLastKey;
-    bool& FIsRotationCenterSpecified = FCanvas.FIsRotationCenterSpecified;
-    TPointF& FRotationCenter = FCanvas.FRotationCenter;
-    bool& FIsSnapPointManuallySet = FCanvas.FIsSnapPointManuallySet;
-    bool& FIsMandalaCenterChangeMode = FCanvas.FIsMandalaCenterChangeMode;
-    TPointF& FLastMandalaCenter = FCanvas.FLastMandalaCenter;
-    bool& FSkipMandalaIntersections = FCanvas.FSkipMandalaIntersections;
-    bool& FInLineSymmetryMode = FCanvas.FInLineSymmetryMode;
-    bool& FIgnoreLayer = FCanvas.FIgnoreLayer;
-    THW_Path*& FFirstSelection = FCanvas.FFirstSelection;
-    THW_Path*& FLastRightClickMousePosItem = FCanvas.FLastRightClickMousePosItem;
-    TAlphaColor& FMandalaSectionColor = FCanvas.Scheme.FMandalaSectionColor;
-    TAlphaColor& FMandalaSectionColor2 = FCanvas.Scheme.FMandalaSectionColor2;
-    TAlphaColor& FHandleColor = FCanvas.Scheme.FHandleColor;
-    TAlphaColor& FColor_Drawing = FCanvas.Scheme.FColor_Drawing;
-    TAlphaColor& FColor_Centerline = FCanvas.Scheme.FColor_Centerline;
-    TAlphaColor& FColor_StitchingHole = FCanvas.Scheme.FColor_StitchingHole;
-    TStrokeDefs& FStrokeDefs = FCanvas.Scheme.FStrokeDefs;
-    TViewTransform& FView = FCanvas.View;
-    float& FGridTick = FCanvas.GridTick;
-    TPointF& FPrevScale = FCanvas.PrevScale;
 };
 
 struct TWindowComponents {

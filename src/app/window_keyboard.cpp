@@ -33,8 +33,8 @@
 TRotateScaleEnv rotateScaleEnvOf(TfrmHidewright& w)
 {
     TRotateScaleEnv env;
-    env.FIsRotationCenterSpecified = w.FIsRotationCenterSpecified;
-    env.FRotationCenter = w.FRotationCenter;
+    env.FIsRotationCenterSpecified = w.canvas().FIsRotationCenterSpecified;
+    env.FRotationCenter = w.canvas().FRotationCenter;
     if (w.canvasServices.updateMandalaCopies)
         env.updateMandalaCopies = [&w](THW_Path* p, bool) { w.canvasServices.updateMandalaCopies(p); };
     return env;
@@ -42,8 +42,8 @@ TRotateScaleEnv rotateScaleEnvOf(TfrmHidewright& w)
 
 void keepRotationCenter(TfrmHidewright& w, const TRotateScaleEnv& env)
 {
-    w.FIsRotationCenterSpecified = env.FIsRotationCenterSpecified;
-    w.FRotationCenter = env.FRotationCenter;
+    w.canvas().FIsRotationCenterSpecified = env.FIsRotationCenterSpecified;
+    w.canvas().FRotationCenter = env.FRotationCenter;
 }
 
 namespace {
@@ -115,26 +115,26 @@ void cancelChain(TfrmHidewright& w)
     THWState& st = w.hwState();
     // Something drawn goes with the key: only then is the area repainted (a
     // key held down, or one whose release is lost, repeats the press).
-    bool drawnChanged = w.FShowRuler || !w.FSnapPoints.empty() || w.FIsRangeSelecting;
-    w.FShowRuler = false;
-    w.FSnapPoints.clear();
-    if (w.FIsRangeSelecting) {
-        w.FIsRangeSelecting = false;
+    bool drawnChanged = w.canvas().FShowRuler || !w.canvas().FSnapPoints.empty() || w.canvas().FIsRangeSelecting;
+    w.canvas().FShowRuler = false;
+    w.canvas().FSnapPoints.clear();
+    if (w.canvas().FIsRangeSelecting) {
+        w.canvas().FIsRangeSelecting = false;
         w.FCanvas.FDraggingEdges.clear();
     }
-    if (w.FIsLayerMoveMode) {
-        w.FIsLayerMoveMode = false;
+    if (w.canvas().FIsLayerMoveMode) {
+        w.canvas().FIsLayerMoveMode = false;
         w.repaintDrawingArea();
     }
-    if (w.FInLineSymmetryMode) {
-        w.FInLineSymmetryMode = false;
+    if (w.canvas().FInLineSymmetryMode) {
+        w.canvas().FInLineSymmetryMode = false;
         for (THW_Path* s : st.PathList().shapes()) {
             if (s->IsSymmetryTarget()) {
                 s->setIsSymmetryTarget(false);
                 s->SetSelected(true);
             } else if (s->Selected()) {
                 s->SetSelected(false);
-                if (s == w.FEditingText)
+                if (s == w.canvas().FEditingText)
                     endSymmetryTextEditing(w);
             }
         }
@@ -144,21 +144,21 @@ void cancelChain(TfrmHidewright& w)
     }
     const int selected = countSelectedPaths(st.PathList().shapes(), false, false);
     if (w.sbSelect->isChecked()) {
-        if (w.Clicked_Points.empty() && selected == 0 && w.FLastUsedTool) {
+        if (w.canvas().Clicked_Points.empty() && selected == 0 && w.FLastUsedTool) {
             // Back to the last drawing tool, as a click on its button.
             QToolButton* last = w.FLastUsedTool;
             last->setChecked(true);
             w.sbToolsClick(last);
             drawnChanged = true;
         } else {
-            drawnChanged = drawnChanged || w.FIsEdgeDragging || !w.FCanvas.FDraggingEdges.empty() ||
-                           !w.Clicked_Points.empty() || selected > 0 || w.FStitchingCount != 0 ||
+            drawnChanged = drawnChanged || w.canvas().FIsEdgeDragging || !w.FCanvas.FDraggingEdges.empty() ||
+                           !w.canvas().Clicked_Points.empty() || selected > 0 || w.canvas().FStitchingCount != 0 ||
                            st.StitchIntersections().Count() > 0;
-            w.FIsEdgeDragging = false;
+            w.canvas().FIsEdgeDragging = false;
             w.FCanvas.FDraggingEdges.clear();
-            w.Clicked_Points.clear();
+            w.canvas().Clicked_Points.clear();
             w.deselectAll();
-            w.FStitchingCount = 0;
+            w.canvas().FStitchingCount = 0;
             st.StitchIntersections().clear();
         }
         if (drawnChanged)
@@ -166,10 +166,10 @@ void cancelChain(TfrmHidewright& w)
         return;
     }
     bool applied = true;
-    if (!w.Clicked_Points.empty()) {
-        w.Clicked_Points.clear();
-    } else if (w.FStitchingCount > 0) {
-        w.FStitchingCount = 0;
+    if (!w.canvas().Clicked_Points.empty()) {
+        w.canvas().Clicked_Points.clear();
+    } else if (w.canvas().FStitchingCount > 0) {
+        w.canvas().FStitchingCount = 0;
         st.StitchIntersections().clear();
     } else if (selected > 0) {
         w.deselectAll();
@@ -224,8 +224,8 @@ void cycleStitchHalves(TfrmHidewright& w)
 void toggleMandala(TfrmHidewright& w)
 {
     auto* sw = w.control<QAbstractButton>(QStringLiteral("swMandalaMode"));
-    if (w.FIsMandalaMode) {
-        w.FIsMandalaMode = false;
+    if (w.canvas().FIsMandalaMode) {
+        w.canvas().FIsMandalaMode = false;
         if (sw)
             sw->setChecked(!sw->isChecked());
     } else {
@@ -233,7 +233,7 @@ void toggleMandala(TfrmHidewright& w)
         if (sw)
             sw->setChecked(true);
     }
-    w.FIsMandalaCenterChangeMode = false;
+    w.canvas().FIsMandalaCenterChangeMode = false;
 }
 
 void clearBezierOffsetSupport(TfrmHidewright& w)
@@ -258,7 +258,7 @@ void editByEnter(TfrmHidewright& w)
     const std::vector<THW_Path*>& shapes = w.hwState().PathList().shapes();
     THW_Path* l1 = nullptr;
     THW_Path* l2 = nullptr;
-    if (getTwoJoinedSelectedLines(shapes, w.FFirstSelection, l1, l2))
+    if (getTwoJoinedSelectedLines(shapes, w.canvas().FFirstSelection, l1, l2))
         triggerAction(w, QStringLiteral("actEditLineAngle"));
     else if (getSizeEditableShape(shapes))
         triggerAction(w, QStringLiteral("actEditShapeSize"));
@@ -267,11 +267,11 @@ void editByEnter(TfrmHidewright& w)
 TKeyFacts keyFacts(TfrmHidewright& w)
 {
     TKeyFacts f;
-    f.SelectNextStitchingHoleMode = w.FSelectNextStitchingHoleMode;
-    f.EdgeDragging = w.FIsEdgeDragging;
+    f.SelectNextStitchingHoleMode = w.canvas().FSelectNextStitchingHoleMode;
+    f.EdgeDragging = w.canvas().FIsEdgeDragging;
     QWidget* focus = QApplication::focusWidget();
     f.TextBoxFocused = focus && focus->objectName() == QLatin1String("edText") && focus->window() == &w;
-    f.ShapeDragging = w.FIsShapeDragging;
+    f.ShapeDragging = w.canvas().FIsShapeDragging;
     f.StitchToolActive = w.sbStitch && w.sbStitch->isChecked();
     f.DimensionToolActive = w.sbDimensionLine && w.sbDimensionLine->isChecked();
     f.ReverseArrowPan = w.optionsRecord() && w.optionsRecord()->ReverseCursorKeyGridAreaMove();
@@ -284,21 +284,21 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
     case TKeyAction::None:
         return;
     case TKeyAction::EndHoleChaining:
-        w.FSelectNextStitchingHoleMode = false;
+        w.canvas().FSelectNextStitchingHoleMode = false;
         w.repaintDrawingArea();
         return;
     case TKeyAction::EndEdgeDrag:
-        w.FIsEdgeDragging = false;
+        w.canvas().FIsEdgeDragging = false;
         w.FCanvas.FDraggingEdges.clear();
-        w.FSnapPoints.clear();
-        w.Clicked_Points.clear();
+        w.canvas().FSnapPoints.clear();
+        w.canvas().Clicked_Points.clear();
         w.deselectAll();
         w.repaintDrawingArea();
         return;
     case TKeyAction::RestoreEditedText:
-        if (w.FEditingText && w.FEditingText->kind() == THW_ShapeKind::Text)
+        if (w.canvas().FEditingText && w.canvas().FEditingText->kind() == THW_ShapeKind::Text)
             if (auto* ed = w.control<QLineEdit>(QStringLiteral("edText"))) {
-                ed->setText(w.FEditingText->Text());
+                ed->setText(w.canvas().FEditingText->Text());
                 ed->clearFocus();
             }
         return;
@@ -316,9 +316,9 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         // Held, the key repeats its press: the area is repainted when the
         // keys held change, not at each repeat.
         const Qt::KeyboardModifiers keys = e->modifiers() | Qt::ShiftModifier;
-        if (w.FLastShiftState.Keys == keys)
+        if (w.canvas().FLastShiftState.Keys == keys)
             return;
-        w.FLastShiftState.Keys = keys;
+        w.canvas().FLastShiftState.Keys = keys;
         w.repaintDrawingArea();
         return;
     }
@@ -327,7 +327,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         return;
     case TKeyAction::Pan:
         w.view().pan(d.Dx, d.Dy);
-        w.FLastMousePos = w.FLastMousePos + TPointF(d.Dx, d.Dy);
+        w.canvas().FLastMousePos = w.canvas().FLastMousePos + TPointF(d.Dx, d.Dy);
         w.repaintDrawingArea();
         return;
     case TKeyAction::Nudge:
@@ -357,7 +357,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         cycleStitchHalves(w);
         return;
     case TKeyAction::TogglePathDirection:
-        w.FShowPathDirec = !w.FShowPathDirec;
+        w.canvas().FShowPathDirec = !w.canvas().FShowPathDirec;
         w.repaintDrawingArea();
         return;
     case TKeyAction::ToggleDimensionOption:
@@ -378,16 +378,18 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         runCommand(QStringLiteral("actClearAll"), w);
         return;
     case TKeyAction::ToggleIntersections:
-        w.FShow_intersections = !w.FShow_intersections;
+        w.canvas().FShow_intersections = !w.canvas().FShow_intersections;
         w.repaintDrawingArea();
         return;
     case TKeyAction::RunAction:
         triggerAction(w, d.Name);
         return;
     case TKeyAction::FixRuler:
-        if (w.FShowRuler) {
-            w.FRulerFixed = true;
-            w.FRulerRealSt = w.FStickyExists ? w.FStickyPoint : w.drawingArea().screenToRealPt(w.FLastMousePos, true);
+        if (w.canvas().FShowRuler) {
+            w.canvas().FRulerFixed = true;
+            w.canvas().FRulerRealSt = w.canvas().FStickyExists
+                                          ? w.canvas().FStickyPoint
+                                          : w.drawingArea().screenToRealPt(w.canvas().FLastMousePos, true);
         }
         w.repaintDrawingArea();
         return;
@@ -422,9 +424,9 @@ void formKeyUp(TfrmHidewright& w, QKeyEvent* e)
     if (e->isAutoRepeat())
         return;
     if (w.hwState().UndoHistory().takePendingUndoSnapshot())
-        w.drawingArea().showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
-    if (e->key() == Qt::Key_Shift && w.FLastShiftState.shift()) {
-        w.FLastShiftState.Keys = Qt::NoModifier;
+        w.drawingArea().showCursorStatus(w.canvas().FLastMousePos.x, w.canvas().FLastMousePos.y);
+    if (e->key() == Qt::Key_Shift && w.canvas().FLastShiftState.shift()) {
+        w.canvas().FLastShiftState.Keys = Qt::NoModifier;
         w.repaintDrawingArea();
     }
 }

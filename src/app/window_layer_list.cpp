@@ -184,9 +184,9 @@ void TLayerList::lbLayersChange()
     if (layer == st.FActiveLayer)
         return;
     // The command that waits for a destination moves the selection there.
-    if (FWindow.FIsLayerMoveMode) {
+    if (FWindow.canvas().FIsLayerMoveMode) {
         moveSelectionToLayer(FWindow, layer);
-        FWindow.FIsLayerMoveMode = false;
+        FWindow.canvas().FIsLayerMoveMode = false;
     }
     st.FActiveLayer = layer;
     // A click on a check box right after must come back here, not to the

@@ -180,7 +180,7 @@ bool TDrawingArea::findSnapPoint(float x, float y, float tolerance, const std::v
 
 void TDrawingArea::collectSnapPointsForDrag(const TPointF& p)
 {
-    ::collectSnapPointsForDrag(FWindow.hwState().PathList(), p, FWindow.FSnapPoints);
+    ::collectSnapPointsForDrag(FWindow.hwState().PathList(), p, FWindow.canvas().FSnapPoints);
 }
 
 std::vector<TPointF> TDrawingArea::getSnapHighlightPoints(const TPointF& p, bool& singlePoint)

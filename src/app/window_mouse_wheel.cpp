@@ -113,9 +113,9 @@ void pboxMouseWheel(TfrmHidewright& w, Qt::KeyboardModifiers modifiers, int whee
         for (int i = 0; i < std::abs(n); ++i)
             changeThicknessOfSelection(st, n > 0 ? 120.0f : -120.0f, update);
     } else {
-        w.view().wheelZoom(w.FLastMousePos, d);
+        w.view().wheelZoom(w.canvas().FLastMousePos, d);
     }
-    w.drawingArea().showCursorStatus(w.FLastMousePos.x, w.FLastMousePos.y);
+    w.drawingArea().showCursorStatus(w.canvas().FLastMousePos.x, w.canvas().FLastMousePos.y);
     w.repaintDrawingArea();
 }
 
@@ -128,7 +128,7 @@ void installMouseWheel(TfrmHidewright& w)
         // X11 turns Alt+wheel into a horizontal turn.
         const int delta = a.y() != 0 ? a.y() : a.x();
         const QPointF p = e->position();
-        w.FLastMousePos = TPointF(float(p.x()), float(p.y()));
+        w.canvas().FLastMousePos = TPointF(float(p.x()), float(p.y()));
         pboxMouseWheel(w, e->modifiers(), delta);
         e->accept();
     };

@@ -14,7 +14,7 @@ void installNotch(TfrmHidewright& w)
     // The box is mirrored in the mode flag; toggling it keeps a stored first point.
     if (auto* mode = w.control<QAbstractButton>(QStringLiteral("chkTrim_NotchMode")))
         QObject::connect(mode, &QAbstractButton::toggled, &w, [&w](bool on) {
-            w.FIsNotchMode = on;
+            w.canvas().FIsNotchMode = on;
             w.repaintDrawingArea();
         });
     if (TNumberBox* depth = w.numberBox(QStringLiteral("nbNotchDepth1"))) {

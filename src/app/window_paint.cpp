@@ -75,7 +75,7 @@ void TDrawingArea::installDrawingAreaPaint()
     if (auto* corner = FWindow.control<QWidget>(QStringLiteral("pnlRulerCorner")))
         corner->setFixedSize(kRulerThickness, kRulerThickness);
     // The measuring ruler follows the cursor: every move repaints while it is shown.
-    FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.FShowRuler; };
+    FWindow.canvasServices.moveNeedsRepaint = [this] { return FWindow.canvas().FShowRuler; };
     // "Show filled shapes" and "Show leather simulation" start checked; the
     // simulation can be switched only while filling is on.
     auto* fill = FWindow.control<QAbstractButton>(QStringLiteral("chkFillOn"));
@@ -130,18 +130,18 @@ float TDrawingArea::currentGridTick() const
     // A tick chosen for another scale or unit is stale: snapping takes the
     // one the next paint will show, never the one the grid showed before.
     const bool inches = inchGrid(FWindow.FOptions.get());
-    if (FWindow.FView.FScale.exactlyEquals(FWindow.FPrevScale) && inches == FGridTickInches)
-        return FWindow.FGridTick;
-    return chooseGridTick(gridStepsMM(inches), FWindow.FView.FScale.x);
+    if (FWindow.canvas().View.FScale.exactlyEquals(FWindow.canvas().PrevScale) && inches == FGridTickInches)
+        return FWindow.canvas().GridTick;
+    return chooseGridTick(gridStepsMM(inches), FWindow.canvas().View.FScale.x);
 }
 
 void TDrawingArea::refreshGridTick()
 {
     const bool inches = inchGrid(FWindow.FOptions.get());
-    if (FWindow.FView.FScale.exactlyEquals(FWindow.FPrevScale) && inches == FGridTickInches)
+    if (FWindow.canvas().View.FScale.exactlyEquals(FWindow.canvas().PrevScale) && inches == FGridTickInches)
         return;
-    FWindow.FGridTick = chooseGridTick(gridStepsMM(inches), FWindow.FView.FScale.x);
-    FWindow.FPrevScale = FWindow.FView.FScale;
+    FWindow.canvas().GridTick = chooseGridTick(gridStepsMM(inches), FWindow.canvas().View.FScale.x);
+    FWindow.canvas().PrevScale = FWindow.canvas().View.FScale;
     FGridTickInches = inches;
 }
 
@@ -155,66 +155,66 @@ TPaintContext TDrawingArea::makePaintContext()
     THWState& st = FWindow.hwState();
     c.PathList = &st.PathList();
     c.Intersections = &st.Intersections();
-    c.SnapPoints = &FWindow.FSnapPoints;
+    c.SnapPoints = &FWindow.canvas().FSnapPoints;
     c.Pallets = FWindow.pallets();
     c.Options = FWindow.FOptions.get();
 
-    c.View = FWindow.FView;
-    c.Scheme.FMandalaSectionColor = FWindow.FMandalaSectionColor;
-    c.Scheme.FMandalaSectionColor2 = FWindow.FMandalaSectionColor2;
-    c.Scheme.FHandleColor = FWindow.FHandleColor;
-    c.Scheme.FColor_Drawing = FWindow.FColor_Drawing;
-    c.Scheme.FColor_Centerline = FWindow.FColor_Centerline;
-    c.Scheme.FColor_StitchingHole = FWindow.FColor_StitchingHole;
-    c.Scheme.FStrokeDefs = FWindow.FStrokeDefs;
-    c.GridTick = &FWindow.FGridTick;
-    c.PrevScale = &FWindow.FPrevScale;
+    c.View = FWindow.canvas().View;
+    c.Scheme.FMandalaSectionColor = FWindow.canvas().Scheme.FMandalaSectionColor;
+    c.Scheme.FMandalaSectionColor2 = FWindow.canvas().Scheme.FMandalaSectionColor2;
+    c.Scheme.FHandleColor = FWindow.canvas().Scheme.FHandleColor;
+    c.Scheme.FColor_Drawing = FWindow.canvas().Scheme.FColor_Drawing;
+    c.Scheme.FColor_Centerline = FWindow.canvas().Scheme.FColor_Centerline;
+    c.Scheme.FColor_StitchingHole = FWindow.canvas().Scheme.FColor_StitchingHole;
+    c.Scheme.FStrokeDefs = FWindow.canvas().Scheme.FStrokeDefs;
+    c.GridTick = &FWindow.canvas().GridTick;
+    c.PrevScale = &FWindow.canvas().PrevScale;
 
     c.FIsPrinting = FWindow.FIsPrinting;
     c.FIsPrintPreviewing = FWindow.FIsPrintPreviewing;
     c.FPrintLineFactor = FWindow.FPrintLineFactor;
 
-    c.FIsBlackBackgroundMode = FWindow.FIsBlackBackgroundMode;
-    c.FShowGrid = FWindow.FShowGrid;
-    c.FShowPrintAreas = FWindow.FShowPrintAreas;
+    c.FIsBlackBackgroundMode = FWindow.canvas().FIsBlackBackgroundMode;
+    c.FShowGrid = FWindow.canvas().FShowGrid;
+    c.FShowPrintAreas = FWindow.canvas().FShowPrintAreas;
     c.FIsPrintAreaAvailable = FWindow.FIsPrintAreaAvailable;
-    c.FShow_intersections = FWindow.FShow_intersections;
-    c.FShowDimensionShapes = FWindow.FShowDimensionShapes;
-    c.FShowPathDirec = FWindow.FShowPathDirec;
-    c.FShowRuler = FWindow.FShowRuler;
+    c.FShow_intersections = FWindow.canvas().FShow_intersections;
+    c.FShowDimensionShapes = FWindow.canvas().FShowDimensionShapes;
+    c.FShowPathDirec = FWindow.canvas().FShowPathDirec;
+    c.FShowRuler = FWindow.canvas().FShowRuler;
     c.chkOpacity = checkedOr(&FWindow, "chkOpacity", true);
     c.chkFillOn = checkedOr(&FWindow, "chkFillOn", true);
     c.chkSimulatorOn = checkedOr(&FWindow, "chkSimulatorOn", true);
     c.chkHighlightActiveLayer = checkedOr(&FWindow, "chkHighlightActiveLayer", false);
 
     c.FActiveLayer = FWindow.hwState().FActiveLayer;
-    c.FIgnoreLayer = FWindow.FIgnoreLayer;
-    c.FIsLayerMoveMode = FWindow.FIsLayerMoveMode;
-    c.FIsMandalaMode = FWindow.FIsMandalaMode;
-    c.FInLineSymmetryMode = FWindow.FInLineSymmetryMode;
-    c.FSelectNextStitchingHoleMode = FWindow.FSelectNextStitchingHoleMode;
-    c.FShowDblClickLilneTypeChangeWarning = FWindow.FShowDblClickLilneTypeChangeWarning;
-    c.FIsStitchTool = FWindow.FIsStitchTool;
-    c.FStitchingCount = FWindow.FStitchingCount;
-    c.FIsOffsetMode = FWindow.FIsOffsetMode;
-    c.FIsNotchMode = FWindow.FIsNotchMode;
-    c.HasClickedPoints = !FWindow.Clicked_Points.empty();
+    c.FIgnoreLayer = FWindow.canvas().FIgnoreLayer;
+    c.FIsLayerMoveMode = FWindow.canvas().FIsLayerMoveMode;
+    c.FIsMandalaMode = FWindow.canvas().FIsMandalaMode;
+    c.FInLineSymmetryMode = FWindow.canvas().FInLineSymmetryMode;
+    c.FSelectNextStitchingHoleMode = FWindow.canvas().FSelectNextStitchingHoleMode;
+    c.FShowDblClickLilneTypeChangeWarning = FWindow.canvas().FShowDblClickLilneTypeChangeWarning;
+    c.FIsStitchTool = FWindow.canvas().FIsStitchTool;
+    c.FStitchingCount = FWindow.canvas().FStitchingCount;
+    c.FIsOffsetMode = FWindow.canvas().FIsOffsetMode;
+    c.FIsNotchMode = FWindow.canvas().FIsNotchMode;
+    c.HasClickedPoints = !FWindow.canvas().Clicked_Points.empty();
     c.SelectToolPressed = FWindow.sbSelect && FWindow.sbSelect->isChecked();
     c.FSelectionCount = FWindow.FSelectionCount;
 
-    c.FLastMousePos = FWindow.FLastMousePos;
-    c.ShiftHeld = FWindow.FLastShiftState.shift();
-    c.CtrlHeld = FWindow.FLastShiftState.ctrl();
-    c.FIsMouseDown = FWindow.FIsMouseDown;
-    c.FIsShapeDragging = FWindow.FIsShapeDragging;
-    c.BezierEditing = FWindow.FBezierEditInfo.IsBezierEditing;
-    c.BezierEditPath = FWindow.FBezierEditInfo.p;
-    c.BezierEditIsCP1 = FWindow.FBezierEditInfo.IsCP1;
+    c.FLastMousePos = FWindow.canvas().FLastMousePos;
+    c.ShiftHeld = FWindow.canvas().FLastShiftState.shift();
+    c.CtrlHeld = FWindow.canvas().FLastShiftState.ctrl();
+    c.FIsMouseDown = FWindow.canvas().FIsMouseDown;
+    c.FIsShapeDragging = FWindow.canvas().FIsShapeDragging;
+    c.BezierEditing = FWindow.canvas().FBezierEditInfo.IsBezierEditing;
+    c.BezierEditPath = FWindow.canvas().FBezierEditInfo.p;
+    c.BezierEditIsCP1 = FWindow.canvas().FBezierEditInfo.IsCP1;
     // While shapes are dragged, a button is held or a drawing tool hovers, the
     // shapes the interaction leaves unchanged come from the picture kept of
     // them; otherwise the picture is freed. Printing and the print preview
     // never use it.
-    const bool interacting = FWindow.FIsShapeDragging || FWindow.FIsMouseDown || !c.SelectToolPressed;
+    const bool interacting = FWindow.canvas().FIsShapeDragging || FWindow.canvas().FIsMouseDown || !c.SelectToolPressed;
     if (interacting && !FWindow.FIsPrinting && !FWindow.FIsPrintPreviewing) {
         if (!FWindow.canvasServices.shapePaintCache)
             FWindow.canvasServices.shapePaintCache = std::make_shared<TShapePaintCache>();
@@ -242,7 +242,7 @@ TPaintContext TDrawingArea::makePaintContext()
     // not part of the pattern: they are not printed.
     if (!FWindow.FIsPrinting)
         h.drawGroupBoundaries = [this](TCanvas& canvas) {
-            ::drawGroupBoundaries(canvas, FWindow.hwState(), FWindow.FView);
+            ::drawGroupBoundaries(canvas, FWindow.hwState(), FWindow.canvas().View);
         };
     h.paintMandalaGuides = mandalaGuidePaintHook(FWindow, FWindow.FMandalaPanel);
     h.notchPreview = [this](TCanvas& canvas) { paintNotchPreview(FWindow, canvas); };
@@ -255,14 +255,14 @@ TPaintContext TDrawingArea::makePaintContext()
     h.placeNextIronHoles = [this](TCanvas& canvas) { paintStitchRunPreview(FWindow, canvas); };
     h.drawStitchSimulation = [this](TCanvas& canvas) { paintStitchSimulation(FWindow, canvas); };
     h.drawRulerOverlay = [this](TCanvas& canvas) {
-        drawRulerOverlay(canvas, measuringRulerPaint(canvas.width(), canvas.height()), FWindow.FStrokeDefs);
+        drawRulerOverlay(canvas, measuringRulerPaint(canvas.width(), canvas.height()), FWindow.canvas().Scheme.FStrokeDefs);
     };
     h.drawScaleBar = [this](TCanvas& canvas) {
         TScaleBarPaint p;
-        p.View = FWindow.FView;
-        p.GridTick = FWindow.FGridTick;
+        p.View = FWindow.canvas().View;
+        p.GridTick = FWindow.canvas().GridTick;
         p.Settings = FWindow.FOptions->LengthFormatSettings();
-        p.BlackBackground = FWindow.FIsBlackBackgroundMode;
+        p.BlackBackground = FWindow.canvas().FIsBlackBackgroundMode;
         if (const TDrawPallet* e = FWindow.pallets() ? FWindow.pallets()->at(kScalePallet) : nullptr) {
             p.Color = e->GetColor();
             p.Thickness = e->Thickness();
@@ -287,7 +287,7 @@ TPaintContext TDrawingArea::makePaintContext()
         h.printPageRect = pageRect;
         h.drawPageCutMarks = [this, preview, pageRect](TCanvas& canvas, int page) {
             canvas.Thickness = 1.0f;
-            drawPageCutMarks(canvas, FWindow.FView, pageRect(page), preview->tileOverlap());
+            drawPageCutMarks(canvas, FWindow.canvas().View, pageRect(page), preview->tileOverlap());
         };
     }
     // The circle is painted where the drag will place it, with the guides to
@@ -296,9 +296,9 @@ TPaintContext TDrawingArea::makePaintContext()
         h.snapCircleTangent = [this](TCanvas& canvas, const THW_Path& p, TPointF& off) {
             TPointF screenOffset;
             std::vector<TTangentGuide> guides;
-            const bool snapped = ::snapCircleTangent(FWindow.hwState().PathList().shapes(), p, FWindow.FView.FScale.x,
+            const bool snapped = ::snapCircleTangent(FWindow.hwState().PathList().shapes(), p, FWindow.canvas().View.FScale.x,
                                                      screenOffset, off, &guides);
-            paintTangentGuides(canvas, FWindow.FView, p, off, guides);
+            paintTangentGuides(canvas, FWindow.canvas().View, p, off, guides);
             return snapped;
         };
     if (FWindow.canvasServices.showPathInfo)
@@ -318,16 +318,17 @@ void TDrawingArea::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
 TRulerState TDrawingArea::rulerState() const
 {
     TRulerState st;
-    st.View = FWindow.FView;
-    st.BlackBackground = FWindow.FIsBlackBackgroundMode;
+    st.View = FWindow.canvas().View;
+    st.BlackBackground = FWindow.canvas().FIsBlackBackgroundMode;
     st.WhiteBGColor = FWindow.FOptions->WhiteBGColor();
     st.Settings = FWindow.FOptions->LengthFormatSettings();
-    st.CursorMark = FWindow.FStickyExists ? FWindow.FView.realToScreenPt(FWindow.FStickyPoint) : FWindow.FLastMousePos;
-    st.HasClickedPoint = !FWindow.Clicked_Points.empty();
+    st.CursorMark = FWindow.canvas().FStickyExists ? FWindow.canvas().View.realToScreenPt(FWindow.canvas().FStickyPoint)
+                                                   : FWindow.canvas().FLastMousePos;
+    st.HasClickedPoint = !FWindow.canvas().Clicked_Points.empty();
     if (st.HasClickedPoint)
-        st.FirstClickedPoint = FWindow.Clicked_Points.front();
+        st.FirstClickedPoint = FWindow.canvas().Clicked_Points.front();
     st.SelectionCount = FWindow.FSelectionCount;
-    st.SelectedBoundary = FWindow.FSelectedBoundary;
+    st.SelectedBoundary = FWindow.canvas().FSelectedBoundary;
     return st;
 }
 
@@ -338,7 +339,7 @@ void TDrawingArea::pbRulerXPaint(TPaintBox* Sender, QPainter& Canvas)
     // No exception leaves the paint handler.
     try {
         TCanvas canvas(Canvas, Sender->width(), Sender->height());
-        FWindow.FGridTick = paintRuler(canvas, rulerState(), Sender == FWindow.pbRulerY);
+        FWindow.canvas().GridTick = paintRuler(canvas, rulerState(), Sender == FWindow.pbRulerY);
     } catch (...) {
     }
 }
@@ -353,18 +354,18 @@ TRulerPaintLayout TDrawingArea::rulerPaintLayout(QPainter& painter, bool vertica
 TRulerOverlayPaint TDrawingArea::measuringRulerPaint(int areaWidth, int areaHeight)
 {
     TRulerOverlayPaint p;
-    p.Geometry.View = FWindow.FView;
+    p.Geometry.View = FWindow.canvas().View;
     p.Geometry.AreaWidth = areaWidth;
     p.Geometry.AreaHeight = areaHeight;
-    p.Geometry.Start = FWindow.FRulerRealSt;
-    p.Geometry.SnappedCursor = screenToRealPt(FWindow.FLastMousePos, true);
-    p.Geometry.HasSticky = FWindow.FStickyExists;
-    p.Geometry.StickyPoint = FWindow.FStickyPoint;
-    p.Geometry.Shift = FWindow.FLastShiftState.shift();
-    p.Geometry.Tick = FWindow.FGridTick;
+    p.Geometry.Start = FWindow.canvas().FRulerRealSt;
+    p.Geometry.SnappedCursor = screenToRealPt(FWindow.canvas().FLastMousePos, true);
+    p.Geometry.HasSticky = FWindow.canvas().FStickyExists;
+    p.Geometry.StickyPoint = FWindow.canvas().FStickyPoint;
+    p.Geometry.Shift = FWindow.canvas().FLastShiftState.shift();
+    p.Geometry.Tick = FWindow.canvas().GridTick;
     p.Geometry.LargeTickInterval = FWindow.FOptions->LengthFormatSettings().LargeTickInterval;
     p.Geometry.SmallTickInterval = FWindow.FOptions->LengthFormatSettings().SmallTickInterval;
-    p.MousePos = FWindow.FLastMousePos;
+    p.MousePos = FWindow.canvas().FLastMousePos;
     p.Shapes = &FWindow.hwState().PathList().shapes();
     p.Intersections = &FWindow.hwState().Intersections();
     p.Settings = FWindow.FOptions->LengthFormatSettings();
@@ -378,7 +379,7 @@ TRulerOverlayPaint TDrawingArea::measuringRulerPaint(int areaWidth, int areaHeig
     }
     // The distance is not hidden under the notice panels or the scale bar.
     p.KeepClear = noticePanelBoxes();
-    p.KeepClear.push_back(layoutScaleBar(FWindow.FView, areaWidth, FWindow.FGridTick,
+    p.KeepClear.push_back(layoutScaleBar(FWindow.canvas().View, areaWidth, FWindow.canvas().GridTick,
                                          FWindow.FOptions->LengthFormatSettings(), p.KeepClear)
                               .Box());
     return p;
@@ -418,17 +419,17 @@ void TDrawingArea::paintDrawingAreaTo(QPainter& Canvas, int width, int height)
 
 void TDrawingArea::initViewTransform()
 {
-    FWindow.FView.initViewTransform();
+    FWindow.canvas().View.initViewTransform();
 }
 
 TPointF TDrawingArea::realToScreenPt(const TPointF& p) const
 {
-    return FWindow.FView.realToScreenPt(p);
+    return FWindow.canvas().View.realToScreenPt(p);
 }
 
 TPointF TDrawingArea::realToScreenXY(float x, float y) const
 {
-    return FWindow.FView.realToScreenXY(x, y);
+    return FWindow.canvas().View.realToScreenXY(x, y);
 }
 
 TPointF TDrawingArea::screenToRealPt(const TPointF& p, bool snap) const
@@ -443,13 +444,13 @@ TPointF TDrawingArea::screenToRealXY(float x, float y, bool snap) const
 
 TRectF TDrawingArea::realToScreenRect(const TRectF& r) const
 {
-    return FWindow.FView.realToScreenRect(r);
+    return FWindow.canvas().View.realToScreenRect(r);
 }
 
 TRectF TDrawingArea::getVisibleRealRect() const
 {
     const TPaintBox* pbox = FWindow.pbox;
-    return FWindow.FView.getVisibleRealRect(pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
+    return FWindow.canvas().View.getVisibleRealRect(pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
 }
 
 void TfrmHidewright::actResetViewExecute()
@@ -458,10 +459,10 @@ void TfrmHidewright::actResetViewExecute()
     const TRectF box = THWState::calcBoundaryOfPaths(shapes);
     // An area without size keeps the view (a zero scale would break every
     // later conversion).
-    FView.zoomToFit(shapes.empty(), box, pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
+    canvas().View.zoomToFit(shapes.empty(), box, pbox ? float(pbox->width()) : 0.0f, pbox ? float(pbox->height()) : 0.0f);
     repaintDrawingArea();
     if (canvasServices.showCursorStatus)
-        canvasServices.showCursorStatus(FLastMousePos.x, FLastMousePos.y);
+        canvasServices.showCursorStatus(canvas().FLastMousePos.x, canvas().FLastMousePos.y);
     if (canvasServices.refreshSelectionInfo)
         canvasServices.refreshSelectionInfo();
 }
@@ -469,7 +470,7 @@ void TfrmHidewright::actResetViewExecute()
 void TDrawingArea::centerViewOnMandala()
 {
     const TPaintBox* pbox = FWindow.pbox;
-    FWindow.FView.centerOn(FWindow.FLastMandalaCenter, 3.0f, pbox ? float(pbox->width()) : 0.0f,
+    FWindow.canvas().View.centerOn(FWindow.canvas().FLastMandalaCenter, 3.0f, pbox ? float(pbox->width()) : 0.0f,
                            pbox ? float(pbox->height()) : 0.0f);
 }
 
@@ -477,7 +478,7 @@ void TDrawingArea::centerViewOnMandala()
 
 void TDrawingArea::setStrokeDefs()
 {
-    FWindow.FStrokeDefs = strokeDefsFor(FWindow.FIsBlackBackgroundMode);
+    FWindow.canvas().Scheme.FStrokeDefs = strokeDefsFor(FWindow.canvas().FIsBlackBackgroundMode);
 }
 
 void TDrawingArea::setCanvasColors(bool black)
@@ -488,18 +489,18 @@ void TDrawingArea::setCanvasColors(bool black)
                                    ? FWindow.pallets()->at(kStitchingHolePallet)
                                    : &fallback;
     const TCanvasScheme s = canvasSchemeFor(black, *holes);
-    FWindow.FMandalaSectionColor = s.FMandalaSectionColor;
-    FWindow.FMandalaSectionColor2 = s.FMandalaSectionColor2;
-    FWindow.FHandleColor = s.FHandleColor;
-    FWindow.FColor_Drawing = s.FColor_Drawing;
-    FWindow.FColor_Centerline = s.FColor_Centerline;
-    FWindow.FColor_StitchingHole = s.FColor_StitchingHole;
+    FWindow.canvas().Scheme.FMandalaSectionColor = s.FMandalaSectionColor;
+    FWindow.canvas().Scheme.FMandalaSectionColor2 = s.FMandalaSectionColor2;
+    FWindow.canvas().Scheme.FHandleColor = s.FHandleColor;
+    FWindow.canvas().Scheme.FColor_Drawing = s.FColor_Drawing;
+    FWindow.canvas().Scheme.FColor_Centerline = s.FColor_Centerline;
+    FWindow.canvas().Scheme.FColor_StitchingHole = s.FColor_StitchingHole;
     setStrokeDefs();
 }
 
 void TDrawingArea::setBackgroundMode(bool black)
 {
-    FWindow.FIsBlackBackgroundMode = black;
+    FWindow.canvas().FIsBlackBackgroundMode = black;
     setCanvasColors(black);
     // The palette panels read well on either background.
     for (QWidget* panel : {FWindow.pnlPalletLeft, FWindow.pnlPalletRight, FWindow.pnlPallet})
@@ -538,7 +539,7 @@ void actShowHideGridExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w)
         return;
-    w->FShowGrid = !w->FShowGrid;
+    w->canvas().FShowGrid = !w->canvas().FShowGrid;
     w->repaintDrawingArea();
 }
 
@@ -559,7 +560,7 @@ void actShowHideDimensionLinesExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w || w->isDebounced(QStringLiteral("F5"), 400))
         return;
-    w->FShowDimensionShapes = !w->FShowDimensionShapes;
+    w->canvas().FShowDimensionShapes = !w->canvas().FShowDimensionShapes;
     w->repaintDrawingArea();
 }
 
@@ -568,7 +569,7 @@ void actShowHidePrintAreasExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w || w->isDebounced(QStringLiteral("F7"), 400))
         return;
-    w->FShowPrintAreas = !w->FShowPrintAreas;
+    w->canvas().FShowPrintAreas = !w->canvas().FShowPrintAreas;
     w->repaintDrawingArea();
 }
 
@@ -594,10 +595,12 @@ void actShowHideScaleExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w)
         return;
-    w->FShowRuler = !w->FShowRuler;
-    if (w->FShowRuler) {
-        w->FRulerFixed = true;
-        w->FRulerRealSt = w->FStickyExists ? w->FStickyPoint : w->drawingArea().screenToRealPt(w->FLastMousePos, true);
+    w->canvas().FShowRuler = !w->canvas().FShowRuler;
+    if (w->canvas().FShowRuler) {
+        w->canvas().FRulerFixed = true;
+        w->canvas().FRulerRealSt = w->canvas().FStickyExists
+                                       ? w->canvas().FStickyPoint
+                                       : w->drawingArea().screenToRealPt(w->canvas().FLastMousePos, true);
     }
     w->repaintDrawingArea();
 }

@@ -130,7 +130,7 @@ bool TDrawingArea::countSelectedShapesOfType(THW_ShapeKind typeName, int& count)
 
 void TDrawingArea::updateSelectionBounds()
 {
-    FWindow.FSelectionCount = calcSelectionBounds(FWindow.hwState().PathList().shapes(), FWindow.FSelectedBoundary);
+    FWindow.FSelectionCount = calcSelectionBounds(FWindow.hwState().PathList().shapes(), FWindow.canvas().FSelectedBoundary);
 }
 
 // ---- changing the selection --------------------------------------------------------------------
@@ -142,7 +142,7 @@ void TDrawingArea::deselectAllShapes()
     // unless a caller put another list in its place).
     const std::vector<THW_Path*> shapes =
         FWindow.documentShapes ? FWindow.documentShapes() : FWindow.hwState().PathList().shapes();
-    if (deselectShapes(shapes, FWindow.FEditingText)) {
+    if (deselectShapes(shapes, FWindow.canvas().FEditingText)) {
         // The text being edited is no longer picked: its editing ends.
         endTextEditing(FWindow, false);
         if (TNumberBox* nb = FWindow.numberBox(QStringLiteral("nbTextRotation")))
@@ -154,8 +154,8 @@ void TDrawingArea::deselectAllShapes()
     discardStartedText(FWindow);
     if (FWindow.canvasServices.discardTempDistMarkLine)
         FWindow.canvasServices.discardTempDistMarkLine();
-    FWindow.FIsRotationCenterSpecified = false;
-    FWindow.FIsSnapPointManuallySet = false;
+    FWindow.canvas().FIsRotationCenterSpecified = false;
+    FWindow.canvas().FIsSnapPointManuallySet = false;
     refreshSelectionInfo();
 }
 
@@ -178,7 +178,7 @@ void actDeselectAllExecute(TEditor& editor)
     if (!w)
         return;
     w->deselectAll();
-    w->Clicked_Points.clear();
+    w->canvas().Clicked_Points.clear();
     w->repaintDrawingArea();
 }
 
@@ -199,7 +199,7 @@ bool TDrawingArea::selectConnectedChain(const TPointF& screenPt)
 {
     const std::vector<THW_Path*> hits =
         getPathsAtScreenPoint(FWindow.hwState().PathList().shapes(), false, screenPt.x, screenPt.y, true, false, false);
-    return selectChainFrom(selectionEnv(), chainStartShape(hits), FWindow.FLastShiftState.ctrl());
+    return selectChainFrom(selectionEnv(), chainStartShape(hits), FWindow.canvas().FLastShiftState.ctrl());
 }
 
 void actSetAsRotationCenterExecute(TEditor& editor)
@@ -207,9 +207,10 @@ void actSetAsRotationCenterExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w)
         return;
-    w->FRotationCenter = w->FStickyExists ? w->FStickyPoint : w->view().screenToRealPt(w->FLastMousePos);
-    w->FIsRotationCenterSpecified = true;
-    w->FIsSnapPointManuallySet = true;
+    w->canvas().FRotationCenter = w->canvas().FStickyExists ? w->canvas().FStickyPoint
+                                                            : w->view().screenToRealPt(w->canvas().FLastMousePos);
+    w->canvas().FIsRotationCenterSpecified = true;
+    w->canvas().FIsSnapPointManuallySet = true;
 }
 
 void actSetAsSnapPointExecute(TEditor& editor)
@@ -255,8 +256,8 @@ void registerSelectionCommands()
 
 void TDrawingArea::showCursorStatus(float x, float y)
 {
-    const TPointF p = FWindow.FStickyExists ? FWindow.FStickyPoint : FWindow.view().screenToRealXY(x, y);
-    setLabel(FWindow.lblStatus, cursorStatusText(p, FWindow.FStickyExists, getRotateScaleStatus(),
+    const TPointF p = FWindow.canvas().FStickyExists ? FWindow.canvas().FStickyPoint : FWindow.view().screenToRealXY(x, y);
+    setLabel(FWindow.lblStatus, cursorStatusText(p, FWindow.canvas().FStickyExists, getRotateScaleStatus(),
                                                  FWindow.view().FScale.x, lengthFormatSettings()));
 }
 
@@ -304,7 +305,7 @@ void TDrawingArea::refreshSelectionInfo()
     // rulers must follow them at once.
     TRectF bounds;
     if (calcSelectionBounds(shapes, bounds) > 0)
-        FWindow.FSelectedBoundary = bounds;
+        FWindow.canvas().FSelectedBoundary = bounds;
 
     TSelectionFacts facts;
     facts.UndoCount = st.UndoHistory().UndoCount();
@@ -312,7 +313,7 @@ void TDrawingArea::refreshSelectionInfo()
     const QTabWidget* tabRight = FWindow.tabRight;
     const QListWidget* lbLayers = FWindow.lbLayers;
     const TCanvasServices& cs = FWindow.canvasServices;
-    const TPointF mouse = FWindow.FLastMousePos;
+    const TPointF mouse = FWindow.canvas().FLastMousePos;
     facts.BackdropToolActive = FWindow.sbBackdrop && FWindow.sbBackdrop->isChecked();
     facts.PrickingIronTabActive = tabRight && tabRight->isVisible() && tabRight->currentWidget() &&
                                   tabRight->currentWidget()->objectName() == QLatin1String("TabPrickingIrons");
@@ -351,8 +352,8 @@ void TDrawingArea::moveShapeBy(THW_Path* path, const TPointF& offset, bool refre
     if (!path)
         return;
     TMoveShapeOptions o;
-    o.MandalaMode = FWindow.FIsMandalaMode;
-    o.LastMandalaCenter = &FWindow.FLastMandalaCenter;
+    o.MandalaMode = FWindow.canvas().FIsMandalaMode;
+    o.LastMandalaCenter = &FWindow.canvas().FLastMandalaCenter;
     ::moveShapeBy(*path, offset, o);
     if (refreshMandala && path->MandalaID() > 0 && FWindow.canvasServices.updateMandalaCopies)
         FWindow.canvasServices.updateMandalaCopies(path);
@@ -360,11 +361,11 @@ void TDrawingArea::moveShapeBy(THW_Path* path, const TPointF& offset, bool refre
 
 void TDrawingArea::setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits)
 {
-    const TPointF c = screenToRealPtSnapped(FWindow.FLastMousePos, true);
+    const TPointF c = screenToRealPtSnapped(FWindow.canvas().FLastMousePos, true);
     TPointF handle;
     if (nearestSelectedHandle(hits, c, handle)) {
-        FWindow.FIsRotationCenterSpecified = true;
-        FWindow.FRotationCenter = handle;
+        FWindow.canvas().FIsRotationCenterSpecified = true;
+        FWindow.canvas().FRotationCenter = handle;
     }
 }
 
@@ -374,7 +375,7 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     const std::vector<THW_Path*>& shapes = FWindow.hwState().PathList().shapes();
     TSelectionDragEnv env;
     env.View = FWindow.view();
-    env.FShowGrid = FWindow.FShowGrid;
+    env.FShowGrid = FWindow.canvas().FShowGrid;
     env.FGridTick = currentGridTick();
     env.FindSnapPoint = [&](const TPointF& sp, float tol, TPointF& out) {
         return ::findSnapPoint(senv, sp.x, sp.y, tol, shapes, true, out, false);
@@ -383,14 +384,14 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     env.MoveShapeBy = [this](THW_Path* p, const TPointF& d) { moveShapeBy(p, d, true); };
 
     TSelectionDragState state;
-    state.FCummulativeShiftDistance = FWindow.FCummulativeShiftDistance;
-    state.FIsRotationCenterSpecified = FWindow.FIsRotationCenterSpecified;
-    state.FRotationCenter = FWindow.FRotationCenter;
+    state.FCummulativeShiftDistance = FWindow.canvas().FCummulativeShiftDistance;
+    state.FIsRotationCenterSpecified = FWindow.canvas().FIsRotationCenterSpecified;
+    state.FRotationCenter = FWindow.canvas().FRotationCenter;
     getSelectedPaths(false, false);  // FSelectionCount for the lone-circle rule
-    ::dragSelection(env, shapes, FWindow.FFirstMousePos, x, y, shift.shift(), state);
-    FWindow.FCummulativeShiftDistance = state.FCummulativeShiftDistance;
-    FWindow.FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
-    FWindow.FRotationCenter = state.FRotationCenter;
+    ::dragSelection(env, shapes, FWindow.canvas().FFirstMousePos, x, y, shift.shift(), state);
+    FWindow.canvas().FCummulativeShiftDistance = state.FCummulativeShiftDistance;
+    FWindow.canvas().FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
+    FWindow.canvas().FRotationCenter = state.FRotationCenter;
     if (FWindow.canvasServices.invalidateSelectedGroupBoundaries)
         FWindow.canvasServices.invalidateSelectedGroupBoundaries();
 }
@@ -418,5 +419,5 @@ void TDrawingArea::moveBezierControlPoint(TBezierEditingInfo& info, const TPoint
 void TDrawingArea::mirrorOppositeControlPoint(TBezierEditingInfo& info)
 {
     ::mirrorOppositeControlPoint(info, FWindow.hwState().PathList().shapes(),
-                                 screenToRealPtSnapped(FWindow.FLastMousePos, true), bezierHandleEnv());
+                                 screenToRealPtSnapped(FWindow.canvas().FLastMousePos, true), bezierHandleEnv());
 }

@@ -114,7 +114,7 @@ void detachInputMethod()
 void edTextChange(TfrmHidewright& w)
 {
     QLineEdit* ed = edTextOf(w);
-    if (!ed || !w.FEditingText)
+    if (!ed || !w.canvas().FEditingText)
         return;
     // 1. The composition is handed over first, so the text read includes it.
     detachInputMethod();
@@ -129,7 +129,7 @@ void edTextChange(TfrmHidewright& w)
 
 void nbFontSizeChange(TfrmHidewright& w)
 {
-    if (!w.FEditingText)
+    if (!w.canvas().FEditingText)
         return;
     if (applyTextBoxValues(w)) {
         // The change is recorded by the next commit: Return, or leaving the box.
@@ -151,7 +151,7 @@ void endTextEditing(TfrmHidewright& w, bool freeShape)
 void leaveTextEditing(TfrmHidewright& w)
 {
     // A started text not yet the edited one (replaced by a loaded text) goes too.
-    if (w.FCanvas.FStartedText && w.FCanvas.FStartedText.get() != w.FEditingText)
+    if (w.FCanvas.FStartedText && w.FCanvas.FStartedText.get() != w.canvas().FEditingText)
         w.FCanvas.FStartedText.reset();
     switch (leaveEditedText(w)) {
     case TTextLeave::Freed:
@@ -159,7 +159,7 @@ void leaveTextEditing(TfrmHidewright& w)
         break;
     case TTextLeave::Restored:
         if (QLineEdit* ed = edTextOf(w)) {
-            showTextInBox(ed, w.FEditingText->Text());
+            showTextInBox(ed, w.canvas().FEditingText->Text());
             ed->clearFocus();
         }
         break;
@@ -173,7 +173,7 @@ void leaveTextEditing(TfrmHidewright& w)
 
 void endTextEditingBeforeShapesFreed(TfrmHidewright& w)
 {
-    if (!w.FEditingText) {
+    if (!w.canvas().FEditingText) {
         w.FCanvas.FStartedText.reset();
         return;
     }
@@ -187,7 +187,7 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
     if (!text || !ed)
         return;
     if (!selected) {
-        if (text == w.FEditingText) {
+        if (text == w.canvas().FEditingText) {
             endTextEditing(w, false);
             w.setValue(QStringLiteral("nbTextRotation"), 0.0);
         }
@@ -198,9 +198,9 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
         edTextChange(w);
     // The boxes take the text's values while nothing is edited, so their
     // change rebuilds nothing.
-    if (w.FEditingText != text)
+    if (w.canvas().FEditingText != text)
         leaveTextEditing(w);
-    w.FEditingText = nullptr;
+    w.canvas().FEditingText = nullptr;
     showTextInBox(ed, text->Text());
     const int family = w.cmbFontNames ? w.cmbFontNames->findText(text->FontFamily()) : -1;
     if (family >= 0)
@@ -216,7 +216,7 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
     // The text may have gone meanwhile (a queued repaint cannot free it, a
     // restore could): only a shape of the document is taken.
     if (w.hwState().PathList().contains(text))
-        w.FEditingText = text;
+        w.canvas().FEditingText = text;
 }
 
 void fillFontNames(TfrmHidewright& w)

@@ -22,7 +22,7 @@ THW_Path* startNewText(TfrmHidewright& w)
     if (auto* typed = w.control<QLineEdit>(QStringLiteral("edText")); typed && typed->isModified())
         edTextChange(w);
     discardStartedText(w);
-    w.FEditingText = nullptr;
+    w.canvas().FEditingText = nullptr;
     auto* ed = w.control<QLineEdit>(QStringLiteral("edText"));
     if (ed) {
         ed->clear();
@@ -46,8 +46,8 @@ THW_Path* startNewText(TfrmHidewright& w)
     // 5.
     c.FStartedText.reset(w.hwState().createPath(w.getSelectedPalletIndex()).release());
     c.FStartedText->setStartPt(p);
-    w.FEditingText = c.FStartedText.get();
-    return w.FEditingText;
+    w.canvas().FEditingText = c.FStartedText.get();
+    return w.canvas().FEditingText;
 }
 
 void discardStartedText(TfrmHidewright& w)
@@ -55,11 +55,11 @@ void discardStartedText(TfrmHidewright& w)
     TCanvasState& c = w.FCanvas;
     if (!c.FStartedText)
         return;
-    const bool editingIt = w.FEditingText == c.FStartedText.get();
+    const bool editingIt = w.canvas().FEditingText == c.FStartedText.get();
     c.FStartedText.reset();
     if (!editingIt)
         return;
-    w.FEditingText = nullptr;
+    w.canvas().FEditingText = nullptr;
     if (auto* ed = w.control<QLineEdit>(QStringLiteral("edText"))) {
         ed->clear();
         ed->setEnabled(false);

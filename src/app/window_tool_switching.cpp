@@ -97,8 +97,8 @@ static void chkMandalaModeChange(TfrmHidewright& w)
 {
     const auto* sw = w.control<QAbstractButton>(QStringLiteral("swMandalaMode"));
     const bool on = sw && sw->isChecked();
-    const bool wasOn = w.FIsMandalaMode;
-    w.FIsMandalaMode = on;
+    const bool wasOn = w.canvas().FIsMandalaMode;
+    w.canvas().FIsMandalaMode = on;
     if (on) {
         // A tool that mandala mode disables cannot stay the active one: the
         // select tool takes over before its button is disabled, or the tool
@@ -115,7 +115,7 @@ static void chkMandalaModeChange(TfrmHidewright& w)
     if (on && !wasOn) {
         // The mandala centre is brought into sight.
         const TRectF seen = w.drawingArea().getVisibleRealRect();
-        const TPointF c = w.FLastMandalaCenter;
+        const TPointF c = w.canvas().FLastMandalaCenter;
         if (!(c.x >= seen.Left && c.x <= seen.Right && c.y >= seen.Top && c.y <= seen.Bottom) &&
             w.canvasServices.centerViewOnMandala)
             w.canvasServices.centerViewOnMandala();
@@ -131,13 +131,13 @@ static void chkMandalaModeChange(TfrmHidewright& w)
 void TDrawingArea::setMentoriMode(bool on)
 {
     if (on) {
-        FWindow.FIsMentoriMode = true;
+        FWindow.canvas().FIsMentoriMode = true;
         FWindow.deselectAll();
         FWindow.tabConTop->setCurrentWidget(pageOf(&FWindow, "tabTop_Mentori"));
-    } else if (FWindow.FIsMentoriMode) {
+    } else if (FWindow.canvas().FIsMentoriMode) {
         FWindow.sbSelect->setChecked(true);
         FWindow.sbToolsClick(FWindow.sbSelect);
-        FWindow.FIsMentoriMode = false;
+        FWindow.canvas().FIsMentoriMode = false;
     }
 }
 

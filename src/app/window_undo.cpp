@@ -42,15 +42,15 @@ void TfrmHidewright::refreshUndoActions()
 
 void TfrmHidewright::forgetShapePointers()
 {
-    FFirstSelection = nullptr;
-    FLastRightClickMousePosItem = nullptr;
-    FBezierEditInfo = TBezierEditingInfo();
-    FIsShapeDragging = false;
-    FIsEdgeDragging = false;
+    canvas().FFirstSelection = nullptr;
+    canvas().FLastRightClickMousePosItem = nullptr;
+    canvas().FBezierEditInfo = TBezierEditingInfo();
+    canvas().FIsShapeDragging = false;
+    canvas().FIsEdgeDragging = false;
     FCanvas.FDraggingEdges.clear();
     FCanvas.FDimensionShapeID = 0;
     // A stitch stroke under way runs along shapes that may go.
-    FStitchingCount = 0;
+    canvas().FStitchingCount = 0;
     // The edited text is the document's or goes now: its editing ends.
     endTextEditingBeforeShapesFreed(*this);
     if (forgetShapePointersHook)
@@ -73,7 +73,7 @@ void TfrmHidewright::clearDrawing()
 {
     attachUndoHistory();
     hwState().UndoHistory().clearDrawing();
-    Clicked_Points.clear();
+    canvas().Clicked_Points.clear();
     // Linking holes by hand ends with the drawing it worked on.
-    FSelectNextStitchingHoleMode = false;
+    canvas().FSelectNextStitchingHoleMode = false;
 }

@@ -127,11 +127,11 @@ TEST_F(MainWindowTest, WindowSizeToolsAndInitialState)
     EXPECT_TRUE(w.sbMandala->isVisibleTo(&w));
     EXPECT_FALSE(w.memoExpanded());
     EXPECT_TRUE(w.pnlOpenDemoAtStartup->isVisibleTo(&w)); // the option is on by default
-    EXPECT_TRUE(w.FIsBlackBackgroundMode);
-    EXPECT_TRUE(w.FShowGrid && w.FShowPrintAreas && w.FShowDimensionShapes && w.FUseMousePasteMode);
+    EXPECT_TRUE(w.canvas().FIsBlackBackgroundMode);
+    EXPECT_TRUE(w.canvas().FShowGrid && w.canvas().FShowPrintAreas && w.canvas().FShowDimensionShapes && w.FUseMousePasteMode);
     EXPECT_FLOAT_EQ(w.backdropPanel().FBackdropAlpha, 0.8f);
     EXPECT_FLOAT_EQ(w.FPrintLineFactor, 1.0f);
-    EXPECT_EQ(w.FMandalaSectionColor2, 0xFFFF0000u);
+    EXPECT_EQ(w.canvas().Scheme.FMandalaSectionColor2, 0xFFFF0000u);
     EXPECT_EQ(w.palettePanel().currentColor(), 0xFF00FFFFu);
     EXPECT_EQ(w.palettePanel().currentThickness(), 1.5f);
     EXPECT_EQ(w.getSelectedPalletIndex(), 0);

@@ -22,7 +22,7 @@ inline bool showWithPlainView(TfrmHidewright& w)
         return false;
     w.view().FScale = TPointF(10.0f, 10.0f);
     w.view().FOffset = TPointF(0.0f, 0.0f);
-    w.FShowGrid = false;
+    w.canvas().FShowGrid = false;
     return true;
 }
 

@@ -92,7 +92,7 @@ TEST_F(CenterLineWindow, ThreeCrossLinesAreUndoneOneAtATime)
     w->pushUndoSnapshot();
     const int undo = undoCount();
     mouse().click(QPoint(500, 300));  // empty space: no point, a selection click
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     mouse().click(QPoint(100, 100));
     mouse().click(QPoint(700, 100));
     ASSERT_EQ(doc().Count(), 5);

@@ -94,8 +94,8 @@ TEST_F(DrawingAreaWindow, RightClickOnTheSelectionOpensItsMenuAndItsCommandsUseT
     ASSERT_TRUE(pm->actions().contains(centre));
     pm->hide();
     centre->trigger();
-    EXPECT_TRUE(w->FIsRotationCenterSpecified);
-    EXPECT_TRUE(w->FRotationCenter.exactlyEquals(Pt(20, 10)));
+    EXPECT_TRUE(w->canvas().FIsRotationCenterSpecified);
+    EXPECT_TRUE(w->canvas().FRotationCenter.exactlyEquals(Pt(20, 10)));
 }
 
 TEST_F(DrawingAreaWindow, RightClickOnABezierHandleOpensTheHandleMenu)
@@ -105,8 +105,8 @@ TEST_F(DrawingAreaWindow, RightClickOnABezierHandleOpensTheHandleMenu)
     rightClick(QPoint(250, 400));  // control point 2, (25, 40)
     EXPECT_TRUE(menu("pmForBezierControlPoints")->isVisible());
     EXPECT_FALSE(menu("pmForSelectedItems")->isVisible());
-    EXPECT_TRUE(w->FBezierEditInfo.IsBezierEditing);
-    EXPECT_EQ(w->FBezierEditInfo.p, curve);
+    EXPECT_TRUE(w->canvas().FBezierEditInfo.IsBezierEditing);
+    EXPECT_EQ(w->canvas().FBezierEditInfo.p, curve);
 }
 
 TEST_F(DrawingAreaWindow, RightClickWithNothingSelectedOpensNoMenu)
@@ -139,7 +139,7 @@ TEST_F(DrawingAreaWindow, AHandleOnlyGrabbedDoesNotHoldBackMeetingPoints)
         THW_Path* curve = addBezier(doc(), Pt(10, 30), Pt(15, 40), Pt(25, 40), Pt(30, 30));
         curve->SetSelected(true);
         mouse().drag({QPoint(250, 400)}, Qt::NoModifier, button);
-        ASSERT_TRUE(w->FBezierEditInfo.IsBezierEditing);
+        ASSERT_TRUE(w->canvas().FBezierEditInfo.IsBezierEditing);
         EXPECT_EQ(addCrossingLineWithMeetingPoints(*w), 1);
     }
 }
@@ -161,7 +161,7 @@ TEST_F(DrawingAreaWindow, ARunningHandleDragStillDefersMeetingPoints)
     hover(QPoint(250, 400));
     send(QEvent::MouseButtonPress, QPoint(250, 400), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(260, 420), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(w->FBezierEditInfo.IsBezierEditing);
+    ASSERT_TRUE(w->canvas().FBezierEditInfo.IsBezierEditing);
     EXPECT_EQ(addCrossingLineWithMeetingPoints(*w), 0);
     send(QEvent::MouseButtonRelease, QPoint(260, 420), Qt::LeftButton, Qt::NoButton);
 }
@@ -189,7 +189,7 @@ TEST_F(DrawingAreaWindow, SlowAndFastDragsEndInOnePlace)
             SCOPED_TRACE(testing::Message() << "grid " << c.grid << ", step " << step << ", line at " << c.a.x);
             clearDocument();
             THW_Path* a = line(c.a, c.b);
-            w->FShowGrid = c.grid;
+            w->canvas().FShowGrid = c.grid;
             click(QPoint(150, 100));
             ASSERT_EQ(selected(), std::vector<THW_Path*>{a});
             std::vector<QPoint> path{QPoint(200, 100)};
@@ -208,7 +208,7 @@ TEST_F(DrawingAreaWindow, ADragFollowsTheCursorBetweenGridPoints)
     // Halfway through a slow drag the line is where the cursor put it (or on
     // the grid point next to it), never held back at its start.
     THW_Path* a = line(Pt(10, 10), Pt(30, 10));
-    w->FShowGrid = true;
+    w->canvas().FShowGrid = true;
     click(QPoint(150, 100));
     hover(QPoint(200, 100));
     send(QEvent::MouseButtonPress, QPoint(200, 100), Qt::LeftButton, Qt::LeftButton);
@@ -277,9 +277,9 @@ TEST_F(DrawingAreaWindow, ResetViewShowsTheWholeDrawing)
 
 TEST_F(DrawingAreaWindow, TheGridAndItsSnapFollowAChangeToInches)
 {
-    w->FShowGrid = true;
+    w->canvas().FShowGrid = true;
     picture();  // painted in millimetres: a 1 mm grid
-    EXPECT_FLOAT_EQ(w->FGridTick, 1.0f);
+    EXPECT_FLOAT_EQ(w->canvas().GridTick, 1.0f);
 
     w->createDialogs();
     TfrmOptions* dlg = w->optionsDialog();
@@ -296,15 +296,15 @@ TEST_F(DrawingAreaWindow, TheGridAndItsSnapFollowAChangeToInches)
     // point (19/16, 7/16) inch.
     w->sbLine->click();
     click(QPoint(301, 104));
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_EQ(w->Clicked_Points[0], Pt(30.1, 10.4));
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points[0], Pt(30.1, 10.4));
     click(QPoint(302, 111));
     ASSERT_EQ(doc().Count(), 1);
     EXPECT_NEAR(doc().Last()->EndPt().x, 19.0 / 16.0 * 25.4, 1e-4);
     EXPECT_NEAR(doc().Last()->EndPt().y, 7.0 / 16.0 * 25.4, 1e-4);
     // The painted grid takes the inch step too.
     picture();
-    EXPECT_FLOAT_EQ(w->FGridTick, float(25.4 / 16.0));
+    EXPECT_FLOAT_EQ(w->canvas().GridTick, float(25.4 / 16.0));
 }
 
 // ---- tool letters ----------------------------------------------------------------------------------
@@ -395,7 +395,7 @@ TEST_F(DrawingAreaWindow, MandalaModeDisablesTheToolsThatCannotWorkInIt)
     // Q chooses the mandala tool and turns mandala mode on.
     QTest::keyClick(w->pbox, Qt::Key_Q);
     ASSERT_TRUE(w->sbMandala->isChecked());
-    EXPECT_TRUE(w->FIsMandalaMode);
+    EXPECT_TRUE(w->canvas().FIsMandalaMode);
     for (QToolButton* b : disabled)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     // Neither their letters nor their buttons choose them.
@@ -411,7 +411,7 @@ TEST_F(DrawingAreaWindow, MandalaModeDisablesTheToolsThatCannotWorkInIt)
     auto* sw = w->findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
     ASSERT_NE(sw, nullptr);
     sw->click();
-    EXPECT_FALSE(w->FIsMandalaMode);
+    EXPECT_FALSE(w->canvas().FIsMandalaMode);
     EXPECT_TRUE(w->sbSelect->isChecked());
     for (QToolButton* b : disabled)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -423,7 +423,7 @@ TEST_F(DrawingAreaWindow, TurningMandalaModeOnLeavesADisabledTool)
     auto* sw = w->findChild<QAbstractButton*>(QStringLiteral("swMandalaMode"));
     ASSERT_NE(sw, nullptr);
     sw->click();
-    EXPECT_TRUE(w->FIsMandalaMode);
+    EXPECT_TRUE(w->canvas().FIsMandalaMode);
     EXPECT_FALSE(w->sbDimensionLine->isEnabled());
     EXPECT_TRUE(w->sbSelect->isChecked());
 }
@@ -447,19 +447,19 @@ TEST_F(DrawingAreaWindow, HiddenShapesAreNoSnapTargets)
 
     w->sbLine->click();
     click(QPoint(302, 102));  // 0.28 mm from the hidden line's end
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_EQ(w->Clicked_Points[0], Pt(30.2, 10.2));
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points[0], Pt(30.2, 10.2));
     click(QPoint(302, 302));  // near the end of the shape whose palette entry is hidden
     ASSERT_EQ(doc().Count(), 5);
     EXPECT_EQ(doc().Last()->EndPt(), Pt(30.2, 30.2));
     click(QPoint(702, 202));  // near the meeting point with the hidden shape, on the shown line
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_NE(w->Clicked_Points[0], Pt(70, 20));
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_NE(w->canvas().Clicked_Points[0], Pt(70, 20));
     // What is seen still snaps.
     w->sbLine->click();
     click(QPoint(702, 3));
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_EQ(w->Clicked_Points[0], shown->StartPt());
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points[0], shown->StartPt());
 }
 
 // ---- circle tool -------------------------------------------------------------------------------------
@@ -479,12 +479,12 @@ TEST_F(DrawingAreaWindow, CirclePreviewWithFixedSizesAndShiftShowsTheShapeTheCli
     w->numberBox(QStringLiteral("nbEllipseYlen1"))->setValue(20);
 
     click(QPoint(400, 250));  // centre (80, 50) mm
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
     hover(QPoint(450, 260), Qt::ShiftModifier);
     const QImage img = picture();
     // At 5 px/mm a circle of 40 mm reaches 100 px above the centre, the
     // 40 x 20 ellipse only 50 px: the preview is the circle.
-    const QRgb drawing = w->FColor_Drawing;
+    const QRgb drawing = w->canvas().Scheme.FColor_Drawing;
     EXPECT_GT(countColour(img, drawing, QRect(385, 147, 30, 7)), 3);
     EXPECT_EQ(countColour(img, drawing, QRect(385, 197, 30, 7)), 0);
 

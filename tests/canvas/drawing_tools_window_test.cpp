@@ -77,8 +77,8 @@ TEST_F(ToolsWindow, DimensionGapSetInMillimetresIsDrawnAsSetInInches)
     w->sbDimensionLine->click();
     clickMm(10, 10);
     clickMm(60, 10);
-    ASSERT_EQ(w->Clicked_Points.size(), 2u);
-    const std::vector<TPointF> ends = w->Clicked_Points;
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 2u);
+    const std::vector<TPointF> ends = w->canvas().Clicked_Points;
     clickMm(35, 30);
     // The two witness lines (no arrows) start the gap away from the points measured.
     std::vector<THW_Path*> witness;
@@ -115,7 +115,7 @@ TEST_F(ToolsWindow, RadiusArcFromThreeClicksIsOneUndoStep)
     const int undo = undoCount();
     clickMm(10, 20);
     clickMm(70, 20);  // 60 mm: pulled in to 40
-    EXPECT_EQ(w->Clicked_Points.size(), 2u);
+    EXPECT_EQ(w->canvas().Clicked_Points.size(), 2u);
     clickMm(30, 10);
     ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
     THW_Path* arc = ofKind(THW_ShapeKind::Arc).front();
@@ -124,7 +124,7 @@ TEST_F(ToolsWindow, RadiusArcFromThreeClicksIsOneUndoStep)
     EXPECT_FLOAT_EQ(arc->Width(), 20.0f);
     EXPECT_NEAR(std::fabs(arc->SweepAngle()), 180, 0.01);
     EXPECT_TRUE(arc->Selected());
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     EXPECT_EQ(undoCount(), undo + 1);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(ofKind(THW_ShapeKind::Arc).empty());
@@ -137,7 +137,7 @@ TEST_F(ToolsWindow, ThreePointsOnALineMakeNothingAndWaitForAnotherThirdClick)
     clickMm(30, 10);
     clickMm(20, 10);
     EXPECT_TRUE(ofKind(THW_ShapeKind::Arc).empty());
-    EXPECT_EQ(w->Clicked_Points.size(), 2u);
+    EXPECT_EQ(w->canvas().Clicked_Points.size(), 2u);
     clickMm(20, 20);
     ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
     EXPECT_NEAR(ofKind(THW_ShapeKind::Arc).front()->Width(), 10.0, 1e-3);
@@ -147,8 +147,8 @@ TEST_F(ToolsWindow, AnArcGetsItsMeetingPointsAlsoInMandalaModeWithIntersectionsO
 {
     line(Pt(20, 0), Pt(20, 40));
     w->sbArc->click();
-    w->FIsMandalaMode = true;
-    w->FSkipMandalaIntersections = true;
+    w->canvas().FIsMandalaMode = true;
+    w->canvas().FSkipMandalaIntersections = true;
     // No generator takes the clicks here: the tool makes the arc itself.
     w->canvasServices.mandalaToolClick = nullptr;
     clickMm(10, 20);
@@ -156,7 +156,7 @@ TEST_F(ToolsWindow, AnArcGetsItsMeetingPointsAlsoInMandalaModeWithIntersectionsO
     clickMm(20, 10);
     ASSERT_EQ(ofKind(THW_ShapeKind::Arc).size(), 1u);
     EXPECT_GE(w->hwState().Intersections().Count(), 1);
-    w->FIsMandalaMode = false;
+    w->canvas().FIsMandalaMode = false;
 }
 
 TEST_F(ToolsWindow, AltWheelStepsTheRadiusWhichNeverReachesNothing)
@@ -198,12 +198,12 @@ TEST_F(ToolsWindow, TextToolClickStartsATextOnTheSnappedPointAndLeavingDropsIt)
     box("nbTextTracking")->setValue(2);
     box("nbTextRadius1")->setValue(40);
     mouse().hover(QPoint(302, 101));  // the sticky point is the circle's centre
-    ASSERT_TRUE(w->FStickyExists);
+    ASSERT_TRUE(w->canvas().FStickyExists);
     mouse().click(QPoint(302, 101));
     EXPECT_EQ(w->FCanvas.FTextEditPosRp, Pt(30, 10));
-    ASSERT_NE(w->FEditingText, nullptr);
-    EXPECT_EQ(w->FEditingText->StartPt(), Pt(30, 10));
-    EXPECT_FALSE(doc().contains(w->FEditingText));
+    ASSERT_NE(w->canvas().FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText->StartPt(), Pt(30, 10));
+    EXPECT_FALSE(doc().contains(w->canvas().FEditingText));
     EXPECT_DOUBLE_EQ(box("nbTextTracking")->value(), 1.0);
     EXPECT_DOUBLE_EQ(box("nbTextRadius1")->value(), 0.0);
     EXPECT_DOUBLE_EQ(box("nbFontSize")->value(), 12.5);
@@ -214,11 +214,11 @@ TEST_F(ToolsWindow, TextToolClickStartsATextOnTheSnappedPointAndLeavingDropsIt)
 
     // A second start on empty space replaces the first.
     mouse().click(QPoint(600, 400));
-    ASSERT_NE(w->FEditingText, nullptr);
+    ASSERT_NE(w->canvas().FEditingText, nullptr);
     EXPECT_EQ(w->FCanvas.FTextEditPosRp, Pt(60, 40));
 
     w->sbSelect->click();
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(w->FCanvas.FStartedText);
     EXPECT_FALSE(ed->isEnabled());
     EXPECT_EQ(doc().Count(), shapes);
@@ -240,7 +240,7 @@ TEST_F(ToolsWindow, ARedTickForAStartInsideAPathNeverJoinsTheDocument)
     const QPoint quarter(int(std::lround(10 * (30 + 20 * std::cos(3.14159265358979 / 8)))),
                          int(std::lround(10 * (30 + 20 * std::sin(3.14159265358979 / 8)))));
     mouse().hover(quarter);
-    ASSERT_TRUE(w->FStickyExists);
+    ASSERT_TRUE(w->canvas().FStickyExists);
     mouse().click(quarter);
     ASSERT_NE(tool->tempTick(), nullptr);
     EXPECT_EQ(doc().Count(), 1);

@@ -72,7 +72,7 @@ TEST_F(EdgeDragWindow, ASharedCornerMovesBothLinesAndEachEndIsOneUndoStep)
     EXPECT_EQ(a->EndPt(), Pt(35, 15));
     EXPECT_EQ(b->StartPt(), Pt(35, 15));
     EXPECT_EQ(b->EndPt(), Pt(30, 30));
-    EXPECT_FALSE(w->FIsEdgeDragging);
+    EXPECT_FALSE(w->canvas().FIsEdgeDragging);
     EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
     EXPECT_EQ(undoCount(), undo + 2);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -138,9 +138,9 @@ TEST_F(EdgeDragWindow, AReleaseWithoutMovingEndsTheDragOfEnds)
     send(QEvent::MouseMove, QPointF(400, 200), Qt::NoButton, Qt::NoButton);
     send(QEvent::MouseButtonPress, QPointF(400, 200), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPointF(400.5, 200), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(w->FIsEdgeDragging);
+    ASSERT_TRUE(w->canvas().FIsEdgeDragging);
     send(QEvent::MouseButtonRelease, QPointF(400.5, 200), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(w->FIsEdgeDragging);
+    EXPECT_FALSE(w->canvas().FIsEdgeDragging);
     EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
     EXPECT_EQ(l->EndPt(), Pt(40, 20));
 }
@@ -156,7 +156,7 @@ TEST_F(EdgeDragWindow, EscAndUndoLeaveNoGrabbedEndBehind)
     send(QEvent::MouseMove, QPointF(420, 220), Qt::NoButton, Qt::LeftButton);
     ASSERT_FALSE(w->FCanvas.FDraggingEdges.empty());
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_FALSE(w->FIsEdgeDragging);
+    EXPECT_FALSE(w->canvas().FIsEdgeDragging);
     EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
     EXPECT_FALSE(l->Selected());
     send(QEvent::MouseButtonRelease, QPointF(420, 220), Qt::LeftButton, Qt::NoButton);
@@ -171,7 +171,7 @@ TEST_F(EdgeDragWindow, EscAndUndoLeaveNoGrabbedEndBehind)
     ASSERT_FALSE(w->FCanvas.FDraggingEdges.empty());
     w->forgetShapePointers();
     EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
-    EXPECT_FALSE(w->FIsEdgeDragging);
+    EXPECT_FALSE(w->canvas().FIsEdgeDragging);
 }
 
 } // namespace

@@ -302,10 +302,10 @@ TEST_F(EditorSeamWindow, ARegisteredToolTakesTheClicksOfItsButton)
 
     // A half-built line is dropped when another tool is chosen.
     click(QPoint(100, 100));
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
     w->sbSelect->click();
     EXPECT_EQ(log.Deactivations, 1);
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     EXPECT_EQ(w->currentToolName(), QStringLiteral("sbSelect"));
 }
 
@@ -333,7 +333,7 @@ TEST_F(EditorSeamWindow, ComponentsAnswerByName)
     ed().setActionEnabled(QStringLiteral("actExportCatalog"), false);
     EXPECT_FALSE(w->action(QStringLiteral("actExportCatalog"))->isEnabled());
 
-    EXPECT_EQ(&ed().canvas().Clicked_Points, &w->Clicked_Points);
+    EXPECT_EQ(&ed().canvas().Clicked_Points, &w->canvas().Clicked_Points);
     EXPECT_EQ(&ed().state(), &w->hwState());
     EXPECT_EQ(ed().translate(QStringLiteral("NoSuchKey_Seam")), QStringLiteral("NoSuchKey_Seam"));
 }

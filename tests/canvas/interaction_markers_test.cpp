@@ -452,9 +452,9 @@ TEST_F(MarkerWindow, LineToolBandEndsAtTheStickyDiscUnlessCtrl)
     line(Pt(10, 10), Pt(30, 10));
     w->sbLine->click();
     mouse().click(QPoint(100, 300));
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
     mouse().hover(QPoint(301, 101));
-    ASSERT_TRUE(w->FStickyExists);
+    ASSERT_TRUE(w->canvas().FStickyExists);
     EXPECT_TRUE(w->canvas().cursorPoint().exactlyEquals(Pt(30, 10)));
     QImage img = paintOf();
     // Off the rubber band, which runs diagonally through the disc.
@@ -472,11 +472,11 @@ TEST_F(MarkerWindow, LineToolBandEndsAtTheStickyDiscUnlessCtrl)
 
 TEST_F(MarkerWindow, MandalaModeShowsTheStickyPointInEverySection)
 {
-    w->FIsMandalaMode = true;
-    w->FLastMandalaCenter = Pt(30, 25);
-    w->FStickyExists = true;
+    w->canvas().FIsMandalaMode = true;
+    w->canvas().FLastMandalaCenter = Pt(30, 25);
+    w->canvas().FStickyExists = true;
     const double a0 = M_PI / 18.0;  // 10 degrees: inside section 0
-    w->FStickyPoint = TPointF(30.0 + 10.0 * std::cos(a0), 25.0 + 10.0 * std::sin(a0));
+    w->canvas().FStickyPoint = TPointF(30.0 + 10.0 * std::cos(a0), 25.0 + 10.0 * std::sin(a0));
     ASSERT_TRUE(w->canvasServices.mandalaStickyCopies);
     const int n = mandalaSectionCount(w->valueOf(QStringLiteral("nbMandala_NumSections")));
     ASSERT_GE(n, 2);

@@ -84,9 +84,9 @@ TEST_F(KeyboardWindow, EscStepsBackClickedPointsThenTheSelectionThenTheTool)
     THW_Path* l = line(Pt(10, 10), Pt(20, 10));
     type('l', Qt::Key_L);
     l->SetSelected(true);
-    w->Clicked_Points.push_back(Pt(1, 1));
+    w->canvas().Clicked_Points.push_back(Pt(1, 1));
     key(Qt::Key_Escape);
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     EXPECT_TRUE(l->Selected());
     EXPECT_EQ(checkedTool(), QStringLiteral("sbLine"));
     key(Qt::Key_Escape);
@@ -99,13 +99,13 @@ TEST_F(KeyboardWindow, EscStepsBackClickedPointsThenTheSelectionThenTheTool)
 TEST_F(KeyboardWindow, ArrowPansTheViewAndTheCursorKeepsItsModelPoint)
 {
     mouse().hover(QPoint(300, 200));
-    const TPointF before = w->view().screenToRealPt(w->FLastMousePos);
-    w->drawingArea().showCursorStatus(w->FLastMousePos.x, w->FLastMousePos.y);
+    const TPointF before = w->view().screenToRealPt(w->canvas().FLastMousePos);
+    w->drawingArea().showCursorStatus(w->canvas().FLastMousePos.x, w->canvas().FLastMousePos.y);
     const QString status = w->lblStatus->text();
     key(Qt::Key_Right);  // the reverse option is on by default
     EXPECT_EQ(w->view().FOffset, Pt(-50, 0));
-    EXPECT_EQ(w->view().screenToRealPt(w->FLastMousePos), before);
-    w->drawingArea().showCursorStatus(w->FLastMousePos.x, w->FLastMousePos.y);
+    EXPECT_EQ(w->view().screenToRealPt(w->canvas().FLastMousePos), before);
+    w->drawingArea().showCursorStatus(w->canvas().FLastMousePos.x, w->canvas().FLastMousePos.y);
     EXPECT_EQ(w->lblStatus->text(), status);
 
     w->optionsRecord()->setReverseCursorKeyGridAreaMove(false);
@@ -189,7 +189,7 @@ TEST_F(KeyboardWindow, BracketKeysStepAboutOneCentreAsTheMenuCommandsDo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         w->deselectAll();
-        w->FIsRotationCenterSpecified = false;
+        w->canvas().FIsRotationCenterSpecified = false;
         std::vector<int> ids;
         for (const auto& [a, b] : {std::pair{Pt(10, 10), Pt(90, 30)}, std::pair{Pt(90, 30), Pt(60, 80)},
                                    std::pair{Pt(20, 70), Pt(35, 15)}}) {
@@ -221,7 +221,7 @@ TEST_F(KeyboardWindow, BracketKeysStepAboutOneCentreAsTheMenuCommandsDo)
         for (int i = 0; i < 4; ++i)
             key(Qt::Key_Z, Qt::ControlModifier);
         ASSERT_EQ(undoCount(), undo);
-        w->FIsRotationCenterSpecified = false;
+        w->canvas().FIsRotationCenterSpecified = false;
         for (THW_Path* s : doc().shapes())
             s->SetSelected(std::find(ids.begin(), ids.end(), s->ID()) != ids.end());
         // What the menu's step command runs (other tests may stand in for
@@ -298,7 +298,7 @@ TEST_F(KeyboardWindow, DimensionToolLettersFlipItsBoxesAndKeepTheTool)
         EXPECT_NE(box(k.box), before) << k.box;
         EXPECT_EQ(checkedTool(), QStringLiteral("sbDimensionLine"));
     }
-    EXPECT_FALSE(w->FShowRuler);
+    EXPECT_FALSE(w->canvas().FShowRuler);
 }
 
 TEST_F(KeyboardWindow, KeysTypedIntoABoxStayThere)
@@ -320,7 +320,7 @@ TEST_F(KeyboardWindow, EscInTheTextBoxBringsTheEditedTextBack)
     t->drawTextPath(QStringLiteral("abc"), Pt(10, 10), 10.0f, 0.0f, QStringLiteral("Arial"), 0.0f, 1.0f);
     THW_Path* text = t.get();
     doc().add(std::move(t), 0);
-    w->FEditingText = text;
+    w->canvas().FEditingText = text;
     auto* ed = w->findChild<QLineEdit*>(QStringLiteral("edText"));
     ASSERT_NE(ed, nullptr);
     ed->setEnabled(true);
@@ -331,17 +331,17 @@ TEST_F(KeyboardWindow, EscInTheTextBoxBringsTheEditedTextBack)
     QTest::keyClick(ed, Qt::Key_Escape);
     EXPECT_EQ(ed->text(), QStringLiteral("abc"));
     EXPECT_FALSE(ed->hasFocus());
-    w->FEditingText = nullptr;
+    w->canvas().FEditingText = nullptr;
 }
 
 TEST_F(KeyboardWindow, FunctionKeysRunTheirActionsOnce)
 {
-    const bool shown = w->FShowDimensionShapes;
+    const bool shown = w->canvas().FShowDimensionShapes;
     key(Qt::Key_F5);
-    EXPECT_NE(w->FShowDimensionShapes, shown);
-    const bool areas = w->FShowPrintAreas;
+    EXPECT_NE(w->canvas().FShowDimensionShapes, shown);
+    const bool areas = w->canvas().FShowPrintAreas;
     key(Qt::Key_F7);
-    EXPECT_NE(w->FShowPrintAreas, areas);
+    EXPECT_NE(w->canvas().FShowPrintAreas, areas);
 }
 
 TEST_F(KeyboardWindow, ActionShortcutsComeFromOneTable)

@@ -108,9 +108,9 @@ TEST_F(MeasuringAidsWindow, ScaleBarKeepsClearOfTheNoticePanels)
 // the grid point catches it.
 TEST_F(MeasuringAidsWindow, StickyIsNotShownWithTheCursorExactlyOnAGridPoint)
 {
-    w->FShowGrid = true;
+    w->canvas().FShowGrid = true;
     w->pbox->grab();  // painted once: the grid takes its 1 mm step
-    ASSERT_FLOAT_EQ(w->FGridTick, 1.0f);
+    ASSERT_FLOAT_EQ(w->canvas().GridTick, 1.0f);
     w->sbLine->click();
     struct TCase {
         QPoint at;
@@ -119,7 +119,7 @@ TEST_F(MeasuringAidsWindow, StickyIsNotShownWithTheCursorExactlyOnAGridPoint)
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
         hover(c.at);
-        EXPECT_EQ(w->FStickyExists, c.sticky);
+        EXPECT_EQ(w->canvas().FStickyExists, c.sticky);
         EXPECT_EQ(w->lblStatus->text().contains(QStringLiteral("<Sticky>")), c.sticky)
             << w->lblStatus->text().toStdString();
     }
@@ -204,7 +204,7 @@ TEST_F(MeasuringAidsWindow, MeasuringRulerTextStaysInsideTheDrawingArea)
     QCoreApplication::processEvents();
     hover(QPoint(60, 60));
     w->action(QStringLiteral("actShowHideScale"))->trigger();
-    ASSERT_TRUE(w->FShowRuler);
+    ASSERT_TRUE(w->canvas().FShowRuler);
     const int aw = w->pbox->width(), ah = w->pbox->height();
     for (const QPoint at : {QPoint(aw - 3, 120), QPoint(120, ah - 3), QPoint(aw - 3, ah - 3), QPoint(aw - 60, 2),
                             QPoint(300, 200)}) {
@@ -234,11 +234,12 @@ TEST_F(MeasuringAidsWindow, MeasuringRulerDistanceKeepsClearOfTheNoticePanelAndT
     ASSERT_TRUE(w->pnlTutorial->isVisible());
     hover(QPoint(60, 60));
     w->action(QStringLiteral("actShowHideScale"))->trigger();
-    ASSERT_TRUE(w->FShowRuler);
+    ASSERT_TRUE(w->canvas().FShowRuler);
     const int aw = w->pbox->width(), ah = w->pbox->height();
     const std::vector<TRectF> panels = w->drawingArea().noticePanelBoxes();
     ASSERT_FALSE(panels.empty());
-    const TRectF bar = layoutScaleBar(w->view(), aw, w->FGridTick, w->optionsRecord()->LengthFormatSettings(), panels).Box();
+    const TRectF bar =
+        layoutScaleBar(w->view(), aw, w->canvas().GridTick, w->optionsRecord()->LengthFormatSettings(), panels).Box();
     const QRect panel = w->pnlTutorial->geometry();
     for (const QPoint at : {QPoint(aw - 40, 12), QPoint(aw - 150, 5), QPoint(panel.left() - 30, panel.top() + 10),
                             QPoint(int(bar.Left) - 10, int(bar.Top)), QPoint(aw - 5, panel.bottom() - 5)}) {

@@ -64,7 +64,7 @@ TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)
     useTool(w->sbLine);
     EXPECT_EQ(w->tabConTop->currentWidget()->objectName(), QStringLiteral("tabTop_Line"));
     click(QPoint(100, 200));
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
     EXPECT_EQ(doc().Count(), 1);
     click(QPoint(300, 200));
 
@@ -80,7 +80,7 @@ TEST_F(MouseTools, TwoClicksWithTheLineToolMakeOneLine)
     EXPECT_EQ(line->Dash(), w->palettePanel().currentDash());
     EXPECT_TRUE(line->Selected());
     EXPECT_EQ(undoCount(), undoBefore + 1);
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     ASSERT_EQ(w->hwState().Intersections().Count(), 1);
     const TIntersection* it = w->hwState().Intersections()[0];
     EXPECT_EQ(it->Point(), Pt(15, 20));
@@ -95,19 +95,19 @@ TEST_F(MouseTools, ClicksSnapToANearbyEndOrTheGrid)
     addLine(doc(), Pt(15, 0), Pt(15, 40), 0, w->hwState().getNewID());
     useTool(w->sbLine);
     click(QPoint(152, 397));  // 0.36 mm from the end (15, 40)
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_TRUE(w->Clicked_Points[0].exactlyEquals(Pt(15, 40)));
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_TRUE(w->canvas().Clicked_Points[0].exactlyEquals(Pt(15, 40)));
     // Grid shown (10 mm here): the second point lands on the grid point nearby.
-    w->FShowGrid = true;
-    w->FGridTick = 10.0f;
+    w->canvas().FShowGrid = true;
+    w->canvas().GridTick = 10.0f;
     click(QPoint(497, 403));
     ASSERT_EQ(doc().Count(), 2);
     EXPECT_TRUE(doc().Last()->EndPt().exactlyEquals(Pt(50, 40)));
     // With Ctrl the click is taken where it is (rounded to 0.001 mm).
-    w->FShowGrid = false;
+    w->canvas().FShowGrid = false;
     click(QPoint(152, 397), Qt::ControlModifier);
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_EQ(w->Clicked_Points[0], Pt(15.2f, 39.7f));
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points[0], Pt(15.2f, 39.7f));
 }
 
 TEST_F(MouseTools, PressExactlyOnAPathEndMakesItTheStickyPoint)
@@ -121,8 +121,8 @@ TEST_F(MouseTools, PressExactlyOnAPathEndMakesItTheStickyPoint)
         return false;
     };
     QTest::mouseMove(w->pbox, QPoint(100, 100));
-    EXPECT_TRUE(w->FStickyExists);
-    EXPECT_TRUE(w->FStickyPoint.exactlyEquals(Pt(10, 10)));
+    EXPECT_TRUE(w->canvas().FStickyExists);
+    EXPECT_TRUE(w->canvas().FStickyPoint.exactlyEquals(Pt(10, 10)));
     QTest::mousePress(w->pbox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QTest::mouseMove(w->pbox, QPoint(120, 110));
     QTest::mouseRelease(w->pbox, Qt::LeftButton, Qt::NoModifier, QPoint(120, 110));
@@ -209,7 +209,7 @@ TEST_F(MouseTools, CircleOfNoRadiusNeverReachesTheDocument)
     click(QPoint(100, 300));  // no width
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(undoCount(), undoBefore);
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
     click(QPoint(200, 300));
     EXPECT_EQ(doc().Count(), 4);
 }
@@ -235,18 +235,18 @@ TEST_F(MouseTools, SwitchingToolsDropsAHalfBuiltShape)
 {
     useTool(w->sbLine);
     click(QPoint(100, 100));
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
     useTool(w->sbLine);  // the active tool again: the construction starts afresh
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     click(QPoint(100, 100));
     useTool(w->sbBezier);
-    EXPECT_TRUE(w->Clicked_Points.empty());
-    EXPECT_TRUE(w->FSnapPoints.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().FSnapPoints.empty());
     click(QPoint(100, 100));
     click(QPoint(200, 100));
     click(QPoint(300, 100));
     useTool(w->sbSelect);
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     EXPECT_EQ(doc().Count(), 0);
 }
 
@@ -256,7 +256,7 @@ TEST_F(MouseTools, SecondClickOnTheSamePointIsNotATool)
     click(QPoint(100, 100));
     click(QPoint(100, 100));
     EXPECT_EQ(doc().Count(), 0);
-    EXPECT_EQ(w->Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points.size(), 1u);
 }
 
 TEST_F(MouseTools, ADragAwayFromThePressIsNoClick)
@@ -265,7 +265,7 @@ TEST_F(MouseTools, ADragAwayFromThePressIsNoClick)
     QTest::mousePress(w->pbox, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QTest::mouseMove(w->pbox, QPoint(140, 100));
     QTest::mouseRelease(w->pbox, Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     EXPECT_TRUE(w->lblRange->text().startsWith(QStringLiteral("Mouse up pos is not same as the first pos. 40")));
 }
 
@@ -283,12 +283,12 @@ TEST_F(MouseTools, SelectionDragBackToItsPressPointStillEndsAsADrag)
     QTest::mousePress(w->pbox, Qt::LeftButton, Qt::NoModifier, QPoint(400, 101));
     QTest::mouseMove(w->pbox, QPoint(403, 102));  // the first move is still over the line
     QTest::mouseMove(w->pbox, QPoint(430, 140));
-    EXPECT_TRUE(w->FIsShapeDragging);
+    EXPECT_TRUE(w->canvas().FIsShapeDragging);
     EXPECT_EQ(w->hwState().Intersections().Count(), 0);  // taken away while it moves
     QTest::mouseMove(w->pbox, QPoint(400, 101));
     QTest::mouseRelease(w->pbox, Qt::LeftButton, Qt::NoModifier, QPoint(400, 101));
 
-    EXPECT_FALSE(w->FIsShapeDragging);
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
     EXPECT_EQ(drags, 3);
     EXPECT_EQ(w->hwState().Intersections().Count(), 1);  // rebuilt
     EXPECT_EQ(undoCount(), undoBefore + 1);
@@ -301,7 +301,7 @@ TEST_F(MouseTools, RightDragPansTheView)
     QTest::mouseMove(w->pbox, QPoint(130, 80));
     EXPECT_TRUE(w->view().FOffset.exactlyEquals(Pt(30, -20)));
     QTest::mouseRelease(w->pbox, Qt::RightButton, Qt::NoModifier, QPoint(130, 80));
-    EXPECT_FALSE(w->FIsScreenDragging);
+    EXPECT_FALSE(w->canvas().FIsScreenDragging);
 }
 
 TEST_F(MouseTools, ToolSwitchingPagesModesAndMemory)
@@ -327,11 +327,11 @@ TEST_F(MouseTools, ToolSwitchingPagesModesAndMemory)
         useTool(c.button);
         EXPECT_TRUE(c.button->isChecked());
         EXPECT_EQ(w->tabConTop->currentWidget()->objectName(), QString::fromLatin1(c.page)) << c.page;
-        EXPECT_EQ(w->FShow_intersections, c.intersections) << c.page;
-        EXPECT_EQ(w->FIsStitchTool, c.button == w->sbStitch);
-        EXPECT_EQ(w->FIsOffsetMode, c.button == w->sbOffset);
-        EXPECT_EQ(w->FIsMentoriMode, c.button == w->sbMentori);
-        EXPECT_EQ(w->FIsCenterLineMode, c.button == w->sbCenterLine);
+        EXPECT_EQ(w->canvas().FShow_intersections, c.intersections) << c.page;
+        EXPECT_EQ(w->canvas().FIsStitchTool, c.button == w->sbStitch);
+        EXPECT_EQ(w->canvas().FIsOffsetMode, c.button == w->sbOffset);
+        EXPECT_EQ(w->canvas().FIsMentoriMode, c.button == w->sbMentori);
+        EXPECT_EQ(w->canvas().FIsCenterLineMode, c.button == w->sbCenterLine);
         // The right-hand panel shows the pricking irons, and the leathers for the simulator.
         EXPECT_EQ(w->tabRight->isVisibleTo(w.get()), c.button == w->sbStitch || c.button == w->sbLeatherSimulator);
         const bool keepsSelection = c.button == w->sbSelect || c.button == w->sbDot || c.button == w->sbLine ||
@@ -342,10 +342,10 @@ TEST_F(MouseTools, ToolSwitchingPagesModesAndMemory)
         EXPECT_EQ(w->pallets()->at(36)->IsVisible(), c.button != w->sbLeatherSimulator);
     }
     // The dimension tool turns on the dimension shapes and leaving it keeps them.
-    w->FShowDimensionShapes = false;
+    w->canvas().FShowDimensionShapes = false;
     useTool(w->sbDimensionLine);
     useTool(w->sbLine);
-    EXPECT_TRUE(w->FShowDimensionShapes);
+    EXPECT_TRUE(w->canvas().FShowDimensionShapes);
     // A tool chosen with the mouse is remembered; the select tool never is.
     useTool(w->sbArc);
     useTool(w->sbSelect);
@@ -422,12 +422,12 @@ TEST_F(MouseTools, DoubleClickOnEmptySpaceKeepsTheActiveLayerAndItsReleaseDoesNo
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->pbox->mapToGlobal(QPointF(at)), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->pbox, &dbl);
-    EXPECT_TRUE(w->FDoubleClicked);
+    EXPECT_TRUE(w->canvas().FDoubleClicked);
     QTest::mouseRelease(w->pbox, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(layerCalls, 1);  // nothing selected: the layer rule decides (here: unchanged)
-    EXPECT_FALSE(w->FDoubleClicked);  // the release only cleared it
+    EXPECT_FALSE(w->canvas().FDoubleClicked);  // the release only cleared it
     // The first click of the pair was a click; the second one's release did nothing.
-    EXPECT_EQ(w->Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points.size(), 1u);
     EXPECT_EQ(doc().Count(), 0);
 }
 
@@ -462,7 +462,7 @@ TEST_F(MouseTools, AltClickSelectsOnOtherLayersAndNoToolGetsIt)
     useTool(w->sbLine);
     click(QPoint(250, 101), Qt::AltModifier);
     EXPECT_TRUE(line->Selected());
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
 }
 
 TEST_F(MouseTools, InLayerIgnoreModeAPlainClickSelectsOnOtherLayers)
@@ -474,7 +474,7 @@ TEST_F(MouseTools, InLayerIgnoreModeAPlainClickSelectsOnOtherLayers)
     EXPECT_FALSE(line->Selected()) << "the active layer only";
     // Ctrl+Alt+I turns the mode on as a user does.
     QTest::keyClick(w->pbox, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(w->FIgnoreLayer);
+    ASSERT_TRUE(w->canvas().FIgnoreLayer);
     const int before = undoCount();
     click(QPoint(250, 101));
     EXPECT_TRUE(line->Selected());
@@ -483,7 +483,7 @@ TEST_F(MouseTools, InLayerIgnoreModeAPlainClickSelectsOnOtherLayers)
     EXPECT_EQ(undoCount(), before);
     // Off again: a click beside the line deselects, and the line is out of reach once more.
     QTest::keyClick(w->pbox, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_FALSE(w->FIgnoreLayer);
+    ASSERT_FALSE(w->canvas().FIgnoreLayer);
     click(QPoint(250, 300));
     click(QPoint(250, 101));
     EXPECT_FALSE(line->Selected());

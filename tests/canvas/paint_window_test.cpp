@@ -71,33 +71,33 @@ TEST_F(PaintWindowTest, StartViewSchemeAndDisplaySwitches)
     TfrmHidewright w;
     EXPECT_EQ(w.view().FScale.x, 10.0f);
     EXPECT_EQ(w.view().FOffset.x, 0.0f);
-    EXPECT_EQ(w.FColor_Drawing, 0xFF00FFFFu);
-    EXPECT_EQ(w.FHandleColor, 0xFFFFFFFFu);
-    EXPECT_EQ(w.FColor_StitchingHole, w.pallets()->at(36)->Color_BlackMode());
+    EXPECT_EQ(w.canvas().Scheme.FColor_Drawing, 0xFF00FFFFu);
+    EXPECT_EQ(w.canvas().Scheme.FHandleColor, 0xFFFFFFFFu);
+    EXPECT_EQ(w.canvas().Scheme.FColor_StitchingHole, w.pallets()->at(36)->Color_BlackMode());
     EXPECT_TRUE(w.control<QAbstractButton>(QStringLiteral("chkFillOn"))->isChecked());
     EXPECT_TRUE(w.control<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isChecked());
 
     w.action(QStringLiteral("actSetGridBackgroundWhite"))->trigger();
-    EXPECT_FALSE(w.FIsBlackBackgroundMode);
-    EXPECT_EQ(w.FColor_Drawing, 0xFF00BBBBu);
-    EXPECT_EQ(w.FHandleColor, 0xFF666666u);
-    EXPECT_EQ(w.FStrokeDefs.RulerTextColor, 0xFF333333u);
+    EXPECT_FALSE(w.canvas().FIsBlackBackgroundMode);
+    EXPECT_EQ(w.canvas().Scheme.FColor_Drawing, 0xFF00BBBBu);
+    EXPECT_EQ(w.canvas().Scheme.FHandleColor, 0xFF666666u);
+    EXPECT_EQ(w.canvas().Scheme.FStrokeDefs.RulerTextColor, 0xFF333333u);
     EXPECT_FALSE(w.pallets()->at(0)->IsBlackBackgroundMode());
     EXPECT_TRUE(w.control<QAbstractButton>(QStringLiteral("rbWhiteBG"))->isChecked());
     EXPECT_TRUE(w.action(QStringLiteral("actSetGridBackgroundWhite"))->isChecked());
     EXPECT_FALSE(w.action(QStringLiteral("actSetGridBackgroundBlack"))->isChecked());
     w.control<QAbstractButton>(QStringLiteral("rbBlackBG"))->click();
-    EXPECT_TRUE(w.FIsBlackBackgroundMode);
-    EXPECT_EQ(w.FColor_Drawing, 0xFF00FFFFu);
+    EXPECT_TRUE(w.canvas().FIsBlackBackgroundMode);
+    EXPECT_EQ(w.canvas().Scheme.FColor_Drawing, 0xFF00FFFFu);
 
-    const bool grid = w.FShowGrid;
+    const bool grid = w.canvas().FShowGrid;
     w.action(QStringLiteral("actShowHideGrid"))->trigger();
-    EXPECT_NE(w.FShowGrid, grid);
+    EXPECT_NE(w.canvas().FShowGrid, grid);
     // F7 held down toggles the print areas once.
-    const bool areas = w.FShowPrintAreas;
+    const bool areas = w.canvas().FShowPrintAreas;
     w.action(QStringLiteral("actShowHidePrintAreas"))->trigger();
     w.action(QStringLiteral("actShowHidePrintAreas"))->trigger();
-    EXPECT_NE(w.FShowPrintAreas, areas);
+    EXPECT_NE(w.canvas().FShowPrintAreas, areas);
     // Unchecking "Show filled shapes" disables the leather simulation.
     w.control<QAbstractButton>(QStringLiteral("chkFillOn"))->setChecked(false);
     EXPECT_FALSE(w.control<QAbstractButton>(QStringLiteral("chkSimulatorOn"))->isEnabled());
@@ -126,7 +126,7 @@ TEST_F(PaintWindowTest, ResetViewFitsTheDrawingIntoTheArea)
 TEST_F(PaintWindowTest, PaintHandlerDrawsTheDocumentAndRepaintOnlyRequests)
 {
     TfrmHidewright w;
-    w.FShowGrid = false;
+    w.canvas().FShowGrid = false;
     THW_Path* line = addLine(w, TPointF(10.0f, 10.05f), TPointF(30.0f, 10.05f), 0);
     line->setSelected(true);
     QImage img = paintOf(w);
@@ -161,7 +161,7 @@ TEST_F(PaintWindowTest, TheGridPaintEndsWithTheViewNearTenToTheSixteenMillimetre
 {
     // A hang here is caught by the test's time limit.
     TfrmHidewright w;
-    w.FShowGrid = true;
+    w.canvas().FShowGrid = true;
     addLine(w, TPointF(1e16f, 1e16f), TPointF(1e16f + 30.0f, 1e16f), 0);
     w.view().FScale = TPointF(10.0f, 10.0f);
     w.view().FOffset = TPointF(-1e17f, -1e17f);
@@ -212,7 +212,7 @@ TEST_F(PaintWindowTest, RulersAreTwentyFivePixelsThickAndPaintTheirTicks)
     EXPECT_EQ(ry->width(), 25);
     rx->resize(400, 25);
     w.view().FOffset = TPointF(50.0f, 50.0f);
-    w.FLastMousePos = TPointF(300.0f, 300.0f);
+    w.canvas().FLastMousePos = TPointF(300.0f, 300.0f);
     QImage img(400, 25, QImage::Format_ARGB32);
     img.fill(0u);
     {
@@ -225,13 +225,13 @@ TEST_F(PaintWindowTest, RulersAreTwentyFivePixelsThickAndPaintTheirTicks)
     // cursor mark is yellow.
     EXPECT_NE(img.pixel(50, 8), 0xFF303030u);
     EXPECT_EQ(img.pixel(300, 12) & 0xFFFFFF00u, 0xFFFFFF00u);
-    EXPECT_FLOAT_EQ(w.FGridTick, 1.0f);
+    EXPECT_FLOAT_EQ(w.canvas().GridTick, 1.0f);
 
     // The measuring ruler makes every mouse move repaint while it is shown.
     ASSERT_TRUE(bool(w.canvasServices.moveNeedsRepaint));
-    w.FShowRuler = false;
+    w.canvas().FShowRuler = false;
     EXPECT_FALSE(w.canvasServices.moveNeedsRepaint());
-    w.FShowRuler = true;
+    w.canvas().FShowRuler = true;
     EXPECT_TRUE(w.canvasServices.moveNeedsRepaint());
 }
 
@@ -243,7 +243,7 @@ TEST_F(PaintWindowTest, ScaleBarAndMeasuringRulerArePainted)
     w.hwState().recalcIntersections();
     w.view().FScale = TPointF(5.0f, 5.0f);
     w.view().FOffset = TPointF(20.0f, 20.0f);
-    w.FGridTick = 1.0f;
+    w.canvas().GridTick = 1.0f;
     const QImage plain = paintOf(w, 500, 400);
     // The scale bar in the top right corner, ending 10 px from the edge, in
     // the colour of palette entry 38.
@@ -260,12 +260,12 @@ TEST_F(PaintWindowTest, ScaleBarAndMeasuringRulerArePainted)
     EXPECT_TRUE(barAt(470));
     EXPECT_FALSE(barAt(495));
 
-    w.FShowRuler = true;
-    w.FRulerRealSt = TPointF(0.0f, 0.0f);
-    w.FLastMousePos = w.view().realToScreenPt(TPointF(30.0f, 40.0f));
+    w.canvas().FShowRuler = true;
+    w.canvas().FRulerRealSt = TPointF(0.0f, 0.0f);
+    w.canvas().FLastMousePos = w.view().realToScreenPt(TPointF(30.0f, 40.0f));
     const QImage ruled = paintOf(w, 500, 400);
     const TPointF mid = w.view().realToScreenPt(TPointF(15.0f, 0.0f));
-    EXPECT_EQ(ruled.pixel(int(mid.x), int(mid.y)), toQColor(w.FStrokeDefs.RulerPathColor).rgb());
+    EXPECT_EQ(ruled.pixel(int(mid.x), int(mid.y)), toQColor(w.canvas().Scheme.FStrokeDefs.RulerPathColor).rgb());
     EXPECT_NE(plain.pixel(int(mid.x), int(mid.y)), ruled.pixel(int(mid.x), int(mid.y)));
 }
 

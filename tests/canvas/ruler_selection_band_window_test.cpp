@@ -168,7 +168,7 @@ TEST_F(RulerBandWindow, ScaleBarLabelIsNotCutAtTheAreaEdgeWhenZoomedFarOut)
     w->view().FScale = Pt(0.05f, 0.05f);
     // The rulers choose the tick step the scale bar measures in.
     w->pbRulerX->grab();
-    ASSERT_FLOAT_EQ(w->FGridTick, 10.0f);
+    ASSERT_FLOAT_EQ(w->canvas().GridTick, 10.0f);
     const int aw = w->pbox->width(), ah = w->pbox->height();
     const int margin = 120;
     QImage img(aw + margin, ah, QImage::Format_ARGB32);

@@ -64,7 +64,7 @@ TEST_F(SelectionWindow, RangeDragSelectsExactlyTheWhollyEnclosedShapes)
     EXPECT_EQ(selected(), (std::vector<THW_Path*>{circle, inside, hole}));
     EXPECT_FALSE(partly->Selected());
     EXPECT_FALSE(otherLayer->Selected());
-    EXPECT_FALSE(w->FIsRangeSelecting);
+    EXPECT_FALSE(w->canvas().FIsRangeSelecting);
 
     // Shift leaves the stitching holes out; a new band starts afresh.
     drag({QPoint(150, 50), QPoint(450, 400), QPoint(700, 450)}, Qt::ShiftModifier);
@@ -113,7 +113,7 @@ TEST_F(SelectionWindow, DoubleClickSelectsTheChainOfJoinedShapes)
     EXPECT_EQ(selected(), (std::vector<THW_Path*>{top, right, bottom, left}));
     EXPECT_FALSE(apart->Selected());
     EXPECT_EQ(w->lblTotalLength->text(), QStringLiteral("Total Length=80.00 mm  "));
-    EXPECT_FALSE(w->FDoubleClicked);  // its release only cleared the mark
+    EXPECT_FALSE(w->canvas().FDoubleClicked);  // its release only cleared the mark
 }
 
 TEST_F(SelectionWindow, DraggingASelectedLineMovesItByTheMouseDistanceAsOneStep)
@@ -128,7 +128,7 @@ TEST_F(SelectionWindow, DraggingASelectedLineMovesItByTheMouseDistanceAsOneStep)
 
     // 25 mm to the right and 5 mm down, through positions that snap nowhere.
     drag({QPoint(200, 100), QPoint(213, 107), QPoint(333, 127), QPoint(450, 150)});
-    EXPECT_FALSE(w->FIsShapeDragging);
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
     EXPECT_TRUE(a->StartPt().exactlyEquals(Pt(35, 15))) << a->StartPt().x << "," << a->StartPt().y;
     EXPECT_TRUE(a->EndPt().exactlyEquals(Pt(55, 15)));
     EXPECT_TRUE(b->StartPt().exactlyEquals(Pt(50, 0)));
@@ -137,7 +137,7 @@ TEST_F(SelectionWindow, DraggingASelectedLineMovesItByTheMouseDistanceAsOneStep)
     ASSERT_EQ(w->hwState().Intersections().Count(), 1);
     EXPECT_EQ(w->hwState().Intersections()[0]->Point(), Pt(50, 15));
     // The drag's anchor was only for the drag.
-    EXPECT_FALSE(w->FIsRotationCenterSpecified);
+    EXPECT_FALSE(w->canvas().FIsRotationCenterSpecified);
 
     ASSERT_TRUE(w->hwState().UndoHistory().performUndo());
     EXPECT_TRUE(doc()[0]->StartPt().exactlyEquals(Pt(10, 10)));
@@ -163,7 +163,7 @@ TEST_F(SelectionWindow, DraggingManyShapesGivesTheMeetingPointsOfMovingThemOneBy
 
     // Grab the line a at (20, 12) mm and move the group 30 mm right, 3 mm down.
     drag({QPoint(200, 120), QPoint(213, 127), QPoint(380, 140), QPoint(500, 150)});
-    ASSERT_FALSE(w->FIsShapeDragging);
+    ASSERT_FALSE(w->canvas().FIsShapeDragging);
     ASSERT_TRUE(a->StartPt().exactlyEquals(Pt(40, 13))) << a->StartPt().x << "," << a->StartPt().y;
 
     // What giving each moved shape its points in list order gives: the points
@@ -236,7 +236,7 @@ TEST_F(SelectionWindow, DraggingABezierHandleChangesOnlyThatControlPoint)
     EXPECT_TRUE(curve->EndPt().exactlyEquals(Pt(30, 30)));
     EXPECT_TRUE(next->BezierCp1().exactlyEquals(Pt(35, 20)));  // no Shift: the neighbour stays
     EXPECT_EQ(undoCount(), undoBefore + 1);
-    EXPECT_FALSE(w->FBezierEditInfo.IsBezierEditing);
+    EXPECT_FALSE(w->canvas().FBezierEditInfo.IsBezierEditing);
 
     // With Shift at the release the neighbour's handle at the node mirrors it.
     drag({QPoint(270, 450), QPoint(262, 430), QPoint(240, 420)}, Qt::ShiftModifier);
@@ -294,13 +294,13 @@ TEST_F(SelectionWindow, RotationCentreFromTheMenuAnchorsDragsUntilDeselected)
     line(Pt(10, 10), Pt(30, 10));
     hover(QPoint(600, 600));
     w->action(QStringLiteral("actSetAsRotationCenter"))->trigger();
-    EXPECT_TRUE(w->FIsRotationCenterSpecified);
-    EXPECT_TRUE(w->FIsSnapPointManuallySet);
-    EXPECT_TRUE(w->FRotationCenter.exactlyEquals(Pt(60, 60)));
+    EXPECT_TRUE(w->canvas().FIsRotationCenterSpecified);
+    EXPECT_TRUE(w->canvas().FIsSnapPointManuallySet);
+    EXPECT_TRUE(w->canvas().FRotationCenter.exactlyEquals(Pt(60, 60)));
     click(QPoint(200, 100));  // a selection click deselects first
-    EXPECT_FALSE(w->FIsRotationCenterSpecified);
+    EXPECT_FALSE(w->canvas().FIsRotationCenterSpecified);
     w->action(QStringLiteral("actSetAsSnapPoint"))->trigger();
-    EXPECT_TRUE(w->FIsSnapPointManuallySet);
+    EXPECT_TRUE(w->canvas().FIsSnapPointManuallySet);
     // Ctrl+B brings the select tool back.
     w->sbLine->click();
     w->action(QStringLiteral("actBackToSelectMode"))->trigger();

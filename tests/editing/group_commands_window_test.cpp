@@ -274,7 +274,7 @@ TEST_F(GroupCommandsWindow, StepCommandsTurnAndScaleFromTheContextMenu)
         EXPECT_NEAR(l->EndPt().x, 10.0 + half * std::cos(rad), 1e-3);
         EXPECT_NEAR(l->EndPt().y, half * std::sin(rad), 1e-3);
         EXPECT_EQ(undoCount(), before + 1);
-        EXPECT_TRUE(w->FIsRotationCenterSpecified);
+        EXPECT_TRUE(w->canvas().FIsRotationCenterSpecified);
         undoByKey();
         THW_Path* back = byId(id);
         ASSERT_NE(back, nullptr);
@@ -301,8 +301,8 @@ TEST_F(GroupCommandsWindow, AStepWithoutSnapshotTurnsAndShowsTheLimitationInTheS
     EXPECT_EQ(w->lblStatus->text(), QStringLiteral("In the current version, only certain shapes can be rotated/scaled."));
     EXPECT_EQ(w->textOf(QStringLiteral("lblStatus")), w->lblStatus->text());
     // The centre stays fixed for the next step.
-    EXPECT_TRUE(w->FIsRotationCenterSpecified);
-    EXPECT_EQ(w->FRotationCenter, TPointF(10.0f, 0.0f));
+    EXPECT_TRUE(w->canvas().FIsRotationCenterSpecified);
+    EXPECT_EQ(w->canvas().FRotationCenter, TPointF(10.0f, 0.0f));
     EXPECT_TRUE(scaleSelectionOf(*w, 2.0, 2.0, false));
     EXPECT_NEAR(l->StartPt().y, -20.0, 1e-3);
     EXPECT_EQ(undoCount(), before);
@@ -348,7 +348,7 @@ TEST_F(GroupCommandsWindow, MakeHorizontalTurnsTheRightClickedLine)
     select({l});
     const QPointF mid = QPointF((l->StartPt().x + l->EndPt().x) * 5.0, (l->StartPt().y + l->EndPt().y) * 5.0);
     rightClick(mid.toPoint());
-    ASSERT_EQ(w->FLastRightClickMousePosItem, l);
+    ASSERT_EQ(w->canvas().FLastRightClickMousePosItem, l);
     ASSERT_TRUE(act("actMakeSelectedLineHorizontal")->isEnabled());
     const int before = undoCount();
 
@@ -369,7 +369,7 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
     select({l, other});
     // A right click that hits no line: the commands are off and do nothing.
     rightClick(QPoint(450, 50));
-    EXPECT_EQ(w->FLastRightClickMousePosItem, nullptr);
+    EXPECT_EQ(w->canvas().FLastRightClickMousePosItem, nullptr);
     EXPECT_FALSE(act("actMakeSelectedLineHorizontal")->isEnabled());
     const int start = undoCount();
     // Run past the disabled action: the command itself finds no line.
@@ -378,7 +378,7 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
     EXPECT_EQ(l->EndPt(), TPointF(30.0f, 20.0f));
 
     rightClick(QPoint(200, 150));
-    ASSERT_EQ(w->FLastRightClickMousePosItem, l);
+    ASSERT_EQ(w->canvas().FLastRightClickMousePosItem, l);
     // Delete only the right-clicked line.
     other->setSelected(false);
     act("actDeleteSelectedShapes")->trigger();

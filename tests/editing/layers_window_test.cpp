@@ -116,11 +116,11 @@ TEST_F(LayersWindow, NewLayersByKeyAndARowClickSendNewShapesThere)
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(doc().Count(), 2);
     EXPECT_EQ(doc().shapes()[1]->LayerID(), 2);
-    EXPECT_TRUE(w->FIsShapeDragging);
+    EXPECT_TRUE(w->canvas().FIsShapeDragging);
     EXPECT_EQ(undoCount(), beforePaste + 1);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc().Count(), 1);
-    EXPECT_FALSE(w->FIsShapeDragging);
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
 }
 
 TEST_F(LayersWindow, ACheckBoxHidesItsLayerWithoutMovingTheActiveOne)
@@ -275,11 +275,11 @@ TEST_F(LayersWindow, TheMoveModeSendsTheSelectionToThePickedRow)
     a->setSelected(true);
     const int before = undoCount();
     key(Qt::Key_Q);
-    EXPECT_TRUE(w->FIsLayerMoveMode);
+    EXPECT_TRUE(w->canvas().FIsLayerMoveMode);
     clickRow(1);
     EXPECT_EQ(a->LayerID(), 1);
     EXPECT_EQ(active(), 1);
-    EXPECT_FALSE(w->FIsLayerMoveMode);
+    EXPECT_FALSE(w->canvas().FIsLayerMoveMode);
     EXPECT_FALSE(a->Selected());
     EXPECT_EQ(undoCount(), before + 1);
 }
@@ -290,10 +290,10 @@ TEST_F(LayersWindow, CtrlAltIFlipsLayerIgnoreModeWithoutAnUndoStep)
     ASSERT_EQ(active(), 0);
     const int before = undoCount();
     key(Qt::Key_I);
-    EXPECT_TRUE(w->FIgnoreLayer);
+    EXPECT_TRUE(w->canvas().FIgnoreLayer);
     EXPECT_TRUE(w->drawingArea().makePaintContext().FIgnoreLayer);
     key(Qt::Key_I);
-    EXPECT_FALSE(w->FIgnoreLayer);
+    EXPECT_FALSE(w->canvas().FIgnoreLayer);
     EXPECT_EQ(active(), 0);
     EXPECT_EQ(undoCount(), before);
 }
@@ -320,7 +320,7 @@ TEST_F(LayersWindow, MoveByADistanceThroughTheDialog)
     const THW_Path* copy = doc().shapes()[1];
     EXPECT_NEAR(copy->StartPt().x, 10.0, 1e-5);
     EXPECT_NEAR(copy->StartPt().y, -5.0, 1e-5);
-    EXPECT_FALSE(w->FIsShapeDragging);
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
     // Copy records nothing; the paste one step.
     EXPECT_EQ(undoCount(), before + 1);
     key(Qt::Key_Z, Qt::ControlModifier);

@@ -43,7 +43,7 @@ TEST_F(NotchWindow, TwoClicksMakeTheNotchAsOneUndoStep)
     mouse().click(QPoint(250, 200));
     EXPECT_EQ(doc().Count(), 1);
     EXPECT_EQ(undoCount(), before);
-    EXPECT_TRUE(w->FIsNotchMode);
+    EXPECT_TRUE(w->canvas().FIsNotchMode);
 
     // The preview follows the mouse and only draws.
     mouse().hover(QPoint(250, 400));

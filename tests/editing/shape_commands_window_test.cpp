@@ -27,14 +27,14 @@ TEST_F(ShapeCommandsWindow, AMiddleClickDeletesTheSelectionAsOneUndoStep)
     rebuildIntersections(doc(), w->hwState().Intersections());
     w->pushUndoSnapshot();
     a->setSelected(true);
-    w->FFirstSelection = a;
+    w->canvas().FFirstSelection = a;
     const int before = undoCount();
 
     mouse().drag({QPoint(300, 300)}, Qt::NoModifier, Qt::MiddleButton);
 
     EXPECT_EQ(doc().shapes(), std::vector<THW_Path*>{b});
     EXPECT_EQ(undoCount(), before + 1);
-    EXPECT_EQ(w->FFirstSelection, nullptr);
+    EXPECT_EQ(w->canvas().FFirstSelection, nullptr);
     EXPECT_TRUE(meetingPointsNameLiveShapes(w->hwState()));
 }
 

@@ -53,12 +53,12 @@ TEST_F(SymmetryHandlesWindow, CtrlLThenAClickOnALineMirrorsTheSelectionInOneUndo
     const int before = undoCount();
 
     QTest::keyClick(w->pbox, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(w->FInLineSymmetryMode);
+    EXPECT_TRUE(w->canvas().FInLineSymmetryMode);
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(undoCount(), before);
 
     mouse().click(QPoint(200, 200));  // on the axis at (20, 20)
-    EXPECT_FALSE(w->FInLineSymmetryMode);
+    EXPECT_FALSE(w->canvas().FInLineSymmetryMode);
     ASSERT_EQ(doc().Count(), 3);
     THW_Path* copy = doc()[2];
     expectPt(copy->StartPt(), 10, 10);
@@ -81,9 +81,9 @@ TEST_F(SymmetryHandlesWindow, EscInSymmetryModeGivesTheSelectionBackWithoutAnUnd
     w->pushUndoSnapshot();
     const int before = undoCount();
     runCommand(QStringLiteral("actLineSymmetry"), *w);
-    ASSERT_TRUE(w->FInLineSymmetryMode);
+    ASSERT_TRUE(w->canvas().FInLineSymmetryMode);
     QTest::keyClick(w->pbox, Qt::Key_Escape);
-    EXPECT_FALSE(w->FInLineSymmetryMode);
+    EXPECT_FALSE(w->canvas().FInLineSymmetryMode);
     EXPECT_EQ(selected(), (std::vector<THW_Path*>{a, b}));
     EXPECT_FALSE(a->IsSymmetryTarget());
     EXPECT_EQ(doc().Count(), 3);
@@ -104,13 +104,13 @@ TEST_F(SymmetryHandlesWindow, TheHandleMenusActionsMoveTheOpponentsHandle)
         QAction* a = w->action(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
         // Without a handle being edited the action does nothing.
-        w->FBezierEditInfo = TBezierEditingInfo();
+        w->canvas().FBezierEditInfo = TBezierEditingInfo();
         a->trigger();
         EXPECT_EQ(undoCount(), before) << name;
     }
-    w->FBezierEditInfo.IsBezierEditing = true;
-    w->FBezierEditInfo.p = edited;
-    w->FBezierEditInfo.IsCP1 = false;
+    w->canvas().FBezierEditInfo.IsBezierEditing = true;
+    w->canvas().FBezierEditInfo.p = edited;
+    w->canvas().FBezierEditInfo.IsCP1 = false;
     w->action(QStringLiteral("actBezierCp_makeOpponentFlat"))->trigger();
     expectPt(opp->BezierCp1(), 45, 30);
     EXPECT_EQ(undoCount(), before + 1);
@@ -139,13 +139,13 @@ TEST_F(SymmetryHandlesWindow, DeletingTheEditedCurveForgetsItsHandle)
     THW_Path* edited = curve(Pt(10, 30), Pt(20, 40), Pt(30, 30), Pt(40, 30));
     line(Pt(40, 30), Pt(50, 50));
     edited->SetSelected(true);
-    w->FBezierEditInfo.IsBezierEditing = true;
-    w->FBezierEditInfo.p = edited;
-    w->FBezierEditInfo.IsCP1 = false;
+    w->canvas().FBezierEditInfo.IsBezierEditing = true;
+    w->canvas().FBezierEditInfo.p = edited;
+    w->canvas().FBezierEditInfo.IsCP1 = false;
     QTest::keyClick(w->pbox, Qt::Key_Delete);
     ASSERT_EQ(doc().Count(), 1);
-    EXPECT_EQ(w->FBezierEditInfo.p, nullptr);
-    EXPECT_FALSE(w->FBezierEditInfo.IsBezierEditing);
+    EXPECT_EQ(w->canvas().FBezierEditInfo.p, nullptr);
+    EXPECT_FALSE(w->canvas().FBezierEditInfo.IsBezierEditing);
     const int before = undoCount();
     w->action(QStringLiteral("actBezierCp_makeOpponentSymmetric"))->trigger();
     EXPECT_EQ(doc()[0]->EndPt(), Pt(50, 50));

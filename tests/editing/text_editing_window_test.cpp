@@ -111,14 +111,14 @@ TEST_F(TextEditingWindow, TypingAndReturnMakeOneTextThatCtrlZTakesBack)
     EXPECT_EQ(t->FontFamily(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(t->StartPt(), TPointF(20.0f, 30.0f));
     EXPECT_TRUE(t->Selected());
-    EXPECT_EQ(w->FEditingText, t);
+    EXPECT_EQ(w->canvas().FEditingText, t);
     EXPECT_FALSE(ed->hasFocus());
     EXPECT_EQ(undoCount(), undo + 1);
 
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(undoCount(), undo);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(ed->isEnabled());
 }
 
@@ -143,7 +143,7 @@ TEST_F(TextEditingWindow, BlanksForATextOfTheDocumentDeleteItAsOneUndoStep)
     typeAndReturn(QStringLiteral("  "));
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(undoCount(), undo + 1);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(ed->isEnabled());
 
     w->action(QStringLiteral("actUndo"))->trigger();
@@ -188,7 +188,7 @@ TEST_F(TextEditingWindow, AFontSizeChangeRebuildsAtOnceAndUndoGoesToBeforeTheLas
     ASSERT_EQ(texts().size(), 1u);
     EXPECT_EQ(texts().front()->Text(), QStringLiteral("AB"));
     EXPECT_FLOAT_EQ(texts().front()->FontSize(), 10.0f);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
 }
 
 TEST_F(TextEditingWindow, ReturnAfterAPropertyChangeRecordsIt)
@@ -211,7 +211,7 @@ TEST_F(TextEditingWindow, AnUncommittedNewTextIsDroppedOnAToolChange)
     w->sbLine->click();
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(undoCount(), undo);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(w->FCanvas.FStartedText);
     EXPECT_TRUE(ed->text().isEmpty());
     EXPECT_FALSE(ed->isEnabled());
@@ -224,7 +224,7 @@ TEST_F(TextEditingWindow, ANewTextResizedBeforeItsFirstCommitIsFreedOnLeaving)
     box("nbFontSize")->setValue(30);
     w->sbSelect->click();
     EXPECT_EQ(doc().Count(), 0);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(w->FCanvas.FStartedText);
 }
 
@@ -253,14 +253,14 @@ TEST_F(TextEditingWindow, ClickingATextWithTheTextToolLoadsItForEditing)
     ed->setFocus();
     QTest::keyClick(ed, Qt::Key_Return);
     w->deselectAll();
-    ASSERT_EQ(w->FEditingText, nullptr);
+    ASSERT_EQ(w->canvas().FEditingText, nullptr);
     box("nbFontSize")->setValue(33);
     box("nbTextTracking")->setValue(1);
     const TRectF r = t->getMinMaxRect();
 
     mouse().click(QPoint(int((r.Left + r.Right) * 5), int((r.Top + r.Bottom) * 5)));
 
-    EXPECT_EQ(w->FEditingText, t);
+    EXPECT_EQ(w->canvas().FEditingText, t);
     EXPECT_EQ(ed->text(), QStringLiteral("\u25A0"));
     EXPECT_TRUE(ed->isEnabled());
     EXPECT_DOUBLE_EQ(box("nbFontSize")->value(), 10.0);
@@ -302,7 +302,7 @@ TEST_F(TextEditingWindow, EditingADimensionLabelKeepsItsDirection)
         w->sbText->click();
         const TRectF r = label->getMinMaxRect();
         mouse().click(QPoint(int((r.Left + r.Right) * 5), int((r.Top + r.Bottom) * 5)));
-        ASSERT_EQ(w->FEditingText, label);
+        ASSERT_EQ(w->canvas().FEditingText, label);
         EXPECT_DOUBLE_EQ(box("nbTextRotation")->value(), -90.0);
         EXPECT_EQ(label->Data().GetPathString(), drawnAs);  // opening changes nothing
 
@@ -364,7 +364,7 @@ TEST_F(TextEditingWindow, EditingADimensionLabelKeepsItsPlaceCentringAndFont)
         w->sbText->click();
         const TPointF on = label->Data().Points().front().Point;
         mouse().click(QPoint(int(std::lround(on.x * 10)), int(std::lround(on.y * 10))));
-        ASSERT_EQ(w->FEditingText, label);
+        ASSERT_EQ(w->canvas().FEditingText, label);
         ed->setFocus();
         ed->selectAll();
         typeAndReturn(QString::fromLatin1(c.edited));
@@ -396,7 +396,7 @@ TEST_F(TextEditingWindow, ATextDeletedWhileEditedIsGoneForGood)
     ASSERT_TRUE(t->Selected());
     w->action(QStringLiteral("actDeleteSelectedShapes"))->trigger();
     EXPECT_EQ(doc().Count(), 0);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(ed->isEnabled());
     const int undo = undoCount();
     // A commit afterwards brings nothing back.
@@ -416,7 +416,7 @@ TEST_F(TextEditingWindow, UndoWhileANewTextIsStartedEndsItsEditing)
     type(QStringLiteral("AB"));
     w->action(QStringLiteral("actUndo"))->trigger();
     EXPECT_EQ(doc().Count(), 0);
-    EXPECT_EQ(w->FEditingText, nullptr);
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(w->FCanvas.FStartedText);
     EXPECT_FALSE(ed->isEnabled());
 }

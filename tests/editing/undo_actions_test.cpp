@@ -91,34 +91,34 @@ TEST_F(UndoActionsTest, UndoForgetsFreedShapesClickedPointsAndTheStroke)
 {
     THW_Path* line = addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
     s().PathList().setMemo(QStringLiteral("keep me"));
-    w->FFirstSelection = line;
-    w->FLastRightClickMousePosItem = line;
-    w->FBezierEditInfo.p = line;
-    w->FBezierEditInfo.IsBezierEditing = true;
-    w->FStitchingCount = 3;
-    w->Clicked_Points = {TPointF(1.0f, 1.0f)};
+    w->canvas().FFirstSelection = line;
+    w->canvas().FLastRightClickMousePosItem = line;
+    w->canvas().FBezierEditInfo.p = line;
+    w->canvas().FBezierEditInfo.IsBezierEditing = true;
+    w->canvas().FStitchingCount = 3;
+    w->canvas().Clicked_Points = {TPointF(1.0f, 1.0f)};
     THW_Path* elsewhere = line;
     w->forgetShapePointersHook = [&] { elsewhere = nullptr; };
 
     undo()->trigger();
     EXPECT_EQ(s().PathList().Count(), 0);
-    EXPECT_EQ(w->FFirstSelection, nullptr);
-    EXPECT_EQ(w->FLastRightClickMousePosItem, nullptr);
-    EXPECT_EQ(w->FBezierEditInfo.p, nullptr);
-    EXPECT_FALSE(w->FBezierEditInfo.IsBezierEditing);
-    EXPECT_EQ(w->FStitchingCount, 0);
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_EQ(w->canvas().FFirstSelection, nullptr);
+    EXPECT_EQ(w->canvas().FLastRightClickMousePosItem, nullptr);
+    EXPECT_EQ(w->canvas().FBezierEditInfo.p, nullptr);
+    EXPECT_FALSE(w->canvas().FBezierEditInfo.IsBezierEditing);
+    EXPECT_EQ(w->canvas().FStitchingCount, 0);
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     EXPECT_EQ(elsewhere, nullptr);
     EXPECT_EQ(s().PathList().Memo(), QStringLiteral("keep me"));
     EXPECT_TRUE(s().PathList().IsChanged());
     EXPECT_FALSE(s().PathList().LastOperatedTime().isNull());
 
     // Redo keeps the clicked points of the tool.
-    w->Clicked_Points = {TPointF(2.0f, 2.0f)};
-    w->FFirstSelection = nullptr;
+    w->canvas().Clicked_Points = {TPointF(2.0f, 2.0f)};
+    w->canvas().FFirstSelection = nullptr;
     redo()->trigger();
     EXPECT_EQ(s().PathList().Count(), 1);
-    EXPECT_EQ(w->Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points.size(), 1u);
 }
 
 TEST_F(UndoActionsTest, WithTheBackdropToolDownUndoAndRedoLeaveTheShapesAlone)
@@ -157,13 +157,13 @@ TEST_F(UndoActionsTest, WheelStepsCountedOnTheHistoryArePushedOnce)
 TEST_F(UndoActionsTest, ClearDrawingEmptiesTheDocumentAndTheToolPointsOnly)
 {
     addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
-    w->Clicked_Points = {TPointF(1.0f, 1.0f)};
-    w->FFirstSelection = s().PathList()[0];
+    w->canvas().Clicked_Points = {TPointF(1.0f, 1.0f)};
+    w->canvas().FFirstSelection = s().PathList()[0];
     const int count = s().UndoHistory().UndoCount();
     w->clearDrawing();
     EXPECT_EQ(s().PathList().Count(), 0);
-    EXPECT_TRUE(w->Clicked_Points.empty());
-    EXPECT_EQ(w->FFirstSelection, nullptr);
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
+    EXPECT_EQ(w->canvas().FFirstSelection, nullptr);
     EXPECT_EQ(s().UndoHistory().UndoCount(), count);
     w->clearUndoStacks();
     EXPECT_FALSE(undo()->isEnabled());

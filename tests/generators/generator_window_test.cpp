@@ -232,10 +232,10 @@ TEST_F(GeneratorWindow, LetterStampFrameLandsUnderTheMouseGroupedAndSelected)
         EXPECT_TRUE(p->Selected());
         EXPECT_EQ(p->GroupID(), group);
     }
-    EXPECT_TRUE(w->FIsShapeDragging);
-    EXPECT_TRUE(w->FShow_intersections);
+    EXPECT_TRUE(w->canvas().FIsShapeDragging);
+    EXPECT_TRUE(w->canvas().FShow_intersections);
     EXPECT_EQ(undoCount(), before + 1);
-    w->FIsShapeDragging = false;
+    w->canvas().FIsShapeDragging = false;
     trigger("actUndo");
     EXPECT_EQ(doc().Count(), 0);
 }
@@ -279,7 +279,7 @@ TEST_F(GeneratorWindow, LetterStampFrameStaysUnderThePointerAndFollowsIt)
 
         // A click drops it where it is.
         mouse.click(QPoint(330, 210));
-        EXPECT_FALSE(w->FIsShapeDragging);
+        EXPECT_FALSE(w->canvas().FIsShapeDragging);
         mouse.hover(QPoint(400, 400));
         EXPECT_NEAR(top->StartPt().x, 33.0, 1e-3);
         EXPECT_NEAR(top->StartPt().y, 21.0, 1e-3);
@@ -310,14 +310,14 @@ TEST_F(GeneratorWindow, LetterStampFrameAppearsUnderThePointerAndLeavesNoMeeting
     THW_Path* top = doc().Items(0);
     EXPECT_NEAR(top->StartPt().x, 30.3, 1e-3);
     EXPECT_NEAR(top->StartPt().y, 20.7, 1e-3);
-    ASSERT_TRUE(w->FIsShapeDragging);
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
 
     // The first move carries it by the move only.
     mouse.hover(QPoint(503, 407));
     EXPECT_NEAR(top->StartPt().x, 50.3, 1e-3);
     EXPECT_NEAR(top->StartPt().y, 40.7, 1e-3);
     mouse.click(QPoint(503, 407));
-    ASSERT_FALSE(w->FIsShapeDragging);
+    ASSERT_FALSE(w->canvas().FIsShapeDragging);
     EXPECT_NEAR(top->StartPt().x, 50.3, 1e-3);
 
     // The meeting points are those of the frame where it lies: its corners.
@@ -349,12 +349,12 @@ TEST_F(GeneratorWindow, LetterStampFrameAppearsUnderThePointerAndLeavesNoMeeting
     // there; over the frame's corner it does.
     w->sbLine->click();
     mouse.hover(QPoint(303, 207));
-    EXPECT_FALSE(w->FStickyExists && isSamePoint(w->FStickyPoint, TPointF(30.3f, 20.7f), 0.05f))
-        << w->FStickyPoint.x << " " << w->FStickyPoint.y;
+    EXPECT_FALSE(w->canvas().FStickyExists && isSamePoint(w->canvas().FStickyPoint, TPointF(30.3f, 20.7f), 0.05f))
+        << w->canvas().FStickyPoint.x << " " << w->canvas().FStickyPoint.y;
     mouse.hover(QPoint(504, 408));
-    ASSERT_TRUE(w->FStickyExists);
-    EXPECT_NEAR(w->FStickyPoint.x, 50.3, 1e-3);
-    EXPECT_NEAR(w->FStickyPoint.y, 40.7, 1e-3);
+    ASSERT_TRUE(w->canvas().FStickyExists);
+    EXPECT_NEAR(w->canvas().FStickyPoint.x, 50.3, 1e-3);
+    EXPECT_NEAR(w->canvas().FStickyPoint.y, 40.7, 1e-3);
 }
 
 // A pointer beyond the drawing area (over a side panel) puts the frame at the
@@ -387,5 +387,5 @@ TEST_F(GeneratorWindow, ClosingTheSimulatorInsertsNothing)
     trigger("actLetterStampSimulator");
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(undoCount(), before);
-    EXPECT_FALSE(w->FIsShapeDragging);
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
 }

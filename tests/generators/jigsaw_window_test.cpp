@@ -118,8 +118,8 @@ TEST_F(JigsawWindow, TheButtonAddsThePuzzleAsOneUndoStepAtTheOrigin)
     EXPECT_NEAR(puzzle[puzzle.size() - 2]->EndPt().y, 60.0, 0.01);
     EXPECT_EQ(w->view().FScale, view.FScale);
     EXPECT_EQ(w->view().FOffset, view.FOffset);
-    EXPECT_TRUE(w->FIsRotationCenterSpecified);
-    EXPECT_EQ(w->FRotationCenter, TPointF(0.0f, 0.0f));
+    EXPECT_TRUE(w->canvas().FIsRotationCenterSpecified);
+    EXPECT_EQ(w->canvas().FRotationCenter, TPointF(0.0f, 0.0f));
     // The palette's current line type on every shape.
     for (const THW_Path* p : puzzle) {
         EXPECT_EQ(p->Color(), w->palette().currentColor());
@@ -147,7 +147,7 @@ TEST_F(JigsawWindow, CancelChangesNothing)
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(doc().Count(), 1);
     EXPECT_EQ(undoCount(), before);
-    EXPECT_FALSE(w->FIsRotationCenterSpecified);
+    EXPECT_FALSE(w->canvas().FIsRotationCenterSpecified);
 }
 
 TEST_F(JigsawWindow, TheMenuEntryRunsTheSameCommand)

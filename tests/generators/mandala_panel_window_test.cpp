@@ -92,8 +92,8 @@ void expectDefaults(TfrmHidewright& w)
     EXPECT_TRUE(sw->isCheckable());
     EXPECT_FALSE(sw->isChecked());
     EXPECT_FALSE(skip->isChecked());
-    EXPECT_FALSE(w.FIsMandalaMode);
-    EXPECT_FALSE(w.FSkipMandalaIntersections);
+    EXPECT_FALSE(w.canvas().FIsMandalaMode);
+    EXPECT_FALSE(w.canvas().FSkipMandalaIntersections);
     EXPECT_EQ(w.FMandalaPanel.FMandala_Circle_Factor, 1.0f);
 }
 
@@ -113,7 +113,7 @@ TEST_F(MandalaPanel, StartsWithItsDefaultsAndAFreshStartShowsThemAgain)
     get<QLineEdit>("edMandala_circle_template")->setText(QStringLiteral("1 2"));
     get("chkMandala_RelativeDiameter")->click();
     get("chkMandala_NoIntersectionCalc")->click();
-    EXPECT_TRUE(w->FSkipMandalaIntersections);
+    EXPECT_TRUE(w->canvas().FSkipMandalaIntersections);
     setMode(true);
     reopen();
     expectDefaults(*w);
@@ -142,23 +142,23 @@ TEST_F(MandalaPanel, NumberOfSectionsReadsAsAWholeCount)
 TEST_F(MandalaPanel, TemplateMultiplierAndRelativeBoxRebuildTheGuides)
 {
     setMode(true);
-    EXPECT_EQ(w->FMandala_Circle_Guides, (std::vector<float>{5, 15, 25, 40, 60, 90}));
+    EXPECT_EQ(w->canvas().FMandala_Circle_Guides, (std::vector<float>{5, 15, 25, 40, 60, 90}));
     get("chkMandala_RelativeDiameter")->click();
-    EXPECT_EQ(w->FMandala_Circle_Guides, (std::vector<float>{5, 10, 10, 15, 20, 30}));
+    EXPECT_EQ(w->canvas().FMandala_Circle_Guides, (std::vector<float>{5, 10, 10, 15, 20, 30}));
     auto* ed = get<QLineEdit>("edMandala_circle_template");
     ed->setFocus();
     ed->selectAll();
     QTest::keyClicks(ed, QStringLiteral("5 10 x -3 20"));
-    EXPECT_EQ(w->FMandala_Circle_Guides, (std::vector<float>{5, 10, 20}));
+    EXPECT_EQ(w->canvas().FMandala_Circle_Guides, (std::vector<float>{5, 10, 20}));
     get("chkMandala_RelativeDiameter")->click();
-    EXPECT_EQ(w->FMandala_Circle_Guides, (std::vector<float>{5, 15, 35}));
+    EXPECT_EQ(w->canvas().FMandala_Circle_Guides, (std::vector<float>{5, 15, 35}));
     box("nbMandala_circle_factor")->setValue(2.0);
     EXPECT_EQ(w->FMandalaPanel.FMandala_Circle_Factor, 2.0f);
 }
 
 TEST_F(MandalaPanel, GuidePointsAreOfferedForSnappingInMandalaModeOnly)
 {
-    w->FLastMandalaCenter = TPointF(20.0f, 20.0f);  // (200, 200) px
+    w->canvas().FLastMandalaCenter = TPointF(20.0f, 20.0f);  // (200, 200) px
     ASSERT_TRUE(w->canvasServices.mandalaGuidePoints);
     EXPECT_TRUE(w->canvasServices.mandalaGuidePoints().empty());
     // Just off the first guide's crossing with the 0 degree spoke, (25, 20) mm.
@@ -181,16 +181,16 @@ TEST_F(MandalaPanel, SwitchingOnCentresAnUnseenCentreAndKeepsASeenOne)
 {
     // The centre on the right edge of the visible area: inside, view kept.
     const TRectF seen = w->drawingArea().getVisibleRealRect();
-    w->FLastMandalaCenter = TPointF(seen.Right, (seen.Top + seen.Bottom) / 2.0f);
+    w->canvas().FLastMandalaCenter = TPointF(seen.Right, (seen.Top + seen.Bottom) / 2.0f);
     const TViewTransform before = w->view();
     setMode(true);
     EXPECT_TRUE(w->view() == before);
     setMode(false);
     // Far off screen: the view comes to it at 3 px/mm, the centre in the middle.
-    w->FLastMandalaCenter = TPointF(500.0f, -300.0f);
+    w->canvas().FLastMandalaCenter = TPointF(500.0f, -300.0f);
     setMode(true);
     EXPECT_EQ(w->view().FScale, TPointF(3.0f, 3.0f));
-    const TPointF c = w->view().realToScreenPt(w->FLastMandalaCenter);
+    const TPointF c = w->view().realToScreenPt(w->canvas().FLastMandalaCenter);
     EXPECT_NEAR(c.x, w->pbox->width() / 2.0, 1.0);
     EXPECT_NEAR(c.y, w->pbox->height() / 2.0, 1.0);
 }
@@ -231,7 +231,7 @@ TEST_F(MandalaPanel, SwitchingOnWithADisabledToolCurrentLeavesTheSelectToolCurre
         setMode(true);
         EXPECT_EQ(checkedTool(), QStringLiteral("sbSelect"));
         EXPECT_TRUE(w->sbSelect->isChecked());
-        EXPECT_FALSE(w->FIsStitchTool);
+        EXPECT_FALSE(w->canvas().FIsStitchTool);
         EXPECT_FALSE(get<QToolButton>(name)->isChecked());
         setMode(false);
     }
@@ -245,10 +245,10 @@ protected:
     void SetUp() override
     {
         MandalaPanel::SetUp();
-        w->FLastMandalaCenter = TPointF(1000.0f, 1000.0f);  // off screen: the switch centres it
+        w->canvas().FLastMandalaCenter = TPointF(1000.0f, 1000.0f);  // off screen: the switch centres it
     }
     QImage grab() { return w->pbox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    TPointF centrePx() { return w->view().realToScreenPt(w->FLastMandalaCenter); }
+    TPointF centrePx() { return w->view().realToScreenPt(w->canvas().FLastMandalaCenter); }
     // The brightest pixel of the 5 x 5 square about (x, y) by `score`.
     template <typename F>
     QColor best(const QImage& img, double x, double y, F score)
@@ -322,7 +322,7 @@ TEST_F(MandalaGuidesPainted, AnAbsurdGuideIsSkippedAndTheRestPainted)
 {
     setMode(true);
     get<QLineEdit>("edMandala_circle_template")->setText(QStringLiteral("1e400 5 1e30"));
-    EXPECT_EQ(w->FMandala_Circle_Guides, (std::vector<float>{5, 1e30f + 5}));
+    EXPECT_EQ(w->canvas().FMandala_Circle_Guides, (std::vector<float>{5, 1e30f + 5}));
     const TPointF c = centrePx();
     const QImage img = grab();
     const QColor circle = best(img, c.x + 15.0 * std::cos(kPi / 12), c.y + 15.0 * std::sin(kPi / 12), grey);
@@ -378,14 +378,14 @@ TEST_F(MandalaButtons, CentreButtonLetsTheNextClickPlaceTheCentre)
 {
     setMode(true);
     get("btnSetNewMandalaCenter")->click();
-    EXPECT_TRUE(w->FIsMandalaCenterChangeMode);
+    EXPECT_TRUE(w->canvas().FIsMandalaCenterChangeMode);
     // The view is centred on the old centre at 3 px/mm; 30 px right is 10 mm.
-    const TPointF c = w->view().realToScreenPt(w->FLastMandalaCenter);
+    const TPointF c = w->view().realToScreenPt(w->canvas().FLastMandalaCenter);
     const TPointF want = w->view().screenToRealXY(c.x + 30.0f, c.y);
     const QPoint p(int(c.x) + 30, int(c.y));
     QTest::mouseMove(w->pbox, p);
     QTest::mouseClick(w->pbox, Qt::LeftButton, Qt::NoModifier, p);
-    EXPECT_FALSE(w->FIsMandalaCenterChangeMode);
-    EXPECT_NEAR(w->FLastMandalaCenter.x, want.x, 0.5);
-    EXPECT_NEAR(w->FLastMandalaCenter.y, want.y, 0.5);
+    EXPECT_FALSE(w->canvas().FIsMandalaCenterChangeMode);
+    EXPECT_NEAR(w->canvas().FLastMandalaCenter.x, want.x, 0.5);
+    EXPECT_NEAR(w->canvas().FLastMandalaCenter.y, want.y, 0.5);
 }

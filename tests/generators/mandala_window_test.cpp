@@ -35,10 +35,10 @@ protected:
         // 10 px per mm, the model origin at the drawing area's corner, no grid.
         w->view().FScale = TPointF(10.0f, 10.0f);
         w->view().FOffset = TPointF(0.0f, 0.0f);
-        w->FShowGrid = false;
+        w->canvas().FShowGrid = false;
         QTest::mouseMove(w->pbox, QPoint(w->pbox->width() - 2, w->pbox->height() - 2));
-        w->FIsMandalaMode = true;
-        w->FLastMandalaCenter = TPointF(20.0f, 20.0f);
+        w->canvas().FIsMandalaMode = true;
+        w->canvas().FLastMandalaCenter = TPointF(20.0f, 20.0f);
         TNumberBox* n = w->numberBox(QStringLiteral("nbMandala_NumSections"));
         ASSERT_NE(n, nullptr);
         n->setValue(6);
@@ -72,7 +72,7 @@ TEST_F(MandalaWindow, LineToolInMandalaModeMakesOneItemWithOneUndoStep)
     ASSERT_EQ(doc().Count(), 6);
     EXPECT_TRUE(shapeIdsAreDistinct(doc()));
     EXPECT_EQ(undoCount(), undoBefore + 1);
-    EXPECT_TRUE(w->Clicked_Points.empty());
+    EXPECT_TRUE(w->canvas().Clicked_Points.empty());
     const int id = doc().First()->MandalaID();
     EXPECT_GT(id, 0);
     EXPECT_EQ(getMandalaItems(doc(), id).size(), 6u);
@@ -97,8 +97,8 @@ TEST_F(MandalaWindow, CircleOnTheCentreBecomesArcs)
     const int undoBefore = undoCount();
     w->sbCircle->click();
     click(QPoint(200, 200));  // the centre
-    ASSERT_EQ(w->Clicked_Points.size(), 1u);
-    EXPECT_EQ(w->Clicked_Points[0], TPointF(20.0f, 20.0f));
+    ASSERT_EQ(w->canvas().Clicked_Points.size(), 1u);
+    EXPECT_EQ(w->canvas().Clicked_Points[0], TPointF(20.0f, 20.0f));
     click(QPoint(300, 300));  // the corner of its box: radius 10 mm
     ASSERT_EQ(doc().Count(), 6);
     for (THW_Path* p : doc().shapes())

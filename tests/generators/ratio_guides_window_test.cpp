@@ -211,7 +211,7 @@ TEST_F(RatioGuidesWindow, TheSpiralReplacesTheArcWithTenShrinkingQuarters)
         const QString before = A->Data().GetPathString();
         w->pushUndoSnapshot();
         const int steps = undoCount();
-        w->FLastRightClickMousePosItem = A;
+        w->canvas().FLastRightClickMousePosItem = A;
         w->action(QStringLiteral("actDrawGoldenSpiral"))->trigger();
 
         ASSERT_EQ(doc().Count(), 10);
@@ -247,13 +247,13 @@ TEST_F(RatioGuidesWindow, TheSpiralIgnoresALineAndAnArcDeletedSinceTheRightClick
     THW_Path* l = line(Pt(0, 0), Pt(10, 0));
     w->pushUndoSnapshot();
     const int before = undoCount();
-    w->FLastRightClickMousePosItem = l;
+    w->canvas().FLastRightClickMousePosItem = l;
     w->action(QStringLiteral("actDrawGoldenSpiral"))->trigger();
     EXPECT_EQ(doc().Count(), 1);
     EXPECT_EQ(undoCount(), before);
 
     THW_Path* A = arc(Pt(30, 30), 20, 0, 45);
-    w->FLastRightClickMousePosItem = A;
+    w->canvas().FLastRightClickMousePosItem = A;
     doc().remove(A).reset();  // gone since the right click
     w->action(QStringLiteral("actDrawGoldenSpiral"))->trigger();
     EXPECT_EQ(doc().Count(), 1);
@@ -267,8 +267,8 @@ TEST_F(RatioGuidesWindow, AnOrdinaryArcInMandalaModeLeavesOtherGroupsAlone)
     l1->setGroupID(7001);
     l2->setGroupID(7002);
     THW_Path* A = arc(Pt(30, 30), 20, 0, 45);
-    w->FIsMandalaMode = true;
-    w->FLastRightClickMousePosItem = A;
+    w->canvas().FIsMandalaMode = true;
+    w->canvas().FLastRightClickMousePosItem = A;
     w->action(QStringLiteral("actDrawGoldenSpiral"))->trigger();
     ASSERT_EQ(doc().Count(), 12);
     EXPECT_EQ(l1->GroupID(), 7001);
@@ -282,8 +282,8 @@ TEST_F(RatioGuidesWindow, AnOrdinaryArcInMandalaModeLeavesOtherGroupsAlone)
 
 TEST_F(RatioGuidesWindow, AMandalaItemGrowsTenItemsGroupedPerSection)
 {
-    w->FIsMandalaMode = true;
-    w->FLastMandalaCenter = TPointF(20.0f, 20.0f);
+    w->canvas().FIsMandalaMode = true;
+    w->canvas().FLastMandalaCenter = TPointF(20.0f, 20.0f);
     TNumberBox* n = w->numberBox(QStringLiteral("nbMandala_NumSections"));
     ASSERT_NE(n, nullptr);
     n->setValue(6);
@@ -295,7 +295,7 @@ TEST_F(RatioGuidesWindow, AMandalaItemGrowsTenItemsGroupedPerSection)
     const int oldSet = set[0]->MandalaID();
     w->pushUndoSnapshot();
     const int before = undoCount();
-    w->FLastRightClickMousePosItem = set[0];
+    w->canvas().FLastRightClickMousePosItem = set[0];
     w->action(QStringLiteral("actDrawGoldenSpiral"))->trigger();
 
     EXPECT_TRUE(getMandalaItems(doc(), oldSet).empty());

@@ -175,7 +175,7 @@ TEST_F(HoleCommandsWindow, LinkingHolesByClicksOneUndoStepEachAndTheThreadIsPain
     w->refreshSelectionInfo();
     EXPECT_TRUE(action("actSelectNextStitchingHole")->isEnabled());
     action("actSelectNextStitchingHole")->trigger();
-    EXPECT_TRUE(w->FSelectNextStitchingHoleMode);
+    EXPECT_TRUE(w->canvas().FSelectNextStitchingHoleMode);
     EXPECT_TRUE(w->options().ShowStitchPattern());
     EXPECT_TRUE(check("chkShowStitchPattern")->isChecked());
     const int before = undoCount();
@@ -201,7 +201,7 @@ TEST_F(HoleCommandsWindow, LinkingHolesByClicksOneUndoStepEachAndTheThreadIsPain
     EXPECT_GT(blue, 100);
 
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_FALSE(w->FSelectNextStitchingHoleMode);
+    EXPECT_FALSE(w->canvas().FSelectNextStitchingHoleMode);
 
     // Undo restores the document as it was before the last click (new shape objects).
     const int bId = b->ID();
@@ -216,9 +216,9 @@ TEST_F(HoleCommandsWindow, LinkingHolesByClicksOneUndoStepEachAndTheThreadIsPain
     restored->setSelected(true);
     w->refreshSelectionInfo();
     action("actSelectNextStitchingHole")->trigger();
-    ASSERT_TRUE(w->FSelectNextStitchingHoleMode);
+    ASSERT_TRUE(w->canvas().FSelectNextStitchingHoleMode);
     w->clearDrawing();
-    EXPECT_FALSE(w->FSelectNextStitchingHoleMode);
+    EXPECT_FALSE(w->canvas().FSelectNextStitchingHoleMode);
 }
 
 TEST_F(HoleCommandsWindow, AutomaticOrderFromTheMouseIsOneUndoStep)

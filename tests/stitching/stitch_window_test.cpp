@@ -53,7 +53,7 @@ protected:
         auto* b = w->findChild<QAbstractButton*>(QStringLiteral("sbStitch"));
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
-        ASSERT_TRUE(w->FIsStitchTool);
+        ASSERT_TRUE(w->canvas().FIsStitchTool);
     }
     void ctrlZ() { QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); }
     QString label(const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
@@ -72,7 +72,7 @@ TEST_F(StitchWindow, AClickOnAClosedOutlinePricksItAllRoundAsOneUndoStep)
     EXPECT_EQ(holes().size(), 30u);
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_TRUE(w->sbSelect->isChecked());
-    EXPECT_FALSE(w->FIsStitchTool);
+    EXPECT_FALSE(w->canvas().FIsStitchTool);
     EXPECT_EQ(label("lblNumOfStitches"), QStringLiteral("# of Pricked Holes:30  "));
     EXPECT_TRUE(label("lblLength").startsWith(QStringLiteral("Auto pitch: 4.00")));
 
@@ -101,15 +101,15 @@ TEST_F(StitchWindow, StrokesEndOnTheOfferedPointsAndEachIsOneUndoStep)
     const int before = undoCount();
 
     mouse().click(px(10, 10));  // a path end: the run starts
-    EXPECT_EQ(w->FStitchingCount, 1);
+    EXPECT_EQ(w->canvas().FStitchingCount, 1);
     EXPECT_TRUE(holes().empty());
     EXPECT_EQ(undoCount(), before);
 
     // The cursor snaps onto the candidate one pitch on; the preview shows
     // the search circle.
     mouse().hover(px(14.2, 10.1));
-    ASSERT_TRUE(w->FStickyExists);
-    EXPECT_TRUE(isSamePoint(w->FStickyPoint, Pt(14, 10), 0.0f));
+    ASSERT_TRUE(w->canvas().FStickyExists);
+    EXPECT_TRUE(isSamePoint(w->canvas().FStickyPoint, Pt(14, 10), 0.0f));
     EXPECT_GT(greenYellow(w->pbox->grab().toImage()), 20);
 
     mouse().click(px(14.2, 10.1));
@@ -125,7 +125,7 @@ TEST_F(StitchWindow, StrokesEndOnTheOfferedPointsAndEachIsOneUndoStep)
     // Ctrl+Z takes back the last stroke only and ends the run.
     ctrlZ();
     EXPECT_EQ(holes().size(), 2u);
-    EXPECT_EQ(w->FStitchingCount, 0);
+    EXPECT_EQ(w->canvas().FStitchingCount, 0);
     ctrlZ();
     EXPECT_TRUE(holes().empty());
 }
@@ -137,13 +137,13 @@ TEST_F(StitchWindow, EscEndsTheRunAndTheNextClickStartsAfresh)
     chooseStitchTool();
     const int before = undoCount();
     mouse().click(px(10, 10));
-    ASSERT_EQ(w->FStitchingCount, 1);
+    ASSERT_EQ(w->canvas().FStitchingCount, 1);
     ASSERT_GT(w->hwState().StitchIntersections().Count(), 0);
 
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_EQ(w->FStitchingCount, 0);
+    EXPECT_EQ(w->canvas().FStitchingCount, 0);
     EXPECT_EQ(w->hwState().StitchIntersections().Count(), 0);
-    EXPECT_TRUE(w->FIsStitchTool);
+    EXPECT_TRUE(w->canvas().FIsStitchTool);
 
     // A click one pitch on is no stroke of the ended run: nothing is pricked.
     mouse().click(px(14, 10));
@@ -163,7 +163,7 @@ TEST_F(StitchWindow, AClickOnARouteVertexPricksTheRouteAndEndsTheRun)
     mouse().click(px(30, 30));
     // 40 mm at 4 mm: eleven holes, the corner among them.
     EXPECT_EQ(holes().size(), 11u);
-    EXPECT_EQ(w->FStitchingCount, 0);
+    EXPECT_EQ(w->canvas().FStitchingCount, 0);
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_EQ(label("lblNumOfStitches"), QStringLiteral("# of Pricked Holes:11  "));
     ctrlZ();
