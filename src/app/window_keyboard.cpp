@@ -120,7 +120,7 @@ void cancelChain(TfrmHidewright& w)
     w.canvas().FSnapPoints.clear();
     if (w.canvas().FIsRangeSelecting) {
         w.canvas().FIsRangeSelecting = false;
-        w.FCanvas.FDraggingEdges.clear();
+        w.canvas().FDraggingEdges.clear();
     }
     if (w.canvas().FIsLayerMoveMode) {
         w.canvas().FIsLayerMoveMode = false;
@@ -151,11 +151,11 @@ void cancelChain(TfrmHidewright& w)
             w.sbToolsClick(last);
             drawnChanged = true;
         } else {
-            drawnChanged = drawnChanged || w.canvas().FIsEdgeDragging || !w.FCanvas.FDraggingEdges.empty() ||
+            drawnChanged = drawnChanged || w.canvas().FIsEdgeDragging || !w.canvas().FDraggingEdges.empty() ||
                            !w.canvas().Clicked_Points.empty() || selected > 0 || w.canvas().FStitchingCount != 0 ||
                            st.StitchIntersections().Count() > 0;
             w.canvas().FIsEdgeDragging = false;
-            w.FCanvas.FDraggingEdges.clear();
+            w.canvas().FDraggingEdges.clear();
             w.canvas().Clicked_Points.clear();
             w.deselectAll();
             w.canvas().FStitchingCount = 0;
@@ -289,7 +289,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         return;
     case TKeyAction::EndEdgeDrag:
         w.canvas().FIsEdgeDragging = false;
-        w.FCanvas.FDraggingEdges.clear();
+        w.canvas().FDraggingEdges.clear();
         w.canvas().FSnapPoints.clear();
         w.canvas().Clicked_Points.clear();
         w.deselectAll();

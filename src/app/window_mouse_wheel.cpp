@@ -73,7 +73,7 @@ void pboxMouseWheel(TfrmHidewright& w, Qt::KeyboardModifiers modifiers, int whee
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     const bool alt = modifiers & Qt::AltModifier;
-    int& remainder = w.FCanvas.FWheelRemainder;
+    int& remainder = w.canvas().FWheelRemainder;
     if (stretchLeather(w, shift, ctrl, remainder, d))
         return;
     if (ctrl && shift) {

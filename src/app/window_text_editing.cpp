@@ -151,8 +151,8 @@ void endTextEditing(TfrmHidewright& w, bool freeShape)
 void leaveTextEditing(TfrmHidewright& w)
 {
     // A started text not yet the edited one (replaced by a loaded text) goes too.
-    if (w.FCanvas.FStartedText && w.FCanvas.FStartedText.get() != w.canvas().FEditingText)
-        w.FCanvas.FStartedText.reset();
+    if (w.canvas().FStartedText && w.canvas().FStartedText.get() != w.canvas().FEditingText)
+        w.canvas().FStartedText.reset();
     switch (leaveEditedText(w)) {
     case TTextLeave::Freed:
         endTextEditing(w, true);
@@ -174,11 +174,11 @@ void leaveTextEditing(TfrmHidewright& w)
 void endTextEditingBeforeShapesFreed(TfrmHidewright& w)
 {
     if (!w.canvas().FEditingText) {
-        w.FCanvas.FStartedText.reset();
+        w.canvas().FStartedText.reset();
         return;
     }
     endTextEditing(w, !editedTextInDocument(w));
-    w.FCanvas.FStartedText.reset();
+    w.canvas().FStartedText.reset();
 }
 
 void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
@@ -211,7 +211,7 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
     w.setLength(QStringLiteral("nbTextRadius1"), text->TextRadius());
     w.showPage(QStringLiteral("tabTop_Text"));
     setEditorEnabled(w, true);
-    w.FCanvas.FTextEditPosRp = text->StartPt();
+    w.canvas().FTextEditPosRp = text->StartPt();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The text may have gone meanwhile (a queued repaint cannot free it, a
     // restore could): only a shape of the document is taken.

@@ -47,8 +47,8 @@ void TfrmHidewright::forgetShapePointers()
     canvas().FBezierEditInfo = TBezierEditingInfo();
     canvas().FIsShapeDragging = false;
     canvas().FIsEdgeDragging = false;
-    FCanvas.FDraggingEdges.clear();
-    FCanvas.FDimensionShapeID = 0;
+    canvas().FDraggingEdges.clear();
+    canvas().FDimensionShapeID = 0;
     // A stitch stroke under way runs along shapes that may go.
     canvas().FStitchingCount = 0;
     // The edited text is the document's or goes now: its editing ends.

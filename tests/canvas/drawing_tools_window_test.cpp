@@ -200,7 +200,7 @@ TEST_F(ToolsWindow, TextToolClickStartsATextOnTheSnappedPointAndLeavingDropsIt)
     mouse().hover(QPoint(302, 101));  // the sticky point is the circle's centre
     ASSERT_TRUE(w->canvas().FStickyExists);
     mouse().click(QPoint(302, 101));
-    EXPECT_EQ(w->FCanvas.FTextEditPosRp, Pt(30, 10));
+    EXPECT_EQ(w->canvas().FTextEditPosRp, Pt(30, 10));
     ASSERT_NE(w->canvas().FEditingText, nullptr);
     EXPECT_EQ(w->canvas().FEditingText->StartPt(), Pt(30, 10));
     EXPECT_FALSE(doc().contains(w->canvas().FEditingText));
@@ -215,11 +215,11 @@ TEST_F(ToolsWindow, TextToolClickStartsATextOnTheSnappedPointAndLeavingDropsIt)
     // A second start on empty space replaces the first.
     mouse().click(QPoint(600, 400));
     ASSERT_NE(w->canvas().FEditingText, nullptr);
-    EXPECT_EQ(w->FCanvas.FTextEditPosRp, Pt(60, 40));
+    EXPECT_EQ(w->canvas().FTextEditPosRp, Pt(60, 40));
 
     w->sbSelect->click();
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
-    EXPECT_FALSE(w->FCanvas.FStartedText);
+    EXPECT_FALSE(w->canvas().FStartedText);
     EXPECT_FALSE(ed->isEnabled());
     EXPECT_EQ(doc().Count(), shapes);
     EXPECT_EQ(undoCount(), undo);

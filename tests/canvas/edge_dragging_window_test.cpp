@@ -73,7 +73,7 @@ TEST_F(EdgeDragWindow, ASharedCornerMovesBothLinesAndEachEndIsOneUndoStep)
     EXPECT_EQ(b->StartPt(), Pt(35, 15));
     EXPECT_EQ(b->EndPt(), Pt(30, 30));
     EXPECT_FALSE(w->canvas().FIsEdgeDragging);
-    EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
+    EXPECT_TRUE(w->canvas().FDraggingEdges.empty());
     EXPECT_EQ(undoCount(), undo + 2);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -141,7 +141,7 @@ TEST_F(EdgeDragWindow, AReleaseWithoutMovingEndsTheDragOfEnds)
     ASSERT_TRUE(w->canvas().FIsEdgeDragging);
     send(QEvent::MouseButtonRelease, QPointF(400.5, 200), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(w->canvas().FIsEdgeDragging);
-    EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
+    EXPECT_TRUE(w->canvas().FDraggingEdges.empty());
     EXPECT_EQ(l->EndPt(), Pt(40, 20));
 }
 
@@ -154,10 +154,10 @@ TEST_F(EdgeDragWindow, EscAndUndoLeaveNoGrabbedEndBehind)
     send(QEvent::MouseButtonPress, QPointF(400, 200), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPointF(401, 201), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPointF(420, 220), Qt::NoButton, Qt::LeftButton);
-    ASSERT_FALSE(w->FCanvas.FDraggingEdges.empty());
+    ASSERT_FALSE(w->canvas().FDraggingEdges.empty());
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->canvas().FIsEdgeDragging);
-    EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
+    EXPECT_TRUE(w->canvas().FDraggingEdges.empty());
     EXPECT_FALSE(l->Selected());
     send(QEvent::MouseButtonRelease, QPointF(420, 220), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(l->EndPt(), Pt(40, 20));
@@ -168,9 +168,9 @@ TEST_F(EdgeDragWindow, EscAndUndoLeaveNoGrabbedEndBehind)
     send(QEvent::MouseButtonPress, QPointF(400, 200), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPointF(401, 201), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPointF(420, 220), Qt::NoButton, Qt::LeftButton);
-    ASSERT_FALSE(w->FCanvas.FDraggingEdges.empty());
+    ASSERT_FALSE(w->canvas().FDraggingEdges.empty());
     w->forgetShapePointers();
-    EXPECT_TRUE(w->FCanvas.FDraggingEdges.empty());
+    EXPECT_TRUE(w->canvas().FDraggingEdges.empty());
     EXPECT_FALSE(w->canvas().FIsEdgeDragging);
 }
 

@@ -212,7 +212,7 @@ TEST_F(TextEditingWindow, AnUncommittedNewTextIsDroppedOnAToolChange)
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(undoCount(), undo);
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
-    EXPECT_FALSE(w->FCanvas.FStartedText);
+    EXPECT_FALSE(w->canvas().FStartedText);
     EXPECT_TRUE(ed->text().isEmpty());
     EXPECT_FALSE(ed->isEnabled());
 }
@@ -225,7 +225,7 @@ TEST_F(TextEditingWindow, ANewTextResizedBeforeItsFirstCommitIsFreedOnLeaving)
     w->sbSelect->click();
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
-    EXPECT_FALSE(w->FCanvas.FStartedText);
+    EXPECT_FALSE(w->canvas().FStartedText);
 }
 
 TEST_F(TextEditingWindow, CancelGivesAnExistingTextItsTextBack)
@@ -417,7 +417,7 @@ TEST_F(TextEditingWindow, UndoWhileANewTextIsStartedEndsItsEditing)
     w->action(QStringLiteral("actUndo"))->trigger();
     EXPECT_EQ(doc().Count(), 0);
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
-    EXPECT_FALSE(w->FCanvas.FStartedText);
+    EXPECT_FALSE(w->canvas().FStartedText);
     EXPECT_FALSE(ed->isEnabled());
 }
 
