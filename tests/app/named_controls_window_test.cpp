@@ -214,6 +214,27 @@ TEST(NamedControlTable, AnswersAsFindChildThroughRenamesKindsAndDestruction)
     EXPECT_TRUE(table.holds(QStringLiteral("lblLate"), late));
 }
 
+TEST(NamedControlTable, ALookupWithinAPartFindsThePartsOwnControlOnly)
+{
+    QWidget window;
+    TNamedControls table(&window);
+    auto* bar = new QWidget(&window);
+    auto* dialog = new QDialog(&window);
+    QPushButton* barOk = makeNamedButton(bar, "btnOk", "");
+    QPushButton* dialogOk = makeNamedButton(dialog, "btnOk", "");
+    QLabel* onlyInBar = makeNamedLabel(bar, "lblOnlyInBar", "");
+    ASSERT_TRUE(table.holds(QStringLiteral("btnOk"), barOk));
+    // The window's first of the name, but the dialog's own within the dialog.
+    EXPECT_EQ(findNamedControl<QPushButton>(&window, QStringLiteral("btnOk")), barOk);
+    EXPECT_EQ(findNamedControl<QPushButton>(bar, QStringLiteral("btnOk")), barOk);
+    EXPECT_EQ(findNamedControl<QPushButton>(dialog, QStringLiteral("btnOk")), dialogOk);
+    EXPECT_EQ(findNamedControl<QObject>(dialog, QStringLiteral("btnOk")), dialogOk);
+    // A control of another part is none of the dialog's.
+    EXPECT_EQ(findNamedControl<QLabel>(dialog, QStringLiteral("lblOnlyInBar")), nullptr);
+    EXPECT_EQ(findNamedControl<QLabel>(bar, QStringLiteral("lblOnlyInBar")), onlyInBar);
+    EXPECT_EQ(findNamedControl<QLabel>(dialog, QStringLiteral("none")), nullptr);
+}
+
 TEST(NamedControlTable, AControlOfNoTabledWindowIsFoundByTheSearchAlone)
 {
     QWidget window;
