@@ -6,6 +6,7 @@
 #include "bench_aim.h"
 
 #include "app/frm_hidewright.h"
+#include "ui/named_controls.h"
 #include "ui/prompts.h"
 #include "bench_window_main.h"
 
@@ -68,6 +69,32 @@ void BM_NamedControlThroughTable(benchmark::State& st)
     st.counters["found"] = st.iterations() ? double(found) / double(st.iterations()) : 0;
 }
 BENCHMARK(BM_NamedControlThroughTable)->Unit(benchmark::kMicrosecond);
+
+// The same lookups as the commands of the other folders make them: through
+// findNamedControl on the window they are handed.
+void BM_NamedControlThroughFindNamedControl(benchmark::State& st)
+{
+    TNamedWindow& w = named();
+    const QObject* window = w.window.get();
+    int found = 0;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : st)
+        for (const QString& n : w.names) {
+            QObject* o = findNamedControl<QObject>(window, n);
+            found += o != nullptr;
+            benchmark::DoNotOptimize(o);
+        }
+    const double lookups = double(st.iterations()) * w.names.size();
+    if (lookups > 0)
+        reportAim(st, "named control through findNamedControl", double(t.nsecsElapsed()) / 1e3 / lookups,
+                  kLookupAimUs, "us");
+    st.SetItemsProcessed(int64_t(st.iterations()) * w.names.size());
+    st.counters["us_per_lookup"] =
+        benchmark::Counter(double(st.iterations()) * w.names.size(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["found"] = st.iterations() ? double(found) / double(st.iterations()) : 0;
+}
+BENCHMARK(BM_NamedControlThroughFindNamedControl)->Unit(benchmark::kMicrosecond);
 
 void BM_NamedControlWholeWindowSearch(benchmark::State& st)
 {

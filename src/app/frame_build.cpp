@@ -320,7 +320,7 @@ public:
     void fit()
     {
         QWidget* page = FBar->currentWidget();
-        QWidget* row = page ? page->findChild<QWidget*>(page->objectName() + QStringLiteral("_Row")) : nullptr;
+        QWidget* row = page ? findNamedControl<QWidget>(page, page->objectName() + QStringLiteral("_Row")) : nullptr;
         int height = 40;
         if (row && row->layout())
             height = std::max(height, row->layout()->heightForWidth(FBar->width()) + 4);
@@ -994,7 +994,7 @@ void TfrmHidewright::layoutOverlayPanels()
         for (QWidget* c : panel ? panel->findChildren<QWidget*>() : QList<QWidget*>())
             restoreDesignText(c);
     if (pnlTutorial) {
-        auto* links = pnlTutorial->findChild<QBoxLayout*>(QStringLiteral("boxTutorialLinks"));
+        auto* links = findNamedControl<QBoxLayout>(pnlTutorial, QStringLiteral("boxTutorialLinks"));
         if (links && links->count() == 2) {
             // The panel's width with the links in a row: its own width with
             // them stacked, plus the narrower link and the gap between them.

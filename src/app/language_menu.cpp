@@ -3,6 +3,7 @@
 #include "ui/fit_texts.h"
 
 #include "ui/multilang.h"
+#include "ui/named_controls.h"
 #include "ui/prompts.h"
 #include "ui/translate_form.h"
 
@@ -33,48 +34,16 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// A named object of the window, through the window's name table.
 template <typename T>
-T* named(QObject* root, const char* name)
+T* named(const QObject* window, const char* name)
 {
-    return root->findChild<T*>(QLatin1String(name));
+    return findNamedControl<T>(window, QString::fromLatin1(name));
 }
 
-// The window's objects by name, from one walk of it: a name borne by one
-// object only is answered from the walk, any other as findChild answers it.
-class TNamedObjects {
-public:
-    explicit TNamedObjects(QObject* root) : FRoot(root)
-    {
-        for (QObject* o : root->findChildren<QObject*>()) {
-            const QString name = o->objectName();
-            if (name.isEmpty())
-                continue;
-            auto it = FByName.find(name);
-            if (it == FByName.end())
-                FByName.insert(name, o);
-            else
-                *it = nullptr; // borne twice
-        }
-    }
-    template <typename T>
-    T* get(const char* name) const
-    {
-        const auto it = FByName.constFind(QLatin1String(name));
-        if (it == FByName.constEnd())
-            return nullptr;
-        if (!*it)
-            return named<T>(FRoot, name);
-        return qobject_cast<T*>(*it);
-    }
-
-private:
-    QObject* FRoot;
-    QHash<QString, QObject*> FByName;
-};
-
-void setWidthIfPresent(const TNamedObjects& objects, const char* name, int width)
+void setWidthIfPresent(const QObject* window, const char* name, int width)
 {
-    if (auto w = objects.get<QWidget>(name))
+    if (auto w = named<QWidget>(window, name))
         setDesignWidth(w, width);
 }
 
@@ -202,20 +171,19 @@ void applyLanguage(QMainWindow* window, TFormTranslator& translator, const TMult
     if (!window)
         return;
     applyPromptLanguage(ml, ALangID);
-    const TNamedObjects objects(window);
-    tickLanguageMenu(objects.get<QMenu>("miLanguage"), ml, ALangID);
+    tickLanguageMenu(named<QMenu>(window, "miLanguage"), ml, ALangID);
 
     const bool ja = ALangID == QStringLiteral("ja");
     if (ja) {
-        setWidthIfPresent(objects, "btnUndo", 65);
-        setWidthIfPresent(objects, "BtnRedo", 65);
+        setWidthIfPresent(window, "btnUndo", 65);
+        setWidthIfPresent(window, "BtnRedo", 65);
     }
-    setWidthIfPresent(objects, "btnLineSymmetry", ja ? 57 : 80);
-    setWidthIfPresent(objects, "btnDelete", ja ? 50 : 65);
-    setWidthIfPresent(objects, "btnResetView", ja ? 91 : 105);
+    setWidthIfPresent(window, "btnLineSymmetry", ja ? 57 : 80);
+    setWidthIfPresent(window, "btnDelete", ja ? 50 : 65);
+    setWidthIfPresent(window, "btnResetView", ja ? 91 : 105);
 
     TFormTranslator::translateActionsAndMenus(window, ml, ALangID);
-    TFormTranslator::translatePrickingIrons(prickingIronGroups, objects.get<QTreeWidget>("tvPrickingIrons"),
+    TFormTranslator::translatePrickingIrons(prickingIronGroups, named<QTreeWidget>(window, "tvPrickingIrons"),
                                             ALangID);
     // The actions and menus have their captions already.
     translator.translateForm(window, ml, ALangID, inchMode, false);
@@ -226,25 +194,25 @@ void applyLanguage(QMainWindow* window, TFormTranslator& translator, const TMult
         {"btnDeleteLayer", "actLayer_DeleteLayer"},
     };
     for (const auto& [control, key] : hints)
-        if (auto w = objects.get<QWidget>(control))
+        if (auto w = named<QWidget>(window, control))
             w->setToolTip(ml.getTranslation(ALangID, QLatin1String(key)));
 
     // The corner panels over the drawing area follow the widths of their texts.
-    QWidget* pbox = objects.get<QWidget>("pbox");
+    QWidget* pbox = named<QWidget>(window, "pbox");
     if (!pbox)
         return;
     auto place = [&](QWidget* panel, int width) {
         panel->resize(width, panel->height());
         panel->move(pbox->width() - width - 5, panel->y());
     };
-    QWidget* pnlTutorial = objects.get<QWidget>("pnlTutorial");
-    QWidget* lblYouTube = objects.get<QWidget>("lblYouTube");
-    QWidget* lblDonation = objects.get<QWidget>("lblDonation");
-    QWidget* sbClose = objects.get<QWidget>("sbCloseTutorialPanel");
+    QWidget* pnlTutorial = named<QWidget>(window, "pnlTutorial");
+    QWidget* lblYouTube = named<QWidget>(window, "lblYouTube");
+    QWidget* lblDonation = named<QWidget>(window, "lblDonation");
+    QWidget* sbClose = named<QWidget>(window, "sbCloseTutorialPanel");
     if (pnlTutorial && lblYouTube && lblDonation && sbClose)
         place(pnlTutorial, lblYouTube->width() + lblDonation->width() + sbClose->width() + 48);
-    QWidget* pnlDemo = objects.get<QWidget>("pnlOpenDemoAtStartup");
-    QWidget* chkDemo = objects.get<QWidget>("chkOpenDemoAtStartup");
+    QWidget* pnlDemo = named<QWidget>(window, "pnlOpenDemoAtStartup");
+    QWidget* chkDemo = named<QWidget>(window, "chkOpenDemoAtStartup");
     if (pnlDemo && chkDemo)
         place(pnlDemo, chkDemo->width() + 48);
 }

@@ -39,11 +39,11 @@ void TfrmHidewright::createDialogs()
     createMoveOrCopyDialog(*this);
     if (!frmCatalogItem)
         frmCatalogItem = new TfrmCatalogItem(this);
-    if (!findChild<TfrmCatalogShop*>(QStringLiteral("frmCatalogShop")))
+    if (!control<TfrmCatalogShop>(QStringLiteral("frmCatalogShop")))
         new TfrmCatalogShop(this);
-    if (!findChild<TfrmCatalogGroup*>(QStringLiteral("frmCatalogGroup")))
+    if (!control<TfrmCatalogGroup>(QStringLiteral("frmCatalogGroup")))
         new TfrmCatalogGroup(this);
-    if (!findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")))
+    if (!control<TfrmSVGExportOptions>(QStringLiteral("frmSVGExportOptions")))
         new TfrmSVGExportOptions(this);
     // The watch band wizard and the letter-stamp simulator come next.
     createGeneratorDialogs(*this);

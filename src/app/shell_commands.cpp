@@ -55,7 +55,7 @@ void TfrmHidewright::actOpenNewWindowExecute()
 
 TUpdateCheck* TfrmHidewright::updateCheck()
 {
-    if (auto* c = findChild<TUpdateCheck*>(QStringLiteral("UpdateCheck"), Qt::FindDirectChildrenOnly))
+    if (auto* c = control<TUpdateCheck>(QStringLiteral("UpdateCheck")))
         return c;
     auto* c = new TUpdateCheck(this);
     c->setObjectName(QStringLiteral("UpdateCheck"));
@@ -142,7 +142,7 @@ void TfrmHidewright::actShowDonationExecute()
 
 TfrmAbout* TfrmHidewright::aboutBox()
 {
-    if (auto* a = findChild<TfrmAbout*>(QStringLiteral("frmAbout"), Qt::FindDirectChildrenOnly))
+    if (auto* a = control<TfrmAbout>(QStringLiteral("frmAbout")))
         return a;
     return new TfrmAbout(this);
 }

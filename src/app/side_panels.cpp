@@ -241,7 +241,7 @@ TSidePanels TfrmHidewright::sidePanels() const
 
 void TfrmHidewright::installSidePanelBehaviour()
 {
-    if (findChild<TSidePanelWatcher*>(QStringLiteral("SidePanelWatcher"), Qt::FindDirectChildrenOnly))
+    if (control<QObject>(QStringLiteral("SidePanelWatcher")))
         return;
     auto* watcher = new TSidePanelWatcher(this);
     for (QWidget* w : {CalloutPanel1, static_cast<QWidget*>(chkPinSideBar), static_cast<QWidget*>(pbox),

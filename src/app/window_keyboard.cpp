@@ -85,7 +85,7 @@ private:
 
 QToolButton* button(TfrmHidewright& w, const QString& name)
 {
-    return w.findChild<QToolButton*>(name);
+    return w.control<QToolButton>(name);
 }
 
 void chooseTool(TfrmHidewright& w, const QString& name)
@@ -371,7 +371,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
         chooseTool(w, QStringLiteral("sbLeatherSimulator"));
         return;
     case TKeyAction::OpenRepository:
-        if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository")))
+        if (auto* b = w.control<QAbstractButton>(QStringLiteral("btnOpenRepository")))
             b->click();
         return;
     case TKeyAction::ClearAll:

@@ -114,8 +114,7 @@ private:
 
 TLayerList* layerListOf(const TfrmHidewright& w)
 {
-    return dynamic_cast<TLayerList*>(
-        w.findChild<QObject*>(QStringLiteral("layerListController"), Qt::FindDirectChildrenOnly));
+    return dynamic_cast<TLayerList*>(w.control<QObject>(QStringLiteral("layerListController")));
 }
 
 void TLayerList::refresh()
@@ -313,7 +312,7 @@ void installLayerList(TfrmHidewright& w)
 
 void createMoveOrCopyDialog(TfrmHidewright& w)
 {
-    if (!w.findChild<TfrmMoveOrCopy*>(QStringLiteral("frmMoveOrCopy"), Qt::FindDirectChildrenOnly))
+    if (!w.control<TfrmMoveOrCopy>(QStringLiteral("frmMoveOrCopy")))
         new TfrmMoveOrCopy(&w);
 }
 
@@ -327,7 +326,7 @@ public:
         setObjectName(QStringLiteral("copyBufferHolder"));
         FBuffer.askMoveOrCopy = [&w](TMoveOrCopyRequest& request) {
             createMoveOrCopyDialog(w);
-            auto* dlg = w.findChild<TfrmMoveOrCopy*>(QStringLiteral("frmMoveOrCopy"), Qt::FindDirectChildrenOnly);
+            auto* dlg = w.control<TfrmMoveOrCopy>(QStringLiteral("frmMoveOrCopy"));
             if (!dlg)
                 return false;
             w.translateForm(dlg);

@@ -40,9 +40,9 @@ TShiftState shiftOf(const QMouseEvent* e, bool withButton)
 TDrawingAreaWindow windowServices(TfrmHidewright* w)
 {
     TDrawingAreaWindow h;
-    h.dropFocus = [w](const QString& name) { w->drawingArea().dropFocus(w->findChild<QWidget*>(name)); };
+    h.dropFocus = [w](const QString& name) { w->drawingArea().dropFocus(w->control<QWidget>(name)); };
     h.hasFocus = [w](const QString& name) {
-        const QWidget* c = w->findChild<QWidget*>(name);
+        const QWidget* c = w->control<QWidget>(name);
         return c && c->hasFocus();
     };
     h.dropFocusOfNumberOverlay = [w] {
@@ -50,11 +50,11 @@ TDrawingAreaWindow windowServices(TfrmHidewright* w)
             w->drawingArea().dropFocus(ge->currentEdit());
     };
     h.setFocus = [w](const QString& name) {
-        if (auto* c = w->findChild<QWidget*>(name))
+        if (auto* c = w->control<QWidget>(name))
             c->setFocus();
     };
     h.isPageShown = [w](const QString& name) {
-        QWidget* page = w->findChild<QWidget*>(name);
+        QWidget* page = w->control<QWidget>(name);
         if (!page)
             return true;
         for (const QTabWidget* tabs : w->findChildren<QTabWidget*>())
@@ -63,7 +63,7 @@ TDrawingAreaWindow windowServices(TfrmHidewright* w)
         return false;
     };
     h.setText = [w](const QString& name, const QString& text) {
-        if (auto* l = w->findChild<QLabel*>(name))
+        if (auto* l = w->control<QLabel>(name))
             l->setText(text);
     };
     h.followSideBarPin = [w] { w->followSideBarPin(); };
@@ -81,7 +81,7 @@ TDrawingAreaWindow windowServices(TfrmHidewright* w)
     h.mapToGlobal = [w](const QPoint& pixel) { return w->pbox ? w->pbox->mapToGlobal(pixel) : pixel; };
     h.currentGridTick = [w] { return w->drawingArea().currentGridTick(); };
     h.setVisible = [w](const QString& name, bool visible) {
-        if (auto* c = w->findChild<QWidget*>(name))
+        if (auto* c = w->control<QWidget>(name))
             c->setVisible(visible);
     };
     h.setLeatherSimulatorDisplay = [w](bool on) { w->drawingArea().setLeatherSimulatorDisplay(on); };

@@ -80,18 +80,18 @@ void TDrawingArea::installSelectionServices()
     for (const auto& k : keys)
         if (QAction* a = FWindow.action(QString::fromLatin1(k.first)); a && a->shortcut().isEmpty())
             a->setShortcut(QKeySequence(QString::fromLatin1(k.second)));
-    if (auto* menu = FWindow.findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+    if (auto* menu = FWindow.control<QMenu>(QStringLiteral("pmForSelectedItems")))
         QObject::connect(menu, &QMenu::aboutToShow, &FWindow, [this] { pmForSelectedItemsPopup(FWindow); });
 
     // The context menus of a right click: on a Bezier handle its handle
     // commands, elsewhere the selection's commands. They open at the click
     // and do not wait: the chosen command runs from the menu.
     cs.popupBezierMenu = [this](const QPoint& pos) {
-        if (auto* menu = FWindow.findChild<QMenu*>(QStringLiteral("pmForBezierControlPoints")))
+        if (auto* menu = FWindow.control<QMenu>(QStringLiteral("pmForBezierControlPoints")))
             menu->popup(pos);
     };
     cs.popupSelectionMenu = [this](const QPoint& pos, THW_Path*) {
-        if (auto* menu = FWindow.findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+        if (auto* menu = FWindow.control<QMenu>(QStringLiteral("pmForSelectedItems")))
             menu->popup(pos);
     };
 }

@@ -13,7 +13,7 @@ namespace {
 
 TfrmChangeShapeSize* changeShapeSizeDialogOf(TfrmHidewright& w)
 {
-    return w.findChild<TfrmChangeShapeSize*>(QStringLiteral("frmChangeShapeSize"), Qt::FindDirectChildrenOnly);
+    return w.control<TfrmChangeShapeSize>(QStringLiteral("frmChangeShapeSize"));
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ void fillFontNames(TfrmHidewright& w)
 
 void createFontListDialog(TfrmHidewright& w)
 {
-    if (!w.findChild<TfrmFontList*>(QStringLiteral("frmFontList"), Qt::FindDirectChildrenOnly))
+    if (!w.control<TfrmFontList>(QStringLiteral("frmFontList")))
         new TfrmFontList(&w);
 }
 
@@ -273,7 +273,7 @@ static void actEditFontListExecute(TEditor& editor)
     if (!w || !w->cmbFontNames)
         return;
     createFontListDialog(*w);
-    auto* dlg = w->findChild<TfrmFontList*>(QStringLiteral("frmFontList"), Qt::FindDirectChildrenOnly);
+    auto* dlg = w->control<TfrmFontList>(QStringLiteral("frmFontList"));
     if (!dlg)
         return;
     w->translateForm(dlg);

@@ -27,9 +27,9 @@
 
 namespace {
 
-QWidget* pageOf(QObject* window, const char* name)
+QWidget* pageOf(const TfrmHidewright& window, const char* name)
 {
-    return window->findChild<QWidget*>(QString::fromLatin1(name));
+    return window.control<QWidget>(QString::fromLatin1(name));
 }
 
 // A widget that takes typed text: keys typed there are its own.
@@ -104,13 +104,13 @@ static void chkMandalaModeChange(TfrmHidewright& w)
         // select tool takes over before its button is disabled, or the tool
         // would go on taking clicks.
         for (const char* name : kNoMandalaTools)
-            if (auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name)); b && b->isChecked()) {
+            if (auto* b = w.control<QToolButton>(QString::fromLatin1(name)); b && b->isChecked()) {
                 w.switchToSelectTool();
                 break;
             }
     }
     for (const char* name : kNoMandalaTools)
-        if (auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name)))
+        if (auto* b = w.control<QToolButton>(QString::fromLatin1(name)))
             b->setEnabled(!on);
     if (on && !wasOn) {
         // The mandala centre is brought into sight.
@@ -133,7 +133,7 @@ void TDrawingArea::setMentoriMode(bool on)
     if (on) {
         FWindow.canvas().FIsMentoriMode = true;
         FWindow.deselectAll();
-        FWindow.tabConTop->setCurrentWidget(pageOf(&FWindow, "tabTop_Mentori"));
+        FWindow.tabConTop->setCurrentWidget(pageOf(FWindow, "tabTop_Mentori"));
     } else if (FWindow.canvas().FIsMentoriMode) {
         FWindow.sbSelect->setChecked(true);
         FWindow.sbToolsClick(FWindow.sbSelect);

@@ -1,5 +1,6 @@
 #include "files/exchange_commands.h"
 
+#include "ui/named_controls.h"
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_state.h"
@@ -61,7 +62,7 @@ void exportCommand(TEditor& editor, bool dxf)
     }
     TExportOptions opt;
     TfrmSVGExportOptions* dlg =
-        w ? w->hostWidget()->findChild<TfrmSVGExportOptions*>(QStringLiteral("frmSVGExportOptions")) : nullptr;
+        w ? findNamedControl<TfrmSVGExportOptions>(w->hostWidget(), QStringLiteral("frmSVGExportOptions")) : nullptr;
     if (dlg) {
         dlg->prepareFor(dxf, editor.options());
         if (w)

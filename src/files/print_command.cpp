@@ -1,5 +1,6 @@
 #include "files/print_command.h"
 
+#include "ui/named_controls.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
 #include "model/options.h"
@@ -230,7 +231,7 @@ TfrmPreview* createPrintPreview(TPanelHost& window, const TPreviewLink& link)
 
 TfrmPreview* printPreviewOf(TPanelHost& window)
 {
-    return window.hostWidget()->findChild<TfrmPreview*>(QStringLiteral("frmPreview"), Qt::FindDirectChildrenOnly);
+    return findNamedControl<TfrmPreview>(window.hostWidget(), QStringLiteral("frmPreview"));
 }
 
 QString proposedPdfFileName(const QString& projectFile, const QString& folder)
@@ -280,7 +281,7 @@ void runPrintCommand(TEditor& editor)
             return;
         pv->applyPageSetup();
         QCoreApplication::processEvents();
-        if (auto* timerPrint = w->findChild<QTimer*>(QStringLiteral("timerPrint")))
+        if (auto* timerPrint = findNamedControl<QTimer>(w, QStringLiteral("timerPrint")))
             timerPrint->start();
     } catch (const std::exception& e) {
         TPrompts::messageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK, w);

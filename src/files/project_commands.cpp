@@ -4,6 +4,7 @@
 // its recovery at start-up.
 #include "files/project_commands.h"
 
+#include "ui/named_controls.h"
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "files/autosave.h"
@@ -72,18 +73,18 @@ private:
 
 QPlainTextEdit* memoOf(TPanelHost& host)
 {
-    return host.hostWidget()->findChild<QPlainTextEdit*>(QStringLiteral("memoProject"));
+    return findNamedControl<QPlainTextEdit>(host.hostWidget(), QStringLiteral("memoProject"));
 }
 
 void setChecked(TPanelHost& host, const char* name, bool checked)
 {
-    if (auto* c = host.hostWidget()->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+    if (auto* c = findNamedControl<QAbstractButton>(host.hostWidget(), QString::fromLatin1(name)))
         c->setChecked(checked);
 }
 
 void setDemoPanelVisible(TPanelHost& host, bool visible)
 {
-    if (auto* panel = host.hostWidget()->findChild<QWidget*>(QStringLiteral("pnlOpenDemoAtStartup")))
+    if (auto* panel = findNamedControl<QWidget>(host.hostWidget(), QStringLiteral("pnlOpenDemoAtStartup")))
         panel->setVisible(visible);
 }
 
@@ -494,7 +495,7 @@ void TProjectCommands::fitViewToOpenedProject()
 {
     TProjectSession& s = projectSession();
     TViewTransform& view = FEditor.canvas().View;
-    TPaintBox* pbox = FHost.hostWidget()->findChild<TPaintBox*>(QStringLiteral("pbox"));
+    TPaintBox* pbox = findNamedControl<TPaintBox>(FHost.hostWidget(), QStringLiteral("pbox"));
     if (!s.areaWatched && pbox) {
         // The drawing area's size is final only once the window is shown
         // (and laid out again whenever it is resized).

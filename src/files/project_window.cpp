@@ -3,6 +3,7 @@
 // load.
 #include "files/project_commands.h"
 
+#include "ui/named_controls.h"
 #include "ui/command_line.h"
 #include "ui/prompts.h"
 #include "canvas/canvas_services.h"
@@ -58,7 +59,7 @@ bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason)
 
 QPlainTextEdit* memoOf(TPanelHost& host)
 {
-    return host.hostWidget()->findChild<QPlainTextEdit*>(QStringLiteral("memoProject"));
+    return findNamedControl<QPlainTextEdit>(host.hostWidget(), QStringLiteral("memoProject"));
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ bool TProjectCommands::saveProject(QString* error)
     setProjectChanged(false);
     FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
     doc.setLastSavedTime(documentNow());
-    if (auto* TimerAutoSave = FHost.hostWidget()->findChild<QTimer*>(QStringLiteral("TimerAutoSave"))) {
+    if (auto* TimerAutoSave = findNamedControl<QTimer>(FHost.hostWidget(), QStringLiteral("TimerAutoSave"))) {
         // Its period starts anew.
         TimerAutoSave->stop();
         TimerAutoSave->start();
@@ -270,7 +271,7 @@ void TProjectCommands::askAboutDuplicatesWhenShown()
         return;
     }
     // The count is taken when asking: one pass over the document.
-    QWidget* area = window->findChild<TPaintBox*>(QStringLiteral("pbox"));
+    QWidget* area = findNamedControl<TPaintBox>(window, QStringLiteral("pbox"));
     FDuplicatesQuestion = std::make_unique<TAfterFirstPaint>(area ? area : window, [this] {
         // The waiter ends once this has run.
         QObject* waiter = FDuplicatesQuestion.release();

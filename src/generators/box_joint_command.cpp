@@ -1,5 +1,6 @@
 #include "generators/box_joint_command.h"
 
+#include "ui/named_controls.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
@@ -104,8 +105,7 @@ void actBoxJointExecute(TEditor& editor)
     TfrmBoxJoint* dialog = nullptr;
     if (window) {
         window->createDialogs();
-        dialog = window->hostWidget()->findChild<TfrmBoxJoint*>(QStringLiteral("frmBoxJoint"),
-                                                               Qt::FindDirectChildrenOnly);
+        dialog = findNamedControl<TfrmBoxJoint>(window->hostWidget(), QStringLiteral("frmBoxJoint"));
         if (QAction* a = window->action(QStringLiteral("actBoxJoint")); a && dialog)
             dialog->setWindowTitle(a->text().remove(QLatin1Char('&')));
     }

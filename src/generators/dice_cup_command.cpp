@@ -1,6 +1,7 @@
 // The dice cup on its action: the dialog of the window, then the cup.
 #include "generators/dice_cup.h"
 
+#include "ui/named_controls.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -49,8 +50,7 @@ void actMakeDiceCupExecute(TEditor& editor)
     TfrmDiceCup* dialog = nullptr;
     if (window) {
         window->createDialogs();
-        dialog = window->hostWidget()->findChild<TfrmDiceCup*>(QStringLiteral("frmDiceCup"),
-                                                              Qt::FindDirectChildrenOnly);
+        dialog = findNamedControl<TfrmDiceCup>(window->hostWidget(), QStringLiteral("frmDiceCup"));
         // The caption is the menu entry's, in the interface language.
         if (QAction* a = window->action(QStringLiteral("actMakeDiceCup")); a && dialog)
             dialog->setWindowTitle(a->text().remove(QLatin1Char('&')));
@@ -68,7 +68,7 @@ void actMakeDiceCupExecute(TEditor& editor)
 
 void createDiceCupDialog(QWidget& window)
 {
-    if (!window.findChild<TfrmDiceCup*>(QStringLiteral("frmDiceCup"), Qt::FindDirectChildrenOnly))
+    if (!findNamedControl<TfrmDiceCup>(&window, QStringLiteral("frmDiceCup")))
         new TfrmDiceCup(&window);
 }
 

@@ -1,5 +1,6 @@
 #include "generators/generator_commands.h"
 
+#include "ui/named_controls.h"
 #include "canvas/canvas_state.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
@@ -43,7 +44,7 @@ template <typename T>
 T* dialogOf(TEditor& editor, const char* name)
 {
     TPanelHost* host = panelHostOf(editor);
-    return host ? host->hostWidget()->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly) : nullptr;
+    return host ? findNamedControl<T>(host->hostWidget(), QString::fromLatin1(name)) : nullptr;
 }
 
 // The pointer's present place in the drawing area's pixels, brought onto the
@@ -51,7 +52,7 @@ T* dialogOf(TEditor& editor, const char* name)
 // placed there enter the area where the pointer will. None without a window.
 std::optional<TPointF> pointerOnDrawingArea(TPanelHost* host)
 {
-    QWidget* area = host ? host->hostWidget()->findChild<QWidget*>(QStringLiteral("pbox")) : nullptr;
+    QWidget* area = host ? findNamedControl<QWidget>(host->hostWidget(), QStringLiteral("pbox")) : nullptr;
     if (!area || area->width() <= 0 || area->height() <= 0)
         return std::nullopt;
     const QPoint p = area->mapFromGlobal(QCursor::pos());

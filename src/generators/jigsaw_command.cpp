@@ -1,5 +1,6 @@
 #include "generators/jigsaw_command.h"
 
+#include "ui/named_controls.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -63,7 +64,7 @@ void actJigSawExecute(TEditor& editor)
 {
     TfrmJigsaw* dialog = nullptr;
     if (auto* window = dynamic_cast<QObject*>(&editor))
-        dialog = window->findChild<TfrmJigsaw*>(QStringLiteral("frmJigsaw"), Qt::FindDirectChildrenOnly);
+        dialog = findNamedControl<TfrmJigsaw>(window, QStringLiteral("frmJigsaw"));
     if (dialog) {
         runJigsawCommand(editor, *dialog);
         return;

@@ -1,5 +1,6 @@
 #include "generators/mandala_panel.h"
 
+#include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
@@ -27,7 +28,7 @@ QWidget* hostOf(TEditor& editor)
 template <typename T>
 T* child(QWidget* host, const char* name)
 {
-    return host ? host->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    return findNamedControl<T>(host, QString::fromLatin1(name));
 }
 
 double boxValue(QWidget* host, const char* name, double fallback)

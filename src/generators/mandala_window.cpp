@@ -1,5 +1,6 @@
 #include "generators/mandala_window.h"
 
+#include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "canvas/canvas_services.h"
 #include "canvas/canvas_state.h"
@@ -22,7 +23,7 @@ namespace {
 double boxValue(TEditor& editor, const char* name, double fallback)
 {
     TPanelHost* host = panelHostOf(editor);
-    const TNumberBox* nb = host ? host->hostWidget()->findChild<TNumberBox*>(QString::fromLatin1(name)) : nullptr;
+    const TNumberBox* nb = host ? findNamedControl<TNumberBox>(host->hostWidget(), QString::fromLatin1(name)) : nullptr;
     return nb ? nb->value() : fallback;
 }
 

@@ -70,12 +70,12 @@ TNumberBox* numberBoxOf(TEditor& w, const QString& name)
 
 QComboBox* combo(TEditor& w)
 {
-    return win(w)->findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+    return control<QComboBox>(w, QStringLiteral("cmbBackdrop"));
 }
 
 void enableDelete(TEditor& w, bool on)
 {
-    if (auto* b = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnDeleteBackdrop")))
+    if (auto* b = control<QAbstractButton>(w, QStringLiteral("btnDeleteBackdrop")))
         b->setEnabled(on);
 }
 
@@ -88,7 +88,7 @@ void enableBoxes(TEditor& w, bool on)
 
 bool toolDown(TEditor& w)
 {
-    auto* sb = win(w)->findChild<QAbstractButton*>(QStringLiteral("sbBackdrop"));
+    auto* sb = control<QAbstractButton>(w, QStringLiteral("sbBackdrop"));
     return sb && sb->isChecked();
 }
 

@@ -1,5 +1,6 @@
 #include "materials/frm_edit_pallet.h"
 
+#include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/editor.h"
@@ -331,10 +332,10 @@ void createEditPalletDialog(TEditor& editor)
     if (!host)
         return;
     QWidget& w = *host->hostWidget();
-    if (w.findChild<TfrmEditPallet*>(QStringLiteral("frmEditPallet")))
+    if (findNamedControl<TfrmEditPallet>(&w, QStringLiteral("frmEditPallet")))
         return;
     new TfrmEditPallet(&w);
-    if (auto* b = w.findChild<QAbstractButton*>(QStringLiteral("btnEditPalette")))
+    if (auto* b = findNamedControl<QAbstractButton>(&w, QStringLiteral("btnEditPalette")))
         QObject::connect(b, &QAbstractButton::clicked, &w, [&editor] { btnEditPaletteClick(editor); });
 }
 
@@ -343,7 +344,7 @@ void btnEditPaletteClick(TEditor& editor)
     TPanelHost* host = panelHostOf(editor);
     if (!host)
         return;
-    auto* dlg = host->hostWidget()->findChild<TfrmEditPallet*>(QStringLiteral("frmEditPallet"));
+    auto* dlg = findNamedControl<TfrmEditPallet>(host->hostWidget(), QStringLiteral("frmEditPallet"));
     TLinePalette* palette = &editor.palette();
     if (!dlg)
         return;

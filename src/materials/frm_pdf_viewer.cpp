@@ -1,5 +1,6 @@
 #include "materials/frm_pdf_viewer.h"
 
+#include "ui/named_controls.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
 #include "ui/prompts.h"
@@ -221,7 +222,7 @@ std::function<int(TfrmPDFViewer&)>& TfrmPDFViewer::modalRunner()
 TfrmPDFViewer* pdfViewerOf(TEditor& w)
 {
     QWidget* window = panelHostOf(w)->hostWidget();
-    TfrmPDFViewer* dlg = window->findChild<TfrmPDFViewer*>(QStringLiteral("frmPDFViewer"));
+    TfrmPDFViewer* dlg = findNamedControl<TfrmPDFViewer>(window, QStringLiteral("frmPDFViewer"));
     if (!dlg)
         dlg = new TfrmPDFViewer(window);
     return dlg;
@@ -257,7 +258,7 @@ TBackdrop* importPdfPagesAsBackdrops(TEditor& w, const QString& fileName)
     TBackdrop* last = nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
-        QComboBox* cmb = window->findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+        QComboBox* cmb = findNamedControl<QComboBox>(window, QStringLiteral("cmbBackdrop"));
         const QSignalBlocker hold(cmb);
         try {
             QPdfDocument& pdf = doc;

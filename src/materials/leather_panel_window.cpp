@@ -108,7 +108,7 @@ TLeatherPanel::TLeatherPanel(TEditor& editor, TLeatherWindowServices services)
     FBrandURL = findNamedControl<QLabel>(&w, QStringLiteral("lblBrandURL"));
     FPrice = findNamedControl<QLabel>(&w, QStringLiteral("lblLeatherPrice"));
     FDescription = findNamedControl<QPlainTextEdit>(&w, QStringLiteral("memoLeatherDescription"));
-    FMenu = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems"));
+    FMenu = findNamedControl<QMenu>(&w, QStringLiteral("pmLeatherItems"));
 }
 
 TLeatherPanel::~TLeatherPanel() = default;
@@ -261,7 +261,7 @@ void TLeatherPanel::pmLeatherItemsPopup()
 {
     const TLeatherMenuRules r = leatherMenuRules(selectedRow(), FList ? FList->count() : 0);
     auto enable = [this](const char* name, bool on) {
-        if (QAction* a = window()->findChild<QAction*>(QString::fromLatin1(name)))
+        if (QAction* a = findNamedControl<QAction>(window(), QString::fromLatin1(name)))
             a->setEnabled(on);
     };
     enable("miLeather_MoveUp", r.moveUp);
@@ -303,7 +303,7 @@ template <class T> T* dialogOf(TEditor& w, const char* name)
 {
     TPanelHost& host = *panelHostOf(w);
     host.createDialogs();
-    return host.hostWidget()->findChild<T*>(QString::fromLatin1(name));
+    return findNamedControl<T>(host.hostWidget(), QString::fromLatin1(name));
 }
 
 template <class R> void takeTexts(R& record, TfrmCatalogRecord& d, bool asTyped)
@@ -662,8 +662,8 @@ bool TLeatherPanel::importNow(const QString& text)
 TLeatherPanel* leatherPanelOf(TEditor& editor)
 {
     TPanelHost* host = panelHostOf(editor);
-    return host ? host->hostWidget()->findChild<TLeatherPanel*>(QStringLiteral("LeatherPanel"),
-                                                                Qt::FindDirectChildrenOnly)
+    return host ? static_cast<TLeatherPanel*>(
+                      findNamedControl<QObject>(host->hostWidget(), QStringLiteral("LeatherPanel")))
                 : nullptr;
 }
 
@@ -703,11 +703,11 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         QObject::connect(list, &QListWidget::itemClicked, p, [p](QListWidgetItem* i) { p->listItemLeatherClick(i); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(list, &QListWidget::customContextMenuRequested, p, [list, &w](const QPoint& pos) {
-            if (auto* m = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems")))
+            if (auto* m = findNamedControl<QMenu>(&w, QStringLiteral("pmLeatherItems")))
                 m->popup(list->viewport()->mapToGlobal(pos));
         });
     }
-    if (auto* m = w.findChild<QMenu*>(QStringLiteral("pmLeatherItems")))
+    if (auto* m = findNamedControl<QMenu>(&w, QStringLiteral("pmLeatherItems")))
         QObject::connect(m, &QMenu::aboutToShow, p, [p] { p->pmLeatherItemsPopup(); });
     auto* links = new TLinkClickFilter(*p, p);
     for (const char* name : {"lblShopURL", "lblBrandURL", "lblLeatherPrice"})
@@ -747,7 +747,7 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
 void sbLeatherSimulatorClick(TEditor& w)
 {
     if (TPanelHost* host = panelHostOf(w))
-        if (auto* tabRight = host->hostWidget()->findChild<QWidget*>(QStringLiteral("tabRight")))
+        if (auto* tabRight = findNamedControl<QWidget>(host->hostWidget(), QStringLiteral("tabRight")))
             tabRight->show();
     w.showPage(QStringLiteral("tabTop_Leather"));
     w.setActionEnabled(QStringLiteral("actExportCatalog"), true);

@@ -2,6 +2,7 @@
 // clicks, digit keys and pop-up menu.
 #include "materials/palette_panel.h"
 
+#include "ui/named_controls.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
@@ -25,7 +26,7 @@ TPaintBox* TPalettePanel::swatch(int index) const
     if (index < 0 || index >= kPalletCount)
         return nullptr;
     QWidget* w = FHost.hostWidget();
-    return w ? w->findChild<TPaintBox*>(QStringLiteral("pbPallet%1").arg(index, 2, 10, QLatin1Char('0'))) : nullptr;
+    return findNamedControl<TPaintBox>(w, QStringLiteral("pbPallet%1").arg(index, 2, 10, QLatin1Char('0')));
 }
 
 void TPalettePanel::initPalletList(bool create)
@@ -133,7 +134,7 @@ void TPalettePanel::pbPallet00MouseDown(TPaintBox* swatch, Qt::MouseButton butto
     if (button == Qt::RightButton) {
         FPallets->setSelectedPalette(entry);
         if (QWidget* w = FHost.hostWidget())
-            if (auto* menu = w->findChild<QMenu*>(QStringLiteral("pmLinePalette")))
+            if (auto* menu = findNamedControl<QMenu>(w, QStringLiteral("pmLinePalette")))
                 menu->popup(swatch->mapToGlobal(pos));
         return;
     }

@@ -1,6 +1,7 @@
 // The main window's side of the parts repository.
 #include "materials/repository_window.h"
 
+#include "ui/named_controls.h"
 #include "ui/prompts.h"
 #include "ui/window_placement.h"
 #include "canvas/command_table.h"
@@ -52,7 +53,7 @@ QWidget* win(TEditor& w)
 
 TRepositoryHost* hostOf(TEditor& w)
 {
-    return win(w)->findChild<TRepositoryHost*>(QStringLiteral("repositoryHost"), Qt::FindDirectChildrenOnly);
+    return static_cast<TRepositoryHost*>(findNamedControl<QObject>(win(w), QStringLiteral("repositoryHost")));
 }
 
 void readPendingRepository(TEditor& w);
@@ -394,7 +395,7 @@ void installRepository(TEditor& w, TRepositorySources sources)
     if (!hostOf(w))
         new TRepositoryHost(win(w));
     hostOf(w)->FSources = std::move(sources);
-    if (auto* b = win(w)->findChild<QAbstractButton*>(QStringLiteral("btnOpenRepository")))
+    if (auto* b = findNamedControl<QAbstractButton>(win(w), QStringLiteral("btnOpenRepository")))
         QObject::connect(b, &QAbstractButton::clicked, win(w), [&w] { btnOpenRepositoryClick(w); });
     TCanvasServices& s = w.services();
     s.stampRepositoryPart = [&w](const TPointF& point, THW_Path*& stamped) {

@@ -1,5 +1,6 @@
 #include "stitching/box_stitch_commands.h"
 
+#include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
@@ -43,8 +44,7 @@ TfrmLengthAdjustDialog* lengthAdjustDialogOf(QWidget* window)
 {
     if (!window)
         return nullptr;
-    const QString name = QStringLiteral("frmLengthAdjustDialog");
-    auto* dlg = window->findChild<TfrmLengthAdjustDialog*>(name, Qt::FindDirectChildrenOnly);
+    auto* dlg = findNamedControl<TfrmLengthAdjustDialog>(window, QStringLiteral("frmLengthAdjustDialog"));
     return dlg ? dlg : new TfrmLengthAdjustDialog(window);
 }
 

@@ -1,5 +1,6 @@
 #include "stitching/iron_commands.h"
 
+#include "ui/named_controls.h"
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
@@ -27,7 +28,7 @@ TRetiredIronGroups* retiredIronGroupsOf(QWidget* window)
 {
     if (!window)
         return nullptr;
-    auto* r = window->findChild<TRetiredIronGroups*>(QStringLiteral("retiredIronGroups"), Qt::FindDirectChildrenOnly);
+    auto* r = findNamedControl<TRetiredIronGroups>(window, QStringLiteral("retiredIronGroups"));
     return r ? r : new TRetiredIronGroups(window);
 }
 
@@ -35,7 +36,7 @@ TfrmColorPicker* colorPickerOf(QWidget* window)
 {
     if (!window)
         return nullptr;
-    auto* d = window->findChild<TfrmColorPicker*>(QStringLiteral("frmColorPicker"), Qt::FindDirectChildrenOnly);
+    auto* d = findNamedControl<TfrmColorPicker>(window, QStringLiteral("frmColorPicker"));
     return d ? d : new TfrmColorPicker(window);
 }
 

@@ -47,7 +47,7 @@ TStitchCanvasTool* stitchToolOf(TEditor& editor)
 
 TNumberBox* numberBoxOf(QWidget* window, const QString& name)
 {
-    return window->findChild<TNumberBox*>(name);
+    return findNamedControl<TNumberBox>(window, name);
 }
 } // namespace
 
@@ -60,7 +60,7 @@ QWidget* TPrickingIronPanel::window() const
 
 QTreeWidget* TPrickingIronPanel::tree() const
 {
-    return window()->findChild<QTreeWidget*>(QStringLiteral("tvPrickingIrons"));
+    return findNamedControl<QTreeWidget>(window(), QStringLiteral("tvPrickingIrons"));
 }
 
 TPrickingIronPanel::~TPrickingIronPanel() = default;
@@ -210,7 +210,7 @@ void TPrickingIronPanel::wireStitchingPanel()
     for (const char* name : {"chkShowStitchPattern", "chkShowOddStitches", "chkShowEvenStitches"})
         if (auto* chk = findNamedControl<QCheckBox>(w, QString::fromLatin1(name)))
             QObject::connect(chk, &QCheckBox::toggled, w, [w, &editor] {
-                if (auto* show = w->findChild<QCheckBox*>(QStringLiteral("chkShowStitchPattern")))
+                if (auto* show = findNamedControl<QCheckBox>(w, QStringLiteral("chkShowStitchPattern")))
                     editor.options().setShowStitchPattern(show->isChecked());
                 editor.repaintDrawingArea();
             });

@@ -1,5 +1,7 @@
 #include "ui/fit_texts.h"
 
+#include "ui/named_controls.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
@@ -332,8 +334,7 @@ private:
 
 TTextFitter* fitterOf(QWidget* window)
 {
-    QObject* found =
-        window ? window->findChild<QObject*>(QStringLiteral("TextFitter"), Qt::FindDirectChildrenOnly) : nullptr;
+    QObject* found = findNamedControl<QObject>(window, QStringLiteral("TextFitter"));
     return static_cast<TTextFitter*>(found);
 }
 

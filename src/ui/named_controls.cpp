@@ -6,13 +6,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-// The windows that keep a name table, by window. Few: one per main window.
-QHash<const QObject*, TNamedControls*>& tables()
+// The windows that keep a name table. Few, one per main window: a scan of
+// them is quicker than a hash lookup for each ancestor of a control.
+std::vector<TNamedControls*>& tables()
 {
-    static QHash<const QObject*, TNamedControls*> all;
+    static std::vector<TNamedControls*> all;
     return all;
 }
 
@@ -20,12 +23,13 @@ QHash<const QObject*, TNamedControls*>& tables()
 
 TNamedControls::TNamedControls(QObject* window) : FWindow(window)
 {
-    tables().insert(window, this);
+    tables().push_back(this);
 }
 
 TNamedControls::~TNamedControls()
 {
-    tables().remove(FWindow);
+    auto& all = tables();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 void TNamedControls::note(QObject* control)
@@ -80,11 +84,12 @@ QObject* TNamedControls::searchAndNote(const QString& name) const
 TNamedControls* TNamedControls::of(const QObject* object)
 {
     const auto& all = tables();
-    if (all.isEmpty())
+    if (all.empty())
         return nullptr;
     for (const QObject* o = object; o; o = o->parent())
-        if (TNamedControls* table = all.value(o))
-            return table;
+        for (TNamedControls* table : all)
+            if (table->FWindow == o)
+                return table;
     return nullptr;
 }
 

@@ -53,6 +53,17 @@ public:
     // Whether the table holds `control` under `name` now, without searching.
     bool holds(const QString& name, const QObject* control) const;
     int size() const { return int(FTable.size()); }
+    // The window whose controls the table holds.
+    QObject* window() const { return FWindow; }
+
+    // Whether `object` is `scope` or lies under it.
+    static bool isWithin(const QObject* object, const QObject* scope)
+    {
+        for (const QObject* o = object; o; o = o->parent())
+            if (o == scope)
+                return true;
+        return false;
+    }
 
     // The table of the window `object` belongs to (itself or an ancestor),
     // null when it belongs to none.
@@ -67,15 +78,21 @@ private:
     mutable QHash<QString, QPointer<QObject>> FTable;
 };
 
-// The control named `name` that is a T, found through the name table of
-// `window` when it has one, else by a search of `window`.
-template <class T> T* findNamedControl(const QObject* window, const QString& name)
+// The control named `name` that is a T within `scope` (a window, or a part or
+// dialog of one), as scope->findChild finds it: answered from the name table
+// of the window `scope` belongs to, and by a search of `scope` alone when it
+// belongs to no tabled window or the window's first control of that name
+// lies outside it.
+template <class T> T* findNamedControl(const QObject* scope, const QString& name)
 {
-    if (!window)
+    if (!scope)
         return nullptr;
-    if (TNamedControls* table = TNamedControls::of(window))
-        return table->find<T>(name);
-    return window->findChild<T*>(name);
+    if (TNamedControls* table = TNamedControls::of(scope)) {
+        T* found = table->find<T>(name);
+        if (!found || scope == table->window() || TNamedControls::isWithin(found, scope))
+            return found;
+    }
+    return scope->findChild<T*>(name);
 }
 
 QLabel* makeNamedLabel(QWidget* parent, const char* name, const char* text);

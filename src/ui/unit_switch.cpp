@@ -1,5 +1,6 @@
 #include "ui/unit_switch.h"
 
+#include "ui/named_controls.h"
 #include "ui/number_box.h"
 
 #include <QHash>
@@ -217,7 +218,7 @@ TNumberBoxList collectLengthNumberBoxes(QWidget* root, std::function<TLengthForm
     if (!root)
         return list;
     for (const QString& name : sidePanelLengthBoxNames())
-        if (TNumberBox* box = root->findChild<TNumberBox*>(name))
+        if (TNumberBox* box = findNamedControl<TNumberBox>(root, name))
             list.append(box);
     attachLengthHints(list, std::move(settings));
     return list;

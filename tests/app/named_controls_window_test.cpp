@@ -64,6 +64,8 @@ protected:
     template <class T> void expectSameAsWholeWindow(const QString& name)
     {
         EXPECT_EQ(w->control<T>(name), w->findChild<T*>(name)) << name.toStdString();
+        // As the commands of the other folders look it up, from the window.
+        EXPECT_EQ(findNamedControl<T>(w.get(), name), w->findChild<T*>(name)) << name.toStdString();
     }
     void expectEveryNameSameAsWholeWindow()
     {
@@ -90,6 +92,16 @@ TEST_F(NamedControlsWindow, EveryNameOfTheBuiltWindowIsFoundAsTheWholeWindowFind
     for (const QString& name : names())
         EXPECT_TRUE(w->namedControls().holds(name, w->findChild<QObject*>(name))) << name.toStdString();
     expectEveryNameSameAsWholeWindow();
+    // Looked up within a part, each object is the part's own, as the part's
+    // search finds it.
+    const std::set<QString> all = names();
+    for (QObject* o : w->findChildren<QObject*>()) {
+        const QString name = o->objectName();
+        if (!all.count(name) || !o->parent() || o->parent() == w.get())
+            continue;
+        QObject* part = o->parent();
+        EXPECT_EQ(findNamedControl<QObject>(part, name), part->findChild<QObject*>(name)) << name.toStdString();
+    }
     // A name under no part and a name nobody bears.
     EXPECT_EQ(w->control<QObject>(QStringLiteral("frmOptions")), w->findChild<QObject*>(QStringLiteral("frmOptions")));
     EXPECT_NE(w->control<QObject>(QStringLiteral("frmOptions")), nullptr);
@@ -212,6 +224,27 @@ TEST(NamedControlTable, AnswersAsFindChildThroughRenamesKindsAndDestruction)
     EXPECT_FALSE(table.holds(QStringLiteral("lblLate"), late));
     EXPECT_EQ(table.find<QLabel>(QStringLiteral("lblLate")), late);
     EXPECT_TRUE(table.holds(QStringLiteral("lblLate"), late));
+}
+
+TEST(NamedControlTable, ALookupWithinAPartFindsThePartsOwnControlOnly)
+{
+    QWidget window;
+    TNamedControls table(&window);
+    auto* bar = new QWidget(&window);
+    auto* dialog = new QDialog(&window);
+    QPushButton* barOk = makeNamedButton(bar, "btnOk", "");
+    QPushButton* dialogOk = makeNamedButton(dialog, "btnOk", "");
+    QLabel* onlyInBar = makeNamedLabel(bar, "lblOnlyInBar", "");
+    ASSERT_TRUE(table.holds(QStringLiteral("btnOk"), barOk));
+    // The window's first of the name, but the dialog's own within the dialog.
+    EXPECT_EQ(findNamedControl<QPushButton>(&window, QStringLiteral("btnOk")), barOk);
+    EXPECT_EQ(findNamedControl<QPushButton>(bar, QStringLiteral("btnOk")), barOk);
+    EXPECT_EQ(findNamedControl<QPushButton>(dialog, QStringLiteral("btnOk")), dialogOk);
+    EXPECT_EQ(findNamedControl<QObject>(dialog, QStringLiteral("btnOk")), dialogOk);
+    // A control of another part is none of the dialog's.
+    EXPECT_EQ(findNamedControl<QLabel>(dialog, QStringLiteral("lblOnlyInBar")), nullptr);
+    EXPECT_EQ(findNamedControl<QLabel>(bar, QStringLiteral("lblOnlyInBar")), onlyInBar);
+    EXPECT_EQ(findNamedControl<QLabel>(dialog, QStringLiteral("none")), nullptr);
 }
 
 TEST(NamedControlTable, AControlOfNoTabledWindowIsFoundByTheSearchAlone)
