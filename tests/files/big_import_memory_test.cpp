@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "sanitizer_build.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -118,7 +120,11 @@ TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProjec
     const int figures = output.indexOf("RESIDENT ");
     if (figures >= 0)
         std::printf("%s\n", output.mid(figures, output.indexOf('\n', figures) - figures).constData());
+#ifndef HW_TEST_UNDER_ASAN
+    // (The sanitizer's allocator keeps what is freed in quarantine: there the
+    // child's run is checked but not its figure.)
     EXPECT_LT(growthKiB, 64 * 1024) << output.toStdString();
+#endif
 }
 
 } // namespace

@@ -21,18 +21,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "sanitizer_build.h"
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/types.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HW_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HW_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 #ifdef Q_OS_UNIX
 

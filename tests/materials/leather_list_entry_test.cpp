@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include "sanitizer_build.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -207,5 +209,9 @@ TEST(LeatherPictureMemory, ALargePictureCatalogIsListedAndShownInBoundedMemory)
     const qint64 peakKb = output.mid(at + 5, output.indexOf('\n', at) - at - 5).trimmed().toLongLong();
     ASSERT_GT(peakKb, 0) << output.toStdString();
     RecordProperty("child_peak_kb", std::to_string(peakKb));
+#ifndef HW_TEST_UNDER_ASAN
+    // (The sanitizer's shadow memory and quarantine count in the peak: there
+    // the child's run is checked but not its figure.)
     EXPECT_LT(peakKb, 300 * 1024) << output.toStdString();
+#endif
 }
