@@ -18,7 +18,6 @@
 #include <exception>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 TJsonValue::TJsonValue(int i) : FType(Type::Number), FText(QString::number(i)) {}
 TJsonValue::TJsonValue(long long i) : FType(Type::Number), FText(QString::number(i)) {}
@@ -322,42 +321,158 @@ QString utf8Text(const char* p, qsizetype n)
     return out;
 }
 
-struct TStringViewHash {
-    // The shared texts are short: a few multiplications do.
-    size_t operator()(std::string_view v) const noexcept
-    {
-        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(v.size());
-        const char* p = v.data();
-        size_t n = v.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        if (n > 0) {
-            quint64 w = 0;
-            std::memcpy(&w, p, n);
-            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-            h ^= h >> 29;
-        }
-        return size_t(h);
+// The shared texts are short: a few multiplications do.
+quint64 shortTextHash(const char* p, size_t n)
+{
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
+    if (n > 0) {
+        quint64 w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+// True when the n bytes at p are ASCII with no backslash, eight at a time
+// (long path texts are most of a big file).
+bool plainAscii(const char* p, size_t n)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        quint64 x;
+        std::memcpy(&x, p + i, 8);
+        const quint64 b = x ^ (ones * quint64('\\'));
+        // A byte beyond ASCII, or a zero byte in `b` (a backslash in `x`).
+        if ((x | ((b - ones) & ~b)) & highs)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80 || p[i] == '\\')
+            return false;
+    return true;
+}
+
+// The bytes the library reads, straight from the caller's text (a large file
+// is never copied); a zero byte must follow them, which the library takes for
+// the end. The library holds this stream by reference, so that the builder
+// sees where it stands: a number, or a text without escapes, just read is
+// then found in these bytes and can be left there for a sink's item.
+class TJsonByteStream {
+public:
+    using Ch = char;
+    explicit TJsonByteStream(const char* text) : FHead(text), FSrc(text) {}
+    Ch Peek() const { return *FSrc; }
+    Ch Take() { return *FSrc++; }
+    size_t Tell() const { return size_t(FSrc - FHead); }
+    const char* here() const { return FSrc; }
+    const char* head() const { return FHead; }
+    // Never written: the library writes only into texts it parses in place.
+    Ch* PutBegin()
+    {
+        RAPIDJSON_ASSERT(false);
+        return nullptr;
+    }
+    void Put(Ch) { RAPIDJSON_ASSERT(false); }
+    void Flush() { RAPIDJSON_ASSERT(false); }
+    size_t PutEnd(Ch*)
+    {
+        RAPIDJSON_ASSERT(false);
+        return 0;
+    }
+
+private:
+    const char* FHead;
+    const char* FSrc;
 };
 
-struct TQStringViewHash {
-    size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
+// Member names, short texts and short numbers repeat from record to record
+// ("type", "LINE", "-1", "0"): one shared copy of each serves them all. The
+// table is open (a power-of-two list of slots looked at in turn) and keeps
+// its own bytes of each text, as the library hands a text over in a buffer
+// it reuses. Each entry's place is its number: two member names of ASCII in
+// the table are the same name exactly when their numbers are.
+class TSharedTexts {
+public:
+    static constexpr size_t kLength = 24;
+    static constexpr size_t kCount = 4096;
+
+    // The entry of the n bytes at p, added when new and there is room; -1
+    // for a text too long or when the table is full.
+    int find(const char* p, size_t n)
+    {
+        if (n > kLength)
+            return -1;
+        if (FSlots.empty())
+            FSlots.assign(64, 0);
+        const quint64 h = shortTextHash(p, n);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            const quint32 slot = FSlots[i];
+            if (slot == 0)
+                return FEntries.size() < kCount ? add(i, h, p, n) : -1;
+            const TEntry& e = FEntries[slot - 1];
+            if (e.hash == h && e.size == n && std::memcmp(e.bytes, p, n) == 0)
+                return int(slot - 1);
+        }
+    }
+    const QString& text(int entry) const { return FEntries[size_t(entry)].text; }
+    // The entry's number as a member name, or -1 for a text beyond ASCII
+    // (two faulty byte runs may decode to one text).
+    int nameId(int entry) const { return FEntries[size_t(entry)].ascii ? entry : -1; }
+
+private:
+    struct TEntry {
+        QString text;
+        quint64 hash;
+        quint8 size;
+        bool ascii;
+        char bytes[kLength];
+    };
+    int add(size_t slot, quint64 h, const char* p, size_t n)
+    {
+        TEntry e{utf8Text(p, qsizetype(n)), h, quint8(n), plainAscii(p, n), {}};
+        std::memcpy(e.bytes, p, n);
+        FEntries.push_back(std::move(e));
+        FSlots[slot] = quint32(FEntries.size());
+        // At most half the slots are used, so that a look ends soon.
+        if (FEntries.size() * 2 > FSlots.size()) {
+            std::vector<quint32> table(FSlots.size() * 2, 0);
+            const size_t mask = table.size() - 1;
+            for (size_t k = 0; k < FEntries.size(); ++k) {
+                size_t i = size_t(FEntries[k].hash) & mask;
+                while (table[i] != 0)
+                    i = (i + 1) & mask;
+                table[i] = quint32(k + 1);
+            }
+            FSlots = std::move(table);
+        }
+        return int(FEntries.size() - 1);
+    }
+    std::vector<TEntry> FEntries;
+    std::vector<quint32> FSlots;
 };
 
 // Builds the value tree from the events of the library's SAX reader, which
-// parses a private copy of the bytes in place: every string is unescaped where
-// it stands, so that the texts of an item handed to a sink can stay there.
+// reads the text where it stands. The texts of an item handed to a sink that
+// stand in the text as they are (ASCII without escapes), and its numbers,
+// are left there.
 class TJsonTreeBuilder {
 public:
     // `marked` holds, in the order of the text, the unit each zero byte of the
     // unescaped strings stands for (see markLoneUnits).
-    TJsonTreeBuilder(const char* sinkKey, TJsonItemSink* sink, const std::vector<char16_t>& marked)
-        : FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink), FMarked(marked)
+    TJsonTreeBuilder(const char* sinkKey, TJsonItemSink* sink, const std::vector<char16_t>& marked,
+                     const TJsonByteStream& stream)
+        : FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink), FMarked(marked),
+          FStream(stream)
     {
     }
 
@@ -371,26 +486,42 @@ public:
     bool Double(double) { return false; }
     bool RawNumber(const char* p, rapidjson::SizeType n, bool)
     {
-        if (n <= kSharedNumberLength)
-            return scalar(TJsonValue::numberText(shared(p, n)));
-        if (FInPlaceOk)
-            return scalar(TJsonInPlace::make(TJsonValue::Type::Number, p, n));
+        if (n <= kSharedNumberLength) {
+            const int e = FShared.find(p, n);
+            return scalar(TJsonValue::numberText(e >= 0 ? FShared.text(e) : QString::fromLatin1(p, qsizetype(n))));
+        }
+        if (FInPlaceOk) {
+            // The stream is just past the number, which has no escapes.
+            const char* at = FStream.here() - n;
+            Q_ASSERT(std::memcmp(at, p, n) == 0);
+            return scalar(TJsonInPlace::make(TJsonValue::Type::Number, at, n));
+        }
         return scalar(TJsonValue::numberText(QString::fromLatin1(p, qsizetype(n))));
     }
     bool String(const char* p, rapidjson::SizeType n, bool)
     {
-        if (FInPlaceOk && n > 0 && !hasMarks(p, n)) {
-            QString copy;
-            if (n <= kSharedLength && sharedCopy(p, n, copy))
-                return scalar(TJsonValue(copy));
-            if (isAscii(p, n))
-                return scalar(TJsonInPlace::make(TJsonValue::Type::String, p, n));
-        }
-        return scalar(TJsonValue(text(p, n)));
+        if (hasMarks(p, n))
+            return scalar(TJsonValue(markedText(p, n)));
+        if (const int e = FShared.find(p, n); e >= 0)
+            return scalar(TJsonValue(FShared.text(e)));
+        if (FInPlaceOk && n > 0)
+            if (const char* at = inText(n))
+                return scalar(TJsonInPlace::make(TJsonValue::Type::String, at, n));
+        return scalar(TJsonValue(utf8Text(p, qsizetype(n))));
     }
     bool Key(const char* p, rapidjson::SizeType n, bool)
     {
-        FFrames[size_t(FDepth - 1)].key = text(p, n);
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        if (hasMarks(p, n)) {
+            f.key = markedText(p, n);
+            f.keyId = -1;
+        } else if (const int e = FShared.find(p, n); e >= 0) {
+            f.key = FShared.text(e);
+            f.keyId = FShared.nameId(e);
+        } else {
+            f.key = utf8Text(p, qsizetype(n));
+            f.keyId = -1;
+        }
         return true;
     }
     bool StartObject() { return open(false); }
@@ -429,23 +560,40 @@ private:
         bool isArray = false;
         bool sunk = false;
         QString key;
+        // The shared name number of `key`, or -1.
+        int keyId = -1;
         std::vector<TJsonValue> items;
         std::vector<TJsonMember> members;
-        // Where each key of a large object stands, so that a repeated key is
-        // found in one look whatever the number of members.
-        std::unordered_map<QStringView, size_t, TQStringViewHash> index;
+        // By shared name number, the member's place + 1 (0: not in this
+        // object), and the numbers set, to clear them for the next object.
+        std::vector<quint32> placeOfId;
+        std::vector<quint32> ids;
+        // The members whose names have no number; once they are many, an open
+        // table of their places + 1 by the name's hash.
+        std::vector<quint32> others;
+        std::vector<quint32> otherSlots;
     };
     static constexpr size_t kIndexFrom = 16;
-    static constexpr rapidjson::SizeType kSharedLength = 24;
     static constexpr rapidjson::SizeType kSharedNumberLength = 3;
-    static constexpr size_t kSharedCount = 4096;
 
-    static bool isAscii(const char* p, size_t n)
+    bool hasMarks(const char* p, size_t n) const
     {
-        for (size_t i = 0; i < n; ++i)
-            if (static_cast<unsigned char>(p[i]) >= 0x80)
-                return false;
-        return true;
+        return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
+    }
+    // The n bytes of the text just read where they stand in the parsed text,
+    // if they are ASCII without escapes there; else null. The stream is just
+    // past the closing quote. When the n bytes before it hold no backslash
+    // and a quote comes before them, they are the whole text: had the text
+    // escapes before them, it would have decoded to more than n bytes.
+    const char* inText(size_t n) const
+    {
+        const char* end = FStream.here() - 1;
+        if (size_t(end - FStream.head()) < n + 1 || *end != '"')
+            return nullptr;
+        const char* at = end - n;
+        if (at[-1] != '"' || !plainAscii(at, n))
+            return nullptr;
+        return at;
     }
     bool tooDeep()
     {
@@ -468,13 +616,16 @@ private:
         f.sunk = sunk;
         f.items.clear();
         f.members.clear();
-        if (!f.index.empty())
-            f.index = {};
+        for (quint32 id : f.ids)
+            f.placeOfId[id] = 0;
+        f.ids.clear();
+        f.others.clear();
+        f.otherSlots.clear();
         if (sunk) {
             if (!callSink([this] { FSink->begin(); }))
                 return false;
-            // The item's long texts and numbers stay in the bytes, which
-            // outlive the sink's use of them.
+            // The item's long texts and numbers stay in the text, which
+            // outlives the sink's use of them.
             FInPlaceOk = true;
         }
         return true;
@@ -501,6 +652,48 @@ private:
             return false;
         }
     }
+    // The place in `f.members` of the member named `f.key` when that name has
+    // no number, or -1.
+    static qsizetype findOther(TFrame& f)
+    {
+        if (f.otherSlots.empty()) {
+            for (quint32 i : f.others)
+                if (f.members[i].key == f.key)
+                    return qsizetype(i);
+            return -1;
+        }
+        const size_t mask = f.otherSlots.size() - 1;
+        for (size_t s = qHash(QStringView(f.key), 0) & mask;; s = (s + 1) & mask) {
+            const quint32 slot = f.otherSlots[s];
+            if (slot == 0)
+                return -1;
+            if (f.members[slot - 1].key == f.key)
+                return qsizetype(slot - 1);
+        }
+    }
+    static void addOtherSlot(TFrame& f, quint32 place)
+    {
+        const size_t mask = f.otherSlots.size() - 1;
+        size_t s = qHash(QStringView(f.members[place].key), 0) & mask;
+        while (f.otherSlots[s] != 0)
+            s = (s + 1) & mask;
+        f.otherSlots[s] = place + 1;
+    }
+    // Notes the member at `place`, whose name has no number.
+    static void addOther(TFrame& f, quint32 place)
+    {
+        f.others.push_back(place);
+        if (f.others.size() < kIndexFrom)
+            return;
+        // At most half the slots are used, so that a look ends soon.
+        if (f.others.size() * 2 <= f.otherSlots.size()) {
+            addOtherSlot(f, place);
+            return;
+        }
+        f.otherSlots.assign(std::max<size_t>(64, f.otherSlots.size() * 2), 0);
+        for (quint32 i : f.others)
+            addOtherSlot(f, i);
+    }
     // Puts a finished value into the list or object that holds it.
     bool place(TJsonValue&& v)
     {
@@ -517,62 +710,31 @@ private:
         }
         // A repeated key keeps its first place and takes the last value.
         std::vector<TJsonMember>& members = f.members;
-        if (members.size() < kIndexFrom) {
-            for (TJsonMember& m : members)
-                if (m.key == f.key) {
-                    m.value = std::move(v);
-                    return true;
-                }
-        } else {
-            if (f.index.empty())
-                for (size_t i = 0; i < members.size(); ++i)
-                    f.index.emplace(QStringView(members[i].key), i);
-            if (auto it = f.index.find(QStringView(f.key)); it != f.index.end()) {
-                members[it->second].value = std::move(v);
+        const auto placeNow = quint32(members.size());
+        if (f.keyId >= 0) {
+            const auto id = quint32(f.keyId);
+            if (id < f.placeOfId.size() && f.placeOfId[id] != 0) {
+                members[f.placeOfId[id] - 1].value = std::move(v);
                 return true;
             }
+            if (id >= f.placeOfId.size())
+                f.placeOfId.resize(std::min<size_t>(std::max<size_t>(id + 1, f.placeOfId.size() * 2),
+                                                    TSharedTexts::kCount),
+                                   0);
+            f.placeOfId[id] = placeNow + 1;
+            f.ids.push_back(id);
+            members.push_back({std::move(f.key), std::move(v)});
+            return true;
+        }
+        if (const qsizetype same = findOther(f); same >= 0) {
+            members[size_t(same)].value = std::move(v);
+            return true;
         }
         members.push_back({std::move(f.key), std::move(v)});
-        // The key's text does not move with the list: the view stays good.
-        if (!f.index.empty())
-            f.index.emplace(QStringView(members.back().key), members.size() - 1);
+        addOther(f, placeNow);
         return true;
     }
 
-    // Member names, short texts and short numbers repeat from record to record
-    // ("type", "LINE", "-1", "0"): one shared copy of each serves them all.
-    QString shared(const char* p, size_t n)
-    {
-        const std::string_view view(p, n);
-        if (auto it = FShared.find(view); it != FShared.end())
-            return it->second;
-        QString copy = utf8Text(p, qsizetype(n));
-        if (FShared.size() < kSharedCount)
-            FShared.emplace(view, copy);
-        return copy;
-    }
-    // The shared copy of a short text, if there is one or room for one.
-    bool sharedCopy(const char* p, size_t n, QString& out)
-    {
-        if (auto it = FShared.find(std::string_view(p, n)); it != FShared.end()) {
-            out = it->second;
-            return true;
-        }
-        if (FShared.size() >= kSharedCount)
-            return false;
-        out = shared(p, n);
-        return true;
-    }
-    bool hasMarks(const char* p, size_t n) const
-    {
-        return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
-    }
-    QString text(const char* p, size_t n)
-    {
-        if (hasMarks(p, n))
-            return markedText(p, n);
-        return n <= kSharedLength ? shared(p, n) : utf8Text(p, qsizetype(n));
-    }
     // A text with zero bytes: each is the next marked unit.
     QString markedText(const char* p, size_t n)
     {
@@ -591,6 +753,7 @@ private:
     QString FSinkKey;
     TJsonItemSink* FSink = nullptr;
     const std::vector<char16_t>& FMarked;
+    const TJsonByteStream& FStream;
     size_t FNextMarked = 0;
     std::vector<TFrame> FFrames;
     int FDepth = 0;
@@ -598,8 +761,7 @@ private:
     TJsonValue FRoot;
     const char* FFault = nullptr;
     std::exception_ptr FSinkError;
-    // Keys are views into the parsed copy, which outlives the builder.
-    std::unordered_map<std::string_view, QString, TStringViewHash> FShared;
+    TSharedTexts FShared;
 };
 
 // The offset of byte `at` of the text in UTF-16 units, as the decoded text
@@ -632,18 +794,12 @@ int escapedUnit(const char* p)
     return unit;
 }
 
-// A text may hold any UTF-16 unit, also half of a surrogate pair alone (the
-// writer escapes each unit by itself), which the library refuses or turns
-// into bytes that the decoding cannot tell from broken UTF-8. Each such
-// escape, and each \u0000, is made \u0000 here (of the same length, so that
-// offsets stay) and its unit listed in the order of the text: the zero bytes
-// of the unescaped strings are then these units, as no zero byte is left
-// unescaped in the text.
-std::vector<char16_t> markLoneUnits(char* p, char* end)
+// The next escape from `p` of half of a surrogate pair alone or of U+0000,
+// with its unit; null when there is none.
+const char* nextLoneUnit(const char* p, const char* end, char16_t& unitOut)
 {
-    std::vector<char16_t> marked;
     while (end - p >= 2) {
-        char* slash = static_cast<char*>(std::memchr(p, '\\', size_t(end - p)));
+        const char* slash = static_cast<const char*>(std::memchr(p, '\\', size_t(end - p)));
         if (!slash)
             break;
         p = slash;
@@ -660,9 +816,29 @@ std::vector<char16_t> markLoneUnits(char* p, char* end)
             }
         }
         if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) {
-            marked.push_back(char16_t(unit));
-            std::memcpy(p + 2, "0000", 4);
+            unitOut = char16_t(unit);
+            return p;
         }
+        p += 6;
+    }
+    return nullptr;
+}
+
+// A text may hold any UTF-16 unit, also half of a surrogate pair alone (the
+// writer escapes each unit by itself), which the library refuses or turns
+// into bytes that the decoding cannot tell from broken UTF-8. Each such
+// escape, and each \u0000, is made \u0000 here (of the same length, so that
+// offsets stay) and its unit listed in the order of the text: the zero bytes
+// of the unescaped strings are then these units, as no zero byte is left
+// unescaped in the text.
+std::vector<char16_t> markLoneUnits(char* p, char* end)
+{
+    std::vector<char16_t> marked;
+    char16_t unit = 0;
+    while (const char* at = nextLoneUnit(p, end, unit)) {
+        marked.push_back(unit);
+        p += at - p;
+        std::memcpy(p + 2, "0000", 4);
         p += 6;
     }
     return marked;
@@ -674,22 +850,34 @@ struct TJsonFault {
     const char* what;
 };
 
-// Reads `bytes`, a private copy that the reader unescapes in place (it
-// overwrites the texts and ends them with a zero byte). Throws TJsonFault.
-TJsonValue readJson(QByteArray& bytes, const char* sinkKey, TJsonItemSink* sink)
+// Reads the `size` bytes at `text`, which a zero byte follows. Only a text
+// with escapes that need marks (see markLoneUnits), which the program never
+// writes but a user's file may hold, is read from a marked copy. Throws
+// TJsonFault.
+TJsonValue readJson(const char* text, qsizetype size, const char* sinkKey, TJsonItemSink* sink)
 {
-    // The reader takes a zero byte for the end of the text; there is none in
-    // valid JSON (a text holds it only as an escape).
-    if (const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-        throw TJsonFault{size_t(static_cast<const char*>(zero) - bytes.constData()), "zero byte in the text"};
-    if (bytes.size() >= qsizetype(std::numeric_limits<rapidjson::SizeType>::max()))
+    Q_ASSERT(text[size] == '\0');
+    if (size >= qsizetype(std::numeric_limits<rapidjson::SizeType>::max()))
         throw TJsonFault{0, "text too large"};
-    const std::vector<char16_t> marked = markLoneUnits(bytes.data(), bytes.data() + bytes.size());
-    TJsonTreeBuilder builder(sinkKey, sink, marked);
+    QByteArray markedCopy;
+    std::vector<char16_t> marked;
+    char16_t unit = 0;
+    if (nextLoneUnit(text, text + size, unit)) {
+        markedCopy = QByteArray(text, size);
+        marked = markLoneUnits(markedCopy.data(), markedCopy.data() + size);
+        text = markedCopy.constData();
+    }
+    TJsonByteStream stream(text);
+    TJsonTreeBuilder builder(sinkKey, sink, marked, stream);
     rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(bytes.data());  // detached, zero-terminated
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+    // The library takes a zero byte for the end of the text; there is none in
+    // valid JSON (a text holds it only as an escape). It is looked for only
+    // when the library stopped early.
+    if (result.IsError() || stream.Tell() != size_t(size))
+        if (const void* zero = std::memchr(text, 0, size_t(size)))
+            throw TJsonFault{size_t(static_cast<const char*>(zero) - text), "zero byte in the text"};
     if (std::exception_ptr e = builder.sinkError())
         std::rethrow_exception(e);
     if (result.IsError())
@@ -817,10 +1005,16 @@ QByteArrayView utf8Json(const QByteArray& utf8)
 TJsonValue parseBytes(const QByteArray& utf8, const char* key, TJsonItemSink* sink)
 {
     const QByteArrayView text = utf8Json(utf8);
-    // The reader unescapes in place: it works on a copy of its own.
-    QByteArray work(text.data(), text.size());
+    // The text is read where it stands: an array of bytes keeps a zero byte
+    // after its end, except one over raw data, which is copied.
+    QByteArray own;
+    const char* bytes = text.data();
+    if (!const_cast<QByteArray&>(utf8).data_ptr().isMutable()) {
+        own = text.toByteArray();
+        bytes = own.constData();
+    }
     try {
-        return readJson(work, key, sink);
+        return readJson(bytes, text.size(), key, sink);
     } catch (const TJsonFault& fault) {
         failAt(text, fault);
     }
@@ -831,9 +1025,9 @@ TJsonValue parseText(const QString& text, const char* key, TJsonItemSink* sink)
     QStringView view(text);
     if (!view.isEmpty() && view.at(0) == QChar(0xFEFF))
         view = view.sliced(1);
-    QByteArray work = view.toUtf8();
+    const QByteArray work = view.toUtf8();
     try {
-        return readJson(work, key, sink);
+        return readJson(work.constData(), work.size(), key, sink);
     } catch (const TJsonFault& fault) {
         failAt(view.toUtf8(), fault);
     }
