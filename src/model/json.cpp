@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <charconv>
 #include <cstring>
 #include <exception>
@@ -366,32 +367,31 @@ bool plainAscii(const char* p, size_t n)
 // the end. The library holds this stream by reference, so that the builder
 // sees where it stands: a number, or a text without escapes, just read is
 // then found in these bytes and can be left there for a sink's item.
+// The library unescapes each text into `scratch` from its start ("in place"
+// to the library, which writes where PutBegin says): a text unescaped is
+// never longer than its bytes, so room for the whole text and its end mark
+// is always enough, and only as much of it is touched as the longest text.
+// The text is handed over there and read at once; the next text overwrites
+// it.
 class TJsonByteStream {
 public:
     using Ch = char;
-    explicit TJsonByteStream(const char* text) : FHead(text), FSrc(text) {}
+    TJsonByteStream(const char* text, char* scratch) : FHead(text), FSrc(text), FScratch(scratch), FDst(scratch) {}
     Ch Peek() const { return *FSrc; }
     Ch Take() { return *FSrc++; }
     size_t Tell() const { return size_t(FSrc - FHead); }
     const char* here() const { return FSrc; }
     const char* head() const { return FHead; }
-    // Never written: the library writes only into texts it parses in place.
-    Ch* PutBegin()
-    {
-        RAPIDJSON_ASSERT(false);
-        return nullptr;
-    }
-    void Put(Ch) { RAPIDJSON_ASSERT(false); }
-    void Flush() { RAPIDJSON_ASSERT(false); }
-    size_t PutEnd(Ch*)
-    {
-        RAPIDJSON_ASSERT(false);
-        return 0;
-    }
+    Ch* PutBegin() { return FDst = FScratch; }
+    void Put(Ch c) { *FDst++ = c; }
+    void Flush() {}
+    size_t PutEnd(Ch* begin) { return size_t(FDst - begin); }
 
 private:
     const char* FHead;
     const char* FSrc;
+    char* FScratch;
+    char* FDst;
 };
 
 // Member names, short texts and short numbers repeat from record to record
@@ -425,6 +425,11 @@ public:
         }
     }
     const QString& text(int entry) const { return FEntries[size_t(entry)].text; }
+    bool holds(int entry, const char* p, size_t n) const
+    {
+        const TEntry& e = FEntries[size_t(entry)];
+        return e.size == n && std::memcmp(e.bytes, p, n) == 0;
+    }
     // The entry's number as a member name, or -1 for a text beyond ASCII
     // (two faulty byte runs may decode to one text).
     int nameId(int entry) const { return FEntries[size_t(entry)].ascii ? entry : -1; }
@@ -484,26 +489,25 @@ public:
     bool Int64(int64_t) { return false; }
     bool Uint64(uint64_t) { return false; }
     bool Double(double) { return false; }
-    bool RawNumber(const char* p, rapidjson::SizeType n, bool)
+    bool RawNumber(const char*, rapidjson::SizeType n, bool)
     {
+        // The number stands in the text as it is, just behind the stream.
+        const char* p = FStream.here() - n;
         if (n <= kSharedNumberLength) {
-            const int e = FShared.find(p, n);
+            const int e = sharedEntry(p, n);
             return scalar(TJsonValue::numberText(e >= 0 ? FShared.text(e) : QString::fromLatin1(p, qsizetype(n))));
         }
-        if (FInPlaceOk) {
-            // The stream is just past the number, which has no escapes.
-            const char* at = FStream.here() - n;
-            Q_ASSERT(std::memcmp(at, p, n) == 0);
-            return scalar(TJsonInPlace::make(TJsonValue::Type::Number, at, n));
-        }
+        if (FInPlaceOk)
+            return scalar(TJsonInPlace::make(TJsonValue::Type::Number, p, n));
         return scalar(TJsonValue::numberText(QString::fromLatin1(p, qsizetype(n))));
     }
     bool String(const char* p, rapidjson::SizeType n, bool)
     {
         if (hasMarks(p, n))
             return scalar(TJsonValue(markedText(p, n)));
-        if (const int e = FShared.find(p, n); e >= 0)
-            return scalar(TJsonValue(FShared.text(e)));
+        if (n <= TSharedTexts::kLength)
+            if (const int e = sharedEntry(p, n); e >= 0)
+                return scalar(TJsonValue(FShared.text(e)));
         if (FInPlaceOk && n > 0)
             if (const char* at = inText(n))
                 return scalar(TJsonInPlace::make(TJsonValue::Type::String, at, n));
@@ -515,7 +519,7 @@ public:
         if (hasMarks(p, n)) {
             f.key = markedText(p, n);
             f.keyId = -1;
-        } else if (const int e = FShared.find(p, n); e >= 0) {
+        } else if (const int e = n <= TSharedTexts::kLength ? sharedEntry(p, n) : -1; e >= 0) {
             f.key = FShared.text(e);
             f.keyId = FShared.nameId(e);
         } else {
@@ -572,10 +576,36 @@ private:
         // table of their places + 1 by the name's hash.
         std::vector<quint32> others;
         std::vector<quint32> otherSlots;
+        // The shared entries of the short texts (names and values) met in
+        // the last object or array of this level, in order, and how many of
+        // this one's have been met: records of one kind hold the same names
+        // in the same order, and mostly the same short values.
+        std::vector<int> guesses;
+        size_t met = 0;
     };
+    static constexpr size_t kGuesses = 256;
     static constexpr size_t kIndexFrom = 16;
     static constexpr rapidjson::SizeType kSharedNumberLength = 3;
 
+    // The shared entry of the short text at p, tried first against the one
+    // met at the same place in the last object or array of this level.
+    int sharedEntry(const char* p, size_t n)
+    {
+        if (FDepth == 0)
+            return FShared.find(p, n);
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        const size_t k = f.met++;
+        if (k < f.guesses.size()) {
+            int& guess = f.guesses[k];
+            if (guess >= 0 && FShared.holds(guess, p, n))
+                return guess;
+            return guess = FShared.find(p, n);
+        }
+        const int e = FShared.find(p, n);
+        if (k < kGuesses)
+            f.guesses.push_back(e);
+        return e;
+    }
     bool hasMarks(const char* p, size_t n) const
     {
         return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
@@ -621,6 +651,7 @@ private:
         f.ids.clear();
         f.others.clear();
         f.otherSlots.clear();
+        f.met = 0;
         if (sunk) {
             if (!callSink([this] { FSink->begin(); }))
                 return false;
@@ -867,10 +898,13 @@ TJsonValue readJson(const char* text, qsizetype size, const char* sinkKey, TJson
         marked = markLoneUnits(markedCopy.data(), markedCopy.data() + size);
         text = markedCopy.constData();
     }
-    TJsonByteStream stream(text);
+    // Room for the longest text unescaped (see TJsonByteStream); left as the
+    // system gives it, so that only what is written is touched.
+    const std::unique_ptr<char[]> scratch(new char[size_t(size) + 1]);
+    TJsonByteStream stream(text, scratch.get());
     TJsonTreeBuilder builder(sinkKey, sink, marked, stream);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
     // The library takes a zero byte for the end of the text; there is none in
     // valid JSON (a text holds it only as an escape). It is looked for only
