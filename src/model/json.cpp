@@ -466,6 +466,47 @@ private:
     std::vector<quint32> FSlots;
 };
 
+// A list gathered in blocks that never move, kept from record to record: a
+// long list is not moved again and again as it grows, and is then moved once
+// into storage of its exact size.
+template <class T>
+class TBlockList {
+public:
+    size_t size() const { return FSize; }
+    T& operator[](size_t i) { return FBlocks[i / kBlock][i % kBlock]; }
+    void push_back(T&& v)
+    {
+        const size_t b = FSize / kBlock;
+        if (b == FBlocks.size()) {
+            FBlocks.emplace_back();
+            FBlocks.back().reserve(kBlock);
+        }
+        FBlocks[b].push_back(std::move(v));
+        ++FSize;
+    }
+    void clear()
+    {
+        for (size_t b = 0; b * kBlock < FSize; ++b)
+            FBlocks[b].clear();
+        FSize = 0;
+    }
+    // The items, in storage of their exact size; the list is left empty.
+    std::vector<T> take()
+    {
+        std::vector<T> out;
+        out.reserve(FSize);
+        for (size_t b = 0; b * kBlock < FSize; ++b)
+            std::move(FBlocks[b].begin(), FBlocks[b].end(), std::back_inserter(out));
+        clear();
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = 512;
+    std::vector<std::vector<T>> FBlocks;
+    size_t FSize = 0;
+};
+
 // Builds the value tree from the events of the library's SAX reader, which
 // reads the text where it stands. The texts of an item handed to a sink that
 // stand in the text as they are (ASCII without escapes), and its numbers,
@@ -533,10 +574,7 @@ public:
     bool EndObject(rapidjson::SizeType)
     {
         TFrame& f = FFrames[size_t(FDepth - 1)];
-        std::vector<TJsonMember> members;
-        members.reserve(f.members.size());
-        std::move(f.members.begin(), f.members.end(), std::back_inserter(members));
-        return close(TJsonValue::objectOf(std::move(members)));
+        return close(TJsonValue::objectOf(f.members.take()));
     }
     bool EndArray(rapidjson::SizeType)
     {
@@ -545,10 +583,7 @@ public:
             FInPlaceOk = false;
             return close(TJsonValue::array());
         }
-        std::vector<TJsonValue> items;
-        items.reserve(f.items.size());
-        std::move(f.items.begin(), f.items.end(), std::back_inserter(items));
-        return close(TJsonValue::arrayOf(std::move(items)));
+        return close(TJsonValue::arrayOf(f.items.take()));
     }
 
     TJsonValue takeRoot() { return std::move(FRoot); }
@@ -566,16 +601,18 @@ private:
         QString key;
         // The shared name number of `key`, or -1.
         int keyId = -1;
-        std::vector<TJsonValue> items;
-        std::vector<TJsonMember> members;
+        TBlockList<TJsonValue> items;
+        TBlockList<TJsonMember> members;
         // By shared name number, the member's place + 1 (0: not in this
         // object), and the numbers set, to clear them for the next object.
         std::vector<quint32> placeOfId;
         std::vector<quint32> ids;
-        // The members whose names have no number; once they are many, an open
-        // table of their places + 1 by the name's hash.
+        // The members whose names have no number, with the hash of each name;
+        // once they are many, an open table of their places + 1 (low half)
+        // and hashes (high half) by the hash.
         std::vector<quint32> others;
-        std::vector<quint32> otherSlots;
+        std::vector<quint32> otherHashes;
+        std::vector<quint64> otherSlots;
         // The shared entries of the short texts (names and values) met in
         // the last object or array of this level, in order, and how many of
         // this one's have been met: records of one kind hold the same names
@@ -650,6 +687,7 @@ private:
             f.placeOfId[id] = 0;
         f.ids.clear();
         f.others.clear();
+        f.otherHashes.clear();
         f.otherSlots.clear();
         f.met = 0;
         if (sunk) {
@@ -683,47 +721,49 @@ private:
             return false;
         }
     }
-    // The place in `f.members` of the member named `f.key` when that name has
-    // no number, or -1.
-    static qsizetype findOther(TFrame& f)
+    // The place in `f.members` of the member named `f.key` (whose hash is
+    // `hash`) when that name has no number, or -1.
+    static qsizetype findOther(TFrame& f, quint32 hash)
     {
         if (f.otherSlots.empty()) {
-            for (quint32 i : f.others)
-                if (f.members[i].key == f.key)
-                    return qsizetype(i);
+            for (size_t k = 0; k < f.others.size(); ++k)
+                if (f.otherHashes[k] == hash && f.members[f.others[k]].key == f.key)
+                    return qsizetype(f.others[k]);
             return -1;
         }
         const size_t mask = f.otherSlots.size() - 1;
-        for (size_t s = qHash(QStringView(f.key), 0) & mask;; s = (s + 1) & mask) {
-            const quint32 slot = f.otherSlots[s];
+        for (size_t s = hash & mask;; s = (s + 1) & mask) {
+            const quint64 slot = f.otherSlots[s];
             if (slot == 0)
                 return -1;
-            if (f.members[slot - 1].key == f.key)
-                return qsizetype(slot - 1);
+            const auto place = quint32(slot) - 1;
+            if (quint32(slot >> 32) == hash && f.members[place].key == f.key)
+                return qsizetype(place);
         }
     }
-    static void addOtherSlot(TFrame& f, quint32 place)
+    static void addOtherSlot(TFrame& f, quint32 place, quint32 hash)
     {
         const size_t mask = f.otherSlots.size() - 1;
-        size_t s = qHash(QStringView(f.members[place].key), 0) & mask;
+        size_t s = hash & mask;
         while (f.otherSlots[s] != 0)
             s = (s + 1) & mask;
-        f.otherSlots[s] = place + 1;
+        f.otherSlots[s] = quint64(hash) << 32 | (place + 1);
     }
     // Notes the member at `place`, whose name has no number.
-    static void addOther(TFrame& f, quint32 place)
+    static void addOther(TFrame& f, quint32 place, quint32 hash)
     {
         f.others.push_back(place);
+        f.otherHashes.push_back(hash);
         if (f.others.size() < kIndexFrom)
             return;
         // At most half the slots are used, so that a look ends soon.
         if (f.others.size() * 2 <= f.otherSlots.size()) {
-            addOtherSlot(f, place);
+            addOtherSlot(f, place, hash);
             return;
         }
         f.otherSlots.assign(std::max<size_t>(64, f.otherSlots.size() * 2), 0);
-        for (quint32 i : f.others)
-            addOtherSlot(f, i);
+        for (size_t k = 0; k < f.others.size(); ++k)
+            addOtherSlot(f, f.others[k], f.otherHashes[k]);
     }
     // Puts a finished value into the list or object that holds it.
     bool place(TJsonValue&& v)
@@ -740,7 +780,7 @@ private:
             return true;
         }
         // A repeated key keeps its first place and takes the last value.
-        std::vector<TJsonMember>& members = f.members;
+        TBlockList<TJsonMember>& members = f.members;
         const auto placeNow = quint32(members.size());
         if (f.keyId >= 0) {
             const auto id = quint32(f.keyId);
@@ -757,12 +797,13 @@ private:
             members.push_back({std::move(f.key), std::move(v)});
             return true;
         }
-        if (const qsizetype same = findOther(f); same >= 0) {
+        const auto hash = quint32(qHash(QStringView(f.key), 0));
+        if (const qsizetype same = findOther(f, hash); same >= 0) {
             members[size_t(same)].value = std::move(v);
             return true;
         }
         members.push_back({std::move(f.key), std::move(v)});
-        addOther(f, placeNow);
+        addOther(f, placeNow, hash);
         return true;
     }
 
