@@ -372,24 +372,64 @@ bool plainAscii(const char* p, size_t n)
 // never longer than its bytes, so room for the whole text and its end mark
 // is always enough, and only as much of it is touched as the longest text.
 // The text is handed over there and read at once; the next text overwrites
-// it.
+// it. The library asks for the scratch at the start of each text (just past
+// its opening quote) and behind each number (past its last digit): at the
+// start of a text, the run of plain characters that opens it is copied in
+// one step, so that the library goes character by character only from the
+// first escape on (long path texts and Base64 pictures have none, or few).
 class TJsonByteStream {
 public:
     using Ch = char;
-    TJsonByteStream(const char* text, char* scratch) : FHead(text), FSrc(text), FScratch(scratch), FDst(scratch) {}
+    TJsonByteStream(const char* text, size_t size, char* scratch)
+        : FHead(text), FSrc(text), FEnd(text + size), FScratch(scratch), FDst(scratch)
+    {
+    }
     Ch Peek() const { return *FSrc; }
     Ch Take() { return *FSrc++; }
     size_t Tell() const { return size_t(FSrc - FHead); }
     const char* here() const { return FSrc; }
     const char* head() const { return FHead; }
-    Ch* PutBegin() { return FDst = FScratch; }
+    Ch* PutBegin()
+    {
+        FDst = FScratch;
+        if (FSrc > FHead && FSrc[-1] == '"') {
+            const char* end = plainRunEnd(FSrc);
+            std::memcpy(FDst, FSrc, size_t(end - FSrc));
+            FDst += end - FSrc;
+            FSrc = end;
+        }
+        return FScratch;
+    }
     void Put(Ch c) { *FDst++ = c; }
     void Flush() {}
     size_t PutEnd(Ch* begin) { return size_t(FDst - begin); }
 
 private:
+    // Where the run from `p` of characters that stand for themselves in a
+    // text ends: at a quote, a backslash or a control character (the zero
+    // byte behind the text is one), looked at eight bytes at a time.
+    const char* plainRunEnd(const char* p) const
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        constexpr quint64 highs = 0x8080808080808080ull;
+        while (FEnd - p >= 8) {
+            quint64 x;
+            std::memcpy(&x, p, 8);
+            const quint64 q = x ^ (ones * quint64('"'));
+            const quint64 b = x ^ (ones * quint64('\\'));
+            // Some byte is zero (a quote or a backslash) or below 0x20.
+            if ((((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x)) & highs)
+                break;
+            p += 8;
+        }
+        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            ++p;
+        return p;
+    }
+
     const char* FHead;
     const char* FSrc;
+    const char* FEnd;
     char* FScratch;
     char* FDst;
 };
@@ -942,7 +982,7 @@ TJsonValue readJson(const char* text, qsizetype size, const char* sinkKey, TJson
     // Room for the longest text unescaped (see TJsonByteStream); left as the
     // system gives it, so that only what is written is touched.
     const std::unique_ptr<char[]> scratch(new char[size_t(size) + 1]);
-    TJsonByteStream stream(text, scratch.get());
+    TJsonByteStream stream(text, size_t(size), scratch.get());
     TJsonTreeBuilder builder(sinkKey, sink, marked, stream);
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
