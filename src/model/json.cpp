@@ -341,8 +341,7 @@ quint64 shortTextHash(const char* p, size_t n)
     return h;
 }
 
-// True when the n bytes at p are ASCII with no backslash, eight at a time
-// (long path texts are most of a big file).
+// True when the n bytes at p are ASCII with no backslash, eight at a time.
 bool plainAscii(const char* p, size_t n)
 {
     constexpr quint64 ones = 0x0101010101010101ull;
@@ -393,12 +392,22 @@ public:
     {
         FDst = FScratch;
         if (FSrc > FHead && FSrc[-1] == '"') {
-            const char* end = plainRunEnd(FSrc);
+            FRunStart = FSrc;
+            const char* end = plainRunEnd(FSrc, FRunAscii);
             std::memcpy(FDst, FSrc, size_t(end - FSrc));
             FDst += end - FSrc;
             FSrc = end;
         }
         return FScratch;
+    }
+    // The text of n bytes just read where it stands in the parsed text, when
+    // it is ASCII without escapes there (its opening run was all of it and
+    // the stream is just past its closing quote); else null.
+    const char* plainAsciiText(size_t n) const
+    {
+        if (!FRunAscii || FSrc - FRunStart != qsizetype(n) + 1 || FSrc[-1] != '"')
+            return nullptr;
+        return FRunStart;
     }
     void Put(Ch c) { *FDst++ = c; }
     void Flush() {}
@@ -408,10 +417,12 @@ private:
     // Where the run from `p` of characters that stand for themselves in a
     // text ends: at a quote, a backslash or a control character (the zero
     // byte behind the text is one), looked at eight bytes at a time.
-    const char* plainRunEnd(const char* p) const
+    // `ascii` tells whether the run is all ASCII.
+    const char* plainRunEnd(const char* p, bool& ascii) const
     {
         constexpr quint64 ones = 0x0101010101010101ull;
         constexpr quint64 highs = 0x8080808080808080ull;
+        quint64 seen = 0;
         while (FEnd - p >= 8) {
             quint64 x;
             std::memcpy(&x, p, 8);
@@ -420,10 +431,12 @@ private:
             // Some byte is zero (a quote or a backslash) or below 0x20.
             if ((((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x)) & highs)
                 break;
+            seen |= x;
             p += 8;
         }
         while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
-            ++p;
+            seen |= static_cast<unsigned char>(*p++);
+        ascii = (seen & highs) == 0;
         return p;
     }
 
@@ -432,6 +445,9 @@ private:
     const char* FEnd;
     char* FScratch;
     char* FDst;
+    // The opening run of the last text, and whether it is all ASCII.
+    const char* FRunStart = nullptr;
+    bool FRunAscii = false;
 };
 
 // Member names, short texts and short numbers repeat from record to record
@@ -590,7 +606,7 @@ public:
             if (const int e = sharedEntry(p, n); e >= 0)
                 return scalar(TJsonValue(FShared.text(e)));
         if (FInPlaceOk && n > 0)
-            if (const char* at = inText(n))
+            if (const char* at = FStream.plainAsciiText(n))
                 return scalar(TJsonInPlace::make(TJsonValue::Type::String, at, n));
         return scalar(TJsonValue(utf8Text(p, qsizetype(n))));
     }
@@ -686,21 +702,6 @@ private:
     bool hasMarks(const char* p, size_t n) const
     {
         return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
-    }
-    // The n bytes of the text just read where they stand in the parsed text,
-    // if they are ASCII without escapes there; else null. The stream is just
-    // past the closing quote. When the n bytes before it hold no backslash
-    // and a quote comes before them, they are the whole text: had the text
-    // escapes before them, it would have decoded to more than n bytes.
-    const char* inText(size_t n) const
-    {
-        const char* end = FStream.here() - 1;
-        if (size_t(end - FStream.head()) < n + 1 || *end != '"')
-            return nullptr;
-        const char* at = end - n;
-        if (at[-1] != '"' || !plainAscii(at, n))
-            return nullptr;
-        return at;
     }
     bool tooDeep()
     {
