@@ -13,12 +13,12 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <charconv>
 #include <cstring>
 #include <exception>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 TJsonValue::TJsonValue(int i) : FType(Type::Number), FText(QString::number(i)) {}
 TJsonValue::TJsonValue(long long i) : FType(Type::Number), FText(QString::number(i)) {}
@@ -322,42 +322,259 @@ QString utf8Text(const char* p, qsizetype n)
     return out;
 }
 
-struct TStringViewHash {
-    // The shared texts are short: a few multiplications do.
-    size_t operator()(std::string_view v) const noexcept
-    {
-        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(v.size());
-        const char* p = v.data();
-        size_t n = v.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        if (n > 0) {
-            quint64 w = 0;
-            std::memcpy(&w, p, n);
-            h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-            h ^= h >> 29;
-        }
-        return size_t(h);
+// The shared texts are short: a few multiplications do.
+quint64 shortTextHash(const char* p, size_t n)
+{
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
+    if (n > 0) {
+        quint64 w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+// True when the n bytes at p are ASCII with no backslash, eight at a time.
+bool plainAscii(const char* p, size_t n)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        quint64 x;
+        std::memcpy(&x, p + i, 8);
+        const quint64 b = x ^ (ones * quint64('\\'));
+        // A byte beyond ASCII, or a zero byte in `b` (a backslash in `x`).
+        if ((x | ((b - ones) & ~b)) & highs)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80 || p[i] == '\\')
+            return false;
+    return true;
+}
+
+// The bytes the library reads, straight from the caller's text (a large file
+// is never copied); a zero byte must follow them, which the library takes for
+// the end. The library holds this stream by reference, so that the builder
+// sees where it stands: a number, or a text without escapes, just read is
+// then found in these bytes and can be left there for a sink's item.
+// The library unescapes each text into `scratch` from its start ("in place"
+// to the library, which writes where PutBegin says): a text unescaped is
+// never longer than its bytes, so room for the whole text and its end mark
+// is always enough, and only as much of it is touched as the longest text.
+// The text is handed over there and read at once; the next text overwrites
+// it. The library asks for the scratch at the start of each text (just past
+// its opening quote) and behind each number (past its last digit): at the
+// start of a text, the run of plain characters that opens it is copied in
+// one step, so that the library goes character by character only from the
+// first escape on (long path texts and Base64 pictures have none, or few).
+class TJsonByteStream {
+public:
+    using Ch = char;
+    TJsonByteStream(const char* text, size_t size, char* scratch)
+        : FHead(text), FSrc(text), FEnd(text + size), FScratch(scratch), FDst(scratch)
+    {
+    }
+    Ch Peek() const { return *FSrc; }
+    Ch Take() { return *FSrc++; }
+    size_t Tell() const { return size_t(FSrc - FHead); }
+    const char* here() const { return FSrc; }
+    const char* head() const { return FHead; }
+    Ch* PutBegin()
+    {
+        FDst = FScratch;
+        if (FSrc > FHead && FSrc[-1] == '"') {
+            FRunStart = FSrc;
+            const char* end = plainRunEnd(FSrc, FRunAscii);
+            std::memcpy(FDst, FSrc, size_t(end - FSrc));
+            FDst += end - FSrc;
+            FSrc = end;
+        }
+        return FScratch;
+    }
+    // The text of n bytes just read where it stands in the parsed text, when
+    // it is ASCII without escapes there (its opening run was all of it and
+    // the stream is just past its closing quote); else null.
+    const char* plainAsciiText(size_t n) const
+    {
+        if (!FRunAscii || FSrc - FRunStart != qsizetype(n) + 1 || FSrc[-1] != '"')
+            return nullptr;
+        return FRunStart;
+    }
+    void Put(Ch c) { *FDst++ = c; }
+    void Flush() {}
+    size_t PutEnd(Ch* begin) { return size_t(FDst - begin); }
+
+private:
+    // Where the run from `p` of characters that stand for themselves in a
+    // text ends: at a quote, a backslash or a control character (the zero
+    // byte behind the text is one), looked at eight bytes at a time.
+    // `ascii` tells whether the run is all ASCII.
+    const char* plainRunEnd(const char* p, bool& ascii) const
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        constexpr quint64 highs = 0x8080808080808080ull;
+        quint64 seen = 0;
+        while (FEnd - p >= 8) {
+            quint64 x;
+            std::memcpy(&x, p, 8);
+            const quint64 q = x ^ (ones * quint64('"'));
+            const quint64 b = x ^ (ones * quint64('\\'));
+            // Some byte is zero (a quote or a backslash) or below 0x20.
+            if ((((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x)) & highs)
+                break;
+            seen |= x;
+            p += 8;
+        }
+        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            seen |= static_cast<unsigned char>(*p++);
+        ascii = (seen & highs) == 0;
+        return p;
+    }
+
+    const char* FHead;
+    const char* FSrc;
+    const char* FEnd;
+    char* FScratch;
+    char* FDst;
+    // The opening run of the last text, and whether it is all ASCII.
+    const char* FRunStart = nullptr;
+    bool FRunAscii = false;
 };
 
-struct TQStringViewHash {
-    size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
+// Member names, short texts and short numbers repeat from record to record
+// ("type", "LINE", "-1", "0"): one shared copy of each serves them all. The
+// table is open (a power-of-two list of slots looked at in turn) and keeps
+// its own bytes of each text, as the library hands a text over in a buffer
+// it reuses. Each entry's place is its number: two member names of ASCII in
+// the table are the same name exactly when their numbers are.
+class TSharedTexts {
+public:
+    static constexpr size_t kLength = 24;
+    static constexpr size_t kCount = 4096;
+
+    // The entry of the n bytes at p, added when new and there is room; -1
+    // for a text too long or when the table is full.
+    int find(const char* p, size_t n)
+    {
+        if (n > kLength)
+            return -1;
+        if (FSlots.empty())
+            FSlots.assign(64, 0);
+        const quint64 h = shortTextHash(p, n);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            const quint32 slot = FSlots[i];
+            if (slot == 0)
+                return FEntries.size() < kCount ? add(i, h, p, n) : -1;
+            const TEntry& e = FEntries[slot - 1];
+            if (e.hash == h && e.size == n && std::memcmp(e.bytes, p, n) == 0)
+                return int(slot - 1);
+        }
+    }
+    const QString& text(int entry) const { return FEntries[size_t(entry)].text; }
+    bool holds(int entry, const char* p, size_t n) const
+    {
+        const TEntry& e = FEntries[size_t(entry)];
+        return e.size == n && std::memcmp(e.bytes, p, n) == 0;
+    }
+    // The entry's number as a member name, or -1 for a text beyond ASCII
+    // (two faulty byte runs may decode to one text).
+    int nameId(int entry) const { return FEntries[size_t(entry)].ascii ? entry : -1; }
+
+private:
+    struct TEntry {
+        QString text;
+        quint64 hash;
+        quint8 size;
+        bool ascii;
+        char bytes[kLength];
+    };
+    int add(size_t slot, quint64 h, const char* p, size_t n)
+    {
+        TEntry e{utf8Text(p, qsizetype(n)), h, quint8(n), plainAscii(p, n), {}};
+        std::memcpy(e.bytes, p, n);
+        FEntries.push_back(std::move(e));
+        FSlots[slot] = quint32(FEntries.size());
+        // At most half the slots are used, so that a look ends soon.
+        if (FEntries.size() * 2 > FSlots.size()) {
+            std::vector<quint32> table(FSlots.size() * 2, 0);
+            const size_t mask = table.size() - 1;
+            for (size_t k = 0; k < FEntries.size(); ++k) {
+                size_t i = size_t(FEntries[k].hash) & mask;
+                while (table[i] != 0)
+                    i = (i + 1) & mask;
+                table[i] = quint32(k + 1);
+            }
+            FSlots = std::move(table);
+        }
+        return int(FEntries.size() - 1);
+    }
+    std::vector<TEntry> FEntries;
+    std::vector<quint32> FSlots;
+};
+
+// A list gathered in blocks that never move, kept from record to record: a
+// long list is not moved again and again as it grows, and is then moved once
+// into storage of its exact size.
+template <class T>
+class TBlockList {
+public:
+    size_t size() const { return FSize; }
+    T& operator[](size_t i) { return FBlocks[i / kBlock][i % kBlock]; }
+    void push_back(T&& v)
+    {
+        const size_t b = FSize / kBlock;
+        if (b == FBlocks.size()) {
+            FBlocks.emplace_back();
+            FBlocks.back().reserve(kBlock);
+        }
+        FBlocks[b].push_back(std::move(v));
+        ++FSize;
+    }
+    void clear()
+    {
+        for (size_t b = 0; b * kBlock < FSize; ++b)
+            FBlocks[b].clear();
+        FSize = 0;
+    }
+    // The items, in storage of their exact size; the list is left empty.
+    std::vector<T> take()
+    {
+        std::vector<T> out;
+        out.reserve(FSize);
+        for (size_t b = 0; b * kBlock < FSize; ++b)
+            std::move(FBlocks[b].begin(), FBlocks[b].end(), std::back_inserter(out));
+        clear();
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = 512;
+    std::vector<std::vector<T>> FBlocks;
+    size_t FSize = 0;
 };
 
 // Builds the value tree from the events of the library's SAX reader, which
-// parses a private copy of the bytes in place: every string is unescaped where
-// it stands, so that the texts of an item handed to a sink can stay there.
+// reads the text where it stands. The texts of an item handed to a sink that
+// stand in the text as they are (ASCII without escapes), and its numbers,
+// are left there.
 class TJsonTreeBuilder {
 public:
     // `marked` holds, in the order of the text, the unit each zero byte of the
     // unescaped strings stands for (see markLoneUnits).
-    TJsonTreeBuilder(const char* sinkKey, TJsonItemSink* sink, const std::vector<char16_t>& marked)
-        : FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink), FMarked(marked)
+    TJsonTreeBuilder(const char* sinkKey, TJsonItemSink* sink, const std::vector<char16_t>& marked,
+                     const TJsonByteStream& stream)
+        : FSinkKey(sinkKey ? QString::fromLatin1(sinkKey) : QString()), FSink(sink), FMarked(marked),
+          FStream(stream)
     {
     }
 
@@ -369,28 +586,43 @@ public:
     bool Int64(int64_t) { return false; }
     bool Uint64(uint64_t) { return false; }
     bool Double(double) { return false; }
-    bool RawNumber(const char* p, rapidjson::SizeType n, bool)
+    bool RawNumber(const char*, rapidjson::SizeType n, bool)
     {
-        if (n <= kSharedNumberLength)
-            return scalar(TJsonValue::numberText(shared(p, n)));
+        // The number stands in the text as it is, just behind the stream.
+        const char* p = FStream.here() - n;
+        if (n <= kSharedNumberLength) {
+            const int e = sharedEntry(p, n);
+            return scalar(TJsonValue::numberText(e >= 0 ? FShared.text(e) : QString::fromLatin1(p, qsizetype(n))));
+        }
         if (FInPlaceOk)
             return scalar(TJsonInPlace::make(TJsonValue::Type::Number, p, n));
         return scalar(TJsonValue::numberText(QString::fromLatin1(p, qsizetype(n))));
     }
     bool String(const char* p, rapidjson::SizeType n, bool)
     {
-        if (FInPlaceOk && n > 0 && !hasMarks(p, n)) {
-            QString copy;
-            if (n <= kSharedLength && sharedCopy(p, n, copy))
-                return scalar(TJsonValue(copy));
-            if (isAscii(p, n))
-                return scalar(TJsonInPlace::make(TJsonValue::Type::String, p, n));
-        }
-        return scalar(TJsonValue(text(p, n)));
+        if (hasMarks(p, n))
+            return scalar(TJsonValue(markedText(p, n)));
+        if (n <= TSharedTexts::kLength)
+            if (const int e = sharedEntry(p, n); e >= 0)
+                return scalar(TJsonValue(FShared.text(e)));
+        if (FInPlaceOk && n > 0)
+            if (const char* at = FStream.plainAsciiText(n))
+                return scalar(TJsonInPlace::make(TJsonValue::Type::String, at, n));
+        return scalar(TJsonValue(utf8Text(p, qsizetype(n))));
     }
     bool Key(const char* p, rapidjson::SizeType n, bool)
     {
-        FFrames[size_t(FDepth - 1)].key = text(p, n);
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        if (hasMarks(p, n)) {
+            f.key = markedText(p, n);
+            f.keyId = -1;
+        } else if (const int e = n <= TSharedTexts::kLength ? sharedEntry(p, n) : -1; e >= 0) {
+            f.key = FShared.text(e);
+            f.keyId = FShared.nameId(e);
+        } else {
+            f.key = utf8Text(p, qsizetype(n));
+            f.keyId = -1;
+        }
         return true;
     }
     bool StartObject() { return open(false); }
@@ -398,10 +630,7 @@ public:
     bool EndObject(rapidjson::SizeType)
     {
         TFrame& f = FFrames[size_t(FDepth - 1)];
-        std::vector<TJsonMember> members;
-        members.reserve(f.members.size());
-        std::move(f.members.begin(), f.members.end(), std::back_inserter(members));
-        return close(TJsonValue::objectOf(std::move(members)));
+        return close(TJsonValue::objectOf(f.members.take()));
     }
     bool EndArray(rapidjson::SizeType)
     {
@@ -410,10 +639,7 @@ public:
             FInPlaceOk = false;
             return close(TJsonValue::array());
         }
-        std::vector<TJsonValue> items;
-        items.reserve(f.items.size());
-        std::move(f.items.begin(), f.items.end(), std::back_inserter(items));
-        return close(TJsonValue::arrayOf(std::move(items)));
+        return close(TJsonValue::arrayOf(f.items.take()));
     }
 
     TJsonValue takeRoot() { return std::move(FRoot); }
@@ -429,23 +655,53 @@ private:
         bool isArray = false;
         bool sunk = false;
         QString key;
-        std::vector<TJsonValue> items;
-        std::vector<TJsonMember> members;
-        // Where each key of a large object stands, so that a repeated key is
-        // found in one look whatever the number of members.
-        std::unordered_map<QStringView, size_t, TQStringViewHash> index;
+        // The shared name number of `key`, or -1.
+        int keyId = -1;
+        TBlockList<TJsonValue> items;
+        TBlockList<TJsonMember> members;
+        // By shared name number, the member's place + 1 (0: not in this
+        // object), and the numbers set, to clear them for the next object.
+        std::vector<quint32> placeOfId;
+        std::vector<quint32> ids;
+        // The members whose names have no number, with the hash of each name;
+        // once they are many, an open table of their places + 1 (low half)
+        // and hashes (high half) by the hash.
+        std::vector<quint32> others;
+        std::vector<quint32> otherHashes;
+        std::vector<quint64> otherSlots;
+        // The shared entries of the short texts (names and values) met in
+        // the last object or array of this level, in order, and how many of
+        // this one's have been met: records of one kind hold the same names
+        // in the same order, and mostly the same short values.
+        std::vector<int> guesses;
+        size_t met = 0;
     };
+    static constexpr size_t kGuesses = 256;
     static constexpr size_t kIndexFrom = 16;
-    static constexpr rapidjson::SizeType kSharedLength = 24;
     static constexpr rapidjson::SizeType kSharedNumberLength = 3;
-    static constexpr size_t kSharedCount = 4096;
 
-    static bool isAscii(const char* p, size_t n)
+    // The shared entry of the short text at p, tried first against the one
+    // met at the same place in the last object or array of this level.
+    int sharedEntry(const char* p, size_t n)
     {
-        for (size_t i = 0; i < n; ++i)
-            if (static_cast<unsigned char>(p[i]) >= 0x80)
-                return false;
-        return true;
+        if (FDepth == 0)
+            return FShared.find(p, n);
+        TFrame& f = FFrames[size_t(FDepth - 1)];
+        const size_t k = f.met++;
+        if (k < f.guesses.size()) {
+            int& guess = f.guesses[k];
+            if (guess >= 0 && FShared.holds(guess, p, n))
+                return guess;
+            return guess = FShared.find(p, n);
+        }
+        const int e = FShared.find(p, n);
+        if (k < kGuesses)
+            f.guesses.push_back(e);
+        return e;
+    }
+    bool hasMarks(const char* p, size_t n) const
+    {
+        return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
     }
     bool tooDeep()
     {
@@ -468,13 +724,18 @@ private:
         f.sunk = sunk;
         f.items.clear();
         f.members.clear();
-        if (!f.index.empty())
-            f.index = {};
+        for (quint32 id : f.ids)
+            f.placeOfId[id] = 0;
+        f.ids.clear();
+        f.others.clear();
+        f.otherHashes.clear();
+        f.otherSlots.clear();
+        f.met = 0;
         if (sunk) {
             if (!callSink([this] { FSink->begin(); }))
                 return false;
-            // The item's long texts and numbers stay in the bytes, which
-            // outlive the sink's use of them.
+            // The item's long texts and numbers stay in the text, which
+            // outlives the sink's use of them.
             FInPlaceOk = true;
         }
         return true;
@@ -501,6 +762,50 @@ private:
             return false;
         }
     }
+    // The place in `f.members` of the member named `f.key` (whose hash is
+    // `hash`) when that name has no number, or -1.
+    static qsizetype findOther(TFrame& f, quint32 hash)
+    {
+        if (f.otherSlots.empty()) {
+            for (size_t k = 0; k < f.others.size(); ++k)
+                if (f.otherHashes[k] == hash && f.members[f.others[k]].key == f.key)
+                    return qsizetype(f.others[k]);
+            return -1;
+        }
+        const size_t mask = f.otherSlots.size() - 1;
+        for (size_t s = hash & mask;; s = (s + 1) & mask) {
+            const quint64 slot = f.otherSlots[s];
+            if (slot == 0)
+                return -1;
+            const auto place = quint32(slot) - 1;
+            if (quint32(slot >> 32) == hash && f.members[place].key == f.key)
+                return qsizetype(place);
+        }
+    }
+    static void addOtherSlot(TFrame& f, quint32 place, quint32 hash)
+    {
+        const size_t mask = f.otherSlots.size() - 1;
+        size_t s = hash & mask;
+        while (f.otherSlots[s] != 0)
+            s = (s + 1) & mask;
+        f.otherSlots[s] = quint64(hash) << 32 | (place + 1);
+    }
+    // Notes the member at `place`, whose name has no number.
+    static void addOther(TFrame& f, quint32 place, quint32 hash)
+    {
+        f.others.push_back(place);
+        f.otherHashes.push_back(hash);
+        if (f.others.size() < kIndexFrom)
+            return;
+        // At most half the slots are used, so that a look ends soon.
+        if (f.others.size() * 2 <= f.otherSlots.size()) {
+            addOtherSlot(f, place, hash);
+            return;
+        }
+        f.otherSlots.assign(std::max<size_t>(64, f.otherSlots.size() * 2), 0);
+        for (size_t k = 0; k < f.others.size(); ++k)
+            addOtherSlot(f, f.others[k], f.otherHashes[k]);
+    }
     // Puts a finished value into the list or object that holds it.
     bool place(TJsonValue&& v)
     {
@@ -516,63 +821,33 @@ private:
             return true;
         }
         // A repeated key keeps its first place and takes the last value.
-        std::vector<TJsonMember>& members = f.members;
-        if (members.size() < kIndexFrom) {
-            for (TJsonMember& m : members)
-                if (m.key == f.key) {
-                    m.value = std::move(v);
-                    return true;
-                }
-        } else {
-            if (f.index.empty())
-                for (size_t i = 0; i < members.size(); ++i)
-                    f.index.emplace(QStringView(members[i].key), i);
-            if (auto it = f.index.find(QStringView(f.key)); it != f.index.end()) {
-                members[it->second].value = std::move(v);
+        TBlockList<TJsonMember>& members = f.members;
+        const auto placeNow = quint32(members.size());
+        if (f.keyId >= 0) {
+            const auto id = quint32(f.keyId);
+            if (id < f.placeOfId.size() && f.placeOfId[id] != 0) {
+                members[f.placeOfId[id] - 1].value = std::move(v);
                 return true;
             }
+            if (id >= f.placeOfId.size())
+                f.placeOfId.resize(std::min<size_t>(std::max<size_t>(id + 1, f.placeOfId.size() * 2),
+                                                    TSharedTexts::kCount),
+                                   0);
+            f.placeOfId[id] = placeNow + 1;
+            f.ids.push_back(id);
+            members.push_back({std::move(f.key), std::move(v)});
+            return true;
+        }
+        const auto hash = quint32(qHash(QStringView(f.key), 0));
+        if (const qsizetype same = findOther(f, hash); same >= 0) {
+            members[size_t(same)].value = std::move(v);
+            return true;
         }
         members.push_back({std::move(f.key), std::move(v)});
-        // The key's text does not move with the list: the view stays good.
-        if (!f.index.empty())
-            f.index.emplace(QStringView(members.back().key), members.size() - 1);
+        addOther(f, placeNow, hash);
         return true;
     }
 
-    // Member names, short texts and short numbers repeat from record to record
-    // ("type", "LINE", "-1", "0"): one shared copy of each serves them all.
-    QString shared(const char* p, size_t n)
-    {
-        const std::string_view view(p, n);
-        if (auto it = FShared.find(view); it != FShared.end())
-            return it->second;
-        QString copy = utf8Text(p, qsizetype(n));
-        if (FShared.size() < kSharedCount)
-            FShared.emplace(view, copy);
-        return copy;
-    }
-    // The shared copy of a short text, if there is one or room for one.
-    bool sharedCopy(const char* p, size_t n, QString& out)
-    {
-        if (auto it = FShared.find(std::string_view(p, n)); it != FShared.end()) {
-            out = it->second;
-            return true;
-        }
-        if (FShared.size() >= kSharedCount)
-            return false;
-        out = shared(p, n);
-        return true;
-    }
-    bool hasMarks(const char* p, size_t n) const
-    {
-        return FNextMarked < FMarked.size() && std::memchr(p, 0, n) != nullptr;
-    }
-    QString text(const char* p, size_t n)
-    {
-        if (hasMarks(p, n))
-            return markedText(p, n);
-        return n <= kSharedLength ? shared(p, n) : utf8Text(p, qsizetype(n));
-    }
     // A text with zero bytes: each is the next marked unit.
     QString markedText(const char* p, size_t n)
     {
@@ -591,6 +866,7 @@ private:
     QString FSinkKey;
     TJsonItemSink* FSink = nullptr;
     const std::vector<char16_t>& FMarked;
+    const TJsonByteStream& FStream;
     size_t FNextMarked = 0;
     std::vector<TFrame> FFrames;
     int FDepth = 0;
@@ -598,8 +874,7 @@ private:
     TJsonValue FRoot;
     const char* FFault = nullptr;
     std::exception_ptr FSinkError;
-    // Keys are views into the parsed copy, which outlives the builder.
-    std::unordered_map<std::string_view, QString, TStringViewHash> FShared;
+    TSharedTexts FShared;
 };
 
 // The offset of byte `at` of the text in UTF-16 units, as the decoded text
@@ -632,18 +907,12 @@ int escapedUnit(const char* p)
     return unit;
 }
 
-// A text may hold any UTF-16 unit, also half of a surrogate pair alone (the
-// writer escapes each unit by itself), which the library refuses or turns
-// into bytes that the decoding cannot tell from broken UTF-8. Each such
-// escape, and each \u0000, is made \u0000 here (of the same length, so that
-// offsets stay) and its unit listed in the order of the text: the zero bytes
-// of the unescaped strings are then these units, as no zero byte is left
-// unescaped in the text.
-std::vector<char16_t> markLoneUnits(char* p, char* end)
+// The next escape from `p` of half of a surrogate pair alone or of U+0000,
+// with its unit; null when there is none.
+const char* nextLoneUnit(const char* p, const char* end, char16_t& unitOut)
 {
-    std::vector<char16_t> marked;
     while (end - p >= 2) {
-        char* slash = static_cast<char*>(std::memchr(p, '\\', size_t(end - p)));
+        const char* slash = static_cast<const char*>(std::memchr(p, '\\', size_t(end - p)));
         if (!slash)
             break;
         p = slash;
@@ -660,9 +929,29 @@ std::vector<char16_t> markLoneUnits(char* p, char* end)
             }
         }
         if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) {
-            marked.push_back(char16_t(unit));
-            std::memcpy(p + 2, "0000", 4);
+            unitOut = char16_t(unit);
+            return p;
         }
+        p += 6;
+    }
+    return nullptr;
+}
+
+// A text may hold any UTF-16 unit, also half of a surrogate pair alone (the
+// writer escapes each unit by itself), which the library refuses or turns
+// into bytes that the decoding cannot tell from broken UTF-8. Each such
+// escape, and each \u0000, is made \u0000 here (of the same length, so that
+// offsets stay) and its unit listed in the order of the text: the zero bytes
+// of the unescaped strings are then these units, as no zero byte is left
+// unescaped in the text.
+std::vector<char16_t> markLoneUnits(char* p, char* end)
+{
+    std::vector<char16_t> marked;
+    char16_t unit = 0;
+    while (const char* at = nextLoneUnit(p, end, unit)) {
+        marked.push_back(unit);
+        p += at - p;
+        std::memcpy(p + 2, "0000", 4);
         p += 6;
     }
     return marked;
@@ -674,22 +963,37 @@ struct TJsonFault {
     const char* what;
 };
 
-// Reads `bytes`, a private copy that the reader unescapes in place (it
-// overwrites the texts and ends them with a zero byte). Throws TJsonFault.
-TJsonValue readJson(QByteArray& bytes, const char* sinkKey, TJsonItemSink* sink)
+// Reads the `size` bytes at `text`, which a zero byte follows. Only a text
+// with escapes that need marks (see markLoneUnits), which the program never
+// writes but a user's file may hold, is read from a marked copy. Throws
+// TJsonFault.
+TJsonValue readJson(const char* text, qsizetype size, const char* sinkKey, TJsonItemSink* sink)
 {
-    // The reader takes a zero byte for the end of the text; there is none in
-    // valid JSON (a text holds it only as an escape).
-    if (const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-        throw TJsonFault{size_t(static_cast<const char*>(zero) - bytes.constData()), "zero byte in the text"};
-    if (bytes.size() >= qsizetype(std::numeric_limits<rapidjson::SizeType>::max()))
+    Q_ASSERT(text[size] == '\0');
+    if (size >= qsizetype(std::numeric_limits<rapidjson::SizeType>::max()))
         throw TJsonFault{0, "text too large"};
-    const std::vector<char16_t> marked = markLoneUnits(bytes.data(), bytes.data() + bytes.size());
-    TJsonTreeBuilder builder(sinkKey, sink, marked);
+    QByteArray markedCopy;
+    std::vector<char16_t> marked;
+    char16_t unit = 0;
+    if (nextLoneUnit(text, text + size, unit)) {
+        markedCopy = QByteArray(text, size);
+        marked = markLoneUnits(markedCopy.data(), markedCopy.data() + size);
+        text = markedCopy.constData();
+    }
+    // Room for the longest text unescaped (see TJsonByteStream); left as the
+    // system gives it, so that only what is written is touched.
+    const std::unique_ptr<char[]> scratch(new char[size_t(size) + 1]);
+    TJsonByteStream stream(text, size_t(size), scratch.get());
+    TJsonTreeBuilder builder(sinkKey, sink, marked, stream);
     rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(bytes.data());  // detached, zero-terminated
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+    // The library takes a zero byte for the end of the text; there is none in
+    // valid JSON (a text holds it only as an escape). It is looked for only
+    // when the library stopped early.
+    if (result.IsError() || stream.Tell() != size_t(size))
+        if (const void* zero = std::memchr(text, 0, size_t(size)))
+            throw TJsonFault{size_t(static_cast<const char*>(zero) - text), "zero byte in the text"};
     if (std::exception_ptr e = builder.sinkError())
         std::rethrow_exception(e);
     if (result.IsError())
@@ -817,10 +1121,16 @@ QByteArrayView utf8Json(const QByteArray& utf8)
 TJsonValue parseBytes(const QByteArray& utf8, const char* key, TJsonItemSink* sink)
 {
     const QByteArrayView text = utf8Json(utf8);
-    // The reader unescapes in place: it works on a copy of its own.
-    QByteArray work(text.data(), text.size());
+    // The text is read where it stands: an array of bytes keeps a zero byte
+    // after its end, except one over raw data, which is copied.
+    QByteArray own;
+    const char* bytes = text.data();
+    if (!const_cast<QByteArray&>(utf8).data_ptr().isMutable()) {
+        own = text.toByteArray();
+        bytes = own.constData();
+    }
     try {
-        return readJson(work, key, sink);
+        return readJson(bytes, text.size(), key, sink);
     } catch (const TJsonFault& fault) {
         failAt(text, fault);
     }
@@ -831,9 +1141,9 @@ TJsonValue parseText(const QString& text, const char* key, TJsonItemSink* sink)
     QStringView view(text);
     if (!view.isEmpty() && view.at(0) == QChar(0xFEFF))
         view = view.sliced(1);
-    QByteArray work = view.toUtf8();
+    const QByteArray work = view.toUtf8();
     try {
-        return readJson(work, key, sink);
+        return readJson(work.constData(), work.size(), key, sink);
     } catch (const TJsonFault& fault) {
         failAt(view.toUtf8(), fault);
     }

@@ -701,3 +701,108 @@ TEST(Json, AnObjectOfManyDistinctKeysReadsInLinearTime)
     // milliseconds); comparing each key with the earlier ones takes seconds.
     EXPECT_LT(ms, 1000);
 }
+
+TEST(Json, BytesOverRawDataAreReadOnlyToTheirEnd)
+{
+    // The bytes behind the text's end belong to something else: a number or
+    // a text cut there is refused, as the text alone would be.
+    const char backing[] = R"([1,"ab",{"k":2}]{"x":[12345]})";
+    const qsizetype whole = qsizetype(std::strlen(R"([1,"ab",{"k":2}])"));
+    const QByteArray text = QByteArray::fromRawData(backing, whole);
+    EXPECT_EQ(writeJson(parseJson(text)), QByteArray(R"([1,"ab",{"k":2}])"));
+    const struct {
+        qsizetype from;
+        qsizetype size;
+    } cuts[] = {{0, 6}, {0, 2}, {whole, 10}, {whole, 12}, {whole, 4}};
+    for (const auto& cut : cuts) {
+        const QByteArray bytes = QByteArray::fromRawData(backing + cut.from, cut.size);
+        SCOPED_TRACE(bytes.toStdString());
+        EXPECT_THROW(parseJson(bytes), TJsonError);
+        TGatheringSink sink;
+        EXPECT_THROW(parseJson(bytes, "x", sink), TJsonError);
+    }
+    // The items handed on hold their texts from the caller's bytes.
+    const char shapes[] = R"({"shapes":[{"path":"M0,0 L10,0 L10,10 Z","w":12.5}]}trailing)";
+    const QByteArray file = QByteArray::fromRawData(shapes, qsizetype(std::strlen(shapes)) - 8);
+    TGatheringSink sink;
+    parseJson(file, "shapes", sink);
+    EXPECT_EQ(sink.seen, (QByteArrayList{"begin", R"({"path":"M0,0 L10,0 L10,10 Z","w":12.5})"}));
+}
+
+TEST(Json, AZeroByteIsRefusedWhereItStands)
+{
+    const struct {
+        QByteArray bytes;
+        int offset;
+    } cases[] = {
+        {QByteArray("{}\0", 3), 2},
+        {QByteArray("[1]\0 ", 5), 3},
+        {QByteArray("{\"a\":1}\0{\"b\":2}", 15), 7},
+        {QByteArray("[\"ab\0c\"]", 8), 4},
+        {QByteArray("[\"a long plain text before it\0\"]", 32), 29},
+        {QByteArray("\0[]", 3), 0},
+        {QByteArray("[1,\0 2]", 7), 3},
+        // An earlier fault does not hide it.
+        {QByteArray("[1 2,\0]", 7), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const std::string want = "Invalid JSON at offset " + std::to_string(c.offset) + ": zero byte in the text";
+        std::string plain, sunk;
+        try {
+            parseJson(c.bytes);
+        } catch (const TJsonError& e) {
+            plain = e.what();
+        }
+        TGatheringSink sink;
+        try {
+            parseJson(c.bytes, "a", sink);
+        } catch (const TJsonError& e) {
+            sunk = e.what();
+        }
+        EXPECT_EQ(plain, want);
+        EXPECT_EQ(sunk, want);
+    }
+}
+
+TEST(Json, RepeatedKeysAreFoundAtEveryLevelAndInEveryRecord)
+{
+    struct TCase {
+        QByteArray text;
+        QByteArray written;
+    } cases[] = {
+        // The same names inside and outside an object.
+        {R"({"a":{"a":1,"b":2,"a":3},"b":{"a":4},"a":5})", R"({"a":5,"b":{"a":4}})"},
+        {R"({"o":{"a":1,"b":{"a":2,"a":3},"a":4}})", R"({"o":{"a":4,"b":{"a":3}}})"},
+        {R"({"a":{"b":{"a":1}},"a":{"b":{"c":2,"c":3}}})", R"({"a":{"b":{"c":3}}})"},
+        // Records one after the other, their names in other orders.
+        {R"([{"x":1,"y":2},{"y":3,"x":4,"y":5},{"x":6},{"y":7,"y":8}])",
+         R"([{"x":1,"y":2},{"y":5,"x":4},{"x":6},{"y":8}])"},
+        // Texts at the same place as in the record before, but not the same.
+        {R"([{"type":"LINE","n":"-1"},{"type":"LIN","n":"-"},{"typ":"LINE","n":"1-"}])",
+         R"([{"type":"LINE","n":"-1"},{"type":"LIN","n":"-"},{"typ":"LINE","n":"1-"}])"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(writeJson(parseJson(c.text)), c.written);
+        TGatheringSink sink;
+        const QByteArray sunk = "{\"shapes\":[" + c.text + "," + c.text + "]}";
+        parseJson(sunk, "shapes", sink);
+        EXPECT_EQ(sink.seen, (QByteArrayList{"begin", c.written, c.written}));
+    }
+    // Many names that have no shared number (beyond ASCII), some repeated, in
+    // two records of one level: each repeat takes its first place.
+    QByteArray record = "{";
+    for (int i = 0; i < 40; ++i)
+        record += "\"\xC3\xA9" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ',';
+    record += "\"\xC3\xA9" "5\":\"five\",\"\xC3\xA9" "39\":\"last\",\"\xC3\xA9" "0\":\"first\"}";
+    const TJsonValue v = parseJson("[" + record + "," + record + "]");
+    for (int r = 0; r < 2; ++r) {
+        const TJsonValue& rec = v.at(r);
+        ASSERT_EQ(rec.members().size(), 40u);
+        EXPECT_EQ(rec.members()[0].value.text(), QStringLiteral("first"));
+        EXPECT_EQ(rec.members()[5].value.text(), QStringLiteral("five"));
+        EXPECT_EQ(rec.members()[39].value.text(), QStringLiteral("last"));
+        EXPECT_EQ(rec.members()[38].key, QString::fromUtf8("\xC3\xA9" "38"));
+    }
+}
