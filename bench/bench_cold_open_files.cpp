@@ -9,6 +9,7 @@
 //
 // writes DIR/bench.hwc, DIR/bench.dxf, DIR/unique.hwc, DIR/unique.dxf and
 // prints one line per file: name, bytes, shapes, duplicates in it.
+#include "model/number_format.h"
 #include "bench_document.h"
 
 #include "canvas/delete_shapes.h"

@@ -4,6 +4,8 @@
 // prompts and no documents question at start, then every benchmark the
 // command line selects. `beforeExit` lets go of what the benchmarks kept while
 // the application still stands.
+#include "support/private_folders.h"
+#include "model/number_format.h"
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 
@@ -17,12 +19,8 @@
 
 inline int runWindowBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = {})
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    useOffscreenAndPrivateFolders(home);
     QApplication app(argc, argv);
     initProcessNumberFormat();
     TPrompts::setScripted(true);

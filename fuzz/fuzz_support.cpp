@@ -2,8 +2,10 @@
 // prompts answered from a script), and the replay program of the test suite.
 #include "fuzz_target.h"
 
-#include "ui/prompts.h"
 #include "app/frm_hidewright.h"
+#include "model/number_format.h"
+#include "support/private_folders.h"
+#include "ui/prompts.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -26,12 +28,8 @@ std::map<std::string, THwFuzzFn>& targets()
 
 void startApplication(int* argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    useOffscreenAndPrivateFolders(home);
     static QApplication* app = new QApplication(*argc, argv);
     (void)app;
     initProcessNumberFormat();

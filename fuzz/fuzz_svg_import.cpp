@@ -7,7 +7,8 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
-#include <QBuffer>
+#include "support/svg_import_as_text.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -19,12 +20,7 @@ namespace {
 
 TSvgReadResult readBytes(const QByteArray& bytes, bool split, THWState& state)
 {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    TSvgImportEnv env;
-    env.state = &state;
-    return readSvgShapes(buf, split, env);
+    return svgImportOf(bytes, split, false, state);
 }
 
 void checkRead(const TSvgReadResult& r, const THWState& state, int lastIdBefore)

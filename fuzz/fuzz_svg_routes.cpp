@@ -3,12 +3,10 @@
 // the bytes, the shapes, what was left out and the refusal are the same.
 #include "fuzz_target.h"
 
-#include "files/svg_import.h"
-#include "model/hw_path.h"
-#include "model/hw_state.h"
-#include "model/json.h"
+#include "support/svg_import_as_text.h"
 
-#include <QBuffer>
+#include "model/hw_state.h"
+
 #include <QByteArray>
 
 #include <cstdio>
@@ -20,23 +18,7 @@ QByteArray importedAsText(const QByteArray& bytes, bool split, bool throughQt)
 {
     THWState state;
     state.FLastID = 7;
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    TSvgImportEnv env;
-    env.state = &state;
-    const TSvgReadResult r = throughQt ? readSvgShapesWithQt(buf, split, env) : readSvgShapes(buf, split, env);
-    QByteArray out = "error " + r.errorKey.toUtf8() + " / " + r.errorText.toUtf8() + "\n";
-    for (const TSvgSkipped& s : r.skipped)
-        out += "skipped " + s.key.toUtf8() + " / " + s.text.toUtf8() + " / " + QByteArray::number(s.count) + " / " +
-               s.example.toUtf8() + " / " + s.detail.toUtf8() + "\n";
-    for (const auto& s : r.shapes) {
-        auto c = s->createCopy();
-        c->setGUID(TGUID());
-        out += writeJson(c->toJson()) + "\n";
-    }
-    out += "last id " + QByteArray::number(state.FLastID) + "\n";
-    return out;
+    return svgImportAsText(bytes, split, throughQt, state);
 }
 
 } // namespace

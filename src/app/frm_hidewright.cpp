@@ -65,7 +65,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStandardPaths>
@@ -73,7 +72,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <clocale>
 #include <stdexcept>
 
 TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
@@ -690,10 +688,4 @@ void TfrmHidewright::dropBackdrops()
 void TfrmHidewright::loadBackdrops(const std::vector<TJsonValue>& records, const QString& projectFile)
 {
     loadBackdropRecords(*this, records, projectFile);
-}
-
-void initProcessNumberFormat()
-{
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, "C");
 }

@@ -403,7 +403,3 @@ private:
     TfrmCatalogItem* frmCatalogItem = nullptr;
     std::unique_ptr<THW_CatalogDict> FCatalogDict;
 };
-
-// Sets the process-wide number format: a point as decimal separator whatever the
-// system locale.
-void initProcessNumberFormat();

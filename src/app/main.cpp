@@ -1,6 +1,7 @@
 #include "app/after_first_idle.h"
 #include "app/deferred_icon_style.h"
 #include "app/frm_hidewright.h"
+#include "model/number_format.h"
 #include "ui/prompts.h"
 
 #include <QApplication>

@@ -1,6 +1,9 @@
 #include "model/number_format.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <clocale>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -292,4 +295,10 @@ bool parseInteger(const QString& text, long long& out)
         return false;
     out = v;
     return true;
+}
+
+void initProcessNumberFormat()
+{
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, "C");
 }

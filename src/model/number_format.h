@@ -3,6 +3,10 @@
 #include <QString>
 #include <string>
 
+// Sets the process-wide number format: a point as decimal separator whatever the
+// system locale.
+void initProcessNumberFormat();
+
 // General form with up to 15 significant digits and a point, without a forced
 // ".0": 0 -> "0", 90 -> "90", 0.00001 -> "1E-5" (scientific below 0.0001).
 QString formatPlainNumber(double v);

@@ -8,6 +8,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/json.h"
+#include "support/svg_import_as_text.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -24,24 +25,9 @@ namespace {
 std::string importedAsText(const QByteArray& svg, bool split, bool throughQt)
 {
     THWState state;
-    QBuffer buf;
-    buf.setData(svg);
-    buf.open(QIODevice::ReadOnly);
     TSvgImportEnv env;
-    env.state = &state;
     env.palletIndex = 2;
-    const TSvgReadResult r = throughQt ? readSvgShapesWithQt(buf, split, env) : readSvgShapes(buf, split, env);
-    QByteArray out = "error " + r.errorKey.toUtf8() + " / " + r.errorText.toUtf8() + "\n";
-    for (const TSvgSkipped& s : r.skipped)
-        out += "skipped " + s.key.toUtf8() + " / " + s.text.toUtf8() + " / " + QByteArray::number(s.count) + " / " +
-               s.example.toUtf8() + " / " + s.detail.toUtf8() + "\n";
-    for (const auto& s : r.shapes) {
-        auto c = s->createCopy();
-        c->setGUID(TGUID());
-        out += writeJson(c->toJson()) + "\n";
-    }
-    out += "last id " + QByteArray::number(state.FLastID) + "\n";
-    return out.toStdString();
+    return svgImportAsText(svg, split, throughQt, state, env).toStdString();
 }
 
 bool scannerReads(const QByteArray& svg)
@@ -374,12 +360,7 @@ TEST(SvgScannerFiles, InputsOnceReadDifferentlyGiveQtsResult)
 
 TSvgReadResult importOf(const QByteArray& svg, bool throughQt, THWState& state)
 {
-    QBuffer buf;
-    buf.setData(svg);
-    buf.open(QIODevice::ReadOnly);
-    TSvgImportEnv env;
-    env.state = &state;
-    return throughQt ? readSvgShapesWithQt(buf, true, env) : readSvgShapes(buf, true, env);
+    return svgImportOf(svg, true, throughQt, state);
 }
 
 // Namespace declarations and prefixed attributes are looked up, not compared

@@ -20,6 +20,7 @@
 //                             command line, prints "MESSAGE <text>" for each
 //                             message shown, then "SHOWN SHAPES <n>" once the
 //                             window is shown, and lives until killed
+#include "model/number_format.h"
 #include "app/frm_hidewright.h"
 #include "ui/prompts.h"
 #include "canvas/command_table.h"
