@@ -8,6 +8,7 @@
 #include "editing/undo_commands.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
+#include "ui/prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,17 @@ void TfrmHidewright::attachUndoHistory()
     TUndoHistory& h = hwState().UndoHistory();
     h.FOnStacksChanged = [this] { refreshUndoActions(); };
     h.FOnShapesFreed = [this] { forgetShapePointers(); };
+    // An edit whose result no project file could hold was put back: the
+    // user learns which shape and why.
+    h.FOnEditRefused = [this](const QString& why) {
+        const QString key = QStringLiteral("EditBeyondRange");
+        QString head = translate(key);
+        if (head.isEmpty() || head == key)
+            head = QStringLiteral("The edit was not made: it would put a shape beyond the coordinate range a "
+                                  "project can hold.");
+        repaintDrawingArea();
+        TPrompts::messageDlg(head + QLatin1Char('\n') + why, TMsgDlgType::Error, mbOK, this);
+    };
     if (sbBackdrop)
         connect(sbBackdrop, &QToolButton::toggled, this, [this] { refreshUndoActions(); });
     refreshUndoActions();

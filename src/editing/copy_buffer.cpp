@@ -10,6 +10,7 @@
 #include "canvas/editor_envs.h"
 #include "model/move_shape.h"
 #include "editing/shape_commands.h"
+#include "editing/undo_commands.h"
 #include "canvas/mandala_items.h"
 #include "model/bounded_file.h"
 #include "model/geometry.h"
@@ -20,6 +21,7 @@
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/shape_list.h"
+#include "model/undo_history.h"
 #include "model/version.h"
 #include "canvas/pricking_iron_presets.h"
 
@@ -438,7 +440,8 @@ void actPasteFromClipboardExecute(TEditor& editor)
     if (buffer.Shapes.empty())
         return;
     const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false);
-    if (pasted.empty())
+    // Shapes pasted beyond the coordinate range were refused: none follows the mouse.
+    if (pasted.empty() || editor.state().UndoHistory().lastPushRefused())
         return;
     // The pasted shapes follow the mouse until they are dropped; the drop adds
     // their meeting points and records the step.
@@ -472,6 +475,13 @@ void actMoveOrCopyWithSetDistanceExecute(TEditor& editor)
     } restore{buffer, mousePaste};
     editor.canvas().FShow_intersections = true;
     pasteCopyBuffer(editor, TPointF(float(request.DistanceX), float(request.DistanceY)), true);
+    // Shapes moved beyond the coordinate range are refused at the paste; a
+    // move then takes its cut back, so that the shapes stay where they were.
+    TUndoHistory& history = editor.state().UndoHistory();
+    if (history.lastPushRefused() && !request.CopyInsteadOfMove) {
+        actUndoExecute(editor);
+        history.clearRedoStacks();
+    }
 }
 
 void registerCopyBufferCommands()

@@ -9,6 +9,7 @@
 #include "model/path_sink.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
+#include "model/shape_range.h"
 #include "model/version.h"
 #include "canvas/pricking_iron_presets.h"
 
@@ -164,6 +165,18 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
 
 // ---- reading -----------------------------------------------------------------------------
 
+QString projectRangeFault(const TShapeList& doc)
+{
+    const std::vector<THW_Path*>& shapes = doc.shapes();
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (const auto fault = shapeRangeFault(*shapes[i]))
+            return QStringLiteral("shapes[%1] (shape %2, %3): %4")
+                .arg(i)
+                .arg(shapes[i]->ID())
+                .arg(shapes[i]->kindText(), fault->text());
+    return QString();
+}
+
 QString decodeProjectText(const QByteArray& bytes)
 {
     const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(bytes);
@@ -187,14 +200,21 @@ TJsonValue parseProjectJson(const QByteArray& bytes, TJsonItemSink& shapes)
     return parseJson(bytes, "shapes", shapes);
 }
 
-// A refusal: which record and what is wrong with it.
+// A refusal: which record and what is wrong with it, and whether it is only
+// a value beyond the coordinate range.
 struct TRefusal {
     QString detail;
+    bool beyondRange = false;
 };
 
 [[noreturn]] void refuse(const QString& detail)
 {
     throw TRefusal{detail};
+}
+
+[[noreturn]] void refuseBeyondRange(const QString& detail)
+{
+    throw TRefusal{detail, true};
 }
 
 QString recordName(const char* list, qsizetype index)
@@ -225,6 +245,9 @@ auto inRecord(const W& where, const char* key, F&& read)
 {
     try {
         return read();
+    } catch (const TJsonRangeError& e) {
+        const QString at = key ? QStringLiteral("\"%1\": ").arg(QLatin1String(key)) : QString();
+        refuseBeyondRange(QStringLiteral("%1: %2%3").arg(placeText(where), at, QString::fromUtf8(e.what())));
     } catch (const TJsonError& e) {
         const QString at = key ? QStringLiteral("\"%1\": ").arg(QLatin1String(key)) : QString();
         refuse(QStringLiteral("%1: %2%3").arg(placeText(where), at, QString::fromUtf8(e.what())));
@@ -251,34 +274,8 @@ void checkShapeNumbers(const THW_Path& p, const TRecordPlace& place)
     idCheck("layer", p.LayerID());
     // One coordinate range holds for the record's points and for its outline:
     // what is taken here is written as path text that reads again.
-    auto pointCheck = [&](const char* key, const TPointF& v) {
-        if (!isCoordinateInRange(v))
-            refuse(QStringLiteral("%1: \"%2\": [%3,%4] is beyond the coordinate range of \u00B1%5")
-                       .arg(where(), QLatin1String(key))
-                       .arg(double(v.x), 0, 'g', 6)
-                       .arg(double(v.y), 0, 'g', 6)
-                       .arg(kMaxPathCoordinate, 0, 'g', 6));
-    };
-    auto sizeCheck = [&](const char* key, float v) {
-        if (!isCoordinateInRange(double(v)))
-            refuse(QStringLiteral("%1: \"%2\": %3 is beyond the coordinate range of \u00B1%4")
-                       .arg(where(), QLatin1String(key))
-                       .arg(double(v), 0, 'g', 6)
-                       .arg(kMaxPathCoordinate, 0, 'g', 6));
-    };
-    pointCheck("sp", p.StartPt());
-    pointCheck("ep", p.EndPt());
-    pointCheck("ct", p.StoredCenter());
-    sizeCheck("w", p.Width());
-    sizeCheck("h", p.Height());
-    pointCheck("bz1", p.BezierCp1());
-    pointCheck("bz2", p.BezierCp2());
-    pointCheck("StcIn", p.StitchIn());
-    pointCheck("StcOut", p.StitchOut());
-    pointCheck("mdrctr", p.MandalaCenter());
-    for (const TPathPoint& q : p.Data().Points())
-        if (!isCoordinateInRange(q.Point))
-            refuse(QStringLiteral("%1: \"path\": a coordinate is out of range").arg(where()));
+    if (const auto fault = shapeRangeFault(p))
+        refuseBeyondRange(where() + QStringLiteral(": ") + fault->text());
 }
 
 void readLayers(const TJsonValue& root, TShapeList& doc)
@@ -525,11 +522,9 @@ private:
     // An outline the reader drew itself stays within the coordinate range too.
     static void checkOutline(const THW_Path& p, qsizetype index)
     {
-        for (const TPathPoint& q : p.Data().Points())
-            if (!isCoordinateInRange(q.Point))
-                refuse(QStringLiteral("%1: the outline reaches beyond the coordinate range of \u00B1%2")
-                           .arg(recordName("shapes", index))
-                           .arg(kMaxPathCoordinate, 0, 'g', 6));
+        if (const auto fault = shapeRangeFault(p))
+            refuseBeyondRange(recordName("shapes", index) + QStringLiteral(": the outline reaches beyond the range: ") +
+                              fault->text());
     }
 
     void replaceEllipse(THW_Path& e, qsizetype index)
@@ -608,6 +603,7 @@ TProjectReadResult readProjectBytes(const QByteArray& bytes, const TProjectReadE
         result.ok = true;
     } catch (const TRefusal& r) {
         result.detail = r.detail;
+        result.beyondRange = r.beyondRange;
     } catch (const TJsonError& e) {
         result.detail = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {

@@ -43,6 +43,11 @@ QString memoForBox(const QString& memo);
 TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
 // The whole file: byte-order mark, the compact JSON, CR LF.
 QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
+// Why the reader would refuse the document's shapes once written: the first
+// shape beyond the coordinate range, named by its record and id
+// ("shapes[3] (shape 12, LINE): \"sp\": [...] is beyond ..."); empty when
+// every shape is within it. A save checks this before it writes.
+QString projectRangeFault(const TShapeList& doc);
 
 // ---- reading -----------------------------------------------------------------------
 // Where an open's time went, for the benchmarks (milliseconds).
@@ -100,6 +105,9 @@ struct TProjectReadResult {
     bool ok = false;
     // Why it was refused: the record and member at fault, or what the text is.
     QString detail;
+    // Refused only for a value beyond the coordinate range: the text is a
+    // project, but one number of it is more than the program holds.
+    bool beyondRange = false;
     TProjectContent content;
 };
 

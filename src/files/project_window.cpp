@@ -92,9 +92,16 @@ bool TProjectCommands::saveProject(QString* error)
         if (memo != doc.Memo())
             doc.setMemo(memo);
     }
-    const QByteArray bytes = projectFileBytes(doc, FHost.backdropRecords());
+    // A file its reader would refuse is never written: the old one stays.
     QString failure;
-    if (!writeFileAtomically(fileName, bytes, &failure)) {
+    bool written = false;
+    if (const QString beyond = projectRangeFault(doc); !beyond.isEmpty()) {
+        failure = QStringLiteral("%1\n%2").arg(fileName, beyond);
+    } else {
+        const QByteArray bytes = projectFileBytes(doc, FHost.backdropRecords());
+        written = writeFileAtomically(fileName, bytes, &failure);
+    }
+    if (!written) {
         if (error)
             *error = failure;
         else
@@ -176,8 +183,12 @@ bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome*
         read = readProjectBytes(bytes, env);
     }
     if (!read.ok) {
-        QString text = tr("NotHWCFile");
-        if (text.isEmpty())
+        // A project refused for one number beyond the range is a project
+        // all the same: the heading says so, the line under it which number.
+        QString text = read.beyondRange ? QString() : tr("NotHWCFile");
+        if (read.beyondRange)
+            text = QStringLiteral("The project could not be opened:");
+        else if (text.isEmpty())
             text = QStringLiteral("Not a Hidewright CAD file or the file is corrupted.");
         TPrompts::messageDlg(QStringLiteral("%1\n%2\n%3").arg(text, fileName, read.detail), TMsgDlgType::Error, mbOK,
                              window);

@@ -2,6 +2,8 @@
 // project files, the copy buffer, autosave files and repository templates.
 #include "model/color_names.h"
 #include "model/hw_path.h"
+#include "model/json.h"
+#include "model/path_sink.h"
 
 #include <cstring>
 #include "model/number_format.h"
@@ -460,6 +462,8 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
                     s.FData.SetPathLatin1(std::string_view(inPlace.data(), size_t(inPlace.size())));
                 else
                     s.FData.SetPathString(jsonToText(path));
+            } catch (const TPathRangeError& e) {
+                throw TJsonRangeError(std::string("invalid path data: ") + e.what());
             } catch (const std::exception& e) {
                 throw TJsonError(std::string("invalid path data: ") + e.what());
             }
@@ -545,6 +549,8 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
             s.FAlwaysShowStitchSimulator = jsonToBool(*v);
         if (const TJsonValue* v = optional("ctlgscl"))
             s.FCatalogScale = jsonToPointF(*v);
+    } catch (const TJsonRangeError& e) {
+        throw TJsonRangeError(std::string("\"") + (at ? at : "") + "\": " + e.what());
     } catch (const TJsonError& e) {
         throw TJsonError(std::string("\"") + (at ? at : "") + "\": " + e.what());
     }

@@ -14,6 +14,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A value refused only for lying beyond the coordinate range the program's
+// files hold (the text is well formed otherwise).
+class TJsonRangeError : public TJsonError {
+public:
+    using TJsonError::TJsonError;
+};
+
 struct TJsonMember;
 
 class TJsonValue {

@@ -113,7 +113,7 @@ public:
         if (res.ec != std::errc() || res.ptr != s + p || !std::isfinite(v))
             fail("bad number");
         if (!isCoordinateInRange(v))
-            fail("number out of range");
+            failRange("number out of range");
         FPos = p;
         return v;
     }
@@ -128,6 +128,10 @@ public:
     [[noreturn]] void fail(const char* what) const
     {
         throw std::invalid_argument("Invalid path data at " + std::to_string(FPos) + ": " + what);
+    }
+    [[noreturn]] void failRange(const char* what) const
+    {
+        throw TPathRangeError("Invalid path data at " + std::to_string(FPos) + ": " + what);
     }
 
 private:
@@ -210,7 +214,7 @@ public:
     void check(const TPointF& p) const
     {
         if (!isCoordinateInRange(p))
-            FLexer.fail("coordinate out of range");
+            FLexer.failRange("coordinate out of range");
     }
     void moveTo(const TPointF& p) override { check(p); FInner.moveTo(p); }
     void lineTo(const TPointF& p) override { check(p); FInner.lineTo(p); }
@@ -304,7 +308,7 @@ void parsePathLatin1(std::string_view latin1, TPathSink& target)
         // it can overflow what a stored point holds.
         auto inRange = [&](double v) {
             if (!isCoordinateInRange(v))
-                lx.fail("coordinate out of range");
+                lx.failRange("coordinate out of range");
             return v;
         };
         auto pt = [&]() {

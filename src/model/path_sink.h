@@ -5,6 +5,7 @@
 #include "model/hw_types.h"
 
 #include <QString>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -58,10 +59,17 @@ inline bool isCoordinateInRange(const TPointF& p)
     return isCoordinateInRange(double(p.x)) && isCoordinateInRange(double(p.y));
 }
 
+// Path text refused for a number or point beyond kMaxPathCoordinate (any
+// other fault of path text is a plain std::invalid_argument).
+class TPathRangeError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // Parses SVG path data (M L H V C S Q T A Z, absolute and relative, implicit
 // repeats) into the sink. A line, curve or arc before any move starts from
 // (0, 0) with a move there. Throws std::invalid_argument on malformed text
-// and on numbers or points beyond kMaxPathCoordinate;
+// and TPathRangeError on numbers or points beyond kMaxPathCoordinate;
 // what was handed to the sink before the fault stays there.
 void parsePathText(const QString& text, TPathSink& sink);
 // The same for text already in Latin-1 (or ASCII) bytes.

@@ -3,6 +3,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/shape_range.h"
 #include "model/shape_list.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <unordered_map>
 
@@ -536,9 +538,72 @@ bool TUndoHistory::pushChangedIntersections(TUndoSnapshot& snap, const TUndoSnap
     return true;
 }
 
-void TUndoHistory::pushUndoSnapshot()
+namespace {
+
+// Which shape lies beyond the range and why; empty when it does not.
+QString rangeFaultOf(const THW_Path& p)
+{
+    const auto fault = shapeRangeFault(p);
+    return fault ? QStringLiteral("shape %1 (%2): %3").arg(p.ID()).arg(p.kindText(), fault->text()) : QString();
+}
+
+} // namespace
+
+QString TUndoHistory::notedShapeBeyondRange() const
+{
+    if (FUndoList.empty())
+        return QString();
+    const TShapeList& doc = FState.PathList();
+    const TShapeChangeLog& log = doc.changeLog();
+    if (FSyncedListStamp == 0 || log.FListStamp != FSyncedListStamp || doc.shapes().size() != FSyncedLive.size())
+        return QString();
+    // The list is as recorded: the log names every shape that changed.
+    for (const THW_Path* p : log.FShapes) {
+        const QString why = rangeFaultOf(*p);
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
+bool TUndoHistory::refuseEdit(const QString& why, const TDocumentTimes& before)
 {
     TShapeList& doc = FState.PathList();
+    // The selection by id: the shapes put back are copies where they changed.
+    std::unordered_set<int> selected;
+    for (const THW_Path* p : doc.shapes())
+        if (p->Selected())
+            selected.insert(p->ID());
+    if (FOnShapesFreed)
+        FOnShapesFreed();
+    restore(*FUndoList.back(), true, &FRefusedShapes);
+    for (THW_Path* p : doc.shapes()) {
+        const bool want = selected.count(p->ID()) > 0;
+        if (p->Selected() != want)
+            p->SetSelected(want);
+    }
+    doc.setIsChanged(before.changed);
+    doc.setLastChangeTime(before.changeTime);
+    doc.setLastOperatedTime(before.operatedTime);
+    FLastPushRefused = true;
+    stacksChanged();
+    if (FOnEditRefused)
+        FOnEditRefused(why);
+    return false;
+}
+
+bool TUndoHistory::pushUndoSnapshot()
+{
+    FRefusedShapes.clear();
+    FLastPushRefused = false;
+    {
+        const TShapeList& doc = FState.PathList();
+        const TDocumentTimes before{doc.IsChanged(), doc.LastChangeTime(), doc.LastOperatedTime()};
+        if (const QString why = notedShapeBeyondRange(); !why.isEmpty())
+            return refuseEdit(why, before);
+    }
+    TShapeList& doc = FState.PathList();
+    const TDocumentTimes before{doc.IsChanged(), doc.LastChangeTime(), doc.LastOperatedTime()};
     const QDateTime t = now();
     doc.setLastOperatedTime(t);
     doc.setIsChanged(true);
@@ -583,6 +648,11 @@ void TUndoHistory::pushUndoSnapshot()
                 if (p->Selected() == (*c)->Selected())
                     prev = c;
             } else {
+                // A shape changed or added since the top was recorded: an
+                // edit that left it beyond the range is refused.
+                if (top)
+                    if (const QString why = rangeFaultOf(*p); !why.isEmpty())
+                        return refuseEdit(why, before);
                 THWState::roundLinePoints(p);
                 if (c && p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))
                     prev = c;
@@ -617,6 +687,7 @@ void TUndoHistory::pushUndoSnapshot()
         syncWith(*FUndoList.back());
     decltype(FRedoList)().swap(FRedoList);
     stacksChanged();
+    return true;
 }
 
 bool TUndoHistory::takePendingUndoSnapshot()
@@ -631,7 +702,11 @@ bool TUndoHistory::takePendingUndoSnapshot()
 
 bool TUndoHistory::performUndo()
 {
-    takePendingUndoSnapshot();
+    // Wheel steps refused when taken are undone by the refusal: the
+    // document is back where they started.
+    if (takePendingUndoSnapshot() && FLastPushRefused)
+        return true;
+    FRefusedShapes.clear();
     if (FUndoList.size() <= 1)
         return false;
     if (FOnShapesFreed)
@@ -646,6 +721,7 @@ bool TUndoHistory::performUndo()
 bool TUndoHistory::performRedo()
 {
     takePendingUndoSnapshot();
+    FRefusedShapes.clear();
     if (FRedoList.empty())
         return false;
     if (FOnShapesFreed)
@@ -657,7 +733,8 @@ bool TUndoHistory::performRedo()
     return true;
 }
 
-void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
+void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
+                           std::vector<std::unique_ptr<THW_Path>>* leftovers)
 {
     TShapeList& doc = FState.PathList();
     // Meeting points point at shapes that may go: drop them first.
@@ -707,6 +784,10 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection)
             }
         }
     }
+    if (leftovers)
+        for (std::unique_ptr<THW_Path>& p : pool)
+            if (p)
+                leftovers->push_back(std::move(p));
     pool.clear();
     doc.copyLayersFrom(*snap.FLayers);
 
@@ -787,6 +868,7 @@ void TUndoHistory::clearDrawing()
 {
     if (FOnShapesFreed)
         FOnShapesFreed();
+    FRefusedShapes.clear();
     FState.Intersections().clear();
     FState.StitchIntersections().clear();
     FState.PathList().clearAll();

@@ -107,8 +107,15 @@ public:
 
     // Stamps the operated and change times, marks the document changed, rounds
     // every LINE of the live document to 0.0001 mm, records the document on
-    // the undo stack and empties the redo stack.
-    void pushUndoSnapshot();
+    // the undo stack and empties the redo stack. True when it recorded.
+    //
+    // An edit whose result the project file could not hold is refused here,
+    // where every command commits: when a shape changed or added since the
+    // top was recorded lies beyond the coordinate range (shapeRangeFault),
+    // nothing is recorded and the document is put back as the top recorded
+    // it (the live selection, the changed mark and the times stay), and
+    // FOnEditRefused is told which shape and why. The result is false then.
+    bool pushUndoSnapshot();
     // Pushes one snapshot when wheel rotation or scaling is pending (either
     // counter non-zero) and zeroes both counters. True when it pushed.
     bool takePendingUndoSnapshot();
@@ -129,6 +136,8 @@ public:
 
     int UndoCount() const { return static_cast<int>(FUndoList.size()); }
     int RedoCount() const { return static_cast<int>(FRedoList.size()); }
+    // The last push refused its edit (the document is as the top recorded it).
+    bool lastPushRefused() const { return FLastPushRefused; }
     bool canUndo() const { return FUndoList.size() > 1; }
     bool canRedo() const { return !FRedoList.empty(); }
     // Oldest first; the last entry is the top.
@@ -146,11 +155,28 @@ public:
     // Called after a push, a restore or a clearing changed the stacks (the
     // window enables its undo and redo commands by them).
     std::function<void()> FOnStacksChanged;
+    // Called when a push refused an edit, with the shape at fault and why
+    // ("shape 12 (LINE): \"sp\": [...] is beyond the coordinate range of ±1e+30"),
+    // once the document is back as it was.
+    std::function<void(const QString& why)> FOnEditRefused;
     // The clock of the time stamps (the current time unless a test sets it).
     std::function<QDateTime()> FNow;
 
 private:
-    void restore(const TUndoSnapshot& snap, bool keepSelection);
+    // Puts the snapshot back. Live shapes it does not take are freed, or,
+    // given `leftovers`, moved there.
+    void restore(const TUndoSnapshot& snap, bool keepSelection,
+                 std::vector<std::unique_ptr<THW_Path>>* leftovers = nullptr);
+    struct TDocumentTimes {
+        bool changed = false;
+        QDateTime changeTime, operatedTime;
+    };
+    // While the list of shapes is as the top recorded it: the first shape the
+    // change log names that lies beyond the range, with why; else empty.
+    QString notedShapeBeyondRange() const;
+    // Puts the top back after a refused edit (the live selection kept, the
+    // changed mark and the times as `before`), tells FOnEditRefused; false.
+    bool refuseEdit(const QString& why, const TDocumentTimes& before);
     void syncWith(const TUndoSnapshot& snap);
     // A push by the document's change log: only the shapes noted there are
     // looked at. False (nothing recorded) when the list of shapes changed
@@ -186,6 +212,11 @@ private:
     uint64_t FSyncedJournal = 0;
     // Where each live shape stands in FSyncedLive; built on first need.
     std::unordered_map<const THW_Path*, size_t> FSyncedIndex;
+    // The shapes a refused edit made or changed, out of the document: the
+    // command that refused may still hold them until it returns. Freed at
+    // the next push, undo, redo or clearing.
+    std::vector<std::unique_ptr<THW_Path>> FRefusedShapes;
+    bool FLastPushRefused = false;
 };
 
 // Frees every shape of the list and empties it (layers and the rest stay).

@@ -4,8 +4,10 @@
 #include "model/intersections_in_order.h"
 #include "model/json.h"
 #include "model/pricking_iron.h"
+#include "model/path_sink.h"
 #include "model/undo_history.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1174,4 +1176,58 @@ TEST_F(UndoHistoryTest, RandomWalkOfCommandsUndoesAndRedoesEveryPushedStateWithI
         ASSERT_TRUE(ok);
         EXPECT_EQ(at, pushed.size());
     }
+}
+
+// The commit of an edit holds the coordinate range: a push that finds a
+// shape changed or added beyond it records nothing, puts the document back
+// as the top recorded it and says which shape.
+TEST_F(UndoHistoryTest, APushOfAShapeBeyondTheCoordinateRangeIsRefusedAndPutsTheDocumentBack)
+{
+    const float e = kMaxCoordinate;
+    THW_Path* a = addLine(P(-e, -e), P(e, e));
+    addLine(P(0, 10), P(20, 10));
+    doc().setIsChanged(false);
+    a->SetSelected(true);
+    const TDocView before = view(s);
+    const int undo = h().UndoCount();
+    const QDateTime changeTime = doc().LastChangeTime();
+    QStringList told;
+    h().FOnEditRefused = [&told](const QString& why) { told << why; };
+
+    // A shape changed in place (the change log's road).
+    tick();
+    moveLine(a, P(-1.05 * e, -e), P(e, e));
+    EXPECT_FALSE(h().pushUndoSnapshot());
+    EXPECT_TRUE(h().lastPushRefused());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("shape 1 (LINE): \"sp\": [-1.05e+30,"))) << told[0].toStdString();
+    EXPECT_EQ(view(s), before);
+    EXPECT_EQ(h().UndoCount(), undo);
+    EXPECT_FALSE(doc().IsChanged());
+    EXPECT_EQ(doc().LastChangeTime(), changeTime);
+
+    // A shape added beyond it (the whole list's road).
+    auto far = s.createPath(0);
+    far->drawLinePath(P(0, 0), P(0, 2 * e));
+    s.addNewShape(std::move(far));  // pushes as the line tool does
+    EXPECT_TRUE(h().lastPushRefused());
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("(LINE): \"ep\": [0,2e+30]"))) << told[1].toStdString();
+    EXPECT_EQ(view(s), before);
+    EXPECT_EQ(h().UndoCount(), undo);
+
+    // Wheel steps refused when taken: undo stops where they started.
+    h().FRequireSnapshotScale = 1;
+    moveLine(s.PathList().shapes().front(), P(-e, -e), P(1.5 * e, e));
+    EXPECT_TRUE(h().performUndo());
+    EXPECT_EQ(told.size(), 3);
+    EXPECT_EQ(view(s), before);
+    EXPECT_EQ(h().UndoCount(), undo);
+
+    // An edit within the range is recorded.
+    moveLine(s.PathList().shapes().front(), P(-e, -e), P(0.5 * e, e));
+    EXPECT_TRUE(h().pushUndoSnapshot());
+    EXPECT_FALSE(h().lastPushRefused());
+    EXPECT_EQ(h().UndoCount(), undo + 1);
+    EXPECT_EQ(told.size(), 3);
 }

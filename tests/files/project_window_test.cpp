@@ -240,6 +240,22 @@ TEST_F(ProjectWindowTest, SaveAsAsksForTheNameAndCancelChangesNothing)
     EXPECT_EQ(w->FFilename, target);
 }
 
+TEST_F(ProjectWindowTest, SaveAsOfANameWithADotEndsWithTheProjectExtension)
+{
+    addLine(TPointF(0.0f, 0.0f), TPointF(10.0f, 0.0f));
+    for (const char* typed : {"wallet v1.2", "demo_2.0.8_en", "wallet v1.2.HWC"}) {
+        SCOPED_TRACE(typed);
+        const QString name = path(QString::fromUtf8(typed));
+        const QString expected = name.endsWith(QLatin1String(".HWC")) ? name : name + QStringLiteral(".hwc");
+        TPrompts::queueText(name);
+        ASSERT_TRUE(w->project().saveProjectAs());
+        EXPECT_EQ(w->FFilename, expected);
+        EXPECT_TRUE(QFile::exists(expected));
+        if (expected != name)
+            EXPECT_FALSE(QFile::exists(name));
+    }
+}
+
 TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
 {
     // An open project with a history, a changed mark, a memo and a backdrop.
@@ -305,6 +321,45 @@ TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
         EXPECT_EQ(filesIn(FDir.path()), filesBefore);
         if (HasFailure())
             break;
+    }
+}
+
+TEST_F(ProjectWindowTest, AProjectRefusedForACoordinateBeyondTheRangeIsHeadedCouldNotBeOpened)
+{
+    ASSERT_TRUE(w->project().loadProject(putFixture(QStringLiteral("full.hwc"))));
+    const TProjectFacts before = TProjectFacts::of(*w);
+    const QByteArray line = fixtureBytes(QStringLiteral("lines.hwc"));
+    ASSERT_TRUE(line.contains(R"("path":"M)"));
+    struct TCase {
+        const char* name;
+        QByteArray from, to;
+        const char* detail;  // the precise line under the heading
+    };
+    const TCase cases[] = {
+        {"path text", R"("path":"M)", R"("path":"M1.05e30,0 L0,0 M)",
+         "shapes[0]: \"path\": invalid path data: Invalid path data at "},
+        {"start point", R"("sp":[)", R"("sp":[-1.04999997802091E30,)", "shapes[0]: \"sp\": [-1.05e+30,"},
+        {"width", R"("w":")", R"("w":"5e35)", "shapes[0]: \"w\": 5e+35"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = line;
+        const qsizetype at = bytes.indexOf(c.from);
+        ASSERT_GE(at, 0);
+        bytes.replace(at, c.from.size(), c.to);
+        const QString p = path(QStringLiteral("beyond.hwc"));
+        writeBytes(p, bytes);
+        TPrompts::clearScript();
+        TProjectLoadOutcome outcome = TProjectLoadOutcome::Loaded;
+        EXPECT_TRUE(w->project().loadProject(p, &outcome));
+        EXPECT_EQ(outcome, TProjectLoadOutcome::NotProject);
+        ASSERT_EQ(TPrompts::messages().size(), 1);
+        const QString m = TPrompts::messages()[0];
+        const QString head = QStringLiteral("The project could not be opened:\n") + p + QLatin1Char('\n');
+        EXPECT_TRUE(m.startsWith(head)) << m.toStdString();
+        EXPECT_TRUE(m.mid(head.size()).startsWith(QLatin1String(c.detail))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Not a Hidewright CAD file"))) << m.toStdString();
+        expectSame(TProjectFacts::of(*w), before);
     }
 }
 

@@ -2,6 +2,9 @@
 // its own autosave file, a starting window takes over only the file of a
 // window that is gone, and a killed autosave never leaves a torn file.
 #include "files/project_file.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/path_sink.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,14 +41,14 @@ protected:
     {
         return QDir(FHome.path()).filePath(QStringLiteral("hidewright_cad/") + name);
     }
-    QProcess& start(const char* mode)
+    QProcess& start(const char* mode, const QStringList& more = {})
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), FHome.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(HW_WINDOW_PROCESS), {QString::fromLatin1(mode)});
+        p->start(QStringLiteral(HW_WINDOW_PROCESS), QStringList{QString::fromLatin1(mode)} + more);
         FProcesses.push_back(std::move(p));
         return *FProcesses.back();
     }
@@ -115,6 +118,48 @@ TEST_F(WindowProcesses, KilledDuringRepeatedAutosavesLeavesAWholeFile)
         f.close();
         QFile::remove(file);
     }
+}
+
+// A window at the edge of the coordinate range: the edit that would leave it
+// is refused, the one within it is kept, and when the window is killed its
+// autosave opens again with the work in it.
+TEST_F(WindowProcesses, AKilledWindowsWorkAtTheEdgeOfTheRangeIsRecovered)
+{
+    const float e = kMaxCoordinate;
+    THWState s;
+    s.PathList().addLayer(0, QStringLiteral("Layer 1"), true);
+    auto line = s.createPath(0);
+    line->drawLinePath(TPointF(-e, -e), TPointF(e, e));
+    s.PathList().add(std::move(line), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath(QStringLiteral("edge.hwc"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(projectFileBytes(s.PathList(), {}));
+    }
+
+    QProcess& p = start("edge", {project});
+    const QString message = waitLine(p, "MESSAGE ");
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The edit was not made"))) << message.toStdString();
+    const QString autosave = waitLine(p, "AUTOSAVE ");
+    ASSERT_FALSE(autosave.isEmpty());
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    {
+        QFile f(autosave);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const TProjectReadResult r = readProjectBytes(f.readAll(), TProjectReadEnv());
+        ASSERT_TRUE(r.ok) << r.detail.toStdString();
+        ASSERT_EQ(r.content.doc->Count(), 1);
+        // Scaled down by 5 % and back up by 5 % once: within the range.
+        EXPECT_NEAR(double(r.content.doc->shapes().front()->EndPt().x) / double(e), 0.95 * 1.05, 1e-6);
+    }
+    // The next start takes the work over.
+    QProcess& next = start("report");
+    EXPECT_EQ(waitLine(next, "SHAPES "), QStringLiteral("1 CHANGED 1 UNTITLED 1 OWN 1"));
+    EXPECT_FALSE(QFile::exists(autosave));
 }
 
 } // namespace

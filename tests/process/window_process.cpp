@@ -15,6 +15,12 @@
 //                             makes it active, pastes and ends:
 //                             "PASTED <n> LAST <id before> ACTIVE <layer>
 //                             LAYERS <layer of each> IDS <id of each>"
+//   hw_window_process edge <file>
+//                             opens <file>, selects everything, scales it
+//                             down by 5 % and then up by 5 % twice, prints
+//                             "MESSAGE <text>" for each message shown and
+//                             "AUTOSAVE <file>" once its autosave file
+//                             exists, and lives until killed
 //   hw_window_process open <file>
 //                             starts as the program does with <file> on its
 //                             command line, prints "MESSAGE <text>" for each
@@ -117,6 +123,25 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("hold")) {
         drawLine(w, 0.0f);
         w.pushUndoSnapshot();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QFileInfo::exists(own)) {
+                say(QStringLiteral("AUTOSAVE ") + own);
+                watch.stop();
+            }
+        });
+        watch.start(100);
+        return app.exec();
+    }
+    if (mode == QLatin1String("edge") && argc > 2) {
+        w.project().loadProject(QString::fromLocal8Bit(argv[2]));
+        for (const char* command : {"actSelectAll", "actScaleDown5", "actScaleUp5", "actScaleUp5"})
+            runCommand(QLatin1String(command), w);
+        for (QString m : TPrompts::messages()) {
+            m.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            m.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            say(QStringLiteral("MESSAGE ") + m);
+        }
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (QFileInfo::exists(own)) {
