@@ -85,8 +85,9 @@ void exportCommand(TEditor& editor, bool dxf)
 
     // The project's name is proposed in the folder the dialog opens in.
     QString dir = w ? w->fileDialogFolder(QStringLiteral("Export")) : QString();
+    // The name shows its extension, whatever dots the project's name holds.
     if (w && !w->projectFileName().isEmpty())
-        dir = QDir(dir).filePath(QFileInfo(w->projectFileName()).completeBaseName());
+        dir = QDir(dir).filePath(QFileInfo(w->projectFileName()).completeBaseName() + QLatin1Char('.') + ext);
     const QString fileName = TPrompts::saveFileName(widgetOf(w), format + QStringLiteral(" Export"), dir,
                                                     format + QStringLiteral(" Format|*.") + ext, ext);
     if (fileName.isEmpty())

@@ -391,7 +391,7 @@ void TfrmLetterStampSimulator::btnLS_DeleteFontClick()
 
 void TfrmLetterStampSimulator::btnLS_ExportClick()
 {
-    const QString proposed = QDir(FAppDataPath).filePath(QStringLiteral("letter_stamp_export_from_hidewright_cad"));
+    const QString proposed = QDir(FAppDataPath).filePath(QStringLiteral("letter_stamp_export_from_hidewright_cad.hwls"));
     const QString name = TPrompts::saveFileName(this, QString(), proposed, QString::fromLatin1(kStampFileFilter),
                                                 QStringLiteral("hwls"));
     if (name.isEmpty())

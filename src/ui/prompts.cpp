@@ -4,12 +4,14 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -225,9 +227,27 @@ QString TPrompts::saveFileName(QWidget* parent, const QString& caption, const QS
     } else {
         name = QFileDialog::getSaveFileName(parent, caption, dir, toQtFilter(filter));
     }
-    if (!name.isEmpty() && !defaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
-        name += defaultExt.startsWith(QLatin1Char('.')) ? defaultExt : QLatin1Char('.') + defaultExt;
-    return name;
+    return withOwnExtension(name, filter, defaultExt);
+}
+
+QString withOwnExtension(const QString& name, const QString& filter, const QString& defaultExt)
+{
+    QString ext = defaultExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (name.isEmpty() || ext.isEmpty())
+        return name;
+    // The dialog's own kinds: every "*.ext" of its filter, and its default.
+    QStringList own{ext};
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;|()*?]+)"));
+    for (auto it = pattern.globalMatch(filter); it.hasNext();)
+        own << it.next().captured(1);
+    const QString file = QFileInfo(name).fileName();
+    for (const QString& e : own)
+        if (file.size() > e.size() + 1 && file.endsWith(QLatin1Char('.') + e, Qt::CaseInsensitive))
+            return name;
+    // A name typed with a dot at its end takes the extension after it.
+    return name.endsWith(QLatin1Char('.')) ? name + ext : name + QLatin1Char('.') + ext;
 }
 
 QString TPrompts::folderName(QWidget* parent, const QString& caption, const QString& dir)

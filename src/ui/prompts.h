@@ -48,6 +48,13 @@ class QFontMetrics;
 // `maxLines` give way to one ellipsis line.
 QString fitMessageText(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxLines);
 
+// The file name a save dialog hands back, ending with the dialog's own
+// extension: a name that ends with one of the extensions of `filter` (or with
+// `defaultExt`), in any case, is kept; any other gets `defaultExt` added,
+// whatever dots it holds ("wallet v1.2" becomes "wallet v1.2.dxf"). Filters
+// as TPrompts takes them; an empty name or extension changes nothing.
+QString withOwnExtension(const QString& name, const QString& filter, const QString& defaultExt);
+
 class TPrompts {
 public:
     // Modal message with the given buttons; returns the button pressed.
@@ -59,6 +66,8 @@ public:
     // File dialogs; the empty text when cancelled. Filters may be written either
     // "Name|*.ext|Other|*.a;*.b" or in Qt's "Name (*.ext);;Other (*.a *.b)".
     static QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    // With `defaultExt`, the name handed back ends with an extension of its
+    // own kind (withOwnExtension).
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                 const QString& defaultExt = QString());
     static QString folderName(QWidget* parent, const QString& caption, const QString& dir);

@@ -238,4 +238,46 @@ TEST_F(ExchangeWindowTest, ExportAsPdfExplainsAndThenPrints)
     EXPECT_EQ(printDialogs, 1);
 }
 
+// A project whose name holds dots is exported under its name with the
+// export's own extension, whether the proposed name is taken as shown or
+// typed again without the extension.
+TEST_F(ExchangeWindowTest, ExportOfAProjectWhoseNameHoldsADotEndsWithTheExportsExtension)
+{
+    line(TP{1, 2}, TP{10, 5});
+    w->pushUndoSnapshot();
+    struct TCase {
+        const char* project;
+        const char* action;
+        const char* ext;
+    };
+    const TCase cases[] = {
+        {"wallet v1.2.hwc", "actExportAsDXF", "dxf"},
+        {"wallet v1.2.hwc", "actExportAsSVG", "svg"},
+        {"demo_2.0.8_en.hwc", "actExportAsDXF", "dxf"},
+        {"demo_2.0.8_en.hwc", "actExportAsSVG", "svg"},
+        {"tote.hwc", "actExportAsSVG", "svg"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.project) + " " + c.action);
+        w->FFilename = path(QString::fromUtf8(c.project));
+        const QString base = QFileInfo(w->FFilename).completeBaseName();
+        const QString expected = path(base + QLatin1Char('.') + QLatin1String(c.ext));
+        QFile::remove(expected);
+        TPrompts::clearScript();
+        // The name as the dialog showed it before: the project's name without its extension.
+        TPrompts::queueText(path(base));
+        fromFileMenu(c.action);
+        const auto& log = TPrompts::log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front().kind, TPromptRecord::Kind::SaveFile);
+        // The dialog proposes the name with the extension.
+        EXPECT_EQ(QFileInfo(log.front().dir).fileName(), base + QLatin1Char('.') + QLatin1String(c.ext));
+        EXPECT_TRUE(QFileInfo::exists(expected));
+        EXPECT_FALSE(QFileInfo::exists(path(base)));
+        ASSERT_FALSE(TPrompts::messages().isEmpty());
+        EXPECT_TRUE(TPrompts::messages().back().endsWith(QFileInfo(expected).absoluteFilePath()))
+            << TPrompts::messages().back().toStdString();
+    }
+}
+
 } // namespace

@@ -48,6 +48,50 @@ TEST_F(PromptsTest, InputAndFileDialogs)
     EXPECT_EQ(TPrompts::log().size(), 4u);
 }
 
+// A save dialog's file ends with its own extension, whatever dots the name
+// holds, unless one of its own kind was typed.
+TEST_F(PromptsTest, ASavedFileNameEndsWithTheDialogsOwnExtension)
+{
+    struct TCase {
+        const char* typed;
+        const char* filter;
+        const char* ext;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        // Names without a dot, with one in the middle, with several.
+        {"/p/wallet", "DXF Format|*.dxf", "dxf", "/p/wallet.dxf"},
+        {"/p/wallet v1.2", "DXF Format|*.dxf", "dxf", "/p/wallet v1.2.dxf"},
+        {"/p/demo_2.0.8_en", "SVG Format|*.svg", "svg", "/p/demo_2.0.8_en.svg"},
+        {"/p/wallet.hwc", "SVG Format|*.svg", "svg", "/p/wallet.hwc.svg"},
+        {"/p/v1.2/wallet", "Hidewright CAD|*.hwc", "hwc", "/p/v1.2/wallet.hwc"},
+        {"/p/bag.tar", "Hidewright CAD Catalog Data|*.ctlg", ".ctlg", "/p/bag.tar.ctlg"},
+        {"/p/set 2.0", "Letter stamp file for Hidewright CAD|*.hwls", "hwls", "/p/set 2.0.hwls"},
+        {"/p/print.", "PDF|*.pdf", "pdf", "/p/print.pdf"},
+        // Its own kind typed: kept as typed, in any case.
+        {"/p/wallet v1.2.dxf", "DXF Format|*.dxf", "dxf", "/p/wallet v1.2.dxf"},
+        {"/p/wallet v1.2.DXF", "DXF Format|*.dxf", "dxf", "/p/wallet v1.2.DXF"},
+        {"/p/demo_2.0.8_en.hwc", "Hidewright CAD|*.hwc", "hwc", "/p/demo_2.0.8_en.hwc"},
+        {"/p/pic.jpeg", "Images|*.png;*.jpeg", "png", "/p/pic.jpeg"},
+        {"/p/pic.jpeg", "Images (*.png *.jpeg)", "png", "/p/pic.jpeg"},
+        // A name that is only the extension is no name with it.
+        {"/p/.dxf", "DXF Format|*.dxf", "dxf", "/p/.dxf.dxf"},
+        // No extension asked for, or no name: as typed.
+        {"/p/wallet v1.2", "DXF Format|*.dxf", "", "/p/wallet v1.2"},
+        {"", "DXF Format|*.dxf", "dxf", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(withOwnExtension(QString::fromUtf8(c.typed), QString::fromUtf8(c.filter), QString::fromUtf8(c.ext)),
+                  QString::fromUtf8(c.expected));
+        // The scripted dialog hands back the same.
+        TPrompts::queueText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(TPrompts::saveFileName(nullptr, QString(), QString(), QString::fromUtf8(c.filter),
+                                         QString::fromUtf8(c.ext)),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(PromptsTest, FilterConversion)
 {
     EXPECT_EQ(TPrompts::toQtFilter(QStringLiteral("Hidewright CAD Translation TSV File|*.tsv")),
