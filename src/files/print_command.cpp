@@ -10,6 +10,7 @@
 #include "files/print_job.h"
 #include "files/print_layout.h"
 #include "model/hw_state.h"
+#include "model/save_file.h"
 #include "model/shape_list.h"
 
 #include <QApplication>
@@ -22,13 +23,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 namespace {
 
@@ -133,12 +132,11 @@ public:
         const QFileInfo fi(FTarget);
         if (!fi.absoluteDir().exists())
             return;  // the job fails on the target itself and says why
-        FTemp.setFileTemplate(fi.absoluteDir().filePath(QStringLiteral(".") + fi.fileName() +
-                                                        QStringLiteral(".XXXXXX")));
-        if (FTemp.open()) {
-            FTemp.close();
-            FPrinter.setOutputFileName(FTemp.fileName());
-        }
+        // Made with the permissions of any new file of the user; a file it
+        // replaces keeps its own.
+        FTemp = std::make_unique<TFileBeside>(FTarget);
+        if (!FTemp->fileName().isEmpty())
+            FPrinter.setOutputFileName(FTemp->fileName());
     }
     ~TPdfInPlace()
     {
@@ -152,26 +150,19 @@ public:
     // when the file stands whole under the chosen name, else why not.
     QString finish(const TPrintJobResult& r)
     {
-        if (FTarget.isEmpty() || !r.Error.isEmpty() || FTemp.fileName().isEmpty() ||
-            FPrinter.outputFileName() != FTemp.fileName())
+        if (FTarget.isEmpty() || !r.Error.isEmpty() || !FTemp || FTemp->fileName().isEmpty() ||
+            FPrinter.outputFileName() != FTemp->fileName())
             return QString();  // nothing of ours to check: the plain report holds
-        QString why = checkWrittenPdf(FTemp.fileName());
-        if (why.isEmpty()) {
-            std::error_code ec;
-            std::filesystem::rename(std::filesystem::path(QFile::encodeName(FTemp.fileName()).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(FTarget).toStdString()), ec);
-            if (ec)
-                why = QString::fromLocal8Bit(ec.message().c_str());
-            else
-                FTemp.setAutoRemove(false);
-        }
+        QString why = checkWrittenPdf(FTemp->fileName());
+        if (why.isEmpty())
+            FTemp->replaceTarget(&why);
         return why;
     }
 
 private:
     QPrinter& FPrinter;
     QString FTarget;
-    QTemporaryFile FTemp;
+    std::unique_ptr<TFileBeside> FTemp;
 };
 
 // After the sheets: a PDF file is confirmed with its name, or its failure is
@@ -272,6 +263,10 @@ void runPrintCommand(TEditor& editor)
         }
         if (!ok)
             return;
+        // The file printed to ends with ".pdf" whatever name was typed.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            printer.setOutputFileName(withOwnExtension(printer.outputFileName(), QStringLiteral("PDF|*.pdf"),
+                                                       QStringLiteral("pdf")));
         // A PDF file is always there; any other printer must be a real one.
         if (!printer.isValid() && printer.outputFormat() != QPrinter::PdfFormat) {
             TPrompts::messageDlg(tr(*pv, "NoPrinter"), TMsgDlgType::Error, mbOK, w);

@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +25,30 @@ void strokeLines(TCanvas& canvas, const TViewTransform& view, const std::vector<
 {
     for (const TLineMM& l : lines)
         canvas.drawLine(view.realToScreenPt(l.A), view.realToScreenPt(l.B), 1.0f);
+}
+
+// What the system says when the file takes more bytes at its end (a full
+// disk: "No space left on device"); empty when it takes them. The bytes
+// written go again at once.
+QString whyNoMoreRoom(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const QByteArray probe(64 * 1024, '\0');
+    int err = 0;
+    const bool took = writeAllToDescriptor(fd, probe.constData(), probe.size(), &err);
+    if (size >= 0 && ::ftruncate(fd, size) != 0) {
+        // The file is dropped after a failed print whatever it holds.
+    }
+    ::close(fd);
+    return took ? QString() : systemErrorText(err);
+#else
+    Q_UNUSED(path);
+    return QString();
+#endif
 }
 
 }  // namespace
@@ -36,8 +61,14 @@ QString checkWrittenPdf(const QString& path)
     if (!f.open(QIODevice::ReadWrite))
         return f.errorString();
     const qint64 size = f.size();
-    if (size <= 0)
-        return QStringLiteral("The file is empty after printing.");
+    if (size <= 0) {
+        // Nothing reached the file: the disk says why (a full disk, as a
+        // file cut short names it).
+        QString why = QStringLiteral("The file is empty after printing.");
+        if (const QString room = whyNoMoreRoom(path); !room.isEmpty())
+            why += QLatin1Char(' ') + room + QLatin1Char('.');
+        return why;
+    }
     // A whole PDF file ends with its end-of-file mark (and at most a line
     // break or two after it).
     const qint64 tail = std::min<qint64>(size, 1024);
@@ -47,9 +78,12 @@ QString checkWrittenPdf(const QString& path)
     if (!end.contains("%%EOF")) {
         QString why = QStringLiteral("The file was cut off at %1 bytes while it was written.")
                           .arg(size);
+        QString room = whyNoMoreRoom(path);
         const QStorageInfo disk(QFileInfo(path).absolutePath());
-        if (disk.isValid() && disk.bytesAvailable() < 1024 * 1024)
-            why += QLatin1Char(' ') + systemErrorText(ENOSPC) + QLatin1Char('.');
+        if (room.isEmpty() && disk.isValid() && disk.bytesAvailable() < 1024 * 1024)
+            room = systemErrorText(ENOSPC);
+        if (!room.isEmpty())
+            why += QLatin1Char(' ') + room + QLatin1Char('.');
         return why;
     }
 #ifdef Q_OS_UNIX

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -145,4 +147,70 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* r
         return fail(reasonAfter(0, out, path));
     return true;
 #endif
+}
+
+TFileBeside::TFileBeside(const QString& target) : FTarget(target)
+{
+    const QFileInfo fi(target);
+    const QDir dir = fi.absoluteDir();
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+        const QString name = dir.filePath(QStringLiteral(".") + fi.fileName() + QLatin1Char('.') + suffix);
+#ifdef Q_OS_UNIX
+        // Made as any new file: the system applies the user's umask to 0666.
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return;
+        }
+        ::close(fd);
+#else
+        QFile f(name);
+        if (f.exists())
+            continue;
+        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            return;
+        f.close();
+#endif
+        FName = name;
+        return;
+    }
+}
+
+TFileBeside::~TFileBeside()
+{
+    if (!FName.isEmpty())
+        QFile::remove(FName);
+}
+
+bool TFileBeside::replaceTarget(QString* reason)
+{
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (FName.isEmpty())
+        return fail(QStringLiteral("The file could not be written."));
+#ifdef Q_OS_UNIX
+    const QByteArray from = QFile::encodeName(FName);
+    const QByteArray to = QFile::encodeName(FTarget);
+    // A file replaced keeps its own permissions.
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::chmod(from.constData(), st.st_mode & 07777) != 0)
+        return fail(systemErrorText(errno));
+    if (::rename(from.constData(), to.constData()) != 0)
+        return fail(systemErrorText(errno));
+#else
+    QFile::remove(FTarget);
+    if (!QFile::rename(FName, FTarget))
+        return fail(QStringLiteral("The file could not be put in place."));
+#endif
+    FName.clear();
+    return true;
 }

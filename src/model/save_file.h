@@ -21,3 +21,25 @@ bool writeAllToDescriptor(int fd, const char* data, qint64 size, int* err);
 
 // The system's text for an errno value.
 QString systemErrorText(int err);
+
+// A file beside `target` that another writer fills by its name (a PDF
+// printer) and that then takes the target's place. It is made as any new
+// file of the user is (the umask applies: 0644 under 022), and when it
+// replaces a file it takes that file's mode. Removed when it goes unless it
+// took the target's place.
+class TFileBeside {
+public:
+    explicit TFileBeside(const QString& target);
+    ~TFileBeside();
+    TFileBeside(const TFileBeside&) = delete;
+    TFileBeside& operator=(const TFileBeside&) = delete;
+
+    // Empty when no file could be made beside the target.
+    const QString& fileName() const { return FName; }
+    // Puts the file in the target's place; false with the system's reason.
+    bool replaceTarget(QString* reason);
+
+private:
+    QString FTarget;
+    QString FName;
+};

@@ -12,6 +12,7 @@
 #include "model/shape_list.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -508,4 +509,23 @@ TEST(PrintSheet, ALineAcrossASeamWithoutOverlapMeetsOnBothSheets)
         EXPECT_NEAR(start1, printable, 0.02);
         EXPECT_NEAR(end0, start1, 0.02);
     }
+}
+
+// A device with no room at all (as a full disk): the check names it rather
+// than calling the file only empty.
+TEST(CheckWrittenPdf, AFileLeftEmptyByAFullDiskNamesTheFullDisk)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(checkWrittenPdf(QStringLiteral("/dev/full")),
+              QStringLiteral("The file is empty after printing. No space left on device."));
+    // A file left empty where there is room is only empty.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath(QStringLiteral("empty.pdf"));
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(checkWrittenPdf(empty), QStringLiteral("The file is empty after printing."));
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
 }

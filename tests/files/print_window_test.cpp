@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/file_size_limit.h"
 
 namespace {
@@ -492,4 +494,75 @@ TEST_F(PrintWindow, APdfFileCutShortByAFullDiskIsToldAsAFailureAndTheOldFileStay
     ASSERT_FALSE(TPrompts::messages().isEmpty());
     EXPECT_EQ(TPrompts::messages().back(), QStringLiteral("Printed to the PDF file:\r") + QDir::toNativeSeparators(file()));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+}
+
+namespace {
+
+mode_t modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0);
+}
+
+// Sets the process's umask for a test and puts the old one back.
+struct TUmask {
+    explicit TUmask(mode_t m) : old(::umask(m)) {}
+    ~TUmask() { ::umask(old); }
+    mode_t old;
+};
+
+}  // namespace
+
+TEST_F(PrintWindow, APrintedPdfFileHasTheUsersUsualPermissionsAndAReplacedOneKeepsItsOwn)
+{
+    line(Pt(0, 0), Pt(50, 20));
+    const TUmask mask(022);
+    printNow();
+    ASSERT_EQ(pdfPages(), 1);
+    EXPECT_EQ(modeOf(file()), mode_t(0644));
+
+    // A file printed over keeps the mode it had.
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0640), 0);
+    TPrompts::clearScript();
+    printNow();
+    ASSERT_EQ(pdfPages(), 1);
+    EXPECT_EQ(modeOf(file()), mode_t(0640));
+
+    // Under another umask a new file follows it.
+    const TUmask group(027);
+    outFile = dir.filePath(QStringLiteral("second.pdf"));
+    printNow();
+    ASSERT_EQ(pdfPages(), 1);
+    EXPECT_EQ(modeOf(file()), mode_t(0640));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("out.pdf"), QStringLiteral("second.pdf")}));
+}
+
+TEST_F(PrintWindow, PrintingToAPdfWithNoRoomLeftNamesWhyNothingWasWritten)
+{
+    line(Pt(0, 0), Pt(50, 20));
+    {
+        // No byte can be written, as on a disk with none free.
+        TFileSizeLimit limit(0);
+        ASSERT_TRUE(limit.ok());
+        printNow();
+    }
+    const QStringList messages = TPrompts::messages();
+    ASSERT_FALSE(messages.isEmpty());
+    const QString m = messages.back();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("The PDF file could not be written:\r"))) << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral("The file is empty after printing. File too large."))) << m.toStdString();
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(PrintWindow, APdfFileNameTypedWithoutItsExtensionGetsIt)
+{
+    line(Pt(0, 0), Pt(50, 20));
+    outFile = dir.filePath(QStringLiteral("wallet v1.2"));
+    printNow();
+    EXPECT_EQ(pv->printer().outputFileName(), dir.filePath(QStringLiteral("wallet v1.2.pdf")));
+    outFile = dir.filePath(QStringLiteral("wallet v1.2.pdf"));
+    EXPECT_EQ(pdfPages(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("wallet v1.2"))));
 }
