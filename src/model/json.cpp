@@ -1,6 +1,7 @@
 #include "model/json.h"
 
 #include "model/number_format.h"
+#include "model/utf8_text.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
@@ -307,19 +308,11 @@ void writeValue(QByteArray& out, const TJsonValue& v)
 
 constexpr int kMaxJsonDepth = 512;
 
-// The decoded text of `n` UTF-8 bytes. QString::fromUtf8 drops a leading
-// byte-order mark; inside a JSON text every U+FEFF is a character like any
-// other and stays, however many come first.
+// The decoded text of `n` UTF-8 bytes; inside a JSON text every U+FEFF is a
+// character like any other and stays, however many come first.
 QString utf8Text(const char* p, qsizetype n)
 {
-    qsizetype marks = 0;
-    while (n - marks * 3 >= 3 && std::memcmp(p + marks * 3, "\xEF\xBB\xBF", 3) == 0)
-        ++marks;
-    if (marks == 0)
-        return QString::fromUtf8(p, n);
-    QString out(marks, QChar(0xFEFF));
-    out.append(QString::fromUtf8(p + marks * 3, n - marks * 3));
-    return out;
+    return utf8TextKeepingMarks(p, n);
 }
 
 // The shared texts are short: a few multiplications do.

@@ -358,6 +358,35 @@ TEST(SvgScannerFiles, InputsOnceReadDifferentlyGiveQtsResult)
         expectSameBothWays(c.svg, c.name);
 }
 
+// Byte-order marks starting a text or a value are each a character, however
+// many come first, as Qt's reader keeps them.
+TEST(SvgScannerFiles, EveryLeadingByteOrderMarkOfATextOrValueIsKeptAsQtKeepsIt)
+{
+    const QByteArray two = "\xEF\xBB\xBF\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } cases[] = {
+        {"two marks starting a text", "<svg><text x='1' y='5'>" + two + "ab</text></svg>"},
+        {"two marks after a reference in a text", "<svg><text x='1' y='5'>&#32;" + two + "ab</text></svg>"},
+        {"two marks starting a transform", "<svg><line x2='9' transform='" + two + "translate(10,0)'/></svg>"},
+        {"three marks after a reference in a transform",
+         "<svg><line x2='9' transform='&#32;" + two + "\xEF\xBB\xBFtranslate(10,0)'/></svg>"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(scannerReads(c.svg)) << c.name;
+        expectSameBothWays(c.svg, c.name);
+    }
+    // The text's record holds both marks (written escaped).
+    const std::string text = importedAsText(cases[0].svg, true, false);
+    EXPECT_NE(QByteArray::fromStdString(text).toLower().indexOf("\\ufeff\\ufeffab"), -1) << text;
+    // The transform's note quotes it with both.
+    THWState state;
+    const TSvgReadResult r = svgImportOf(cases[2].svg, true, false, state);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_TRUE(r.skipped[0].example.startsWith(QString(2, QChar(0xFEFF)) + QLatin1String("translate")));
+}
+
 TSvgReadResult importOf(const QByteArray& svg, bool throughQt, THWState& state)
 {
     return svgImportOf(svg, true, throughQt, state);
