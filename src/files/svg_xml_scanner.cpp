@@ -300,6 +300,7 @@ bool TSvgXmlScanner::begin()
 {
     FStarted = false;
     FFailed = false;
+    FTooManyAttributes = false;
     FPos = 0;
     if (!prolog()) {
         FFailed = true;
@@ -329,13 +330,15 @@ TSvgXmlScanner::TokenType TSvgXmlScanner::readNext()
     for (;;) {
         TStep s = step();
         // A document declared as US-ASCII is read here only while it is.
-        if (FAsciiOnly && FSawHigh)
+        if (FAsciiOnly && FSawHigh) {
             s = TStep::Bad;
+            FTooManyAttributes = false;
+        }
         if (s == TStep::Token)
             return FToken;
         if (s == TStep::Skip)
             continue;
-        if (s == TStep::Bad)
+        if (s == TStep::Bad && !FTooManyAttributes)
             FFailed = true;
         return FToken = EndDocument;
     }
@@ -754,6 +757,10 @@ bool TSvgXmlScanner::startTag()
             FNewPrefixes.push_back({prefix, a.raw});
         } else {
             FAttributes.push_back(a);
+            if (qsizetype(FAttributes.size()) > FMaxAttributes) {
+                FTooManyAttributes = true;
+                return false;
+            }
         }
     }
     for (TDeclared& d : FNewPrefixes) {
