@@ -10,6 +10,8 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -22,6 +24,35 @@ QByteArray importedAsText(const QByteArray& bytes, bool split, bool throughQt)
 }
 
 } // namespace
+
+#if defined(HW_FUZZ_LIBFUZZER)
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// libFuzzer's own mutations put in one byte-order mark at a time (copied
+// from the seeds); a run of them, which a decoding may take apart from one,
+// comes from here: one to four marks, mostly just after markup ('>', a
+// quote, the ';' of a reference), where a text or a value starts.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    std::minstd_rand random(seed);
+    const size_t marks = 1 + random() % 4;
+    if (random() % 4 != 0 || size + marks * 3 > maxSize)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    size_t at = size ? random() % (size + 1) : 0;
+    if (random() % 4 != 0) {
+        // The next place just after markup, from there on.
+        for (size_t i = at; i < size; ++i)
+            if (data[i] == '>' || data[i] == '\'' || data[i] == '"' || data[i] == ';') {
+                at = i + 1;
+                break;
+            }
+    }
+    std::memmove(data + at + marks * 3, data + at, size - at);
+    for (size_t k = 0; k < marks; ++k)
+        std::memcpy(data + at + k * 3, "\xEF\xBB\xBF", 3);
+    return size + marks * 3;
+}
+#endif
 
 HW_FUZZ_TARGET(svg_routes)
 {

@@ -7,6 +7,7 @@
 #include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
+#include "model/memory_release.h"
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
@@ -109,6 +110,21 @@ TPaintScratch& paintScratch()
     return scratch;
 }
 
+// The lists are as long as the largest drawing painted: when a large
+// document went, they go too (those of the thread that lets go of it, the
+// one that paints).
+void dropPaintScratch()
+{
+    paintScratch() = TPaintScratch();
+}
+
+TPaintScratch& keptPaintScratch()
+{
+    static const bool releasable = (addSpareMemoryRelease(&dropPaintScratch), true);
+    (void)releasable;
+    return paintScratch();
+}
+
 // Lends a kept list for the length of a scope, empty, and takes it back after.
 template <class T>
 struct TBorrowed {
@@ -122,15 +138,15 @@ struct TBorrowed {
 
 std::vector<THW_Path*> shapesToPaint(TCanvas& canvas, TPaintContext& ctx, const TRectF& visible)
 {
-    std::vector<THW_Path*> out = std::move(paintScratch().List);
+    std::vector<THW_Path*> out = std::move(keptPaintScratch().List);
     out.clear();
     if (!ctx.PathList)
         return out;
     const bool printing = ctx.FIsPrinting;
     const std::vector<THW_Path*>& all = ctx.PathList->shapes();
     numberNewShapes(ctx);
-    TBorrowed<int> near(paintScratch().Near);
-    TBorrowed<THW_Path*> orderList(paintScratch().Order);
+    TBorrowed<int> near(keptPaintScratch().Near);
+    TBorrowed<THW_Path*> orderList(keptPaintScratch().Order);
     std::vector<THW_Path*>& order = orderList.list;
     if (!printing && documentShapesNear(ctx.PathList, all, visible.Normalized(), near.list)) {
         // The shapes in view in paint order (as shapesInPaintOrder puts
@@ -1348,7 +1364,7 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
             if (owner)
                 TShapePaintCacheAccess::keepList(*owner, list);
             else
-                paintScratch().List = std::move(list);
+                keptPaintScratch().List = std::move(list);
         }
     } listBack{listOwner, shapes};
     size_t from = 0;

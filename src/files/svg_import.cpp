@@ -1,5 +1,6 @@
 #include "files/svg_import.h"
 #include "files/svg_xml_scanner.h"
+#include "files/svg_attribute_count.h"
 
 #include "canvas/path_convert.h"
 #include "model/hw_path.h"
@@ -36,66 +37,7 @@ struct TSvgStyle {
 struct TBadNumber {};
 
 constexpr const char* kTooManyAttributesKey = "SVGImportTooManyAttributes";
-constexpr const char* kTooManyAttributesText = "an element has more than 10,000 attributes";
-
-// Whether a start tag in the bytes has more attributes than the import
-// takes, namespace declarations not counted: an equals sign outside quotes
-// is one attribute. Comments, CDATA sections and processing instructions
-// are passed over. Linear, so that such a file is refused before Qt's reader
-// spends its time on it.
-bool elementWithTooManyAttributes(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    const size_t n = s.size();
-    size_t i = 0;
-    while ((i = s.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = s.substr(i);
-        std::string_view closing;
-        if (rest.substr(0, 4) == "<!--")
-            closing = "-->";
-        else if (rest.substr(0, 9) == "<![CDATA[")
-            closing = "]]>";
-        else if (rest.substr(0, 2) == "<?")
-            closing = "?>";
-        if (!closing.empty()) {
-            const size_t end = s.find(closing, i + 2);
-            if (end == std::string_view::npos)
-                return false;
-            i = end + closing.size();
-            continue;
-        }
-        if (rest.substr(0, 2) == "<!" || rest.substr(0, 2) == "</") {
-            ++i;
-            continue;
-        }
-        qsizetype count = 0;
-        char quote = 0;
-        size_t nameStart = std::string_view::npos;
-        size_t j = i + 1;
-        for (; j < n; ++j) {
-            const char c = s[j];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>' || c == '<') {
-                break;
-            } else if (c == '=') {
-                const std::string_view name = nameStart == std::string_view::npos ? std::string_view()
-                                                                                  : s.substr(nameStart, 6);
-                const bool declaration = name.substr(0, 5) == "xmlns" &&
-                                         (name.size() == 5 || name[5] == ':' || name[5] == '=' || blank(name[5]));
-                if (!declaration && ++count > kSvgMaxAttributes)
-                    return true;
-            } else if (!blank(c) && blank(s[j - 1])) {
-                nameStart = j;
-            }
-        }
-        i = j;
-    }
-    return false;
-}
+constexpr const char* kTooManyAttributesText = "an element has more than 1,000 attributes";
 
 bool inRange(double v)
 {
@@ -397,6 +339,11 @@ private:
             fail(r, "SVGImportBadNumber", "a number is not finite or lies beyond 1e9");
             return r;
         }
+        if constexpr (std::is_same_v<TXml, TSvgXmlScanner>) {
+            // The scanner stopped at the attribute one too many.
+            if (FErrorKey.isEmpty() && FXml.tooManyAttributes())
+                stopTooManyAttributes();
+        }
         if (!FErrorKey.isEmpty()) {
             r.errorKey = FErrorKey;
             r.errorText = FErrorText;
@@ -451,6 +398,23 @@ private:
         FErrorText = QLatin1String(text);
     }
     void stopTooManyAttributes() { stop(kTooManyAttributesKey, kTooManyAttributesText); }
+
+    // The checks of every start element the walks meet: not nested too deep,
+    // not more attributes than the import takes (beside the readers' own
+    // count as they read: Qt's reader adds the defaults a DOCTYPE declares).
+    // False when the file is refused.
+    bool enterElement(int& depth)
+    {
+        if (++depth > kSvgMaxDepth) {
+            stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
+            return false;
+        }
+        if (FXml.attributes().size() > kSvgMaxAttributes) {
+            stopTooManyAttributes();
+            return false;
+        }
+        return true;
+    }
 
     int newId() { return FEnv.state->getNewID(); }
 
@@ -519,14 +483,8 @@ private:
         while (!FXml.atEnd() && FErrorKey.isEmpty()) {
             const auto t = FXml.readNext();
             if (t == TXml::StartElement) {
-                if (++depth > kSvgMaxDepth) {
-                    stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
+                if (!enterElement(depth))
                     return;
-                }
-                if (FXml.attributes().size() > kSvgMaxAttributes) {
-                    stopTooManyAttributes();
-                    return;
-                }
                 if (depth == 1) {
                     // The root's own transform is not read.
                     readRoot();
@@ -753,14 +711,8 @@ private:
         while (depth > 0 && !FXml.atEnd()) {
             const auto t = FXml.readNext();
             if (t == TXml::StartElement) {
-                if (++depth > kSvgMaxDepth) {
-                    stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
+                if (!enterElement(depth))
                     return;
-                }
-                if (FXml.attributes().size() > kSvgMaxAttributes) {
-                    stopTooManyAttributes();
-                    return;
-                }
                 const bool parentShown = shown.empty() || shown.back();
                 const bool tspan = parentShown && FXml.name() == QLatin1String("tspan");
                 if (parentShown && FXml.name() == QLatin1String("textPath"))
@@ -1179,7 +1131,7 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
         if (size > 0 && size <= kSvgScannedBytes) {
             const QByteArray bytes = in.read(size);
             if (bytes.size() == size) {
-                TSvgXmlScanner scanner(std::string_view(bytes.constData(), size_t(bytes.size())));
+                TSvgXmlScanner scanner(std::string_view(bytes.constData(), size_t(bytes.size())), kSvgMaxAttributes);
                 if (scanner.begin()) {
                     // Ids are all the walk changes outside itself.
                     const int lastId = env.state->FLastID;
@@ -1192,12 +1144,6 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
                         return r;
                     env.state->FLastID = lastId;
                 }
-                if (elementWithTooManyAttributes(std::string_view(bytes.constData(), size_t(bytes.size())))) {
-                    TSvgReadResult refused;
-                    refused.errorKey = QLatin1String(kTooManyAttributesKey);
-                    refused.errorText = QLatin1String(kTooManyAttributesText);
-                    return refused;
-                }
             }
             if (!in.seek(start))
                 return readSvgShapesWithQt(in, split, env);
@@ -1208,9 +1154,20 @@ TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
 
 TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env)
 {
-    QXmlStreamReader xml(&in);
+    // The reader's bytes end at a start tag with too many attributes, which
+    // it would read in time growing with their square.
+    TSvgAttributeCountingDevice counted(in, kSvgMaxAttributes);
+    counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QXmlStreamReader xml(&counted);
     TSvgWalker<QXmlStreamReader> walker(xml, split, env);
-    return walker.run();
+    TSvgReadResult r = walker.run();
+    // Reached with no fault of the reader's own before it: refused for it.
+    if (counted.cut() && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+        r.errorKey == QLatin1String("SVGImportMalformed")) {
+        r.errorKey = QLatin1String(kTooManyAttributesKey);
+        r.errorText = QLatin1String(kTooManyAttributesText);
+    }
+    return r;
 }
 
 namespace {

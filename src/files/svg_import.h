@@ -23,9 +23,10 @@ class THWState;
 // pieces a path is taken apart into.
 constexpr int kSvgMaxDepth = 256;
 constexpr int kSvgMaxShapes = 100000;
-// More attributes on one element than any drawing has; Qt's reader takes
-// time growing with their square, so such a file is refused before it reads.
-constexpr qsizetype kSvgMaxAttributes = 10000;
+// More attributes on one element than any drawing has (a real one has a few
+// dozen at most); Qt's reader takes time growing with their square, so such
+// a file is refused where the readers reach the one too many.
+constexpr qsizetype kSvgMaxAttributes = 1000;
 constexpr double kSvgMaxCoordinate = 1e9;
 // Texts beyond these are left out (and counted among what was): each character is set
 // as an outline, and a pattern's labels are never pages of prose.

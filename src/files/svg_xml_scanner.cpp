@@ -1,5 +1,7 @@
 #include "files/svg_xml_scanner.h"
 
+#include "model/utf8_text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -181,14 +183,12 @@ void appendCode(QString& out, uint32_t code)
     }
 }
 
-// UTF-8 bytes decoded with every character kept: Qt's decoding of a piece
-// drops a byte-order mark at its start, which in a value or a text is a
-// character like any other.
+// UTF-8 bytes decoded with every character kept, each byte-order mark at
+// the start of a value or a text too (as Qt's reader keeps them, decoding
+// the document whole).
 QString decodeUtf8(const char* p, size_t n)
 {
-    if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
-        return QChar(char16_t(0xFEFF)) + QString::fromUtf8(p + 3, qsizetype(n - 3));
-    return QString::fromUtf8(p, qsizetype(n));
+    return utf8TextKeepingMarks(p, qsizetype(n));
 }
 
 // Appends the bytes [from, to), which hold no reference, decoding UTF-8.
@@ -300,6 +300,7 @@ bool TSvgXmlScanner::begin()
 {
     FStarted = false;
     FFailed = false;
+    FTooManyAttributes = false;
     FPos = 0;
     if (!prolog()) {
         FFailed = true;
@@ -329,13 +330,15 @@ TSvgXmlScanner::TokenType TSvgXmlScanner::readNext()
     for (;;) {
         TStep s = step();
         // A document declared as US-ASCII is read here only while it is.
-        if (FAsciiOnly && FSawHigh)
+        if (FAsciiOnly && FSawHigh) {
             s = TStep::Bad;
+            FTooManyAttributes = false;
+        }
         if (s == TStep::Token)
             return FToken;
         if (s == TStep::Skip)
             continue;
-        if (s == TStep::Bad)
+        if (s == TStep::Bad && !FTooManyAttributes)
             FFailed = true;
         return FToken = EndDocument;
     }
@@ -754,6 +757,10 @@ bool TSvgXmlScanner::startTag()
             FNewPrefixes.push_back({prefix, a.raw});
         } else {
             FAttributes.push_back(a);
+            if (qsizetype(FAttributes.size()) > FMaxAttributes) {
+                FTooManyAttributes = true;
+                return false;
+            }
         }
     }
     for (TDeclared& d : FNewPrefixes) {

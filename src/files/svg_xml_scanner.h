@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -57,7 +58,14 @@ public:
         const TAttribute* FEnd = nullptr;
     };
 
-    explicit TSvgXmlScanner(std::string_view bytes) : FBytes(bytes) {}
+    // `maxAttributes`: the most attributes a start tag may have (namespace
+    // declarations not counted); the walk ends at a tag with more, as it
+    // reaches the one too many (tooManyAttributes()).
+    explicit TSvgXmlScanner(std::string_view bytes, qsizetype maxAttributes = kNoAttributeLimit)
+        : FBytes(bytes), FMaxAttributes(maxAttributes)
+    {
+    }
+    static constexpr qsizetype kNoAttributeLimit = std::numeric_limits<qsizetype>::max();
 
     // Reads the XML declaration and stands before the first token; false
     // (and failed()) when the declaration is one left to Qt's reader.
@@ -83,8 +91,13 @@ public:
     }
     // The current characters, decoded.
     QString text() const;
-    // The walk ended where the scanner gave up.
-    bool hasError() const { return FFailed; }
+    // The walk ended where the scanner gave up, or at a start tag with too
+    // many attributes.
+    bool hasError() const { return FFailed || FTooManyAttributes; }
+    // The walk ended at a start tag with more attributes than allowed: one
+    // more of the reasons the document is refused, not one to give up on it
+    // (Qt's reader, counting as it reads, ends at the same attribute).
+    bool tooManyAttributes() const { return FTooManyAttributes; }
 
     // An attribute's value with its references replaced and its blanks as
     // the XML rules make them (tabs and line breaks are spaces).
@@ -115,6 +128,8 @@ private:
     bool validText(size_t from, size_t to);
 
     std::string_view FBytes;
+    qsizetype FMaxAttributes = kNoAttributeLimit;
+    bool FTooManyAttributes = false;
     size_t FPos = 0;
     size_t FContentStart = 0; // after the byte-order mark and the XML declaration
     bool FStarted = false;

@@ -1,6 +1,7 @@
 #include "model/json.h"
 
 #include "model/number_format.h"
+#include "model/utf8_text.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
@@ -307,19 +308,11 @@ void writeValue(QByteArray& out, const TJsonValue& v)
 
 constexpr int kMaxJsonDepth = 512;
 
-// The decoded text of `n` UTF-8 bytes. QString::fromUtf8 drops a leading
-// byte-order mark; inside a JSON text every U+FEFF is a character like any
-// other and stays, however many come first.
+// The decoded text of `n` UTF-8 bytes; inside a JSON text every U+FEFF is a
+// character like any other and stays, however many come first.
 QString utf8Text(const char* p, qsizetype n)
 {
-    qsizetype marks = 0;
-    while (n - marks * 3 >= 3 && std::memcmp(p + marks * 3, "\xEF\xBB\xBF", 3) == 0)
-        ++marks;
-    if (marks == 0)
-        return QString::fromUtf8(p, n);
-    QString out(marks, QChar(0xFEFF));
-    out.append(QString::fromUtf8(p + marks * 3, n - marks * 3));
-    return out;
+    return utf8TextKeepingMarks(p, n);
 }
 
 // The shared texts are short: a few multiplications do.
@@ -449,6 +442,24 @@ private:
     const char* FRunStart = nullptr;
     bool FRunAscii = false;
 };
+
+} // namespace
+
+// The library reads a stream through the caller's object unless the stream's
+// traits allow a local copy (the default, but said here as the builder reads
+// the stream's place while the library reads it). The other ways the library
+// drives the stream that this reader relies on are pinned by
+// JsonLibraryContract in the tests: where it asks for writing room, which
+// pointer and length it hands with a text and with a number, and where the
+// stream stands at each hand-over.
+namespace rapidjson {
+template <>
+struct StreamTraits<TJsonByteStream> {
+    enum { copyOptimization = 0 };
+};
+} // namespace rapidjson
+
+namespace {
 
 // Member names, short texts and short numbers repeat from record to record
 // ("type", "LINE", "-1", "0"): one shared copy of each serves them all. The
@@ -588,8 +599,15 @@ public:
     bool Double(double) { return false; }
     bool RawNumber(const char*, rapidjson::SizeType n, bool)
     {
-        // The number stands in the text as it is, just behind the stream.
+        // The number stands in the text as it is, just behind the stream
+        // (the pointer handed over is where writing room was asked for,
+        // which in place is past the number). A library that drives the
+        // stream otherwise is refused here rather than misread.
         const char* p = FStream.here() - n;
+        if (n == 0 || FStream.here() - FStream.head() < qsizetype(n) || !numberEnds(p, n)) {
+            FFault = "the JSON library handed a number not found in the text";
+            return false;
+        }
         if (n <= kSharedNumberLength) {
             const int e = sharedEntry(p, n);
             return scalar(TJsonValue::numberText(e >= 0 ? FShared.text(e) : QString::fromLatin1(p, qsizetype(n))));
@@ -648,6 +666,12 @@ public:
     std::exception_ptr sinkError() const { return FSinkError; }
 
 private:
+    // Whether the n bytes at p begin and end as a JSON number does.
+    static bool numberEnds(const char* p, size_t n)
+    {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        return (p[0] == '-' || digit(p[0])) && digit(p[n - 1]);
+    }
     // One open array or object. The frames are kept when closed, so that the
     // lists of a level are reused from record to record: an object's members
     // are gathered there and then moved into storage of the exact size.

@@ -1,6 +1,7 @@
 #include "model/shape_index.h"
 
 #include "model/hw_path.h"
+#include "model/memory_release.h"
 #include "model/shape_list.h"
 
 #include <algorithm>
@@ -100,16 +101,37 @@ bool shapesChangedSince(uint64_t& seen, const std::function<bool(const THW_Path*
     return any;
 }
 
+namespace {
+
+// The indexes of the documents asked about most recently, most recent first.
+struct TRecentIndex {
+    const TShapeList* doc;
+    std::unique_ptr<TShapeIndex> index;
+};
+
+std::list<TRecentIndex>& recentIndexes()
+{
+    static std::list<TRecentIndex> recent;
+    return recent;
+}
+
+// Their memory follows the largest documents indexed: when a large document
+// went, all go; the next question builds its index anew.
+void dropShapeIndexes()
+{
+    recentIndexes().clear();
+}
+
+} // namespace
+
 TShapeIndex& shapeIndexOf(const TShapeList& doc)
 {
     // Most recently asked first; a document that comes back after others
-    // pushed it out starts with a new index.
-    struct TEntry {
-        const TShapeList* doc;
-        std::unique_ptr<TShapeIndex> index;
-    };
-    static std::list<TEntry> recent;
-    auto it = std::find_if(recent.begin(), recent.end(), [&](const TEntry& e) { return e.doc == &doc; });
+    // pushed it out starts with a new index. giveFreedMemoryBack drops all.
+    static const bool releasable = (addSpareMemoryRelease(&dropShapeIndexes), true);
+    (void)releasable;
+    std::list<TRecentIndex>& recent = recentIndexes();
+    auto it = std::find_if(recent.begin(), recent.end(), [&](const TRecentIndex& e) { return e.doc == &doc; });
     if (it == recent.end()) {
         // The index pushed out lends its memory to the new one: a document
         // opened after others were closed builds its grid in pages already

@@ -24,6 +24,9 @@ void TShapeList::freeShapes()
         delete p;
     decltype(FItems)().swap(FItems);
     listChanged();
+    // The log's room follows the most shapes ever changed at once: an
+    // emptied document gives it back.
+    std::vector<THW_Path*>().swap(FChangeLog.FShapes);
 }
 
 void TShapeList::listChanged()

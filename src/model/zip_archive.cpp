@@ -1,12 +1,12 @@
 #include "model/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -48,20 +48,15 @@ namespace {
 // CRC-32 (the ZIP polynomial) of data read back, checked against the entry's.
 quint32 crc32Of(const QByteArray& data)
 {
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char ch : data)
-        c = table[(c ^ static_cast<quint8>(ch)) & 0xFFu] ^ (c >> 8);
-    return ~c;
+    uLong c = crc32(0L, Z_NULL, 0);
+    const auto* p = reinterpret_cast<const Bytef*>(data.constData());
+    for (qsizetype left = data.size(); left > 0;) {
+        const uInt n = uInt(std::min<qsizetype>(left, qsizetype(1) << 30));
+        c = crc32(c, p, n);
+        p += n;
+        left -= n;
+    }
+    return quint32(c);
 }
 
 // Opens an archive held in memory for reading; throws TZipError when it is not one.

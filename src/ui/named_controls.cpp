@@ -3,6 +3,7 @@
 #include "ui/number_box.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,15 +22,67 @@ std::vector<TNamedControls*>& tables()
 
 } // namespace
 
-TNamedControls::TNamedControls(QObject* window) : FWindow(window)
+// Watches the window's own events for a child added, which may bring a name
+// remembered as missing.
+class TNamedControlsWatcher : public QObject {
+public:
+    explicit TNamedControlsWatcher(TNamedControls& table) : FTable(table) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded && watched == FTable.FWindow)
+            FTable.FMissing.clear();
+        return false;
+    }
+
+private:
+    TNamedControls& FTable;
+};
+
+TNamedControls::TNamedControls(QObject* window) : FWindow(window), FWindowAlive(window)
 {
     tables().push_back(this);
+    if (FWindow) {
+        FWatcher = new TNamedControlsWatcher(*this);
+        FWindow->installEventFilter(FWatcher);
+    }
 }
 
 TNamedControls::~TNamedControls()
 {
     auto& all = tables();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    // The table is a member of its window: the window, still whole, must
+    // not call the watcher once it is gone.
+    if (FWindowAlive)
+        FWindow->removeEventFilter(FWatcher);
+    delete FWatcher;
+}
+
+bool TNamedControls::foundBefore(const QObject* a, const QObject* b) const
+{
+    // findChild looks at an object's children before their children, and
+    // goes through the children in order. Below where the two ways part, a
+    // child of the parting object comes first; otherwise the earlier branch.
+    std::vector<const QObject*> pathA, pathB;
+    for (const QObject* o = a; o && o != FWindow; o = o->parent())
+        pathA.push_back(o);
+    for (const QObject* o = b; o && o != FWindow; o = o->parent())
+        pathB.push_back(o);
+    auto ia = pathA.rbegin(), ib = pathB.rbegin();
+    while (ia != pathA.rend() && ib != pathB.rend() && *ia == *ib) {
+        ++ia;
+        ++ib;
+    }
+    if (ia == pathA.rend())
+        return true; // a holds b (or is b)
+    if (ib == pathB.rend())
+        return false;
+    const bool aChild = *ia == a, bChild = *ib == b;
+    if (aChild != bChild)
+        return aChild;
+    const QObject* parting = (*ia)->parent();
+    const QObjectList& children = parting->children();
+    return children.indexOf(const_cast<QObject*>(*ia)) < children.indexOf(const_cast<QObject*>(*ib));
 }
 
 void TNamedControls::note(QObject* control)
@@ -39,6 +92,7 @@ void TNamedControls::note(QObject* control)
     const QString name = control->objectName();
     if (name.isEmpty())
         return;
+    FMissing.remove(name);
     auto it = FTable.find(name);
     if (it == FTable.end()) {
         FTable.insert(name, control);
@@ -47,9 +101,11 @@ void TNamedControls::note(QObject* control)
     QObject* held = it->data();
     if (held == control)
         return;
-    if (held && held->objectName() == name) {
-        // Two controls bear the name: keep the one the window's search finds.
-        *it = FWindow->findChild<QObject*>(name);
+    if (held && held->objectName() == name && isWithin(held, FWindow)) {
+        // Two controls bear the name: keep the one the window's search
+        // finds first.
+        if (isWithin(control, FWindow) && foundBefore(control, held))
+            *it = control;
         return;
     }
     *it = control;
@@ -59,6 +115,7 @@ void TNamedControls::noteTree(QObject* top)
 {
     if (!top)
         return;
+    FMissing.clear();
     if (top != FWindow)
         note(top);
     for (QObject* o : top->findChildren<QObject*>())
@@ -73,11 +130,20 @@ bool TNamedControls::holds(const QString& name, const QObject* control) const
 
 QObject* TNamedControls::searchAndNote(const QString& name) const
 {
+    ++FSearches;
     QObject* found = FWindow->findChild<QObject*>(name);
+    const auto it = FTable.constFind(name);
+    const bool held = it != FTable.constEnd();
+    // A control renamed, destroyed or made without being noted: the window
+    // changed behind the table, and a name missing may be there now.
+    if (held || found)
+        FMissing.clear();
     if (found)
         FTable.insert(name, found);
+    else if (held)
+        FTable[name] = nullptr; // once held, never remembered as missing
     else
-        FTable.remove(name);
+        FMissing.insert(name);
     return found;
 }
 

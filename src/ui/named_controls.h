@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class QBoxLayout;
@@ -20,7 +21,13 @@ class TNumberBox;
 // does) and notes what it found, so a control made later, made again or
 // renamed is found all the same and a destroyed one is never returned.
 // Where the window holds a name twice the table keeps the one findChild finds
-// first at the time the name is noted.
+// first among those noted, told from where the two stand in the window
+// without a search.
+// A name the table never held that a search did not find is remembered as
+// missing, so that asking for it again costs no search. It is searched for
+// again once anything is noted, a child is added to the window itself, or a
+// lookup meets a control renamed, destroyed or found without being noted
+// (signs that the window changed behind the table's back).
 class TNamedControls {
 public:
     explicit TNamedControls(QObject* window);
@@ -37,13 +44,16 @@ public:
     template <class T> T* find(const QString& name) const
     {
         const auto it = FTable.constFind(name);
-        if (it != FTable.constEnd())
+        if (it != FTable.constEnd()) {
             if (QObject* o = it->data(); o && o->objectName() == name) {
                 if (T* found = qobject_cast<T*>(o))
                     return found;
                 // The name is borne by a control of another kind first.
                 return FWindow->findChild<T*>(name);
             }
+        } else if (!FMissing.isEmpty() && FMissing.contains(name)) {
+            return nullptr;
+        }
         QObject* first = searchAndNote(name);
         if (T* found = qobject_cast<T*>(first))
             return found;
@@ -53,6 +63,8 @@ public:
     // Whether the table holds `control` under `name` now, without searching.
     bool holds(const QString& name, const QObject* control) const;
     int size() const { return int(FTable.size()); }
+    // How many times the table searched its window so far.
+    int searches() const { return FSearches; }
     // The window whose controls the table holds.
     QObject* window() const { return FWindow; }
 
@@ -73,9 +85,18 @@ public:
 
 private:
     QObject* searchAndNote(const QString& name) const;
+    // Whether `a` comes before `b` in the order findChild searches the window.
+    bool foundBefore(const QObject* a, const QObject* b) const;
 
     QObject* FWindow;
+    QPointer<QObject> FWindowAlive;
     mutable QHash<QString, QPointer<QObject>> FTable;
+    // Names never held that the last search did not find.
+    mutable QSet<QString> FMissing;
+    mutable int FSearches = 0;
+    // Forgets the missing names when a child is added to the window.
+    QObject* FWatcher = nullptr;
+    friend class TNamedControlsWatcher;
 };
 
 // The control named `name` that is a T within `scope` (a window, or a part or

@@ -263,3 +263,68 @@ TEST(NamedControlTable, AControlOfNoTabledWindowIsFoundByTheSearchAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NamedControlTable, AMissingNameIsSearchedForOnceUntilTheWindowChanges)
+{
+    QWidget window;
+    TNamedControls table(&window);
+    auto* page = new QWidget(&window);
+    makeNamedButton(page, "btnOk", "");
+    const int before = table.searches();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(table.find<QObject>(QStringLiteral("btnMissing")), nullptr);
+    EXPECT_EQ(table.searches(), before + 1);
+    // Noted under the name: found from the table.
+    QPushButton* late = makeNamedButton(page, "btnMissing", "");
+    EXPECT_EQ(table.find<QPushButton>(QStringLiteral("btnMissing")), late);
+    EXPECT_EQ(table.searches(), before + 1);
+    // A child added to the window itself may bring any name: searched again.
+    EXPECT_EQ(table.find<QObject>(QStringLiteral("lblOther")), nullptr);
+    const int missed = table.searches();
+    auto* dialog = new QDialog(&window);
+    auto* unnoted = new QLabel(dialog);
+    unnoted->setObjectName(QStringLiteral("lblOther"));
+    EXPECT_EQ(table.find<QLabel>(QStringLiteral("lblOther")), unnoted);
+    EXPECT_EQ(table.searches(), missed + 1);
+    // A name once held and gone is searched for every time, as it may come back.
+    delete unnoted;
+    EXPECT_EQ(table.find<QLabel>(QStringLiteral("lblOther")), nullptr);
+    auto* again = new QLabel(dialog);
+    again->setObjectName(QStringLiteral("lblOther"));
+    EXPECT_EQ(table.find<QLabel>(QStringLiteral("lblOther")), again);
+}
+
+TEST(NamedControlTable, ASecondControlOfANameIsNotedWithoutASearchAsFindChildWouldChooseIt)
+{
+    // Two controls of one name, noted in either order, in the places that
+    // decide findChild's choice: a child of a part before one further down,
+    // the earlier of two branches, a child of the window itself.
+    QWidget window;
+    TNamedControls table(&window);
+    auto* first = new QWidget(&window);
+    auto* second = new QWidget(&window);
+    auto* deepInFirst = new QWidget(first);
+    struct TCase {
+        QWidget* parentA;
+        QWidget* parentB;
+    };
+    const TCase cases[] = {{deepInFirst, first}, {second, deepInFirst}, {deepInFirst, second},
+                           {first, second},      {second, first},       {&window, deepInFirst},
+                           {deepInFirst, &window}};
+    int k = 0;
+    for (const TCase& c : cases) {
+        const QByteArray name = "lblTwin" + QByteArray::number(k++);
+        QLabel* a = makeNamedLabel(c.parentA, name.constData(), "");
+        const int before = table.searches();
+        QLabel* b = makeNamedLabel(c.parentB, name.constData(), "");
+        EXPECT_EQ(table.searches(), before) << name.constData();
+        QObject* expected = window.findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_TRUE(expected == a || expected == b);
+        EXPECT_TRUE(table.holds(QString::fromLatin1(name), expected)) << name.constData();
+        EXPECT_EQ(table.find<QLabel>(QString::fromLatin1(name)), expected) << name.constData();
+    }
+}
+
+} // namespace

@@ -20,7 +20,6 @@
 #include "canvas/pricking_iron_presets.h"
 #include "support/test_editor.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -582,8 +581,10 @@ TEST(CopyBufferPaste, PasteCentresOnTheMouseAndStartsADrag)
 
 } // namespace
 
-TEST(CopyBufferFile, ABufferWithAnObjectOfManyDistinctKeysReadsQuickly)
+TEST(CopyBufferReadInTime, ABufferWithAnObjectOfManyDistinctKeysReadsQuickly)
 {
+    // The suite's name ends in InTime: ctest gives it a thirtieth of the usual
+    // time, which a read comparing each key with the earlier ones overruns.
     // Forty thousand short keys in a member the reader does not know, beside
     // one line record.
     BufferDoc d;
@@ -600,13 +601,7 @@ TEST(CopyBufferFile, ABufferWithAnObjectOfManyDistinctKeysReadsQuickly)
     TCopyBufferReadEnv env;
     env.Presets = &d.presets;
     env.UnknownIrons = &d.unknown;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_EQ(readCopyBufferBytes(bytes, env, out), TCopyBufferReadResult::Read);
-    const qint64 ms = clock.elapsed();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]->kind(), THW_ShapeKind::Line);
-    // A sanity bound far above a linear read; comparing each key with the
-    // earlier ones takes seconds.
-    EXPECT_LT(ms, 1000);
 }

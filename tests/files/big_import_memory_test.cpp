@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -89,16 +90,19 @@ TEST_F(BigImportMemoryChild, ImportUndoNewProject)
     std::fflush(stdout);
 }
 
-TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProject)
+// The growth of resident memory (KiB) of a child that imports `paths`
+// drawings of 8 pieces each split, undoes it and starts a new project.
+long long residentGrowthAfterBigImport(int paths, std::string& output)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    if (!dir.isValid())
+        return -1;
     const QString path = dir.filePath(QStringLiteral("big.svg"));
     {
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray svg = manyPathsSvg(20000, 8);
-        ASSERT_EQ(f.write(svg), svg.size());
+        const QByteArray svg = manyPathsSvg(paths, 8);
+        if (!f.open(QIODevice::WriteOnly) || f.write(svg) != svg.size())
+            return -1;
     }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -108,22 +112,50 @@ TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProjec
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=BigImportMemoryChild.ImportUndoNewProject")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    const int at = output.indexOf("GROWTH ");
-    ASSERT_GE(at, 0) << output.toStdString();
-    const long long growthKiB = output.mid(at + 7, output.indexOf('\n', at) - at - 7).trimmed().toLongLong();
-    RecordProperty("resident_growth_kib", std::to_string(growthKiB));
-    const int figures = output.indexOf("RESIDENT ");
+    if (!child.waitForStarted(10000) || !child.waitForFinished(240000))
+        return -1;
+    const QByteArray out = child.readAll();
+    output = out.toStdString();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    const int at = out.indexOf("GROWTH ");
+    if (at < 0)
+        return -1;
+    const int figures = out.indexOf("RESIDENT ");
     if (figures >= 0)
-        std::printf("%s\n", output.mid(figures, output.indexOf('\n', figures) - figures).constData());
+        std::printf("%d drawings: %s\n", paths, out.mid(figures, out.indexOf('\n', figures) - figures).constData());
+    return out.mid(at + 7, out.indexOf('\n', at) - at - 7).trimmed().toLongLong();
+}
+
+TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProject)
+{
+    std::string output;
+    const long long growthKiB = residentGrowthAfterBigImport(20000, output);
+    ASSERT_GE(growthKiB, 0) << output;
+    RecordProperty("resident_growth_kib", std::to_string(growthKiB));
 #ifndef HW_TEST_UNDER_ASAN
     // (The sanitizer's allocator keeps what is freed in quarantine: there the
     // child's run is checked but not its figure.)
-    EXPECT_LT(growthKiB, 64 * 1024) << output.toStdString();
+    EXPECT_LT(growthKiB, 64 * 1024) << output;
+#endif
+}
+
+TEST(BigImportMemory, WhatStaysAfterABigImportWentDoesNotGrowWithTheDocument)
+{
+    // The same run with a document three times as large (160,000 and
+    // 480,000 pieces): what is still held afterwards, caches and scratch
+    // lists sized by the largest document held among it, must not follow.
+    std::string smallOutput, largeOutput;
+    const long long small = residentGrowthAfterBigImport(20000, smallOutput);
+    ASSERT_GE(small, 0) << smallOutput;
+    const long long large = residentGrowthAfterBigImport(60000, largeOutput);
+    ASSERT_GE(large, 0) << largeOutput;
+    RecordProperty("resident_growth_small_kib", std::to_string(small));
+    RecordProperty("resident_growth_large_kib", std::to_string(large));
+#ifndef HW_TEST_UNDER_ASAN
+    EXPECT_LT(large, 64 * 1024) << largeOutput;
+    EXPECT_LT(large - small, 8 * 1024) << "160,000 pieces: " << small << " KiB, 480,000 pieces: " << large
+                                       << " KiB";
 #endif
 }
 

@@ -16,7 +16,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -905,22 +904,18 @@ TEST(ProjectRoundTrip, AnEllipseRedrawnBeyondTheRangeIsRefusedOnTheWayIn)
     expectSaveAndOpenAgain(*ok.content.doc, "an ellipse inside the range");
 }
 
-TEST(ProjectFile, AProjectWithAnObjectOfManyDistinctKeysOpensQuickly)
+TEST(ProjectFileOpenInTime, AProjectWithAnObjectOfManyDistinctKeysOpensQuickly)
 {
+    // The suite's name ends in InTime: ctest gives it a thirtieth of the usual
+    // time, which a read comparing each key with the earlier ones overruns.
     // Forty thousand short keys in a member the reader does not know.
     QByteArray bytes = R"({"layers":[{"id":0,"chk":"-1","nam":"L"}],"shapes":[],"printareas":[],"extra":{)";
     for (int i = 0; i < 40000; ++i)
         bytes += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
     bytes += "}}";
     TReadSetup s;
-    QElapsedTimer clock;
-    clock.start();
     const TProjectReadResult r = s.read(bytes);
-    const qint64 ms = clock.elapsed();
     ASSERT_TRUE(r.ok) << r.detail.toStdString();
     ASSERT_TRUE(r.content.doc);
     EXPECT_TRUE(r.content.doc->shapes().empty());
-    // A sanity bound far above a linear read; comparing each key with the
-    // earlier ones takes seconds.
-    EXPECT_LT(ms, 1000);
 }

@@ -358,6 +358,35 @@ TEST(SvgScannerFiles, InputsOnceReadDifferentlyGiveQtsResult)
         expectSameBothWays(c.svg, c.name);
 }
 
+// Byte-order marks starting a text or a value are each a character, however
+// many come first, as Qt's reader keeps them.
+TEST(SvgScannerFiles, EveryLeadingByteOrderMarkOfATextOrValueIsKeptAsQtKeepsIt)
+{
+    const QByteArray two = "\xEF\xBB\xBF\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } cases[] = {
+        {"two marks starting a text", "<svg><text x='1' y='5'>" + two + "ab</text></svg>"},
+        {"two marks after a reference in a text", "<svg><text x='1' y='5'>&#32;" + two + "ab</text></svg>"},
+        {"two marks starting a transform", "<svg><line x2='9' transform='" + two + "translate(10,0)'/></svg>"},
+        {"three marks after a reference in a transform",
+         "<svg><line x2='9' transform='&#32;" + two + "\xEF\xBB\xBFtranslate(10,0)'/></svg>"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(scannerReads(c.svg)) << c.name;
+        expectSameBothWays(c.svg, c.name);
+    }
+    // The text's record holds both marks (written escaped).
+    const std::string text = importedAsText(cases[0].svg, true, false);
+    EXPECT_NE(QByteArray::fromStdString(text).toLower().indexOf("\\ufeff\\ufeffab"), -1) << text;
+    // The transform's note quotes it with both.
+    THWState state;
+    const TSvgReadResult r = svgImportOf(cases[2].svg, true, false, state);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_TRUE(r.skipped[0].example.startsWith(QString(2, QChar(0xFEFF)) + QLatin1String("translate")));
+}
+
 TSvgReadResult importOf(const QByteArray& svg, bool throughQt, THWState& state)
 {
     return svgImportOf(svg, true, throughQt, state);
@@ -400,17 +429,17 @@ QByteArray lineWithAttributes(int count, const QByteArray& before = QByteArray()
 }
 
 // Qt's reader takes time growing with the square of an element's attributes:
-// an element with more than any drawing has is refused before it is read, by
-// either route, with the reason told.
+// an element with more than any drawing has is refused where either route
+// reaches the one too many, with the reason told.
 TEST(SvgImportInTime, AnElementWithTooManyAttributesIsRefused)
 {
-    // 10,000 and one, one of them prefixed.
-    const QByteArray tooMany = lineWithAttributes(9999);
+    // 1,000 and one, one of them prefixed.
+    const QByteArray tooMany = lineWithAttributes(999);
     for (const bool throughQt : {false, true}) {
         THWState state;
         const TSvgReadResult r = importOf(tooMany, throughQt, state);
         EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes") << throughQt;
-        EXPECT_EQ(r.errorText.toStdString(), "an element has more than 10,000 attributes");
+        EXPECT_EQ(r.errorText.toStdString(), "an element has more than 1,000 attributes");
         EXPECT_TRUE(r.shapes.empty());
     }
     // Left to Qt's reader (an internal subset), 160,000 attributes are
@@ -419,14 +448,56 @@ TEST(SvgImportInTime, AnElementWithTooManyAttributesIsRefused)
         THWState state;
         const QByteArray svg = lineWithAttributes(160000, "<!DOCTYPE svg [<!ENTITY e '1'>]>");
         ASSERT_FALSE(scannerReads(svg));
-        const TSvgReadResult r = importOf(svg, false, state);
-        EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes");
+        for (const bool throughQt : {false, true}) {
+            const TSvgReadResult r = importOf(svg, throughQt, state);
+            EXPECT_EQ(r.errorKey.toStdString(), "SVGImportTooManyAttributes") << throughQt;
+        }
     }
-    // 10,000, namespace declarations not counted, are read.
+    // 1,000, namespace declarations not counted, are read.
     for (const QByteArray& before : {QByteArray(), QByteArray("<!DOCTYPE svg [<!ENTITY e '1'>]>")}) {
+        for (const bool throughQt : {false, true}) {
+            THWState state;
+            const TSvgReadResult r = importOf(lineWithAttributes(998, before), throughQt, state);
+            EXPECT_TRUE(r.ok()) << r.errorText.toStdString();
+            EXPECT_EQ(r.shapes.size(), 1u);
+        }
+    }
+    expectSameBothWays(tooMany, "1,001 attributes");
+    expectSameBothWays(lineWithAttributes(998), "1,000 attributes");
+}
+
+// The attribute limit is no reader of its own: what Qt's reader takes or
+// refuses before it reaches such an element stands.
+TEST(SvgAttributeLimit, AnUnusedEntityDeclaringAnElementWithTooManyAttributesDoesNotRefuseTheFile)
+{
+    // More attributes than the limit has ever been.
+    QByteArray entity = "<line";
+    for (int i = 0; i < 10001; ++i)
+        entity += " a" + QByteArray::number(i) + "=&#34;1&#34;";
+    entity += "/>";
+    const QByteArray svg = "<!DOCTYPE svg [<!ENTITY big '" + entity + "'><!-- ' \"]> -->]>\n"
+                           "<svg><line x2='4'/><!-- <line a='1' b='2'> --></svg>";
+    ASSERT_FALSE(scannerReads(svg));
+    for (const bool throughQt : {false, true}) {
         THWState state;
-        const TSvgReadResult r = importOf(lineWithAttributes(9998, before), false, state);
+        const TSvgReadResult r = importOf(svg, throughQt, state);
         EXPECT_TRUE(r.ok()) << r.errorText.toStdString();
         EXPECT_EQ(r.shapes.size(), 1u);
     }
+    expectSameBothWays(svg, "entity never used");
+}
+
+TEST(SvgAttributeLimit, BrokenMarkupBeforeAnElementWithTooManyAttributesIsReportedAsTheReaderFindsIt)
+{
+    QByteArray svg = "<svg><g></svg><line";
+    for (int i = 0; i < 10001; ++i)
+        svg += " a" + QByteArray::number(i) + "='1'";
+    svg += "/>";
+    for (const bool throughQt : {false, true}) {
+        THWState state;
+        const TSvgReadResult r = importOf(svg, throughQt, state);
+        EXPECT_EQ(r.errorKey.toStdString(), "SVGImportMalformed") << throughQt;
+        EXPECT_TRUE(r.errorText.contains(QLatin1String("Opening and ending tag mismatch"))) << r.errorText.toStdString();
+    }
+    expectSameBothWays(svg, "mismatch before");
 }

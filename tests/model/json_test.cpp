@@ -1,7 +1,6 @@
 #include "model/json.h"
 #include "model/number_format.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -676,8 +675,10 @@ TEST(Json, MarksAtTheStartOfATextAreAllKeptFromBytesAndFromText)
     EXPECT_EQ(sink.items[0].text(), two);
 }
 
-TEST(Json, AnObjectOfManyDistinctKeysReadsInLinearTime)
+TEST(JsonReadInTime, AnObjectOfManyDistinctKeysReadsInLinearTime)
 {
+    // The suite's name ends in InTime: ctest gives it a thirtieth of the usual
+    // time, which a read comparing each key with the earlier ones overruns.
     // Keys past every shared copy, some escaped or beyond ASCII, and one
     // repeated at the end: it keeps its first place and takes the last value.
     constexpr int kKeys = 40000;
@@ -687,19 +688,13 @@ TEST(Json, AnObjectOfManyDistinctKeysReadsInLinearTime)
         bytes += (i % 3 == 0 ? "\"k" + n : i % 3 == 1 ? "\"\\u006b" + n : "\"\xC3\xA9" + n) + "\":" + n + ',';
     }
     bytes += "\"k0\":\"last\"}";
-    QElapsedTimer clock;
-    clock.start();
     const TJsonValue v = parseJson(bytes);
-    const qint64 ms = clock.elapsed();
     ASSERT_EQ(v.members().size(), size_t(kKeys));
     EXPECT_EQ(v.members()[0].key, QStringLiteral("k0"));
     EXPECT_EQ(v.members()[0].value.text(), QStringLiteral("last"));
     EXPECT_EQ(v.members()[1].key, QStringLiteral("k1"));
     EXPECT_EQ(v.members()[2].key, QString::fromUtf8("\xC3\xA9" "2"));
     EXPECT_EQ(v.get(QString::fromUtf8("\xC3\xA9" "39998")).text(), QStringLiteral("39998"));
-    // A sanity bound far above the time of a linear read (tens of
-    // milliseconds); comparing each key with the earlier ones takes seconds.
-    EXPECT_LT(ms, 1000);
 }
 
 TEST(Json, BytesOverRawDataAreReadOnlyToTheirEnd)
