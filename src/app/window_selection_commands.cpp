@@ -392,8 +392,11 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     state.FCummulativeShiftDistance = FWindow.canvas().FCummulativeShiftDistance;
     state.FIsRotationCenterSpecified = FWindow.canvas().FIsRotationCenterSpecified;
     state.FRotationCenter = FWindow.canvas().FRotationCenter;
-    getSelectedPaths(false, false);  // FSelectionCount for the lone-circle rule
+    FWindow.FSelectionCount = ::countSelectedPaths(shapes, false, false);  // for the lone-circle rule
     ::dragSelection(env, shapes, FWindow.canvas().FFirstMousePos, x, y, shift.shift(), state);
+    // The rulers' band follows the shapes as they move (a floating paste too),
+    // not only once they are dropped.
+    updateSelectionBounds();
     FWindow.canvas().FCummulativeShiftDistance = state.FCummulativeShiftDistance;
     FWindow.canvas().FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
     FWindow.canvas().FRotationCenter = state.FRotationCenter;
