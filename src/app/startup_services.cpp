@@ -5,6 +5,7 @@
 
 #include "ui/command_line.h"
 #include "app/frm_documents.h"
+#include "app/window_text_editing.h"
 #include "ui/length_units.h"
 #include "ui/number_box.h"
 #include "model/options.h"
@@ -45,7 +46,7 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
     st.FontNames.clear();
     for (int i = 0; i < cmbFontNames->count(); ++i)
         st.FontNames << cmbFontNames->itemText(i);
-    st.SelectedFontName = cmbFontNames->currentText();
+    st.SelectedFontName = listedFontFamily(*this);
     if (auto* c = control<QComboBox>(QStringLiteral("cmbDim_Pallet")))
         st.DimLineType = c->currentIndex();
     // The gap is kept in millimetres; the box shows the user's unit once the
