@@ -153,7 +153,14 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
         centerOnScreen();
         show();
     }
-    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); });
+    // The notes are recorded as shown the moment they come up: a window the
+    // user starts while this one is open must not show them again. Only that
+    // mark is written now; the other options wait for the end of the session,
+    // whose write also tells the user of any failure.
+    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); }, [this] {
+        if (FOptionsFileUsable)
+            writeReleaseNotesShown(optionsFilePath(), *FOptions);
+    });
 }
 
 bool TfrmHidewright::saveRepositoryIndex(QString& error)
