@@ -438,7 +438,8 @@ void TfrmDocuments::lblDonateOnlinePageClick()
 // ---- the start-up gate --------------------------------------------------------------
 
 bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& ALangID,
-                         const std::function<void()>& extractDemoProjects)
+                         const std::function<void()>& extractDemoProjects,
+                         const std::function<void()>& releaseNotesShown)
 {
     // The dialog is made only when a document comes up: a start after the
     // terms were accepted and this version's notes were read makes none.
@@ -458,6 +459,8 @@ bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& AL
         if (extractDemoProjects)
             extractDemoProjects();
         dialog().showReadMe(ALangID);
+        if (releaseNotesShown)
+            releaseNotesShown();
         dialog().showModal();
     }
     return true;

@@ -103,6 +103,9 @@ inline constexpr const char* kTermsStamp = "20240908";
 // changes nothing. After Agree the stamp is stored in the options. When the
 // version that last wrote the options differs from the running one, the demo
 // projects are unpacked again (`extractDemoProjects`, may be empty) and the
-// release notes are shown. Both pages use one window.
+// release notes are shown. Both pages use one window. `releaseNotesShown`
+// (may be empty) runs as the notes come up, before the user can start another
+// window: it records them as shown for this version.
 bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& ALangID,
-                         const std::function<void()>& extractDemoProjects);
+                         const std::function<void()>& extractDemoProjects,
+                         const std::function<void()>& releaseNotesShown = {});

@@ -238,6 +238,13 @@ public:
     // The mandala panel's guide values (generators/mandala_panel.h).
     TMandalaPanel FMandalaPanel;
     int FSelectionCount = 0;
+    // How often the status labels took one shape's facts (showPathInfo) and
+    // how often the Escape key walked the document: each costs a pass over
+    // the document, so a command writes the labels once and a held Escape
+    // with nothing to clear walks nothing. Counted for the tests that hold
+    // them to that.
+    long long FPathInfoShown = 0;
+    long long FEscapeDocumentWalks = 0;
     bool FIsPrinting = false;
     bool FIsPrintPreviewing = false;
     QString FFilename;

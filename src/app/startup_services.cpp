@@ -5,6 +5,7 @@
 
 #include "ui/command_line.h"
 #include "app/frm_documents.h"
+#include "app/window_text_editing.h"
 #include "ui/length_units.h"
 #include "ui/number_box.h"
 #include "model/options.h"
@@ -45,7 +46,7 @@ void TfrmHidewright::collectOptionsWindowState(TOptionsWindowState& st) const
     st.FontNames.clear();
     for (int i = 0; i < cmbFontNames->count(); ++i)
         st.FontNames << cmbFontNames->itemText(i);
-    st.SelectedFontName = cmbFontNames->currentText();
+    st.SelectedFontName = listedFontFamily(*this);
     if (auto* c = control<QComboBox>(QStringLiteral("cmbDim_Pallet")))
         st.DimLineType = c->currentIndex();
     // The gap is kept in millimetres; the box shows the user's unit once the
@@ -152,7 +153,14 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
         centerOnScreen();
         show();
     }
-    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); });
+    // The notes are recorded as shown the moment they come up: a window the
+    // user starts while this one is open must not show them again. Only that
+    // mark is written now; the other options wait for the end of the session,
+    // whose write also tells the user of any failure.
+    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); }, [this] {
+        if (FOptionsFileUsable)
+            writeReleaseNotesShown(optionsFilePath(), *FOptions);
+    });
 }
 
 bool TfrmHidewright::saveRepositoryIndex(QString& error)

@@ -110,7 +110,7 @@ void endSymmetryTextEditing(TfrmHidewright& w)
     w.setValue(QStringLiteral("nbTextRotation"), 0.0);
 }
 
-void cancelChain(TfrmHidewright& w)
+void cancelChain(TfrmHidewright& w, bool autoRepeat)
 {
     THWState& st = w.hwState();
     // Something drawn goes with the key: only then is the area repainted (a
@@ -142,6 +142,28 @@ void cancelChain(TfrmHidewright& w)
         w.refreshSelectionInfo();
         return;
     }
+    if (autoRepeat) {
+        // A held Escape: its first press cleared the selection, the clicked
+        // points and the stitching run and took the tool back, and nothing
+        // selects while the key is down. A repeat clears only what the
+        // pointer may have drawn since, without a walk over the document,
+        // and never switches the tool again (a held key would flip between
+        // two tools).
+        const bool more = !w.canvas().Clicked_Points.empty() || w.canvas().FStitchingCount != 0 ||
+                          w.canvas().FIsEdgeDragging || !w.canvas().FDraggingEdges.empty();
+        if (more) {
+            w.canvas().Clicked_Points.clear();
+            if (w.canvas().FStitchingCount != 0)
+                st.StitchIntersections().clear();
+            w.canvas().FStitchingCount = 0;
+            w.canvas().FIsEdgeDragging = false;
+            w.canvas().FDraggingEdges.clear();
+        }
+        if (drawnChanged || more)
+            w.repaintDrawingArea();
+        return;
+    }
+    ++w.FEscapeDocumentWalks;
     const int selected = countSelectedPaths(st.PathList().shapes(), false, false);
     if (w.sbSelect->isChecked()) {
         if (w.canvas().Clicked_Points.empty() && selected == 0 && w.FLastUsedTool) {
@@ -303,7 +325,7 @@ void runDecision(TfrmHidewright& w, const TKeyDecision& d, QKeyEvent* e)
             }
         return;
     case TKeyAction::CancelChain:
-        cancelChain(w);
+        cancelChain(w, e && e->isAutoRepeat());
         return;
     case TKeyAction::PaletteDigit:
         w.palettePanel().selectPalletByDigitKey(d.Char, e->modifiers());

@@ -36,6 +36,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QKeySequence>
 #include <QPainter>
 #include <QRadioButton>
@@ -379,9 +381,17 @@ TRulerOverlayPaint TDrawingArea::measuringRulerPaint(int areaWidth, int areaHeig
     }
     // The distance is not hidden under the notice panels or the scale bar.
     p.KeepClear = noticePanelBoxes();
-    p.KeepClear.push_back(layoutScaleBar(FWindow.canvas().View, areaWidth, FWindow.canvas().GridTick,
-                                         FWindow.FOptions->LengthFormatSettings(), p.KeepClear)
-                              .Box());
+    // The bar as it is painted: its label measured in the area's font at 15
+    // pixels, as the painter measures it.
+    QFont labelFont = FWindow.pbox ? FWindow.pbox->font() : QFont();
+    labelFont.setPixelSize(15);
+    const QFontMetricsF metrics(labelFont);
+    const TScaleBarLayout bar =
+        layoutScaleBar(FWindow.canvas().View, areaWidth, FWindow.canvas().GridTick,
+                       FWindow.FOptions->LengthFormatSettings(), p.KeepClear,
+                       [&metrics](const QString& t) { return double(metrics.horizontalAdvance(t)); });
+    if (bar.Shown)
+        p.KeepClear.push_back(bar.Box());
     return p;
 }
 

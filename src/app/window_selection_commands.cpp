@@ -164,8 +164,11 @@ void actSelectAllExecute(TEditor& editor)
     TfrmHidewright* w = windowOf(editor);
     if (!w)
         return;
-    for (THW_Path* s : selectAllShapes(w->drawingArea().selectionEnv()))
-        w->showPathInfo(s);
+    // The labels show the facts of the last shape selected; they are written
+    // once, as each showing counts the selection over the whole document.
+    const std::vector<THW_Path*> picked = selectAllShapes(w->drawingArea().selectionEnv());
+    if (!picked.empty())
+        w->showPathInfo(picked.back());
     w->drawingArea().showAngleBetweenSelectedLines();
     w->drawingArea().updateSelectionBounds();
     w->refreshSelectionInfo();
@@ -188,8 +191,9 @@ void TDrawingArea::finishRangeSelection(const TPointF& first, const TPointF& las
         FWindow.deselectAll();
     const TPointF p = FWindow.view().screenToRealPt(first);
     const TPointF q = FWindow.view().screenToRealPt(last);
-    for (THW_Path* s : selectShapesInRange(selectionEnv(), p, q, shift.shift(), shift.alt()))
-        FWindow.showPathInfo(s);
+    const std::vector<THW_Path*> picked = selectShapesInRange(selectionEnv(), p, q, shift.shift(), shift.alt());
+    if (!picked.empty())
+        FWindow.showPathInfo(picked.back());
     showAngleBetweenSelectedLines();
     refreshSelectionInfo();
     FWindow.repaintDrawingArea();
@@ -271,6 +275,7 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
 {
     if (!path)
         return;
+    ++FPathInfoShown;
     const QString lang = FLangID;
     // The count shown is that of the shapes selected now: the other selected
     // shapes, and this one.
@@ -387,8 +392,11 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     state.FCummulativeShiftDistance = FWindow.canvas().FCummulativeShiftDistance;
     state.FIsRotationCenterSpecified = FWindow.canvas().FIsRotationCenterSpecified;
     state.FRotationCenter = FWindow.canvas().FRotationCenter;
-    getSelectedPaths(false, false);  // FSelectionCount for the lone-circle rule
+    FWindow.FSelectionCount = ::countSelectedPaths(shapes, false, false);  // for the lone-circle rule
     ::dragSelection(env, shapes, FWindow.canvas().FFirstMousePos, x, y, shift.shift(), state);
+    // The rulers' band follows the shapes as they move (a floating paste too),
+    // not only once they are dropped.
+    updateSelectionBounds();
     FWindow.canvas().FCummulativeShiftDistance = state.FCummulativeShiftDistance;
     FWindow.canvas().FIsRotationCenterSpecified = state.FIsRotationCenterSpecified;
     FWindow.canvas().FRotationCenter = state.FRotationCenter;

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QVariant>
 
 #include <array>
 
@@ -101,6 +102,41 @@ private:
     std::array<bool, 3> FWasEnabled{};
 };
 
+// A dimension's label keeps its own font whatever the family box shows (an
+// edit takes the label's font), and that font may be one the box does not
+// list. While such a label is edited the box shows its font all the same, as
+// its empty choice's text, without adding it to the user's font list; the
+// item chosen before comes back when the editing ends.
+const char* const kFamilyBeforeLabel = "hwFamilyIndexBeforeLabel";
+
+void showUnlistedFamily(TfrmHidewright& w, const QString& family)
+{
+    QComboBox* box = w.cmbFontNames;
+    if (!box)
+        return;
+    if (!box->property(kFamilyBeforeLabel).isValid())
+        box->setProperty(kFamilyBeforeLabel, box->currentIndex());
+    box->setPlaceholderText(family);
+    box->setCurrentIndex(-1);
+}
+
+void restoreListedFamily(TfrmHidewright& w)
+{
+    QComboBox* box = w.cmbFontNames;
+    if (!box)
+        return;
+    const QVariant before = box->property(kFamilyBeforeLabel);
+    if (!before.isValid())
+        return;
+    box->setProperty(kFamilyBeforeLabel, QVariant());
+    box->setPlaceholderText(QString());
+    // A family the user chose meanwhile stays.
+    if (box->currentIndex() < 0) {
+        const int i = before.toInt();
+        box->setCurrentIndex(i >= 0 && i < box->count() ? i : (box->count() > 0 ? 0 : -1));
+    }
+}
+
 }  // namespace
 
 void detachInputMethod()
@@ -141,6 +177,7 @@ void nbFontSizeChange(TfrmHidewright& w)
 void endTextEditing(TfrmHidewright& w, bool freeShape)
 {
     forgetEditedText(w, freeShape);
+    restoreListedFamily(w);
     if (QLineEdit* ed = edTextOf(w)) {
         showTextInBox(ed, QString());
         ed->clearFocus();
@@ -202,9 +239,12 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
         leaveTextEditing(w);
     w.canvas().FEditingText = nullptr;
     showTextInBox(ed, text->Text());
+    restoreListedFamily(w);
     const int family = w.cmbFontNames ? w.cmbFontNames->findText(text->FontFamily()) : -1;
     if (family >= 0)
         w.cmbFontNames->setCurrentIndex(family);
+    else if (text->IsDimensionLine())
+        showUnlistedFamily(w, text->FontFamily());
     w.setValue(QStringLiteral("nbFontSize"), text->FontSize());
     w.setValue(QStringLiteral("nbTextRotation"), rotationBoxAngle(text->Rotation()));
     w.setValue(QStringLiteral("nbTextTracking"), text->TextStretch());
@@ -217,6 +257,17 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected)
     // restore could): only a shape of the document is taken.
     if (w.hwState().PathList().contains(text))
         w.canvas().FEditingText = text;
+}
+
+QString listedFontFamily(const TfrmHidewright& w)
+{
+    const QComboBox* box = w.cmbFontNames;
+    if (!box)
+        return QString();
+    const QVariant before = box->property(kFamilyBeforeLabel);
+    if (box->currentIndex() < 0 && before.isValid())
+        return box->itemText(before.toInt());
+    return box->currentText();
 }
 
 void fillFontNames(TfrmHidewright& w)

@@ -31,6 +31,9 @@ void loadTextIntoEditor(TfrmHidewright& w, THW_Path* text, bool selected);
 // Hands any text being composed to the focused box and closes the input
 // method's composition.
 void detachInputMethod();
+// The family chosen in the font list: while a dimension label's own font
+// that the list lacks is shown, the one chosen before.
+QString listedFontFamily(const TfrmHidewright& w);
 // Fills the font box with the installed families and chooses "Yu Gothic UI"
 // when it is among them.
 void fillFontNames(TfrmHidewright& w);

@@ -465,8 +465,12 @@ void TDrawingAreaInput::endSelectionDrag()
     // whole drawing costs one pass, not one per shape.
     const bool meetAtOnce = !C.FIsMandalaMode;
     std::vector<THW_Path*> moved;
+    // The status labels take the facts of the last moved shape, once: each
+    // showing counts the selection over the whole document.
+    THW_Path* lastMoved = nullptr;
     for (THW_Path* s : shapes) {
         if (s->Selected()) {
+            lastMoved = s;
             if (selected == 1 && isKind(s, THW_ShapeKind::Ellipse) && S.snapCircleTangent) {
                 TPointF offset;
                 if (S.snapCircleTangent(s, offset) && !isSamePoint(offset, TPointF(0.0f, 0.0f), 0.0f))
@@ -478,8 +482,6 @@ void TDrawingAreaInput::endSelectionDrag()
             }
             if (!(C.FIsMandalaMode && C.FSkipMandalaIntersections))
                 st.addPathIntersections(st.PathList().shapes(), st.Intersections(), s);
-            if (S.showPathInfo)
-                S.showPathInfo(s);
         }
         if (C.FIsMandalaMode && s->MandalaID() != 0 && !mandalaSeen.contains(s->MandalaID())) {
             mandalaSeen.insert(s->MandalaID());
@@ -489,10 +491,11 @@ void TDrawingAreaInput::endSelectionDrag()
     if (!moved.empty()) {
         if (!(st.FIsGeometryBeingDragged && st.FIsGeometryBeingDragged()))
             addPathIntersectionsOfMany(st.PathList(), st.PathList().shapes(), st.Intersections(), moved);
-        if (S.showPathInfo)
-            for (THW_Path* s : moved)
-                S.showPathInfo(s);
     }
+    // (A mandala item's copies are made anew above: only a shape still in the
+    // document is shown.)
+    if (lastMoved && S.showPathInfo && (meetAtOnce || st.PathList().contains(lastMoved)))
+        S.showPathInfo(lastMoved);
     if (S.showAngleBetweenSelectedLines)
         S.showAngleBetweenSelectedLines();
     if (S.invalidateSelectedGroupBoundaries)

@@ -625,40 +625,84 @@ TRectF TScaleBarLayout::Box() const
     return TRectF(left - 3.0f, P1.y - 7.0f, right + 3.0f, P2.y + 17.0f);
 }
 
-TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
-                               const TLengthFormatSettings& settings, const std::vector<TRectF>& keepClear,
-                               const std::function<double(const QString&)>& textWidth)
+namespace {
+
+// The scale bar's label of a length: as many decimals as the length needs in
+// millimetres (2.5 mm stays 2.5 mm), the user's format in inches.
+QString scaleBarLabel(double lengthMm, const TLengthFormatSettings& settings)
 {
-    TScaleBarLayout l;
     TLengthFormatSettings s = settings;
-    const bool mm = s.UnitMode != umIN;
-    double n = mm ? 10.0 : 8.0;
-    const TPointF m0 = view.screenToRealPt(TPointF(10.0f, 10.0f));
-    const double w = areaWidth;
-    n *= 2.0;
-    double ell = w;
-    for (int guard = 0; ell > w / 4.0 && guard < 200; ++guard) {
-        n /= 2.0;
-        ell = (double(m0.x) + double(gridTick) * n) * view.FScale.x + view.FOffset.x - 10.0;
-    }
-    l.LengthMm = double(gridTick) * n;
-    if (mm) {
-        // As many decimals as the length needs: 2.5 mm stays 2.5 mm.
+    if (s.UnitMode != umIN) {
         int digits = 0;
         while (digits < 6) {
-            const double x = l.LengthMm * std::pow(10.0, digits);
+            const double x = lengthMm * std::pow(10.0, digits);
             if (std::fabs(x - std::round(x)) <= 1e-4 * std::max(1.0, std::fabs(x)))
                 break;
             ++digits;
         }
         s.MmDecimalDigits = digits;
     }
-    l.Label = formatLength(l.LengthMm, s, true);
+    return formatLength(lengthMm, s, true);
+}
+
+}  // namespace
+
+TScaleBarLayout layoutScaleBar(const TViewTransform& view, int areaWidth, float gridTick,
+                               const TLengthFormatSettings& settings, const std::vector<TRectF>& keepClear,
+                               const std::function<double(const QString&)>& textWidth)
+{
+    TScaleBarLayout l;
+    const bool mm = settings.UnitMode != umIN;
+    const double w = areaWidth;
+    // The view maps lengths linearly: the bar's pixels are its millimetres
+    // times the scale. (The difference of two converted points would lose
+    // the length to rounding where the view lies far from the origin.)
+    const double scale = view.FScale.x;
+    const double tick = gridTick;
+    if (!(scale > 0.0) || !std::isfinite(scale) || !(tick > 0.0) || !std::isfinite(tick) || !(w > 0.0)) {
+        l.Shown = false;
+        return l;
+    }
+    double n = mm ? 10.0 : 8.0;
+    n *= 2.0;
+    double ell = w;
+    for (int guard = 0; ell > w / 4.0 && guard < 200; ++guard) {
+        n /= 2.0;
+        ell = tick * n * scale;
+    }
+    l.LengthMm = tick * n;
+    l.Label = scaleBarLabel(l.LengthMm, settings);
+    // Zoomed far out the bar is shorter than its label and would be drawn
+    // across it: it grows to the first of 2, 5, 10, 20 ... times its length
+    // (2, 4, 8 ... in inches) that is at least as wide as its own label and
+    // still fits in the area. Where none does (or the bar cannot be told
+    // from a point) no bar is shown rather than one that lies.
+    auto widthOf = [&textWidth](const QString& t) { return textWidth ? std::max(0.0, textWidth(t)) : 0.0; };
+    const double base = l.LengthMm;
+    const double room = w - 20.0;
+    constexpr double kMinBarPixels = 1.0;
+    for (int k = 1; ell < std::max(widthOf(l.Label), kMinBarPixels); ++k) {
+        double factor = 0.0;
+        if (mm) {
+            static const double kSteps[3] = {1.0, 2.0, 5.0};
+            factor = kSteps[k % 3] * std::pow(10.0, k / 3);
+        } else {
+            factor = std::pow(2.0, k);
+        }
+        const double length = base * factor;
+        ell = length * scale;
+        if (!std::isfinite(length) || !std::isfinite(ell) || ell > room || k > 1000) {
+            l.Shown = false;
+            return l;
+        }
+        l.LengthMm = length;
+        l.Label = scaleBarLabel(length, settings);
+    }
     // At small scales the bar is a few pixels long and its label much wider:
     // the label, centred under the bar, would run over the area's right edge
     // and be cut. Bar and label then move left together until the label's
     // box ends as far inside the edge as the bar's would.
-    const double labelWidth = textWidth ? std::max(0.0, textWidth(l.Label)) : 0.0;
+    const double labelWidth = widthOf(l.Label);
     const double labelSpan = std::max(ell, labelWidth);
     double left = w - ell - 10.0;
     const double overhang = (left + ell / 2.0 + labelSpan / 2.0) - (w - 10.0);
@@ -692,6 +736,8 @@ void drawScaleBar(TCanvas& canvas, const TScaleBarPaint& p)
     canvas.setFontSize(15.0f);
     const TScaleBarLayout l = layoutScaleBar(p.View, canvas.width(), p.GridTick, p.Settings, p.KeepClear,
                                              [&canvas](const QString& t) { return double(canvas.textWidth(t)); });
+    if (!l.Shown)
+        return;
     canvas.setStroke(p.Color, p.Thickness, p.Dash);
     const TAlphaColor keep = canvas.FillColor;
     canvas.FillColor = p.BlackBackground ? 0xFF000000u : 0xFFFFFFFFu;

@@ -185,6 +185,10 @@ void drawRulerOverlay(TCanvas& canvas, const TRulerOverlayPaint& p, const TStrok
 // ---- scale bar --------------------------------------------------------------------------------
 
 struct TScaleBarLayout {
+    // False where no bar can stand for its label's length in the area (a
+    // view without a usable scale, or one zoomed so far that no bar fits):
+    // nothing is drawn then.
+    bool Shown = true;
     double LengthMm = 0.0;
     TPointF P1, P2;  // pixels
     QString Label;
@@ -196,8 +200,11 @@ struct TScaleBarLayout {
 };
 
 // The bar of FGridTick x n mm (n = 10, 5, 2.5 ... ; 8, 4, 2 ... in inches),
-// the first at most a quarter of the area wide, in the top right corner. The
-// label carries as many decimals as the length needs. `keepClear` are the
+// the first at most a quarter of the area wide, in the top right corner; its
+// pixels are its length times the view's scale. Where that bar is narrower
+// than its label (zoomed far out) it grows by 2, 5, 10 ... (2, 4, 8 ... in
+// inches) to the first length as wide as its label that fits in the area,
+// or is not shown. The label carries as many decimals as the length needs. `keepClear` are the
 // rectangles (pixels) of panels lying over the area: the bar moves down
 // below every one its box would touch, so that neither covers the other.
 // `textWidth` measures the label in pixels; a label wider than a short bar

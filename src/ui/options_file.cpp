@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "ui/ini_file.h"
@@ -383,8 +384,14 @@ void writeOptionsDocument(TIniDocument& ini, const THW_Options& o, const TOption
     }
 }
 
-TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& options,
-                                     const TOptionsWindowState& state, QString* error)
+namespace {
+
+// Writes the options file at `path` with `fill` applied to what it holds now:
+// keys of the existing file are kept (read again here, so that what another
+// window wrote meanwhile stays), and the new content replaces the file
+// atomically. Only once the current terms of use were accepted.
+TOptionsWriteResult updateOptionsFile(const QString& path, const THW_Options& options, QString* error,
+                                      const std::function<void(TIniDocument&)>& fill)
 {
     if (!options.currentTermsAccepted())
         return TOptionsWriteResult::NotAccepted;
@@ -415,7 +422,7 @@ TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& opt
                 return fail(why);
         }
     }
-    writeOptionsDocument(ini, options, state);
+    fill(ini);
 
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(info.absolutePath())));
@@ -423,6 +430,22 @@ TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& opt
     if (!saveFileAtomically(path, ini.toBytes(), &why))
         return fail(why);
     return TOptionsWriteResult::Written;
+}
+
+}  // namespace
+
+TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& options,
+                                     const TOptionsWindowState& state, QString* error)
+{
+    return updateOptionsFile(path, options, error,
+                             [&](TIniDocument& ini) { writeOptionsDocument(ini, options, state); });
+}
+
+TOptionsWriteResult writeReleaseNotesShown(const QString& path, const THW_Options& options, QString* error)
+{
+    return updateOptionsFile(path, options, error, [](TIniDocument& ini) {
+        ini.setValue(QStringLiteral("Version"), QStringLiteral("AppVersion"), QStringLiteral(HW_VERSION));
+    });
 }
 
 TOptionsWriteResult saveOptionsFileAtExit(const QString& path, const THW_Options& options,

@@ -70,6 +70,15 @@ TOptionsWriteResult writeOptionsFile(const QString& path, const THW_Options& opt
 // Puts every key into a document, in order (no check of the terms).
 void writeOptionsDocument(TIniDocument& ini, const THW_Options& options, const TOptionsWindowState& state);
 
+// Records that this version's release notes were shown ([Version]
+// AppVersion), as soon as they are: the file is read again and only that key
+// changes, so no option of this window is written before its end and what
+// another window wrote stays; the file is replaced atomically. Like every
+// write, only once the current terms of use were accepted. A window started
+// meanwhile (another window of the user) then does not show the notes again.
+TOptionsWriteResult writeReleaseNotesShown(const QString& path, const THW_Options& options,
+                                           QString* error = nullptr);
+
 // writeOptionsFile for the end of the program: a failure is shown to the user
 // (through TPrompts) and returned, never thrown, so the saves that follow
 // still run.

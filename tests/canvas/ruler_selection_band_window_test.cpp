@@ -108,6 +108,36 @@ TEST_F(RulerBandWindow, BandSpansThePastedShapesAtOnce)
     EXPECT_NE(band(false)->From, before->From);
 }
 
+// A pasted copy floats with the pointer until a click drops it; the band
+// goes along with it at every move, not only at the drop.
+TEST_F(RulerBandWindow, BandFollowsAFloatingPaste)
+{
+    line(Pt(5, 5), Pt(15, 10));  // 50..150 by 50..100 pixels
+    click(QPoint(100, 75));
+    ASSERT_EQ(selected().size(), 1u);
+    w->action(QStringLiteral("actCopyToClipboard"))->trigger();
+    mouse().hover(QPoint(500, 300));
+    w->action(QStringLiteral("actPasteFromClipboard"))->trigger();
+    ASSERT_EQ(doc().Count(), 2);
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    expectBandOverSelection("pasted at the pointer");
+    const std::optional<TBandSpan> atPaste = band(false);
+    ASSERT_TRUE(atPaste.has_value());
+
+    // The copy follows the pointer 120 pixels right and 60 down.
+    mouse().hover(QPoint(560, 330));
+    mouse().hover(QPoint(620, 360));
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    ASSERT_EQ(selected().size(), 1u);
+    ASSERT_NEAR(selected().front()->getMinMaxRect().Left * 10.0f, float(atPaste->From) + 120.0f, 3.0f);
+    expectBandOverSelection("following the pointer");
+
+    // Dropped where it is: the band stays over it.
+    click(QPoint(620, 360));
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
+    expectBandOverSelection("dropped");
+}
+
 TEST_F(RulerBandWindow, BandSpansAnInsertedGuideAtOnce)
 {
     line(Pt(40, 35), Pt(60, 45));
@@ -133,7 +163,8 @@ TEST(ScaleBarLabel, StaysWholeInsideTheAreaWhenTheBarIsShort)
         float scale;
         const char* label;
     };
-    const Case cases[] = {{0.05f, "100 mm"}, {0.2f, "100 mm"}, {1.0f, "100 mm"}, {10.0f, "10 mm"}};
+    // Far out the bar grows to the first length as wide as its label.
+    const Case cases[] = {{0.05f, "2000 mm"}, {0.2f, "500 mm"}, {1.0f, "100 mm"}, {10.0f, "10 mm"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         TViewTransform v;
@@ -160,6 +191,64 @@ TEST(ScaleBarLabel, StaysWholeInsideTheAreaWhenTheBarIsShort)
         if (double(l.P2.x) - l.P1.x >= labelWidth) {
             EXPECT_NEAR(l.P2.x, 692, 0.01);
         }
+    }
+}
+
+// The label always names the length the bar stands for (its pixels are that
+// length times the scale) and sits beside the bar, not under its end marks:
+// zoomed far out, or over a drawing far from the origin, the bar grows to a
+// length as wide as its label, or is not shown at all.
+TEST(ScaleBarLabel, NamesTheLengthItsBarStandsFor)
+{
+    const auto width = [](const QString& t) { return 8.0 * t.size(); };
+    TLengthFormatSettings mm;
+    mm.UnitMode = umMM;
+    TLengthFormatSettings inches;
+    inches.UnitMode = umIN;
+    inches.InchDisplayMode = idmFraction;
+    inches.InchFractionDenom = 64;
+    struct Case {
+        const char* name;
+        float scale;      // pixels per mm
+        float offset;     // pixels
+        float tick;       // mm
+        int areaWidth;
+        const TLengthFormatSettings* settings;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"0.05 px/mm", 0.05f, 0.0f, 10.0f, 702, &mm, true},
+        {"0.5 px/mm", 0.5f, 0.0f, 10.0f, 702, &mm, true},
+        {"10 px/mm far from the origin", 10.0f, -5.0e6f, 1.0f, 702, &mm, true},
+        // The fitted view of a drawing that reaches 1e16 mm.
+        {"a drawing at 1e16 mm", 2.6e-7f, -2.6e9f, 10.0f, 1575, &mm, true},
+        {"inches at 0.05 px/mm", 0.05f, 0.0f, 6.35f, 702, &inches, true},
+        {"an area too narrow for any bar", 0.05f, 0.0f, 10.0f, 40, &mm, false},
+        {"no scale", 0.0f, 0.0f, 10.0f, 702, &mm, false},
+        {"a scale that is not a number", std::nanf(""), 0.0f, 10.0f, 702, &mm, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TViewTransform v;
+        v.FScale = TPointF(c.scale, c.scale);
+        v.FOffset = TPointF(c.offset, 0.0f);
+        const TScaleBarLayout l = layoutScaleBar(v, c.areaWidth, c.tick, *c.settings, {}, width);
+        ASSERT_EQ(l.Shown, c.shown);
+        if (!l.Shown)
+            continue;
+        const double bar = double(l.P2.x) - l.P1.x;
+        EXPECT_NEAR(bar, l.LengthMm * double(c.scale), 0.01 + 1e-6 * bar);
+        if (c.settings == &mm) {
+            ASSERT_TRUE(l.Label.endsWith(QStringLiteral(" mm"))) << l.Label.toStdString();
+            EXPECT_NEAR(l.Label.chopped(3).toDouble(), l.LengthMm, 1e-9 * l.LengthMm) << l.Label.toStdString();
+        }
+        // The label's text lies between the end marks, and the bar stays in
+        // the area.
+        const double centre = (double(l.LabelRect.Left) + l.LabelRect.Right) / 2.0;
+        EXPECT_GE(centre - width(l.Label) / 2.0, double(l.P1.x) - 0.01) << l.Label.toStdString();
+        EXPECT_LE(centre + width(l.Label) / 2.0, double(l.P2.x) + 0.01) << l.Label.toStdString();
+        EXPECT_GE(l.Box().Left, 0.0f);
+        EXPECT_LE(l.Box().Right, float(c.areaWidth));
     }
 }
 

@@ -389,6 +389,65 @@ TEST_F(TextEditingWindow, EditingADimensionLabelKeepsItsPlaceCentringAndFont)
     }
 }
 
+// What the family box shows: its chosen item, or with none chosen the text
+// it puts in that place.
+static QString familyShownIn(const QComboBox* box)
+{
+    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+}
+
+// A dimension's label keeps its own font, also one the family box does not
+// list: opened in the editor the box shows that font, not the family chosen
+// before; the user's font list is not extended by it, and the family chosen
+// before comes back when the editing ends.
+TEST_F(TextEditingWindow, TheFontBoxShowsADimensionLabelsOwnFont)
+{
+    w->cmbFontNames->setCurrentIndex(1);  // "Liberation Serif"
+    const QStringList listed = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")};
+    w->sbDimensionLine->click();
+    mouse().click(QPoint(200, 300));
+    mouse().click(QPoint(600, 300));
+    mouse().hover(QPoint(400, 500));
+    mouse().click(QPoint(400, 500));
+    ASSERT_EQ(texts().size(), 1u);
+    THW_Path* label = texts().back();
+    ASSERT_TRUE(label->IsDimensionLine());
+    const QString family = label->FontFamily();
+    ASSERT_FALSE(family.isEmpty());
+    ASSERT_LT(w->cmbFontNames->findText(family), 0) << "the label's font is listed";
+
+    w->sbText->click();
+    const TPointF on = label->Data().Points().front().Point;
+    mouse().click(QPoint(int(std::lround(on.x * 10)), int(std::lround(on.y * 10))));
+    ASSERT_EQ(w->canvas().FEditingText, label);
+    EXPECT_EQ(familyShownIn(w->cmbFontNames), family);
+    EXPECT_EQ(w->cmbFontNames->count(), listed.size());
+
+    // An edit keeps the label's font, and the box still shows it.
+    ed->setFocus();
+    ed->selectAll();
+    typeAndReturn(QStringLiteral("40 mm"));
+    EXPECT_EQ(label->Text(), QStringLiteral("40 mm"));
+    EXPECT_EQ(label->FontFamily(), family);
+    EXPECT_EQ(familyShownIn(w->cmbFontNames), family);
+
+    // The editing ends: the family chosen before is back, the list as it was.
+    w->sbSelect->click();
+    EXPECT_EQ(w->canvas().FEditingText, nullptr);
+    EXPECT_EQ(w->cmbFontNames->currentText(), QStringLiteral("Liberation Serif"));
+    QStringList now;
+    for (int i = 0; i < w->cmbFontNames->count(); ++i)
+        now << w->cmbFontNames->itemText(i);
+    EXPECT_EQ(now, listed);
+
+    // A new text takes the listed family again.
+    startAt(20, 60);
+    type(QStringLiteral("AB"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts().back()->FontFamily(), QStringLiteral("Liberation Serif"));
+}
+
 TEST_F(TextEditingWindow, ATextDeletedWhileEditedIsGoneForGood)
 {
     THW_Path* t = typedText(QStringLiteral("ABC"));
