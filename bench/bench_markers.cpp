@@ -218,11 +218,14 @@ struct TLeatherScene {
     // The catalog answers the one picture at 300 dpi.
     void hook(TPaintContext& ctx)
     {
-        ctx.Hooks.leatherPicture = [this](const TGUID& g, QImage& pic, double& dpi) {
+        ctx.Hooks.leatherPicture = [this](const TGUID& g, const QSize& shown, TLeatherPicture& out) {
             if (g != id)
                 return false;
-            pic = picture;
-            dpi = 300.0;
+            out.FullSize = picture.size();
+            out.Dpi = 300.0;
+            out.Serial = quint64(picture.cacheKey());
+            if (!shown.isEmpty())
+                out.Picture = picture;
             return true;
         };
     }

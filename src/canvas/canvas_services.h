@@ -7,6 +7,7 @@
 // is not set does nothing (its tool or mode then does nothing on the canvas).
 #include "canvas/hit_test.h"
 #include "canvas/shift_state.h"
+#include "canvas/leather_picture.h"
 #include "model/hw_types.h"
 
 #include <QPoint>
@@ -99,10 +100,12 @@ struct TCanvasServices {
     std::function<void(const THW_Path* part, const TPointF& point, const TPointF& direction)> insertRepositoryPart;
 
     // ---- leather catalog ----------------------------------------------------------------
-    // The picture of a catalog leather and its dpi (0 or less: unknown); false
-    // when the GUID has none. The paint copies it; unset, leather shapes get
+    // The picture of a leather of the catalog: its own size, resolution and
+    // serial always, and, when `shown` (the size in pixels the paint shows
+    // the whole picture at) is not empty, the picture decoded no larger than
+    // that. False when the GUID gives none. Unset: every leather shape gets
     // the solid fill.
-    std::function<bool(const TGUID& guid, QImage& picture, double& dpi)> leatherPicture;
+    std::function<bool(const TGUID& guid, const QSize& shown, TLeatherPicture& out)> leatherPicture;
 
     // ---- mandala --------------------------------------------------------------------------------------
     std::function<void()> centerViewOnMandala;

@@ -7,6 +7,7 @@
 #include "model/hw_path.h"
 
 #include <QBrush>
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -173,15 +174,39 @@ std::uint64_t leatherTilesBuilt()
     return tileCache().built();
 }
 
+QSize leatherShownSize(const QSize& fullSize, double dpi, const TPointF& catalogScale, float rotation,
+                       const TViewTransform& view, const QSizeF& box)
+{
+    if (fullSize.isEmpty())
+        return QSize();
+    if (dpi > 0.0) {
+        const TLeatherTile t = leatherTileFor(fullSize.width(), fullSize.height(), dpi, catalogScale, rotation, view);
+        if (!t.Valid)
+            return QSize(1, 1);
+        // The repeat's size before the turn.
+        const bool swap = t.Turn == 90 || t.Turn == 270;
+        const double w = swap ? t.RepeatHeight : t.RepeatWidth, h = swap ? t.RepeatWidth : t.RepeatHeight;
+        return QSize(int(std::clamp(std::ceil(w), 1.0, 1.0e6)), int(std::clamp(std::ceil(h), 1.0, 1.0e6)));
+    }
+    // Without resolution a band of the picture is stretched over the box.
+    const double bw = std::isfinite(box.width()) ? std::clamp(box.width(), 1.0, 1.0e6) : 1.0;
+    const double bh = std::isfinite(box.height()) ? std::clamp(box.height(), 1.0, 1.0e6) : 1.0;
+    return QSize(int(std::ceil(bw)), int(std::ceil(bh)));
+}
+
 bool fillWithLeather(TCanvas& canvas, const QPainterPath& screenOutline, const QImage& picture, double dpi,
-                     const TPointF& catalogScale, float rotation, const TViewTransform& view)
+                     const TPointF& catalogScale, float rotation, const TViewTransform& view, QSize fullSize)
 {
     if (picture.isNull())
         return false;
+    if (fullSize.isEmpty())
+        fullSize = picture.size();
     const QRectF box = screenOutline.boundingRect();
     QPainter& painter = canvas.painter();
     if (dpi > 0.0) {
-        const TLeatherTile t = leatherTileFor(picture.width(), picture.height(), dpi, catalogScale, rotation, view);
+        // The true size comes from the picture's own size; the picture held
+        // may be decoded smaller and is drawn scaled into the tile.
+        const TLeatherTile t = leatherTileFor(fullSize.width(), fullSize.height(), dpi, catalogScale, rotation, view);
         if (!t.Valid)
             return false;
         const QImage tile = leatherTileImage(picture, t);
@@ -227,11 +252,23 @@ void paintOtherShape(TCanvas& canvas, THW_Path& screenCopy, TShapePainter& paint
 
     QImage picture;
     double dpi = 0.0;
+    QSize fullSize;
     const bool closed = screenCopy.fillPath();
     const bool wantsLeather = closed && ctx.chkFillOn && ctx.chkSimulatorOn && !screenCopy.CatalogGUID().isNull() &&
                               ctx.Hooks.leatherPicture;
-    const bool found = wantsLeather && ctx.Hooks.leatherPicture(screenCopy.CatalogGUID(), picture, dpi) &&
-                       !picture.isNull();
+    bool found = false;
+    TLeatherPicture leather;
+    if (wantsLeather && ctx.Hooks.leatherPicture(screenCopy.CatalogGUID(), QSize(), leather) &&
+        !leather.FullSize.isEmpty()) {
+        // The picture no larger than the fill shows it: its size on screen at
+        // this zoom, or the outline's box for a picture without resolution.
+        const QSize shown = leatherShownSize(leather.FullSize, leather.Dpi, screenCopy.CatalogScale(),
+                                             screenCopy.CatalogRotation(), view, outline.boundingRect().size());
+        found = ctx.Hooks.leatherPicture(screenCopy.CatalogGUID(), shown, leather) && !leather.Picture.isNull();
+        picture = leather.Picture;
+        dpi = leather.Dpi;
+        fullSize = leather.FullSize;
+    }
 
     TOtherShapeFacts f;
     f.Closed = closed;
@@ -247,7 +284,7 @@ void paintOtherShape(TCanvas& canvas, THW_Path& screenCopy, TShapePainter& paint
     if (plan.Fill) {
         const bool drawn = plan.LeatherFill &&
                            fillWithLeather(canvas, outline, picture, dpi, screenCopy.CatalogScale(),
-                                           screenCopy.CatalogRotation(), view);
+                                           screenCopy.CatalogRotation(), view, fullSize);
         if (!drawn)
             canvas.fillPath(outline, plan.LeatherFill ? screenCopy.Opacity() : plan.FillOpacity);
     }

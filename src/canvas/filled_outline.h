@@ -10,6 +10,8 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
+#include <QSizeF>
 #include <cstdint>
 
 class QPainterPath;
@@ -75,8 +77,17 @@ std::uint64_t leatherTilesBuilt();
 // Fills the screen outline with the leather picture (true scale when dpi is
 // above 0, else the cropped band stretched over the outline's box). False when
 // the picture gives nothing to draw (the caller fills solid).
+// `fullSize` is the picture's own size when `picture` was decoded smaller
+// (empty: the picture's size).
 bool fillWithLeather(TCanvas& canvas, const QPainterPath& screenOutline, const QImage& picture, double dpi,
-                     const TPointF& catalogScale, float rotation, const TViewTransform& view);
+                     const TPointF& catalogScale, float rotation, const TViewTransform& view,
+                     QSize fullSize = QSize());
+
+// The size in pixels a fill shows a picture of `fullSize` at: one repeat at
+// true scale (before its turn), or the outline's box for a picture without
+// resolution. What the picture needs to be decoded at, no more.
+QSize leatherShownSize(const QSize& fullSize, double dpi, const TPointF& catalogScale, float rotation,
+                       const TViewTransform& view, const QSizeF& box);
 
 // The painter of a free outline, given its screen copy: fill, stroke and the
 // handles of a selected shape.

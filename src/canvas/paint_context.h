@@ -8,6 +8,7 @@
 // A hook that is not set is skipped: the step it stands for draws nothing.
 #include "canvas/colour_scheme.h"
 #include "canvas/view_transform.h"
+#include "canvas/leather_picture.h"
 #include "model/hw_types.h"
 
 #include <QString>
@@ -63,10 +64,12 @@ struct TPaintHooks {
     // Free outlines (fill, leather picture, handles), given the screen copy.
     // Unset: the painter of filled outlines (canvas/filled_outline.h).
     std::function<void(TCanvas&, THW_Path& screenCopy, TShapePainter&)> paintOtherShape;
-    // The picture of a leather of the catalog and its resolution (dots per
-    // inch, 0 or less when unknown); false when the GUID gives none. Unset:
-    // every leather shape gets the solid fill.
-    std::function<bool(const TGUID& guid, QImage& picture, double& dpi)> leatherPicture;
+    // The picture of a leather of the catalog: its own size, resolution and
+    // serial always, and, when `shown` (the size in pixels the paint shows
+    // the whole picture at) is not empty, the picture decoded no larger than
+    // that. False when the GUID gives none. Unset: every leather shape gets
+    // the solid fill.
+    std::function<bool(const TGUID& guid, const QSize& shown, TLeatherPicture& out)> leatherPicture;
 
     // ---- steps of the paint, in their order --------------------------------------------
     // 3: the backdrops, through the paint's own view (screen, preview or sheet).

@@ -337,12 +337,11 @@ void addLeatherLook(TFingerprint& f, const THW_Path& p, const TPaintContext& ctx
     if (p.kind() != THW_ShapeKind::Other || p.CatalogGUID().isNull() || !ctx.chkFillOn || !ctx.chkSimulatorOn ||
         !ctx.Hooks.leatherPicture)
         return;
-    QImage picture;
-    double dpi = 0.0;
-    const bool found = ctx.Hooks.leatherPicture(p.CatalogGUID(), picture, dpi);
+    TLeatherPicture picture;
+    const bool found = ctx.Hooks.leatherPicture(p.CatalogGUID(), QSize(), picture);
     f.add(found);
-    f.add(found ? picture.cacheKey() : qint64(0));
-    f.add(found ? dpi : 0.0);
+    f.add(found ? qint64(picture.Serial) : qint64(0));
+    f.add(found ? picture.Dpi : 0.0);
 }
 
 // The device pixels a shape can paint on screen (its outline, handles, arrow

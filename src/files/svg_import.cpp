@@ -1,4 +1,5 @@
 #include "files/svg_import.h"
+#include "files/svg_style_sheet.h"
 #include "files/svg_xml_scanner.h"
 #include "files/svg_attribute_count.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
@@ -194,14 +196,15 @@ double coordText(const QString& t)
 }
 
 // The properties an element's style reads, each from its declaration in the
-// style attribute (the last one of that name) over its presentation
-// attribute; null where it has neither.
+// style attribute (the last one of that name) over the rules of the file's
+// style sheets for its classes (display and visibility) over its
+// presentation attribute; null where it has none.
 struct TStyleProperties {
     QString display, visibility, fontSize, textAnchor;
 };
 
 template <class TAttrs>
-TStyleProperties stylePropertiesOf(const TAttrs& attrs)
+TStyleProperties stylePropertiesOf(const TAttrs& attrs, const TSvgStyleSheet* sheet)
 {
     TStyleProperties p;
     static const char* const names[] = {"display", "visibility", "font-size", "text-anchor"};
@@ -229,6 +232,14 @@ TStyleProperties stylePropertiesOf(const TAttrs& attrs)
                     *values[i] = QLatin1String("");
             }
         }
+    }
+    if (sheet && !sheet->empty() && hasAttr(attrs, "class")) {
+        QString display, visibility;
+        sheet->propertiesFor(attrText(attrs, "class"), display, visibility);
+        if (p.display.isNull())
+            p.display = display;
+        if (p.visibility.isNull())
+            p.visibility = visibility;
     }
     for (size_t i = 0; i < std::size(names); ++i)
         if (values[i]->isNull() && hasAttr(attrs, names[i]))
@@ -282,10 +293,10 @@ double fontSizeFrom(const QString& text, double inherited)
 
 // The style an element has: its own properties over what it inherits.
 template <class TAttrs>
-TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent)
+TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent, const TSvgStyleSheet* sheet = nullptr)
 {
     TSvgStyle s = parent;
-    const TStyleProperties p = stylePropertiesOf(attrs);
+    const TStyleProperties p = stylePropertiesOf(attrs, sheet);
     if (p.display.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         s.none = true;
     const QString visibility = p.visibility.toLower();
@@ -493,10 +504,16 @@ private:
                     frames.push_back(root);
                     continue;
                 }
+                if (FXml.name() == QLatin1String("style")) {
+                    readStyleSheet();
+                    --depth;
+                    continue;
+                }
                 const int group = frames.size() == 1 ? newId() : frames.back().childGroup;
                 TFrame f;
                 const auto attrs = FXml.attributes();
-                f.style = styleOf(attrs, frames.back().style);
+                noteClasses(attrs);
+                f.style = styleOf(attrs, frames.back().style, &FSheet);
                 FStyle = f.style;
                 if (hasAttr(attrs, "transform")) {
                     const QString tt = attrText(attrs, "transform");
@@ -537,6 +554,44 @@ private:
                 }
             }
         }
+    }
+
+    // A style element, read to its end: the rules that hide elements by
+    // class are kept for the elements after it; the rules it cannot apply
+    // (other selectors, or classes of elements already read) are told at the end.
+    void readStyleSheet()
+    {
+        QString css;
+        int depth = 1;
+        while (depth > 0 && !FXml.atEnd()) {
+            const auto t = FXml.readNext();
+            if (t == TXml::StartElement)
+                ++depth;
+            else if (t == TXml::EndElement)
+                --depth;
+            else if (t == TXml::Characters && depth == 1)
+                css += FXml.text();
+        }
+        if (FXml.hasError())
+            return;
+        const TSvgStyleSheet::TAdded added = FSheet.add(css);
+        int notApplied = added.notApplied;
+        for (const QString& c : added.classes)
+            if (FClassesSeen.contains(c))
+                ++notApplied;
+        for (int i = 0; i < notApplied; ++i)
+            skip("SVGSkipStyleRule", "style sheet rules that show or hide elements, which are not applied");
+    }
+
+    // The classes of the elements read so far (a rule that comes after an
+    // element does not reach it).
+    template <class TAttrs>
+    void noteClasses(const TAttrs& attrs)
+    {
+        if (!hasAttr(attrs, "class"))
+            return;
+        for (const QString& c : attrText(attrs, "class").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            FClassesSeen.insert(c);
     }
 
     TMatrix current() const { return FStack.empty() ? TMatrix::Identity() : FStack.back(); }
@@ -751,7 +806,8 @@ private:
     template <class TAttrs>
     void startTspan(const TAttrs& attrs, const TSvgStyle& textStyle, std::vector<TTextRun>& runs)
     {
-        const TSvgStyle style = styleOf(attrs, textStyle);
+        noteClasses(attrs);
+        const TSvgStyle style = styleOf(attrs, textStyle, &FSheet);
         const bool hasX = hasAttr(attrs, "x"), hasY = hasAttr(attrs, "y");
         const bool hasDx = hasAttr(attrs, "dx"), hasDy = hasAttr(attrs, "dy");
         if (!hasX && !hasY && !hasDx && !hasDy)
@@ -926,6 +982,8 @@ private:
     float FLastCircleHeight = 0.0f;
     // The style of the element being read.
     TSvgStyle FStyle;
+    TSvgStyleSheet FSheet;
+    QSet<QString> FClassesSeen;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
     qsizetype FMeasuredCharacters = 0;

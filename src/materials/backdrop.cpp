@@ -123,6 +123,12 @@ bool TBackdrop::decodeZippedBitmap(QString* error, qint64 room)
     TPictureDecoding how;
     how.room = room;
     const bool ok = decodePictureArchive(FBase64ZippedBitmap, img, error, how);
+    // Kept premultiplied, the form painting and scaling work in: converted
+    // where it lies, so that no second full copy is ever made of it (the
+    // stored text, written back unchanged, keeps the picture as it came).
+    if (ok && img.hasAlphaChannel() && img.format() != QImage::Format_ARGB32_Premultiplied &&
+        img.depth() == 32)
+        img.convertTo(QImage::Format_ARGB32_Premultiplied);
     FBitmap = ok ? std::move(img) : QImage();
     FScaled = QImage();
     return ok;

@@ -24,8 +24,9 @@ struct TBackdropUndoValues {
     float Dpi = 0.0f;
 };
 
-// Room for the decoded pictures of all backdrops of a project, together.
-inline constexpr qint64 kMaxBackdropPicturesBytes = 2 * kMaxPictureBytes;
+// Room for the decoded pictures of all backdrops of a project, together:
+// 512 MB (of 1,048,576 bytes, as the messages count them).
+inline constexpr qint64 kMaxBackdropPicturesBytes = qint64(512) * 1024 * 1024;
 
 // Name of the single entry of the embedded-image archive.
 inline constexpr const char* kBackdropImageEntry = "trace_image.bmp";

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringList>
 #include <QToolButton>
 #include <cmath>
 #include <memory>
@@ -324,8 +325,11 @@ std::vector<TJsonValue> backdropRecordsOf(TEditor& w)
     return panel(w).List.records();
 }
 
-void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, const QString& projectFile)
+void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, const QString& projectFile, qint64 room)
 {
+    // The pictures left out for want of room, each with its reason: told
+    // together once the project is read.
+    QStringList leftOut;
     for (const TJsonValue& record : records) {
         if (!record.isObject() || !record.contains(QStringLiteral("fullpath")))
             continue;
@@ -337,12 +341,12 @@ void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, con
                 for (const auto& b : panel(w).List.items())
                     used += b->bitmap().sizeInBytes();
                 QString pictureError;
-                auto b = backdropFromRecord(record, std::max<qint64>(0, kMaxBackdropPicturesBytes - used), &pictureError);
+                auto b = backdropFromRecord(record, std::max<qint64>(0, room - used), &pictureError);
                 const bool refused = b->bitmap().isNull() && pictureError.contains(QLatin1String("left for pictures"));
                 const QString name = b->fullPath();
                 appendBackdrop(w, std::move(b));
                 if (refused)
-                    showError(w, QStringLiteral("The backdrop picture %1 is not shown: %2").arg(name, pictureError));
+                    leftOut.push_back(name + QStringLiteral(": ") + pictureError);
             } else if (TBackdrop* b = loadBackdropFile(w, projectFile, jsonToText(record.get(QStringLiteral("fullpath"))))) {
                 b->loadJson(record);
                 b->addCurrentStateToUndo();
@@ -352,6 +356,11 @@ void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, con
             showError(w, QString::fromUtf8(e.what()));
         }
     }
+    if (!leftOut.isEmpty())
+        showError(w, QStringLiteral("%1 not shown: the backdrops of a project share %2 MB for their pictures.\n%3")
+                         .arg(leftOut.size() == 1 ? QStringLiteral("One backdrop picture is")
+                                                  : QStringLiteral("%1 backdrop pictures are").arg(leftOut.size()),
+                              megabytesText(room), leftOut.join(QLatin1Char('\n'))));
 }
 
 // ---- paint and wiring --------------------------------------------------------------------------

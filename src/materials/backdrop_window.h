@@ -3,6 +3,7 @@
 // delete, opacity), the backdrop tool's drag, the placement undo, the paint
 // hook and the records of the project file. The functions taking an editor
 // run in a window that hosts the tab (canvas/panel_host.h).
+#include "materials/backdrop.h"
 #include "materials/backdrop_list.h"
 #include "model/json.h"
 
@@ -55,7 +56,11 @@ bool undoBackdropPlacement(TEditor& w, bool redo);
 
 // The project file: the records to write, and the backdrops of records read.
 std::vector<TJsonValue> backdropRecordsOf(TEditor& w);
-void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, const QString& projectFile);
+// The pictures embedded in the records share `room` bytes decoded; those that
+// would pass it stay undecoded (their texts kept) and are named together in
+// one message.
+void loadBackdropRecords(TEditor& w, const std::vector<TJsonValue>& records, const QString& projectFile,
+                         qint64 room = kMaxBackdropPicturesBytes);
 
 // A message text in the window's language, the English one when untranslated.
 QString translatedText(TEditor& w, const char* key, const char* english);

@@ -160,6 +160,13 @@ TDecodedLeatherPictures& decodedPictures()
     return room;
 }
 
+// A number for each picture a leather is given (pictures on the interface thread).
+quint64 nextPictureSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
 } // namespace
 
 qint64 decodedLeatherPictureBytes()
@@ -186,10 +193,12 @@ void THW_Catalog::releaseDecoded() const
     if (at == room.order.end())
         return;
     room.order.erase(at);
-    room.bytes -= FBitmap.sizeInBytes();
+    room.bytes -= FCounted;
+    FCounted = 0;
     if (!FZipBmp.isEmpty()) {
         // Decoded again from the stored text when next asked for.
         FBitmap = QImage();
+        FShown = QImage();
         FDecoded = false;
     }
 }
@@ -204,11 +213,18 @@ void THW_Catalog::makeRoomForPicture(qint64 bytes) const
 
 void THW_Catalog::keepDecoded() const
 {
-    if (FBitmap.isNull() || FZipBmp.isEmpty())
-        return;
     TDecodedLeatherPictures& room = decodedPictures();
+    const auto at = std::find(room.order.begin(), room.order.end(), this);
+    if (at != room.order.end()) {
+        room.order.erase(at);
+        room.bytes -= FCounted;
+        FCounted = 0;
+    }
+    if (FZipBmp.isEmpty() || (FBitmap.isNull() && FShown.isNull()))
+        return;
+    FCounted = FBitmap.sizeInBytes() + FShown.sizeInBytes();
     room.order.push_back(this);
-    room.bytes += FBitmap.sizeInBytes();
+    room.bytes += FCounted;
 }
 
 void THW_Catalog::ensureDecoded() const
@@ -225,15 +241,90 @@ void THW_Catalog::ensureDecoded() const
     FPictureError.clear();
     TPictureDecoding how;
     how.makeRoom = [this](qint64 bytes) { makeRoomForPicture(bytes); };
+    TPictureHeader header;
+    how.header = &header;
     if (!decodePictureArchive(FZipBmp, FBitmap, &FPictureError, how))
         FBitmap = QImage();
+    FOversize = header.OverBound ? header.Size : QSize();
+    // The whole picture serves every paint.
+    FShown = QImage();
     keepDecoded();
+}
+
+void THW_Catalog::probe() const
+{
+    if (FProbed)
+        return;
+    FProbed = true;
+    FFullSize = QSize();
+    if (FZipBmp.isEmpty())
+        return;
+    TPictureDecoding how;
+    how.headerOnly = true;
+    TPictureHeader header;
+    how.header = &header;
+    QImage none;
+    QString error;
+    if (decodePictureArchive(FZipBmp, none, &error, how)) {
+        FFullSize = header.Size;
+    } else {
+        FPictureError = error;
+        FOversize = header.OverBound ? header.Size : QSize();
+    }
+}
+
+QSize THW_Catalog::pictureSize() const
+{
+    if (FDecoded)
+        return FBitmap.isNull() ? QSize() : FBitmap.size();
+    probe();
+    return FFullSize;
+}
+
+QImage THW_Catalog::shownPicture(const QSize& shown) const
+{
+    if (FDecoded) {
+        ensureDecoded();  // used again
+        return FBitmap;
+    }
+    const QSize full = pictureSize();
+    if (!full.isValid() || full.isEmpty())
+        return QImage();
+    // The scale the paint needs, within the picture's own size and the cap.
+    double f = 1.0;
+    if (shown.isValid() && !shown.isEmpty())
+        f = std::max(double(shown.width()) / full.width(), double(shown.height()) / full.height());
+    f = std::min({f, 1.0, double(kMaxShownPictureSide) / std::max(full.width(), full.height())});
+    const int h = std::clamp(int(std::ceil(full.height() * f)), 1, full.height());
+    const int w = std::clamp(int(std::ceil(full.width() * f)), 1, full.width());
+    TDecodedLeatherPictures& room = decodedPictures();
+    if (!FShown.isNull() && FShown.height() >= h) {
+        const auto at = std::find(room.order.begin(), room.order.end(), this);
+        if (at != room.order.end())
+            room.order.splice(room.order.end(), room.order, at);
+        return FShown;
+    }
+    makeRoomForPicture(qint64(w) * h * 4);
+    TPictureDecoding how;
+    how.fitHeight = h;
+    QImage img;
+    QString error;
+    if (!decodePictureArchive(FZipBmp, img, &error, how)) {
+        FPictureError = error;
+        return QImage();
+    }
+    if (img.hasAlphaChannel() && img.format() != QImage::Format_ARGB32_Premultiplied && img.depth() == 32)
+        img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    FShown = std::move(img);
+    keepDecoded();
+    return FShown;
 }
 
 bool THW_Catalog::hasPicture() const
 {
-    ensureDecoded();
-    return !FBitmap.isNull();
+    if (FDecoded)
+        return !FBitmap.isNull();
+    return pictureSize().isValid();
 }
 
 QImage THW_Catalog::bitmap() const
@@ -256,6 +347,10 @@ void THW_Catalog::setBitmap(const QImage& picture)
     FBitmap = picture;
     FZipBmp.clear();
     FPictureError.clear();
+    FOversize = QSize();
+    FShown = QImage();
+    FProbed = false;
+    FSerial = nextPictureSerial();
     FDecoded = true;
 }
 
@@ -275,11 +370,14 @@ const QImage& THW_Catalog::thumbnail(int height) const
             TPictureDecoding how;
             how.fitHeight = height;
             how.makeRoom = [this](qint64 bytes) { makeRoomForPicture(bytes); };
+            TPictureHeader header;
+            how.header = &header;
             QString error;
             if (!decodePictureArchive(FZipBmp, picture, &error, how)) {
                 // Told as the full decoding would tell it.
                 FDecoded = true;
                 FPictureError = error;
+                FOversize = header.OverBound ? header.Size : QSize();
                 return FThumbnail;
             }
         }
@@ -301,6 +399,10 @@ void THW_Catalog::decodeZippedBitmap(const QByteArray& base64Text)
     FZipBmp = base64Text;
     FBitmap = QImage();
     FPictureError.clear();
+    FOversize = QSize();
+    FShown = QImage();
+    FProbed = false;
+    FSerial = nextPictureSerial();
     FDecoded = FZipBmp.isEmpty();
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -69,14 +70,34 @@ public:
     // Resolutions below 1 dpi (and non-finite ones) become 300.
     void setImageDPI(float v);
 
-    // True when the item carries a picture that decodes; decodes on first use.
+    // Largest side of a picture decoded for the drawing area.
+    static constexpr int kMaxShownPictureSide = 4096;
+
+    // True when the item carries a picture that may be decoded; a stored
+    // picture is judged from its header (nothing decoded).
     bool hasPicture() const;
+    // The picture's own size in pixels, from the stored text's header while
+    // it is not decoded; empty without a usable picture.
+    QSize pictureSize() const;
+    // The picture for a paint that shows it whole at `shown` pixels: decoded
+    // from the stored text no larger than that (proportions kept, never above
+    // its own size nor kMaxShownPictureSide a side), and decoded again when a
+    // larger size is asked for than the one held. An empty `shown` takes what
+    // is held, or the picture at the largest side allowed. Held in the room of
+    // decoded pictures; a null image when there is no picture.
+    QImage shownPicture(const QSize& shown) const;
+    // Changes whenever the leather's picture changes.
+    quint64 pictureSerial() const { return FSerial; }
     // The picture, or a null image when there is none or it was refused. The
     // copy stays whole while the caller keeps it, even when the leather lets
     // its own go.
     QImage bitmap() const;
     // Why the stored picture was refused (empty when it was not).
     QString pictureError() const;
+    // The size a stored picture declares when it was refused as larger than
+    // any picture may be (empty otherwise); known once the picture or its
+    // thumbnail was asked for.
+    QSize oversizePicture() const { return FOversize; }
     // Replaces the picture (a null image removes it); the stored text goes.
     void setBitmap(const QImage& picture);
     // The picture scaled down to the height (never up) for the leather list;
@@ -101,6 +122,8 @@ private:
     void makeRoomForPicture(qint64 bytes) const;
     void keepDecoded() const;
     void releaseDecoded() const;
+    // Reads the stored picture's header once.
+    void probe() const;
 
     QString FCategory;
     float FUnitPrice = 0.0f;
@@ -111,8 +134,16 @@ private:
     mutable QImage FBitmap;
     mutable bool FDecoded = true;
     mutable QString FPictureError;
+    mutable QSize FOversize;
     mutable QImage FThumbnail;
     mutable int FThumbnailHeight = -1;
+    // The picture decoded at the size a paint shows it.
+    mutable QImage FShown;
+    // Bytes this leather counts in the room of decoded pictures.
+    mutable qint64 FCounted = 0;
+    mutable bool FProbed = false;
+    mutable QSize FFullSize;
+    quint64 FSerial = 0;
 };
 // Bytes taken now by full leather pictures decoded from stored texts.
 qint64 decodedLeatherPictureBytes();

@@ -6,7 +6,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QFrame>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -22,7 +27,8 @@ void* entryPtr(const QVariant& v)
 // others as they are scrolled to.
 class TLeatherThumbnailLabel : public QLabel {
 public:
-    TLeatherThumbnailLabel(QWidget* parent, THW_Catalog* item, int height) : QLabel(parent), FItem(item), FHeight(height)
+    TLeatherThumbnailLabel(QWidget* parent, THW_Catalog* item, int height, QString tooLargeText)
+        : QLabel(parent), FItem(item), FHeight(height), FTooLargeText(std::move(tooLargeText))
     {
     }
 
@@ -31,9 +37,18 @@ protected:
     {
         if (FItem) {
             const QImage& thumb = FItem->thumbnail(FHeight);
+            const QSize oversize = FItem->oversizePicture();
             FItem = nullptr;
-            if (!thumb.isNull())
+            if (!thumb.isNull()) {
                 setPixmap(QPixmap::fromImage(thumb));
+            } else if (oversize.isValid()) {
+                // A picture over the bound is never decoded: the entry says
+                // so in the thumbnail's place, rather than staying blank.
+                setWordWrap(true);
+                setAlignment(Qt::AlignCenter);
+                setFrameShape(QFrame::Box);
+                setText(FTooLargeText.arg(oversize.width()).arg(oversize.height()));
+            }
         }
         QLabel::paintEvent(e);
     }
@@ -41,11 +56,12 @@ protected:
 private:
     THW_Catalog* FItem;
     int FHeight;
+    QString FTooLargeText;
 };
 
 // The label and picture of a list entry do not take the mouse: a click goes
 // to the entry.
-QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item)
+QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item, const QString& tooLargeText)
 {
     const bool placeholder = item->Name() == QLatin1String("-");
     const TLeatherListMetrics m = leatherListMetrics(placeholder);
@@ -58,7 +74,8 @@ QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item)
     name->setObjectName(QStringLiteral("lblLeatherName"));
     name->setFixedHeight(m.labelHeight);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* image = new TLeatherThumbnailLabel(box, item, m.imageHeight);
+    auto* image = new TLeatherThumbnailLabel(
+        box, item, m.imageHeight, tooLargeText.isEmpty() ? QString::fromUtf8(kPictureTooLargeText) : tooLargeText);
     image->setObjectName(QStringLiteral("imgLeather"));
     image->setFixedHeight(m.imageHeight);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -70,12 +87,12 @@ QWidget* makeEntryWidget(QWidget* parent, THW_Catalog* item)
 
 } // namespace
 
-void showLeatherEntry(QListWidget& list, QListWidgetItem* row, THW_Catalog* item)
+void showLeatherEntry(QListWidget& list, QListWidgetItem* row, THW_Catalog* item, const QString& tooLargeText)
 {
     const TLeatherListMetrics m = leatherListMetrics(item->Name() == QLatin1String("-"));
     row->setData(kRowRole, QVariant::fromValue(static_cast<void*>(item)));
     row->setSizeHint(QSize(0, m.itemHeight));
-    list.setItemWidget(row, makeEntryWidget(&list, item));
+    list.setItemWidget(row, makeEntryWidget(&list, item, tooLargeText));
 }
 
 THW_Catalog* leatherOfEntry(const QListWidgetItem* row)

@@ -168,7 +168,9 @@ THW_Catalog* TLeatherPanel::leatherAt(int row) const
 
 void TLeatherPanel::fillListItem(QListWidgetItem* row, THW_Catalog* item)
 {
-    showLeatherEntry(*FList, row, item);
+    const QString key = QStringLiteral("PictureTooLargeToShow");
+    const QString tooLarge = W.translate(key);
+    showLeatherEntry(*FList, row, item, tooLarge == key ? QString() : tooLarge);
 }
 
 void TLeatherPanel::resetLeatherList()
@@ -718,15 +720,17 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
     p->resetLeatherList();
 
     // The fill of closed outlines finds its leather picture in the catalog.
-    editor.services().leatherPicture = [catalogDict = services.catalogDict](const TGUID& guid, QImage& picture,
-                                                                            double& dpi) {
+    editor.services().leatherPicture = [catalogDict = services.catalogDict](const TGUID& guid, const QSize& shown,
+                                                                            TLeatherPicture& out) {
         THW_CatalogDict* d = catalogDict();
         const THW_Catalog* item = d ? d->findCatalogItem(guid) : nullptr;
         if (!item || !item->hasPicture())
             return false;
-        picture = item->bitmap();
-        dpi = item->ImageDPI();
-        return true;
+        out.FullSize = item->pictureSize();
+        out.Dpi = item->ImageDPI();
+        out.Serial = item->pictureSerial();
+        out.Picture = shown.isEmpty() ? QImage() : item->shownPicture(shown);
+        return !shown.isEmpty() ? !out.Picture.isNull() : true;
     };
 
     // The catalog feed of the update check.

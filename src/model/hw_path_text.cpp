@@ -4,6 +4,20 @@
 #include "model/text_glyphs.h"
 
 #include <numbers>
+#include <vector>
+
+namespace {
+
+void appendRunOutline(TPathData& data, const std::vector<TTextRunGlyph>& glyphs, double textWidth, double textHeight,
+                      const TPointF& startPt, float rotation, float radius, float stretch)
+{
+    const std::vector<TMatrix> placements =
+        placeRunGlyphs(glyphs, textWidth, textHeight, startPt, rotation, radius, stretch);
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        appendPainterPath(data, glyphs[i].Outline, placements[i]);
+}
+
+} // namespace
 
 void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
                             const QString& FontFamily, float radius, float stretch)
@@ -23,24 +37,31 @@ void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize,
     double textWidth = 0.0, textHeight = 0.0;
     font.measure(tx, textWidth, textHeight);
 
-    // Characters, not UTF-16 units: a character outside the Basic Multilingual
-    // Plane or a letter with combining accents is one glyph.
-    const QStringList characters = splitTextCharacters(tx);
-    std::vector<TTextGlyph> glyphs;
-    std::vector<double> widths, heights;
-    glyphs.reserve(size_t(characters.size()));
     double sumWidths = 0.0;
-    for (const QString& ch : characters) {
-        glyphs.push_back(font.glyph(ch));
-        widths.push_back(glyphs.back().Width);
-        heights.push_back(glyphs.back().Height);
-        sumWidths += glyphs.back().Width;
+    if (textNeedsWholeLayout(tx)) {
+        // Right-to-left, joined or shaped letters: set as the layout sets the
+        // whole run, each glyph kept where it stands on the line (its spacing
+        // stretched, or its place carried round the circle).
+        sumWidths = textWidth;
+        appendRunOutline(FData, font.runGlyphs(tx), textWidth, textHeight, startPt, ARotation, radius, stretch);
+    } else {
+        // Characters, not UTF-16 units: a character outside the Basic
+        // Multilingual Plane or a letter with combining accents is one glyph.
+        const QStringList characters = splitTextCharacters(tx);
+        std::vector<TTextGlyph> glyphs;
+        std::vector<double> widths, heights;
+        glyphs.reserve(size_t(characters.size()));
+        for (const QString& ch : characters) {
+            glyphs.push_back(font.glyph(ch));
+            widths.push_back(glyphs.back().Width);
+            heights.push_back(glyphs.back().Height);
+            sumWidths += glyphs.back().Width;
+        }
+        const std::vector<TMatrix> placements =
+            placeTextGlyphs(widths, heights, textWidth, startPt, ARotation, radius, stretch);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            appendPainterPath(FData, glyphs[i].Outline, placements[i]);
     }
-
-    const std::vector<TMatrix> placements =
-        placeTextGlyphs(widths, heights, textWidth, startPt, ARotation, radius, stretch);
-    for (size_t i = 0; i < glyphs.size(); ++i)
-        appendPainterPath(FData, glyphs[i].Outline, placements[i]);
     cleanPathData();
 
     if (!(radius > 0.0f) && ARotation != 0.0f) {

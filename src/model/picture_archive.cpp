@@ -20,6 +20,12 @@ bool fail(QString* error, const QString& reason)
 
 } // namespace
 
+QString megabytesText(qint64 bytes)
+{
+    const double mb = double(bytes) / (1024.0 * 1024.0);
+    return QString::number(mb, 'f', mb < 9.95 && bytes % (1024 * 1024) != 0 ? 1 : 0);
+}
+
 bool isPictureSizeAllowed(const QSize& size)
 {
     return size.isValid() && !size.isEmpty() && size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide &&
@@ -44,17 +50,26 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error, con
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return fail(error, QStringLiteral("the picture does not declare its size"));
-    if (!isPictureSizeAllowed(size))
+    if (how.header)
+        how.header->Size = size;
+    if (!isPictureSizeAllowed(size)) {
+        if (how.header)
+            how.header->OverBound = true;
         return fail(error, QStringLiteral("the picture is %1 x %2 pixels, larger than allowed (%3 a side, %4 in all)")
                                .arg(size.width())
                                .arg(size.height())
                                .arg(kMaxPictureSide)
                                .arg(kMaxPicturePixels));
+    }
     // The room the decoded picture takes, from the format the header declares
     // (a few kilobytes of deflated data may stand for hundreds of megabytes).
     const QImage::Format declared = reader.imageFormat();
     const int bitsPerPixel = declared == QImage::Format_Invalid ? 32 : std::max(32, int(QImage::toPixelFormat(declared).bitsPerPixel()));
     const qint64 decodedBytes = qint64(size.width()) * size.height() * (bitsPerPixel / 8);
+    if (how.header) {
+        how.header->DecodedBytes = decodedBytes;
+        how.header->OverBound = decodedBytes > kMaxPictureBytes;
+    }
     if (decodedBytes > kMaxPictureBytes)
         return fail(error, QStringLiteral("the picture is %1 x %2 pixels of %3 bits, %4 MB decoded, larger than allowed (%5 MB)")
                                .arg(size.width())
@@ -62,14 +77,23 @@ bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error, con
                                .arg(bitsPerPixel)
                                .arg(decodedBytes / (1024 * 1024))
                                .arg(kMaxPictureBytes / (1024 * 1024)));
+    if (how.headerOnly)
+        return how.room < 0 || decodedBytes <= how.room;
     if (how.fitHeight > 0 && size.height() > how.fitHeight) {
         const int w = std::max(1, int(std::lround(double(size.width()) * how.fitHeight / size.height())));
         reader.setScaledSize(QSize(w, how.fitHeight));
     }
-    if (how.room >= 0 && decodedBytes > how.room)
+    if (how.room >= 0 && decodedBytes > how.room) {
+        // Both figures as they are, rounded alike: never "more than the 0 MB
+        // left" where 24 MB were left.
+        QString need = megabytesText(decodedBytes), left = megabytesText(how.room);
+        if (need == left) {
+            need = QString::number(double(decodedBytes) / (1024.0 * 1024.0), 'f', 1);
+            left = QString::number(double(how.room) / (1024.0 * 1024.0), 'f', 1);
+        }
         return fail(error, QStringLiteral("the picture would take %1 MB decoded, more than the %2 MB left for pictures")
-                               .arg(decodedBytes / (1024 * 1024))
-                               .arg(how.room / (1024 * 1024)));
+                               .arg(need, left));
+    }
     if (how.makeRoom)
         how.makeRoom(decodedBytes);
     QImage img;

@@ -5,6 +5,7 @@
 // trusted: sizes are checked before anything is inflated or decoded.
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,10 @@ constexpr qint64 kMaxPicturePixels = 64LL * 1000 * 1000;
 // refused from its header when it would pass this.
 constexpr qint64 kMaxPictureBytes = kMaxPicturePixels * 4;
 
+// Bytes as the messages show them: megabytes of 1,048,576 bytes, rounded to
+// the nearest (one decimal below 10 MB, so that a small room does not read as 0).
+QString megabytesText(qint64 bytes);
+
 // True when a picture of this size may be decoded.
 bool isPictureSizeAllowed(const QSize& size);
 
@@ -29,10 +34,22 @@ bool isPictureSizeAllowed(const QSize& size);
 // of other decoded pictures can let some go first; `room`, when not negative,
 // is the room left of a bound shared by several pictures: a picture that would
 // take more is refused from its header.
+// What a picture's header declares, told even when the picture is refused.
+struct TPictureHeader {
+    QSize Size;               // pixels; empty when the header was not read
+    qint64 DecodedBytes = 0;  // the room the whole picture takes decoded
+    bool OverBound = false;   // larger than a single picture may be
+};
+
 struct TPictureDecoding {
     int fitHeight = 0;
     std::function<void(qint64 bytes)> makeRoom;
     qint64 room = -1;
+    // When set, filled from the header as soon as it is read.
+    TPictureHeader* header = nullptr;
+    // Only the header is read and checked: true when the picture would be
+    // decoded, nothing decoded.
+    bool headerOnly = false;
 };
 
 // Decodes image data (any format Qt reads, recognised from the content) after

@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -108,6 +109,101 @@ TTextGlyph TTextOutlineFont::glyph(const QString& character) const
     return g;
 }
 
+std::vector<TTextRunGlyph> TTextOutlineFont::runGlyphs(const QString& text) const
+{
+    std::vector<TTextRunGlyph> out;
+    QTextLayout layout(text, FFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0.0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(1.0e7);
+        line.setPosition(QPointF(0.0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    QTransform scale;
+    scale.scale(FScale, FScale);
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            TTextRunGlyph g;
+            g.Left = positions[i].x() * FScale;
+            g.Advance = i < advances.size() ? advances[i].x() * FScale : 0.0;
+            QPainterPath p = raw.pathForGlyph(indexes[i]);
+            p.translate(positions[i]);
+            g.Outline = scale.map(p);
+            out.push_back(std::move(g));
+        }
+    }
+    // Left to right on the line, whatever the runs' order.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TTextRunGlyph& a, const TTextRunGlyph& b) { return a.Left < b.Left; });
+    return out;
+}
+
+bool textNeedsWholeLayout(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (c < 0x0590)
+            continue;  // Latin, Greek, Cyrillic, Armenian and the signs before Hebrew
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+        case QChar::DirAN:
+            return true;
+        default:
+            break;
+        }
+        switch (QChar::script(c)) {
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Armenian:
+        case QChar::Script_Georgian:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Ethiopic:
+        case QChar::Script_Cherokee:
+        case QChar::Script_CanadianAboriginal:
+        case QChar::Script_Runic:
+        case QChar::Script_Ogham:
+        case QChar::Script_Yi:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
 QStringList splitTextCharacters(const QString& text)
 {
     QStringList result;
@@ -165,6 +261,34 @@ std::vector<TMatrix> placeTextGlyphs(const std::vector<double>& widths, const st
         } else {
             result.push_back(TMatrix::CreateTranslation(double(startPt.x) + d, double(startPt.y) - heights[i] / 2.0));
         }
+    }
+    return result;
+}
+
+std::vector<TMatrix> placeRunGlyphs(const std::vector<TTextRunGlyph>& glyphs, double textWidth, double textHeight,
+                                    const TPointF& startPt, double rotation, double radius, double stretch)
+{
+    std::vector<TMatrix> result;
+    result.reserve(glyphs.size());
+    const double pi = std::numbers::pi;
+    if (!(radius > 0.0)) {
+        for (const TTextRunGlyph& g : glyphs)
+            result.push_back(TMatrix::CreateTranslation(double(startPt.x) + g.Left * (stretch - 1.0),
+                                                        double(startPt.y) - textHeight / 2.0));
+        return result;
+    }
+    const double theta = rotation * pi / 180.0;
+    double alpha = textWidth * stretch / radius;
+    if (alpha > 2.0 * pi)
+        alpha = 2.0 * pi;  // one full turn at most, as for single characters
+    const double cx = double(startPt.x) + radius, cy = startPt.y;
+    const double first = glyphs.empty() ? 0.0 : glyphs.front().Left + glyphs.front().Advance / 2.0;
+    for (const TTextRunGlyph& g : glyphs) {
+        const double middle = g.Left + g.Advance / 2.0;
+        const double a = textWidth > 0.0 && std::isfinite(textWidth) ? theta + alpha * (middle - first) / textWidth : theta;
+        const double px = cx + radius * std::cos(a - pi), py = cy + radius * std::sin(a - pi);
+        result.push_back(TMatrix::CreateTranslation(-middle, -textHeight / 2.0) * TMatrix::CreateRotation(a - pi / 2.0) *
+                         TMatrix::CreateTranslation(px, py));
     }
     return result;
 }

@@ -20,6 +20,13 @@ struct TTextGlyph {
     QPainterPath Outline;
 };
 
+// One glyph of a text laid out as a whole. Lengths in millimetres.
+struct TTextRunGlyph {
+    QPainterPath Outline;  // where the layout put it on the line
+    double Left = 0.0;     // the x of its pen position
+    double Advance = 0.0;  // its advance width (0 for a joining mark)
+};
+
 // A font family at a size given in millimetres (the em size). A family that is
 // not installed falls back to an installed font, and a character the font
 // lacks is drawn from a font that has it, as the platform's text layout does.
@@ -37,11 +44,23 @@ public:
     double ascent(const QString& text) const;
     // One character (grapheme cluster) laid out alone.
     TTextGlyph glyph(const QString& character) const;
+    // The whole text laid out at once, as the platform shows it: in
+    // bidirectional order, its letters joined and shaped. One entry per glyph,
+    // left to right on the line; each outline stands where the layout put it
+    // (line box top-left at the origin).
+    std::vector<TTextRunGlyph> runGlyphs(const QString& text) const;
 
 private:
     QFont FFont;
     double FScale = 0.0;  // millimetres per layout unit
 };
+
+// Whether a text must be laid out as a whole to read right: it holds a letter
+// written right to left (Hebrew, Arabic), a script whose letters join or
+// change shape with their neighbours (Arabic, the Indic scripts, Thai and
+// others), or a bidirectional control. Latin, Greek, Cyrillic, the CJK
+// scripts and the like (with accents and signs) read the same set letter by letter.
+bool textNeedsWholeLayout(const QString& text);
 
 // The characters of a text as the user sees them (grapheme clusters): a
 // character outside the Basic Multilingual Plane, or a letter with its
@@ -61,6 +80,14 @@ QStringList splitTextCharacters(const QString& text);
 std::vector<TMatrix> placeTextGlyphs(const std::vector<double>& widths, const std::vector<double>& heights,
                                      double textWidth, const TPointF& startPt, double rotation, double radius,
                                      double stretch);
+
+// The same for the glyphs of a text laid out as a whole (runGlyphs), whose
+// outlines stand where the layout put them: straight, each glyph's place on
+// the line is stretched from the start (stretch 1 keeps the layout as it
+// is); on a circle, each glyph's middle goes round the circle as a
+// character's middle does above.
+std::vector<TMatrix> placeRunGlyphs(const std::vector<TTextRunGlyph>& glyphs, double textWidth, double textHeight,
+                                    const TPointF& startPt, double rotation, double radius, double stretch);
 
 // Appends `path` mapped by `m` to `data`. A subpath that ends where it began
 // gets a close point.

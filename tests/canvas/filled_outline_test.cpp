@@ -77,11 +77,14 @@ protected:
         ctx.GridTick = &gridTick;
         ctx.PrevScale = &prevScale;
         ctx.FShowGrid = false;
-        ctx.Hooks.leatherPicture = [this](const TGUID& g, QImage& pic, double& dpi) {
+        ctx.Hooks.leatherPicture = [this](const TGUID& g, const QSize& shown, TLeatherPicture& out) {
             if (g != leatherId)
                 return false;
-            pic = picture;
-            dpi = pictureDpi;
+            out.FullSize = picture.size();
+            out.Dpi = pictureDpi;
+            out.Serial = quint64(picture.cacheKey());
+            if (!shown.isEmpty())
+                out.Picture = picture;
             return true;
         };
     }

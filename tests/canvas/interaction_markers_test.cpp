@@ -500,11 +500,14 @@ TEST_F(MarkerWindow, TheWindowHandsTheLeatherPictureToThePaint)
     QImage picture(600, 300, QImage::Format_ARGB32);
     picture.fill(QColor(0, 0, 255));
     const TGUID id = QUuid::createUuid();
-    w->canvasServices.leatherPicture = [&](const TGUID& g, QImage& pic, double& dpi) {
+    w->canvasServices.leatherPicture = [&](const TGUID& g, const QSize& shown, TLeatherPicture& out) {
         if (g != id)
             return false;
-        pic = picture;
-        dpi = 300.0;
+        out.FullSize = picture.size();
+        out.Dpi = 300.0;
+        out.Serial = quint64(picture.cacheKey());
+        if (!shown.isEmpty())
+            out.Picture = picture;
         return true;
     };
     THW_Path* s = addOtherRect(doc(), 10, 10, 40, 30);

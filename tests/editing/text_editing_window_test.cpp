@@ -11,6 +11,7 @@
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
+#include "support/text_run_reference.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -121,6 +122,24 @@ TEST_F(TextEditingWindow, TypingAndReturnMakeOneTextThatCtrlZTakesBack)
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
     EXPECT_FALSE(ed->isEnabled());
 }
+
+// A Hebrew or Arabic text typed with the text tool reads as the user typed
+// it: right to left, its letters joined, as the platform sets the run.
+class TypedScriptWindow : public TextEditingWindow, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(TypedScriptWindow, TypedRightToLeftAndJoinedTextsReadAsTyped)
+{
+    const QString text = QString::fromUtf16(GetParam());
+    THW_Path* shape = typedText(text);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Text(), text);
+    const TTextRunDifference d = textRunDifference(*shape, text, QStringLiteral("DejaVu Sans"), double(shape->FontSize()));
+    EXPECT_NEAR(d.widthRatio, 1.0, 0.01);
+    EXPECT_NEAR(d.heightRatio, 1.0, 0.01);
+    EXPECT_LT(d.inkDifference, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(HebrewAndArabic, TypedScriptWindow, ::testing::Values(u"שלום עולם", u"يولد جميع الناس"));
 
 TEST_F(TextEditingWindow, BlanksForANewTextChangeNothing)
 {

@@ -12,6 +12,7 @@
 #include "model/shape_list.h"
 #include "model/text_glyphs.h"
 #include "support/test_editor.h"
+#include "support/text_run_reference.h"
 #include "test_support.h"
 #include "ui/multilang.h"
 
@@ -434,6 +435,92 @@ TEST_F(SvgPlacementTest, HiddenElementsAreLeftOutAndCountedInTheOneSummary)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("hidden elements (display:none or visibility:hidden): 8 times")))
         << messages[0].toStdString();
+}
+
+// A style sheet that hides elements by class hides them as the file shows
+// it; rules the import cannot apply are counted in the same one summary.
+TEST_F(SvgPlacementTest, ElementsHiddenThroughAStyleSheetAreLeftOutAndTold)
+{
+    const QByteArray svg = R"svg(<svg>
+        <defs><style type="text/css"><![CDATA[
+          /* .shown { display: none } is only a comment */
+          .h { display : none }  .ghost, .faint{visibility:hidden}
+          .cut { stroke: red }
+          g > .deep { display: none }
+          @media print { .cut { display: none } }
+        ]]></style></defs>
+        <line x1="0" y1="0" x2="100" y2="0" class="cut shown"/>
+        <line class="h" x1="5000" y1="5000" x2="6000" y2="5000"/>
+        <circle class="cut h" cx="9000" r="5"/>
+        <text class="ghost" x="7000" y="0">Far</text>
+        <g class="faint"><rect x="8000" width="10" height="10"/>
+          <line class="shown" visibility="visible" x1="0" y1="50" x2="100" y2="50"/></g>
+        <line class="h" style="display:inline" x1="0" y1="80" x2="100" y2="80"/>
+        <line class="late" x1="0" y1="90" x2="100" y2="90"/>
+        <style>.late { display: none }</style>
+        <line class="late" x1="9000" y1="90" x2="9100" y2="90"/>
+    </svg>)svg";
+    for (const bool qt : {false, true}) {
+        SCOPED_TRACE(qt);
+        QBuffer buf;
+        buf.setData(svg);
+        buf.open(QIODevice::ReadOnly);
+        TSvgImportEnv env;
+        env.state = &editor.state();
+        TSvgReadResult r = qt ? readSvgShapesWithQt(buf, true, env) : readSvgShapes(buf, true, env);
+        ASSERT_TRUE(r.ok());
+        // The first line, the one shown again inside the hidden group, the
+        // one whose own style shows it and the one read before its rule came.
+        ASSERT_EQ(r.shapes.size(), 4u);
+        for (const auto& shape : r.shapes)
+            EXPECT_LE(std::fabs(shape->StartPt().x), 100.0f);
+        ASSERT_EQ(r.skipped.size(), 2u);
+        // "g > .deep", the rule inside @media, and ".late" after a line of that class.
+        EXPECT_EQ(r.skipped[0].key, QStringLiteral("SVGSkipStyleRule"));
+        EXPECT_EQ(r.skipped[0].count, 3);
+        EXPECT_EQ(r.skipped[1].key, QStringLiteral("SVGSkipHidden"));
+        EXPECT_EQ(r.skipped[1].count, 5);
+    }
+    const QString f = write(QStringLiteral("sheet.svg"), svg);
+    TPrompts::queueText(QStringLiteral("200"));
+    ASSERT_TRUE(importSvg(editor, f, true));
+    ASSERT_EQ(shapes().size(), 4u);
+    const QStringList messages = TPrompts::messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("hidden elements (display:none or visibility:hidden): 5 times")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(
+        QStringLiteral("style sheet rules that show or hide elements, which are not applied: 3 times")))
+        << messages[0].toStdString();
+}
+
+// Hebrew comes in right to left and Arabic with its letters joined, as the
+// file shows them; both readers alike.
+TEST_F(SvgPlacementTest, RightToLeftAndJoinedTextsComeInAsTheFileShowsThem)
+{
+    const char16_t* const texts[] = {u"שלום עולם", u"يولد جميع الناس"};
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray svg = "<svg><text x=\"0\" y=\"40\" font-family=\"DejaVu Sans\" font-size=\"20\">" +
+                               text.toUtf8() + "</text></svg>";
+        for (const bool qt : {false, true}) {
+            QBuffer buf;
+            buf.setData(svg);
+            buf.open(QIODevice::ReadOnly);
+            TSvgImportEnv env;
+            env.state = &editor.state();
+            env.fontFamily = QStringLiteral("DejaVu Sans");
+            TSvgReadResult r = qt ? readSvgShapesWithQt(buf, false, env) : readSvgShapes(buf, false, env);
+            ASSERT_TRUE(r.ok());
+            ASSERT_EQ(r.shapes.size(), 1u);
+            EXPECT_EQ(r.shapes[0]->Text(), text);
+            const TTextRunDifference d = textRunDifference(*r.shapes[0], text, QStringLiteral("DejaVu Sans"), 20.0);
+            EXPECT_NEAR(d.widthRatio, 1.0, 0.01);
+            EXPECT_NEAR(d.heightRatio, 1.0, 0.01);
+            EXPECT_LT(d.inkDifference, 0.01);
+        }
+    }
 }
 
 TEST_F(SvgPlacementTest, WhatCannotBeReadIsToldOnceAtTheEndWithHowOften)

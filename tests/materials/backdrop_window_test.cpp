@@ -330,3 +330,45 @@ TEST_F(BackdropWindow, InchUnitPutsTheLeftEdgeAtTwoInches)
     EXPECT_NEAR(b->leftTop().x, 50.8, 1e-4);
     w.reset();
 }
+
+// The pictures of a project's backdrops share one room: those that would
+// pass it are named together in one message, each with the room it would
+// take and the room that was left, rounded alike (never "0 MB left" where
+// some was left).
+TEST_F(BackdropWindow, PicturesLeftOutForWantOfRoomAreNamedTogetherWithTheRightFigures)
+{
+    EXPECT_EQ(kMaxBackdropPicturesBytes, qint64(512) * 1024 * 1024);
+    // Four pictures of 1024 x 1024 at four bytes a pixel: 4 MB each decoded.
+    std::vector<TJsonValue> records;
+    for (int i = 0; i < 4; ++i) {
+        QImage img(1024, 1024, QImage::Format_ARGB32);
+        img.fill(QColor(200, 10 * i, 10, 255));
+        TBackdrop b;
+        b.setBitmap(std::move(img));
+        b.setDPI(300.0f);
+        b.setFullPath(QStringLiteral("/scans/part%1.png").arg(i));
+        records.push_back(b.ToJson());
+    }
+    const qint64 one = 1024 * 1024 * 4;
+    // Room for two and a half: 2 MB are left when the third comes.
+    loadBackdropRecords(*w, records, QString(), 2 * one + one / 2);
+    ASSERT_EQ(list().count(), 4);
+    EXPECT_FALSE(list().at(0)->bitmap().isNull());
+    EXPECT_FALSE(list().at(1)->bitmap().isNull());
+    EXPECT_TRUE(list().at(2)->bitmap().isNull());
+    EXPECT_TRUE(list().at(3)->bitmap().isNull());
+    // Decoded straight into the form the paint uses: no second copy later.
+    EXPECT_EQ(list().at(0)->bitmap().format(), QImage::Format_ARGB32_Premultiplied);
+    const QStringList messages = TPrompts::messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QString& m = messages[0];
+    EXPECT_TRUE(m.contains(QStringLiteral("2 backdrop pictures are not shown"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("10 MB"))) << m.toStdString();
+    for (const char* name : {"part2.png", "part3.png"})
+        EXPECT_TRUE(m.contains(QLatin1String(name) +
+                               QStringLiteral(": the picture would take 4 MB decoded, more than the 2 MB left")))
+            << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("part1.png"))) << m.toStdString();
+    // The texts of those left out are kept and written back.
+    EXPECT_EQ(list().at(3)->base64ZippedBitmap(), jsonToText(records[3].get(QStringLiteral("zipbmp"))).toLatin1());
+}

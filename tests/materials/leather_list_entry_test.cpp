@@ -2,8 +2,10 @@
 #include "materials/catalog_exchange.h"
 #include "materials/leather_catalog.h"
 #include "materials/leather_list_entry.h"
+#include "model/zip_archive.h"
 
 #include <QApplication>
+#include <QtEndian>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,7 +48,90 @@ void settle()
         QApplication::processEvents();
 }
 
+quint32 entryPngCrc(const QByteArray& bytes)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        c ^= static_cast<quint8>(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+QByteArray entryPngChunk(const char* type, const QByteArray& body)
+{
+    char be[4];
+    qToBigEndian(static_cast<quint32>(body.size()), be);
+    const QByteArray typed = QByteArray(type) + body;
+    QByteArray out(be, 4);
+    out += typed;
+    qToBigEndian(entryPngCrc(typed), be);
+    out.append(be, 4);
+    return out;
+}
+
+// The stored text of a PNG whose header declares w x h RGBA pixels of
+// `bits` a channel, with no pixel data: as large as it says, in a few bytes.
+QByteArray storedPngDeclaring(quint32 w, quint32 h, char bits)
+{
+    QByteArray ihdr;
+    char be[4];
+    qToBigEndian(w, be);
+    ihdr.append(be, 4);
+    qToBigEndian(h, be);
+    ihdr.append(be, 4);
+    ihdr.append(bits);
+    ihdr.append("\x06\x00\x00\x00", 4);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + entryPngChunk("IHDR", ihdr) +
+                           entryPngChunk("IDAT", QByteArray()) + entryPngChunk("IEND", QByteArray());
+    return toBase64Lines(zipSingleEntry(QStringLiteral("leather.png"), png));
+}
+
 } // namespace
+
+// A picture over the bound is never decoded; its entry says so, with the
+// picture's size, where the thumbnail would be (not a blank space).
+TEST(LeatherListEntry, APictureTooLargeToShowGetsAPlaceholderNamingItsSize)
+{
+    struct Case {
+        quint32 w, h;
+        char bits;
+        const char* said;
+    };
+    const Case cases[] = {{20000, 20000, 8, "20000 x 20000"}, {8000, 8000, 16, "8000 x 8000"}};
+    std::vector<std::unique_ptr<THW_Catalog>> leathers;
+    for (const Case& c : cases) {
+        leathers.push_back(std::make_unique<THW_Catalog>());
+        leathers.back()->setName(QString::fromLatin1(c.said));
+        leathers.back()->decodeZippedBitmap(storedPngDeclaring(c.w, c.h, c.bits));
+    }
+    // A picture that fits keeps its thumbnail and no placeholder text.
+    leathers.push_back(std::make_unique<THW_Catalog>());
+    leathers.back()->setBitmap(twoColourPicture(300, 200));
+    QListWidget list;
+    list.resize(200, 400);
+    for (auto& l : leathers)
+        showLeatherEntry(list, new QListWidgetItem(&list), l.get());
+    list.show();
+    settle();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].said);
+        QLabel* label = thumbnailLabel(list, i);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->pixmap().isNull());
+        EXPECT_EQ(label->text(), QStringLiteral("Picture too large to show (%1 pixels)").arg(QLatin1String(cases[i].said)));
+        EXPECT_EQ(leathers[size_t(i)]->oversizePicture(), QSize(int(cases[i].w), int(cases[i].h)));
+        // The placeholder is painted where the user sees it, not cut to nothing.
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(label->height(), label->fontMetrics().height());
+    }
+    QLabel* fits = thumbnailLabel(list, 2);
+    ASSERT_NE(fits, nullptr);
+    EXPECT_FALSE(fits->pixmap().isNull());
+    EXPECT_TRUE(fits->text().isEmpty());
+    EXPECT_FALSE(leathers[2]->oversizePicture().isValid());
+}
 
 TEST(LeatherListEntry, ThumbnailsAreMadeForTheEntriesInViewAndTheRestWhenScrolledTo)
 {

@@ -650,11 +650,11 @@ TEST_F(LeatherPanelWindow, ClickingALeatherGivesItToTheSelectedOutlines)
     EXPECT_EQ(outlines()[0]->CatalogGUID(), panel().leatherAt(1)->GUID());
     EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), steps + 1);
     // The drawing area finds the leather's picture for the fill.
-    QImage picture;
-    double dpi = 0;
-    ASSERT_TRUE(w->services().leatherPicture(outlines()[0]->CatalogGUID(), picture, dpi));
-    EXPECT_EQ(picture.size(), QSize(300, 200));
-    EXPECT_DOUBLE_EQ(dpi, 254.0);
+    TLeatherPicture picture;
+    ASSERT_TRUE(w->services().leatherPicture(outlines()[0]->CatalogGUID(), QSize(300, 200), picture));
+    EXPECT_EQ(picture.Picture.size(), QSize(300, 200));
+    EXPECT_EQ(picture.FullSize, QSize(300, 200));
+    EXPECT_DOUBLE_EQ(picture.Dpi, 254.0);
     // The rotate command from the selection's pop-up menu: one step.
     auto* pm = w->findChild<QMenu*>(QStringLiteral("pmForSelectedItems"));
     bool inMenu = false;
@@ -670,7 +670,7 @@ TEST_F(LeatherPanelWindow, ClickingALeatherGivesItToTheSelectedOutlines)
     list()->setCurrentRow(1);
     TPrompts::queueButton(mrYes);
     click("sbLeather_deleteLeather");
-    EXPECT_FALSE(w->services().leatherPicture(shown, picture, dpi));
+    EXPECT_FALSE(w->services().leatherPicture(shown, QSize(), picture));
     EXPECT_EQ(outlines()[0]->CatalogGUID(), shown);
     EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), steps + 2);
     // The placeholder takes the leather away.

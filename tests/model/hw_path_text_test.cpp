@@ -1,6 +1,7 @@
 // Text outlines: glyphs from installed fonts, straight or around a circle.
 #include "model/hw_path.h"
 #include "model/text_glyphs.h"
+#include "support/text_run_reference.h"
 
 #include <QRawFont>
 #include <gtest/gtest.h>
@@ -302,4 +303,56 @@ TEST(TextTest, OldFormSetsTextOnTheDefaultCircle)
     EXPECT_FLOAT_EQ(p->TextStretch(), 2.0943952f);
     auto q = textShape(QStringLiteral("Ab"), TPointF(0.0f, 0.0f), 10.0f, 0.0f, 100.0f, 2.0943952f);
     EXPECT_EQ(p->Data().GetPathString(), q->Data().GetPathString());
+}
+
+// Right-to-left and joined scripts read as the platform sets the whole run:
+// Hebrew in right-to-left order, Arabic with its letters joined, mixed with
+// digits or Latin in bidirectional order. Latin text keeps the letter-by-letter
+// outline (the same as before, and the same as the whole run without kerning).
+TEST(TextTest, RightToLeftAndJoinedScriptsAreSetAsTheWholeRunReads)
+{
+    const char16_t* const texts[] = {u"שלום עולם", u"يولد جميع الناس", u"שלום 2024 עולם", u"Hidewright אבג",
+                                     u"سلام abc", u"Leather"};
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        SCOPED_TRACE(text.toStdString());
+        auto shape = textShape(text, TPointF(10.0f, 20.0f), 10.0f, 0.0f, 0.0f, 1.0f);
+        const TTextRunDifference d = textRunDifference(*shape, text, kFamily, 10.0);
+        EXPECT_NEAR(d.widthRatio, 1.0, 0.01);
+        EXPECT_NEAR(d.heightRatio, 1.0, 0.01);
+        EXPECT_LT(d.inkDifference, 0.01);
+        // The line keeps its start at the start point and its laid-out width.
+        double w = 0, h = 0;
+        TTextOutlineFont(kFamily, 10.0).measure(text, w, h);
+        EXPECT_NEAR(shape->Width(), w, 1e-3);
+        EXPECT_NEAR(shape->getMinMaxRect().Left, 10.0f, 1.0f);
+    }
+    EXPECT_TRUE(textNeedsWholeLayout(QString::fromUtf16(u"שלום")));
+    EXPECT_TRUE(textNeedsWholeLayout(QString::fromUtf16(u"नमस्ते")));
+    EXPECT_FALSE(textNeedsWholeLayout(QString::fromUtf16(u"Ça coûte 5 € — Привет, 日本語")));
+}
+
+// Stretched or set round a circle, a whole-run text keeps its reading order:
+// the glyphs follow the line left to right as the run shows them.
+TEST(TextTest, AStretchedOrCircledRightToLeftTextKeepsItsReadingOrder)
+{
+    const QString text = QString::fromUtf16(u"שלום");
+    const std::vector<TTextRunGlyph> glyphs = TTextOutlineFont(kFamily, 10.0).runGlyphs(text);
+    ASSERT_EQ(glyphs.size(), 4u);
+    // The last letter read (mem, U+05DD final form) stands leftmost.
+    auto straight = textShape(text, TPointF(0.0f, 0.0f), 10.0f, 0.0f, 0.0f, 1.0f);
+    auto stretched = textShape(text, TPointF(0.0f, 0.0f), 10.0f, 0.0f, 0.0f, 2.0f);
+    EXPECT_NEAR(stretched->Width(), 2.0f * straight->Width(), 1e-3);
+    const TRectF a = straight->getMinMaxRect(), b = stretched->getMinMaxRect();
+    EXPECT_GT(b.Right - b.Left, 1.5f * (a.Right - a.Left));
+    // On a circle the glyph middles lie on the circle.
+    auto round = textShape(text, TPointF(0.0f, 0.0f), 5.0f, 0.0f, 30.0f, 1.0f);
+    const QPainterPath outline = round->Data().toPainterPath();
+    const QRectF box = outline.boundingRect();
+    EXPECT_GT(box.width(), 0.0);
+    for (const TPathPoint& p : round->Data().Points()) {
+        const double r = std::hypot(double(p.Point.x) - 30.0, double(p.Point.y));
+        EXPECT_GT(r, 30.0 - 5.0);
+        EXPECT_LT(r, 30.0 + 5.0);
+    }
 }

@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 570},        {"en", "English", 570},   {"am", "Armenian", 570},
-    {"de", "Deutsch", 570},       {"es", "Español", 570},   {"fr", "Français", 570},
-    {"it", "Italiano", 570},      {"pl", "Polski", 570},    {"pb", "Brazilian Portuguese", 570},
-    {"ro", "Romanian", 570},      {"ru", "Русский", 570},   {"tr", "Türkçe", 570},
-    {"zh-cn", "Simplified Chinese ", 570},
+    {"ja", "日本語", 572},        {"en", "English", 572},   {"am", "Armenian", 572},
+    {"de", "Deutsch", 572},       {"es", "Español", 572},   {"fr", "Français", 572},
+    {"it", "Italiano", 572},      {"pl", "Polski", 572},    {"pb", "Brazilian Portuguese", 572},
+    {"ro", "Romanian", 572},      {"ru", "Русский", 572},   {"tr", "Türkçe", 572},
+    {"zh-cn", "Simplified Chinese ", 572},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -232,6 +232,8 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"SVGSkipText", "texts that cannot be read"},
     {"SVGSkipLongText", "texts beyond 256 characters each or 1024 in all"},
     {"SVGSkipHidden", "hidden elements (display:none or visibility:hidden)"},
+    {"SVGSkipStyleRule", "style sheet rules that show or hide elements, which are not applied"},
+    {"PictureTooLargeToShow", "Picture too large to show (%1 x %2 pixels)"},
     {"SVGSkippedOnce", "once"},
     {"SVGSkippedTimes", "%1 times"},
     {"SVGSkippedFirst", "the first: "},
@@ -718,7 +720,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 570) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 572) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
