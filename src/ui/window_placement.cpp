@@ -42,15 +42,26 @@ QRect availableAreaOf(const QWidget* window)
     return availableArea(window);
 }
 
+namespace {
+
+QMargins reportedFrame(const QWidget* window)
+{
+    const QRect g = window->geometry();
+    const QRect f = window->frameGeometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+} // namespace
+
+bool frameIsKnown(const QWidget* window)
+{
+    return window && window->isVisible() && reportedFrame(window).top() >= kLeastTitleBar;
+}
+
 QMargins frameMarginsOf(const QWidget* window)
 {
-    if (window && window->isVisible()) {
-        const QRect g = window->geometry();
-        const QRect f = window->frameGeometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-        if (m.top() >= kLeastTitleBar)
-            return m;
-    }
+    if (frameIsKnown(window))
+        return reportedFrame(window);
     return QMargins(kFrameSides / 2, kFrameTitle - kFrameSides / 2, kFrameSides / 2, kFrameSides / 2);
 }
 
@@ -214,16 +225,21 @@ void centreOnWindow(QWidget* window, const QWidget* over)
         return;
     const QWidget* top = over ? over->window() : nullptr;
     const QRect area = availableArea(top ? top : window);
-    const QRect frame = top ? top->frameGeometry() : area;
-    // The window's frame with its title bar: the one it has once shown, an
-    // allowance for it before.
-    const QSize size = window->size() + frameAllowance(window);
-    QPoint topLeft = frame.center() - QPoint(size.width() / 2, size.height() / 2);
+    const QPoint centre = top ? top->frameGeometry().center() : area.center();
+    const QSize client = window->size();
+    // The frame the window has once shown, or an allowance for it: the
+    // client goes in the middle (a frame that is only guessed is taken as
+    // even all round), the whole frame inside the area.
+    const QMargins m = frameMarginsOf(window);
+    const bool known = frameIsKnown(window);
+    QPoint at = centre - QPoint(client.width() / 2, client.height() / 2);
+    if (known)
+        at += QPoint((m.left() - m.right()) / 2, (m.top() - m.bottom()) / 2);
     if (area.isValid()) {
-        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
-        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+        at.setX(std::max(area.left() + m.left(), std::min(at.x(), area.right() + 1 - m.right() - client.width())));
+        at.setY(std::max(area.top() + m.top(), std::min(at.y(), area.bottom() + 1 - m.bottom() - client.height())));
     }
-    moveFrameTo(window, topLeft);
+    window->setGeometry(QRect(at, client));
 }
 
 int captionWidthNeeded(const QString& caption)

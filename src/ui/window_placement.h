@@ -32,6 +32,9 @@ void fitWidthToCaption(QWidget* dialog);
 QSize frameAllowance(const QWidget* window);
 // The same, side by side (the title bar is the top).
 QMargins frameMarginsOf(const QWidget* window);
+// Whether the window system has framed the window with a title bar yet (a
+// window not yet shown, or shown but not yet framed, has only an allowance).
+bool frameIsKnown(const QWidget* window);
 // Puts the top-left corner of `window`'s frame at `frameTopLeft`, whether
 // the window is shown, hidden or not yet made.
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft);
