@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFrame>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,6 +30,7 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -345,6 +347,18 @@ QWidget* makePanel(QWidget* parent, const char* name)
     auto* w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// A panel that paints the window's background under its controls (and a frame
+// when asked to): one that may lie over the drawing area.
+QWidget* makeFramePanel(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::NoFrame);
+    f->setBackgroundRole(QPalette::Window);
+    f->setAutoFillBackground(true);
+    return f;
 }
 
 // The number boxes' own handlers: a click (for the pitch and hole count: the
@@ -1184,7 +1198,9 @@ void TfrmHidewright::buildRightTabs()
 void TfrmHidewright::buildSidePanels()
 {
     // The column with palette, background switch and layers.
-    pnlRight2 = makePanel(centralWidget(), "pnlRight2");
+    // Frames, so that the bar can stand out over the drawing area when it
+    // floats there.
+    pnlRight2 = makeFramePanel(centralWidget(), "pnlRight2");
     pnlRight2->setFixedWidth(128);
     auto* col2 = new QVBoxLayout(pnlRight2);
     col2->setContentsMargins(2, 2, 2, 2);
@@ -1240,7 +1256,7 @@ void TfrmHidewright::buildSidePanels()
     col2->addWidget(chkPinSideBar);
 
     // The right-most column: project and generator buttons.
-    pnlRight = makePanel(centralWidget(), "pnlRight");
+    pnlRight = makeFramePanel(centralWidget(), "pnlRight");
     pnlRight->setFixedWidth(128);
     auto* col = new QVBoxLayout(pnlRight);
     col->setContentsMargins(2, 2, 2, 2);

@@ -92,6 +92,8 @@ TfrmDocuments::TfrmDocuments(QWidget* parent) : QDialog(parent)
         QWidget* top = parent->window();
         move(top->geometry().center() - QPoint(width() / 2, height() / 2));
     }
+    // Each time it opens: its frame inside the screen, over the window.
+    placeWhenShown(this, false);
     FormCreate();
 }
 

@@ -166,12 +166,14 @@ void TfrmHidewright::placeOnScreenAtStart(const QRect& area)
     if (!area.isValid())
         return;
     // The title bar comes above the client: the whole frame fits the area.
+    // Only this first placement is fitted; the window can still be made as
+    // large as the user likes, and maximised to the whole area.
     fitIntoArea(this, area);
     const QSize frame = size() + frameAllowance(this);
     QPoint topLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
     topLeft.setX(std::max(topLeft.x(), area.left()));
     topLeft.setY(std::max(topLeft.y(), area.top()));
-    move(topLeft);
+    moveFrameTo(this, topLeft);
 }
 
 void TfrmHidewright::centerOnScreen()

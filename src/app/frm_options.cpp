@@ -59,6 +59,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     scrollAllButLastRows(this);
     resize(616, 720);
     fitIntoAvailableArea(this);
+    placeWhenShown(this, false);
 }
 
 void TfrmOptions::buildControls()

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QPalette>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QToolButton>
@@ -40,6 +42,19 @@ void fadeIn(QWidget* w)
             w->setGraphicsEffect(nullptr);
     });
     anim->start();
+}
+
+// A panel that floats over the drawing area is framed and paints the window's
+// background, so that the drawing never shows through between its controls;
+// docked in its column it lies flat again.
+void setFloatingLook(QWidget* w, bool floating)
+{
+    w->setBackgroundRole(QPalette::Window);
+    w->setAutoFillBackground(true);
+    if (auto* f = qobject_cast<QFrame*>(w)) {
+        f->setFrameShape(floating ? QFrame::StyledPanel : QFrame::NoFrame);
+        f->setFrameShadow(QFrame::Raised);
+    }
 }
 
 } // namespace
@@ -117,6 +132,8 @@ void TSidePanels::dock() const
     row->insertWidget(row->indexOf(CalloutPanel1), pnlRight);
     if (pnlRight2->parentWidget() == row->parentWidget() && row->indexOf(pnlRight2) < 0)
         row->insertWidget(row->indexOf(pnlRight), pnlRight2);
+    setFloatingLook(pnlRight, false);
+    setFloatingLook(pnlRight2, false);
     pnlRight->setVisible(shown);
     pnlRight2->setVisible(shown);
 }
@@ -132,6 +149,8 @@ void TSidePanels::revealFloating() const
     row->removeWidget(pnlRight);
     if (two)
         row->removeWidget(pnlRight2);
+    setFloatingLook(pnlRight, true);
+    setFloatingLook(pnlRight2, true);
     const QRect area = row->geometry().isValid() ? row->geometry() : host->rect();
     const int w1 = std::max(pnlRight->sizeHint().width(), pnlRight->minimumSizeHint().width());
     const int w2 = two ? std::max(pnlRight2->sizeHint().width(), pnlRight2->minimumSizeHint().width()) : 0;

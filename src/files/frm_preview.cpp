@@ -2,6 +2,8 @@
 
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
+#include "ui/window_placement.h"
+#include "ui/wrap_row_layout.h"
 #include "canvas/draw_helpers.h"
 #include "model/shape_list.h"
 
@@ -69,6 +71,9 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent), FPrinter(std::make_
     setWindowTitle(QStringLiteral("Print Preview"));
     resize(1000, 720);
     buildControls();
+    // Fitted into the screen (its frame too) and centred on the window each
+    // time it opens, in the language it opens in.
+    placeWhenShown(this, false);
 }
 
 TfrmPreview::~TfrmPreview() = default;
@@ -78,8 +83,11 @@ void TfrmPreview::buildControls()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
 
+    // The two rows of settings wrap onto further rows where the window is
+    // narrower than they are long (a small screen, a long language): the
+    // preview never grows past the screen for its settings.
     pnlConsole = named(new QWidget(this), "pnlConsole");
-    auto* row1 = new QHBoxLayout(pnlConsole);
+    auto* row1 = new TWrapRowLayout(pnlConsole, 6, 2);
     row1->setContentsMargins(0, 0, 0, 0);
     btnExecutePrint = button(pnlConsole, "btnExecutePrint", "Print");
     btnClosePrintPreview = button(pnlConsole, "btnClosePrintPreview", "Close");
@@ -91,15 +99,24 @@ void TfrmPreview::buildControls()
     chkPreview_RulerInside = check(pnlConsole, "chkPreview_RulerInside", "Print ruler inside", false);
     chkPrintIntoMergin = check(pnlConsole, "chkPrintIntoMergin", "Print shapes outside the print area", true);
     chkPrintSelectedShapesOnly = check(pnlConsole, "chkPrintSelectedShapesOnly", "Print selected shapes only", false);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnExecutePrint, btnClosePrintPreview, chkPrintStitchingHoleAsDot,
-                                                      lblThick, nbPrintLineThickFactor, btnPageSetup,
-                                                      chkShowNotForPrintLines, chkPreview_RulerInside,
+    // A label stays on one row with its box.
+    auto together = [](QWidget* a, QWidget* b) {
+        auto* pair = new QHBoxLayout;
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(4);
+        pair->addWidget(a);
+        pair->addWidget(b);
+        return pair;
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{btnExecutePrint, btnClosePrintPreview, chkPrintStitchingHoleAsDot})
+        row1->addWidget(w);
+    row1->addGroup(together(lblThick, nbPrintLineThickFactor));
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPageSetup, chkShowNotForPrintLines, chkPreview_RulerInside,
                                                       chkPrintIntoMergin, chkPrintSelectedShapesOnly})
         row1->addWidget(w);
-    row1->addStretch(1);
 
     pnlConsole2 = named(new QWidget(this), "pnlConsole2");
-    auto* row2 = new QHBoxLayout(pnlConsole2);
+    auto* row2 = new TWrapRowLayout(pnlConsole2, 6, 2);
     row2->setContentsMargins(0, 0, 0, 0);
     btnAddPage = button(pnlConsole2, "btnAddPage", "Page +");
     btnRemovePage = button(pnlConsole2, "btnRemovePage", "Page -");
@@ -109,10 +126,11 @@ void TfrmPreview::buildControls()
     auto* lblOverlap = label(pnlConsole2, "lblTilesOverlap", "Overlap length (mm):");
     nbTileOverlapLen = numberBox(pnlConsole2, "nbTileOverlapLen", 1, 0, 20, 0.1, 10);
     chkPrintInColor = check(pnlConsole2, "chkPrintInColor", "Color Print", false);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnAddPage, btnRemovePage, chkTilePrint, lblTiles,
-                                                      nbPreview_TileX, lblOverlap, nbTileOverlapLen, chkPrintInColor})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnAddPage, btnRemovePage, chkTilePrint})
         row2->addWidget(w);
-    row2->addStretch(1);
+    row2->addGroup(together(lblTiles, nbPreview_TileX));
+    row2->addGroup(together(lblOverlap, nbTileOverlapLen));
+    row2->addWidget(chkPrintInColor);
 
     pbPreview = new TPaintBox(this, QStringLiteral("pbPreview"));
     pbPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

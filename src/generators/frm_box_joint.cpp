@@ -167,6 +167,9 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget* parent) : QDialog(parent)
     // below them.
     scrollAllButLastRows(this);
     fitIntoAvailableArea(this);
+    // Opened in a language with long labels it widens to show its boxes
+    // whole, as far as the screen has room.
+    placeWhenShown(this, true);
 
     for (QRadioButton* rb : {rbBJ_ClosedBox, rbBJ_NoLid, rbBJ_WithLid, rbBJ_WithSlidingLid})
         connect(rb, &QRadioButton::toggled, this, [this] {

@@ -157,6 +157,9 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget* parent) : QDialog(pa
     connect(sgrid, &QTableWidget::itemChanged, this, &TfrmLetterStampSimulator::sgridEditingDone);
     resize(560, 640);
     fitIntoAvailableArea(this);
+    // Its frame, title bar included, inside the screen in every language: it
+    // has no row of buttons, and the title bar's is its only close button.
+    placeWhenShown(this, true);
 }
 
 TfrmLetterStampSimulator::~TfrmLetterStampSimulator() = default;

@@ -5,6 +5,7 @@
 #include "ui/named_controls.h"
 #include "ui/number_box.h"
 #include "ui/unit_switch.h"
+#include "ui/window_placement.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ TfrmWatchWizard::TfrmWatchWizard(QWidget* parent) : QDialog(parent)
         connect(nb, &TNumberBox::changed, this, [this] { btnWB_Create->setEnabled(false); });
     }
     resize(360, 340);
+    placeWhenShown(this, true);
 }
 
 QList<TNumberBox*> TfrmWatchWizard::lengthBoxes() const

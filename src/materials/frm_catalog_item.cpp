@@ -4,6 +4,7 @@
 #include "ui/number_box.h"
 #include "ui/prompts.h"
 #include "ui/window_placement.h"
+#include "ui/wrap_row_layout.h"
 #include "model/bounded_file.h"
 #include "model/picture_archive.h"
 #include "ui/translate_form.h"
@@ -215,22 +216,30 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
 
     // The picture with its controls.
     auto* pic = new QVBoxLayout;
-    auto* imgRow = new QHBoxLayout;
-    imgRow->addWidget(makeNamedLabel(this, "lblImage", "Image:"));
+    // The picture's settings wrap onto a further row where the window is
+    // narrower than they are long (a small screen, a long language), each
+    // box beside its label and whole.
+    auto* imgRow = new TWrapRowLayout(nullptr, 6, 2);
+    imgRow->setContentsMargins(0, 0, 0, 0);
+    auto pair = [](QWidget* a, QWidget* b) {
+        auto* p = new QHBoxLayout;
+        p->setContentsMargins(0, 0, 0, 0);
+        p->addWidget(a);
+        p->addWidget(b);
+        return p;
+    };
     btnCatalogItemImportImage = makeNamedButton(this, "btnCatalogItemImportImage", "Import...");
-    imgRow->addWidget(btnCatalogItemImportImage);
+    imgRow->addGroup(pair(makeNamedLabel(this, "lblImage", "Image:"), btnCatalogItemImportImage));
     nbCatalogItemDPI = numberBox(this, "nbCatalogItemDPI", 1.0, 10000.0, 1, 1.0, 300.0);
-    imgRow->addWidget(nbCatalogItemDPI);
-    imgRow->addWidget(makeNamedLabel(this, "lblDPI", "dpi"));
-    imgRow->addWidget(keyed(makeNamedLabel(this, "lblScale", "Scale:"), "lblCI_Scale"));
+    imgRow->addGroup(pair(nbCatalogItemDPI, makeNamedLabel(this, "lblDPI", "dpi")));
     nbCatalogItemScale = numberBox(this, "nbCatalogItemScale", 0.1, 1.0, 1, 0.1, 1.0);
-    imgRow->addWidget(nbCatalogItemScale);
-    imgRow->addWidget(keyed(makeNamedLabel(this, "lblImageRotation", "Image Rotation:"), "lblCI_Rotation"));
+    imgRow->addGroup(pair(keyed(makeNamedLabel(this, "lblScale", "Scale:"), "lblCI_Scale"), nbCatalogItemScale));
     nbCatalogItemImageRotation = numberBox(this, "nbCatalogItemImageRotation", -180.0, 180.0, 1, 0.1, 0.0);
-    imgRow->addWidget(nbCatalogItemImageRotation);
-    imgRow->addWidget(keyed(makeNamedLabel(this, "lblRulerLength", "Ruler Length (mm):"), "lblCI_RulerLength"));
+    imgRow->addGroup(pair(keyed(makeNamedLabel(this, "lblImageRotation", "Image Rotation:"), "lblCI_Rotation"),
+                          nbCatalogItemImageRotation));
     nbCatalogItemRulerLen = numberBox(this, "nbCatalogItemRulerLen", 0.1, 1000.0, 1, 0.1, 10.0);
-    imgRow->addWidget(nbCatalogItemRulerLen);
+    imgRow->addGroup(pair(keyed(makeNamedLabel(this, "lblRulerLength", "Ruler Length (mm):"), "lblCI_RulerLength"),
+                          nbCatalogItemRulerLen));
     pic->addLayout(imgRow);
 
     FScene = new QGraphicsScene(this);
@@ -255,7 +264,8 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     lineV->setZValue(2);
     pic->addWidget(ScrollBox1, 1);
 
-    auto* selRow = new QHBoxLayout;
+    auto* selRow = new TWrapRowLayout(nullptr, 6, 2);
+    selRow->setContentsMargins(0, 0, 0, 0);
     selRow->addWidget(keyed(makeNamedLabel(this, "lblAreaSelection", "Area Selection:"), "lblCI_AreaSelection"));
     btnCatalogItemMax = makeNamedButton(this, "btnCatalogItemMax", "Maximize");
     btnCatalogItemSquare = makeNamedButton(this, "btnCatalogItemSquare", "Square");
@@ -263,7 +273,6 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     btnCatalogItemReset = makeNamedButton(this, "btnCatalogItemReset", "Reset");
     for (QPushButton* b : {btnCatalogItemMax, btnCatalogItemSquare, btnBringToView, btnCatalogItemReset})
         selRow->addWidget(b);
-    selRow->addStretch(1);
     pic->addLayout(selRow);
     top->addLayout(pic, 2);
 
@@ -281,6 +290,9 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
     scrollAllButLastRows(this);
     resize(1000, 640);
     fitIntoAvailableArea(this);
+    // Opened in a language with long labels it widens to show its boxes
+    // whole, as far as the screen has room.
+    placeWhenShown(this, true);
 
     connect(Button1, &QPushButton::clicked, this, &TfrmCatalogItem::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmCatalogItem::Button2Click);

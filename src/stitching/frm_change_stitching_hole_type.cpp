@@ -4,6 +4,7 @@
 #include "ui/length_units.h"
 #include "ui/named_controls.h"
 #include "ui/number_box.h"
+#include "ui/window_placement.h"
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "ui/unit_switch.h"
@@ -149,6 +150,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(QWidget* parent) : QDia
     connect(Button1, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     attachLengthHints({nbWidth1, nbHeight1, nbPitch1}, [this] { return FOptions.LengthFormatSettings(); });
+    placeWhenShown(this, false);
 }
 
 TfrmChangeStitchingHoleType::~TfrmChangeStitchingHoleType() = default;

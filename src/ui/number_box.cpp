@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
 
 bool TNumberBox::isAcceptedChar(QChar c)
@@ -23,8 +26,61 @@ TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new TAcceptedCharsValidator(&TNumberBox::isAcceptedChar, this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textChanged, this, [this] { emit changeTracking(); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        followShownTextWidth();
+        emit changeTracking();
+    });
     setText(valueText());
+}
+
+int TNumberBox::widthForText(const QString& text) const
+{
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QMargins m = textMargins();
+    // A line edit keeps 2 pixels on either side of its text and shows it
+    // unscrolled only with one pixel more for the cursor.
+    const int inner = fontMetrics().horizontalAdvance(text) + 1 + 4 + m.left() + m.right();
+    int w = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fontMetrics().height()), this).width();
+    // What the style gives the text in a box of that width.
+    opt.rect = QRect(0, 0, w, std::max(height(), fontMetrics().height()));
+    const int room = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).width();
+    if (room < inner)
+        w += inner - room;
+    return w;
+}
+
+int TNumberBox::shownTextWidth() const
+{
+    int w = widthForText(valueText());
+    // A text set from outside (a unit word, a formula's result) counts too;
+    // the one being typed does not.
+    if (!hasFocus() && text() != valueText())
+        w = std::max(w, widthForText(text()));
+    return w;
+}
+
+void TNumberBox::followShownTextWidth()
+{
+    const int w = shownTextWidth();
+    if (w == FLaidOutTextWidth)
+        return;
+    FLaidOutTextWidth = w;
+    updateGeometry();
+}
+
+QSize TNumberBox::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(std::max(s.width(), shownTextWidth()));
+    return s;
+}
+
+QSize TNumberBox::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(std::max(s.width(), shownTextWidth()));
+    return s;
 }
 
 double TNumberBox::roundToDigits(double v) const

@@ -86,6 +86,15 @@ public:
     // operators + - * / ^, brackets, blanks and the letters of SQRT and SQR.
     static bool isAcceptedChar(QChar c);
 
+    // The box is never laid out narrower than its value's text (nor than a
+    // text set while the user is not typing): a layout short of room cuts
+    // no digit away, so that "45.00" never reads "5.00". What is being typed
+    // scrolls as in any line edit and leaves the window's layout alone.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+    // The width the box needs to show `text` whole with its font and frame.
+    int widthForText(const QString& text) const;
+
 signals:
     void changed();
     void changeTracking();
@@ -110,6 +119,8 @@ private:
     void refreshText(bool force);
     void applyValue(double v, bool forceText);
     void commitOnFocusLoss();
+    int shownTextWidth() const;
+    void followShownTextWidth();
 
     double FValue = 0.0;
     double FMin = kDefaultMin;
@@ -122,6 +133,7 @@ private:
     bool FKillFocusByReturn = false;
     int FTag = 0;
     int FUpdateCount = 0;
+    int FLaidOutTextWidth = -1;
 };
 
 // The typed text drives the value while it is being typed (a text that is not

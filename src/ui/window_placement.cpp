@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QFontMetrics>
+#include <QMargins>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -20,6 +23,9 @@ constexpr int kTitleBarFurniture = 150;
 // a frame round the window.
 constexpr int kFrameSides = 8;
 constexpr int kFrameTitle = 40;
+// A frame reported with a top thinner than this has no title bar yet: the
+// window manager has not framed the window (or the platform draws none).
+constexpr int kLeastTitleBar = 12;
 
 QRect availableArea(const QWidget* w)
 {
@@ -36,31 +42,84 @@ QRect availableAreaOf(const QWidget* window)
     return availableArea(window);
 }
 
+namespace {
+
+QMargins reportedFrame(const QWidget* window)
+{
+    const QRect g = window->geometry();
+    const QRect f = window->frameGeometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+} // namespace
+
+bool frameIsKnown(const QWidget* window)
+{
+    return window && window->isVisible() && reportedFrame(window).top() >= kLeastTitleBar;
+}
+
+QMargins frameMarginsOf(const QWidget* window)
+{
+    if (frameIsKnown(window))
+        return reportedFrame(window);
+    return QMargins(kFrameSides / 2, kFrameTitle - kFrameSides / 2, kFrameSides / 2, kFrameSides / 2);
+}
+
 QSize frameAllowance(const QWidget* window)
 {
-    if (window && window->isVisible()) {
-        const QSize frame = window->frameGeometry().size() - window->geometry().size();
-        if (frame.width() > 0 || frame.height() > 0)
-            return frame;
-    }
-    return QSize(kFrameSides, kFrameTitle);
+    const QMargins m = frameMarginsOf(window);
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void moveFrameTo(QWidget* window, const QPoint& frameTopLeft)
+{
+    if (!window)
+        return;
+    // Placed by its client rectangle, which means the same to the window
+    // system whether or not the window has been shown or framed yet (a
+    // move of the frame before the frame is known lands the client there,
+    // and the title bar above it).
+    const QMargins m = frameMarginsOf(window);
+    window->setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), window->size()));
+}
+
+QSize clientRoomIn(const QWidget* window, const QRect& area)
+{
+    return (area.size() - frameAllowance(window)).expandedTo(QSize(1, 1));
 }
 
 void fitIntoArea(QWidget* window, const QRect& area)
 {
     if (!window || !area.isValid())
         return;
-    const QSize room = (area.size() - frameAllowance(window)).expandedTo(QSize(1, 1));
+    const QSize room = clientRoomIn(window, area);
     if (QLayout* l = window->layout())
         l->activate();
     const QSize least = window->minimumSize();
     if (least.width() > room.width() || least.height() > room.height())
         window->setMinimumSize(least.boundedTo(room));
-    const QSize most = window->maximumSize();
-    if (most.width() > room.width() || most.height() > room.height())
-        window->setMaximumSize(most.boundedTo(room));
+    // The largest size stays: a maximised window takes the whole area, which
+    // its frame then no longer surrounds.
     if (window->width() > room.width() || window->height() > room.height())
         window->resize(window->size().boundedTo(room));
+}
+
+void growToContents(QWidget* window)
+{
+    if (!window)
+        return;
+    QLayout* l = window->layout();
+    if (!l)
+        return;
+    l->activate();
+    const QRect area = availableArea(window->parentWidget() ? window->parentWidget()->window() : window);
+    if (!area.isValid())
+        return;
+    const QSize room = clientRoomIn(window, area);
+    const QSize wanted = l->totalSizeHint().expandedTo(l->totalMinimumSize()).boundedTo(window->maximumSize());
+    const QSize grown = window->size().expandedTo(wanted.boundedTo(room));
+    if (grown != window->size())
+        window->resize(grown);
 }
 
 void fitIntoAvailableArea(QWidget* window)
@@ -68,6 +127,61 @@ void fitIntoAvailableArea(QWidget* window)
     if (!window)
         return;
     fitIntoArea(window, availableArea(window->parentWidget() ? window->parentWidget()->window() : window));
+}
+
+namespace {
+
+// A scroll area that asks for the whole size of its page (a plain one asks
+// for at most 36 by 24 lines), so that a window with room shows the page
+// unscrolled and only a small screen scrolls it.
+class TWholePageScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(f, f);
+    }
+};
+
+// Places its dialog at every show (see placeWhenShown).
+class TShowPlacer : public QObject {
+public:
+    TShowPlacer(QWidget* dialog, bool grow) : QObject(dialog), FDialog(dialog), FGrow(grow)
+    {
+        setObjectName(QStringLiteral("ShowPlacer"));
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // The show event comes before the window is mapped: the size and the
+        // place set here are the ones it opens with.
+        if (watched == FDialog && e->type() == QEvent::Show && !e->spontaneous()) {
+            if (FGrow)
+                growToContents(FDialog);
+            fitIntoAvailableArea(FDialog);
+            const QWidget* over = FDialog->parentWidget() ? FDialog->parentWidget()->window() : nullptr;
+            centreOnWindow(FDialog, over && over->isVisible() ? over : nullptr);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* FDialog;
+    bool FGrow;
+};
+
+} // namespace
+
+void placeWhenShown(QWidget* dialog, bool grow)
+{
+    if (!dialog || dialog->findChild<QObject*>(QStringLiteral("ShowPlacer"), Qt::FindDirectChildrenOnly))
+        return;
+    new TShowPlacer(dialog, grow);
 }
 
 QScrollArea* scrollAllButLastRows(QWidget* window, int keepAtEnd)
@@ -95,7 +209,7 @@ QScrollArea* scrollAllButLastRows(QWidget* window, int keepAtEnd)
     }
     // Setting the layout hands every widget in it to the page.
     page->setLayout(column);
-    auto* scroll = new QScrollArea(window);
+    auto* scroll = new TWholePageScrollArea(window);
     scroll->setObjectName(window->objectName() + QStringLiteral("_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -107,20 +221,25 @@ QScrollArea* scrollAllButLastRows(QWidget* window, int keepAtEnd)
 
 void centreOnWindow(QWidget* window, const QWidget* over)
 {
-    if (!window || !over)
+    if (!window)
         return;
-    const QWidget* top = over->window();
-    const QRect frame = top->frameGeometry();
-    // The window's own frame adds its title bar once it is shown; before, its
-    // geometry is all there is.
-    const QSize size = window->isVisible() ? window->frameGeometry().size() : window->size();
-    QPoint topLeft = frame.center() - QPoint(size.width() / 2, size.height() / 2);
-    const QRect area = availableArea(top);
+    const QWidget* top = over ? over->window() : nullptr;
+    const QRect area = availableArea(top ? top : window);
+    const QPoint centre = top ? top->frameGeometry().center() : area.center();
+    const QSize client = window->size();
+    // The frame the window has once shown, or an allowance for it: the
+    // client goes in the middle (a frame that is only guessed is taken as
+    // even all round), the whole frame inside the area.
+    const QMargins m = frameMarginsOf(window);
+    const bool known = frameIsKnown(window);
+    QPoint at = centre - QPoint(client.width() / 2, client.height() / 2);
+    if (known)
+        at += QPoint((m.left() - m.right()) / 2, (m.top() - m.bottom()) / 2);
     if (area.isValid()) {
-        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
-        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+        at.setX(std::max(area.left() + m.left(), std::min(at.x(), area.right() + 1 - m.right() - client.width())));
+        at.setY(std::max(area.top() + m.top(), std::min(at.y(), area.bottom() + 1 - m.bottom() - client.height())));
     }
-    window->move(topLeft);
+    window->setGeometry(QRect(at, client));
 }
 
 int captionWidthNeeded(const QString& caption)

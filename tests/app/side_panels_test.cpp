@@ -10,8 +10,12 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QTest>
 #include <QToolButton>
 
 #include <string>
@@ -332,6 +336,53 @@ TEST_F(SidePanelsTest, BarBroughtBackBesideTheToolPanelLeavesHalfTheWindowToTheD
             EXPECT_FALSE(w.pnlRight->isHidden());
             EXPECT_GE(w.centralWidget()->layout()->indexOf(w.pnlRight), 0);
             EXPECT_TRUE(w.CalloutPanel1->isHidden());
+        }
+    }
+}
+
+// The bar brought back over the drawing area stands out from it: between its
+// controls it shows the window's background (never the drawing and the grid
+// under it), and a frame closes it off.
+TEST_F(SidePanelsTest, BarBroughtBackOverTheDrawingHasTheWindowsBackgroundAndAFrame)
+{
+    for (const char* lang : {"de", "en", "ru", "ja"}) {
+        SCOPED_TRACE(lang);
+        TfrmHidewright w;
+        w.setLanguage(QString::fromLatin1(lang));
+        w.resize(1024, 600);
+        w.show();
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        w.sbStitch->click();
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(w.pnlRight->isHidden()) << "the bar does not make way";
+        enter(w.CalloutPanel1);
+        // Past the fade, the panels paint as they always will.
+        QTest::qWait(kSideBarFadeMs + 150);
+        ASSERT_TRUE(w.pnlRight->isVisible());
+        const QImage shot = w.grab().toImage();
+        const QColor window = w.centralWidget()->palette().color(QPalette::Window);
+        for (QWidget* panel : {w.pnlRight, w.pnlRight2}) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            auto* frame = qobject_cast<QFrame*>(panel);
+            EXPECT_TRUE(frame && frame->frameShape() != QFrame::NoFrame && frame->frameWidth() > 0)
+                << "the panel has no frame";
+            // The panel's own pixels: the first column inside its frame,
+            // wherever no control lies.
+            const QRect inside = panel->contentsRect();
+            int seen = 0, drawingShows = 0;
+            for (int y = inside.top(); y <= inside.bottom(); y += 4) {
+                const QPoint p(inside.left(), y);
+                if (panel->childAt(p))
+                    continue;
+                ++seen;
+                const QPoint at = panel->mapTo(&w, p);
+                if (QColor(shot.pixel(at)) != window)
+                    ++drawingShows;
+            }
+            EXPECT_GT(seen, 20);
+            EXPECT_EQ(drawingShows, 0) << "of " << seen << " pixels of the panel's own background";
         }
     }
 }

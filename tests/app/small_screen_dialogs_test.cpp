@@ -8,10 +8,23 @@
 #include "app/frm_documents.h"
 #include "app/frm_hidewright.h"
 #include "app/frm_options.h"
+#include "editing/frm_change_shape_size.h"
+#include "editing/frm_move_or_copy.h"
+#include "files/frm_preview.h"
+#include "files/frm_svg_export_options.h"
 #include "generators/frm_box_joint.h"
+#include "generators/frm_dice_cup.h"
+#include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"
+#include "generators/frm_watch_wizard.h"
 #include "materials/frm_catalog_item.h"
+#include "materials/frm_edit_pallet.h"
 #include "materials/frm_repository.h"
+#include "materials/repository_window.h"
+#include "stitching/frm_change_stitching_hole_type.h"
+#include "stitching/frm_length_adjust_dialog.h"
+#include "ui/multilang.h"
+#include "ui/number_box.h"
 #include "ui/prompts.h"
 #include "test_support.h"
 
@@ -22,6 +35,10 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +246,217 @@ TEST_F(SmallScreenDialogsOnScreen, TheFirstStartFrameFitsTheAvailableArea)
     EXPECT_GE(start.height() + title, area.height() - 20);
 }
 
+
+// ---- every dialog on a large and a small screen ------------------------------------
+
+// True when the line edit shows less than its whole text: its text, with the
+// pixel a line edit keeps for the cursor, is wider than the room inside its
+// frame and margins (such a text is scrolled, and its first digits hidden).
+bool valueIsCut(const QLineEdit* e, int& need, int& room)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QMargins m = e->textMargins();
+    // A line edit keeps 2 pixels on either side of its text.
+    room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - m.left() - m.right() - 4;
+    need = e->fontMetrics().horizontalAdvance(e->text()) + 1;
+    return need > room;
+}
+
+class DialogsOnScreen : public SmallScreenDialogsOnScreen {
+protected:
+    // The window's frame, its title bar at least a usual one, inside the area.
+    static QStringList frameProblems(QWidget* dlg, const QString& where)
+    {
+        QStringList out;
+        const QRect area = dlg->screen()->availableGeometry();
+        const QRect g = dlg->geometry();
+        const QRect f = dlg->frameGeometry();
+        const int title = std::max(g.top() - f.top(), kTitleBar);
+        const QRect whole = g.adjusted(-(g.left() - f.left()), -title, f.right() - g.right(), f.bottom() - g.bottom());
+        if (!area.contains(whole))
+            out << QStringLiteral("%1: its frame %2x%3 at (%4,%5) is not inside the %6x%7 area")
+                       .arg(where)
+                       .arg(whole.width())
+                       .arg(whole.height())
+                       .arg(whole.left())
+                       .arg(whole.top())
+                       .arg(area.width())
+                       .arg(area.height());
+        return out;
+    }
+    // Every number box shown whole, and no page scrolled sideways while the
+    // screen has room for it.
+    static QStringList valueProblems(QWidget* dlg, const QString& where)
+    {
+        QStringList out;
+        for (TNumberBox* nb : dlg->findChildren<TNumberBox*>()) {
+            if (!nb->isVisible())
+                continue;
+            int need = 0, room = 0;
+            if (valueIsCut(nb, need, room))
+                out << QStringLiteral("%1: %2 shows \"%3\" in %4 px, needs %5").arg(where, nb->objectName(), nb->text())
+                           .arg(room)
+                           .arg(need);
+        }
+        const QRect area = dlg->screen()->availableGeometry();
+        for (QScrollArea* sa : dlg->findChildren<QScrollArea*>()) {
+            if (!sa->isVisible() || !sa->widget() || !sa->horizontalScrollBar()->isVisible())
+                continue;
+            const int page = sa->widget()->minimumSizeHint().width();
+            if (dlg->frameGeometry().width() + page - sa->viewport()->width() <= area.width())
+                out << QStringLiteral("%1: %2 scrolls sideways (a page of %3 px in %4 px) in a %5 px window on a "
+                                      "%6 px screen")
+                           .arg(where, sa->objectName())
+                           .arg(page)
+                           .arg(sa->viewport()->width())
+                           .arg(dlg->width())
+                           .arg(area.width());
+        }
+        return out;
+    }
+    void check(QWidget* dlg, const QString& where)
+    {
+        settle();
+        FFound << frameProblems(dlg, where) << valueProblems(dlg, where);
+    }
+    // Shows a dialog made here (translated as the window translates it) and
+    // checks it.
+    void checkMade(QWidget* dlg, const QString& where, const std::function<void(QWidget*)>& prepare = nullptr)
+    {
+        w->translateForm(dlg);
+        if (prepare)
+            prepare(dlg);
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg)) << where.toStdString();
+        check(dlg, where);
+        dlg->hide();
+    }
+    // Opens a dialog through its command, checking it where the command runs it.
+    template <class D>
+    void checkThroughCommand(const char* action, const QString& where,
+                             const std::function<void(D&)>& more = nullptr)
+    {
+        bool shown = false;
+        D::execHook = [&](D& d) {
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d)) << where.toStdString();
+            shown = true;
+            check(&d, where);
+            if (more)
+                more(d);
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        w->action(QString::fromLatin1(action))->trigger();
+        D::execHook = nullptr;
+        EXPECT_TRUE(shown) << where.toStdString();
+    }
+
+    QStringList FFound;
+};
+
+// Every dialog of the program, in every language, on the screen this copy of
+// the program was started on: its frame on the screen and every number box
+// showing its whole value.
+TEST_F(DialogsOnScreen, EveryNumberBoxShowsItsWholeValueInAWindowOnTheScreen)
+{
+    const QRect area = w->screen()->availableGeometry();
+    const QString screen = QStringLiteral("%1x%2").arg(area.width()).arg(area.height());
+    w->createDialogs();
+    TMultiLang table;
+    const QStringList languages = table.languageCodes();
+    ASSERT_EQ(languages.size(), 13);
+    for (const QString& lang : languages) {
+        w->setLanguage(lang);
+        settle();
+        auto at = [&](const char* what) { return QStringLiteral("%1 %2 %3").arg(lang, screen, QString::fromLatin1(what)); };
+        checkThroughCommand<TfrmBoxJoint>("actBoxJoint", at("box joint"));
+        checkThroughCommand<TfrmLetterStampSimulator>(
+            "actLetterStampSimulator", at("letter stamps"), [&](TfrmLetterStampSimulator& d) {
+                d.showEditorPage();
+                check(&d, at("letter stamp editor"));
+                d.showMainPage();
+            });
+        checkThroughCommand<TfrmWatchWizard>("actWatchBand", at("watch band"));
+        checkThroughCommand<TfrmJigsaw>("actJigSaw", at("jigsaw"));
+        checkThroughCommand<TfrmDiceCup>("actMakeDiceCup", at("dice cup"));
+        if (TfrmCatalogItem* e = w->catalogItemDialog())
+            checkMade(e, at("catalog item"));
+        else
+            ADD_FAILURE() << "no catalog item dialog";
+        const std::vector<std::pair<const char*, std::function<QWidget*(QWidget*)>>> made = {
+            {"options", [](QWidget* p) { return new TfrmOptions(p); }},
+            {"print preview", [](QWidget* p) { return new TfrmPreview(p); }},
+            {"svg export", [](QWidget* p) { return new TfrmSVGExportOptions(p); }},
+            {"shape size", [](QWidget* p) { return new TfrmChangeShapeSize(p); }},
+            {"move or copy", [](QWidget* p) { return new TfrmMoveOrCopy(p); }},
+            {"length adjust", [](QWidget* p) { return new TfrmLengthAdjustDialog(p); }},
+            {"hole type", [](QWidget* p) { return new TfrmChangeStitchingHoleType(p); }},
+            {"palette", [](QWidget* p) { return new TfrmEditPallet(p); }},
+            {"documents", [](QWidget* p) { return new TfrmDocuments(p); }},
+        };
+        for (const auto& [what, make] : made) {
+            std::unique_ptr<QWidget> dlg(make(w.get()));
+            checkMade(dlg.get(), at(what));
+        }
+        // The repository window, opened as its button opens it.
+        btnOpenRepositoryClick(*w);
+        if (TfrmRepository* f = repositoryForm(*w); f && f->isVisible()) {
+            check(f, at("repository"));
+            f->close();
+        } else {
+            ADD_FAILURE() << "the repository window did not open";
+        }
+    }
+    FFound.removeDuplicates();
+    EXPECT_TRUE(FFound.isEmpty()) << FFound.size() << " problems:\n" << FFound.join(QLatin1Char('\n')).toStdString();
+}
+
+// The very first start: the window is up behind the terms and the release
+// notes before it is placed on the screen; placed then, its title bar is on
+// the screen (not where a window manager puts it when the client is moved to
+// the corner), and it can still take the whole area.
+TEST_F(DialogsOnScreen, TheFirstStartWindowShownBehindTheDocumentsKeepsItsTitleBarOnTheScreen)
+{
+    const QRect area = w->screen()->availableGeometry();
+    w.reset();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    int documents = 0;
+    TfrmDocuments::setModalRunner([&](TfrmDocuments&) {
+        ++documents;
+        return int(QDialog::Accepted);
+    });
+    {
+        TfrmHidewright start;
+        TfrmDocuments::setModalRunner(nullptr);
+        ASSERT_EQ(documents, 2) << "the terms and the release notes";
+        ASSERT_TRUE(start.isVisible()) << "shown behind them";
+        const bool tooTall = start.height() + kTitleBar > area.height();
+        start.placeOnScreenAtStart(area);
+        settle();
+        FFound << frameProblems(&start, QStringLiteral("first start"));
+        // Fitted, not shrunk to nothing.
+        if (tooTall)
+            EXPECT_GE(start.frameGeometry().height() + kTitleBar, area.height() - 20);
+        // The largest size is not capped: maximised it takes the whole area.
+        EXPECT_EQ(start.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        start.resize(area.size());
+        settle();
+        EXPECT_EQ(start.size(), area.size()) << "the window cannot be made as large as the screen";
+        start.showMaximized();
+        settle();
+        EXPECT_EQ(start.frameGeometry().size(), area.size()) << "maximised, the window leaves bands";
+    }
+    qputenv("XDG_DATA_HOME", oldData);
+    FFound.removeDuplicates();
+    EXPECT_TRUE(FFound.isEmpty()) << FFound.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 
 TEST(SmallScreenDialogs, EveryDialogOpensWithinA1024x600ScreenWithItsButtonsInView)
@@ -237,4 +465,18 @@ TEST(SmallScreenDialogs, EveryDialogOpensWithinA1024x600ScreenWithItsButtonsInVi
     const int code = runOnScreen(QSize(1024, 600), QStringLiteral("SmallScreenDialogsOnScreen.*"), output);
     EXPECT_EQ(code, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+}
+
+// The dialogs on a large and on a small screen, in every language: each window
+// opens with its frame on the screen and every number box shows its value
+// whole ("45.00" never reads "5.00"); the first start's window keeps its title
+// bar on the screen and can be maximised.
+TEST(DialogsOnScreens, EveryWindowIsOnTheScreenWithItsValuesWholeOnALargeAndASmallScreen)
+{
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 600)}) {
+        QString output;
+        const int code = runOnScreen(size, QStringLiteral("DialogsOnScreen.*"), output);
+        EXPECT_EQ(code, 0) << size.width() << "x" << size.height() << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+    }
 }
