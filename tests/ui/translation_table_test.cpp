@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 570},        {"en", "English", 570},   {"am", "Armenian", 570},
-    {"de", "Deutsch", 570},       {"es", "Español", 570},   {"fr", "Français", 570},
-    {"it", "Italiano", 570},      {"pl", "Polski", 570},    {"pb", "Brazilian Portuguese", 570},
-    {"ro", "Romanian", 570},      {"ru", "Русский", 570},   {"tr", "Türkçe", 570},
-    {"zh-cn", "Simplified Chinese ", 570},
+    {"ja", "日本語", 573},        {"en", "English", 573},   {"am", "Armenian", 573},
+    {"de", "Deutsch", 573},       {"es", "Español", 573},   {"fr", "Français", 573},
+    {"it", "Italiano", 573},      {"pl", "Polski", 573},    {"pb", "Brazilian Portuguese", 573},
+    {"ro", "Romanian", 573},      {"ru", "Русский", 573},   {"tr", "Türkçe", 573},
+    {"zh-cn", "Simplified Chinese ", 573},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -251,6 +251,9 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"DiceCupNoSeam", "The side seam's offset (ss) is longer than a stitching line."},
     {"DiceCupNoStitchLine", "A stitching line of the side panel could not be made."},
     {"GuideSizeTooLarge", "The guide's short side can be at most %1 mm."},
+    {"BoxStitchUnpaired", "Holes left without a partner (it would lie on another): %1"},
+    {"ColorTextInvalid", "Not a colour: type #RRGGBB"},
+    {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -688,9 +691,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 570 keys in all 13 languages.
-    EXPECT_EQ(count, 570 * 13);
-    EXPECT_EQ(ml.phraseCount(), 570 * 13);
+    // Every one of the 573 keys in all 13 languages.
+    EXPECT_EQ(count, 573 * 13);
+    EXPECT_EQ(ml.phraseCount(), 573 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -718,7 +721,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 570) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 573) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
