@@ -104,11 +104,13 @@ int offsetSelectedShapes(TEditor& editor)
     const TPointF m = mouseInMillimetres(editor);
     const double d = editor.lengthOf(QStringLiteral("nbOffsetDist1"));
     std::vector<std::unique_ptr<THW_Path>> made;
-    for (THW_Path* p : offsetSources(doc)) {
-        if (isKind(*p, THW_ShapeKind::Ellipse))
-            showRadiusLabel(editor, *p, m);
-        if (auto copy = offsetShape(*p, m, d))
-            made.push_back(std::move(copy));
+    const std::vector<THW_Path*> sources = offsetSources(doc);
+    std::vector<std::unique_ptr<THW_Path>> copies = offsetCopies(sources, m, d);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (isKind(*sources[i], THW_ShapeKind::Ellipse))
+            showRadiusLabel(editor, *sources[i], m);
+        if (copies[i])
+            made.push_back(std::move(copies[i]));
     }
     const int palletIndex = editor.getSelectedPalletIndex();
     if (!made.empty()) {
@@ -154,8 +156,7 @@ void paintOffsetPreview(TEditor& editor, TCanvas& canvas)
     const TPointF m = mouseInMillimetres(editor);
     const double d = editor.lengthOf(QStringLiteral("nbOffsetDist1"));
     canvas.setStroke(c.Scheme.FStrokeDefs.OffsetTempColor, canvas.Thickness, TStrokeDash::Solid);
-    for (THW_Path* p : offsetSources(editor.state().PathList())) {
-        std::unique_ptr<THW_Path> copy = offsetShape(*p, m, d);
+    for (std::unique_ptr<THW_Path>& copy : offsetCopies(offsetSources(editor.state().PathList()), m, d)) {
         if (!copy)
             continue;
         canvas.drawPath(screenPathOf(*copy, c.View), 1.0f);

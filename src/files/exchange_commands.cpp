@@ -21,9 +21,12 @@
 #include "model/shape_list.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QString>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -271,13 +274,36 @@ void actExportAsDXFExecute(TEditor& editor)
     exportCommand(editor, true);
 }
 
+namespace {
+
+// The way to a PDF file on this platform, in the words of the menus and of
+// the print dialog the user is about to see.
+QString pdfExportWay(TEditor& editor)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return tr(editor, "NoPDFExport",
+              "A PDF is made with the Print command: choose a PDF printer (such as the system's "
+              "PDF printer) in the print dialog.");
+#else
+    // Qt's own print dialog offers a printer that writes a PDF file. The
+    // menu captions lose their access keys ("ファイル(&F)", "&File").
+    const auto caption = [&editor](const char* key, const char* english) {
+        static const QRegularExpression accessKey(QStringLiteral("\\(&[^)]\\)|&(?=.)"));
+        return QString(tr(editor, key, english)).remove(accessKey).trimmed();
+    };
+    return tr(editor, "NoPDFExportPrintToFile",
+              "A PDF is made by printing: choose %1 > %2, then the printer \"%3\".")
+        .arg(caption("miFile", "&File"), caption("actPrint", "Print"),
+             QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+#endif
+}
+
+}  // namespace
+
 void actExportAsPDFExecute(TEditor& editor)
 {
     TPanelHost* w = windowOf(editor);
-    TPrompts::messageDlg(tr(editor, "NoPDFExport",
-                            "A PDF is made with the Print command: choose a PDF printer (such as the system's "
-                            "PDF printer) in the print dialog."),
-                         TMsgDlgType::Error, mbOK, widgetOf(w));
+    TPrompts::messageDlg(pdfExportWay(editor), TMsgDlgType::Error, mbOK, widgetOf(w));
     if (w)
         w->printDrawing();
 }

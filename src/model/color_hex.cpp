@@ -1,5 +1,8 @@
 #include "model/color_hex.h"
 
+#include <QChar>
+#include <cctype>
+
 QString alphaColorToHexText(TAlphaColor color)
 {
     auto hex2 = [](uint32_t v) { return QStringLiteral("%1").arg(v & 0xFFu, 2, 16, QLatin1Char('0')).toUpper(); };
@@ -19,4 +22,16 @@ bool hexTextToAlphaColor(const QString& text, TAlphaColor& color)
     }
     color = c;
     return true;
+}
+
+bool typedTextToAlphaColor(const QString& text, TAlphaColor& color)
+{
+    const QString t = text.trimmed();
+    const QString digits = t.startsWith(QLatin1Char('#')) ? t.mid(1) : t;
+    if (digits.size() != 6)
+        return false;
+    for (const QChar ch : digits)
+        if (!std::isxdigit(static_cast<unsigned char>(ch.toLatin1())) || ch.unicode() > 0x7F)
+            return false;
+    return hexTextToAlphaColor(digits, color);
 }

@@ -5,6 +5,7 @@
 #include "model/hw_types.h"
 
 #include <memory>
+#include <vector>
 
 class THW_Path;
 
@@ -22,3 +23,23 @@ std::unique_ptr<THW_Path> offsetEllipse(const THW_Path& ellipse, const TPointF& 
 std::unique_ptr<THW_Path> offsetBezier(const THW_Path& curve, const TPointF& m, double d);
 // By kind; null for the kinds the tool skips.
 std::unique_ptr<THW_Path> offsetShape(const THW_Path& shape, const TPointF& m, double d);
+
+// A closed outline made of two or more lines, curves and arcs that meet end
+// to end, every end within 0.1 mm of exactly one other.
+struct TClosedOutline {
+    std::vector<const THW_Path*> Shapes;  // in walking order
+    std::vector<bool> Reversed;           // each walked from its end to its start
+    std::vector<TPointF> Polygon;         // the flattened outline as walked
+};
+
+// The closed outlines the shapes form among themselves, each shape in one at
+// most; time linear in the number of shapes.
+std::vector<TClosedOutline> closedOutlinesAmong(const std::vector<THW_Path*>& shapes);
+// Whether the point lies inside the outline (even-odd rule).
+bool outlineContains(const TClosedOutline& outline, const TPointF& p);
+
+// The copies of the shapes at distance d, one entry per shape (null where it
+// gives none). The pieces of a closed outline that the shapes form all go to
+// the side of the outline where m lies, out or in, so that the copies close
+// as well; every other shape goes to its own side of m (offsetShape).
+std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d);

@@ -98,9 +98,12 @@ bool nearestPathEnd(const std::vector<THW_Path*>& paths, const TPointF& p, TPoin
     return found;
 }
 
-std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::vector<THW_Path*>& selected)
+std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::vector<THW_Path*>& selected,
+                                          int* unpaired)
 {
     std::vector<THW_Path*> made;
+    if (unpaired)
+        *unpaired = 0;
     if (!env.State || !env.Iron)
         return made;
     THWState& st = *env.State;
@@ -114,10 +117,11 @@ std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::v
     if (targets.empty())
         return made;
 
+    // Two holes closer than half a pitch are punched as one.
+    const double half = double(env.Iron->Pitch()) / 2.0;
     // The holes there before this run: a partner place within half a pitch
     // of one is taken.
     const std::vector<THW_Path*> before = getAllHoles(doc);
-    const double half = double(env.Iron->Pitch()) / 2.0;
     auto taken = [&](const TPointF& q) {
         for (const THW_Path* h : before)
             if (h->LayerID() == st.FActiveLayer && dist(h->StoredCenter(), q) < half)
@@ -125,6 +129,15 @@ std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::v
         return false;
     };
 
+    // Where each source hole's partner would go.
+    struct TPartnerPlace {
+        TPointF At;
+        float Rotation = 0.0f;
+        bool Across = false;  // met the target straight across (not at its end)
+        double Reach = 0.0;   // from the source hole
+        bool Kept = false;
+    };
+    std::vector<TPartnerPlace> places;
     for (THW_Path* h : holes) {
         h->clearTempParams();
         const TPointF c = h->StoredCenter();
@@ -138,16 +151,48 @@ std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::v
         const double D = env.Distance;
         const TPointF a(double(c.x) + n.x * D, double(c.y) + n.y * D);
         const TPointF b(double(c.x) - n.x * D, double(c.y) - n.y * D);
-        TPointF q;
-        if (!nearestCrossing(targets, a, b, c, q) && !nearestPathEnd(targets, c, q))
+        TPartnerPlace place;
+        place.Across = nearestCrossing(targets, a, b, c, place.At);
+        if (!place.Across && !nearestPathEnd(targets, c, place.At))
             continue;
-        if (taken(q))
-            continue;
+        place.Reach = dist(c, place.At);
         TPointF td;
         THW_Path* targetPath = nullptr;
-        const float rotation =
-            (THWState::findLineSegmentAt(targets, q, td, targetPath) ? angleOf(td) : angleOf(d)) - 90.0f;
-        std::unique_ptr<THW_Path> partner = newHole(env, q, rotation, st.getNewID());
+        place.Rotation =
+            (THWState::findLineSegmentAt(targets, place.At, td, targetPath) ? angleOf(td) : angleOf(d)) - 90.0f;
+        places.push_back(place);
+    }
+
+    // Where partners would lie on top of each other, one keeps the place:
+    // a hole straight across before one beyond the target's end, then the
+    // nearest, then the earlier.
+    std::vector<size_t> order(places.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        if (places[x].Across != places[y].Across)
+            return places[x].Across;
+        return places[x].Reach < places[y].Reach;
+    });
+    std::vector<TPointF> kept;
+    int refused = 0;
+    for (size_t i : order) {
+        const bool onTop = std::any_of(kept.begin(), kept.end(),
+                                       [&](const TPointF& k) { return dist(k, places[i].At) < half; });
+        if (onTop) {
+            ++refused;
+            continue;
+        }
+        places[i].Kept = true;
+        kept.push_back(places[i].At);
+    }
+    if (unpaired)
+        *unpaired = refused;
+
+    for (const TPartnerPlace& place : places) {
+        if (!place.Kept || taken(place.At))
+            continue;
+        std::unique_ptr<THW_Path> partner = newHole(env, place.At, place.Rotation, st.getNewID());
         made.push_back(partner.get());
         doc.add(std::move(partner), st.FActiveLayer);
     }

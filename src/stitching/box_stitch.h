@@ -31,11 +31,16 @@ bool nearestPathEnd(const std::vector<THW_Path*>& paths, const TPointF& p, TPoin
 // path's perpendicular through the hole first meets a target (nearest the
 // hole), else at the nearest target end, turned to the target's direction
 // there (the source's where the target has no straight piece). No targets:
-// no partners. Where a hole already lies within half a pitch of the partner's
+// no partners. No two partners lie within half a pitch of each other (they
+// would be punched as one): of the source holes whose partners would meet
+// there, one that meets the target straight across keeps it, else the one
+// nearest the place; the others stay unpaired and are counted in
+// `unpaired`. Where a hole already lies within half a pitch of the partner's
 // place, none is made, so running it twice adds nothing. Partners are not
 // linked. Returns the holes made (added on the active layer, not yet recorded
 // for undo).
-std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::vector<THW_Path*>& selected);
+std::vector<THW_Path*> projectHolesAcross(const TBoxStitchEnv& env, const std::vector<THW_Path*>& selected,
+                                          int* unpaired = nullptr);
 
 // ---- unrolling ------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QLatin1String>
+#include <QString>
 #include <memory>
 
 namespace {
@@ -30,6 +31,14 @@ TBoxStitchEnv envOf(TEditor& editor)
     env.HoleColor = editor.canvas().Scheme.FColor_StitchingHole;
     env.Distance = float(editor.options().BoxStitchDistance());
     return env;
+}
+
+// A text of the translator, or the English one while the key has none.
+QString phrase(const TEditor& editor, const char* key, const char* english)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString t = editor.translate(k);
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
 }
 
 std::vector<THW_Path*> selectedPaths(TEditor& editor)
@@ -50,7 +59,14 @@ TfrmLengthAdjustDialog* lengthAdjustDialogOf(QWidget* window)
 
 void actBoxStitchExecute(TEditor& editor)
 {
-    const std::vector<THW_Path*> made = projectHolesAcross(envOf(editor), selectedPaths(editor));
+    int unpaired = 0;
+    const std::vector<THW_Path*> made = projectHolesAcross(envOf(editor), selectedPaths(editor), &unpaired);
+    // Holes whose partner would have lain on another's are said, not hidden.
+    if (unpaired > 0)
+        editor.setText(QStringLiteral("lblStatus"),
+                       phrase(editor, "BoxStitchUnpaired",
+                              "Holes left without a partner (it would lie on another): %1")
+                           .arg(unpaired));
     editor.repaintDrawingArea();
     if (!made.empty())
         editor.pushUndoSnapshot();

@@ -4,6 +4,7 @@
 #include "model/color_hex.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -30,10 +31,16 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent)
     chosen->addWidget(ColorBox1);
     chosen->addWidget(edColor);
     root->addLayout(chosen);
+    lblColorInvalid = new QLabel(QStringLiteral("Not a colour: type #RRGGBB"), this);
+    lblColorInvalid->setObjectName(QStringLiteral("lblColorInvalid"));
+    lblColorInvalid->setWordWrap(true);
+    lblColorInvalid->hide();
+    root->addWidget(lblColorInvalid);
     addOkCancelRow(this, root, Button1, Button2);
 
     connect(ColorPicker1, &TColorPicker::hueChanged, ColorQuad1, &TColorQuad::setHue);
     connect(ColorQuad1, &TColorQuad::colorChanged, this, [this] { quadChanged(); });
+    connect(edColor, &QLineEdit::textEdited, this, [this](const QString& text) { colorTyped(text); });
     edColor->setText(alphaColorToHexText(ColorBox1->color()));
 }
 
@@ -41,6 +48,35 @@ void TfrmColorPicker::quadChanged()
 {
     ColorBox1->setColor(ColorQuad1->color());
     edColor->setText(alphaColorToHexText(ColorBox1->color()));
+    showTextValid(true);
+}
+
+void TfrmColorPicker::colorTyped(const QString& text)
+{
+    TAlphaColor typed = 0;
+    if (!typedTextToAlphaColor(text, typed)) {
+        showTextValid(false);
+        return;
+    }
+    // The bar and the field follow quietly, leaving the text as typed.
+    ColorPicker1->setColor(typed);
+    {
+        const QSignalBlocker block(ColorQuad1);
+        ColorQuad1->setColor(typed);
+    }
+    ColorBox1->setColor(typed);
+    showTextValid(true);
+}
+
+void TfrmColorPicker::showTextValid(bool valid)
+{
+    lblColorInvalid->setVisible(!valid);
+    Button1->setEnabled(valid);
+}
+
+void TfrmColorPicker::setInvalidText(const QString& text)
+{
+    lblColorInvalid->setText(text);
 }
 
 void TfrmColorPicker::setColor(TAlphaColor c)
@@ -54,6 +90,7 @@ void TfrmColorPicker::setColor(TAlphaColor c)
     }
     ColorBox1->setColor(opaque);
     edColor->setText(alphaColorToHexText(ColorBox1->color()));
+    showTextValid(true);
 }
 
 TAlphaColor TfrmColorPicker::color() const

@@ -16,6 +16,19 @@
 #include "canvas/pricking_iron_presets.h"
 
 #include <QDialog>
+#include <QString>
+
+namespace {
+
+// A text of the translator, or the English one while the key has none.
+QString phrase(const TEditor& editor, const char* key, const char* english)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString t = editor.translate(k);
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+}
+
+}  // namespace
 
 TRetiredIronGroups::TRetiredIronGroups(QObject* parent) : QObject(parent)
 {
@@ -88,6 +101,7 @@ void actChangeThreadColorExecute(TEditor& editor)
         dlg = own.get();
     }
     dlg->setColor(start);
+    dlg->setInvalidText(phrase(editor, "ColorTextInvalid", "Not a colour: type #RRGGBB"));
     if (holes.empty())
         return;
     if (dlg->execModal() != QDialog::Accepted)

@@ -12,6 +12,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/offset_shapes.h"
 #include "model/shape_list.h"
 #include "support/test_editor.h"
 #include "sweep_support.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -206,6 +208,123 @@ TEST(OffsetCommit, ACurveCopyLiesOnTheMouseSide)
     EXPECT_LT(copy->StartPt().y, 0);
     EXPECT_NEAR(calcDistance(copy->StartPt(), Pt(0, 0)), 2, 1e-3);
     EXPECT_NEAR(calcDistance(copy->EndPt(), Pt(30, 0)), 2, 1e-3);
+}
+
+// ---- closed outlines ---------------------------------------------------------------------
+
+// A 60 x 40 rectangle from (0, 0) with corners rounded at 5 mm, in eight
+// pieces: four lines and four corner arcs (or quarter curves), some of them
+// drawn against the walking direction.
+std::vector<THW_Path*> roundedRectangle(OffsetDoc& d, bool curves, TPointF at = Pt(0, 0))
+{
+    const auto P = [at](double x, double y) { return Pt(at.x + x, at.y + y); };
+    std::vector<THW_Path*> r;
+    const auto corner = [&](TPointF c, TPointF from, TPointF to) {
+        auto p = d.e.state().createPath(0);
+        if (curves) {
+            const double k = 0.5523;
+            // The handles run along the tangents, towards the corner.
+            const TPointF h1(from.x + (to.x - c.x) * k, from.y + (to.y - c.y) * k);
+            const TPointF h2(to.x + (from.x - c.x) * k, to.y + (from.y - c.y) * k);
+            p->drawBezierPath(from, h1, h2, to);
+        } else {
+            p->drawArcPath(c, Pt(5, 5), from, to, 90);
+        }
+        r.push_back(d.add(std::move(p)));
+    };
+    r.push_back(d.line(P(5, 0).x, P(5, 0).y, P(55, 0).x, P(55, 0).y));
+    corner(P(55, 5), P(55, 0), P(60, 5));
+    r.push_back(d.line(P(60, 35).x, P(60, 35).y, P(60, 5).x, P(60, 5).y));  // drawn upwards
+    corner(P(55, 35), P(60, 35), P(55, 40));
+    r.push_back(d.line(P(55, 40).x, P(55, 40).y, P(5, 40).x, P(5, 40).y));
+    corner(P(5, 35), P(5, 40), P(0, 35));
+    r.push_back(d.line(P(0, 5).x, P(0, 5).y, P(0, 35).x, P(0, 35).y));  // drawn downwards
+    corner(P(5, 5), P(0, 5), P(5, 0));
+    return r;
+}
+
+// The distance of a point from the rectangle's straight core, (5, 5)-(55, 35)
+// moved by `at`: 5 on the outline, 5 + d on its outward copy, 5 - d inward.
+double fromCore(const TPointF& p, TPointF at = Pt(0, 0))
+{
+    const double x = std::clamp(double(p.x), at.x + 5.0, at.x + 55.0);
+    const double y = std::clamp(double(p.y), at.y + 5.0, at.y + 35.0);
+    return std::hypot(p.x - x, p.y - y);
+}
+
+TEST(OffsetClosedOutline, EveryPieceOfASelectedRoundedRectangleGoesToTheMouseSide)
+{
+    struct Case {
+        bool curves;
+        P2 mouse;
+        double expected;  // distance of the copies from the core
+    };
+    const Case cases[] = {
+        {false, {30, -0.5}, 7},  // just above the top edge
+        {false, {61, 20}, 7},    // beside the right edge
+        {false, {-1, -1}, 7},    // off a corner
+        {false, {30, 1}, 3},     // just inside the top edge
+        {false, {30, 20}, 3},    // in the middle
+        {true, {30, -0.5}, 7},
+        {true, {59, 20}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.curves ? "curves " : "arcs ") << c.mouse.x << ", " << c.mouse.y);
+        OffsetDoc d(2);
+        const std::vector<THW_Path*> pieces = roundedRectangle(d, c.curves);
+        d.settle();
+        d.mouseAt(Pt(c.mouse.x, c.mouse.y));
+        ASSERT_EQ(offsetSelectedShapes(d.e), 8);
+        std::vector<THW_Path*> copies(d.doc().shapes().begin() + 8, d.doc().shapes().end());
+        for (const THW_Path* copy : copies)
+            for (const TRectF& s : copy->getIntervals(false)) {
+                EXPECT_NEAR(fromCore(s.TopLeft()), c.expected, c.curves ? 0.25 : 0.01) << s.Left << ", " << s.Top;
+                EXPECT_NEAR(fromCore(s.BottomRight()), c.expected, c.curves ? 0.25 : 0.01) << s.Right << ", " << s.Bottom;
+            }
+        // (The curves' own offset routine keeps within 0.25 mm of a true
+        // circle.) The copies close into one outline again.
+        const std::vector<TClosedOutline> closed = closedOutlinesAmong(copies);
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0].Shapes.size(), 8u);
+    }
+}
+
+TEST(OffsetClosedOutline, OnlyPiecesClosingAnOutlineAmongThemselvesCount)
+{
+    OffsetDoc d(2);
+    const std::vector<THW_Path*> a = roundedRectangle(d, false);
+    const std::vector<THW_Path*> b = roundedRectangle(d, true, Pt(100, 0));
+    THW_Path* loose = d.line(0, 60, 30, 60);
+    auto ring = d.e.state().createPath(0);  // one closed curve alone
+    ring->drawBezierPath(Pt(0, 80), Pt(20, 70), Pt(20, 90), Pt(0, 80));
+    THW_Path* single = d.add(std::move(ring));
+
+    std::vector<THW_Path*> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    all.push_back(loose);
+    all.push_back(single);
+    const std::vector<TClosedOutline> both = closedOutlinesAmong(all);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].Shapes.size(), 8u);
+    EXPECT_EQ(both[1].Shapes.size(), 8u);
+    EXPECT_TRUE(outlineContains(both[0], Pt(30, 20)));
+    EXPECT_FALSE(outlineContains(both[0], Pt(130, 20)));
+    EXPECT_TRUE(outlineContains(both[1], Pt(130, 20)));
+    EXPECT_FALSE(outlineContains(both[1], Pt(30, -0.5)));
+
+    // Seven of the eight pieces leave it open.
+    EXPECT_TRUE(closedOutlinesAmong(std::vector<THW_Path*>(a.begin(), a.end() - 1)).empty());
+    // A third piece at a junction makes it no simple outline.
+    std::vector<THW_Path*> branched = a;
+    branched.push_back(d.line(5, 0, 5, -10));
+    EXPECT_TRUE(closedOutlinesAmong(branched).empty());
+    // Open pieces keep their own side: the loose line goes below the mouse.
+    d.settle();
+    for (THW_Path* s : d.doc().shapes())
+        s->setSelected(s == loose || s == single);
+    d.mouseAt(Pt(15, 70));
+    ASSERT_EQ(offsetSelectedShapes(d.e), 2);
+    EXPECT_EQ(d.doc()[d.doc().Count() - 2]->StartPt(), Pt(0, 62));
 }
 
 TEST(OffsetSnap, ArcEndsCloseToALineEndJoinIt)

@@ -20,8 +20,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QXmlStreamReader>
 
@@ -278,6 +282,32 @@ TEST_F(ExchangeWindowTest, ExportOfAProjectWhoseNameHoldsADotEndsWithTheExportsE
         EXPECT_TRUE(TPrompts::messages().back().endsWith(QFileInfo(expected).absoluteFilePath()))
             << TPrompts::messages().back().toStdString();
     }
+}
+
+TEST_F(ExchangeWindowTest, ExportAsPdfNamesTheWayThatWorksOnThisPlatform)
+{
+    line(TP{0, 0}, TP{10, 0});
+    QStringList offered;
+    printHooks().printDialog = [&](QPrinter& printer) {
+        // The print dialog the command leads to, as it would open.
+        QPrintDialog dlg(&printer, w.get());
+        dlg.show();
+        QCoreApplication::processEvents();
+        for (QComboBox* box : dlg.findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+        return false;
+    };
+    fromFileMenu("actExportAsPDF");
+    ASSERT_GE(TPrompts::messages().size(), 1u);
+    const QString told = TPrompts::messages()[0];
+    const QString way = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+    EXPECT_TRUE(told.contains(QStringLiteral("File > Print"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1Char('"') + way + QLatin1Char('"'))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Microsoft"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("macOS"))) << told.toStdString();
+    // The printer named is one the print dialog offers.
+    EXPECT_TRUE(offered.contains(way)) << offered.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

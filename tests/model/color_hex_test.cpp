@@ -36,4 +36,24 @@ TEST(ColorHex, ReadsSixHexDigitsWithOrWithoutTheSign)
     EXPECT_EQ(back, 0xFF9A0B7Cu);
 }
 
+TEST(ColorHex, ATypedColourIsSixHexDigitsAndNothingElse)
+{
+    const THexCase cases[] = {
+        {"#FF0000", true, 0xFFFF0000u},  {"ff0000", true, 0xFFFF0000u},   {" #12ab34 ", true, 0xFF12AB34u},
+        {"#GG0000", false, 0x11223344u}, {"#12 345", false, 0x11223344u}, {"#FF00", false, 0x11223344u},
+        {"", false, 0x11223344u},        {"#", false, 0x11223344u},       {"#+F0000", false, 0x11223344u},
+        {"red", false, 0x11223344u},     {"##FF000", false, 0x11223344u},
+    };
+    for (const THexCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TAlphaColor colour = 0x11223344u;
+        EXPECT_EQ(typedTextToAlphaColor(QString::fromLatin1(c.text), colour), c.ok);
+        EXPECT_EQ(colour, c.color);
+    }
+    // Digits outside ASCII are no hex digits.
+    TAlphaColor colour = 0x11223344u;
+    EXPECT_FALSE(typedTextToAlphaColor(QStringLiteral("#FF00\uFF10\uFF10"), colour));
+    EXPECT_EQ(colour, 0x11223344u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/number_box.h"
 #include "canvas/canvas_state.h"
 #include "canvas/command_table.h"
+#include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/pricking_iron.h"
@@ -77,6 +78,14 @@ struct TBoxEditor : TTestEditor {
         return out;
     }
     void mouseAt(double x, double y) { canvas().FLastMousePos = canvas().View.realToScreenPt(P(x, y)); }
+    TBoxStitchEnv env()
+    {
+        TBoxStitchEnv v;
+        v.State = &state();
+        v.Iron = &iron;
+        v.HoleColor = canvas().Scheme.FColor_StitchingHole;
+        return v;
+    }
 };
 
 // ---- projecting -----------------------------------------------------------------------
@@ -109,8 +118,10 @@ TEST(BoxStitch, SixPanelHolesGetUnlinkedPartnersOppositeOnTheGusset)
     EXPECT_EQ(e.UndoPushes, 1);
 }
 
-TEST(BoxStitch, HolesBeyondAShortGussetPairAtItsNearestEnd)
+TEST(BoxStitch, HolesBeyondAShortGussetShareNoPartnerAndAreCounted)
 {
+    // Beyond the gusset's end the nearest hole pairs at the end; the farther
+    // ones would put their partners on top of it and stay unpaired.
     TBoxEditor e;
     THW_Path* panel = e.line(0, 0, 30, 0);
     THW_Path* gusset = e.line(0, 5, 10, 5);
@@ -118,12 +129,44 @@ TEST(BoxStitch, HolesBeyondAShortGussetPairAtItsNearestEnd)
         e.hole(2.5 + 5 * i, 0);
     panel->setSelected(true);
     gusset->setSelected(true);
-    actBoxStitchExecute(e);
+    int unpaired = -1;
+    const std::vector<THW_Path*> made = projectHolesAcross(e.env(), {panel, gusset}, &unpaired);
+    EXPECT_EQ(made.size(), 3u);
+    EXPECT_EQ(unpaired, 3);
     const std::vector<THW_Path*> partners = e.holesAt(5);
-    ASSERT_EQ(partners.size(), 6u);
-    const double expected[] = {2.5, 7.5, 10, 10, 10, 10};
-    for (size_t i = 0; i < 6; ++i)
+    ASSERT_EQ(partners.size(), 3u);
+    const double expected[] = {2.5, 7.5, 10};
+    for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(partners[i]->StoredCenter().x, expected[i], 1e-4) << i;
+
+    // A second run makes nothing.
+    EXPECT_TRUE(projectHolesAcross(e.env(), {panel, gusset}, &unpaired).empty());
+    EXPECT_EQ(e.holesAt(5).size(), 3u);
+}
+
+TEST(BoxStitch, NoTwoPartnersLieOnOneSpotWhateverTheHolesOrder)
+{
+    // A 50 mm panel edge over a 40 mm gusset edge: the hole at x = 30 meets
+    // the gusset's end straight across, the five beyond it would meet there
+    // too.
+    for (const bool reversedOrder : {false, true}) {
+        SCOPED_TRACE(reversedOrder);
+        TBoxEditor e;
+        THW_Path* panel = e.line(0, 10, 50, 10);
+        THW_Path* gusset = e.line(-10, 14, 30, 14);
+        for (int i = 0; i <= 12; ++i)
+            e.hole(reversedOrder ? 50 - 4 * i : 2 + 4 * i, 10);
+        int unpaired = 0;
+        projectHolesAcross(e.env(), {panel, gusset}, &unpaired);
+        EXPECT_EQ(unpaired, 5);
+        const std::vector<THW_Path*> partners = e.holesAt(14);
+        ASSERT_EQ(partners.size(), 8u);
+        for (size_t i = 0; i < partners.size(); ++i) {
+            EXPECT_LE(partners[i]->StoredCenter().x, 30.0f);
+            for (size_t j = i + 1; j < partners.size(); ++j)
+                EXPECT_GE(calcDistance(partners[i]->StoredCenter(), partners[j]->StoredCenter()), 2.0f);
+        }
+    }
 }
 
 TEST(BoxStitch, HolesAlongALongSlantedEdgeFarOutAllGetPartnersAndUnroll)

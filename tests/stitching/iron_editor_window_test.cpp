@@ -22,8 +22,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -333,6 +335,45 @@ TEST_F(IronEditorWindow, ThreadColourOfTheSelectedHolesIsOneUndoStep)
     EXPECT_EQ(undoCount(), before + 1);
 }
 
+TEST_F(IronEditorWindow, AColourTypedIntoThePickerIsTakenAndANonColourRefused)
+{
+    TPrickingIronGroup* g = systemGroup();
+    THW_Path* a = hole(10, 10, g->PrickingIron());
+    THW_Path* b = hole(20, 10, g->PrickingIron());
+    w->pushUndoSnapshot();
+    a->setSelected(true);
+    b->setSelected(true);
+    w->refreshSelectionInfo();
+    const int before = undoCount();
+    bool refused = false;
+    TfrmColorPicker::execHook = [&refused](TfrmColorPicker& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QLabel* word = d.findChild<QLabel*>(QStringLiteral("lblColorInvalid"));
+        EXPECT_NE(word, nullptr);
+        // Not a colour: a word says so and OK waits.
+        d.edColor->selectAll();
+        QTest::keyClicks(d.edColor, QStringLiteral("#FF00ZZ"));
+        refused = word && word->isVisible() && !word->text().isEmpty() && !d.Button1->isEnabled();
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        // A colour: the box takes it as typed, and OK closes with it.
+        d.edColor->selectAll();
+        QTest::keyClicks(d.edColor, QStringLiteral("#ff0000"));
+        EXPECT_FALSE(word && word->isVisible());
+        EXPECT_EQ(d.edColor->text(), QStringLiteral("#ff0000"));
+        EXPECT_EQ(d.ColorBox1->color(), 0xFFFF0000u);
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    };
+    action("actChangeThreadColor")->trigger();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(a->ThreadColor(), 0xFFFF0000u);
+    EXPECT_EQ(b->ThreadColor(), 0xFFFF0000u);
+    EXPECT_EQ(undoCount(), before + 1);
+}
+
 TEST_F(IronEditorWindow, BoxStitchCommandsThroughTheMenuActions)
 {
     TPrickingIron* iron = w->selectedPrickingIron();
@@ -368,6 +409,44 @@ TEST_F(IronEditorWindow, BoxStitchCommandsThroughTheMenuActions)
     for (THW_Path* h : getAllHoles(doc()))
         below += std::fabs(h->StoredCenter().y - 15.0f) < 1e-3 ? 1 : 0;
     EXPECT_EQ(below, 6);
+}
+
+TEST_F(IronEditorWindow, ProjectingOntoAShorterGussetPutsNoTwoHolesOnOneSpotAndSaysHowMany)
+{
+    // A 50 mm panel edge with 13 holes 4 mm apart and a 40 mm gusset edge
+    // ending at x = 30: the five holes beyond its end have no place of their own.
+    TPrickingIron* iron = w->selectedPrickingIron();
+    ASSERT_NE(iron, nullptr);
+    iron->setPitch(4.0f);
+    THW_Path* panel = line(P(0, 10), P(50, 10));
+    THW_Path* gusset = line(P(-10, 14), P(30, 14));
+    for (int i = 0; i <= 12; ++i)
+        hole(2 + 4 * i, 10, iron);
+    w->pushUndoSnapshot();
+    panel->setSelected(true);
+    gusset->setSelected(true);
+    w->refreshSelectionInfo();
+    auto* menu = w->findChild<QMenu*>(QStringLiteral("miBoxStitch"));
+    ASSERT_NE(menu, nullptr);
+    QAction* project = action("actBoxStitch");
+    ASSERT_TRUE(menu->actions().contains(project));
+    const int before = undoCount();
+    project->trigger();
+
+    std::vector<THW_Path*> partners;
+    for (THW_Path* h : getAllHoles(doc()))
+        if (h->StoredCenter().y == 14.0f)
+            partners.push_back(h);
+    ASSERT_EQ(partners.size(), 8u);
+    int onTheEnd = 0;
+    for (size_t i = 0; i < partners.size(); ++i) {
+        onTheEnd += partners[i]->StoredCenter() == P(30, 14) ? 1 : 0;
+        for (size_t j = i + 1; j < partners.size(); ++j)
+            EXPECT_GE(std::hypot(partners[i]->StoredCenter().x - partners[j]->StoredCenter().x, 0.0), 2.0);
+    }
+    EXPECT_EQ(onTheEnd, 1);
+    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("Holes left without a partner (it would lie on another): 5"));
 }
 
 }  // namespace

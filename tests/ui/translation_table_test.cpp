@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 572},        {"en", "English", 572},   {"am", "Armenian", 572},
-    {"de", "Deutsch", 572},       {"es", "Español", 572},   {"fr", "Français", 572},
-    {"it", "Italiano", 572},      {"pl", "Polski", 572},    {"pb", "Brazilian Portuguese", 572},
-    {"ro", "Romanian", 572},      {"ru", "Русский", 572},   {"tr", "Türkçe", 572},
-    {"zh-cn", "Simplified Chinese ", 572},
+    {"ja", "日本語", 575},        {"en", "English", 575},   {"am", "Armenian", 575},
+    {"de", "Deutsch", 575},       {"es", "Español", 575},   {"fr", "Français", 575},
+    {"it", "Italiano", 575},      {"pl", "Polski", 575},    {"pb", "Brazilian Portuguese", 575},
+    {"ro", "Romanian", 575},      {"ru", "Русский", 575},   {"tr", "Türkçe", 575},
+    {"zh-cn", "Simplified Chinese ", 575},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -253,6 +253,9 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"DiceCupNoSeam", "The side seam's offset (ss) is longer than a stitching line."},
     {"DiceCupNoStitchLine", "A stitching line of the side panel could not be made."},
     {"GuideSizeTooLarge", "The guide's short side can be at most %1 mm."},
+    {"BoxStitchUnpaired", "Holes left without a partner (it would lie on another): %1"},
+    {"ColorTextInvalid", "Not a colour: type #RRGGBB"},
+    {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -690,9 +693,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 570 keys in all 13 languages.
-    EXPECT_EQ(count, 570 * 13);
-    EXPECT_EQ(ml.phraseCount(), 570 * 13);
+    // Every one of the 575 keys in all 13 languages.
+    EXPECT_EQ(count, 575 * 13);
+    EXPECT_EQ(ml.phraseCount(), 575 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -720,7 +723,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 572) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 575) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
