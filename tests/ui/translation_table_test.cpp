@@ -690,9 +690,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 570 keys in all 13 languages.
-    EXPECT_EQ(count, 570 * 13);
-    EXPECT_EQ(ml.phraseCount(), 570 * 13);
+    // Every one of the 572 keys in all 13 languages.
+    EXPECT_EQ(count, 572 * 13);
+    EXPECT_EQ(ml.phraseCount(), 572 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
