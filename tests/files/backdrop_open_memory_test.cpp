@@ -89,9 +89,11 @@ TEST_F(BackdropOpenMemoryChild, OpenAndPaint)
     for (const auto& b : w->backdrops().items()) {
         kept += b->bitmap().sizeInBytes();
         shown += b->bitmap().isNull() ? 0 : 1;
-        // The copy each keeps at the view's size, where the view shows it smaller.
+        // The copy each keeps at the view's size, where the view shows it at a
+        // quarter of its pixels or fewer.
         const double side = double(b->width()) * double(w->canvas().View.FScale.x);
-        if (!b->bitmap().isNull() && side < b->bitmap().width())
+        if (!b->bitmap().isNull() && side < b->bitmap().width() &&
+            side * side * 4 <= double(b->bitmap().width()) * b->bitmap().height())
             viewCopies += qint64(std::ceil(side) + 1) * qint64(std::ceil(side) + 1) * 4;
     }
     std::printf("BACKDROPS SHOWN %d KEPT %lld VIEWCOPIES %lld ROOM %lld\n", shown, static_cast<long long>(kept),
