@@ -194,7 +194,11 @@ void TBackdrop::paint(QPainter& painter, const TPointF& topLeftPx, const TPointF
         const double sy = std::hypot(t.m21(), t.m22());
         const long long dw = std::llround(wpx * sx);
         const long long dh = std::llround(hpx * sy);
-        if (dw > 0 && dh > 0 && dw < FBitmap.width() && dh < FBitmap.height()) {
+        // A copy is kept only where the view shows the picture at a quarter
+        // of its pixels or fewer: a copy nearly as large as the picture would
+        // double what the backdrops take, for little speed.
+        if (dw > 0 && dh > 0 && dw < FBitmap.width() && dh < FBitmap.height() &&
+            dw * dh * 4 <= qint64(FBitmap.width()) * FBitmap.height()) {
             if (FScaled.width() != dw || FScaled.height() != dh) {
                 FScaled = FBitmap.scaled(int(dw), int(dh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 ++FScaledCopies;
