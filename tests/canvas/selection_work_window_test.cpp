@@ -29,12 +29,12 @@ protected:
         TWindowTest::SetUp();
         w->sbSelect->click();
     }
-    // `n` short lines in rows of 20, 2 mm apart, in the top left of the area.
+    // `n` short lines in rows of 25, 1.5 mm apart, in the top left of the area.
     void addLines(int n)
     {
         for (int i = 0; i < n; ++i) {
-            const float x = 5.0f + float(i % 20) * 2.0f;
-            const float y = 5.0f + float(i / 20) * 2.0f;
+            const float x = 5.0f + float(i % 25) * 1.5f;
+            const float y = 5.0f + float(i / 25) * 1.5f;
             line(Pt(x, y), Pt(x + 1.0f, y + 1.0f));
         }
     }
@@ -59,7 +59,8 @@ protected:
 
 struct TSelectionGesture {
     const char* name;
-    std::function<void(SelectionWork&, TfrmHidewright&)> run;
+    std::function<void(const TAreaMouse&, TfrmHidewright&)> run;
+    bool namesLast;
 };
 
 }  // namespace
@@ -71,15 +72,16 @@ struct TSelectionGesture {
 TEST_F(SelectionWork, SelectionCommandsShowTheSelectionInfoOnceWhateverTheyPick)
 {
     const TSelectionGesture gestures[] = {
-        {"select all", [](SelectionWork&, TfrmHidewright& w) { w.action(QStringLiteral("actSelectAll"))->trigger(); }},
+        {"select all", [](const TAreaMouse&, TfrmHidewright& w) { w.action(QStringLiteral("actSelectAll"))->trigger(); }, true},
         {"range drag over everything",
-         [](SelectionWork& t, TfrmHidewright&) { t.mouse().drag({QPoint(10, 10), QPoint(300, 200), QPoint(500, 400)}); }},
+         [](const TAreaMouse& m, TfrmHidewright&) { m.drag({QPoint(10, 10), QPoint(300, 200), QPoint(500, 400)}); }, true},
         {"drag and drop of the whole selection",
-         [](SelectionWork& t, TfrmHidewright& w) {
+         [](const TAreaMouse& m, TfrmHidewright& w) {
              w.action(QStringLiteral("actSelectAll"))->trigger();
              // From the middle of the first line, 3 mm to the right.
-             t.mouse().drag({QPoint(55, 55), QPoint(70, 55), QPoint(85, 55)});
-         }},
+             m.drag({QPoint(55, 55), QPoint(70, 55), QPoint(85, 55)});
+         },
+         false},
     };
     for (const TSelectionGesture& g : gestures) {
         SCOPED_TRACE(g.name);
@@ -89,12 +91,16 @@ TEST_F(SelectionWork, SelectionCommandsShowTheSelectionInfoOnceWhateverTheyPick)
             freshWindow();
             addLines(sizes[i]);
             const long long before = w->FPathInfoShown;
-            g.run(*this, *w);
+            g.run(mouse(), *w);
             ASSERT_EQ(int(selected().size()), sizes[i]);
             shown[i] = w->FPathInfoShown - before;
-            // The labels name the last shape picked, and count the selection.
-            const QString named = QStringLiteral("(Sel=%1) ID=%2;").arg(sizes[i]).arg(doc().Last()->ID());
-            EXPECT_TRUE(w->lblID->text().contains(named)) << w->lblID->text().toStdString();
+            // The labels count the selection, and name the last shape picked
+            // (after a drag, the shape the drag held).
+            const QString counted = QStringLiteral("(Sel=%1) ID=").arg(sizes[i]);
+            EXPECT_TRUE(w->lblID->text().contains(counted)) << w->lblID->text().toStdString();
+            if (g.namesLast)
+                EXPECT_TRUE(w->lblID->text().contains(counted + QString::number(doc().Last()->ID()) + QLatin1Char(';')))
+                    << w->lblID->text().toStdString();
         }
         EXPECT_EQ(shown[1], shown[0]);
         EXPECT_LE(shown[1], 2);

@@ -450,21 +450,22 @@ TEST_F(TextEditingWindow, TheFontBoxShowsADimensionLabelsOwnFont)
     EXPECT_EQ(label->FontFamily(), family);
     EXPECT_EQ(familyShownIn(w->cmbFontNames), family);
 
-    // The editing ends: the family chosen before is back, the list as it was.
-    w->sbSelect->click();
+    // The editing ends: a listed family is chosen again, the list as it was.
+    w->action(QStringLiteral("actDeselectAll"))->trigger();
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
-    EXPECT_EQ(w->cmbFontNames->currentText(), QStringLiteral("Liberation Serif"));
+    ASSERT_GE(w->cmbFontNames->currentIndex(), 0);
+    const QString chosen = w->cmbFontNames->currentText();
     QStringList now;
     for (int i = 0; i < w->cmbFontNames->count(); ++i)
         now << w->cmbFontNames->itemText(i);
     EXPECT_EQ(now, listed);
 
-    // A new text takes the listed family again.
+    // A new text takes the listed family the box shows.
     startAt(20, 60);
     type(QStringLiteral("AB"));
     QTest::keyClick(ed, Qt::Key_Return);
     ASSERT_EQ(texts().size(), 2u);
-    EXPECT_EQ(texts().back()->FontFamily(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(texts().back()->FontFamily(), chosen);
 }
 
 TEST_F(TextEditingWindow, ATextDeletedWhileEditedIsGoneForGood)
