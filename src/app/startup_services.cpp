@@ -5,6 +5,7 @@
 
 #include "ui/command_line.h"
 #include "app/frm_documents.h"
+#include "ui/multilang.h"
 #include "ui/length_units.h"
 #include "ui/number_box.h"
 #include "model/options.h"
@@ -152,7 +153,11 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
         centerOnScreen();
         show();
     }
-    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); });
+    const TMultiLang* table = FMultiLang.get();
+    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); },
+                               [table, ALangID](const QString& key) {
+                                   return table ? table->getTranslation(ALangID, key) : QString();
+                               });
 }
 
 bool TfrmHidewright::saveRepositoryIndex(QString& error)
