@@ -295,7 +295,7 @@ void TfrmDocuments::showLicense(const QString& ALangID, bool RequireAgreement)
     setButtons(ja, RequireAgreement);
 }
 
-void TfrmDocuments::showReadMe(const QString& ALangID)
+void TfrmDocuments::showReadMe(const QString& ALangID, const std::function<QString(const QString&)>& phrase)
 {
     FLangID = ALangID;
     FRequireAgreement = false;
@@ -303,6 +303,8 @@ void TfrmDocuments::showReadMe(const QString& ALangID)
     setWindowTitle(ja ? QStringLiteral("リリースノート") : QStringLiteral("Release Notes"));
     tabDocuments->setCurrentWidget(ja ? tabReadMe_ja : tabReadMe_en);
     setButtons(ja, false);
+    if (phrase)
+        takeWindowWords(phrase, "frmReleaseNotes");
 }
 
 void TfrmDocuments::showDonation(const QString& ALangID, const std::function<QString(const QString&)>& phrase)
@@ -331,7 +333,7 @@ void TfrmDocuments::showDonation(const QString& ALangID, const std::function<QSt
         if (!t.isEmpty())
             set(t);
     };
-    take("frmDonation", [this](const QString& t) { setWindowTitle(t); });
+    takeWindowWords(phrase, "frmDonation");
     take("lblDonationHow", [this](const QString& t) {
         if (auto* l = findChild<QLabel*>(QStringLiteral("lblDonationHow"))) {
             QString button = btnDonateOnlinePage->text();
@@ -341,6 +343,18 @@ void TfrmDocuments::showDonation(const QString& ALangID, const std::function<QSt
             l->setText(QString(t).replace(QStringLiteral("%1"), button.toHtmlEscaped()));
         }
     });
+}
+
+void TfrmDocuments::takeWindowWords(const std::function<QString(const QString&)>& phrase, const char* captionKey)
+{
+    // The table's phrases, where it has them: the caption and the closing
+    // buttons of a page that is only read.
+    const auto take = [&](const char* key, const std::function<void(const QString&)>& set) {
+        const QString t = phrase(QString::fromLatin1(key));
+        if (!t.isEmpty())
+            set(t);
+    };
+    take(captionKey, [this](const QString& t) { setWindowTitle(t); });
     take("btnRM_Close", [this](const QString& t) {
         btnRM_OK->setText(t);
         btnRM_OK->setProperty("translationKey", QStringLiteral("btnRM_Close"));
@@ -441,7 +455,8 @@ void TfrmDocuments::lblDonateOnlinePageClick()
 
 bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& ALangID,
                          const std::function<void()>& extractDemoProjects,
-                         const std::function<void()>& releaseNotesShown)
+                         const std::function<void()>& releaseNotesShown,
+                         const std::function<QString(const QString&)>& phrase)
 {
     // The dialog is made only when a document comes up: a start after the
     // terms were accepted and this version's notes were read makes none.
@@ -460,7 +475,7 @@ bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& AL
     if (options.LastVersion() != QLatin1String(HW_VERSION)) {
         if (extractDemoProjects)
             extractDemoProjects();
-        dialog().showReadMe(ALangID);
+        dialog().showReadMe(ALangID, phrase);
         if (releaseNotesShown)
             releaseNotesShown();
         dialog().showModal();

@@ -25,7 +25,9 @@ public:
     explicit TfrmDocuments(QWidget* parent = nullptr);
 
     void showLicense(const QString& ALangID, bool RequireAgreement);
-    void showReadMe(const QString& ALangID);
+    // With a translator the caption and the closing buttons come in the
+    // language of the table; the notes themselves stay in Japanese or English.
+    void showReadMe(const QString& ALangID, const std::function<QString(const QString&)>& phrase = {});
     // With a translator (key -> phrase, empty when there is none) the caption,
     // the body and the closing buttons come in the language of the table;
     // without one, in Japanese or English.
@@ -86,6 +88,8 @@ public slots:
 private:
     void build();
     void setButtons(bool ja, bool agreement);
+    // The caption (by `captionKey`) and closing buttons from the table.
+    void takeWindowWords(const std::function<QString(const QString&)>& phrase, const char* captionKey);
     // Puts the field's text on the clipboard and confirms; a field without an
     // address copies nothing.
     void copyField(QLineEdit* field, const QString& messageOther, const QString& messageJa);
@@ -105,7 +109,9 @@ inline constexpr const char* kTermsStamp = "20240908";
 // projects are unpacked again (`extractDemoProjects`, may be empty) and the
 // release notes are shown. Both pages use one window. `releaseNotesShown`
 // (may be empty) runs as the notes come up, before the user can start another
-// window: it records them as shown for this version.
+// window: it records them as shown for this version. With a translator
+// (key -> phrase) the release notes' own words follow the language.
 bool runStartupDocuments(QWidget* owner, THW_Options& options, const QString& ALangID,
                          const std::function<void()>& extractDemoProjects,
-                         const std::function<void()>& releaseNotesShown = {});
+                         const std::function<void()>& releaseNotesShown = {},
+                         const std::function<QString(const QString&)>& phrase = {});

@@ -120,7 +120,10 @@ void actShowReleaseNoteExecute(TEditor& editor)
     if (!w)
         return;
     TfrmDocuments docs(w);
-    docs.showReadMe(w->langID());
+    docs.showReadMe(w->langID(), [&editor](const QString& key) {
+        const QString t = editor.translate(key);
+        return t == key ? QString() : t;
+    });
     docs.showModal();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/command_line.h"
 #include "app/frm_documents.h"
 #include "app/window_text_editing.h"
+#include "ui/multilang.h"
 #include "ui/length_units.h"
 #include "ui/number_box.h"
 #include "model/options.h"
@@ -157,10 +158,14 @@ bool TfrmHidewright::showStartupDocuments(const QString& ALangID)
     // user starts while this one is open must not show them again. Only that
     // mark is written now; the other options wait for the end of the session,
     // whose write also tells the user of any failure.
-    return runStartupDocuments(this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); }, [this] {
-        if (FOptionsFileUsable)
-            writeReleaseNotesShown(optionsFilePath(), *FOptions);
-    });
+    const TMultiLang* table = FMultiLang.get();
+    return runStartupDocuments(
+        this, *FOptions, ALangID, [this] { FProject->extractDemoProjects(); },
+        [this] {
+            if (FOptionsFileUsable)
+                writeReleaseNotesShown(optionsFilePath(), *FOptions);
+        },
+        [table, ALangID](const QString& key) { return table ? table->getTranslation(ALangID, key) : QString(); });
 }
 
 bool TfrmHidewright::saveRepositoryIndex(QString& error)

@@ -91,7 +91,7 @@ void TfrmJigsaw::translateTexts(const std::function<QString(const QString& key)>
     for (QLabel* l : {lblJIGSAW_Piece_Len, lblJIGSAW_Num_x, lblJIGSAW_Num_y, lblJIGSAW_Seed})
         apply(l->objectName(), [l](const QString& t) { l->setText(t); });
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnJIGSAW_Random, chkJIGSAW_FlatEdge,
-                                                                      chkJIGSAW_FlattenPath})
+                                                                      chkJIGSAW_FlattenPath, Button2})
         apply(b->objectName(), [b](const QString& t) { b->setText(t); });
 }
 

@@ -1,5 +1,7 @@
 #include "materials/frm_catalog_shop.h"
 
+#include "ui/translate_form.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +51,8 @@ TfrmCatalogRecord::TfrmCatalogRecord(QWidget* parent, const QString& objectName,
     edURL = new QLineEdit(this);
     edURL->setObjectName(QStringLiteral("edURL"));
     lblMemo = label("lblMemo", QStringLiteral("Memo:"));
+    // The same word as the leather editor's memo, translated by its key.
+    lblMemo->setProperty(kTranslationKeyProperty, QStringLiteral("lblCatalogItemMemo"));
     memoMemo = new QPlainTextEdit(this);
     memoMemo->setObjectName(QStringLiteral("memoMemo"));
     g->addWidget(lblName, 0, 0);

@@ -301,6 +301,19 @@ void TLeatherPanel::saveShopNow(const THW_CatalogShop* shop)
 
 namespace {
 
+// A message in the interface language; the English words stand in while the
+// table lacks the key.
+QString phrase(const TEditor& editor, const char* key, const char* english)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString t = editor.translate(k);
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+}
+
+} // namespace
+
+namespace {
+
 template <class T> T* dialogOf(TEditor& w, const char* name)
 {
     TPanelHost& host = *panelHostOf(w);
@@ -490,12 +503,12 @@ void TLeatherPanel::addLeather()
 {
     THW_CatalogShop* shop = currentShop();
     if (!shop) {
-        showError(QStringLiteral("Please make a shop first."));
+        showError(phrase(W, "MakeShopFirst", "Please make a shop first."));
         return;
     }
     THW_CatalogGroup* brand = currentBrand();
     if (!brand) {
-        showError(QStringLiteral("Please make a brand first."));
+        showError(phrase(W, "MakeBrandFirst", "Please make a brand first."));
         return;
     }
     TCatalogCommand running(*this);

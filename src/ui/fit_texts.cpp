@@ -32,10 +32,24 @@ bool hasFixedWidth(const QWidget* w)
     return w->minimumWidth() == w->maximumWidth();
 }
 
+bool inLayout(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w)
+            return true;
+        if (const QLayout* sub = item->layout(); sub && inLayout(sub, w))
+            return true;
+    }
+    return false;
+}
+
+// Laid out by its parent's layout, directly or inside one of its groups (the
+// option bar keeps a label with its box in a group of their own).
 bool inParentLayout(const QWidget* w)
 {
     const QWidget* p = w->parentWidget();
-    return p && p->layout() && p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+    return p && p->layout() && inLayout(p->layout(), w);
 }
 
 double pixelSizeOf(const QWidget* w, const QFont& f)
@@ -54,26 +68,22 @@ bool isStatusText(const QWidget* w)
     return false;
 }
 
-// The design font and widths are remembered the first time and put back at the
-// start of every later pass.
+// The design font and widths are remembered the first time (at the latest
+// when a translation first fits the control's font) and put back at the start
+// of every later pass.
 void restoreDesign(QWidget* w)
 {
+    noteDesignText(w);
     const QVariant font = w->property(kDesignFont);
-    if (!font.isValid())
-        w->setProperty(kDesignFont, w->font());
-    else if (w->font() != font.value<QFont>())
+    if (w->font() != font.value<QFont>())
         w->setFont(font.value<QFont>());
     if (hasFixedWidth(w)) {
         const QVariant width = w->property(kDesignWidth);
-        if (!width.isValid())
-            w->setProperty(kDesignWidth, w->width());
-        else if (w->width() != width.toInt())
+        if (w->width() != width.toInt())
             w->setFixedWidth(width.toInt());
     } else {
         const QVariant minWidth = w->property(kDesignMinWidth);
-        if (!minWidth.isValid())
-            w->setProperty(kDesignMinWidth, w->minimumWidth());
-        else if (w->minimumWidth() != minWidth.toInt())
+        if (w->minimumWidth() != minWidth.toInt())
             w->setMinimumWidth(minWidth.toInt());
     }
 }
@@ -120,6 +130,20 @@ bool widenInPlace(QWidget* c, int need)
 }
 
 } // namespace
+
+void noteDesignText(QWidget* control)
+{
+    if (!control)
+        return;
+    if (!control->property(kDesignFont).isValid())
+        control->setProperty(kDesignFont, control->font());
+    if (hasFixedWidth(control)) {
+        if (!control->property(kDesignWidth).isValid())
+            control->setProperty(kDesignWidth, control->width());
+    } else if (!control->property(kDesignMinWidth).isValid()) {
+        control->setProperty(kDesignMinWidth, control->minimumWidth());
+    }
+}
 
 void restoreDesignText(QWidget* control)
 {

@@ -28,6 +28,12 @@ QString shownText(const QWidget* control);
 // The width the control needs to show its whole text with its current font.
 int textWidthNeeded(const QWidget* control);
 
+// Remembers the control's font and widths as its design, unless they are
+// remembered already. A translation that sets a smaller font to make its
+// phrase fit calls this first, so that a later pass starts from the font the
+// control was laid out with, not from the one a long phrase was squeezed into.
+void noteDesignText(QWidget* control);
+
 // Gives a control the font and minimum width it had before any fitting (for
 // a panel sized to its texts, which then fit at their full size).
 void restoreDesignText(QWidget* control);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -89,6 +90,85 @@ QString scriptedText(TPromptRecord::Kind kind, const QString& caption, const QSt
 
 } // namespace
 
+namespace {
+
+// Where a line may break inside `text`, as the label's word wrap breaks it
+// (between the characters of Japanese and Chinese, after a hyphen, ...): a
+// stretch between two such places wider than `maxWidth` gets a zero-width
+// space between characters wherever it would leave the box, so that the label
+// wraps it there and every character still shows.
+QString wrapAtCharacters(const QString& text, const QFontMetrics& metrics, int maxWidth)
+{
+    if (text.isEmpty() || metrics.horizontalAdvance(text) <= maxWidth)
+        return text;
+    QString out;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = lines.toNextBoundary(); end > 0; end = lines.toNextBoundary()) {
+        const QString piece = text.mid(start, end - start);
+        start = end;
+        if (metrics.horizontalAdvance(piece) <= maxWidth) {
+            out += piece;
+            continue;
+        }
+        // Cut only between whole characters (a base letter with its marks,
+        // a surrogate pair).
+        QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, piece);
+        qsizetype chunkStart = 0, lastFit = 0;
+        for (qsizetype at = chars.toNextBoundary(); at > 0; at = chars.toNextBoundary()) {
+            if (lastFit > chunkStart && metrics.horizontalAdvance(piece.mid(chunkStart, at - chunkStart)) > maxWidth) {
+                out += piece.mid(chunkStart, lastFit - chunkStart);
+                out += QChar(0x200B);
+                chunkStart = lastFit;
+            }
+            lastFit = at;
+        }
+        out += piece.mid(chunkStart);
+    }
+    out += text.mid(start);
+    return out;
+}
+
+// A stretch of a run without blanks that may name a path, a file or an
+// address: no Japanese or Chinese text in it, no quotes or brackets around it.
+const QRegularExpression& pathCandidate()
+{
+    static const QRegularExpression re(
+        QStringLiteral("[^\\s\\x{2E80}-\\x{10FFFF}\"'\\x{201C}\\x{201D}\\x{2018}\\x{2019}\\x{00AB}\\x{00BB}\\x{201E}<>()\\[\\]{}]+"));
+    return re;
+}
+
+// A path ("/home/u/tote.hwc", "C:\\work\\a.hwc"), an address
+// ("https://..."), or a file name ("tote.hwc").
+bool namesAPathOrFile(const QString& s)
+{
+    static const QRegularExpression fileName(QStringLiteral("[^.]\\.[A-Za-z0-9]{1,8}[.,;:!?]*$"));
+    return s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || fileName.match(s).hasMatch();
+}
+
+// A run without blanks too wide for the box: the paths and file names in it
+// keep their start and their end with an ellipsis between; everything else
+// wraps at character boundaries.
+QString fitWideRun(const QString& run, const QFontMetrics& metrics, int maxWidth)
+{
+    QString out;
+    qsizetype at = 0;
+    for (auto it = pathCandidate().globalMatch(run); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString piece = m.captured();
+        if (!namesAPathOrFile(piece))
+            continue;
+        out += wrapAtCharacters(run.mid(at, m.capturedStart() - at), metrics, maxWidth);
+        out += metrics.horizontalAdvance(piece) > maxWidth ? metrics.elidedText(piece, Qt::ElideMiddle, maxWidth)
+                                                           : piece;
+        at = m.capturedEnd();
+    }
+    out += wrapAtCharacters(run.mid(at), metrics, maxWidth);
+    return out;
+}
+
+} // namespace
+
 QString fitMessageText(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxLines)
 {
     static const QRegularExpression unbroken(QStringLiteral("\\S+"));
@@ -104,8 +184,7 @@ QString fitMessageText(const QString& text, const QFontMetrics& metrics, int max
             const QRegularExpressionMatch m = it.next();
             out += line.mid(at, m.capturedStart() - at);
             const QString word = m.captured();
-            out += metrics.horizontalAdvance(word) > maxWidth ? metrics.elidedText(word, Qt::ElideMiddle, maxWidth)
-                                                              : word;
+            out += metrics.horizontalAdvance(word) > maxWidth ? fitWideRun(word, metrics, maxWidth) : word;
             at = m.capturedEnd();
         }
         out += line.mid(at);

@@ -42,10 +42,13 @@ struct TPromptRecord {
 class QDialog;
 class QFontMetrics;
 
-// The text of a message made to fit a box of at most `maxWidth` pixels:
-// every run without a space wider than that (a long path, an address) keeps
-// its start and its end with an ellipsis between, and the lines beyond
-// `maxLines` give way to one ellipsis line.
+// The text of a message made to fit a box of at most `maxWidth` pixels. In a
+// run without a space wider than that, a path, an address or a file name
+// keeps its start and its end with an ellipsis between; any other text (a
+// sentence in Japanese or Chinese, which has no spaces) keeps every character
+// and may break between characters: where the box's line breaking finds no
+// place to break within the width, a zero-width space is put in. The lines
+// beyond `maxLines` give way to one ellipsis line.
 QString fitMessageText(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxLines);
 
 // The file name a save dialog hands back, ending with the dialog's own

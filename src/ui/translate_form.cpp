@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "ui/fit_texts.h"
 #include "ui/multilang.h"
 #include "model/pricking_iron.h"
 
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -241,6 +243,16 @@ void TFormTranslator::translateForm(QWidget* form, const TMultiLang& ml, const Q
             translateComboItems(combo, ml, ALangID);
             continue;
         }
+        if (auto edit = qobject_cast<QLineEdit*>(c)) {
+            // A box's text is the user's; the hint it shows while empty is
+            // a word of the interface.
+            if (!edit->placeholderText().isEmpty()) {
+                const QString phrase = ml.getTranslation(ALangID, keyOf(edit));
+                if (!phrase.isEmpty())
+                    edit->setPlaceholderText(phrase);
+            }
+            continue;
+        }
         if (!isTextControl(c))
             continue;
         auto w = static_cast<QWidget*>(c);
@@ -387,6 +399,11 @@ void TFormTranslator::fitControlFont(QWidget* control)
         control->resize(int(std::nearbyint(w + 0.5)) + 25, control->height());
     }
     if (size != startSize) {
+        // The window's own fitting starts from the font the control had
+        // before a long phrase was squeezed into it, and widens it first
+        // where its row has room.
+        if (size < startSize)
+            noteDesignText(control);
         QFont f = base;
         setFontSize(f, size);
         control->setFont(f);

@@ -66,7 +66,8 @@ public:
     TFormTranslator& operator=(const TFormTranslator&) = delete;
 
     // Caption of the form and every text control, action and menu it holds whose
-    // name (for a tool button with an action: the action's name) has a phrase;
+    // name (for a tool button with an action: the action's name) has a phrase,
+    // and the placeholder of every line edit that shows one and is named by a key;
     // then the mm/in swap of every text control. A control whose key has no
     // phrase keeps its text.
     void translateForm(QWidget* form, const TMultiLang& ml, const QString& ALangID, bool inchMode);

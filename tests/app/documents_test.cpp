@@ -263,3 +263,41 @@ TEST_F(DocumentsTest, HelpMenuPagesChangeNothing)
     // No documents window stays behind.
     EXPECT_EQ(w.findChild<TfrmDocuments*>(), nullptr);
 }
+
+// The release notes stay in Japanese or English, but the window's own words
+// (its caption and its buttons) follow the language, at the first start after
+// a new version as well as from the Help menu.
+TEST_F(DocumentsTest, ReleaseNotesCaptionAndButtonsFollowTheLanguage)
+{
+    struct Case {
+        const char* lang;
+        const char* caption;
+        const char* ok;
+        const char* cancel;
+        const char* page;
+    } cases[] = {
+        {"de", "Versionshinweise", "Schließen", "Abbrechen", "tabReadMe_en"},
+        {"ru", "Примечания к выпуску", "Закрыть", "Отмена", "tabReadMe_en"},
+        {"am", "Թողարկման նշումներ", "Փակել", "Չեղարկել", "tabReadMe_en"},
+        {"ja", "リリースノート", "閉じる", "キャンセル", "tabReadMe_ja"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        // Terms accepted, written by an older version: only the notes come up.
+        writeFileBytes(appFile(QStringLiteral("hw_options.ini")),
+                       QByteArray("[Version]\r\nLastLicVer=20240908\r\nAppVersion=3.0.1\r\n[General]\r\nLangID=") +
+                           c.lang + "\r\nLoadDemoProjectAtStartup=0\r\n");
+        FSeen.clear();
+        record();
+        TfrmHidewright w;
+        w.action(QStringLiteral("actShowReleaseNote"))->trigger();
+        ASSERT_EQ(FSeen.size(), 2u);
+        for (const TPageSeen& seen : FSeen) {
+            EXPECT_EQ(seen.page, QString::fromLatin1(c.page));
+            EXPECT_EQ(seen.caption, QString::fromUtf8(c.caption));
+            EXPECT_EQ(seen.ok, QString::fromUtf8(c.ok));
+            EXPECT_EQ(seen.cancel, QString::fromUtf8(c.cancel));
+            EXPECT_FALSE(seen.cancelEnabled);
+        }
+    }
+}

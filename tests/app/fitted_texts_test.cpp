@@ -5,10 +5,15 @@
 #include "app/frm_hidewright.h"
 #include "ui/multilang.h"
 #include "ui/prompts.h"
+#include "model/version.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QHBoxLayout>
@@ -21,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -194,6 +200,97 @@ TEST_F(FittedTexts, HiddenPagesAreFittedWhenShownAfterALanguageSwitch)
             EXPECT_EQ(again[i][it.key()].font, it->font) << it.key().toStdString();
             EXPECT_EQ(again[i][it.key()].width, it->width) << it.key().toStdString();
         }
+}
+
+namespace {
+
+// The controls of the option bar's first row set in smaller type than the
+// row's own while the line they stand on has the room their text needs at the
+// row's type: "name: N px more needed, M px spare".
+QStringList shrunkWithRoomToSpare(QWidget* row)
+{
+    QStringList out;
+    const int rowPx = QFontInfo(row->font()).pixelSize();
+    const QFontMetrics rowMetrics(row->font());
+    QList<QWidget*> shown;
+    for (QWidget* c : row->findChildren<QWidget*>())
+        if (c->isVisible() && c->parentWidget() == row)
+            shown << c;
+    for (QWidget* c : shown) {
+        if (!isFittedTextControl(c) || QFontInfo(c->font()).pixelSize() >= rowPx)
+            continue;
+        const QString text = shownText(c);
+        const int padding = textWidthNeeded(c) - c->fontMetrics().horizontalAdvance(text);
+        const int more = rowMetrics.horizontalAdvance(text) + padding - c->width();
+        // The room left at the end of the line the control stands on.
+        int right = 0;
+        for (QWidget* o : shown)
+            if (o->geometry().top() == c->geometry().top())
+                right = std::max(right, o->geometry().right());
+        const int spare = row->contentsRect().right() - row->layout()->contentsMargins().right() - right;
+        if (more <= spare)
+            out << QStringLiteral("%1 \"%2\" %3 px short, %4 px spare").arg(c->objectName(), text).arg(more).arg(spare);
+    }
+    return out;
+}
+
+} // namespace
+
+// A user starting the program in a language whose words for Undo and Redo
+// are long ("Rückgängig", "Отменить") gets them widened where the row has
+// room, in the row's type, on a large screen, on a small one and beside the
+// leather panel; so does a user switching to that language later.
+TEST(WidenBeforeShrinkInTheWindow, RowsWithRoomKeepTheirTypeInEveryLanguage)
+{
+    TMultiLang table;
+    const QStringList languages = table.languageCodes();
+    ASSERT_EQ(languages.size(), 13);
+    QStringList problems;
+    auto look = [&problems](TfrmHidewright& w, const QString& where) {
+        QWidget* row = w.findChild<QWidget*>(QStringLiteral("tabTop_Home_Row"));
+        if (!row) {
+            problems << where + QStringLiteral(": no first row");
+            return;
+        }
+        for (const QSize size : {QSize(1600, 1000), QSize(1024, 600)}) {
+            w.resize(size);
+            for (const char* tool : {"sbSelect", "sbLeatherSimulator"}) {
+                w.findChild<QAbstractButton*>(QString::fromLatin1(tool))->click();
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                w.tabConTop->setCurrentIndex(0);
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                for (const QString& p : shrunkWithRoomToSpare(row))
+                    problems << QStringLiteral("%1 %2x%3 %4: %5")
+                                    .arg(where)
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(QString::fromLatin1(tool), p);
+            }
+        }
+    };
+    for (const QString& lang : languages) {
+        TPrompts::clearScript();
+        TAcceptedUserFolder home("LoadDemoProjectAtStartup=0\r\n");
+        ASSERT_TRUE(home.ready());
+        // The options of a user who chose the language before.
+        QFile ini(QDir(home.path()).filePath(QStringLiteral("hidewright_cad/hw_options.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Version]\r\nLastLicVer=20240908\r\nAppVersion=" HW_VERSION "\r\n[General]\r\nLangID=" +
+                  lang.toLatin1() + "\r\nLoadDemoProjectAtStartup=0\r\n[Demo]\r\nLoadAtStartup=0\r\n");
+        ini.close();
+        TfrmHidewright w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_EQ(w.langID(), lang);
+        look(w, lang + QStringLiteral(" at start"));
+        w.setLanguage(QStringLiteral("en"));
+        w.setLanguage(lang);
+        look(w, lang + QStringLiteral(" switched to"));
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " rows shrink type with room to spare:\n"
+                                    << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(FitWindowTexts, ShrinksTheFontToTheFloorThenWidens)

@@ -168,6 +168,7 @@ TEST(LanguageMenu, ListsLanguagesWithNamesSortedThenTheFixedItems)
                            "Import Translation TSV File..."}));
 }
 
+// Each language in itself, in the order of the codes.
 TEST(LanguageMenu, BuiltinTableGivesThirteenLanguagesByCode)
 {
     const TMultiLang builtin;
@@ -176,8 +177,8 @@ TEST(LanguageMenu, BuiltinTableGivesThirteenLanguagesByCode)
     sep->setObjectName("miSplitter");
     buildLanguageMenu(&menu, builtin, {});
     EXPECT_EQ(menuTexts(&menu),
-              (QStringList{"Armenian", "Deutsch", "English", "Español", "Français", "Italiano", "日本語",
-                           "Brazilian Portuguese", "Polski", "Romanian", "Русский", "Türkçe", "Simplified Chinese ",
+              (QStringList{"Հայերեն", "Deutsch", "English", "Español", "Français", "Italiano", "日本語",
+                           "Português (Brasil)", "Polski", "Română", "Русский", "Türkçe", "简体中文 ",
                            "---"}));
 }
 

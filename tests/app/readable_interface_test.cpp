@@ -11,9 +11,14 @@
 #include "ui/prompts.h"
 #include "ui/translate_form.h"
 #include "app/frm_options.h"
+#include "files/frm_preview.h"
+#include "files/print_command.h"
 #include "generators/frm_box_joint.h"
+#include "generators/frm_jigsaw.h"
 #include "generators/frm_letter_stamp_simulator.h"
+#include "generators/frm_watch_wizard.h"
 #include "materials/frm_catalog_item.h"
+#include "materials/frm_catalog_shop.h"
 #include "materials/frm_repository.h"
 #include "materials/repository_window.h"
 
@@ -190,6 +195,9 @@ protected:
                                                  QStringLiteral("cmbBackdrop")};
             if (auto cb = qobject_cast<QComboBox*>(c); cb && !dataLists.contains(c->objectName()))
                 checkComboItems(cb, where, lang);
+            // The hint an empty box shows is a word of the interface too.
+            if (auto e = qobject_cast<QLineEdit*>(c); e && e->text().isEmpty() && !e->placeholderText().isEmpty())
+                checkTranslation(where, e, translationKeyOf(e), e->placeholderText(), lang);
             if (textsOnly) {
                 if (isTextControl(c) && !readText(c).trimmed().isEmpty())
                     checkTranslation(where, c, translationKeyOf(c), readText(c), lang);
@@ -396,6 +404,11 @@ TEST_F(ReadableInterface, DonationPageIsWholeAndTranslatedInEveryLanguage)
             if (how && online && !readText(how).contains(withoutMarks(online->text())))
                 FProblems << lang + QStringLiteral(" donation page: the body does not name the button \"") +
                                  online->text() + QLatin1Char('"');
+            // ... and the menu that imports a translation as the menu bar shows it.
+            auto* languages = w->findChild<QMenu*>(QStringLiteral("miLanguage"));
+            if (how && languages && !readText(how).contains(withoutMarks(languages->title())))
+                FProblems << lang + QStringLiteral(" donation page: the body does not name the menu \"") +
+                                 languages->title() + QLatin1Char('"');
             d.hide();
             return int(QDialog::Accepted);
         });
@@ -473,12 +486,51 @@ TEST_F(ReadableInterface, EveryDialogIsWholeAndTranslatedInEveryLanguage)
         // The leather editor, translated as the leather panel opens it.
         if (TfrmCatalogItem* e = w->catalogItemDialog()) {
             w->translateForm(e);
+            e->edCatalogItemUnit->clear();
             e->show();
             checkDialog(e, frame.arg(lang, QStringLiteral("leather editor")), lang);
             e->hide();
         } else {
             ADD_FAILURE() << "no leather editor";
         }
+
+        // The shop and brand dialogs and the print preview, translated as
+        // their commands translate them.
+        for (const char* name : {"frmCatalogShop", "frmCatalogGroup", "frmPreview"}) {
+            auto* d = w->findChild<QDialog*>(QString::fromLatin1(name));
+            if (!d) {
+                ADD_FAILURE() << "no " << name;
+                continue;
+            }
+            w->translateForm(d);
+            d->show();
+            checkDialog(d, frame.arg(lang, QString::fromLatin1(name)), lang);
+            d->hide();
+        }
+
+        // The watch band wizard and the jigsaw puzzle, through their commands.
+        bool watchShown = false;
+        TfrmWatchWizard::execHook = [&](TfrmWatchWizard& d) {
+            d.show();
+            watchShown = true;
+            checkDialog(&d, frame.arg(lang, QStringLiteral("watch band")), lang);
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        w->action(QStringLiteral("actWatchBand"))->trigger();
+        TfrmWatchWizard::execHook = nullptr;
+        EXPECT_TRUE(watchShown) << lang.toStdString();
+        bool jigsawShown = false;
+        TfrmJigsaw::execHook = [&](TfrmJigsaw& d) {
+            d.show();
+            jigsawShown = true;
+            checkDialog(&d, frame.arg(lang, QStringLiteral("jigsaw")), lang);
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        w->action(QStringLiteral("actJigSaw"))->trigger();
+        TfrmJigsaw::execHook = nullptr;
+        EXPECT_TRUE(jigsawShown) << lang.toStdString();
     }
     FProblems.removeDuplicates();
     EXPECT_TRUE(FProblems.isEmpty()) << FProblems.size() << " problems:\n"

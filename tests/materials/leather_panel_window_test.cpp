@@ -950,3 +950,55 @@ TEST_F(LeatherPanelWindow, ShopAndBrandDialogsAreMadeOnceWithTheirLayout)
     click("sbLeather_addBrand");
     EXPECT_EQ(FRecordShown, 1);
 }
+
+// In another language the two refusals, the shop and brand dialogs' captions
+// and the hint of the leather's unit read in that language.
+TEST_F(LeatherPanelWindow, RefusalsCaptionsAndUnitHintFollowTheLanguage)
+{
+    struct Case {
+        const char* lang;
+        const char* noShop;
+        const char* noBrand;
+        const char* shopCaption;
+        const char* brandCaption;
+        const char* unitHint;
+    } cases[] = {
+        {"de", "Bitte legen Sie zuerst einen Händler an.", "Bitte legen Sie zuerst eine Marke an.", "Neuer Katalog",
+         "Kataloggruppe", "Einheit"},
+        {"ja", "先にショップを作成してください。", "先にブランドを作成してください。", "新しいカタログ",
+         "カタロググループ", "単位"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->setLanguage(QString::fromLatin1(c.lang));
+        TPrompts::clearScript();
+        if (shops()->count() == 0) {
+            click("sbLeather_addLeather");
+            EXPECT_EQ(TPrompts::messages(), QStringList{QString::fromUtf8(c.noShop)});
+        }
+        QStringList captions;
+        auto answer = [&captions](TfrmCatalogRecord& d) {
+            captions << d.windowTitle();
+            d.edName->setText(QStringLiteral("x"));
+            return int(QDialog::Accepted);
+        };
+        FRecordAnswers.push_back(answer);
+        click("sbLeather_addShop");
+        // The new shop is the chosen one and has no brand yet.
+        EXPECT_EQ(brands()->count(), 0);
+        TPrompts::clearScript();
+        click("sbLeather_addLeather");
+        EXPECT_EQ(TPrompts::messages(), QStringList{QString::fromUtf8(c.noBrand)});
+        FRecordAnswers.push_back(answer);
+        click("sbLeather_addBrand");
+        EXPECT_EQ(brands()->count(), 1);
+        EXPECT_EQ(captions, (QStringList{QString::fromUtf8(c.shopCaption), QString::fromUtf8(c.brandCaption)}));
+        QString hint;
+        FItemAnswers.push_back([&hint](TfrmCatalogItem& d) {
+            hint = d.edCatalogItemUnit->placeholderText();
+            d.Button2Click();
+        });
+        click("sbLeather_addLeather");
+        EXPECT_EQ(hint, QString::fromUtf8(c.unitHint));
+    }
+}

@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -148,10 +151,10 @@ TEST(FitMessageText, ElidesOnlyWhatIsTooWideAndCutsTooManyLines)
 {
     const QFontMetrics fm(QApplication::font());
     const int width = fm.horizontalAdvance(QString(40, QLatin1Char('x')));
-    const QString longWord = QString(300, QLatin1Char('a')) + QStringLiteral("END");
+    const QString longWord = QString(300, QLatin1Char('a')) + QStringLiteral("END.hwc");
     const QString fitted = fitMessageText(QStringLiteral("Cannot open ") + longWord + QStringLiteral(" now"), fm, width, 10);
     EXPECT_TRUE(fitted.startsWith(QStringLiteral("Cannot open aaa"))) << fitted.toStdString();
-    EXPECT_TRUE(fitted.endsWith(QStringLiteral("END now"))) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith(QStringLiteral("END.hwc now"))) << fitted.toStdString();
     EXPECT_TRUE(fitted.contains(QChar(0x2026)));
     EXPECT_LE(fm.horizontalAdvance(fitted.section(QLatin1Char(' '), 2, 2)), width);
     // A long sentence of short words is the box's to wrap, left whole.
@@ -165,4 +168,104 @@ TEST(FitMessageText, ElidesOnlyWhatIsTooWideAndCutsTooManyLines)
     ASSERT_EQ(cut.size(), 10);
     EXPECT_EQ(cut.front(), QStringLiteral("0"));
     EXPECT_EQ(cut.back(), QString(QChar(0x2026)));
+}
+
+namespace {
+
+// The text without the zero-width spaces that mark where it may break.
+QString withoutBreaks(QString t)
+{
+    return t.remove(QChar(0x200B));
+}
+
+// The widest line of `text` laid out as a word-wrapped label of `width` lays it out.
+qreal widestWrappedLine(const QString& text, const QFont& font, int width, int& lineCount)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal widest = 0;
+    lineCount = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+        ++lineCount;
+    }
+    layout.endLayout();
+    return widest;
+}
+
+} // namespace
+
+// Japanese and Chinese write a sentence without spaces: a long one is no
+// path, keeps every character and wraps between characters within the box.
+TEST(FitMessageText, JapaneseAndChineseSentencesKeepEveryCharacterAndWrap)
+{
+    const QFont font(QStringLiteral("IPAGothic"));
+    const QFontMetrics fm(font);
+    const int width = 300;
+    const QString japanese = QStringLiteral(
+        "右下の隅に縦方向と横方向の100mmのスケールが印刷されます。印刷されたスケールの実際の長さを測ってください。"
+        "ちょうど100mmでない場合は、[編集]->[設定...]の「印刷スケールの校正」を設定してください。");
+    const QString chinese = QStringLiteral(
+        "右下角将打印水平和垂直方向的100mm比例尺。请测量其实际长度。如果不正好是100mm，请在[编辑]->[设置...]中设置打印比例校准。");
+    for (const QString& base : {japanese, chinese}) {
+        QString sentence = base;
+        while (sentence.size() < 200)
+            sentence += base;
+        sentence.truncate(200);
+        ASSERT_GT(fm.horizontalAdvance(sentence), 3 * width);
+        const QString fitted = fitMessageText(sentence, fm, width, 10);
+        EXPECT_EQ(withoutBreaks(fitted), sentence) << fitted.toStdString();
+        EXPECT_FALSE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
+        int lines = 0;
+        EXPECT_LE(widestWrappedLine(fitted, font, width, lines), width) << fitted.toStdString();
+        EXPECT_GE(lines, 3);
+    }
+    // The same sentence naming a path: the path gives way, the words stay.
+    const QString path = QStringLiteral("/home/u/") + QString(400, QLatin1Char('d')) + QStringLiteral("/tote.hwc");
+    const QString withPath = QStringLiteral("ファイル「") + path + QStringLiteral("」を開けません。") + japanese;
+    const QString fitted = fitMessageText(withPath, fm, width, 10);
+    EXPECT_TRUE(fitted.startsWith(QStringLiteral("ファイル「/home/u/d"))) << fitted.toStdString();
+    EXPECT_TRUE(withoutBreaks(fitted).contains(QStringLiteral("/tote.hwc」を開けません。") + japanese))
+        << fitted.toStdString();
+    EXPECT_TRUE(fitted.contains(QChar(0x2026)));
+    EXPECT_LT(fitted.size(), withPath.size() - 300);
+}
+
+// A long word that names no path or file is not cut either: it breaks between
+// its letters where the box ends.
+TEST(FitMessageText, ALongWordThatIsNoPathBreaksBetweenLetters)
+{
+    const QFontMetrics fm(QApplication::font());
+    const int width = fm.horizontalAdvance(QString(40, QLatin1Char('x')));
+    const QString word = QString(300, QLatin1Char('a')) + QStringLiteral("END");
+    const QString fitted = fitMessageText(QStringLiteral("Cannot read ") + word + QStringLiteral(" now"), fm, width, 10);
+    EXPECT_EQ(withoutBreaks(fitted), QStringLiteral("Cannot read ") + word + QStringLiteral(" now"));
+    int lines = 0;
+    EXPECT_LE(widestWrappedLine(fitted, QApplication::font(), width, lines), width);
+    EXPECT_GE(lines, 4);
+}
+
+// The Japanese notice after printing a calibration page, shown for real: the
+// box holds every character of it.
+TEST(LongJapaneseMessage, TheBoxShowsEveryCharacter)
+{
+    QString sentence = QStringLiteral(
+        "右下の隅に縦方向と横方向の100mmのスケールが印刷されます。印刷されたスケールの実際の長さを測ってください。");
+    while (sentence.size() < 200)
+        sentence += sentence;
+    QString shown;
+    TPrompts::setScripted(false);
+    TPrompts::setDialogRunner([&shown](QDialog& d) {
+        if (auto* m = qobject_cast<QMessageBox*>(&d))
+            shown = m->text();
+        return int(QMessageBox::Ok);
+    });
+    TPrompts::messageDlg(sentence, TMsgDlgType::Information, mbOK);
+    TPrompts::setDialogRunner(nullptr);
+    TPrompts::setScripted(true);
+    EXPECT_EQ(withoutBreaks(shown), sentence) << shown.toStdString();
 }

@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 575},        {"en", "English", 575},   {"am", "Armenian", 575},
-    {"de", "Deutsch", 575},       {"es", "Español", 575},   {"fr", "Français", 575},
-    {"it", "Italiano", 575},      {"pl", "Polski", 575},    {"pb", "Brazilian Portuguese", 575},
-    {"ro", "Romanian", 575},      {"ru", "Русский", 575},   {"tr", "Türkçe", 575},
-    {"zh-cn", "Simplified Chinese ", 575},
+    {"ja", "日本語", 585},        {"en", "English", 585},   {"am", "Հայերեն", 585},
+    {"de", "Deutsch", 585},       {"es", "Español", 585},   {"fr", "Français", 585},
+    {"it", "Italiano", 585},      {"pl", "Polski", 585},    {"pb", "Português (Brasil)", 585},
+    {"ro", "Română", 585},        {"ru", "Русский", 585},   {"tr", "Türkçe", 585},
+    {"zh-cn", "简体中文 ", 585},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -130,7 +130,8 @@ const std::vector<const char*> kInterfaceKeys = {
     "btnWB_Create", "btnWB_Close", "frmLetterStampSimulator", "lblLS_FontSet", "lblLS_StampHeight",
     "lblLS_GapBetweenLines", "lblLS_StampText", "btnLS_AddFont", "btnLS_EditFont", "btnLS_Rename",
     "btnLS_Export", "btnLS_Import", "btnLS_Calc", "btnLS_MakePlaceholder", "lblLS_FontFace", "btnLS_Save",
-    "btnLS_SaveAs", "btnLS_Close", "btnLS_DeleteFont",
+    "btnLS_SaveAs", "btnLS_Close", "btnLS_DeleteFont", "frmWatchWizard", "frmPreview", "btnAddPage",
+    "btnRemovePage", "frmCatalogShop", "frmCatalogGroup", "edCatalogItemUnit", "frmReleaseNotes",
 };
 
 // Built-in repository folders and messages, with their exact English phrases.
@@ -142,6 +143,8 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"{9C421F11-4D7D-4928-A3B4-1E02C8BF0712}", "Circles/Ovals"},
     {"{AF0B5098-5880-4E60-A560-0ADBD5D5CC13}", "Square"},
     {"ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"},
+    {"MakeShopFirst", "Please make a shop first."},
+    {"MakeBrandFirst", "Please make a brand first."},
     {"num_duplicates", "There exists duplicates at the same location on the same layer:"},
     {"ask_duplicates_deleted", "Do you want to delete them?"},
     {"duplicates_deleted", "Number of deleted duplicates:"},
@@ -260,6 +263,14 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
 
 // Captions that other parts of the program show and document in English.
 const std::vector<std::pair<const char*, const char*>> kEnglishCaptions = {
+    {"frmWatchWizard", "Watch Band Wizard"},
+    {"frmPreview", "Print Preview"},
+    {"btnAddPage", "Page +"},
+    {"btnRemovePage", "Page -"},
+    {"frmCatalogShop", "New Catalog"},
+    {"frmCatalogGroup", "Catalog Group"},
+    {"edCatalogItemUnit", "Unit"},
+    {"frmReleaseNotes", "Release Notes"},
     {"miFile", "&File"},
     {"miEdit", "&Edit"},
     {"miTools", "&Tools"},
@@ -693,9 +704,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 575 keys in all 13 languages.
-    EXPECT_EQ(count, 575 * 13);
-    EXPECT_EQ(ml.phraseCount(), 575 * 13);
+    // Every one of the 585 keys in all 13 languages.
+    EXPECT_EQ(count, 585 * 13);
+    EXPECT_EQ(ml.phraseCount(), 585 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -717,13 +728,13 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
         EXPECT_EQ(phrase, u(l.name)) << l.code;
     }
     // The Chinese caption keeps its trailing blank.
-    EXPECT_EQ(ml.getTranslation(u("zh-cn"), u("LanguageName")), u("Simplified Chinese "));
+    EXPECT_EQ(ml.getTranslation(u("zh-cn"), u("LanguageName")), u("简体中文 "));
 }
 
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 575) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 585) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
@@ -969,4 +980,51 @@ TEST_F(TranslationTableTest, EveryMessageTheProgramLooksUpHasItsPhrases)
     }
     // The SVG import alone looks up more than ten.
     EXPECT_GT(found, 20);
+}
+
+// The Language menu names each language in itself, as a speaker of it looks
+// for it: never by its English name.
+TEST_F(TranslationTableTest, EachLanguageIsNamedInItself)
+{
+    const std::vector<std::pair<const char*, const char*>> english = {
+        {"ja", "Japanese"}, {"am", "Armenian"}, {"de", "German"},     {"es", "Spanish"},
+        {"fr", "French"},   {"it", "Italian"},  {"pl", "Polish"},     {"pb", "Portuguese"},
+        {"ro", "Romanian"}, {"ru", "Russian"},  {"tr", "Turkish"},    {"zh-cn", "Chinese"},
+    };
+    for (const auto& [code, name] : english) {
+        const QString shown = ml.getTranslation(u(code), u("LanguageName"));
+        const QRegularExpression englishName(QStringLiteral("\\b%1\\b").arg(u(name)),
+                                             QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(englishName.match(shown).hasMatch()) << code << ": " << shown.toStdString();
+    }
+    EXPECT_EQ(ml.getTranslation(u("am"), u("LanguageName")), u("Հայերեն"));
+    EXPECT_EQ(ml.getTranslation(u("pb"), u("LanguageName")), u("Português (Brasil)"));
+    EXPECT_EQ(ml.getTranslation(u("ro"), u("LanguageName")), u("Română"));
+    EXPECT_EQ(ml.getTranslation(u("zh-cn"), u("LanguageName")).trimmed(), u("简体中文"));
+}
+
+// A pricking iron is called by one word of the trade in each language: the
+// tab of the irons, the toolbox and the messages about them agree.
+TEST_F(TranslationTableTest, OneTermForThePrickingIronInEachLanguage)
+{
+    const std::vector<std::pair<const char*, const char*>> terms = {
+        {"ja", "目打ち"},     {"am", "ծակիչ"},      {"de", "pricheisen"}, {"es", "prichetero"},
+        {"fr", "griffe"},    {"it", "pricchett"}, {"pl", "przebijak"},  {"pb", "de galinha"},
+        {"ro", "dăl"},       {"ru", "пробойник"}, {"tr", "zımba"},      {"zh-cn", "菱斩"},
+    };
+    int keys = 0;
+    const TIndividualLang& en = lang("en");
+    for (auto it = en.constBegin(); it != en.constEnd(); ++it) {
+        if (!it.value().contains(u("pricking iron"), Qt::CaseInsensitive))
+            continue;
+        ++keys;
+        for (const auto& [code, term] : terms) {
+            const QString phrase = ml.getTranslation(u(code), it.key());
+            EXPECT_TRUE(phrase.toLower().contains(u(term))) << code << " " << it.key().toStdString() << ": "
+                                                            << phrase.toStdString() << " lacks " << term;
+        }
+    }
+    EXPECT_GE(keys, 5);
+    // A hollow punch ("vazador") is another tool.
+    EXPECT_FALSE(ml.getTranslation(u("pb"), u("TabPrickingIrons")).contains(u("Vazador"), Qt::CaseInsensitive));
 }

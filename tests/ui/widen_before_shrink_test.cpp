@@ -19,8 +19,9 @@ struct Row {
     QPushButton* other = nullptr;
 
     // Three buttons of design width 60 in a strip of `stripWidth` pixels
-    // (or as wide as the window when 0).
-    explicit Row(int stripWidth)
+    // (or as wide as the window when 0); `grouped`: inside a group of the
+    // strip's layout, as the option bar keeps controls that belong together.
+    explicit Row(int stripWidth, bool grouped = false)
     {
         window.resize(700, 80);
         auto* outer = new QHBoxLayout(&window);
@@ -30,8 +31,13 @@ struct Row {
         outer->addWidget(strip);
         if (stripWidth > 0)
             outer->addStretch(1);
-        auto* row = new QHBoxLayout(strip);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* outerRow = new QHBoxLayout(strip);
+        outerRow->setContentsMargins(0, 0, 0, 0);
+        QHBoxLayout* row = outerRow;
+        if (grouped) {
+            row = new QHBoxLayout;
+            outerRow->addLayout(row);
+        }
         undo = new QPushButton(QStringLiteral("Rückgängig"), strip);
         redo = new QPushButton(QStringLiteral("Wiederholen"), strip);
         other = new QPushButton(QStringLiteral("OK"), strip);
@@ -41,7 +47,7 @@ struct Row {
         }
         undo->setEnabled(false);
         redo->setEnabled(false);
-        row->addStretch(1);
+        outerRow->addStretch(1);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -49,16 +55,19 @@ struct Row {
 
 TEST(WidenBeforeShrink, NarrowButtonsInARowWithRoomAreWidenedAndKeepTheirType)
 {
-    Row r(0);
-    const QFont design = r.other->font();
-    ASSERT_GT(textWidthNeeded(r.undo), 60) << "the fixture's texts must not fit their design width";
-    fitWindowTexts(&r.window);
-    for (QPushButton* b : {r.undo, r.redo}) {
-        EXPECT_EQ(b->font(), design) << b->text().toStdString() << " was set in smaller type";
-        EXPECT_GE(b->width(), textWidthNeeded(b)) << b->text().toStdString();
-        EXPECT_TRUE(r.strip->rect().contains(b->geometry())) << b->text().toStdString();
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "in a group" : "in the row");
+        Row r(0, grouped);
+        const QFont design = r.other->font();
+        ASSERT_GT(textWidthNeeded(r.undo), 60) << "the fixture's texts must not fit their design width";
+        fitWindowTexts(&r.window);
+        for (QPushButton* b : {r.undo, r.redo}) {
+            EXPECT_EQ(b->font(), design) << b->text().toStdString() << " was set in smaller type";
+            EXPECT_GE(b->width(), textWidthNeeded(b)) << b->text().toStdString();
+            EXPECT_TRUE(r.strip->rect().contains(b->geometry())) << b->text().toStdString();
+        }
+        EXPECT_EQ(r.window.width(), 700);
     }
-    EXPECT_EQ(r.window.width(), 700);
 }
 
 TEST(WidenBeforeShrink, AFullRowStillShrinksTypeRatherThanGrowingItsPanel)
