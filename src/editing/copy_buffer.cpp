@@ -21,6 +21,7 @@
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/shape_list.h"
+#include "model/shape_range.h"
 #include "model/undo_history.h"
 #include "model/version.h"
 #include "canvas/pricking_iron_presets.h"
@@ -462,6 +463,21 @@ void actMoveOrCopyWithSetDistanceExecute(TEditor& editor)
     TMoveOrCopyRequest request;
     if (!buffer.askMoveOrCopy(request))
         return;
+    // A move or copy that would put a shape beyond the coordinate range is
+    // refused before anything is cut.
+    TUndoHistory& history = editor.state().UndoHistory();
+    const TPointF shift(float(request.DistanceX), float(request.DistanceY));
+    for (const THW_Path* s : editor.state().PathList().shapes()) {
+        if (!s->Selected())
+            continue;
+        const std::unique_ptr<THW_Path> moved = s->createCopy();
+        moveShapeBy(*moved, shift);
+        if (const QString why = shapeRangeFaultText(*moved); !why.isEmpty()) {
+            if (history.FOnEditRefused)
+                history.FOnEditRefused(why);
+            return;
+        }
+    }
     // With nothing selected there is nothing to move: the buffer is not pasted.
     const bool ok = request.CopyInsteadOfMove ? actCopyToClipboardExecute(editor) : actCutToClipboardExecute(editor);
     if (!ok)
@@ -474,10 +490,9 @@ void actMoveOrCopyWithSetDistanceExecute(TEditor& editor)
         ~TRestoreMode() { b.FUseMousePasteMode = mode; }
     } restore{buffer, mousePaste};
     editor.canvas().FShow_intersections = true;
-    pasteCopyBuffer(editor, TPointF(float(request.DistanceX), float(request.DistanceY)), true);
-    // Shapes moved beyond the coordinate range are refused at the paste; a
-    // move then takes its cut back, so that the shapes stay where they were.
-    TUndoHistory& history = editor.state().UndoHistory();
+    pasteCopyBuffer(editor, shift, true);
+    // What the check above did not foresee is refused at the paste; a move
+    // then takes its cut back, so that the shapes stay where they were.
     if (history.lastPushRefused() && !request.CopyInsteadOfMove) {
         actUndoExecute(editor);
         history.clearRedoStacks();

@@ -90,3 +90,9 @@ std::optional<TShapeRangeFault> shapeRangeFault(const THW_Path& p)
         return TShapeRangeFault{"ctlgscl", scale, TKind::Number};
     return std::nullopt;
 }
+
+QString shapeRangeFaultText(const THW_Path& p)
+{
+    const auto fault = shapeRangeFault(p);
+    return fault ? QStringLiteral("shape %1 (%2): %3").arg(p.ID()).arg(p.kindText(), fault->text()) : QString();
+}

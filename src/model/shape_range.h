@@ -26,3 +26,7 @@ struct TShapeRangeFault {
 // The first value of the shape its record could not hold, in the order the
 // record is written; none when the whole shape is within the range.
 std::optional<TShapeRangeFault> shapeRangeFault(const THW_Path& shape);
+
+// The shape and its first fault ("shape 12 (LINE): \"sp\": [...] is beyond
+// the coordinate range of ±1e+30"); empty when it is within the range.
+QString shapeRangeFaultText(const THW_Path& shape);

@@ -538,17 +538,6 @@ bool TUndoHistory::pushChangedIntersections(TUndoSnapshot& snap, const TUndoSnap
     return true;
 }
 
-namespace {
-
-// Which shape lies beyond the range and why; empty when it does not.
-QString rangeFaultOf(const THW_Path& p)
-{
-    const auto fault = shapeRangeFault(p);
-    return fault ? QStringLiteral("shape %1 (%2): %3").arg(p.ID()).arg(p.kindText(), fault->text()) : QString();
-}
-
-} // namespace
-
 QString TUndoHistory::notedShapeBeyondRange() const
 {
     if (FUndoList.empty())
@@ -559,7 +548,7 @@ QString TUndoHistory::notedShapeBeyondRange() const
         return QString();
     // The list is as recorded: the log names every shape that changed.
     for (const THW_Path* p : log.FShapes) {
-        const QString why = rangeFaultOf(*p);
+        const QString why = shapeRangeFaultText(*p);
         if (!why.isEmpty())
             return why;
     }
@@ -651,7 +640,7 @@ bool TUndoHistory::pushUndoSnapshot()
                 // A shape changed or added since the top was recorded: an
                 // edit that left it beyond the range is refused.
                 if (top)
-                    if (const QString why = rangeFaultOf(*p); !why.isEmpty())
+                    if (const QString why = shapeRangeFaultText(*p); !why.isEmpty())
                         return refuseEdit(why, before);
                 THWState::roundLinePoints(p);
                 if (c && p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))

@@ -114,10 +114,10 @@ TEST_F(DialogFoldersWindowTest, WithAProjectOpenEveryDialogStartsInItsFolder)
     EXPECT_EQ(startOf("actLoadProject"), FBags);
     EXPECT_EQ(startOf("actImportSVG"), FBags);
     EXPECT_EQ(startOf("actAddBackdrop"), FBags);
-    // The saving dialogs propose the project's name there.
+    // The saving dialogs propose the project's name there, with their own extension.
     EXPECT_EQ(startOf("actSaveProjectAs"), QDir(FBags).filePath(QStringLiteral("wallet.hwc")));
-    EXPECT_EQ(startOf("actExportAsSVG"), QDir(FBags).filePath(QStringLiteral("wallet")));
-    EXPECT_EQ(startOf("actExportAsDXF"), QDir(FBags).filePath(QStringLiteral("wallet")));
+    EXPECT_EQ(startOf("actExportAsSVG"), QDir(FBags).filePath(QStringLiteral("wallet.svg")));
+    EXPECT_EQ(startOf("actExportAsDXF"), QDir(FBags).filePath(QStringLiteral("wallet.dxf")));
 }
 
 TEST_F(DialogFoldersWindowTest, UntitledDialogsStartWhereThatKindOfFileWasLastChosenAlsoAfterARestart)

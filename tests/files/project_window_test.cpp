@@ -339,7 +339,7 @@ TEST_F(ProjectWindowTest, AProjectRefusedForACoordinateBeyondTheRangeIsHeadedCou
         {"path text", R"("path":"M)", R"("path":"M1.05e30,0 L0,0 M)",
          "shapes[0]: \"path\": invalid path data: Invalid path data at "},
         {"start point", R"("sp":[)", R"("sp":[-1.04999997802091E30,)", "shapes[0]: \"sp\": [-1.05e+30,"},
-        {"width", R"("w":")", R"("w":"5e35)", "shapes[0]: \"w\": 5e+35"},
+        {"width", R"("w":"0")", R"("w":"5e35")", "shapes[0]: \"w\": 5e+35"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,6 +90,8 @@ TEST_F(RangeEditsWindowTest, AnEditBeyondTheCoordinateRangeIsRefusedAndTheProjec
     struct TCase {
         const char* name;
         std::function<void()> edit;
+        // A paste deselects what was there before it adds its shapes.
+        bool keepsSelection = true;
     };
     const std::vector<TCase> cases{
         {"Scale up by 5%", [this] { trigger("actScaleUp5"); }},
@@ -122,7 +124,8 @@ TEST_F(RangeEditsWindowTest, AnEditBeyondTheCoordinateRangeIsRefusedAndTheProjec
              TCanvasState& c = w->canvas();
              c.FLastMousePos = c.View.realToScreenPt(TPointF(kMaxCoordinate, kMaxCoordinate));
              trigger("actPasteFromClipboard");
-         }},
+         },
+         false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,18 +150,19 @@ TEST_F(RangeEditsWindowTest, AnEditBeyondTheCoordinateRangeIsRefusedAndTheProjec
         EXPECT_EQ(w->hwState().UndoHistory().UndoCount(), undo);
         EXPECT_FALSE(w->hwState().PathList().IsChanged());
         ASSERT_EQ(w->hwState().PathList().Count(), 1);
-        EXPECT_TRUE(w->hwState().PathList().shapes().front()->Selected());
+        EXPECT_EQ(w->hwState().PathList().shapes().front()->Selected(), c.keepsSelection);
+        EXPECT_FALSE(w->canvas().FIsShapeDragging);
 
         // Saved and opened again.
         TPrompts::clearScript();
         ASSERT_TRUE(w->project().saveProject());
         EXPECT_TRUE(TPrompts::messages().isEmpty());
-        EXPECT_EQ(fileBytes(file), saved);
+        EXPECT_NE(fileBytes(file), saved);  // written anew
         auto other = std::make_unique<TfrmHidewright>();
         TProjectLoadOutcome outcome = TProjectLoadOutcome::Unreadable;
         ASSERT_TRUE(other->project().loadProject(file, &outcome));
         EXPECT_EQ(outcome, TProjectLoadOutcome::Loaded) << TPrompts::messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(other->hwState().PathList().Count(), 1);
+        EXPECT_EQ(projectFileBytes(other->hwState().PathList(), {}), before);
         if (HasFailure())
             break;
     }
