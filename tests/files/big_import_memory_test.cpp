@@ -21,6 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <string>
 
 namespace {
@@ -127,10 +129,24 @@ long long residentGrowthAfterBigImport(int paths, std::string& output)
     return out.mid(at + 7, out.indexOf('\n', at) - at - 7).trimmed().toLongLong();
 }
 
+// The same, each size run once per start of the test program.
+long long residentGrowthOnce(int paths, std::string& output)
+{
+    static std::map<int, std::pair<long long, std::string>> done;
+    auto it = done.find(paths);
+    if (it == done.end()) {
+        std::string out;
+        const long long growth = residentGrowthAfterBigImport(paths, out);
+        it = done.emplace(paths, std::make_pair(growth, out)).first;
+    }
+    output = it->second.second;
+    return it->second.first;
+}
+
 TEST(BigImportMemory, ResidentMemoryReturnsAfterAnUndoneSplitImportAndANewProject)
 {
     std::string output;
-    const long long growthKiB = residentGrowthAfterBigImport(20000, output);
+    const long long growthKiB = residentGrowthOnce(20000, output);
     ASSERT_GE(growthKiB, 0) << output;
     RecordProperty("resident_growth_kib", std::to_string(growthKiB));
 #ifndef HW_TEST_UNDER_ASAN
@@ -146,9 +162,9 @@ TEST(BigImportMemory, WhatStaysAfterABigImportWentDoesNotGrowWithTheDocument)
     // 480,000 pieces): what is still held afterwards, caches and scratch
     // lists sized by the largest document held among it, must not follow.
     std::string smallOutput, largeOutput;
-    const long long small = residentGrowthAfterBigImport(20000, smallOutput);
+    const long long small = residentGrowthOnce(20000, smallOutput);
     ASSERT_GE(small, 0) << smallOutput;
-    const long long large = residentGrowthAfterBigImport(60000, largeOutput);
+    const long long large = residentGrowthOnce(60000, largeOutput);
     ASSERT_GE(large, 0) << largeOutput;
     RecordProperty("resident_growth_small_kib", std::to_string(small));
     RecordProperty("resident_growth_large_kib", std::to_string(large));
