@@ -4,6 +4,7 @@
 // Every component carries the object name the rest of the program finds it by.
 #include "app/frm_hidewright.h"
 
+#include "ui/controls_only_mask.h"
 #include "ui/fit_texts.h"
 #include "ui/named_controls.h"
 #include "canvas/command_table.h"
@@ -922,6 +923,7 @@ void TfrmHidewright::buildCentre(QWidget* host)
         QPalette pal = pnlTutorial->palette();
         pal.setColor(QPalette::Window, QColor(240, 240, 240, 178));
         pnlTutorial->setPalette(pal);
+        keepPanelToItsControls(pnlTutorial);
     }
     pnlOpenDemoAtStartup = makePanel(pbox, "pnlOpenDemoAtStartup");
     {
@@ -940,6 +942,7 @@ void TfrmHidewright::buildCentre(QWidget* host)
         r->addWidget(close);
         pnlOpenDemoAtStartup->resize(639, 37);
         pnlOpenDemoAtStartup->setPalette(pnlTutorial->palette());
+        keepPanelToItsControls(pnlOpenDemoAtStartup);
     }
 
     // The project memo under the drawing area.
