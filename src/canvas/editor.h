@@ -95,3 +95,12 @@ public:
     virtual int tagOf(const QString& name) const = 0;
     virtual void setTag(const QString& name, int tag) = 0;
 };
+
+// A text of the translator in the interface language, or the English words
+// while the table has no phrase for the key.
+inline QString translatedOr(const TEditor& editor, const char* key, const char* english)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString t = editor.translate(k);
+    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+}

@@ -45,9 +45,7 @@ constexpr double kDiscGap = 4.0;
 // A text of the translator, or the English one while the key has none.
 QString phrase(const TEditor& editor, const char* key, const char* english)
 {
-    const QString k = QString::fromLatin1(key);
-    const QString t = editor.translate(k);
-    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+    return translatedOr(editor, key, english);
 }
 
 // A fault part-way: the message shown, after the document is put back.

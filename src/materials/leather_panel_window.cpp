@@ -305,9 +305,7 @@ namespace {
 // table lacks the key.
 QString phrase(const TEditor& editor, const char* key, const char* english)
 {
-    const QString k = QString::fromLatin1(key);
-    const QString t = editor.translate(k);
-    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+    return translatedOr(editor, key, english);
 }
 
 } // namespace

@@ -24,10 +24,10 @@ struct TLaidOutText {
     QPainterPath outline;
 };
 
-TLaidOutText layOut(const QFont& font, const QString& text, bool wantOutline)
+// Lays the text out on unwrapped lines, one under the other, and gives the
+// widest line's advance, the first line's ascent and the height of them all.
+double layOutUnwrapped(QTextLayout& layout, double* width = nullptr, double* firstAscent = nullptr)
 {
-    TLaidOutText r;
-    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -39,13 +39,21 @@ TLaidOutText layOut(const QFont& font, const QString& text, bool wantOutline)
             break;
         line.setLineWidth(1.0e7);
         line.setPosition(QPointF(0.0, y));
-        r.width = std::max(r.width, double(line.horizontalAdvance()));
-        if (y == 0.0)
-            r.ascent = double(line.ascent());
+        if (width)
+            *width = std::max(*width, double(line.horizontalAdvance()));
+        if (firstAscent && y == 0.0)
+            *firstAscent = double(line.ascent());
         y += line.height();
     }
     layout.endLayout();
-    r.height = y;
+    return y;
+}
+
+TLaidOutText layOut(const QFont& font, const QString& text, bool wantOutline)
+{
+    TLaidOutText r;
+    QTextLayout layout(text, font);
+    r.height = layOutUnwrapped(layout, &r.width, &r.ascent);
     if (wantOutline) {
         const QList<QGlyphRun> runs = layout.glyphRuns();
         for (const QGlyphRun& run : runs) {
@@ -113,20 +121,7 @@ std::vector<TTextRunGlyph> TTextOutlineFont::runGlyphs(const QString& text) cons
 {
     std::vector<TTextRunGlyph> out;
     QTextLayout layout(text, FFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0.0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(1.0e7);
-        line.setPosition(QPointF(0.0, y));
-        y += line.height();
-    }
-    layout.endLayout();
+    layOutUnwrapped(layout);
     QTransform scale;
     scale.scale(FScale, FScale);
     for (const QGlyphRun& run : layout.glyphRuns()) {

@@ -36,9 +36,7 @@ TBoxStitchEnv envOf(TEditor& editor)
 // A text of the translator, or the English one while the key has none.
 QString phrase(const TEditor& editor, const char* key, const char* english)
 {
-    const QString k = QString::fromLatin1(key);
-    const QString t = editor.translate(k);
-    return t.isEmpty() || t == k ? QString::fromUtf8(english) : t;
+    return translatedOr(editor, key, english);
 }
 
 std::vector<THW_Path*> selectedPaths(TEditor& editor)
