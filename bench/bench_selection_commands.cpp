@@ -3,6 +3,8 @@
 // each, 160,000 shapes, in the real window at 1600 x 1000. Every command is
 // timed alone from the state a user would run it in (everything selected, or
 // nothing for Select All), and the state is put back untimed before the next.
+// A restore that leaves less than the whole import is followed by a fresh
+// import, so that no figure is taken over a smaller document.
 // Each figure is held against its aim of half a second; a held Escape's
 // repeat with nothing to clear is held against a tenth of a millisecond.
 // Run pinned to one core: taskset -c 3 build/bench/bench_selection_commands
@@ -61,6 +63,7 @@ struct TImported {
     QTemporaryDir dir;
     std::unique_ptr<TfrmHidewright> w;
     bool ok = false;
+    int shapes = 0;  // the shapes the import made
 };
 
 std::unique_ptr<TImported>& imported()
@@ -88,6 +91,7 @@ TfrmHidewright* window()
         TPrompts::queueText(QStringLiteral("3995"));  // the width of the drawing as it is
         d->ok = importSvg(*d->w, file, true);
         QCoreApplication::processEvents();
+        d->shapes = d->w->hwState().PathList().Count();
     }
     return d->ok ? d->w.get() : nullptr;
 }
@@ -145,6 +149,10 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         QCoreApplication::processEvents();
         shapes = w->hwState().PathList().Count();
         selected = selectedCount(*w);
+        if (shapes != imported()->shapes) {
+            st.SkipWithError("the document is not the whole import");
+            return;
+        }
         st.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -154,6 +162,17 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         if (restore)
             restore(*w);
         QCoreApplication::processEvents();
+        // A restore that did not bring the whole import back (an undo that
+        // stops short) is followed by a fresh import: every command is timed
+        // over the same document.
+        if (w->hwState().PathList().Count() != imported()->shapes) {
+            imported().reset();
+            w = window();
+            if (!w) {
+                st.SkipWithError("the import failed");
+                return;
+            }
+        }
         st.ResumeTiming();
     }
     const double n = double(st.iterations());
