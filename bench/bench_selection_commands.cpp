@@ -110,12 +110,14 @@ void trigger(TfrmHidewright& w, const char* name)
         a->trigger();
 }
 
-void key(TfrmHidewright& w, int k, Qt::KeyboardModifiers m, bool autoRepeat = false)
+// A key as the platform sends it; `text` is what the key types (the + key's
+// "+", which the window's rules go by).
+void key(TfrmHidewright& w, int k, Qt::KeyboardModifiers m, bool autoRepeat = false, const QString& text = {})
 {
-    QKeyEvent press(QEvent::KeyPress, k, m, QString(), autoRepeat);
+    QKeyEvent press(QEvent::KeyPress, k, m, text, autoRepeat);
     QApplication::sendEvent(&w, &press);
     if (!autoRepeat) {
-        QKeyEvent release(QEvent::KeyRelease, k, m);
+        QKeyEvent release(QEvent::KeyRelease, k, m, text);
         QApplication::sendEvent(&w, &release);
     }
 }
@@ -302,7 +304,7 @@ void BM_Ungroup(benchmark::State& st)
 void BM_LineStyleStep(benchmark::State& st)
 {
     timeCommand(st, "line-style step (+)", selectEverything,
-                [](TfrmHidewright& w) { key(w, Qt::Key_Plus, {}); }, undo);
+                [](TfrmHidewright& w) { key(w, Qt::Key_Plus, {}, false, QStringLiteral("+")); }, undo);
 }
 
 void BM_CountHoles(benchmark::State& st)
