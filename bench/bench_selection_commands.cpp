@@ -3,8 +3,9 @@
 // each, 160,000 shapes, in the real window at 1600 x 1000. Every command is
 // timed alone from the state a user would run it in (everything selected, or
 // nothing for Select All), and the state is put back untimed before the next.
-// A restore that leaves less than the whole import is followed by a fresh
-// import, so that no figure is taken over a smaller document.
+// A command is undone by exactly the undo steps it recorded (none for a
+// step that records none), and a command that finds less or more than the
+// whole import is not timed, so that every figure is over the same document.
 // Each figure is held against its aim of half a second; a held Escape's
 // repeat with nothing to clear is held against a tenth of a millisecond.
 // Run pinned to one core: taskset -c 3 build/bench/bench_selection_commands
@@ -132,6 +133,13 @@ void selectNothing(TfrmHidewright& w)
     trigger(w, "actDeselectAll");
 }
 
+// The undo steps there were before the timed command.
+int& undoStepsBefore()
+{
+    static int n = 0;
+    return n;
+}
+
 // Times `run` once after `prepare`, then `restore`; reports the time beside
 // the aim and the shapes the command had before it.
 void timeCommand(benchmark::State& st, const char* what, const std::function<void(TfrmHidewright&)>& prepare,
@@ -151,6 +159,7 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         QCoreApplication::processEvents();
         shapes = w->hwState().PathList().Count();
         selected = selectedCount(*w);
+        undoStepsBefore() = w->hwState().UndoHistory().UndoCount();
         if (shapes != imported()->shapes) {
             st.SkipWithError("the document is not the whole import");
             return;
@@ -164,17 +173,6 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         if (restore)
             restore(*w);
         QCoreApplication::processEvents();
-        // A restore that did not bring the whole import back (an undo that
-        // stops short) is followed by a fresh import: every command is timed
-        // over the same document.
-        if (w->hwState().PathList().Count() != imported()->shapes) {
-            imported().reset();
-            w = window();
-            if (!w) {
-                st.SkipWithError("the import failed");
-                return;
-            }
-        }
         st.ResumeTiming();
     }
     const double n = double(st.iterations());
@@ -186,9 +184,16 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
     st.counters["selected"] = selected;
 }
 
+// Undoes the steps the timed command recorded, and no more.
 void undo(TfrmHidewright& w)
 {
-    trigger(w, "actUndo");
+    TUndoHistory& h = w.hwState().UndoHistory();
+    while (h.UndoCount() > undoStepsBefore() && h.canUndo()) {
+        const int before = h.UndoCount();
+        trigger(w, "actUndo");
+        if (h.UndoCount() >= before)
+            break;
+    }
 }
 
 void BM_SelectAll(benchmark::State& st)
