@@ -3,6 +3,9 @@
 // each, 160,000 shapes, in the real window at 1600 x 1000. Every command is
 // timed alone from the state a user would run it in (everything selected, or
 // nothing for Select All), and the state is put back untimed before the next.
+// A command is undone by exactly the undo steps it recorded (none for a
+// step that records none), and a command that finds less or more than the
+// whole import is not timed, so that every figure is over the same document.
 // Each figure is held against its aim of half a second; a held Escape's
 // repeat with nothing to clear is held against a tenth of a millisecond.
 // Run pinned to one core: taskset -c 3 build/bench/bench_selection_commands
@@ -61,6 +64,7 @@ struct TImported {
     QTemporaryDir dir;
     std::unique_ptr<TfrmHidewright> w;
     bool ok = false;
+    int shapes = 0;  // the shapes the import made
 };
 
 std::unique_ptr<TImported>& imported()
@@ -88,6 +92,7 @@ TfrmHidewright* window()
         TPrompts::queueText(QStringLiteral("3995"));  // the width of the drawing as it is
         d->ok = importSvg(*d->w, file, true);
         QCoreApplication::processEvents();
+        d->shapes = d->w->hwState().PathList().Count();
     }
     return d->ok ? d->w.get() : nullptr;
 }
@@ -106,12 +111,14 @@ void trigger(TfrmHidewright& w, const char* name)
         a->trigger();
 }
 
-void key(TfrmHidewright& w, int k, Qt::KeyboardModifiers m, bool autoRepeat = false)
+// A key as the platform sends it; `text` is what the key types (the + key's
+// "+", which the window's rules go by).
+void key(TfrmHidewright& w, int k, Qt::KeyboardModifiers m, bool autoRepeat = false, const QString& text = {})
 {
-    QKeyEvent press(QEvent::KeyPress, k, m, QString(), autoRepeat);
+    QKeyEvent press(QEvent::KeyPress, k, m, text, autoRepeat);
     QApplication::sendEvent(&w, &press);
     if (!autoRepeat) {
-        QKeyEvent release(QEvent::KeyRelease, k, m);
+        QKeyEvent release(QEvent::KeyRelease, k, m, text);
         QApplication::sendEvent(&w, &release);
     }
 }
@@ -124,6 +131,13 @@ void selectEverything(TfrmHidewright& w)
 void selectNothing(TfrmHidewright& w)
 {
     trigger(w, "actDeselectAll");
+}
+
+// The undo steps there were before the timed command.
+int& undoStepsBefore()
+{
+    static int n = 0;
+    return n;
 }
 
 // Times `run` once after `prepare`, then `restore`; reports the time beside
@@ -145,6 +159,11 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         QCoreApplication::processEvents();
         shapes = w->hwState().PathList().Count();
         selected = selectedCount(*w);
+        undoStepsBefore() = w->hwState().UndoHistory().UndoCount();
+        if (shapes != imported()->shapes) {
+            st.SkipWithError("the document is not the whole import");
+            return;
+        }
         st.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -165,9 +184,16 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
     st.counters["selected"] = selected;
 }
 
+// Undoes the steps the timed command recorded, and no more.
 void undo(TfrmHidewright& w)
 {
-    trigger(w, "actUndo");
+    TUndoHistory& h = w.hwState().UndoHistory();
+    while (h.UndoCount() > undoStepsBefore() && h.canUndo()) {
+        const int before = h.UndoCount();
+        trigger(w, "actUndo");
+        if (h.UndoCount() >= before)
+            break;
+    }
 }
 
 void BM_SelectAll(benchmark::State& st)
@@ -283,7 +309,7 @@ void BM_Ungroup(benchmark::State& st)
 void BM_LineStyleStep(benchmark::State& st)
 {
     timeCommand(st, "line-style step (+)", selectEverything,
-                [](TfrmHidewright& w) { key(w, Qt::Key_Plus, {}); }, undo);
+                [](TfrmHidewright& w) { key(w, Qt::Key_Plus, {}, false, QStringLiteral("+")); }, undo);
 }
 
 void BM_CountHoles(benchmark::State& st)

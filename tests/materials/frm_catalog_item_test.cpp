@@ -333,3 +333,53 @@ TEST_F(CatalogItemEditor, ModalRunnerStandsInForTheModalLoop)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(d->edName->text(), QStringLiteral("Tan"));
 }
+
+// An imported picture is shown as it is: wherever it lies in the view only its
+// own colour shows, but for the ruler's arms (kept over the picture to set the
+// resolution) and the selection's outline. Nothing of the grey stand-in is left.
+TEST_F(CatalogItemEditor, AnImportedPictureIsShownWithOnlyTheRulerAndTheSelectionOverIt)
+{
+    d->setImage(QImage(), 300.0f);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tan.png"));
+    const QColor tan(150, 90, 40);
+    QImage picture(600, 500, QImage::Format_ARGB32);
+    picture.fill(tan);
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_TRUE(d->importImageFile(file));
+    d->setRulerCentre(QPointF(200.0, 200.0));
+    d->setSelectionRect(QRectF(0, 0, 400, 400));
+    scrollTo(0, 0);
+    QCoreApplication::processEvents();
+
+    const QImage shot = viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shot.isNull());
+    const QPointF c = d->rulerCentre();
+    const double arm = d->rulerArmLength() / 2.0;
+    const QRectF sel = d->selectionRect();
+    auto nearArm = [&](const QPointF& p) {
+        return (std::abs(p.y() - c.y()) <= 6.0 && std::abs(p.x() - c.x()) <= arm + 2.0) ||
+               (std::abs(p.x() - c.x()) <= 6.0 && std::abs(p.y() - c.y()) <= arm + 2.0);
+    };
+    auto nearOutline = [&](const QPointF& p) {
+        const QRectF outer = sel.adjusted(-6, -6, 6, 6), inner = sel.adjusted(6, 6, -6, -6);
+        return outer.contains(p) && !inner.contains(p);
+    };
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3) {
+            const QPointF p = d->ScrollBox1->mapToScene(QPoint(x, y));
+            if (p.x() < 1 || p.y() < 1 || p.x() > 598 || p.y() > 498 || nearArm(p) || nearOutline(p))
+                continue;
+            ++checked;
+            if (shot.pixel(x, y) != tan.rgba())
+                ++wrong;
+        }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(wrong, 0);
+    // The ruler stays over the picture, white, where its arms lie.
+    const QPoint onH = toView(QPointF(c.x() - arm / 2.0, c.y()));
+    const QPoint onV = toView(QPointF(c.x(), c.y() + arm / 2.0));
+    EXPECT_EQ(shot.pixel(onH), 0xFFFFFFFFu);
+    EXPECT_EQ(shot.pixel(onV), 0xFFFFFFFFu);
+}
