@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 585},        {"en", "English", 585},   {"am", "Հայերեն", 585},
-    {"de", "Deutsch", 585},       {"es", "Español", 585},   {"fr", "Français", 585},
-    {"it", "Italiano", 585},      {"pl", "Polski", 585},    {"pb", "Português (Brasil)", 585},
-    {"ro", "Română", 585},        {"ru", "Русский", 585},   {"tr", "Türkçe", 585},
-    {"zh-cn", "简体中文 ", 585},
+    {"ja", "日本語", 586},        {"en", "English", 586},   {"am", "Հայերեն", 586},
+    {"de", "Deutsch", 586},       {"es", "Español", 586},   {"fr", "Français", 586},
+    {"it", "Italiano", 586},      {"pl", "Polski", 586},    {"pb", "Português (Brasil)", 586},
+    {"ro", "Română", 586},        {"ru", "Русский", 586},   {"tr", "Türkçe", 586},
+    {"zh-cn", "简体中文 ", 586},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -258,6 +258,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"GuideSizeTooLarge", "The guide's short side can be at most %1 mm."},
     {"BoxStitchUnpaired", "Holes left without a partner (it would lie on another): %1"},
     {"ColorTextInvalid", "Not a colour: type #RRGGBB"},
+    {"EditBeyondRange", "The edit was not made: it would put a shape beyond the coordinate range a project can hold."},
     {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
 };
 
@@ -704,9 +705,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 585 keys in all 13 languages.
-    EXPECT_EQ(count, 585 * 13);
-    EXPECT_EQ(ml.phraseCount(), 585 * 13);
+    // Every one of the 586 keys in all 13 languages.
+    EXPECT_EQ(count, 586 * 13);
+    EXPECT_EQ(ml.phraseCount(), 586 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -734,7 +735,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 585) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 586) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
