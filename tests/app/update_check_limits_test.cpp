@@ -1,6 +1,7 @@
 // The update check against servers that never end a reply: one that streams a
 // chunked body of gigabytes and one that trickles a byte at a time. The check
 // must end on its own, holding no more than its cap.
+#include "support/process_status.h"
 #include "shell_fixture.h"
 
 #include "materials/update_check.h"
@@ -84,13 +85,8 @@ private:
 // Resident memory of this process in bytes, from the kernel's own count.
 qint64 residentBytes()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
+    const long long kib = processStatusKiB("VmRSS:");
+    return kib < 0 ? -1 : kib * 1024;
 }
 
 bool runToEnd(TUpdateCheck& c, const QString& url, int boundMs)

@@ -2,6 +2,7 @@
 // window and painted, the decoded pictures stay within the room the backdrops
 // share, and no second full copy of a picture is made on the way (decoding,
 // converting, scaling for the view).
+#include "support/process_status.h"
 #include "app/frm_hidewright.h"
 #include "app/drawing_area.h"
 
@@ -39,13 +40,7 @@ constexpr const char* kBackdropSideVariable = "HW_BACKDROP_MEMORY_SIDE";
 // KiB of a line of this process's /proc status ("VmHWM:", "VmRSS:").
 long long backdropStatusKiB(const char* key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
+    return processStatusKiB(key);
 }
 
 // Drops the high-water mark to what is resident now, so that the peak of

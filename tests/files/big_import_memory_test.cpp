@@ -2,6 +2,7 @@
 // real window, undone, then a new project. What the import made (its shapes,
 // their meeting points, the undo snapshots, the window's caches) must go back
 // to the system, not stay resident in the process for good.
+#include "support/process_status.h"
 #include "app/frm_hidewright.h"
 
 #include "canvas/canvas_test_support.h"
@@ -32,13 +33,7 @@ constexpr const char* kChildVariable = "HW_BIG_IMPORT_MEMORY_CHILD";
 // Resident memory of this process in KiB, from the kernel's own count.
 long long residentKiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
+    return processStatusKiB("VmRSS:");
 }
 
 // A drawing of `paths` open paths of `pieces` straight pieces each, laid out

@@ -1,4 +1,5 @@
 // Leather list entries make their thumbnails as they come into view.
+#include "support/process_status.h"
 #include "materials/catalog_exchange.h"
 #include "materials/leather_catalog.h"
 #include "materials/leather_list_entry.h"
@@ -179,15 +180,7 @@ namespace {
 // -1 where there is none.
 qint64 ownStatusKb(const char* key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) {
-            const QList<QByteArray> parts = line.mid(qstrlen(key)).simplified().split(' ');
-            return parts.isEmpty() ? -1 : parts[0].toLongLong();
-        }
-    return -1;
+    return processStatusKiB(key);
 }
 
 constexpr const char* kShopFileVariable = "HW_TEST_LARGE_PICTURE_SHOP";

@@ -2,6 +2,7 @@
 // kilobytes whose leathers decode into hundreds of megabytes each, imported,
 // listed, one outline simulated with a leather and then given another, in the
 // real window. The fill decodes a picture no larger than it shows it.
+#include "support/process_status.h"
 #include "app/frm_hidewright.h"
 
 #include "canvas/canvas_test_support.h"
@@ -38,13 +39,7 @@ constexpr const char* kSimulationSideVariable = "HW_LEATHER_SIMULATION_SIDE";
 
 long long simulationStatusKiB(const char* key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
+    return processStatusKiB(key);
 }
 
 void settleWindow()
