@@ -18,6 +18,7 @@
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
 #include "model/json.h"
+#include "model/parallel_pieces.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
 #include "model/shape_list.h"
@@ -31,6 +32,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -75,40 +77,84 @@ TCopyBufferBinding::~TCopyBufferBinding()
 
 // ---- the file --------------------------------------------------------------------------------
 
+namespace {
+
+// Records written on one core in a row.
+constexpr size_t kRecordsPerPiece = 2048;
+
+// The text of the file in pieces, in order: {"meta":{...},"shapes":[ with a
+// byte-order mark, the records a piece of the list at a time (made on the
+// machine's cores while the earlier pieces are taken), and ]}. No tree of
+// the whole list is ever held.
+class TCopyBufferText {
+public:
+    explicit TCopyBufferText(const std::vector<const THW_Path*>& shapes)
+        : FRecords(shapes.size(), kRecordsPerPiece, [&shapes](size_t begin, size_t end) {
+              qsizetype bound = 0;
+              for (size_t i = begin; i < end; ++i)
+                  bound += shapes[i]->recordSizeBound() + 1;
+              QByteArray out;
+              out.reserve(bound);
+              for (size_t i = begin; i < end; ++i) {
+                  if (i > 0)
+                      out += ',';
+                  shapes[i]->appendRecord(out);
+              }
+              return out;
+          })
+    {
+    }
+
+    bool next(QByteArray& piece)
+    {
+        if (!FHeadGiven) {
+            FHeadGiven = true;
+            TJsonValue meta = TJsonValue::object();
+            meta.add(QStringLiteral("file_type"), QStringLiteral("HidewrightCAD_Copied_Shapes"));
+            meta.add(QStringLiteral("version"), QStringLiteral(HW_VERSION));
+            piece = QByteArray("\xEF\xBB\xBF{");
+            appendJsonKey(piece, QStringLiteral("meta"));
+            appendJson(piece, meta);
+            piece += ',';
+            appendJsonKey(piece, QStringLiteral("shapes"));
+            piece += '[';
+            return true;
+        }
+        if (FRecords.next(piece))
+            return true;
+        if (FTailGiven)
+            return false;
+        FTailGiven = true;
+        piece = QByteArray("]}\r\n");
+        return true;
+    }
+
+private:
+    TPiecesInOrder FRecords;
+    bool FHeadGiven = false;
+    bool FTailGiven = false;
+};
+
+} // namespace
+
 QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
 {
-    // {"meta":{...},"shapes":[...]} with a byte-order mark, each shape's
-    // record written as it is made and dropped after: the tree of the whole
-    // list is never held.
-    TJsonValue meta = TJsonValue::object();
-    meta.add(QStringLiteral("file_type"), QStringLiteral("HidewrightCAD_Copied_Shapes"));
-    meta.add(QStringLiteral("version"), QStringLiteral(HW_VERSION));
+    TCopyBufferText text(shapes);
     QByteArray bytes;
-    bytes.reserve(4096);
-    bytes += "\xEF\xBB\xBF{";
-    appendJsonKey(bytes, QStringLiteral("meta"));
-    appendJson(bytes, meta);
-    bytes += ',';
-    appendJsonKey(bytes, QStringLiteral("shapes"));
-    TJsonArrayWriter list(bytes, qsizetype(shapes.size()), 4);
-    qsizetype bound = 0;
-    for (const THW_Path* s : shapes)
-        bound += s->recordSizeBound();
-    list.reserveItems(bound);
-    for (const THW_Path* s : shapes) {
-        s->appendRecord(list.beginItem());
-        list.endItem();
-    }
-    list.close();
-    bytes += "}\r\n";
+    for (QByteArray piece; text.next(piece);)
+        bytes += piece;
     return bytes;
 }
 
 bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error)
 {
-    const QByteArray bytes = copyBufferFileBytes(shapes);
     QString reason;
-    if (fileName.isEmpty() || !saveFileAtomically(fileName, bytes, &reason)) {
+    bool saved = false;
+    if (!fileName.isEmpty()) {
+        TCopyBufferText text(shapes);
+        saved = saveFileAtomically(fileName, [&text](QByteArray& piece) { return text.next(piece); }, &reason);
+    }
+    if (!saved) {
         if (error)
             *error = fileName.isEmpty() ? QStringLiteral("No file name for the copied shapes")
                                         : QStringLiteral("%1: %2").arg(fileName, reason);
@@ -365,12 +411,31 @@ bool actCopyToClipboardExecute(TEditor& editor)
     if (!anySelected(editor))
         return false;
     TCopyBuffer& buffer = copyBufferOf(editor);
-    buffer.Shapes.clear();
+    std::vector<const THW_Path*> selected;
     for (const THW_Path* s : editor.state().PathList().shapes())
         if (s->Selected())
-            buffer.Shapes.push_back(s->createCopy());
+            selected.push_back(s);
+    buffer.Shapes.clear();
+    // The copies are made on other cores while this thread writes the file
+    // from the same (unchanging) shapes.
+    QFuture<std::vector<std::unique_ptr<THW_Path>>> copies =
+        QtConcurrent::run([&selected] { return createCopies(selected); });
+    struct TJoin {
+        QFuture<std::vector<std::unique_ptr<THW_Path>>>& f;
+        ~TJoin()
+        {
+            // Left only when the file's writing threw: the copies' own
+            // failure is of no interest then.
+            try {
+                if (f.isValid())
+                    f.waitForFinished();
+            } catch (...) {
+            }
+        }
+    } join{copies};
     QString error;
-    const bool ok = saveCopyBuffer(buffer.FileName, constShapes(buffer.Shapes), &error);
+    const bool ok = saveCopyBuffer(buffer.FileName, selected, &error);
+    buffer.Shapes = copies.takeResult();
     editor.refreshSelectionInfo();
     if (!ok)
         showWriteError(error);

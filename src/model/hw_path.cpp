@@ -1,6 +1,7 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
 #include "model/shape_index.h"
+#include "model/parallel_pieces.h"
 
 #include <atomic>
 #include <bit>
@@ -88,6 +89,18 @@ std::unique_ptr<THW_Path> THW_Path::createCopy() const
     c->FAlwaysShowStitchSimulator = FAlwaysShowStitchSimulator;
     c->FCatalogScale = FCatalogScale;
     return c;
+}
+
+std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes)
+{
+    // Most of a copy's time is taking the memory of the new shape, which the
+    // cores do side by side.
+    std::vector<std::unique_ptr<THW_Path>> out(shapes.size());
+    forEachPiece(shapes.size(), 4096, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            out[i] = shapes[i]->createCopy();
+    });
+    return out;
 }
 
 void THW_Path::copyPalletValuesFrom(const THW_Path& src)

@@ -364,6 +364,10 @@ private:
     TShapeChangeNote FNote;
 };
 
+// createCopy of each shape, in order. A long list is copied on all cores at
+// once; the shapes must not change meanwhile.
+std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes);
+
 // Whether the shape is of the kind; a null shape is of none.
 inline bool isKind(const THW_Path& p, THW_ShapeKind kind)
 {

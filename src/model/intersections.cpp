@@ -298,19 +298,27 @@ TRunIndex makeRunIndex(THW_Path* path)
 // it is asked for (the shapes' outlines must not change meanwhile).
 class TRunIndexes {
 public:
-    explicit TRunIndexes(size_t n) : FIndex(n), FMade(n, 0) {}
+    // Only the indexes asked for are made and their memory touched: of a
+    // long list of shapes few may come near another.
+    explicit TRunIndexes(size_t n) : FSlot(n, kNone) {}
     const TRunIndex* of(size_t i, THW_Path* path)
     {
-        if (!FMade[i]) {
-            FIndex[i] = makeRunIndex(path);
-            FMade[i] = 1;
+        size_t& slot = FSlot[i];
+        if (slot == kNone) {
+            // Room for all at once, in one block that goes back whole: the
+            // indexes handed out stay where they are.
+            if (FIndex.capacity() < FSlot.size())
+                FIndex.reserve(FSlot.size());
+            FIndex.push_back(makeRunIndex(path));
+            slot = FIndex.size() - 1;
         }
-        return &FIndex[i];
+        return &FIndex[slot];
     }
 
 private:
+    static constexpr size_t kNone = ~size_t(0);
+    std::vector<size_t> FSlot;
     std::vector<TRunIndex> FIndex;
-    std::vector<char> FMade;
 };
 
 }  // namespace

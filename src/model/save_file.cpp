@@ -81,6 +81,22 @@ QString reasonAfter(int err, const QFileDevice& f, const QString& path)
 
 bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* reason, const QDateTime& modified)
 {
+    bool given = false;
+    return saveFileAtomically(
+        path,
+        [&](QByteArray& piece) {
+            if (given)
+                return false;
+            piece = bytes;
+            given = true;
+            return true;
+        },
+        reason, modified);
+}
+
+bool saveFileAtomically(const QString& path, const std::function<bool(QByteArray& piece)>& nextPiece, QString* reason,
+                        const QDateTime& modified)
+{
     auto fail = [reason](const QString& why) {
         if (reason)
             *reason = why;
@@ -105,9 +121,11 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* r
     // flushed at commit, and the cut file would take the old one's place.
     const int fd = out.handle();
     int err = 0;
-    if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err)) {
-        out.cancelWriting();
-        return fail(systemErrorText(err));
+    for (QByteArray bytes; nextPiece(bytes);) {
+        if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err)) {
+            out.cancelWriting();
+            return fail(systemErrorText(err));
+        }
     }
     // Space a file system only finds short when the data reach the disk
     // shows here, while the old file is still in place.
@@ -136,10 +154,12 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* r
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(reasonAfter(0, out, path));
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = reasonAfter(0, out, path);
-        out.cancelWriting();
-        return fail(why);
+    for (QByteArray bytes; nextPiece(bytes);) {
+        if (out.write(bytes) != bytes.size()) {
+            const QString why = reasonAfter(0, out, path);
+            out.cancelWriting();
+            return fail(why);
+        }
     }
     if (modified.isValid())
         out.setFileTime(modified, QFileDevice::FileModificationTime);

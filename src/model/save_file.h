@@ -8,12 +8,19 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Writes `bytes` to `path`. False with `reason` (when given) set to the
 // system's reason alone; the caller names the file. A target that exists but
 // is no regular file (a device, a pipe, a folder) is refused, not replaced.
 // A valid `modified` becomes the new file's modification time.
 bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* reason,
                         const QDateTime& modified = QDateTime());
+// The same for bytes given piece by piece: `nextPiece` sets the next piece
+// and is true, or is false after the last. The pieces are written as they
+// come, so a long file need not be held whole.
+bool saveFileAtomically(const QString& path, const std::function<bool(QByteArray& piece)>& nextPiece,
+                        QString* reason, const QDateTime& modified = QDateTime());
 
 // Writes all of `size` bytes to an open descriptor, going on after short
 // writes and interruptions. False with the failing call's errno in `err`.

@@ -368,8 +368,10 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     }
     std::sort(at.begin(), at.end());
 
-    // New records for the shapes that differ from theirs.
+    // New records for the shapes that differ from theirs; the copies are
+    // made together once the shapes are known.
     std::vector<std::pair<size_t, TUndoSnapshot::TShapeRecord>> fresh;
+    std::vector<const THW_Path*> toCopy;
     for (const auto& [j, p] : at) {
         const TUndoSnapshot::TShapeRecord& c = *FSyncedCopies[j];
         bool same = false;
@@ -382,9 +384,13 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
         FSyncedMarks[j] = p->changeMark();
         if (!same) {
             idsChanged |= c->ID() != p->ID();
-            fresh.emplace_back(j, TUndoSnapshot::TShapeRecord(p->createCopy()));
+            fresh.emplace_back(j, nullptr);
+            toCopy.push_back(p);
         }
     }
+    std::vector<std::unique_ptr<THW_Path>> copies = createCopies(toCopy);
+    for (size_t k = 0; k < copies.size(); ++k)
+        fresh[k].second = std::move(copies[k]);
 
     // The top's chunks, with those holding a new record copied.
     using List = TChunkedList<TUndoSnapshot::TShapeRecord>;

@@ -216,6 +216,52 @@ TEST(CopyBufferFile, RecordByRecordWritingGivesTheBytesOfTheWholeTree)
     // In reverse order too: the first records are then unlike most of the rest.
     std::vector<const THW_Path*> reversed(all.rbegin(), all.rend());
     EXPECT_TRUE(copyBufferFileBytes(reversed) == copyFileAsOneTree(reversed));
+
+    // Long lists are written a piece at a time on several cores: lengths
+    // about the ends of the pieces give the same bytes.
+    std::vector<const THW_Path*> many;
+    while (many.size() < 6200)
+        many.insert(many.end(), all.begin(), all.end());
+    for (size_t n : {size_t(2047), size_t(2048), size_t(2049), size_t(4097), many.size()}) {
+        const std::vector<const THW_Path*> part(many.begin(), many.begin() + std::ptrdiff_t(n));
+        const QByteArray streamed = copyBufferFileBytes(part);
+        const QByteArray whole = copyFileAsOneTree(part);
+        ASSERT_EQ(streamed.size(), whole.size()) << n << " shapes";
+        EXPECT_TRUE(streamed == whole) << n << " shapes";
+    }
+}
+
+// A large selection is copied on several cores: the buffer holds an equal
+// copy of each selected shape in drawing order, and the file written beside
+// it reads back to the same shapes.
+TEST(CopyBufferFile, CopyingALargeSelectionBuffersEveryShapeAndWritesItWhole)
+{
+    BufferDoc d;
+    TPrickingIron* iron = d.presets.at(0)->PrickingIron();
+    std::vector<const THW_Path*> selected;
+    for (int i = 0; i < 12000; ++i) {
+        const float x = float(i) * 0.5f;
+        THW_Path* s = i % 3 == 2 ? d.hole(x, iron, i - 1, i + 1) : d.line(x, float(i % 7), x + 2.0f, -1.0f, i % 2);
+        if (i % 5 != 0) {
+            s->setSelected(true);
+            selected.push_back(s);
+        }
+    }
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    ASSERT_EQ(d.buffer.Shapes.size(), selected.size());
+    for (size_t i = 0; i < selected.size(); ++i) {
+        ASSERT_NE(d.buffer.Shapes[i].get(), selected[i]);
+        ASSERT_TRUE(d.buffer.Shapes[i]->sameFieldsAs(*selected[i], false)) << "shape " << i;
+    }
+    EXPECT_TRUE(d.fileBytes() == copyFileAsOneTree(selected));
+
+    std::vector<std::unique_ptr<THW_Path>> read;
+    TCopyBufferReadEnv env;
+    env.Presets = &d.presets;
+    ASSERT_EQ(loadCopyBuffer(d.buffer.FileName, env, read), TCopyBufferReadResult::Read);
+    ASSERT_EQ(read.size(), selected.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i]->ID(), selected[i]->ID()) << "shape " << i;
 }
 
 TEST(CopyBufferFile, BadFilesPasteNothingAndLeaveTheDocumentAlone)

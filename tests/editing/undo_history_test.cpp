@@ -420,6 +420,46 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
     }
 }
 
+// A push after many shapes changed copies them on several cores: each
+// changed shape gets its own record, in its own place, and undo and redo
+// give both states back whole.
+TEST_F(UndoHistoryTest, ManyChangedShapesAreEachRecordedInTheirPlace)
+{
+    h().pushUndoSnapshot();
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 20000; ++i) {
+        auto p = s.createPath(0);
+        p->drawLinePath(P(i, 0), P(i, 50));
+        lines.push_back(p.get());
+        doc().add(std::move(p), 0);
+    }
+    h().pushUndoSnapshot();
+    const TDocView before = view(s);
+    const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
+
+    for (int i = 0; i < 20000; ++i)
+        if (i % 4 != 0)
+            lines[size_t(i)]->drawLinePath(P(i, 1), P(i + 0.5, 60 + i % 7));
+    h().pushUndoSnapshot();
+    const TDocView after = view(s);
+    const std::vector<const THW_Path*> second = h().UndoList().back()->shapes();
+    ASSERT_EQ(second.size(), 20000u);
+    for (size_t i = 0; i < second.size(); ++i) {
+        if (i % 4 == 0) {
+            ASSERT_EQ(second[i], first[i]) << i;
+        } else {
+            ASSERT_NE(second[i], first[i]) << i;
+            ASSERT_NE(second[i], lines[i]) << i;
+            ASSERT_TRUE(second[i]->sameFieldsAs(*lines[i], false)) << i;
+        }
+    }
+
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(view(s) == before);
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(view(s) == after);
+}
+
 TEST_F(UndoHistoryTest, RemovingAShapeInTheMiddleStoresLittleAndUndoPutsItBack)
 {
     h().pushUndoSnapshot();

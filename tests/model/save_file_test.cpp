@@ -79,6 +79,44 @@ TEST(SaveFile, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy)
     }
 }
 
+// A file given piece by piece is the pieces in order; when the room runs out
+// part way the old file stays and no further piece is asked for.
+TEST(SaveFile, PiecesAreWrittenInOrderAndAFailurePartWayKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bag.hwc"));
+    const QByteArray old = "the work of a week";
+    ASSERT_TRUE(writeTestFile(path, old));
+    const QList<QByteArray> pieces = {QByteArray("head,"), QByteArray(), QByteArray(70000, 'r'), QByteArray("tail")};
+    auto source = [&pieces](int& asked) {
+        return [&pieces, &asked](QByteArray& piece) {
+            if (asked >= pieces.size())
+                return false;
+            piece = pieces[asked++];
+            return true;
+        };
+    };
+    int asked = 0;
+    QString reason;
+    ASSERT_TRUE(saveFileAtomically(path, source(asked), &reason)) << reason.toStdString();
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(contentOf(path), pieces.join());
+
+    ASSERT_TRUE(writeTestFile(path, old));
+    asked = 0;
+    bool saved = true;
+    {
+        TFileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        saved = saveFileAtomically(path, source(asked), &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG))) << reason.toStdString();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(contentOf(path), old);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("bag.hwc")});
+}
+
 TEST(SaveFile, AFullDeviceIsNamedAsTheReason)
 {
     // The descriptor writer the save uses, on a device that is always full.
