@@ -129,12 +129,14 @@ void restoreListedFamily(TfrmHidewright& w)
     if (!before.isValid())
         return;
     box->setProperty(kFamilyBeforeLabel, QVariant());
-    box->setPlaceholderText(QString());
-    // A family the user chose meanwhile stays.
+    // A family the user chose meanwhile stays. The item comes back before
+    // the empty choice's text goes: a box left with no choice and no such
+    // text takes its first item.
     if (box->currentIndex() < 0) {
         const int i = before.toInt();
         box->setCurrentIndex(i >= 0 && i < box->count() ? i : (box->count() > 0 ? 0 : -1));
     }
+    box->setPlaceholderText(QString());
 }
 
 }  // namespace

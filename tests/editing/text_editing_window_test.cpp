@@ -450,11 +450,13 @@ TEST_F(TextEditingWindow, TheFontBoxShowsADimensionLabelsOwnFont)
     EXPECT_EQ(label->FontFamily(), family);
     EXPECT_EQ(familyShownIn(w->cmbFontNames), family);
 
-    // The editing ends: a listed family is chosen again, the list as it was.
+    // The editing ends: the family chosen before is chosen again, the list
+    // as it was.
     w->action(QStringLiteral("actDeselectAll"))->trigger();
     EXPECT_EQ(w->canvas().FEditingText, nullptr);
     ASSERT_GE(w->cmbFontNames->currentIndex(), 0);
     const QString chosen = w->cmbFontNames->currentText();
+    EXPECT_EQ(chosen, QStringLiteral("Liberation Serif"));
     QStringList now;
     for (int i = 0; i < w->cmbFontNames->count(); ++i)
         now << w->cmbFontNames->itemText(i);
