@@ -22,6 +22,7 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "bench_window_main.h"
+#include "split_drawings_svg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,26 +40,6 @@ namespace {
 constexpr int kDrawings = 20000;
 constexpr int kPieces = 8;
 constexpr double kAimMs = 500.0;
-
-// `drawings` drawings of `pieces` short strokes each, no two meeting.
-QByteArray splitDrawingsSvg(int drawings, int pieces)
-{
-    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n";
-    const int perRow = 200;
-    for (int i = 0; i < drawings; ++i) {
-        const double x = (i % perRow) * 20.0;
-        const double y = (i / perRow) * 20.0;
-        out += "<path d=\"";
-        for (int k = 0; k < pieces; ++k) {
-            const double px = x + k * 2.0 + 0.123;
-            out += "M" + QByteArray::number(px, 'f', 3) + "," + QByteArray::number(y + 0.456, 'f', 3) + " L" +
-                   QByteArray::number(px + 1.0, 'f', 3) + "," + QByteArray::number(y + 7.5, 'f', 3) + " ";
-        }
-        out += "\"/>\n";
-    }
-    out += "</svg>\n";
-    return out;
-}
 
 struct TImported {
     QTemporaryDir dir;
@@ -81,7 +62,7 @@ TfrmHidewright* window()
         const QString file = d->dir.filePath(QStringLiteral("split.svg"));
         QFile f(file);
         if (f.open(QIODevice::WriteOnly))
-            f.write(splitDrawingsSvg(kDrawings, kPieces));
+            f.write(splitDrawingsSvg(kDrawings, kPieces, 200));
         f.close();
         d->w = std::make_unique<TfrmHidewright>();
         d->w->createDialogs();

@@ -14,6 +14,7 @@
 #include "ui/paint_box.h"
 #include "ui/prompts.h"
 #include "bench_window_main.h"
+#include "split_drawings_svg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,31 +29,11 @@ namespace {
 constexpr int kPaths = 95000;
 constexpr int kPieces = 8;
 
-// `paths` drawings of `pieces` short strokes each, no two meeting.
-QByteArray manyDrawingsSvg(int paths, int pieces)
-{
-    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n";
-    const int perRow = 400;
-    for (int i = 0; i < paths; ++i) {
-        const double x = (i % perRow) * 20.0;
-        const double y = (i / perRow) * 20.0;
-        out += "<path d=\"";
-        for (int k = 0; k < pieces; ++k) {
-            const double px = x + k * 2.0 + 0.123;
-            out += "M" + QByteArray::number(px, 'f', 3) + "," + QByteArray::number(y + 0.456, 'f', 3) + " L" +
-                   QByteArray::number(px + 1.0, 'f', 3) + "," + QByteArray::number(y + 7.5, 'f', 3) + " ";
-        }
-        out += "\"/>\n";
-    }
-    out += "</svg>\n";
-    return out;
-}
-
 void BM_FirstPaintAfterSplitImport(benchmark::State& st)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("split.svg"));
-    const QByteArray svg = manyDrawingsSvg(kPaths, kPieces);
+    const QByteArray svg = splitDrawingsSvg(kPaths, kPieces, 400);
     {
         QFile f(file);
         if (f.open(QIODevice::WriteOnly))

@@ -2,6 +2,7 @@
 // window and painted, the decoded pictures stay within the room the backdrops
 // share, and no second full copy of a picture is made on the way (decoding,
 // converting, scaling for the view).
+#include "support/child_test_run.h"
 #include "support/process_status.h"
 #include "app/frm_hidewright.h"
 #include "app/drawing_area.h"
@@ -20,8 +21,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "sanitizer_build.h"
@@ -98,18 +97,6 @@ TEST_F(BackdropOpenMemoryChild, OpenAndPaint)
     std::fflush(stdout);
 }
 
-long long figureAfter(const QByteArray& output, const QByteArray& key)
-{
-    const int at = output.indexOf(key);
-    if (at < 0)
-        return -1;
-    const int from = at + key.size();
-    int end = from;
-    while (end < output.size() && output[end] != ' ' && output[end] != '\n')
-        ++end;
-    return output.mid(from, end - from).trimmed().toLongLong();
-}
-
 } // namespace
 
 // Four backdrops, each a picture of 8 bits a channel with alpha, in a
@@ -150,20 +137,15 @@ TEST(BackdropOpenMemory, LargeBackdropsOpenWithinTheirRoomAndWithoutASecondCopy)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kBackdropProjectVariable), path);
-    env.insert(QString::fromLatin1(kBackdropSideVariable), QString::number(side));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=BackdropOpenMemoryChild.OpenAndPaint")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    const TChildTestRun child = runTestInChild(QStringLiteral("BackdropOpenMemoryChild.OpenAndPaint"),
+                                               {{QString::fromLatin1(kBackdropProjectVariable), path},
+                                                {QString::fromLatin1(kBackdropSideVariable), QString::number(side)}},
+                                               240000);
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.finished);
+    const QByteArray& output = child.output;
+    ASSERT_TRUE(child.normalExit) << output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
     const long long growthKiB = figureAfter(output, "GROWTH ");
     const long long kept = figureAfter(output, "KEPT ");
     const long long shown = figureAfter(output, "SHOWN ");

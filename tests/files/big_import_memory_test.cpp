@@ -2,6 +2,7 @@
 // real window, undone, then a new project. What the import made (its shapes,
 // their meeting points, the undo snapshots, the window's caches) must go back
 // to the system, not stay resident in the process for good.
+#include "support/child_test_run.h"
 #include "support/process_status.h"
 #include "app/frm_hidewright.h"
 
@@ -13,8 +14,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,27 +100,18 @@ long long residentGrowthAfterBigImport(int paths, std::string& output)
         if (!f.open(QIODevice::WriteOnly) || f.write(svg) != svg.size())
             return -1;
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), path);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=BigImportMemoryChild.ImportUndoNewProject")});
-    if (!child.waitForStarted(10000) || !child.waitForFinished(240000))
-        return -1;
-    const QByteArray out = child.readAll();
+    const TChildTestRun child = runTestInChild(QStringLiteral("BigImportMemoryChild.ImportUndoNewProject"),
+                                               {{QString::fromLatin1(kChildVariable), path}}, 240000);
+    const QByteArray& out = child.output;
     output = out.toStdString();
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    if (!child.succeeded())
         return -1;
-    const int at = out.indexOf("GROWTH ");
-    if (at < 0)
+    if (!out.contains("GROWTH "))
         return -1;
     const int figures = out.indexOf("RESIDENT ");
     if (figures >= 0)
         std::printf("%d drawings: %s\n", paths, out.mid(figures, out.indexOf('\n', figures) - figures).constData());
-    return out.mid(at + 7, out.indexOf('\n', at) - at - 7).trimmed().toLongLong();
+    return figureAfter(out, "GROWTH ");
 }
 
 // The same, each size run once per start of the test program.

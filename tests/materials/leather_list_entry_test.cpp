@@ -1,4 +1,6 @@
 // Leather list entries make their thumbnails as they come into view.
+#include "support/png_declaring.h"
+#include "support/child_test_run.h"
 #include "support/process_status.h"
 #include "materials/catalog_exchange.h"
 #include "materials/leather_catalog.h"
@@ -6,9 +8,7 @@
 #include "model/zip_archive.h"
 
 #include <QApplication>
-#include <QtEndian>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
@@ -49,44 +49,11 @@ void settle()
         QApplication::processEvents();
 }
 
-quint32 entryPngCrc(const QByteArray& bytes)
-{
-    quint32 c = 0xFFFFFFFFu;
-    for (const char ch : bytes) {
-        c ^= static_cast<quint8>(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-QByteArray entryPngChunk(const char* type, const QByteArray& body)
-{
-    char be[4];
-    qToBigEndian(static_cast<quint32>(body.size()), be);
-    const QByteArray typed = QByteArray(type) + body;
-    QByteArray out(be, 4);
-    out += typed;
-    qToBigEndian(entryPngCrc(typed), be);
-    out.append(be, 4);
-    return out;
-}
-
 // The stored text of a PNG whose header declares w x h RGBA pixels of
 // `bits` a channel, with no pixel data: as large as it says, in a few bytes.
 QByteArray storedPngDeclaring(quint32 w, quint32 h, char bits)
 {
-    QByteArray ihdr;
-    char be[4];
-    qToBigEndian(w, be);
-    ihdr.append(be, 4);
-    qToBigEndian(h, be);
-    ihdr.append(be, 4);
-    ihdr.append(bits);
-    ihdr.append("\x06\x00\x00\x00", 4);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + entryPngChunk("IHDR", ihdr) +
-                           entryPngChunk("IDAT", QByteArray()) + entryPngChunk("IEND", QByteArray());
-    return toBase64Lines(zipSingleEntry(QStringLiteral("leather.png"), png));
+    return toBase64Lines(zipSingleEntry(QStringLiteral("leather.png"), pngHeaderDeclaring(w, h, bits)));
 }
 
 } // namespace
@@ -269,22 +236,16 @@ TEST(LeatherPictureMemory, ALargePictureCatalogIsListedAndShownInBoundedMemory)
         ASSERT_EQ(out.write(bytes), bytes.size());
     }
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kShopFileVariable), path);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LeatherPictureMemory.ALargePictureCatalogIsListedAndShownInBoundedMemory")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    const int at = output.indexOf("PEAK ");
-    ASSERT_GE(at, 0) << output.toStdString();
-    const qint64 peakKb = output.mid(at + 5, output.indexOf('\n', at) - at - 5).trimmed().toLongLong();
+    const TChildTestRun child =
+        runTestInChild(QStringLiteral("LeatherPictureMemory.ALargePictureCatalogIsListedAndShownInBoundedMemory"),
+                       {{QString::fromLatin1(kShopFileVariable), path}}, 120000);
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.finished);
+    const QByteArray& output = child.output;
+    EXPECT_TRUE(child.normalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
+    ASSERT_GE(output.indexOf("PEAK "), 0) << output.toStdString();
+    const qint64 peakKb = figureAfter(output, "PEAK ");
     ASSERT_GT(peakKb, 0) << output.toStdString();
     RecordProperty("child_peak_kb", std::to_string(peakKb));
 #ifndef HW_TEST_UNDER_ASAN

@@ -2,6 +2,7 @@
 // kilobytes whose leathers decode into hundreds of megabytes each, imported,
 // listed, one outline simulated with a leather and then given another, in the
 // real window. The fill decodes a picture no larger than it shows it.
+#include "support/child_test_run.h"
 #include "support/process_status.h"
 #include "app/frm_hidewright.h"
 
@@ -18,8 +19,6 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "sanitizer_build.h"
@@ -101,18 +100,6 @@ TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnother)
     std::fflush(stdout);
 }
 
-long long simulationFigure(const QByteArray& output, const QByteArray& key)
-{
-    const int at = output.indexOf(key);
-    if (at < 0)
-        return -1;
-    const int from = at + key.size();
-    int end = from;
-    while (end < output.size() && output[end] != ' ' && output[end] != '\n')
-        ++end;
-    return output.mid(from, end - from).trimmed().toLongLong();
-}
-
 } // namespace
 
 TEST(LeatherSimulationMemory, SimulatingAndPickingAnotherLeatherDecodesNoLargerThanShown)
@@ -155,22 +142,17 @@ TEST(LeatherSimulationMemory, SimulatingAndPickingAnotherLeatherDecodesNoLargerT
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_EQ(out.write(bytes), bytes.size());
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kSimulationCatalogVariable), path);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LeatherSimulationMemoryChild.ImportListSimulatePickAnother")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    const long long peakKiB = simulationFigure(output, "PEAK ");
-    const long long shownSide = simulationFigure(output, "SHOWN ");
-    const long long decoded = simulationFigure(output, "DECODED ");
+    const TChildTestRun child =
+        runTestInChild(QStringLiteral("LeatherSimulationMemoryChild.ImportListSimulatePickAnother"),
+                       {{QString::fromLatin1(kSimulationCatalogVariable), path}}, 240000);
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.finished);
+    const QByteArray& output = child.output;
+    ASSERT_TRUE(child.normalExit) << output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+    const long long peakKiB = figureAfter(output, "PEAK ");
+    const long long shownSide = figureAfter(output, "SHOWN ");
+    const long long decoded = figureAfter(output, "DECODED ");
     ASSERT_GT(peakKiB, 0) << output.toStdString();
     ASSERT_GT(shownSide, 0) << output.toStdString();
     std::printf("side %d: shown %lld px, decoded %lld bytes, peak %lld KiB\n", side, shownSide, decoded, peakKiB);

@@ -1,5 +1,6 @@
 #include "model/picture_archive.h"
 #include "model/zip_archive.h"
+#include "support/png_declaring.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,44 +17,6 @@ QImage patternImage(int w, int h)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgba((x * 37) & 255, (y * 11) & 255, (x ^ y) & 255, 255));
     return img;
-}
-
-quint32 crc32Of(const QByteArray& data)
-{
-    quint32 c = 0xFFFFFFFFu;
-    for (const char ch : data) {
-        c ^= static_cast<quint8>(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& body)
-{
-    char be[4];
-    qToBigEndian(static_cast<quint32>(body.size()), be);
-    QByteArray typed = QByteArray(type) + body;
-    QByteArray out(be, 4);
-    out += typed;
-    qToBigEndian(crc32Of(typed), be);
-    out.append(be, 4);
-    return out;
-}
-
-// A PNG file whose header declares w x h pixels, with no pixel data.
-QByteArray pngHeaderDeclaring(quint32 w, quint32 h, char bitsPerChannel = 8)
-{
-    QByteArray ihdr;
-    char be[4];
-    qToBigEndian(w, be);
-    ihdr.append(be, 4);
-    qToBigEndian(h, be);
-    ihdr.append(be, 4);
-    ihdr.append(bitsPerChannel);
-    ihdr.append("\x06\x00\x00\x00", 4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray()) +
-           pngChunk("IEND", QByteArray());
 }
 
 // Overwrites the uncompressed size of every local and central header.
