@@ -16,6 +16,7 @@
 #include "canvas/selection.h"
 #include "canvas/selection_drag.h"
 #include "canvas/selection_status.h"
+#include "canvas/snapping.h"
 #include "model/move_shape.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -394,8 +396,20 @@ void TDrawingArea::setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hi
 
 void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
 {
-    const TSnapEnv senv = snapEnv();
+    TSnapEnv senv = snapEnv();
     const std::vector<THW_Path*>& shapes = FWindow.hwState().PathList().shapes();
+    // Without an anchor or Shift the step searches a snap target at both ends
+    // of every dragged shape: the meeting points are laid out by place once
+    // for all those searches (the list does not change during the step).
+    TMeetingPointGrid meetings;
+    if (!shift.shift() && !FWindow.canvas().FIsRotationCenterSpecified && senv.Intersections &&
+        senv.Intersections->Count() > 64) {
+        const double reach = double(kSelectionDragSnapPixels) / std::fabs(double(FWindow.view().FScale.x));
+        if (std::isfinite(reach) && reach > 0.0) {
+            meetings.build(*senv.Intersections, float(2.0 * reach));
+            senv.IntersectionGrid = &meetings;
+        }
+    }
     TSelectionDragEnv env;
     env.View = FWindow.view();
     env.FShowGrid = FWindow.canvas().FShowGrid;

@@ -185,6 +185,39 @@ TEST_F(SelectionWindow, AFloatingPasteOfManyShapesFollowsThePointerSnapsAndLands
     EXPECT_EQ(selected(), copies);
 }
 
+// A floating paste snaps onto a meeting point of other shapes when one of its
+// ends comes within 3 pixels of it, also among many meeting points (which
+// the drag's step then looks up by place).
+TEST_F(SelectionWindow, AFloatingPasteSnapsOntoAMeetingPointAmongMany)
+{
+    // 70 upright strokes 0.5 mm apart crossed by one across at y 5: 70
+    // meeting points (20 + 0.5 i, 5), none at a stroke's own snap points.
+    for (int i = 0; i < 70; ++i)
+        line(Pt(20.0f + 0.5f * float(i), 0.0f), Pt(20.0f + 0.5f * float(i), 13.0f));
+    line(Pt(19, 5), Pt(60, 5));
+    THW_Path* copied = line(Pt(10, 30), Pt(15, 30));
+    rebuildIntersections(doc(), w->hwState().Intersections());
+    ASSERT_EQ(w->hwState().Intersections().Count(), 70);
+    click(QPoint(125, 300));
+    ASSERT_EQ(selected(), (std::vector<THW_Path*>{copied}));
+    w->action(QStringLiteral("actCopyToClipboard"))->trigger();
+    w->action(QStringLiteral("actDeselectAll"))->trigger();
+
+    hover(QPoint(300, 350));  // the copy from (27.5, 35) to (32.5, 35)
+    w->action(QStringLiteral("actPasteFromClipboard"))->trigger();
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    ASSERT_EQ(selected().size(), 1u);
+    THW_Path* copy = selected().front();
+    // Its ends come 0.1 mm right of the meeting points at x 25 and 30.
+    hover(QPoint(276, 50));
+    EXPECT_NEAR(copy->StartPt().x, 25.0f, 1e-4f);
+    EXPECT_NEAR(copy->StartPt().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(copy->EndPt().x, 30.0f, 1e-4f);
+    click(QPoint(276, 50));
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
+    EXPECT_NEAR(copy->StartPt().x, 25.0f, 1e-4f);
+}
+
 TEST_F(SelectionWindow, SelectAllSkipsHiddenLayersAndHiddenPaletteEntries)
 {
     THW_Path* a = line(Pt(0, 0), Pt(10, 0));
