@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 587},        {"en", "English", 587},   {"am", "Հայերեն", 587},
-    {"de", "Deutsch", 587},       {"es", "Español", 587},   {"fr", "Français", 587},
-    {"it", "Italiano", 587},      {"pl", "Polski", 587},    {"pb", "Português (Brasil)", 587},
-    {"ro", "Română", 587},        {"ru", "Русский", 587},   {"tr", "Türkçe", 587},
-    {"zh-cn", "简体中文 ", 587},
+    {"ja", "日本語", 588},        {"en", "English", 588},   {"am", "Հայերեն", 588},
+    {"de", "Deutsch", 588},       {"es", "Español", 588},   {"fr", "Français", 588},
+    {"it", "Italiano", 588},      {"pl", "Polski", 588},    {"pb", "Português (Brasil)", 588},
+    {"ro", "Română", 588},        {"ru", "Русский", 588},   {"tr", "Türkçe", 588},
+    {"zh-cn", "简体中文 ", 588},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -141,7 +141,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"{27DD8B65-A4A3-4BCE-A524-B1E22DF1F59A}", "Documents"},
     {"{C1F31CD2-A055-4EB2-BE58-466D48271D77}", "Studs"},
     {"{9C421F11-4D7D-4928-A3B4-1E02C8BF0712}", "Circles/Ovals"},
-    {"{AF0B5098-5870-4E60-A560-0ADBD5D5CC13}", "Square"},
+    {"{AF0B5098-5880-4E60-A560-0ADBD5D5CC13}", "Square"},
     {"ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"},
     {"MakeShopFirst", "Please make a shop first."},
     {"MakeBrandFirst", "Please make a brand first."},
@@ -260,6 +260,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"ColorTextInvalid", "Not a colour: type #RRGGBB"},
     {"EditBeyondRange", "The edit was not made: it would put a shape beyond the coordinate range a project can hold."},
     {"FileExistsReplace", "%1 already exists. Do you want to replace it?"},
+    {"ProjectNotOpened", "The project could not be opened:"},
     {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
 };
 
@@ -706,9 +707,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 587 keys in all 13 languages.
-    EXPECT_EQ(count, 587 * 13);
-    EXPECT_EQ(ml.phraseCount(), 587 * 13);
+    // Every one of the 588 keys in all 13 languages.
+    EXPECT_EQ(count, 588 * 13);
+    EXPECT_EQ(ml.phraseCount(), 588 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -736,7 +737,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 587) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 588) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
