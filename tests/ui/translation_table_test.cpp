@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 586},        {"en", "English", 586},   {"am", "Հայերեն", 586},
-    {"de", "Deutsch", 586},       {"es", "Español", 586},   {"fr", "Français", 586},
-    {"it", "Italiano", 586},      {"pl", "Polski", 586},    {"pb", "Português (Brasil)", 586},
-    {"ro", "Română", 586},        {"ru", "Русский", 586},   {"tr", "Türkçe", 586},
-    {"zh-cn", "简体中文 ", 586},
+    {"ja", "日本語", 588},        {"en", "English", 588},   {"am", "Հայերեն", 588},
+    {"de", "Deutsch", 588},       {"es", "Español", 588},   {"fr", "Français", 588},
+    {"it", "Italiano", 588},      {"pl", "Polski", 588},    {"pb", "Português (Brasil)", 588},
+    {"ro", "Română", 588},        {"ru", "Русский", 588},   {"tr", "Türkçe", 588},
+    {"zh-cn", "简体中文 ", 588},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -259,6 +259,8 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"BoxStitchUnpaired", "Holes left without a partner (it would lie on another): %1"},
     {"ColorTextInvalid", "Not a colour: type #RRGGBB"},
     {"EditBeyondRange", "The edit was not made: it would put a shape beyond the coordinate range a project can hold."},
+    {"FileExistsReplace", "%1 already exists. Do you want to replace it?"},
+    {"ProjectNotOpened", "The project could not be opened:"},
     {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
 };
 
@@ -705,9 +707,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 586 keys in all 13 languages.
-    EXPECT_EQ(count, 586 * 13);
-    EXPECT_EQ(ml.phraseCount(), 586 * 13);
+    // Every one of the 588 keys in all 13 languages.
+    EXPECT_EQ(count, 588 * 13);
+    EXPECT_EQ(ml.phraseCount(), 588 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -735,7 +737,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 586) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 588) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
