@@ -537,6 +537,10 @@ void TfrmHidewright::FormDestroy()
     if (FDestroyed || !FCreated)
         return;
     FDestroyed = true;
+    // An autosave still being written is given up before anything it reads
+    // (the irons its holes name) is freed; the file keeps the last whole one.
+    TimerAutoSave->stop();
+    FProject->stopAutosaveWriting();
     // 1.
     FNBList.clear();
     // 2.

@@ -80,18 +80,27 @@ void TProjectCommands::installProjectFile(std::function<TProjectCommands*(TfrmHi
     });
 }
 
-bool TProjectCommands::saveProject(QString* error)
+void TProjectCommands::commitMemoBox()
 {
-    const TBusyScope busy(FProjectIoBusy);
-    const QString fileName = FHost.projectFileName();
-    if (fileName.isEmpty())
-        return saveProjectAs();
     TShapeList& doc = FEditor.state().PathList();
     if (QPlainTextEdit* memoProject = memoOf(FHost)) {
         const QString memo = memoWithCrLf(memoProject->toPlainText());
         if (memo != doc.Memo())
             doc.setMemo(memo);
     }
+}
+
+bool TProjectCommands::saveProject(QString* error)
+{
+    const TBusyScope busy(FProjectIoBusy);
+    const QString fileName = FHost.projectFileName();
+    if (fileName.isEmpty())
+        return saveProjectAs();
+    // This save is newer than an autosave being written, which may be
+    // writing this very file: that one is given up, never let in after.
+    stopAutosaveWriting();
+    TShapeList& doc = FEditor.state().PathList();
+    commitMemoBox();
     // A file its reader would refuse is never written: the old one stays.
     QString failure;
     bool written = false;
@@ -145,6 +154,9 @@ bool TProjectCommands::saveProjectAs()
 bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome* outcome)
 {
     const TBusyScope busy(FProjectIoBusy);
+    // The document an autosave is writing may be freed below (with the irons
+    // its holes name): that write is given up; a later tick writes again.
+    stopAutosaveWriting();
     QWidget* window = FHost.hostWidget();
     auto tr = [this](const char* key) { return FHost.translationIn(FHost.langID(), QLatin1String(key)); };
     auto finish = [outcome](TProjectLoadOutcome o) {
