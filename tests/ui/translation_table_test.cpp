@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 586},        {"en", "English", 586},   {"am", "Հայերեն", 586},
-    {"de", "Deutsch", 586},       {"es", "Español", 586},   {"fr", "Français", 586},
-    {"it", "Italiano", 586},      {"pl", "Polski", 586},    {"pb", "Português (Brasil)", 586},
-    {"ro", "Română", 586},        {"ru", "Русский", 586},   {"tr", "Türkçe", 586},
-    {"zh-cn", "简体中文 ", 586},
+    {"ja", "日本語", 589},        {"en", "English", 589},   {"am", "Հայերեն", 589},
+    {"de", "Deutsch", 589},       {"es", "Español", 589},   {"fr", "Français", 589},
+    {"it", "Italiano", 589},      {"pl", "Polski", 589},    {"pb", "Português (Brasil)", 589},
+    {"ro", "Română", 589},        {"ru", "Русский", 589},   {"tr", "Türkçe", 589},
+    {"zh-cn", "简体中文 ", 589},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -260,6 +260,9 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"ColorTextInvalid", "Not a colour: type #RRGGBB"},
     {"EditBeyondRange", "The edit was not made: it would put a shape beyond the coordinate range a project can hold."},
     {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
+    {"ProjectFileMissing", "The project file does not exist:"},
+    {"StatusSaved", "Saved %1"},
+    {"StatusWorkKept", "Unsaved work kept automatically at %1"},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -705,9 +708,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 586 keys in all 13 languages.
-    EXPECT_EQ(count, 586 * 13);
-    EXPECT_EQ(ml.phraseCount(), 586 * 13);
+    // Every one of the 589 keys in all 13 languages.
+    EXPECT_EQ(count, 589 * 13);
+    EXPECT_EQ(ml.phraseCount(), 589 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -735,7 +738,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 586) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 589) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
