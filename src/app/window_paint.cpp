@@ -287,6 +287,7 @@ TPaintContext TDrawingArea::makePaintContext()
     setInteractionMarkerHooks(h, FWindow, markers);
     h.paintOtherShape = ::paintOtherShape;
     h.leatherPicture = FWindow.canvasServices.leatherPicture;
+    h.leatherPicturePart = FWindow.canvasServices.leatherPicturePart;
     // The frames of the groups with a selected member are a help on screen,
     // not part of the pattern: they are not printed.
     if (!FWindow.FIsPrinting)

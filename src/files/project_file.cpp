@@ -98,6 +98,13 @@ TJsonValue projectPagesJson(const TShapeList& doc)
 
 }  // namespace
 
+bool projectReaderDrops(const THW_Path& shape)
+{
+    // A line whose ends are one point at 0.01 mm is taken for a line damaged
+    // in an older file, and left out.
+    return shape.kind() == THW_ShapeKind::Line && isSamePoint(shape.StartPt(), shape.EndPt(), 0.0f);
+}
+
 TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
 {
     TJsonValue root = TJsonValue::object();
@@ -106,7 +113,8 @@ TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& b
 
     TJsonValue shapes = TJsonValue::array();
     for (const THW_Path* p : doc.shapes())
-        shapes.append(p->toJson());
+        if (!projectReaderDrops(*p))
+            shapes.append(p->toJson());
     root.add(QStringLiteral("shapes"), std::move(shapes));
 
     TJsonValue bds = TJsonValue::array();
@@ -149,12 +157,19 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     appendJson(out, projectLayersJson(doc));
     out += ',';
     appendJsonKey(out, QStringLiteral("shapes"));
-    TJsonArrayWriter shapes(out, qsizetype(doc.shapes().size()), tail.size());
-    qsizetype bound = 0;
+    // What the reader would leave out is not written: the file reopens with
+    // what it holds.
+    qsizetype count = 0, bound = 0;
     for (const THW_Path* p : doc.shapes())
-        bound += p->recordSizeBound();
+        if (!projectReaderDrops(*p)) {
+            ++count;
+            bound += p->recordSizeBound();
+        }
+    TJsonArrayWriter shapes(out, count, tail.size());
     shapes.reserveItems(bound);
     for (const THW_Path* p : doc.shapes()) {
+        if (projectReaderDrops(*p))
+            continue;
         p->appendRecord(shapes.beginItem());
         shapes.endItem();
     }
@@ -497,7 +512,7 @@ private:
                 met.insert(p->ID());
 
             const THW_ShapeKind kind = p->kind();
-            if (kind == THW_ShapeKind::Line && isSamePoint(p->StartPt(), p->EndPt(), 0.0f))
+            if (projectReaderDrops(*p))
                 continue;  // a line of no length is dropped
             if (kind == THW_ShapeKind::Ellipse && std::fabs(double(p->Width()) - double(p->Height())) > 0.01) {
                 replaceEllipse(*p, index);

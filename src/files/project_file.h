@@ -47,6 +47,11 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
 // shape beyond the coordinate range, named by its record and id
 // ("shapes[3] (shape 12, LINE): \"sp\": [...] is beyond ..."); empty when
 // every shape is within it. A save checks this before it writes.
+// Whether the reader leaves the shape out (a line of no length at 0.01 mm):
+// the writer does not write such a shape, so that a project reopens with
+// what was saved.
+bool projectReaderDrops(const THW_Path& shape);
+
 QString projectRangeFault(const TShapeList& doc);
 
 // ---- reading -----------------------------------------------------------------------

@@ -199,11 +199,10 @@ bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome*
     if (!read.ok) {
         // A project refused for one number beyond the range is a project
         // all the same: the heading says so, the line under it which number.
-        QString text = read.beyondRange ? QString() : tr("NotHWCFile");
-        if (read.beyondRange)
-            text = QStringLiteral("The project could not be opened:");
-        else if (text.isEmpty())
-            text = QStringLiteral("Not a Hidewright CAD file or the file is corrupted.");
+        QString text = tr(read.beyondRange ? "ProjectNotOpened" : "NotHWCFile");
+        if (text.isEmpty() || text == QLatin1String(read.beyondRange ? "ProjectNotOpened" : "NotHWCFile"))
+            text = read.beyondRange ? QStringLiteral("The project could not be opened:")
+                                    : QStringLiteral("Not a Hidewright CAD file or the file is corrupted.");
         TPrompts::messageDlg(QStringLiteral("%1\n%2\n%3").arg(text, fileName, read.detail), TMsgDlgType::Error, mbOK,
                              window);
         return finish(TProjectLoadOutcome::NotProject);

@@ -38,8 +38,17 @@ struct TSvgStyle {
 
 struct TBadNumber {};
 
+constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr const char* kTooManyAttributesKey = "SVGImportTooManyAttributes";
 constexpr const char* kTooManyAttributesText = "an element has more than 1,000 attributes";
+// A file's own attributes take at least five bytes each; those its document
+// type or entities add beyond half its size (and an allowance for the text
+// the entities may add) are refused.
+constexpr const char* kTooManyAttributesInAllKey = "SVGImportTooManyAttributesInAll";
+constexpr const char* kTooManyAttributesInAllText =
+    "the document type or entities give the elements more attributes than the file's size allows";
+constexpr qint64 kAttributeAllowance =
+    TSvgAttributeCountingDevice::kExpansionAllowance / 4 + 2 * qint64(kSvgMaxAttributes);
 
 bool inRange(double v)
 {
@@ -331,7 +340,10 @@ bool drawsShape(const TName& name)
 template <class TXml>
 class TSvgWalker {
 public:
-    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env) : FXml(xml), FSplit(split), FEnv(env) {}
+    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env, const TSvgAttributeCountingDevice* counted = nullptr)
+        : FXml(xml), FSplit(split), FEnv(env), FCounted(counted)
+    {
+    }
 
     TSvgReadResult run()
     {
@@ -427,6 +439,30 @@ private:
         return true;
     }
 
+    // The next token, and the attributes the reader built for it counted:
+    // whatever their source (the tag, the document type's defaults, an
+    // entity's text), an element may have no more than the import takes,
+    // and all of them no more than the file's size allows, so that the
+    // reading takes time in proportion to the file.
+    auto next()
+    {
+        const auto t = FXml.readNext();
+        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
+            if (t == TXml::StartElement && FErrorKey.isEmpty()) {
+                const qsizetype n = FXml.attributes().size();
+                FAttributesBuilt += n;
+                if (n > kSvgMaxAttributes) {
+                    stopTooManyAttributes();
+                    FXml.raiseError(FErrorText);
+                } else if (FCounted && FAttributesBuilt > FCounted->bytesPassed() / 2 + kAttributeAllowance) {
+                    stop(kTooManyAttributesInAllKey, kTooManyAttributesInAllText);
+                    FXml.raiseError(FErrorText);
+                }
+            }
+        }
+        return t;
+    }
+
     int newId() { return FEnv.state->getNewID(); }
 
     // Notes one thing left out. `detail` tells kinds of one key apart (an
@@ -492,7 +528,9 @@ private:
         std::vector<TFrame> frames;
         int depth = 0;
         while (!FXml.atEnd() && FErrorKey.isEmpty()) {
-            const auto t = FXml.readNext();
+            const auto t = next();
+            if (!FErrorKey.isEmpty())
+                return;
             if (t == TXml::StartElement) {
                 if (!enterElement(depth))
                     return;
@@ -502,6 +540,11 @@ private:
                     TFrame root;
                     root.style = styleOf(FXml.attributes(), TSvgStyle());
                     frames.push_back(root);
+                    continue;
+                }
+                if (foreign()) {
+                    skipForeign();
+                    --depth;
                     continue;
                 }
                 if (FXml.name() == QLatin1String("style")) {
@@ -556,6 +599,40 @@ private:
         }
     }
 
+    // Whether the current element belongs to a namespace other than SVG's
+    // (an element of no namespace is taken for SVG's own).
+    bool foreign() const
+    {
+        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
+            const QStringView uri = FXml.namespaceUri();
+            return !uri.isEmpty() && uri != QLatin1String(kSvgNamespace);
+        } else {
+            return FXml.foreign();
+        }
+    }
+
+    // An element of another namespace, read to its end: neither it nor
+    // what it holds is SVG's to draw (an <x:style> is no style sheet).
+    // Where it holds anything the import would have drawn, that is told at
+    // the end.
+    void skipForeign()
+    {
+        const QString shown = QLatin1Char('<') + FXml.qualifiedName().toString() + QLatin1Char('>');
+        bool draws = drawsShape(FXml.name());
+        int depth = 1;
+        while (depth > 0 && !FXml.atEnd()) {
+            const auto t = next();
+            if (t == TXml::StartElement) {
+                ++depth;
+                draws = draws || drawsShape(FXml.name());
+            } else if (t == TXml::EndElement) {
+                --depth;
+            }
+        }
+        if (draws && !FXml.hasError())
+            skip("SVGSkipElement", "%1 elements, which are not read", shown);
+    }
+
     // A style element, read to its end: the rules that hide elements by
     // class are kept for the elements after it; the rules it cannot apply
     // (other selectors, or classes of elements already read) are told at the end.
@@ -564,7 +641,7 @@ private:
         QString css;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
-            const auto t = FXml.readNext();
+            const auto t = next();
             if (t == TXml::StartElement)
                 ++depth;
             else if (t == TXml::EndElement)
@@ -764,7 +841,7 @@ private:
         bool unreadable = false;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
-            const auto t = FXml.readNext();
+            const auto t = next();
             if (t == TXml::StartElement) {
                 if (!enterElement(depth))
                     return;
@@ -983,6 +1060,10 @@ private:
     // The style of the element being read.
     TSvgStyle FStyle;
     TSvgStyleSheet FSheet;
+    // The bytes Qt's reader reads (null for the scanner, whose attributes
+    // are all the file's own), and the attributes it built so far.
+    const TSvgAttributeCountingDevice* FCounted = nullptr;
+    qint64 FAttributesBuilt = 0;
     QSet<QString> FClassesSeen;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
@@ -1217,13 +1298,24 @@ TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env
     TSvgAttributeCountingDevice counted(in, kSvgMaxAttributes);
     counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QXmlStreamReader xml(&counted);
-    TSvgWalker<QXmlStreamReader> walker(xml, split, env);
+    TSvgWalker<QXmlStreamReader> walker(xml, split, env, &counted);
     TSvgReadResult r = walker.run();
     // Reached with no fault of the reader's own before it: refused for it.
     if (counted.cut() && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
         r.errorKey == QLatin1String("SVGImportMalformed")) {
-        r.errorKey = QLatin1String(kTooManyAttributesKey);
-        r.errorText = QLatin1String(kTooManyAttributesText);
+        switch (counted.reason()) {
+        case TSvgAttributeCountingDevice::TCut::Declarations:
+            r.errorKey = QLatin1String("SVGImportTooManyDeclaredAttributes");
+            r.errorText = QLatin1String("the document type declares more than 1,000 attributes");
+            break;
+        case TSvgAttributeCountingDevice::TCut::Expansion:
+            r.errorKey = QLatin1String("SVGImportEntityExpansion");
+            r.errorText = QLatin1String("entities expand to more text than the file holds");
+            break;
+        default:
+            r.errorKey = QLatin1String(kTooManyAttributesKey);
+            r.errorText = QLatin1String(kTooManyAttributesText);
+        }
     }
     return r;
 }

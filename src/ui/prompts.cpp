@@ -353,14 +353,40 @@ QString TPrompts::openFileName(QWidget* parent, const QString& caption, const QS
 QString TPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                const QString& defaultExt)
 {
-    QString name;
-    if (state().scripted) {
-        bool ok = false;
-        name = scriptedText(TPromptRecord::Kind::SaveFile, caption, filter, ok, dir);
-    } else {
-        name = QFileDialog::getSaveFileName(parent, caption, dir, toQtFilter(filter));
+    // The dialog does not ask about the name typed: the name that will be
+    // written may differ from it (an extension added), and the question is
+    // asked for that one. No opens the dialog again on that name.
+    QString start = dir;
+    for (;;) {
+        QString name;
+        if (state().scripted) {
+            bool ok = false;
+            name = scriptedText(TPromptRecord::Kind::SaveFile, caption, filter, ok, start);
+        } else {
+            name = QFileDialog::getSaveFileName(parent, caption, start, toQtFilter(filter), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+        }
+        const QString final = withOwnExtension(name, filter, defaultExt);
+        if (final.isEmpty() || confirmReplace(final, parent))
+            return final;
+        start = final;
     }
-    return withOwnExtension(name, filter, defaultExt);
+}
+
+QString TPrompts::replaceQuestion(const QString& fileName)
+{
+    return buttonText(QStringLiteral("FileExistsReplace"),
+                      QStringLiteral("%1 already exists. Do you want to replace it?"))
+        .replace(QStringLiteral("%1"), QFileInfo(fileName).fileName());
+}
+
+bool TPrompts::confirmReplace(const QString& fileName, QWidget* parent)
+{
+    // A link that leads nowhere names no file yet; one that leads to a file
+    // replaces that file.
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return true;
+    return messageDlg(replaceQuestion(fileName), TMsgDlgType::Confirmation, mbYes | mbNo, parent) == mrYes;
 }
 
 QString withOwnExtension(const QString& name, const QString& filter, const QString& defaultExt)
