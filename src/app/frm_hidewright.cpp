@@ -174,6 +174,9 @@ void TfrmHidewright::placeOnScreenAtStart(const QRect& area)
     topLeft.setX(std::max(topLeft.x(), area.left()));
     topLeft.setY(std::max(topLeft.y(), area.top()));
     moveFrameTo(this, topLeft);
+    // The frame above was an allowance: the one the window system puts
+    // round the window may be larger, and is taken once it is known.
+    refitWhenFrameKnown(this, area);
 }
 
 void TfrmHidewright::centerOnScreen()

@@ -394,6 +394,14 @@ bool TProjectCommands::writeOwnAutosave(QString* error)
     QString failure;
     const bool ok = saveProject(&failure);
     FHost.setProjectFileName(kept);
+    // The file is the program's own: the user hears that the work was kept,
+    // not the name of a temporary file.
+    if (ok) {
+        const QString when = documentNow().time().toString(QStringLiteral("HH:mm"));
+        QString text = translated("StatusWorkKept", "Unsaved work kept automatically at %1");
+        text = text.contains(QLatin1String("%1")) ? text.arg(when) : text + QLatin1Char(' ') + when;
+        FEditor.setText(QStringLiteral("lblStatus"), text);
+    }
     FEditor.state().PathList().setIsChanged(true);
     FHost.setWindowCaption(kept);
     if (error)

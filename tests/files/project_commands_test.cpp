@@ -668,3 +668,71 @@ TEST_F(ProjectCommandsTest, FolderWhoseNameHoldsTheWordsRecovers)
 }
 
 } // namespace
+
+// ---- what the user is told, in the window's language ------------------------------------------
+
+namespace {
+
+// The options file of a user who accepted the terms and reads `lang`.
+QByteArray optionsIn(const char* lang)
+{
+    return QByteArray("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=") + lang +
+           "\r\n[Demo]\r\nLoadAtStartup=0\r\n";
+}
+
+} // namespace
+
+// A project path on the command line that names no file: the message is in
+// the window's language and names the path once.
+TEST_F(ProjectCommandsTest, AMissingProjectOnTheCommandLineIsToldInTheLanguageWithItsPathOnce)
+{
+    const QString missing = FDir.filePath(QStringLiteral("gone/wallet.hwc"));
+    for (const char* lang : {"de", "ja", "zh-cn", "am", "en"}) {
+        SCOPED_TRACE(lang);
+        writeBytes(appFile("hw_options.ini"), optionsIn(lang));
+        TPrompts::clearScript();
+        TPrompts::setScripted(true);
+        open({missing});
+        ASSERT_EQ(w->langID(), QString::fromLatin1(lang));
+        const QStringList shown = TPrompts::messages();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        const QString heading = w->translate(QStringLiteral("ProjectFileMissing"));
+        ASSERT_NE(heading, QStringLiteral("ProjectFileMissing")) << "no phrase";
+        EXPECT_EQ(shown.first(), heading + QLatin1Char('\n') + missing);
+        EXPECT_EQ(shown.first().count(missing), 1);
+        if (std::string(lang) != "en")
+            EXPECT_FALSE(shown.first().contains(QStringLiteral("does not exist"))) << shown.first().toStdString();
+        EXPECT_EQ(doc().Count(), 0);
+        w.reset();
+    }
+}
+
+// The status line after an autosave of an untitled project says that the
+// work was kept, in the window's language, and names no temporary file; a
+// save of a named project names the project.
+TEST_F(ProjectCommandsTest, TheStatusLineSaysTheWorkWasKeptNotTheTemporaryFilesName)
+{
+    for (const char* lang : {"de", "ja", "ru", "en"}) {
+        SCOPED_TRACE(lang);
+        writeBytes(appFile("hw_options.ini"), optionsIn(lang));
+        open();
+        drawLine();
+        advance(5);
+        w->project().TimerAutoSaveTimer();
+        ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
+        const QString status = w->lblStatus->text();
+        const QString kept = w->translate(QStringLiteral("StatusWorkKept"));
+        ASSERT_NE(kept, QStringLiteral("StatusWorkKept")) << "no phrase";
+        EXPECT_EQ(status, kept.arg(FNow.time().toString(QStringLiteral("HH:mm"))));
+        EXPECT_FALSE(status.contains(QStringLiteral("autosave"))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QStringLiteral(".tmp"))) << status.toStdString();
+
+        const QString project = FDir.filePath(QStringLiteral("bag.hwc"));
+        w->FFilename = project;
+        ASSERT_TRUE(w->project().saveProject());
+        EXPECT_EQ(w->lblStatus->text(), w->translate(QStringLiteral("StatusSaved")).arg(QStringLiteral("bag.hwc")));
+        QFile::remove(w->project().getAutosaveFileName());
+        QFile::remove(project);
+        w.reset();
+    }
+}
