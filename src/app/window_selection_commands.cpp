@@ -195,7 +195,8 @@ void TDrawingArea::finishRangeSelection(const TPointF& first, const TPointF& las
     if (!picked.empty())
         FWindow.showPathInfo(picked.back());
     showAngleBetweenSelectedLines();
-    refreshSelectionInfo();
+    // The release that ends the range completes the groups it met and then
+    // refreshes the selection's display once.
     FWindow.repaintDrawingArea();
 }
 
@@ -276,6 +277,8 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
     if (!path)
         return;
     ++FPathInfoShown;
+    drawingArea().FPathInfoShape = path;
+    drawingArea().FPathInfoSerial = path->changeMark().Shape;
     const QString lang = FLangID;
     // The count shown is that of the shapes selected now: the other selected
     // shapes, and this one.
@@ -289,6 +292,21 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
     setLabel(lblID, t.ID);
     setLabel(lblLength, t.Length);
     setLabel(lblRange, t.Range);
+}
+
+void TDrawingArea::reshowPathInfo()
+{
+    if (!FPathInfoShape)
+        return;
+    // Found by address among the document's own shapes, so that a shape
+    // freed since is never read.
+    for (THW_Path* s : FWindow.hwState().PathList().shapes()) {
+        if (s == FPathInfoShape && s->changeMark().Shape == FPathInfoSerial) {
+            FWindow.showPathInfo(s);
+            showAngleBetweenSelectedLines();
+            return;
+        }
+    }
 }
 
 void TDrawingArea::showAngleBetweenSelectedLines()
