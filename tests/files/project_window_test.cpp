@@ -365,6 +365,33 @@ TEST_F(ProjectWindowTest, AProjectRefusedForACoordinateBeyondTheRangeIsHeadedCou
     }
 }
 
+TEST_F(ProjectWindowTest, TheCouldNotBeOpenedHeadingReadsInTheInterfaceLanguage)
+{
+    QByteArray bytes = fixtureBytes(QStringLiteral("lines.hwc"));
+    const qsizetype at = bytes.indexOf(R"("sp":[)");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 6, R"("sp":[-1.04999997802091E30,)");
+    const QString p = path(QStringLiteral("beyond.hwc"));
+    writeBytes(p, bytes);
+    const struct {
+        const char* lang;
+        const char* heading;
+    } cases[] = {{"de", "Das Projekt konnte nicht geöffnet werden:"},
+                 {"ja", "プロジェクトを開けませんでした:"},
+                 {"zh-cn", "无法打开项目："},
+                 {"en", "The project could not be opened:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->setLanguage(QString::fromLatin1(c.lang));
+        TPrompts::clearScript();
+        EXPECT_TRUE(w->project().loadProject(p));
+        ASSERT_EQ(TPrompts::messages().size(), 1);
+        const QString m = TPrompts::messages()[0];
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.heading) + QLatin1Char('\n') + p + QLatin1Char('\n')))
+            << m.toStdString();
+    }
+}
+
 TEST_F(ProjectWindowTest, NoQueuedWorkRunsDuringTheRead)
 {
     bool ran = false;
