@@ -252,7 +252,7 @@ TModalResult TPrompts::messageDlg(const QString& text, TMsgDlgType type, int but
     if (buttons == 0)
         buttons = mbOK;
     if (state().scripted) {
-        state().log.push_back({TPromptRecord::Kind::Message, QString(), text});
+        state().log.push_back({TPromptRecord::Kind::Message, QString(), text, QString()});
         if (auto a = nextAnswer())
             if (a->button && (*a->button & buttons))
                 return *a->button;

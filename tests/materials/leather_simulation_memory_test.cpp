@@ -55,8 +55,9 @@ class LeatherSimulationMemoryChild : public TWindowTest {};
 TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnother)
 {
     const QByteArray file = qgetenv(kSimulationCatalogVariable);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         GTEST_SKIP() << "runs in a child process of LeatherSimulationMemory";
+    }
     w->createDialogs();
     settleWindow();
     // Import and list.

@@ -773,8 +773,9 @@ TEST_F(TranslationTableTest, KeysOnceOnlyJapaneseAndEnglishReadInEveryLanguage)
         for (const LangInfo& l : kLanguages) {
             QString phrase;
             EXPECT_TRUE(ml.findPhrase(u(l.code), u(key), phrase) && !phrase.isEmpty()) << l.code << " lacks " << key;
-            if (u(l.code) != u("en"))
+            if (u(l.code) != u("en")) {
                 EXPECT_NE(phrase, english) << l.code << " " << key;
+            }
         }
     }
 }
@@ -914,10 +915,12 @@ TEST_F(TranslationTableTest, ConcatenatedPhrasesKeepTheirBlanks)
         const TIndividualLang& phrases = lang(l.code);
         for (auto it = phrases.constBegin(); it != phrases.constEnd(); ++it) {
             const QString english = en.value(it.key());
-            if (english.endsWith(QLatin1Char(' ')))
+            if (english.endsWith(QLatin1Char(' '))) {
                 EXPECT_TRUE(it.value().endsWith(QLatin1Char(' '))) << l.code << " " << it.key().toStdString();
-            if (english.startsWith(QLatin1Char(' ')))
+            }
+            if (english.startsWith(QLatin1Char(' '))) {
                 EXPECT_TRUE(it.value().startsWith(QLatin1Char(' '))) << l.code << " " << it.key().toStdString();
+            }
         }
     }
 }
