@@ -473,7 +473,7 @@ QString refusal(const TPaintContext& ctx, int width, int height)
         h.placeNextIronHoles || h.paintCursorPoint || h.paintClickedPoints || h.paintToolPreviews ||
         h.paintRangeRectangle || h.drawRulerOverlay || h.offsetPreview || h.paintTextStartMark ||
         h.drawStitchSimulation || h.paintCursorMarker || h.notchPreview || h.drawScaleBar || h.dragPathEnd ||
-        h.snapCircleTangent || h.paintOtherShape || h.leatherPicture || h.drawBezierOffsetSupport ||
+        h.snapCircleTangent || h.paintOtherShape || h.leatherPicture || h.leatherPicturePart || h.drawBezierOffsetSupport ||
         h.findOpponentAtNode)
         return QStringLiteral("a paint hook is set");
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);

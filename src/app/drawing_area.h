@@ -15,6 +15,9 @@
 #include "model/hw_types.h"
 #include "model/shape_kind.h"
 
+#include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -33,6 +36,7 @@ struct TSelectionEnv;
 class TDrawingArea {
 public:
     explicit TDrawingArea(TfrmHidewright& window) : FWindow(window) {}
+    ~TDrawingArea();
     TDrawingArea(const TDrawingArea&) = delete;
     TDrawingArea& operator=(const TDrawingArea&) = delete;
 
@@ -135,6 +139,12 @@ public:
     std::vector<TRectF> measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight);
     // The notice panels over the drawing area (pixels), for what keeps clear of them.
     std::vector<TRectF> noticePanelBoxes() const;
+    // The box of the scale bar on the drawing area as things stand (empty
+    // when no bar shows), and the repaint of where it was last painted and
+    // where it stands now: the bar keeps below the notice panels, so a
+    // panel shown, hidden or moved moves it.
+    QRect scaleBarBox() const;
+    void refreshScaleBar();
     void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
     TPaintContext makePaintContext();
     void initViewTransform();
@@ -153,4 +163,8 @@ public:
 
 private:
     TfrmHidewright& FWindow;
+    // Where the last paint of the drawing area put the scale bar.
+    QRect FPaintedScaleBar;
+    // Watches the notice panels for the scale bar; it goes with this area.
+    QPointer<QObject> FNoticePanelWatcher;
 };

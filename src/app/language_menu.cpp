@@ -146,7 +146,8 @@ void applyPromptLanguage(const TMultiLang& ml, const QString& ALangID)
     // A copy of the few phrases: the source outlives any one window.
     static const char* const keys[] = {"btnPromptOK",    "btnPromptCancel", "btnPromptYes",
                                        "btnPromptNo",    "btnPromptAbort",  "btnPromptRetry",
-                                       "btnPromptIgnore", "btnPromptYesToAll", "SelectFolder"};
+                                       "btnPromptIgnore", "btnPromptYesToAll", "SelectFolder",
+                                       "FileExistsReplace"};
     QHash<QString, QString> words;
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);

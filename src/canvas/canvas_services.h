@@ -106,6 +106,11 @@ struct TCanvasServices {
     // that. False when the GUID gives none. Unset: every leather shape gets
     // the solid fill.
     std::function<bool(const TGUID& guid, const QSize& shown, TLeatherPicture& out)> leatherPicture;
+    // A part of that picture, for a fill that shows the picture larger than
+    // it is decoded whole: the pixels `part` of the whole picture at `scale`
+    // of their size (at most 1); `out.Part` tells what the picture covers.
+    // Unset: the fill shows the whole picture decoded at its shown size.
+    std::function<bool(const TGUID& guid, const QRect& part, double scale, TLeatherPicture& out)> leatherPicturePart;
 
     // ---- mandala --------------------------------------------------------------------------------------
     std::function<void()> centerViewOnMandala;

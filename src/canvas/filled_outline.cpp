@@ -60,7 +60,7 @@ public:
     std::uint64_t built() const { return FBuilt; }
 
 private:
-    static constexpr qsizetype kBudget = qsizetype(256) * 1024 * 1024;
+    static constexpr qsizetype kBudget = qsizetype(64) * 1024 * 1024;
     static constexpr size_t kMaxEntries = 32;
     std::list<std::pair<TTileKey, QImage>> FEntries;
     qsizetype FBytes = 0;
@@ -194,6 +194,113 @@ QSize leatherShownSize(const QSize& fullSize, double dpi, const TPointF& catalog
     return QSize(int(std::ceil(bw)), int(std::ceil(bh)));
 }
 
+bool leatherDrawnInParts(const QSize& fullSize, double dpi, const TPointF& catalogScale, float rotation,
+                         const TViewTransform& view)
+{
+    if (fullSize.isEmpty() || !(dpi > 0.0))
+        return false;
+    const TLeatherTile t = leatherTileFor(fullSize.width(), fullSize.height(), dpi, catalogScale, rotation, view);
+    return t.Valid && (t.RepeatWidth > kMaxTiledRepeatPixels || t.RepeatHeight > kMaxTiledRepeatPixels);
+}
+
+std::vector<TLeatherPiece> leatherPieces(const QSize& fullSize, double dpi, const TPointF& catalogScale,
+                                         float rotation, const TViewTransform& view, const QRectF& box,
+                                         const QRectF& visible, bool* tooMany)
+{
+    std::vector<TLeatherPiece> pieces;
+    if (tooMany)
+        *tooMany = false;
+    const TLeatherTile t = leatherTileFor(fullSize.width(), fullSize.height(), dpi, catalogScale, rotation, view);
+    const QRectF shown = box & visible;
+    if (!t.Valid || shown.isEmpty())
+        return pieces;
+    const double rw = t.RepeatWidth, rh = t.RepeatHeight;
+    const bool swap = t.Turn == 90 || t.Turn == 270;
+    // Screen pixels per picture pixel, before the turn.
+    const double kx = (swap ? rh : rw) / fullSize.width(), ky = (swap ? rw : rh) / fullSize.height();
+    const double i0 = std::floor((shown.left() - box.left()) / rw), i1 = std::floor((shown.right() - box.left()) / rw);
+    const double j0 = std::floor((shown.top() - box.top()) / rh), j1 = std::floor((shown.bottom() - box.top()) / rh);
+    if (!std::isfinite(i0) || !std::isfinite(i1) || !std::isfinite(j0) || !std::isfinite(j1))
+        return pieces;
+    if ((i1 - i0 + 1.0) * (j1 - j0 + 1.0) > double(kMaxLeatherPieces)) {
+        if (tooMany)
+            *tooMany = true;
+        return pieces;
+    }
+    const QRect whole(QPoint(0, 0), fullSize);
+    for (double j = j0; j <= j1; ++j)
+        for (double i = i0; i <= i1; ++i) {
+            QTransform m;
+            m.translate(box.left() + i * rw, box.top() + j * rh);
+            switch (t.Turn) {
+            case 90:
+                m.translate(rw, 0);
+                m.rotate(90);
+                break;
+            case 270:
+                m.translate(0, rh);
+                m.rotate(-90);
+                break;
+            case 180:
+                m.translate(rw, rh);
+                m.rotate(180);
+                break;
+            default:
+                break;
+            }
+            m.scale(kx, ky);
+            bool invertible = false;
+            const QTransform back = m.inverted(&invertible);
+            if (!invertible)
+                continue;
+            const QRectF inPicture = back.mapRect(shown & QRectF(box.left() + i * rw, box.top() + j * rh, rw, rh));
+            const QRect part = QRect(QPoint(int(std::floor(std::max(inPicture.left(), 0.0))),
+                                            int(std::floor(std::max(inPicture.top(), 0.0)))),
+                                     QPoint(int(std::ceil(std::min(inPicture.right(), double(fullSize.width())))) - 1,
+                                            int(std::ceil(std::min(inPicture.bottom(), double(fullSize.height())))) - 1)) &
+                               whole;
+            if (part.isEmpty())
+                continue;
+            TLeatherPiece p;
+            p.Part = part;
+            p.Magnification = std::max(kx, ky);
+            p.Scale = std::min(1.0, p.Magnification);
+            p.ToScreen = m;
+            pieces.push_back(p);
+        }
+    return pieces;
+}
+
+bool fillWithLeatherParts(TCanvas& canvas, const QPainterPath& screenOutline, const QSize& fullSize, double dpi,
+                          const TPointF& catalogScale, float rotation, const TViewTransform& view,
+                          const std::function<bool(const QRect& part, double scale, TLeatherPicture& out)>& partOf)
+{
+    if (!partOf)
+        return false;
+    bool tooMany = false;
+    const QRectF visible(0.0, 0.0, canvas.width(), canvas.height());
+    const std::vector<TLeatherPiece> pieces = leatherPieces(fullSize, dpi, catalogScale, rotation, view,
+                                                            screenOutline.boundingRect(), visible, &tooMany);
+    if (tooMany)
+        return false;
+    QPainter& painter = canvas.painter();
+    for (const TLeatherPiece& piece : pieces) {
+        TLeatherPicture got;
+        if (!partOf(piece.Part, piece.Scale, got) || got.Picture.isNull())
+            return false;
+        const QRect held = got.Part.isEmpty() ? QRect(QPoint(0, 0), fullSize) : got.Part;
+        painter.save();
+        painter.setOpacity(1.0);
+        painter.setClipPath(screenOutline, Qt::IntersectClip);
+        painter.setWorldTransform(piece.ToScreen, true);
+        // Magnified, each of the picture's pixels shows as the square it is.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, piece.Magnification < 2.0);
+        painter.drawImage(QRectF(held), got.Picture);
+        painter.restore();
+    }
+    return true;
+}
+
 bool fillWithLeather(TCanvas& canvas, const QPainterPath& screenOutline, const QImage& picture, double dpi,
                      const TPointF& catalogScale, float rotation, const TViewTransform& view, QSize fullSize)
 {
@@ -257,17 +364,31 @@ void paintOtherShape(TCanvas& canvas, THW_Path& screenCopy, TShapePainter& paint
     const bool wantsLeather = closed && ctx.chkFillOn && ctx.chkSimulatorOn && !screenCopy.CatalogGUID().isNull() &&
                               ctx.Hooks.leatherPicture;
     bool found = false;
+    bool inParts = false;
     TLeatherPicture leather;
-    if (wantsLeather && ctx.Hooks.leatherPicture(screenCopy.CatalogGUID(), QSize(), leather) &&
-        !leather.FullSize.isEmpty()) {
-        // The picture no larger than the fill shows it: its size on screen at
-        // this zoom, or the outline's box for a picture without resolution.
+    // The picture no larger than the fill shows it: its size on screen at
+    // this zoom, or the outline's box for a picture without resolution.
+    auto takeWhole = [&] {
         const QSize shown = leatherShownSize(leather.FullSize, leather.Dpi, screenCopy.CatalogScale(),
                                              screenCopy.CatalogRotation(), view, outline.boundingRect().size());
         found = ctx.Hooks.leatherPicture(screenCopy.CatalogGUID(), shown, leather) && !leather.Picture.isNull();
         picture = leather.Picture;
         dpi = leather.Dpi;
         fullSize = leather.FullSize;
+    };
+    if (wantsLeather && ctx.Hooks.leatherPicture(screenCopy.CatalogGUID(), QSize(), leather) &&
+        !leather.FullSize.isEmpty()) {
+        if (ctx.Hooks.leatherPicturePart &&
+            leatherDrawnInParts(leather.FullSize, leather.Dpi, screenCopy.CatalogScale(),
+                                screenCopy.CatalogRotation(), view)) {
+            // Shown larger than a tile holds: the parts in view, at the
+            // resolution they are shown at.
+            inParts = found = true;
+            dpi = leather.Dpi;
+            fullSize = leather.FullSize;
+        } else {
+            takeWhole();
+        }
     }
 
     TOtherShapeFacts f;
@@ -282,9 +403,20 @@ void paintOtherShape(TCanvas& canvas, THW_Path& screenCopy, TShapePainter& paint
     const TOtherShapePlan plan = planOtherShape(f);
 
     if (plan.Fill) {
-        const bool drawn = plan.LeatherFill &&
-                           fillWithLeather(canvas, outline, picture, dpi, screenCopy.CatalogScale(),
-                                           screenCopy.CatalogRotation(), view, fullSize);
+        bool drawn = false;
+        if (plan.LeatherFill && inParts) {
+            const TGUID guid = screenCopy.CatalogGUID();
+            drawn = fillWithLeatherParts(canvas, outline, fullSize, dpi, screenCopy.CatalogScale(),
+                                         screenCopy.CatalogRotation(), view,
+                                         [&](const QRect& part, double scale, TLeatherPicture& out) {
+                                             return ctx.Hooks.leatherPicturePart(guid, part, scale, out);
+                                         });
+            if (!drawn)
+                takeWhole();  // too many pieces, or none to be had: the whole picture
+        }
+        if (!drawn && plan.LeatherFill && found && !picture.isNull())
+            drawn = fillWithLeather(canvas, outline, picture, dpi, screenCopy.CatalogScale(),
+                                    screenCopy.CatalogRotation(), view, fullSize);
         if (!drawn)
             canvas.fillPath(outline, plan.LeatherFill ? screenCopy.Opacity() : plan.FillOpacity);
     }

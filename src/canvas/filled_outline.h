@@ -6,13 +6,17 @@
 // that hide. The decisions (fill or not, stroke or not, the tile's size, the
 // band of a picture without resolution) are plain functions; the painter
 // draws what they decide.
+#include "canvas/leather_picture.h"
 #include "model/hw_types.h"
 
 #include <QImage>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
+#include <QTransform>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QPainterPath;
 class TCanvas;
@@ -88,6 +92,46 @@ bool fillWithLeather(TCanvas& canvas, const QPainterPath& screenOutline, const Q
 // resolution. What the picture needs to be decoded at, no more.
 QSize leatherShownSize(const QSize& fullSize, double dpi, const TPointF& catalogScale, float rotation,
                        const TViewTransform& view, const QSizeF& box);
+
+// A repeat wider or higher than this many pixels on screen is drawn from the
+// parts of the picture the view shows, each decoded at the resolution it is
+// shown at (never above the picture's own), instead of from a tile of the
+// whole repeat: a picture far larger than the screen shows its own pixels at
+// a high zoom, and what is decoded stays the size of the view.
+constexpr int kMaxTiledRepeatPixels = 2048;
+// More pieces than this in view (a very thin repeat) are drawn from a tile.
+constexpr int kMaxLeatherPieces = 64;
+
+// Whether a picture of `fullSize` at this resolution, scale, turn and zoom is
+// drawn in parts.
+bool leatherDrawnInParts(const QSize& fullSize, double dpi, const TPointF& catalogScale, float rotation,
+                         const TViewTransform& view);
+
+// One piece of a fill drawn in parts: the pixels `Part` of the whole picture,
+// taken to the screen by `ToScreen` (from the picture's pixels), asked for at
+// `Scale` of their size (the screen pixels a picture pixel takes, at most 1).
+struct TLeatherPiece {
+    QRect Part;
+    double Scale = 1.0;
+    // Screen pixels a picture pixel takes (above 1 when magnified).
+    double Magnification = 1.0;
+    QTransform ToScreen;
+};
+// The pieces of the picture that the part `visible` (screen pixels) of an
+// outline whose box is `box` shows: one for each repeat in view, the repeats
+// anchored at the box's top-left corner. Empty when nothing is in view;
+// `tooMany` is set (and nothing given) past kMaxLeatherPieces.
+std::vector<TLeatherPiece> leatherPieces(const QSize& fullSize, double dpi, const TPointF& catalogScale,
+                                         float rotation, const TViewTransform& view, const QRectF& box,
+                                         const QRectF& visible, bool* tooMany = nullptr);
+
+// Fills the screen outline with the pieces of the picture in view, each asked
+// of `partOf` (the part, the scale; the image and the part it covers back).
+// Magnified pieces show the picture's pixels as they are (no smoothing). False
+// when a piece cannot be had or there are too many (the caller fills another way).
+bool fillWithLeatherParts(TCanvas& canvas, const QPainterPath& screenOutline, const QSize& fullSize, double dpi,
+                          const TPointF& catalogScale, float rotation, const TViewTransform& view,
+                          const std::function<bool(const QRect& part, double scale, TLeatherPicture& out)>& partOf);
 
 // The painter of a free outline, given its screen copy: fill, stroke and the
 // handles of a selected shape.

@@ -229,12 +229,14 @@ TSelectionSummary selectionSummary(const std::vector<THW_Path*>& shapes, const T
     int count = 0;
     const std::vector<THW_Path*> sel = getSelectedPaths(shapes, false, false, count);
     TSelectionSummary r;
-    float total = 0.0f;
+    // In double: single precision drifts by a millimetre or more over
+    // thousands of shapes.
+    double total = 0.0;
     for (const THW_Path* s : sel)
         if (isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Ellipse) ||
             isKind(s, THW_ShapeKind::Arc)) {
             ++r.OutlineCount;
-            total += static_cast<float>(reportedLength(*s));
+            total += reportedLength(*s);
         }
     if (r.OutlineCount >= 2) {
         r.TotalLength = QStringLiteral("Total Length=") + formatLength(total, settings, true) + QStringLiteral("  ");

@@ -254,19 +254,27 @@ void runPrintCommand(TEditor& editor)
         if (printer.outputFormat() == QPrinter::PdfFormat)
             printer.setOutputFileName(proposedPdfFileName(host->projectFileName(),
                                                           host->fileDialogFolder(QStringLiteral("Export"))));
-        bool ok = false;
-        if (printHooks().printDialog) {
-            ok = printHooks().printDialog(printer);
-        } else {
-            QPrintDialog dlg(&printer, w);
-            ok = dlg.exec() == QDialog::Accepted;
+        for (;;) {
+            bool ok = false;
+            if (printHooks().printDialog) {
+                ok = printHooks().printDialog(printer);
+            } else {
+                QPrintDialog dlg(&printer, w);
+                ok = dlg.exec() == QDialog::Accepted;
+            }
+            if (!ok)
+                return;
+            if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+                break;
+            // The file printed to ends with ".pdf" whatever name was typed.
+            // The dialog asked about the name typed; a name made of it is
+            // asked about here, and No goes back to the dialog with it.
+            const QString typed = printer.outputFileName();
+            const QString final = withOwnExtension(typed, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
+            printer.setOutputFileName(final);
+            if (final == typed || TPrompts::confirmReplace(final, w))
+                break;
         }
-        if (!ok)
-            return;
-        // The file printed to ends with ".pdf" whatever name was typed.
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            printer.setOutputFileName(withOwnExtension(printer.outputFileName(), QStringLiteral("PDF|*.pdf"),
-                                                       QStringLiteral("pdf")));
         // A PDF file is always there; any other printer must be a real one.
         if (!printer.isValid() && printer.outputFormat() != QPrinter::PdfFormat) {
             TPrompts::messageDlg(tr(*pv, "NoPrinter"), TMsgDlgType::Error, mbOK, w);

@@ -10,6 +10,7 @@
 #include "model/hw_state.h"
 #include "model/number_format.h"
 #include "model/path_sink.h"
+#include "model/save_file.h"
 #include "model/shape_list.h"
 
 #include <QXmlStreamWriter>
@@ -612,7 +613,8 @@ int exportAsSvgOrDxf(const TShapeList& doc, const TLinePalette* palette, const T
                      TExportFormat format, const QString& fileName, QString* error)
 {
     const TExportResult r = buildExport(doc, palette, options, format);
-    if (r.count > 0 && !writeFileAtomically(fileName, r.bytes, error) && error && error->isEmpty())
+    // The reason alone: the caller's message names the file once.
+    if (r.count > 0 && !saveFileAtomically(fileName, r.bytes, error) && error && error->isEmpty())
         *error = QStringLiteral("The file could not be written.");
     return r.count;
 }

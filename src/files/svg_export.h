@@ -44,7 +44,7 @@ TExportResult buildExport(const TShapeList& doc, const TLinePalette* palette, co
 
 // Builds the export and, when at least one shape was written, saves it
 // atomically. Returns the count; `error` receives the reason of a failed
-// write (the count is then still returned, and the old file stays whole).
+// write, without the file's name (the count is then still returned, and the old file stays whole).
 int exportAsSvgOrDxf(const TShapeList& doc, const TLinePalette* palette, const TExportOptions& options,
                      TExportFormat format, const QString& fileName, QString* error);
 

@@ -32,14 +32,25 @@ constexpr double kSvgDefaultFontSize = 16.0;
 struct TSvgStyle {
     double fontSize = kSvgDefaultFontSize; // in the element's user units
     int anchor = 0;                        // text-anchor: 0 start, 1 middle, 2 end
+    bool rtl = false;                      // direction: the paragraph runs right to left
+    double letterSpacing = 0.0;            // added between characters, in user units
     bool invisible = false;                // visibility hidden or collapse (a child may show again)
     bool none = false;                     // display:none on it or on an ancestor
 };
 
 struct TBadNumber {};
 
+constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr const char* kTooManyAttributesKey = "SVGImportTooManyAttributes";
 constexpr const char* kTooManyAttributesText = "an element has more than 1,000 attributes";
+// A file's own attributes take at least five bytes each; those its document
+// type or entities add beyond half its size (and an allowance for the text
+// the entities may add) are refused.
+constexpr const char* kTooManyAttributesInAllKey = "SVGImportTooManyAttributesInAll";
+constexpr const char* kTooManyAttributesInAllText =
+    "the document type or entities give the elements more attributes than the file's size allows";
+constexpr qint64 kAttributeAllowance =
+    TSvgAttributeCountingDevice::kExpansionAllowance / 4 + 2 * qint64(kSvgMaxAttributes);
 
 bool inRange(double v)
 {
@@ -200,15 +211,16 @@ double coordText(const QString& t)
 // style sheets for its classes (display and visibility) over its
 // presentation attribute; null where it has none.
 struct TStyleProperties {
-    QString display, visibility, fontSize, textAnchor;
+    QString display, visibility, fontSize, textAnchor, direction, letterSpacing;
 };
 
 template <class TAttrs>
 TStyleProperties stylePropertiesOf(const TAttrs& attrs, const TSvgStyleSheet* sheet)
 {
     TStyleProperties p;
-    static const char* const names[] = {"display", "visibility", "font-size", "text-anchor"};
-    QString* const values[] = {&p.display, &p.visibility, &p.fontSize, &p.textAnchor};
+    static const char* const names[] = {"display",     "visibility", "font-size",
+                                        "text-anchor", "direction",  "letter-spacing"};
+    QString* const values[] = {&p.display, &p.visibility, &p.fontSize, &p.textAnchor, &p.direction, &p.letterSpacing};
     if (hasAttr(attrs, "style")) {
         const QString style = attrText(attrs, "style");
         // Most styles hold only paint: nothing to take apart.
@@ -291,6 +303,38 @@ double fontSizeFrom(const QString& text, double inherited)
     return std::isfinite(v) && v <= kSvgMaxCoordinate ? v : inherited;
 }
 
+// A letter spacing in user units: "normal", or a length with an optional
+// unit (em and ex as shares of the font size); the inherited spacing for
+// anything else.
+double letterSpacingFrom(const QString& text, double fontSize, double inherited)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("normal"))
+        return 0.0;
+    static const QRegularExpression re(
+        QStringLiteral("^([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:e[-+]?\\d+)?)\\s*(px|pt|pc|mm|cm|in|em|ex)?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    double v = 0;
+    if (!m.hasMatch() || !parseNumber(m.captured(1), v) || !std::isfinite(v))
+        return inherited;
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("pt"))
+        v *= 96.0 / 72.0;
+    else if (unit == QLatin1String("pc"))
+        v *= 16.0;
+    else if (unit == QLatin1String("mm"))
+        v *= 96.0 / 25.4;
+    else if (unit == QLatin1String("cm"))
+        v *= 96.0 / 2.54;
+    else if (unit == QLatin1String("in"))
+        v *= 96.0;
+    else if (unit == QLatin1String("em"))
+        v *= fontSize;
+    else if (unit == QLatin1String("ex"))
+        v *= fontSize / 2.0;
+    return std::isfinite(v) && std::fabs(v) <= kSvgMaxCoordinate ? v : inherited;
+}
+
 // The style an element has: its own properties over what it inherits.
 template <class TAttrs>
 TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent, const TSvgStyleSheet* sheet = nullptr)
@@ -313,6 +357,13 @@ TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent, const TSvgStyleS
         s.anchor = 1;
     else if (anchor == QLatin1String("end"))
         s.anchor = 2;
+    const QString direction = p.direction.toLower();
+    if (direction == QLatin1String("rtl"))
+        s.rtl = true;
+    else if (direction == QLatin1String("ltr"))
+        s.rtl = false;
+    if (!p.letterSpacing.isNull())
+        s.letterSpacing = letterSpacingFrom(p.letterSpacing, s.fontSize, parent.letterSpacing);
     return s;
 }
 
@@ -331,7 +382,10 @@ bool drawsShape(const TName& name)
 template <class TXml>
 class TSvgWalker {
 public:
-    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env) : FXml(xml), FSplit(split), FEnv(env) {}
+    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env, const TSvgAttributeCountingDevice* counted = nullptr)
+        : FXml(xml), FSplit(split), FEnv(env), FCounted(counted)
+    {
+    }
 
     TSvgReadResult run()
     {
@@ -394,6 +448,8 @@ private:
         double x = 0, y = 0;
         double size = kSvgDefaultFontSize;
         int anchor = 0;
+        bool rtl = false;
+        double spacing = 0.0;  // letter spacing, user units
     };
 
     static void fail(TSvgReadResult& r, const char* key, const QString& text)
@@ -425,6 +481,30 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The next token, and the attributes the reader built for it counted:
+    // whatever their source (the tag, the document type's defaults, an
+    // entity's text), an element may have no more than the import takes,
+    // and all of them no more than the file's size allows, so that the
+    // reading takes time in proportion to the file.
+    auto next()
+    {
+        const auto t = FXml.readNext();
+        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
+            if (t == TXml::StartElement && FErrorKey.isEmpty()) {
+                const qsizetype n = FXml.attributes().size();
+                FAttributesBuilt += n;
+                if (n > kSvgMaxAttributes) {
+                    stopTooManyAttributes();
+                    FXml.raiseError(FErrorText);
+                } else if (FCounted && FAttributesBuilt > FCounted->bytesPassed() / 2 + kAttributeAllowance) {
+                    stop(kTooManyAttributesInAllKey, kTooManyAttributesInAllText);
+                    FXml.raiseError(FErrorText);
+                }
+            }
+        }
+        return t;
     }
 
     int newId() { return FEnv.state->getNewID(); }
@@ -492,7 +572,9 @@ private:
         std::vector<TFrame> frames;
         int depth = 0;
         while (!FXml.atEnd() && FErrorKey.isEmpty()) {
-            const auto t = FXml.readNext();
+            const auto t = next();
+            if (!FErrorKey.isEmpty())
+                return;
             if (t == TXml::StartElement) {
                 if (!enterElement(depth))
                     return;
@@ -502,6 +584,11 @@ private:
                     TFrame root;
                     root.style = styleOf(FXml.attributes(), TSvgStyle());
                     frames.push_back(root);
+                    continue;
+                }
+                if (foreign()) {
+                    skipForeign();
+                    --depth;
                     continue;
                 }
                 if (FXml.name() == QLatin1String("style")) {
@@ -556,6 +643,40 @@ private:
         }
     }
 
+    // Whether the current element belongs to a namespace other than SVG's
+    // (an element of no namespace is taken for SVG's own).
+    bool foreign() const
+    {
+        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
+            const QStringView uri = FXml.namespaceUri();
+            return !uri.isEmpty() && uri != QLatin1String(kSvgNamespace);
+        } else {
+            return FXml.foreign();
+        }
+    }
+
+    // An element of another namespace, read to its end: neither it nor
+    // what it holds is SVG's to draw (an <x:style> is no style sheet).
+    // Where it holds anything the import would have drawn, that is told at
+    // the end.
+    void skipForeign()
+    {
+        const QString shown = QLatin1Char('<') + FXml.qualifiedName().toString() + QLatin1Char('>');
+        bool draws = drawsShape(FXml.name());
+        int depth = 1;
+        while (depth > 0 && !FXml.atEnd()) {
+            const auto t = next();
+            if (t == TXml::StartElement) {
+                ++depth;
+                draws = draws || drawsShape(FXml.name());
+            } else if (t == TXml::EndElement) {
+                --depth;
+            }
+        }
+        if (draws && !FXml.hasError())
+            skip("SVGSkipElement", "%1 elements, which are not read", shown);
+    }
+
     // A style element, read to its end: the rules that hide elements by
     // class are kept for the elements after it; the rules it cannot apply
     // (other selectors, or classes of elements already read) are told at the end.
@@ -564,7 +685,7 @@ private:
         QString css;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
-            const auto t = FXml.readNext();
+            const auto t = next();
             if (t == TXml::StartElement)
                 ++depth;
             else if (t == TXml::EndElement)
@@ -590,8 +711,11 @@ private:
     {
         if (!hasAttr(attrs, "class"))
             return;
-        for (const QString& c : attrText(attrs, "class").split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            FClassesSeen.insert(c);
+        // Each name is looked up where it stands; only a new one is copied.
+        const QString classes = attrText(attrs, "class");
+        for (const QStringView c : QStringView(classes).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!FClassesSeen.contains(QString::fromRawData(c.data(), c.size())))
+                FClassesSeen.insert(c.toString());
     }
 
     TMatrix current() const { return FStack.empty() ? TMatrix::Identity() : FStack.back(); }
@@ -757,14 +881,15 @@ private:
         const TSvgStyle textStyle = FStyle;
         std::vector<TTextRun> runs;
         runs.push_back({QString(), listCoord(attrs, "x") + listCoord(attrs, "dx"),
-                        listCoord(attrs, "y") + listCoord(attrs, "dy"), textStyle.fontSize, textStyle.anchor});
+                        listCoord(attrs, "y") + listCoord(attrs, "dy"), textStyle.fontSize, textStyle.anchor,
+                        textStyle.rtl, textStyle.letterSpacing});
         // For each element open inside the text: whether its characters are
         // part of the text (tspans are; titles, descriptions and the like are not).
         std::vector<bool> shown;
         bool unreadable = false;
         int depth = 1;
         while (depth > 0 && !FXml.atEnd()) {
-            const auto t = FXml.readNext();
+            const auto t = next();
             if (t == TXml::StartElement) {
                 if (!enterElement(depth))
                     return;
@@ -814,7 +939,7 @@ private:
             return; // its characters go on in the current run
         TTextRun& cur = runs.back();
         const QString before = collapsedText(cur.text);
-        double x = hasX ? listCoord(attrs, "x") : cur.x + textAdvance(before, cur.size);
+        double x = hasX ? listCoord(attrs, "x") : cur.x + textAdvance(before, cur.size, cur.spacing);
         double y = hasY ? listCoord(attrs, "y") : cur.y;
         x += listCoord(attrs, "dx");
         y += listCoord(attrs, "dy");
@@ -828,8 +953,10 @@ private:
             cur.y = y;
             cur.size = style.fontSize;
             cur.anchor = style.anchor;
+            cur.rtl = style.rtl;
+            cur.spacing = style.letterSpacing;
         } else {
-            runs.push_back({QString(), x, y, style.fontSize, style.anchor});
+            runs.push_back({QString(), x, y, style.fontSize, style.anchor, style.rtl, style.letterSpacing});
         }
     }
 
@@ -866,8 +993,9 @@ private:
         return t;
     }
 
-    // How far a text set at `size` reaches, in the file's units.
-    double textAdvance(const QString& text, double size)
+    // How far a text set at `size` reaches, in the file's units, with
+    // `spacing` after each of its characters.
+    double textAdvance(const QString& text, double size, double spacing)
     {
         // The blank a run may start with is not set (see readText).
         const QString t = text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
@@ -878,7 +1006,30 @@ private:
         FMeasuredCharacters += t.size();
         double w = 0, h = 0;
         TTextOutlineFont(FEnv.fontFamily, size).measure(t, w, h);
+        w += spacing * double(splitTextCharacters(t).size());
         return std::isfinite(w) ? w : 0.0;
+    }
+
+    // Whether two layouts put the same glyphs in the same places.
+    // Whether two layouts put the same glyphs in the same places (glyphs
+    // that draw nothing, such as a mark's, left out).
+    static bool sameGlyphPlaces(const std::vector<TTextRunGlyph>& a, const std::vector<TTextRunGlyph>& b)
+    {
+        auto drawn = [](const std::vector<TTextRunGlyph>& all) {
+            std::vector<const TTextRunGlyph*> r;
+            for (const TTextRunGlyph& g : all)
+                if (!g.Outline.isEmpty())
+                    r.push_back(&g);
+            return r;
+        };
+        const std::vector<const TTextRunGlyph*> x = drawn(a), y = drawn(b);
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::fabs(x[i]->Left - y[i]->Left) > 1e-6 ||
+                x[i]->Outline.boundingRect() != y[i]->Outline.boundingRect())
+                return false;
+        return true;
     }
 
     // One text shape for a run: its baseline starts (or, as its anchor
@@ -906,18 +1057,47 @@ private:
             return;
         }
         try {
+            // The paragraph runs the way the file says (left to right unless
+            // it says rtl), not the way the text's first strong letter would
+            // take it: where the two differ a mark of the file's direction
+            // leads the text, so the text shape keeps that order when it is
+            // set again. The anchor's start and end follow the direction.
             const TTextOutlineFont font(FEnv.fontFamily, size);
+            QString shown = text;
+            if (run.rtl != text.isRightToLeft()) {
+                // Only where the order changes (a text of one direction
+                // alone reads the same either way and is kept as it is).
+                const QString marked = (run.rtl ? QChar(0x200F) : QChar(0x200E)) + text;
+                if (!sameGlyphPlaces(font.runGlyphs(text), font.runGlyphs(marked)))
+                    shown = marked;
+            }
+            const int anchor = run.rtl && run.anchor != 1 ? 2 - run.anchor : run.anchor;
             double textWidth = 0, textHeight = 0;
-            font.measure(text, textWidth, textHeight);
+            font.measure(shown, textWidth, textHeight);
             // A text shape's line box is centred on its start point: the
             // baseline lies this far below it.
-            const double below = font.ascent(text) - textHeight / 2.0;
+            const double below = font.ascent(shown) - textHeight / 2.0;
             auto shape = FEnv.state->createPath(FEnv.palletIndex);
             // Set upright first: its width gives the anchor's shift.
-            shape->drawTextPath(text, TPointF(at.x, double(at.y) - below), float(size), 0.0f, FEnv.fontFamily, 0.0f,
-                                1.0f);
-            const double shift =
-                run.anchor == 1 ? double(shape->Width()) / 2.0 : run.anchor == 2 ? double(shape->Width()) : 0.0;
+            const TPointF upright(at.x, double(at.y) - below);
+            shape->drawTextPath(shown, upright, float(size), 0.0f, FEnv.fontFamily, 0.0f, 1.0f);
+            // Letter spacing widens each gap between characters; the text
+            // shape spreads its characters by a stretch that puts the first
+            // and the last where the spacing puts them.
+            double width = double(shape->Width());
+            float stretch = 1.0f;
+            const QStringList characters = splitTextCharacters(text);
+            const double spacing = run.spacing * size / run.size;
+            if (spacing != 0.0 && std::isfinite(spacing) && characters.size() > 1) {
+                const double gaps = spacing * double(characters.size() - 1);
+                const double beforeLast = width - font.glyph(characters.last()).Width;
+                if (beforeLast > 0.0) {
+                    stretch = float(std::clamp(1.0 + gaps / beforeLast, 0.05, 20.0));
+                    width += double(stretch - 1.0f) * beforeLast;
+                    shape->drawTextPath(shown, upright, float(size), 0.0f, FEnv.fontFamily, 0.0f, stretch);
+                }
+            }
+            const double shift = anchor == 1 ? width / 2.0 : anchor == 2 ? width : 0.0;
             double sx = double(at.x) - shift, sy = double(at.y) - below;
             if (angle != 0.0) {
                 // A turned text turns about the centre of its outline; it is
@@ -932,7 +1112,8 @@ private:
             if (!inRange(sx) || !inRange(sy))
                 throw TBadNumber();
             if (shift != 0.0 || angle != 0.0)
-                shape->drawTextPath(text, TPointF(sx, sy), float(size), float(angle), FEnv.fontFamily, 0.0f, 1.0f);
+                shape->drawTextPath(shown, TPointF(sx, sy), float(size), float(angle), FEnv.fontFamily, 0.0f,
+                                    stretch);
             shape->setGroupID(group);
             FShapes.push_back(std::move(shape));
             countShape();
@@ -983,6 +1164,10 @@ private:
     // The style of the element being read.
     TSvgStyle FStyle;
     TSvgStyleSheet FSheet;
+    // The bytes Qt's reader reads (null for the scanner, whose attributes
+    // are all the file's own), and the attributes it built so far.
+    const TSvgAttributeCountingDevice* FCounted = nullptr;
+    qint64 FAttributesBuilt = 0;
     QSet<QString> FClassesSeen;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
@@ -1217,13 +1402,25 @@ TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env
     TSvgAttributeCountingDevice counted(in, kSvgMaxAttributes);
     counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QXmlStreamReader xml(&counted);
-    TSvgWalker<QXmlStreamReader> walker(xml, split, env);
+    counted.setReaderExpansionLimit(xml.entityExpansionLimit());
+    TSvgWalker<QXmlStreamReader> walker(xml, split, env, &counted);
     TSvgReadResult r = walker.run();
     // Reached with no fault of the reader's own before it: refused for it.
     if (counted.cut() && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
         r.errorKey == QLatin1String("SVGImportMalformed")) {
-        r.errorKey = QLatin1String(kTooManyAttributesKey);
-        r.errorText = QLatin1String(kTooManyAttributesText);
+        switch (counted.reason()) {
+        case TSvgAttributeCountingDevice::TCut::Declarations:
+            r.errorKey = QLatin1String("SVGImportTooManyDeclaredAttributes");
+            r.errorText = QLatin1String("the document type declares more than 1,000 attributes");
+            break;
+        case TSvgAttributeCountingDevice::TCut::Expansion:
+            r.errorKey = QLatin1String("SVGImportEntityExpansion");
+            r.errorText = QLatin1String("entities expand to more text than the file holds");
+            break;
+        default:
+            r.errorKey = QLatin1String(kTooManyAttributesKey);
+            r.errorText = QLatin1String(kTooManyAttributesText);
+        }
     }
     return r;
 }

@@ -3,11 +3,13 @@
 // elements by class (".cut { display: none }", ".a, .b { visibility: hidden }").
 // Other selectors and properties are not applied; the rules among them that
 // would show or hide something are counted, so the import can say so.
+//
+// A sheet is read in one pass over its text, and an element's class names
+// are looked up once each: a sheet of any size, and an element of any number
+// of classes, cost time in proportion to their length.
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
-#include <vector>
 
 class TSvgStyleSheet {
 public:
@@ -27,12 +29,18 @@ public:
     // attribute is `classAttr` (the last matching rule of each); each stays
     // null where no rule sets it.
     void propertiesFor(const QString& classAttr, QString& display, QString& visibility) const;
+    // The characters the sheet's reading has looked at so far, the passes
+    // over comments included: about the length of the text, whatever it holds.
+    qint64 charactersRead() const { return FRead; }
 
 private:
-    struct TRule {
-        int order = 0;
+    // What the rules of one class give: the last rule setting each property
+    // (its place among all rules, and its value).
+    struct TClassRules {
+        int displayOrder = 0, visibilityOrder = 0;
         QString display, visibility;
     };
-    QHash<QString, std::vector<TRule>> FRules;
+    QHash<QString, TClassRules> FRules;
     int FOrder = 0;
+    qint64 FRead = 0;
 };

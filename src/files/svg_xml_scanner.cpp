@@ -289,6 +289,8 @@ void TSvgXmlScanner::reset()
     FSawHigh = false;
     FToken = NoToken;
     FName = {};
+    FQualifiedName = {};
+    FForeign = false;
     FText = {};
     FAttributes.clear();
     FOpen.clear();
@@ -742,9 +744,9 @@ bool TSvgXmlScanner::startTag()
         if (!attributeValue(a))
             return false;
         if (a.name == "xmlns") {
-            // The reserved namespaces cannot be the default one.
-            if (defaultDeclared || !a.plain || a.raw == "http://www.w3.org/XML/1998/namespace" ||
-                a.raw == "http://www.w3.org/2000/xmlns/")
+            // A default namespace other than SVG's (the reserved ones
+            // included) is left to the full reader.
+            if (defaultDeclared || !a.plain || a.raw != "http://www.w3.org/2000/svg")
                 return false;
             defaultDeclared = true;
         } else if (a.name.substr(0, 6) == "xmlns:") {
@@ -777,6 +779,8 @@ bool TSvgXmlScanner::startTag()
     FOpen.push_back(qname);
     FSeenRoot = true;
     FName = qcolon == std::string_view::npos ? qname : qname.substr(qcolon + 1);
+    FQualifiedName = qname;
+    FForeign = qcolon != std::string_view::npos && *namespaceOf(qname.substr(0, qcolon)) != "http://www.w3.org/2000/svg";
     FPendingEnd = empty;
     FToken = StartElement;
     return true;

@@ -85,6 +85,15 @@ public:
     TokenType tokenType() const { return FToken; }
     // The local name of the current element (ASCII).
     QLatin1StringView name() const { return QLatin1StringView(FName.data(), qsizetype(FName.size())); }
+    // Its name as written, prefix and all.
+    QLatin1StringView qualifiedName() const
+    {
+        return QLatin1StringView(FQualifiedName.data(), qsizetype(FQualifiedName.size()));
+    }
+    // Whether the current element belongs to a namespace other than SVG's
+    // (its prefix stands for another). A default namespace other than SVG's
+    // is left to Qt's reader, so an element without a prefix is SVG's own.
+    bool foreign() const { return FForeign; }
     TAttributes attributes() const
     {
         return TAttributes(FAttributes.data(), FAttributes.data() + FAttributes.size());
@@ -141,6 +150,8 @@ private:
     bool FPendingEnd = false; // a self-closing element's end is the next token
     TokenType FToken = NoToken;
     std::string_view FName;
+    std::string_view FQualifiedName;
+    bool FForeign = false;
     std::string_view FText;
     bool FTextCdata = false;
     bool FTextPlain = true;

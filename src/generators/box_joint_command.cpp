@@ -4,6 +4,7 @@
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/panel_host.h"
+#include "model/drawable_place.h"
 #include "model/move_shape.h"
 #include "canvas/path_convert.h"
 #include "generators/frm_box_joint.h"
@@ -17,6 +18,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +40,23 @@ TPointF boxJointPlacement(const THWState& st)
         return TPointF(5.0f, 0.0f);
     const TRectF b = THWState::calcBoundaryOfPaths(shapes);
     return TPointF(double(b.Right) + 5.0, double(b.Top));
+}
+
+TPointF boxJointPlacement(const THWState& st, const TBoxJointResult& r)
+{
+    // The extent of the net in its own coordinates, all three outlines.
+    bool any = false;
+    TRectF box;
+    for (const TPathData* path : {&r.EdgePath, &r.ScorePath, &r.EngravePath}) {
+        if (path->IsEmpty())
+            continue;
+        const TRectF b = path->GetBounds();
+        box = any ? TRectF(std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
+                           std::max(box.Bottom, b.Bottom))
+                  : b;
+        any = true;
+    }
+    return drawablePlacement(box, boxJointPlacement(st), TPointF(5.0f, 0.0f));
 }
 
 int insertBoxJointOutlines(THWState& st, TLinePalette& palette, const TPointF& offset, const TBoxJointResult& r,
@@ -85,13 +104,13 @@ int insertBoxJointOutlines(THWState& st, TLinePalette& palette, const TPointF& o
 bool runBoxJointCommand(TEditor& editor, TfrmBoxJoint& dialog, const QString& langID)
 {
     editor.deselectAll();
-    const TPointF offset = boxJointPlacement(editor.state());
     dialog.setLanguage([&editor](const QString& key) { return editor.translate(key); },
                        langID.isEmpty() ? QStringLiteral("en") : langID);
     dialog.setUnitMode(editor.options());
     if (dialog.execModal() != QDialog::Accepted)
         return false;
     editor.deselectAll();
+    const TPointF offset = boxJointPlacement(editor.state(), dialog.result());
     const int n = insertBoxJointOutlines(editor.state(), editor.palette(), offset, dialog.result(),
                                          [&editor] { editor.pushUndoSnapshot(); });
     editor.refreshSelectionInfo();

@@ -24,6 +24,9 @@ int insertBoxJointOutlines(THWState& state, TLinePalette& palette, const TPointF
 // Where the net goes: 5 mm right of everything drawn, at its top; (5, 0) in
 // an empty document.
 TPointF boxJointPlacement(const THWState& state);
+// Where the net `r` goes: there, when its points keep their detail there
+// (drawablePlacement), else at (5, 0) as in an empty document.
+TPointF boxJointPlacement(const THWState& state, const TBoxJointResult& r);
 
 // Deselects everything, shows the dialog (translated, in the window's unit)
 // and, on Make Pattern, inserts its outlines. True when they were inserted.

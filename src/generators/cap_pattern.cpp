@@ -1,5 +1,6 @@
 #include "generators/cap_pattern.h"
 
+#include "model/drawable_place.h"
 #include "model/number_format.h"
 
 #include <algorithm>
@@ -94,6 +95,10 @@ TCapLayout layoutCapPieces(const TRectF& panel, const TRectF& brim, const TRectF
     if (haveView) {
         left = std::round((double(view.Left) + view.Right) / 2.0 - width / 2.0);
         top = std::round((double(view.Top) + view.Bottom) / 2.0 - height / 2.0);
+        // A view so far out that the pieces would lose their detail there
+        // does not take them: they go where an empty view would put them.
+        if (!keepsDetailAt(TRectF(0.0f, 0.0f, float(width), float(height)), TPointF(left, top)))
+            left = top = 0.0;
     }
     TCapLayout l;
     l.PanelShift = TPointF(left - panel.Left, top - panel.Top);

@@ -5,6 +5,7 @@
 #include "canvas/command_table.h"
 #include "canvas/dist_mark_tool.h"
 #include "canvas/editor.h"
+#include "model/drawable_place.h"
 #include "model/offset_shapes.h"
 #include "canvas/path_convert.h"
 #include "generators/frustum.h"
@@ -451,7 +452,13 @@ void TCupBuilder::build(TDiceCupShapes& out)
     // the outline itself, not of the curves' handles.
     const QRectF box = data.toPainterPath().boundingRect();
     const double right = existing ? double(others.Right) : 0.0;
-    const double dx = right + 1.5 * In.BottomD - box.left(), dy = -box.top();
+    double dx = right + 1.5 * In.BottomD - box.left();
+    const double dy = -box.top();
+    // Beside a drawing that reaches where the cup's points would lose their
+    // detail, the cup takes the place it has in an empty drawing.
+    const TRectF own(float(box.left()), float(box.top()), float(box.right()), float(box.bottom()));
+    if (!keepsDetailAt(own, TPointF(dx, dy)))
+        dx = 1.5 * In.BottomD - box.left();
     data.Translate(float(dx), float(dy));
     Panel.Origin = TPointF(dx, dy);
     if (!Panel.Rect)

@@ -1,6 +1,7 @@
 #include "generators/letter_stamp_command.h"
 
 #include "generators/frm_letter_stamp_simulator.h"
+#include "model/drawable_place.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections_in_order.h"
@@ -29,8 +30,12 @@ bool runLetterStampCommand(TGeneratorHost& host, TfrmLetterStampSimulator& dialo
     if (host.deselectAll)
         host.deselectAll();
     const int group = st.getNewID();
-    const TPointF o = host.lastMouseModelPoint ? host.lastMouseModelPoint() : TPointF();
     const float W = size.x, H = size.y;
+    // At the pointer, unless the view is so far out that the frame would
+    // lose its size there: then at the origin.
+    const TPointF o = drawablePlacement(TRectF(0.0f, 0.0f, W, H),
+                                        host.lastMouseModelPoint ? host.lastMouseModelPoint() : TPointF(),
+                                        TPointF(0.0f, 0.0f));
     const TPointF corners[] = {o, o + TPointF(W, 0.0f), o + TPointF(W, H), o + TPointF(0.0f, H)};
     const int pallet = host.selectedPalletIndex ? host.selectedPalletIndex() : 0;
     std::vector<THW_Path*> sides;

@@ -199,6 +199,7 @@ void THW_Catalog::releaseDecoded() const
         // Decoded again from the stored text when next asked for.
         FBitmap = QImage();
         FShown = QImage();
+        FParts.clear();
         FDecoded = false;
     }
 }
@@ -220,9 +221,9 @@ void THW_Catalog::keepDecoded() const
         room.bytes -= FCounted;
         FCounted = 0;
     }
-    if (FZipBmp.isEmpty() || (FBitmap.isNull() && FShown.isNull()))
+    if (FZipBmp.isEmpty() || (FBitmap.isNull() && FShown.isNull() && FParts.empty()))
         return;
-    FCounted = FBitmap.sizeInBytes() + FShown.sizeInBytes();
+    FCounted = FBitmap.sizeInBytes() + FShown.sizeInBytes() + partBytes();
     room.order.push_back(this);
     room.bytes += FCounted;
 }
@@ -248,6 +249,7 @@ void THW_Catalog::ensureDecoded() const
     FOversize = header.OverBound ? header.Size : QSize();
     // The whole picture serves every paint.
     FShown = QImage();
+    FParts.clear();
     keepDecoded();
 }
 
@@ -320,6 +322,82 @@ QImage THW_Catalog::shownPicture(const QSize& shown) const
     return FShown;
 }
 
+qint64 THW_Catalog::partBytes() const
+{
+    qint64 bytes = 0;
+    for (const TPicturePart& p : FParts)
+        bytes += p.Image.sizeInBytes();
+    return bytes;
+}
+
+QImage THW_Catalog::shownPart(const QRect& part, double scale, QRect& held) const
+{
+    held = QRect();
+    const QSize full = pictureSize();
+    if (!full.isValid() || full.isEmpty())
+        return QImage();
+    const QRect whole(QPoint(0, 0), full);
+    const QRect wanted = part & whole;
+    if (wanted.isEmpty())
+        return QImage();
+    if (FDecoded || FNoParts) {
+        held = whole;
+        return shownPicture(QSize());
+    }
+    if (!std::isfinite(scale) || scale > 1.0)
+        scale = 1.0;
+    scale = std::max(scale, 1.0 / 4096.0);
+    TDecodedLeatherPictures& room = decodedPictures();
+    auto used = [&] {
+        const auto at = std::find(room.order.begin(), room.order.end(), this);
+        if (at != room.order.end())
+            room.order.splice(room.order.end(), room.order, at);
+    };
+    for (size_t i = 0; i < FParts.size(); ++i) {
+        if (FParts[i].Part.contains(wanted) && FParts[i].Scale >= scale * 0.999) {
+            std::rotate(FParts.begin(), FParts.begin() + qsizetype(i), FParts.begin() + qsizetype(i) + 1);
+            used();
+            held = FParts.front().Part;
+            return FParts.front().Image;
+        }
+    }
+    // A quarter of the part's size more on every side: a pan by less finds it held.
+    const int mx = wanted.width() / 4 + 1, my = wanted.height() / 4 + 1;
+    const QRect take = wanted.adjusted(-mx, -my, mx, my) & whole;
+    const QSize size(std::clamp(int(std::ceil(take.width() * scale)), 1, take.width()),
+                     std::clamp(int(std::ceil(take.height() * scale)), 1, take.height()));
+    // Room for the new part first: the oldest parts of this leather go, then
+    // what other leathers hold.
+    while (FParts.size() >= size_t(kMaxHeldParts))
+        FParts.pop_back();
+    keepDecoded();
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    while (!room.order.empty() && room.bytes + bytes > kMaxDecodedLeatherPictureBytes) {
+        const THW_Catalog* oldest = room.order.front();
+        if (oldest == this) {
+            if (FParts.empty() && FShown.isNull())
+                break;
+            FParts.clear();
+            FShown = QImage();
+            keepDecoded();
+            continue;
+        }
+        oldest->releaseDecoded();
+    }
+    QImage img;
+    QString error;
+    if (!decodePictureArchivePart(FZipBmp, take, size, img, &error)) {
+        // Not to be had in parts (or not at all): the picture whole, as far as it decodes.
+        FNoParts = true;
+        held = whole;
+        return shownPicture(QSize());
+    }
+    FParts.insert(FParts.begin(), TPicturePart{std::move(img), take, double(size.width()) / take.width()});
+    keepDecoded();
+    held = take;
+    return FParts.front().Image;
+}
+
 bool THW_Catalog::hasPicture() const
 {
     if (FDecoded)
@@ -349,6 +427,8 @@ void THW_Catalog::setBitmap(const QImage& picture)
     FPictureError.clear();
     FOversize = QSize();
     FShown = QImage();
+    FParts.clear();
+    FNoParts = false;
     FProbed = false;
     FSerial = nextPictureSerial();
     FDecoded = true;
@@ -401,6 +481,8 @@ void THW_Catalog::decodeZippedBitmap(const QByteArray& base64Text)
     FPictureError.clear();
     FOversize = QSize();
     FShown = QImage();
+    FParts.clear();
+    FNoParts = false;
     FProbed = false;
     FSerial = nextPictureSerial();
     FDecoded = FZipBmp.isEmpty();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -86,6 +87,18 @@ public:
     // is held, or the picture at the largest side allowed. Held in the room of
     // decoded pictures; a null image when there is no picture.
     QImage shownPicture(const QSize& shown) const;
+    // A part of the picture for a paint that shows only that part: the
+    // pixels `part` of the whole picture at `scale` (at most 1) of their size.
+    // A part held that covers it at that scale or finer serves; otherwise the
+    // part, with a margin for a pan, is decoded alone (rows past it not read).
+    // `held` gets the pixels of the whole picture the image covers. A picture
+    // held whole serves whole; one that cannot be decoded a part at a time is
+    // given whole at the largest side allowed. The last kMaxHeldParts parts
+    // are kept, in the room of decoded pictures. A null image when there is
+    // no picture or the part lies outside it.
+    QImage shownPart(const QRect& part, double scale, QRect& held) const;
+    static constexpr int kMaxHeldParts = 4;
+
     // Changes whenever the leather's picture changes.
     quint64 pictureSerial() const { return FSerial; }
     // The picture, or a null image when there is none or it was refused. The
@@ -139,6 +152,17 @@ private:
     mutable int FThumbnailHeight = -1;
     // The picture decoded at the size a paint shows it.
     mutable QImage FShown;
+    // Parts of the picture decoded for paints that show only them, the most
+    // recently used first.
+    struct TPicturePart {
+        QImage Image;
+        QRect Part;
+        double Scale = 1.0;
+    };
+    mutable std::vector<TPicturePart> FParts;
+    // Set when the stored picture cannot be decoded a part at a time.
+    mutable bool FNoParts = false;
+    qint64 partBytes() const;
     // Bytes this leather counts in the room of decoded pictures.
     mutable qint64 FCounted = 0;
     mutable bool FProbed = false;

@@ -743,6 +743,19 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         out.Picture = shown.isEmpty() ? QImage() : item->shownPicture(shown);
         return !shown.isEmpty() ? !out.Picture.isNull() : true;
     };
+    editor.services().leatherPicturePart = [catalogDict = services.catalogDict](
+                                                  const TGUID& guid, const QRect& part, double scale,
+                                                  TLeatherPicture& out) {
+        THW_CatalogDict* d = catalogDict();
+        const THW_Catalog* item = d ? d->findCatalogItem(guid) : nullptr;
+        if (!item || !item->hasPicture())
+            return false;
+        out.FullSize = item->pictureSize();
+        out.Dpi = item->ImageDPI();
+        out.Serial = item->pictureSerial();
+        out.Picture = item->shownPart(part, scale, out.Part);
+        return !out.Picture.isNull();
+    };
 
     // The catalog feed of the update check.
     TUpdateCheck* check = services.updateCheck();

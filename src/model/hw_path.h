@@ -121,7 +121,8 @@ public:
     // first point, (Right, Bottom) its second.
     std::vector<TRectF> getIntervals(bool DoReverse) const;
     bool isOnPath(TPointF rp, int& intervalIdx, float Threshold) const;
-    float calcTotalLength() const;
+    // The length of the outline, summed in double.
+    double calcTotalLength() const;
     // NaN when the walk cannot reach `toIndex` in that direction.
     float calcLengthBetween(int fromIndex, int toIndex, int direction) const;
     // Throws std::out_of_range for an index outside the flattened point list.

@@ -82,9 +82,11 @@ bool THW_Path::isOnPath(TPointF rp, int& intervalIdx, float /*Threshold*/) const
     return true;
 }
 
-float THW_Path::calcTotalLength() const
+double THW_Path::calcTotalLength() const
 {
-    float total = 0.0f;
+    // Summed in double: an outline of many short segments would otherwise
+    // read long or short by the rounding of every addition.
+    double total = 0.0;
     for (const TRectF& s : getIntervals(false))
         total += segmentLength(s);
     return total;
@@ -105,13 +107,13 @@ float THW_Path::calcLengthBetween(int fromIndex, int toIndex, int direction) con
 
     // Walk from one segment to the other, counting both in full; on a loop the
     // walk may pass the end of the list once and go on from its other end.
-    float total = 0.0f;
+    double total = 0.0;
     int i = fromIndex;
     bool wrapped = false;
     for (;;) {
         total += segmentLength(segments[static_cast<size_t>(i)]);
         if (i == toIndex)
-            return total;
+            return float(total);
         i += direction;
         if (i < 0 || i >= n) {
             if (wrapped)
@@ -130,10 +132,10 @@ float THW_Path::calcLengthFromAnIndex(int fromIndex, int direction) const
     const int n = static_cast<int>(pts.size());
     if (fromIndex < 0 || fromIndex >= n)
         throw std::out_of_range("point index outside the outline");
-    float total = 0.0f;
+    double total = 0.0;
     for (int i = fromIndex; i + direction >= 0 && i + direction < n; i += direction)
         total += calcDistance(pts[static_cast<size_t>(i)].Point, pts[static_cast<size_t>(i + direction)].Point);
-    return total;
+    return float(total);
 }
 
 float THW_Path::calcLengthFromAPoint(TPointF fromPt, int direction) const
@@ -143,7 +145,7 @@ float THW_Path::calcLengthFromAPoint(TPointF fromPt, int direction) const
     const int i = segmentHolding(segments, fromPt);
     if (i < 0)
         return 0.0f;
-    float total = 0.0f;
+    double total = 0.0;
     if (direction > 0) {
         total = calcDistance(fromPt, segments[static_cast<size_t>(i)].BottomRight());
         for (size_t k = static_cast<size_t>(i) + 1; k < segments.size(); ++k)
@@ -153,5 +155,5 @@ float THW_Path::calcLengthFromAPoint(TPointF fromPt, int direction) const
         for (int k = i - 1; k >= 0; --k)
             total += segmentLength(segments[static_cast<size_t>(k)]);
     }
-    return total;
+    return float(total);
 }

@@ -5,6 +5,7 @@
 // trusted: sizes are checked before anything is inflated or decoded.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -57,6 +58,20 @@ struct TPictureDecoding {
 // reason, for data that is not a picture or is too large.
 bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error = nullptr,
                        const TPictureDecoding& how = {});
+
+// Decodes the part `part` of a picture (in pixels of the whole picture, kept
+// within it) at `size` pixels (the part scaled, never up; an empty size keeps
+// its pixels): each pixel of the result is the mean of the picture's pixels it
+// covers. A PNG is read row by row, rows below the part are not read and only
+// the part is kept, so a part of a picture far larger than memory allows costs
+// the part's room; other formats are clipped and scaled by their reader while
+// it decodes. False, with a reason, for data that is not a picture, is too
+// large, or cannot be decoded a part at a time (an interlaced PNG, a format
+// whose reader cannot clip): the caller decodes the whole picture instead.
+bool decodeCappedImagePart(const QByteArray& bytes, const QRect& part, const QSize& size, QImage& out,
+                           QString* error = nullptr);
+bool decodePictureArchivePart(const QByteArray& base64Text, const QRect& part, const QSize& size, QImage& out,
+                              QString* error = nullptr);
 
 // The Base64 text (CR LF every 76 characters) of an archive whose single
 // deflated entry `entryName` holds the picture as PNG. Throws TZipError when

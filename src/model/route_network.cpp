@@ -290,8 +290,10 @@ const TVertexNetwork::TOutlineCache& TVertexNetwork::outlineOf(const THW_Path* p
         return it->second;
     TOutlineCache c;
     c.Segments = p->getIntervals(false);
+    double total = 0.0;
     for (const TRectF& s : c.Segments)
-        c.Total += calcDistance(s.TopLeft(), s.BottomRight());
+        total += calcDistance(s.TopLeft(), s.BottomRight());
+    c.Total = float(total);
     return FOutlines.emplace(p, std::move(c)).first->second;
 }
 
@@ -407,7 +409,8 @@ float TVertexNetwork::calcPathLen(const THW_Path* p, const TPointF& FromPt, cons
     if ((nearStart(FromPt) && nearEnd(ToPt)) || (nearEnd(FromPt) && nearStart(ToPt)))
         return outline.Total;
 
-    float s = 0.0f;
+    // The run along the outline is summed in double.
+    double run = 0.0;
     Len2FromPt = -1.0f;
     Len2ToPt = -1.0f;
     for (const TRectF& seg : outline.Segments) {
@@ -416,11 +419,12 @@ float TVertexNetwork::calcPathLen(const THW_Path* p, const TPointF& FromPt, cons
         if (!(g > 0.0f))
             continue;
         if (liesOnSegment(prev, cur, g, FromPt))
-            Len2FromPt = s + calcDistance(prev, FromPt);
+            Len2FromPt = float(run + calcDistance(prev, FromPt));
         if (liesOnSegment(prev, cur, g, ToPt))
-            Len2ToPt = s + calcDistance(prev, ToPt);
-        s += g;
+            Len2ToPt = float(run + calcDistance(prev, ToPt));
+        run += g;
     }
+    const float s = float(run);
     if (Len2FromPt < 0.0f)
         Len2FromPt = Len2ToPt < 0.0f ? s : 0.0f;
     if (Len2ToPt < 0.0f)

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#ifndef Q_OS_UNIX
 #include <QSaveFile>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +57,7 @@ bool writeAllToDescriptor(int fd, const char* data, qint64 size, int* err)
 #endif
 }
 
+#ifndef Q_OS_UNIX
 namespace {
 
 // The reason of a failed QSaveFile call: the errno it left when there is one
@@ -76,6 +79,73 @@ QString reasonAfter(int err, const QFileDevice& f, const QString& path)
         return systemErrorText(EACCES);
     return QStringLiteral("The file could not be written.");
 }
+
+} // namespace
+#endif
+
+QString fileWrittenFor(const QString& path)
+{
+    // Through every link of a chain; a loop of links is left to the write,
+    // which fails on it and says so.
+    QFileInfo at(path);
+    for (int depth = 0; at.isSymLink(); ++depth) {
+        if (depth == 40)
+            return path;
+        at.setFile(at.symLinkTarget());
+    }
+    return at.filePath();
+}
+
+QString temporaryNameBeside(const QString& target, const QString& suffix)
+{
+    const QFileInfo fi(target);
+    const QString folder = fi.absolutePath();
+    long limit = 255;
+#ifdef Q_OS_UNIX
+    const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (max > 0)
+        limit = max;
+#endif
+    // The target's own name as far as it fits before the suffix, cut between
+    // whole characters.
+    QString stem = fi.fileName();
+    const QString tail = QLatin1Char('.') + suffix;
+    auto bytesOf = [](const QString& name) { return QFile::encodeName(name).size(); };
+    while (!stem.isEmpty() && bytesOf(QLatin1Char('.') + stem + tail) > limit) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return QDir(folder).filePath(QLatin1Char('.') + stem + tail);
+}
+
+namespace {
+
+QString randomSuffix()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+    return suffix;
+}
+
+#ifdef Q_OS_UNIX
+// Makes a new empty file beside `target` under a name that fits, as any new
+// file of the user is made (the umask applies to 0666). The open descriptor
+// (or -1 with errno set) and its name.
+int createFileBeside(const QString& target, QString& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryNameBeside(target, randomSuffix());
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+#endif
 
 } // namespace
 
@@ -103,48 +173,60 @@ bool saveFileAtomically(const QString& path, const std::function<bool(QByteArray
         return false;
     };
 #ifdef Q_OS_UNIX
-    {
-        // Putting a new file in place of a device or a pipe would take it
-        // away (as any user for a pipe in their folder, as root even for
-        // /dev/full); such a target is not written at all.
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            return fail(S_ISDIR(st.st_mode) ? systemErrorText(EISDIR)
-                                            : QStringLiteral("It is a device or a pipe, not a regular file."));
-    }
-    QSaveFile out(path);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(reasonAfter(errno, out, path));
-    // The bytes go straight to the temporary file's descriptor: a write
-    // buffered inside the file object could fail unseen when the buffer is
-    // flushed at commit, and the cut file would take the old one's place.
-    const int fd = out.handle();
+    // A link is written where it leads, as any editor does: the link stays.
+    const QString target = fileWrittenFor(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    // Putting a new file in place of a device or a pipe would take it away
+    // (as any user for a pipe in their folder, as root even for /dev/full);
+    // such a target is not written at all.
+    if (replacing && !S_ISREG(old.st_mode))
+        return fail(S_ISDIR(old.st_mode) ? systemErrorText(EISDIR)
+                                         : QStringLiteral("It is a device or a pipe, not a regular file."));
+    // The bytes go to a file beside the target whose name fits the file
+    // system's limit whatever the target's length, and take its place only
+    // once they are all on the disk.
+    QString temp;
+    const int fd = createFileBeside(target, temp);
+    if (fd < 0)
+        return fail(systemErrorText(errno));
+    const QByteArray tempName = QFile::encodeName(temp);
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return fail(systemErrorText(err));
+    };
     int err = 0;
-    for (QByteArray bytes; nextPiece(bytes);) {
-        if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err)) {
-            out.cancelWriting();
-            return fail(systemErrorText(err));
-        }
+    for (QByteArray bytes; nextPiece(bytes);)
+        if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err))
+            return abandon(err);
+    // A file replaced keeps its own permissions; a new one has the user's.
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return abandon(errno);
+    if (modified.isValid()) {
+        const qint64 ms = modified.toMSecsSinceEpoch();
+        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        struct timespec times[2] {};
+        times[0].tv_nsec = UTIME_OMIT;  // the access time as the system sets it
+        times[1].tv_sec = time_t(seconds);
+        times[1].tv_nsec = long((ms - seconds * 1000) * 1000000);
+        if (::futimens(fd, times) != 0)
+            return abandon(errno);
     }
     // Space a file system only finds short when the data reach the disk
     // shows here, while the old file is still in place.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return abandon(errno);
+    if (::close(fd) != 0) {
         err = errno;
-        out.cancelWriting();
+        ::unlink(tempName.constData());
         return fail(systemErrorText(err));
     }
-    if (modified.isValid())
-        out.setFileTime(modified, QFileDevice::FileModificationTime);
-    errno = 0;
-    if (!out.commit()) {
-        // Putting the file in place tries more than one call; the object's
-        // own text names the one that failed, when it has one.
-        const int last = errno;
-        const QString own = out.errorString();
-        if (!own.isEmpty() && own != QLatin1String("Unknown error"))
-            return fail(own);
-        return fail(reasonAfter(last, out, path));
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        err = errno;
+        ::unlink(tempName.constData());
+        return fail(systemErrorText(err));
     }
     return true;
 #else
@@ -169,36 +251,28 @@ bool saveFileAtomically(const QString& path, const std::function<bool(QByteArray
 #endif
 }
 
-TFileBeside::TFileBeside(const QString& target) : FTarget(target)
+TFileBeside::TFileBeside(const QString& target) : FTarget(fileWrittenFor(target))
 {
-    const QFileInfo fi(target);
-    const QDir dir = fi.absoluteDir();
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
-        const QString name = dir.filePath(QStringLiteral(".") + fi.fileName() + QLatin1Char('.') + suffix);
 #ifdef Q_OS_UNIX
-        // Made as any new file: the system applies the user's umask to 0666.
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return;
-        }
-        ::close(fd);
+    QString name;
+    const int fd = createFileBeside(FTarget, name);
+    if (fd < 0)
+        return;
+    ::close(fd);
+    FName = name;
 #else
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporaryNameBeside(FTarget, randomSuffix());
         QFile f(name);
         if (f.exists())
             continue;
         if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
             return;
         f.close();
-#endif
         FName = name;
         return;
     }
+#endif
 }
 
 TFileBeside::~TFileBeside()

@@ -22,6 +22,15 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, QString* r
 bool saveFileAtomically(const QString& path, const std::function<bool(QByteArray& piece)>& nextPiece,
                         QString* reason, const QDateTime& modified = QDateTime());
 
+// The file a write to `path` changes: where a symbolic link (or a chain of
+// them) leads, else `path` itself. The link is kept.
+QString fileWrittenFor(const QString& path);
+
+// A name for a temporary file in the folder of `target`: a dot, as much of
+// the target's name as fits, a dot and `suffix`, no longer than the file
+// system allows a name to be, however long the target's name.
+QString temporaryNameBeside(const QString& target, const QString& suffix);
+
 // Writes all of `size` bytes to an open descriptor, going on after short
 // writes and interruptions. False with the failing call's errno in `err`.
 bool writeAllToDescriptor(int fd, const char* data, qint64 size, int* err);
@@ -29,8 +38,9 @@ bool writeAllToDescriptor(int fd, const char* data, qint64 size, int* err);
 // The system's text for an errno value.
 QString systemErrorText(int err);
 
-// A file beside `target` that another writer fills by its name (a PDF
-// printer) and that then takes the target's place. It is made as any new
+// A file beside `target` (beside the file a link leads to, for a link) that
+// another writer fills by its name (a PDF printer) and that then takes that
+// file's place; the link stays. It is made as any new
 // file of the user is (the umask applies: 0644 under 022), and when it
 // replaces a file it takes that file's mode. Removed when it goes unless it
 // took the target's place.

@@ -70,9 +70,17 @@ public:
     // "Name|*.ext|Other|*.a;*.b" or in Qt's "Name (*.ext);;Other (*.a *.b)".
     static QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
     // With `defaultExt`, the name handed back ends with an extension of its
-    // own kind (withOwnExtension).
+    // own kind (withOwnExtension). When a file of that final name exists, the
+    // replace question is asked for it; No shows the dialog again.
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                 const QString& defaultExt = QString());
+    // Asks whether the existing file `fileName` may be replaced (true also
+    // when there is no such file): for a name the program made of the one
+    // the user gave, which no dialog has asked about.
+    static bool confirmReplace(const QString& fileName, QWidget* parent = nullptr);
+    // "<name> already exists. Do you want to replace it?" in the interface
+    // language (the phrase of "FileExistsReplace").
+    static QString replaceQuestion(const QString& fileName);
     static QString folderName(QWidget* parent, const QString& caption, const QString& dir);
 
     static QString toQtFilter(const QString& filter);
@@ -80,8 +88,9 @@ public:
     // The words of the prompts' own buttons in the interface language: the
     // source gives the phrase of a key ("btnPromptOK", "btnPromptCancel",
     // "btnPromptYes", "btnPromptNo", "btnPromptAbort", "btnPromptRetry",
-    // "btnPromptIgnore", "btnPromptYesToAll", "SelectFolder"), empty when it
-    // has none; the English word is used then. No source: English.
+    // "btnPromptIgnore", "btnPromptYesToAll", "SelectFolder", and the replace
+    // question "FileExistsReplace"), empty when it has none; the English word
+    // is used then. No source: English.
     static void setPhraseSource(std::function<QString(const QString& key)> source);
     static QString buttonText(const QString& key, const QString& english);
     // Runs a prompt's dialog in place of its modal loop (tests look at the

@@ -400,3 +400,92 @@ TEST_F(FilledOutlinePaint, ATileIsBuiltOnceForPansAndRepaints)
     paint(700, 500);
     EXPECT_EQ(leatherTilesBuilt(), built + 1);
 }
+
+// Zoomed in far past what a tile holds, the fill shows the picture's own
+// pixels: each is a crisp square of the size the zoom gives it, whatever the
+// turn, and only the part of the picture in view is asked for.
+TEST_F(FilledOutlinePaint, AZoomPastTheTileShowsThePicturesOwnPixelsFromThePartInView)
+{
+    // Blue, with one red pixel: 6500 pixels across are more than a tile of
+    // at most 6000 can show at any zoom.
+    picture = QImage(6500, 400, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 255));
+    picture.setPixelColor(40, 30, QColor(255, 0, 0));
+    struct TAsked {
+        QRect part;
+        double scale;
+    };
+    std::vector<TAsked> asked;
+    ctx.Hooks.leatherPicturePart = [&](const TGUID& g, const QRect& part, double scale, TLeatherPicture& out) {
+        if (g != leatherId)
+            return false;
+        asked.push_back({part, scale});
+        out.FullSize = picture.size();
+        out.Dpi = pictureDpi;
+        out.Picture = picture.copy(part);
+        out.Part = part;
+        return true;
+    };
+    ctx.View = viewAt(100.0f);
+    const double k = 100.0 * 25.4 / 300.0;  // screen pixels a picture pixel takes
+    THW_Path* s = square(0, 0, 600, 600);
+    s->setCatalogGUID(leatherId);
+    struct TCase {
+        float rotation;
+        double cx, cy;  // the red pixel's middle on screen, before the view's offset
+    } cases[] = {
+        {0.0f, 40.5 * k, 30.5 * k},
+        {90.0f, (400.0 - 30.5) * k, 40.5 * k},
+        {180.0f, (6500.0 - 40.5) * k, (400.0 - 30.5) * k},
+    };
+    for (const TCase& c : cases) {
+        s->setCatalogRotation(c.rotation);
+        // The view moved so that the red pixel lies at (200, 150).
+        ctx.View.FOffset = Pt(float(200.0 - c.cx), float(150.0 - c.cy));
+        asked.clear();
+        const QImage img = paint(400, 300);
+        const int r = int(k / 2.0) - 1;  // within the pixel's square
+        for (const QPoint& p : {QPoint(200, 150), QPoint(200 - r, 150 - r), QPoint(200 + r, 150 + r)})
+            EXPECT_TRUE(isRed(img.pixelColor(p))) << c.rotation << " red at " << p.x() << "," << p.y();
+        const int out = int(k / 2.0) + 2;  // just past it
+        for (const QPoint& p : {QPoint(200 - out, 150), QPoint(200 + out, 150), QPoint(200, 150 + out)})
+            EXPECT_TRUE(isBlue(img.pixelColor(p))) << c.rotation << " blue at " << p.x() << "," << p.y();
+        // What was asked for is the part in view (400 x 300 screen pixels),
+        // at the picture's own resolution.
+        ASSERT_FALSE(asked.empty()) << c.rotation;
+        for (const TAsked& a : asked) {
+            EXPECT_EQ(a.scale, 1.0);
+            EXPECT_LE(std::max(a.part.width(), a.part.height()), int(400.0 / k) + 2) << c.rotation;
+        }
+    }
+}
+
+TEST(LeatherPieces, ThePiecesInViewOfEveryRepeatTheyMeet)
+{
+    const TViewTransform view = viewAt(10.0f);
+    // 3000 x 3000 pixels at 300 dpi: 254 mm, 2540 px a repeat at 10 px/mm.
+    const QSize full(3000, 3000);
+    EXPECT_TRUE(leatherDrawnInParts(full, 300.0, Pt(1, 1), 0.0f, view));
+    EXPECT_FALSE(leatherDrawnInParts(full, 300.0, Pt(1, 1), 0.0f, viewAt(5.0f)));  // 1270 px: a tile
+    // The box from 0; the view over the corner where four repeats meet.
+    const QRectF box(0, 0, 10000, 10000);
+    const std::vector<TLeatherPiece> pieces =
+        leatherPieces(full, 300.0, Pt(1, 1), 0.0f, view, box, QRectF(2440, 2440, 200, 200));
+    ASSERT_EQ(pieces.size(), 4u);
+    const double k = 2540.0 / 3000.0;
+    for (const TLeatherPiece& p : pieces) {
+        EXPECT_NEAR(p.Scale, k, 1e-9);
+        // Each piece is the corner of the picture that shows: 100 screen
+        // pixels, 118 picture pixels or so, within the picture.
+        EXPECT_LE(p.Part.width(), int(100 / k) + 2);
+        EXPECT_LE(p.Part.height(), int(100 / k) + 2);
+        EXPECT_TRUE(QRect(QPoint(0, 0), full).contains(p.Part));
+    }
+    EXPECT_EQ(pieces[0].Part.topLeft(), QPoint(3000 - pieces[0].Part.width(), 3000 - pieces[0].Part.height()));
+    EXPECT_EQ(pieces[3].Part.topLeft(), QPoint(0, 0));
+    // Out of view: nothing; a view over hundreds of thin repeats: too many.
+    EXPECT_TRUE(leatherPieces(full, 300.0, Pt(1, 1), 0.0f, view, box, QRectF(20000, 0, 10, 10)).empty());
+    bool tooMany = false;
+    EXPECT_TRUE(leatherPieces(full, 300.0, Pt(1, 0.01f), 0.0f, view, box, QRectF(0, 0, 1000, 5000), &tooMany).empty());
+    EXPECT_TRUE(tooMany);
+}

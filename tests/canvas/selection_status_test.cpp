@@ -338,3 +338,21 @@ TEST(SelectionStatus, SummaryLabels)
 }
 
 } // namespace
+
+namespace {
+
+// 5,000 lines of 6.708 mm each (3 by 6): the total a user reads is the true
+// 33,541.02 mm, not the 33,542.45 a sum in single precision gives.
+TEST(SelectionStatus, TotalLengthOfThousandsOfLinesIsSummedInDouble)
+{
+    TShapeList doc;
+    for (int i = 0; i < 5000; ++i) {
+        const float x = float(i % 100) * 10.0f, y = float(i / 100) * 10.0f;
+        addLine(doc, Pt(x, y), Pt(x + 3.0f, y + 6.0f))->SetSelected(true);
+    }
+    const TSelectionSummary s = selectionSummary(doc.shapes(), mm());
+    EXPECT_EQ(s.OutlineCount, 5000);
+    EXPECT_EQ(s.TotalLength, QStringLiteral("Total Length=33541.02 mm  "));
+}
+
+} // namespace

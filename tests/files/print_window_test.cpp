@@ -193,6 +193,50 @@ TEST_F(PrintWindow, APdfFileThatCannotBeWrittenIsToldWithItsNameAndWhy)
         EXPECT_FALSE(t.contains(QStringLiteral("Printed to"))) << t.toStdString();
 }
 
+TEST_F(PrintWindow, PrintingOverAPdfThatIsALinkWritesTheFileTheLinkLeadsTo)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plans")));
+    const QString real = dir.filePath(QStringLiteral("plans/wallet.pdf"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    outFile = dir.filePath(QStringLiteral("wallet.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("plans/wallet.pdf"), outFile));
+    printNow();
+    const QFileInfo link(outFile);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), QFileInfo(real).absoluteFilePath());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_EQ(pdfPages(), 1);
+    // No temporary file stays behind, in either folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("plans"), QStringLiteral("wallet.pdf")}));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("plans")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("wallet.pdf")});
+}
+
+TEST_F(PrintWindow, APdfWhoseNameIsAsLongAsTheSystemAllowsIsPrintedOver)
+{
+    line(Pt(0, 0), Pt(100, 0));
+    outFile = dir.filePath(QString(251, QLatin1Char('p')) + QStringLiteral(".pdf"));
+    {
+        QFile f(outFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    printNow();
+    EXPECT_EQ(pdfPages(), 1);
+    ASSERT_FALSE(TPrompts::messages().isEmpty());
+    EXPECT_TRUE(TPrompts::messages().back().startsWith(QStringLiteral("Printed to the PDF file:")))
+        << TPrompts::messages().back().toStdString();
+}
+
 TEST_F(PrintWindow, CancelAndCloseLeaveNoFile)
 {
     line(Pt(0, 0), Pt(100, 0));
@@ -430,8 +474,9 @@ TEST_F(PrintWindow, PrintToFileProposesThePdfBesideTheOpenProjectNamedAfterIt)
     ASSERT_TRUE(dialogSeen);
     // Where no real printer is set up, printing goes to a file; the name
     // shown is the one the printer was given.
-    if (pv->printer().outputFormat() == QPrinter::PdfFormat)
+    if (pv->printer().outputFormat() == QPrinter::PdfFormat) {
         EXPECT_EQ(QDir::cleanPath(proposed), dir.filePath(QStringLiteral("Wallet A5.v2.pdf")));
+    }
     EXPECT_EQ(pv->printer().outputFileName(), dir.filePath(QStringLiteral("Wallet A5.v2.pdf")));
     EXPECT_EQ(previews, 0);
 }

@@ -850,6 +850,39 @@ TEST(ProjectRoundTrip, ShapesAtTheCoordinateRangeEdgesOpenAgainAfterSave)
     }
 }
 
+TEST(ProjectRoundTrip, EveryShapeWrittenIsAShapeReadNoneDroppedOnTheWayIn)
+{
+    // Lines whose ends are one point at 0.01 mm (the reader's test for a
+    // damaged line), among lines that are kept.
+    THWState s;
+    TShapeList& doc = s.PathList();
+    doc.addLayer(0, QStringLiteral("L"), true);
+    const std::pair<TPointF, TPointF> lines[] = {
+        {TPointF(10.0f, 10.0f), TPointF(10.02f, 10.0f)},  // kept
+        {TPointF(10.0f, 10.0f), TPointF(10.003f, 10.0f)},  // one point at 0.01 mm
+        {TPointF(1e30f, 1e30f), TPointF(1e30f + 3.0f, 1e30f)},  // no length at all as floats
+        {TPointF(-5.0f, 0.0f), TPointF(5.0f, 0.0f)},  // kept
+    };
+    for (const auto& [a, b] : lines) {
+        auto l = s.createPath(0);
+        l->drawLinePath(a, b);
+        doc.add(std::move(l), 0);
+    }
+    ASSERT_EQ(doc.Count(), 4);
+    const QByteArray bytes = projectFileBytes(doc, {});
+    // The records in the file are the shapes the reader takes.
+    const TJsonValue root = parseJson(decodeProjectText(bytes));
+    const TJsonValue* records = root.find(QStringLiteral("shapes"));
+    ASSERT_NE(records, nullptr);
+    TReadSetup setup;
+    const TProjectReadResult r = setup.read(bytes);
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    EXPECT_EQ(qsizetype(records->items().size()), r.content.doc->Count());
+    EXPECT_EQ(r.content.doc->Count(), 2);
+    // The bytes are those of the whole tree.
+    EXPECT_EQ(bytes, writeJson(projectToJson(doc, {}), true) + "\r\n");
+}
+
 // A record is taken or refused as it is opened; a record once taken is never
 // refused when the project is saved and opened again.
 TEST(ProjectRoundTrip, ARecordBeyondTheCoordinateRangeIsRefusedOnTheWayIn)

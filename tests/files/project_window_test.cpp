@@ -251,8 +251,9 @@ TEST_F(ProjectWindowTest, SaveAsOfANameWithADotEndsWithTheProjectExtension)
         ASSERT_TRUE(w->project().saveProjectAs());
         EXPECT_EQ(w->FFilename, expected);
         EXPECT_TRUE(QFile::exists(expected));
-        if (expected != name)
+        if (expected != name) {
             EXPECT_FALSE(QFile::exists(name));
+        }
     }
 }
 
@@ -315,8 +316,9 @@ TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
         ASSERT_EQ(TPrompts::messages().size(), 1);
         const QString msg = TPrompts::messages()[0];
         EXPECT_TRUE(msg.contains(p)) << msg.toStdString();
-        if (c.outcome == TProjectLoadOutcome::NotProject)
+        if (c.outcome == TProjectLoadOutcome::NotProject) {
             EXPECT_TRUE(msg.startsWith(QStringLiteral("Not a Hidewright CAD file or the file is corrupted.")));
+        }
         expectSame(TProjectFacts::of(*w), before);
         EXPECT_EQ(filesIn(FDir.path()), filesBefore);
         if (HasFailure())
@@ -360,6 +362,33 @@ TEST_F(ProjectWindowTest, AProjectRefusedForACoordinateBeyondTheRangeIsHeadedCou
         EXPECT_TRUE(m.mid(head.size()).startsWith(QLatin1String(c.detail))) << m.toStdString();
         EXPECT_FALSE(m.contains(QStringLiteral("Not a Hidewright CAD file"))) << m.toStdString();
         expectSame(TProjectFacts::of(*w), before);
+    }
+}
+
+TEST_F(ProjectWindowTest, TheCouldNotBeOpenedHeadingReadsInTheInterfaceLanguage)
+{
+    QByteArray bytes = fixtureBytes(QStringLiteral("lines.hwc"));
+    const qsizetype at = bytes.indexOf(R"("sp":[)");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 6, R"("sp":[-1.04999997802091E30,)");
+    const QString p = path(QStringLiteral("beyond.hwc"));
+    writeBytes(p, bytes);
+    const struct {
+        const char* lang;
+        const char* heading;
+    } cases[] = {{"de", "Das Projekt konnte nicht geöffnet werden:"},
+                 {"ja", "プロジェクトを開けませんでした:"},
+                 {"zh-cn", "无法打开项目："},
+                 {"en", "The project could not be opened:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->setLanguage(QString::fromLatin1(c.lang));
+        TPrompts::clearScript();
+        EXPECT_TRUE(w->project().loadProject(p));
+        ASSERT_EQ(TPrompts::messages().size(), 1);
+        const QString m = TPrompts::messages()[0];
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.heading) + QLatin1Char('\n') + p + QLatin1Char('\n')))
+            << m.toStdString();
     }
 }
 

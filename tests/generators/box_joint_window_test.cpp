@@ -13,6 +13,9 @@
 #include "model/hw_state.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
+#include "model/geometry.h"
+#include "ui/prompts.h"
+#include "files/project_commands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +210,8 @@ protected:
         TWindowTest::TearDown();
     }
     TRectF boundsOf(const std::vector<THW_Path*>& shapes) { return THWState::calcBoundaryOfPaths(shapes); }
+    // The closed box of the dialog's defaults, in its own coordinates.
+    TRectF boundsOfNet() { return makeBoxJointPaths(TBoxJointInput{}).EdgePath.GetBounds(); }
     std::vector<THW_Path*> entry(int palette)
     {
         std::vector<THW_Path*> r;
@@ -261,6 +267,38 @@ TEST_F(BoxJointWindow, TheNetGoesRightOfWhatIsDrawnAtItsTop)
     EXPECT_NEAR(b.Left, 70.0, 1e-3);
     EXPECT_NEAR(b.Top, 15.0, 1e-3);
     EXPECT_FALSE(doc().shapes().front()->Selected());
+}
+
+TEST_F(BoxJointWindow, BesideADrawingAtTheEdgeOfTheRangeTheNetKeepsItsShapeAndReopensWhole)
+{
+    line(TPointF(-1e30f, -1e30f), TPointF(1e30f, 1e30f));
+    w->pushUndoSnapshot();
+    TBoxJointAnswer answer;
+    answer.install();
+    w->action(QStringLiteral("actBoxJoint"))->trigger();
+    ASSERT_EQ(answer.shown, 1);
+    std::vector<THW_Path*> added(doc().shapes().begin() + 1, doc().shapes().end());
+    ASSERT_GT(added.size(), 24u);
+    // Every side of the net is a side: none shrank to no length.
+    for (const THW_Path* s : added)
+        EXPECT_FALSE(isSamePoint(s->StartPt(), s->EndPt(), 0.0f))
+            << s->StartPt().x << "," << s->StartPt().y << " " << s->EndPt().x << "," << s->EndPt().y;
+    // It takes the place it has in an empty drawing, with its own size.
+    const TRectF b = boundsOf(added);
+    EXPECT_NEAR(b.Left, 5.0, 1e-3);
+    EXPECT_NEAR(b.Top, 0.0, 1e-3);
+    EXPECT_NEAR(double(b.Right) - b.Left, double(boundsOfNet().Right) - boundsOfNet().Left, 1e-2);
+
+    // Saved and opened again, every shape is there.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("edge.hwc"));
+    TPrompts::setScripted(true);
+    TPrompts::clearScript();
+    TPrompts::queueText(file);
+    ASSERT_TRUE(w->project().saveProjectAs());
+    const size_t saved = doc().shapes().size();
+    ASSERT_TRUE(w->project().loadProject(file));
+    EXPECT_EQ(doc().shapes().size(), saved);
 }
 
 TEST_F(BoxJointWindow, LidsAddScoreOrEngraveShapesEachAsItsOwnUndoStep)

@@ -15,14 +15,17 @@
 #include "ui/prompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include "sanitizer_build.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,8 +55,9 @@ class LeatherSimulationMemoryChild : public TWindowTest {};
 TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnother)
 {
     const QByteArray file = qgetenv(kSimulationCatalogVariable);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         GTEST_SKIP() << "runs in a child process of LeatherSimulationMemory";
+    }
     w->createDialogs();
     settleWindow();
     // Import and list.
@@ -100,7 +104,160 @@ TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnother)
     std::fflush(stdout);
 }
 
+constexpr const char* kZoomCatalogVariable = "HW_LEATHER_ZOOM_CATALOG";
+// The grid of the zoom test's picture: a white line one pixel wide every
+// this many pixels, across and down, on dark grey.
+constexpr int kZoomGridPitch = 32;
+
+// The longest run of white pixels along the row `y` of the picture painted,
+// and the brightest grey met on it.
+void whiteRunAlong(const QImage& painted, int y, int x0, int x1, int& longest, int& brightest)
+{
+    longest = 0;
+    brightest = 0;
+    int run = 0;
+    for (int x = std::max(0, x0); x < std::min(painted.width(), x1); ++x) {
+        const QColor c = painted.pixelColor(x, y);
+        brightest = std::max(brightest, std::min({c.red(), c.green(), c.blue()}));
+        run = (c.red() >= 250 && c.green() >= 250 && c.blue() >= 250) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+}
+
+TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnotherZoomIn)
+{
+    const QByteArray file = qgetenv(kZoomCatalogVariable);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs in a child process of LeatherSimulationMemory";
+    w->createDialogs();
+    settleWindow();
+    TPrompts::queueText(QString::fromLocal8Bit(file));
+    w->action(QStringLiteral("actImportCatalog"))->trigger();
+    settleWindow();
+    std::printf("PEAK_IMPORTED %lld\n", simulationStatusKiB("VmHWM:"));
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("lbLeatherItems"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 5);
+    TShapeList& doc = w->hwState().PathList();
+    for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
+             {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
+             {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
+        addLine(doc, a, b, 0, w->hwState().getNewID())->setSelected(true);
+    w->pushUndoSnapshot();
+    w->refreshSelectionInfo();
+    w->action(QStringLiteral("actSimulateWithLeatherPicture"))->trigger();
+    emit list->itemClicked(list->item(1));
+    QImage painted = w->pbox->grab().toImage();
+    settleWindow();
+    emit list->itemClicked(list->item(2));
+    painted = w->pbox->grab().toImage();
+    settleWindow();
+    std::printf("PEAK_PICKED %lld\n", simulationStatusKiB("VmHWM:"));
+    // The shapes are let go of the selection, so that the fill is seen
+    // without handles; then the wheel zooms in over the middle of the fill.
+    for (THW_Path* p : doc.shapes())
+        p->setSelected(false);
+    w->repaintDrawingArea();
+    auto zoomIn = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            const TPointF c = w->canvas().View.realToScreenPt(TPointF(25.0f, 15.0f));
+            const QPointF at(c.x, c.y);
+            QWheelEvent e(at, w->pbox->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w->pbox, &e);
+            painted = w->pbox->grab().toImage();
+            settleWindow();
+        }
+    };
+    zoomIn(10);
+    std::printf("SCALE10 %.3f PEAK10 %lld\n", double(w->canvas().View.FScale.x), simulationStatusKiB("VmHWM:"));
+    zoomIn(16);
+    painted = w->pbox->grab().toImage();
+    const double scale = double(w->canvas().View.FScale.x);
+    // Screen pixels a picture pixel takes at this zoom (300 dpi).
+    const double magnification = scale * 25.4 / 300.0;
+    int longest = 0, brightest = 0;
+    const int y = painted.height() / 2;
+    whiteRunAlong(painted, y, 0, painted.width(), longest, brightest);
+    std::printf("SCALE %.3f MAGNIFICATION1000 %lld\n", scale, static_cast<long long>(std::lround(magnification * 1000)));
+    std::printf("WHITERUN %d BRIGHTEST %d\n", longest, brightest);
+    std::printf("DECODED %lld\n", static_cast<long long>(decodedLeatherPictureBytes()));
+    std::printf("AFTER %lld\n", simulationStatusKiB("VmRSS:"));
+    std::printf("PEAK %lld\n", simulationStatusKiB("VmHWM:"));
+    std::fflush(stdout);
+}
+
 } // namespace
+
+TEST(LeatherSimulationMemory, ZoomingIntoEightThousandPixelLeathersStaysWithinRoomAndShowsThePicturesOwnPixels)
+{
+    const int side = 8000;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("grid_leathers.ctlg"));
+    {
+        QByteArray zipbmp;
+        {
+            // Dark grey with a white line one pixel wide every kZoomGridPitch
+            // pixels each way: detail a blurred fill loses.
+            QImage picture(side, side, QImage::Format_Grayscale8);
+            picture.fill(40);
+            for (int y = 0; y < side; ++y) {
+                uchar* line = picture.scanLine(y);
+                if (y % kZoomGridPitch == 0)
+                    std::memset(line, 255, size_t(side));
+                else
+                    for (int x = 0; x < side; x += kZoomGridPitch)
+                        line[x] = 255;
+            }
+            THW_Catalog source;
+            source.setBitmap(picture);
+            zipbmp = source.zipbmpText();
+        }
+        THW_CatalogShop shop;
+        shop.setName(QStringLiteral("Large leathers"));
+        auto group = std::make_unique<THW_CatalogGroup>();
+        group->setName(QStringLiteral("Tannery"));
+        for (int i = 0; i < 4; ++i) {
+            auto item = std::make_unique<THW_Catalog>();
+            item->setName(QStringLiteral("Hide %1").arg(i));
+            item->setImageDPI(300.0f);
+            item->decodeZippedBitmap(zipbmp);
+            group->add(std::move(item));
+        }
+        shop.add(std::move(group));
+        const QByteArray bytes = catalogExportBytes(shop, QStringLiteral("3.0.2"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    const TChildTestRun child =
+        runTestInChild(QStringLiteral("LeatherSimulationMemoryChild.ImportListSimulatePickAnotherZoomIn"),
+                       {{QString::fromLatin1(kZoomCatalogVariable), path}}, 280000);
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.finished);
+    const QByteArray& output = child.output;
+    ASSERT_TRUE(child.normalExit) << output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+    const long long peakKiB = figureAfter(output, "PEAK ");
+    const long long afterKiB = figureAfter(output, "AFTER ");
+    const long long magnification1000 = figureAfter(output, "MAGNIFICATION1000 ");
+    const long long whiteRun = figureAfter(output, "WHITERUN ");
+    ASSERT_GT(peakKiB, 0) << output.toStdString();
+    ASSERT_GT(afterKiB, 0) << output.toStdString();
+    std::printf("%s", output.toStdString().c_str());
+    RecordProperty("child_peak_kib", std::to_string(peakKiB));
+    RecordProperty("child_after_kib", std::to_string(afterKiB));
+    // The zoom shows a picture pixel over several screen pixels...
+    ASSERT_GE(magnification1000, 4000) << output.toStdString();
+    // ...and the white line one picture pixel wide shows as a band of pure
+    // white that wide (a picture decoded smaller than shown smears it grey).
+    EXPECT_GE(whiteRun * 1000, magnification1000 - 1500) << output.toStdString();
+#ifndef HW_TEST_UNDER_ASAN
+    EXPECT_LT(peakKiB, 300 * 1024) << output.toStdString();
+    EXPECT_LT(afterKiB, 300 * 1024) << output.toStdString();
+#endif
+}
 
 TEST(LeatherSimulationMemory, SimulatingAndPickingAnotherLeatherDecodesNoLargerThanShown)
 {

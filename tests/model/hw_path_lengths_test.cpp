@@ -1,3 +1,4 @@
+#include "model/geometry.h"
 #include "model/hw_path.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +188,22 @@ TEST(HWPathLengths, BezierLengthIsThatOfItsPolyline)
     EXPECT_NEAR(b->calcTotalLength(), sum, 1e-4);
     // The exact curve is some 20 mm long.
     EXPECT_NEAR(sum, 20.0, 0.3);
+}
+
+// A long zigzag of 20,000 segments of 6.708 mm: a sum in single precision
+// reads it about 5 mm long; summed in double it is exact to the hundredth.
+TEST(HWPathLengths, LengthOfManySegmentsIsSummedInDouble)
+{
+    QString d = QStringLiteral("M0,0");
+    const int n = 20000;
+    for (int i = 1; i <= n; ++i)
+        d += QStringLiteral(" L%1,%2").arg(i * 3).arg(i % 2 == 1 ? 6 : 0);
+    auto p = newShape();
+    p->Data().SetPathString(d);
+    ASSERT_EQ(p->getIntervals(false).size(), size_t(n));
+    double exact = 0.0;
+    for (const TRectF& s : p->getIntervals(false))
+        exact += double(calcDistance(s.TopLeft(), s.BottomRight()));
+    EXPECT_NEAR(p->calcTotalLength(), exact, 0.005);
+    EXPECT_NEAR(p->calcTotalLength(), n * std::sqrt(45.0), 0.01);
 }

@@ -207,3 +207,114 @@ TEST(PictureArchive, NonPicturesAndDamagedTextGiveNoPicture)
     EXPECT_FALSE(decodePictureArchive(toBase64Lines(two), out, &error));
     EXPECT_TRUE(out.isNull());
 }
+
+namespace {
+
+QByteArray encoded(const QImage& img, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return bytes;
+}
+
+// The mean of the premultiplied pixels of a block, as the part decoder takes it.
+QRgb blockMean(const QImage& premultiplied, const QRect& block)
+{
+    quint64 s[4] = {0, 0, 0, 0};
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x) {
+            const QRgb p = premultiplied.pixel(x, y);
+            s[0] += qRed(p), s[1] += qGreen(p), s[2] += qBlue(p), s[3] += qAlpha(p);
+        }
+    const quint64 n = quint64(block.width()) * block.height();
+    return qRgba(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n), int((s[3] + n / 2) / n));
+}
+
+} // namespace
+
+TEST(PicturePart, APartAtItsOwnSizeKeepsThePicturesPixels)
+{
+    // Colour with varying alpha, grey, and grey with alpha: all come out premultiplied ARGB.
+    QImage colour = patternImage(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            colour.setPixel(x, y, (colour.pixel(x, y) & 0x00FFFFFFu) | (quint32((x * 5 + y * 3) & 255) << 24));
+    QImage grey(64, 48, QImage::Format_Grayscale8);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            grey.scanLine(y)[x] = uchar((x * 7 + y * 13) & 255);
+    for (const QImage& picture : {colour, grey}) {
+        const QRect part(10, 5, 20, 16);
+        QImage out;
+        QString error;
+        ASSERT_TRUE(decodeCappedImagePart(encoded(picture, "png"), part, QSize(), out, &error)) << error.toStdString();
+        ASSERT_EQ(out.size(), part.size());
+        const QImage want = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(part);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb a = out.pixel(x, y), b = want.pixel(x, y);
+                ASSERT_LE(std::abs(qRed(a) - qRed(b)), 1) << x << "," << y;
+                ASSERT_LE(std::abs(qGreen(a) - qGreen(b)), 1) << x << "," << y;
+                ASSERT_LE(std::abs(qBlue(a) - qBlue(b)), 1) << x << "," << y;
+                ASSERT_EQ(qAlpha(a), qAlpha(b)) << x << "," << y;
+            }
+    }
+}
+
+TEST(PicturePart, APartDecodedSmallerTakesTheMeanOfThePixelsEachCovers)
+{
+    const QImage picture = patternImage(64, 48);
+    const QRect part(8, 4, 40, 24);
+    QImage out;
+    ASSERT_TRUE(decodeCappedImagePart(encoded(picture, "png"), part, QSize(10, 6), out));
+    ASSERT_EQ(out.size(), QSize(10, 6));
+    const QImage pre = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const QRgb want = blockMean(pre, QRect(part.left() + x * 4, part.top() + y * 4, 4, 4));
+            const QRgb got = out.pixel(x, y);
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)), 1) << x << "," << y;
+            EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), 1) << x << "," << y;
+            EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), 1) << x << "," << y;
+        }
+}
+
+TEST(PicturePart, PartsOutsideThePictureAndDamagedDataGiveNothing)
+{
+    const QByteArray png = encoded(patternImage(32, 32), "png");
+    QImage out;
+    QString error;
+    EXPECT_FALSE(decodeCappedImagePart(png, QRect(40, 40, 8, 8), QSize(), out, &error));
+    EXPECT_TRUE(out.isNull());
+    // Cut short in the middle of its rows.
+    EXPECT_FALSE(decodeCappedImagePart(png.left(png.size() / 2), QRect(0, 20, 8, 8), QSize(), out, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(out.isNull());
+    EXPECT_FALSE(decodeCappedImagePart(QByteArray("not a picture"), QRect(0, 0, 8, 8), QSize(), out, &error));
+    // A part reaching past the picture is kept within it.
+    ASSERT_TRUE(decodeCappedImagePart(png, QRect(24, 24, 20, 20), QSize(), out, &error)) << error.toStdString();
+    EXPECT_EQ(out.size(), QSize(8, 8));
+}
+
+TEST(PicturePart, AJpegIsClippedByItsReader)
+{
+    const QImage picture = patternImage(64, 48);
+    QImage out;
+    QString error;
+    ASSERT_TRUE(decodeCappedImagePart(encoded(picture, "jpg"), QRect(16, 8, 32, 16), QSize(16, 8), out, &error))
+        << error.toStdString();
+    EXPECT_EQ(out.size(), QSize(16, 8));
+    EXPECT_EQ(out.format(), QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(PicturePart, TheArchivedPictureIsReadFromItsText)
+{
+    const QImage picture = patternImage(40, 30);
+    const QByteArray text = encodePictureArchive(picture, QStringLiteral("a.png"));
+    QImage out;
+    ASSERT_TRUE(decodePictureArchivePart(text, QRect(5, 5, 10, 10), QSize(), out));
+    EXPECT_EQ(out.pixel(0, 0), picture.pixel(5, 5));
+    EXPECT_EQ(out.pixel(9, 9), picture.pixel(14, 14));
+}

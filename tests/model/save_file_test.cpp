@@ -121,8 +121,9 @@ TEST(SaveFile, AFullDeviceIsNamedAsTheReason)
 {
     // The descriptor writer the save uses, on a device that is always full.
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         GTEST_SKIP() << "no /dev/full here";
+    }
     int err = 0;
     const QByteArray bytes(70000, 'x');
     EXPECT_FALSE(writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err));
@@ -183,5 +184,69 @@ TEST(SaveFile, APipeOrAFolderInThePlaceOfTheFileIsLeftAlone)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("bag.hwc"), QStringLiteral("folder.hwc")}));
+}
+
+TEST(SaveFile, ATargetWhoseNameIsAsLongAsTheSystemAllowsIsReplacedWithoutATemporaryLeft)
+{
+    QTemporaryDir dir;
+    // 255 bytes: plain letters, and letters of two bytes each in UTF-8.
+    const QString names[] = {QString(251, QLatin1Char('a')) + QStringLiteral(".hwc"),
+                             QString(125, QChar(0x00E9)) + QStringLiteral("b.dxf")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        const QString path = dir.filePath(name);
+        QString reason;
+        ASSERT_TRUE(saveFileAtomically(path, "old", &reason)) << reason.toStdString();
+        EXPECT_TRUE(saveFileAtomically(path, "new", &reason)) << reason.toStdString();
+        EXPECT_EQ(contentOf(path), QByteArray("new"));
+        EXPECT_EQ(namesIn(dir.path()), QStringList{name});
+        // The name beside it keeps within the limit and within whole characters.
+        const QString temp = QFileInfo(temporaryNameBeside(path, QStringLiteral("x1y2z3"))).fileName();
+        EXPECT_LE(QFile::encodeName(temp).size(), 255);
+        EXPECT_TRUE(temp.endsWith(QStringLiteral(".x1y2z3")));
+        EXPECT_EQ(QString::fromUtf8(QFile::encodeName(temp)), temp);
+        QFile::remove(path);
+    }
+}
+
+TEST(SaveFile, ALinkIsWrittenWhereItLeadsAndStaysALink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/bag.hwc"));
+    ASSERT_TRUE(saveFileAtomically(real, "old", nullptr));
+    ::chmod(QFile::encodeName(real).constData(), 0640);
+    const QString link = dir.filePath(QStringLiteral("bag.hwc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/bag.hwc"), link));
+    // A link to a link.
+    const QString second = dir.filePath(QStringLiteral("again.hwc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("bag.hwc"), second));
+    EXPECT_EQ(fileWrittenFor(second), QFileInfo(real).absoluteFilePath());
+
+    QString reason;
+    ASSERT_TRUE(saveFileAtomically(second, "new", &reason)) << reason.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_EQ(contentOf(real), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(namesIn(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("bag.hwc")});
+
+    // A file filled by another writer takes the place of the linked file too.
+    {
+        TFileBeside beside(link);
+        ASSERT_FALSE(beside.fileName().isEmpty());
+        EXPECT_EQ(QFileInfo(beside.fileName()).absolutePath(), QFileInfo(real).absolutePath());
+        QFile f(beside.fileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("printed");
+        f.close();
+        ASSERT_TRUE(beside.replaceTarget(&reason)) << reason.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentOf(real), QByteArray("printed"));
+    EXPECT_EQ(namesIn(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("bag.hwc")});
 }
 #endif
