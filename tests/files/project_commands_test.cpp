@@ -700,8 +700,9 @@ TEST_F(ProjectCommandsTest, AMissingProjectOnTheCommandLineIsToldInTheLanguageWi
         ASSERT_NE(heading, QStringLiteral("ProjectFileMissing")) << "no phrase";
         EXPECT_EQ(shown.first(), heading + QLatin1Char('\n') + missing);
         EXPECT_EQ(shown.first().count(missing), 1);
-        if (std::string(lang) != "en")
+        if (std::string(lang) != "en") {
             EXPECT_FALSE(shown.first().contains(QStringLiteral("does not exist"))) << shown.first().toStdString();
+        }
         EXPECT_EQ(doc().Count(), 0);
         w.reset();
     }
