@@ -19,3 +19,16 @@ inline void reportAim(benchmark::State& state, const char* what, double figure, 
     std::fprintf(stderr, "%s: %.3g %s, aim <= %.3g %s: %s (load average %s)\n", what, figure, unit, aim, unit,
                  figure <= aim ? "met" : "missed", load.substr(0, load.find(' ')).c_str());
 }
+
+// A figure that has no aim of its own (a floor, a step of a whole that has
+// one): printed with why, and no "met" counter, so that no verdict is read
+// into it.
+inline void reportFigure(benchmark::State& state, const char* what, double figure, const char* unit, const char* why)
+{
+    (void)state;
+    std::string load;
+    std::ifstream in("/proc/loadavg");
+    std::getline(in, load);
+    std::fprintf(stderr, "%s: %.3g %s, no aim here: %s (load average %s)\n", what, figure, unit, why,
+                 load.substr(0, load.find(' ')).c_str());
+}

@@ -8,7 +8,8 @@
 //   build/bench/bench_cold_open_files DIR
 //
 // writes DIR/bench.hwc, DIR/bench.dxf, DIR/unique.hwc, DIR/unique.dxf and
-// prints one line per file: name, bytes, shapes, duplicates in it.
+// prints one line per file: name, bytes, shapes, duplicates in it. It takes no
+// options: one starting with '-' is refused (exit 2) and nothing is written.
 #include "model/number_format.h"
 #include "bench_document.h"
 
@@ -22,6 +23,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +68,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     initProcessNumberFormat();
+    // The one argument is a folder. This is no benchmark program: an option
+    // (a runner's --benchmark_format=json among them) is refused, never taken
+    // for the name of the folder to fill.
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            std::printf("usage: %s DIR\n", argv[0]);
+            return 0;
+        }
+        if (a[0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s; the only argument is the folder to write to\n", argv[0], a);
+            std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+            return 2;
+        }
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return 2;

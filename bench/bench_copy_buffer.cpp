@@ -1,7 +1,8 @@
 // Copy and Paste of the whole bench document (select all, 22,000 shapes),
 // held against parsing the written "copied_shapes.json" with
 // QJsonDocument::fromJson. Aim: Copy and Paste each at most 3 times the parse
-// ("ratio", measured in the same run). Run pinned to one core:
+// ("ratio": each copy or paste is followed by one parse of the file, and the
+// median of the rounds' ratios is taken). Run pinned to one core:
 //   taskset -c 3 build/bench/bench_copy_buffer
 //
 //   BM_CopyAll         copies of every shape, their records, the JSON text and
@@ -13,6 +14,7 @@
 //                      paste's time goes: parse, or shape records)
 #include "bench_aim.h"
 #include "bench_document.h"
+#include "interleaved_ratio.h"
 #include "json_baseline.h"
 
 #include "editing/copy_buffer.h"
@@ -51,7 +53,7 @@ struct TCopyBench {
     TCopyBuffer buffer;
     TCopyBufferBinding binding{editor, buffer};
     int count = 0;
-    double fromJson = -1.0;
+    QByteArray text;
 
     explicit TCopyBench(int scale = 1) : bd(scaledBenchDocument(scale))
     {
@@ -64,6 +66,7 @@ struct TCopyBench {
         count = to.Count();
         selectAll();
         actCopyToClipboardExecute(editor);
+        text = fileText();
     }
     void selectAll()
     {
@@ -76,6 +79,15 @@ struct TCopyBench {
         f.open(QIODevice::ReadOnly);
         return f.readAll().mid(3);  // after the byte-order mark
     }
+    // One round of the baseline: QJsonDocument::fromJson of the copy file,
+    // outside the benchmark's timing.
+    double baselineRound(benchmark::State& state) const
+    {
+        state.PauseTiming();
+        const double ms = fromJsonOnceMs(text);
+        state.ResumeTiming();
+        return ms;
+    }
 };
 
 TCopyBench& bench()
@@ -84,20 +96,12 @@ TCopyBench& bench()
     return b;
 }
 
-// QJsonDocument::fromJson of the copy file, the baseline each figure is held
-// against in the same run ("ratio"): the fastest of a few parses, in ms.
-double copyFileFromJsonMs(TCopyBench& b = bench())
+void setRatio(benchmark::State& state, const TInterleavedRatio& r)
 {
-    if (b.fromJson < 0.0)
-        b.fromJson = fromJsonMs(b.fileText());
-    return b.fromJson;
-}
-
-void setRatio(benchmark::State& state, double totalMs, TCopyBench& b = bench())
-{
-    if (state.iterations() > 0) {
-        state.counters["fromJson_ms"] = copyFileFromJsonMs(b);
-        state.counters["ratio"] = totalMs / double(state.iterations()) / copyFileFromJsonMs(b);
+    if (!r.empty()) {
+        state.counters["fromJson_ms"] = r.medianBaselineMs();
+        state.counters["ratio"] = r.medianRatio();
+        state.counters["rounds"] = r.rounds();
     }
 }
 
@@ -105,17 +109,19 @@ void BM_CopyAll(benchmark::State& state)
 {
     TCopyBench& b = bench();
     b.selectAll();
-    copyFileFromJsonMs();
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state)
+    TInterleavedRatio ratio;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         benchmark::DoNotOptimize(actCopyToClipboardExecute(b.editor));
-    const double totalMs = double(t.nsecsElapsed()) / 1e6;
-    setRatio(state, totalMs);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        ratio.add(ms, b.baselineRound(state));
+    }
+    setRatio(state, ratio);
     state.counters["shapes"] = b.count;
-    if (state.iterations() > 0)
-        reportAim(state, "copy of every shape over QJsonDocument::fromJson of the copy file",
-                  totalMs / double(state.iterations()) / copyFileFromJsonMs(), 3.0, "x");
+    if (!ratio.empty())
+        reportAim(state, "copy of every shape over QJsonDocument::fromJson of the copy file (interleaved, median)",
+                  ratio.medianRatio(), 3.0, "x");
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
 
@@ -126,13 +132,12 @@ void BM_PasteAll(benchmark::State& state)
     std::unique_ptr<TCopyBench> bigger = scale == 1 ? nullptr : std::make_unique<TCopyBench>(scale);
     TCopyBench& b = bigger ? *bigger : bench();
     TShapeList& doc = b.editor.state().PathList();
-    copyFileFromJsonMs(b);
-    double pasteMs = 0;
+    TInterleavedRatio ratio;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         actPasteFromClipboardExecute(b.editor);
-        pasteMs += double(t.nsecsElapsed()) / 1e6;
+        const double pasteMs = double(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         if (doc.Count() != 2 * b.count)
             state.SkipWithError("the paste did not insert every shape");
@@ -146,12 +151,13 @@ void BM_PasteAll(benchmark::State& state)
             doc.takeAt(doc.Count() - 1);
         b.editor.state().UndoHistory().clearUndoStacks();
         state.ResumeTiming();
+        ratio.add(pasteMs, b.baselineRound(state));
     }
-    setRatio(state, pasteMs, b);
-    if (state.iterations() > 0) {
+    setRatio(state, ratio);
+    if (!ratio.empty()) {
         const std::string what = "paste of every shape over QJsonDocument::fromJson of the copy file, " +
-                                 std::to_string(scale) + "x the bench document";
-        reportAim(state, what.c_str(), pasteMs / double(state.iterations()) / copyFileFromJsonMs(b), 3.0, "x");
+                                 std::to_string(scale) + "x the bench document (interleaved, median)";
+        reportAim(state, what.c_str(), ratio.medianRatio(), 3.0, "x");
     }
     state.counters["shapes"] = b.count;
     state.counters["meeting_points"] = b.editor.state().Intersections().Count();
@@ -174,17 +180,19 @@ BENCHMARK(BM_QJsonParseFile)->Unit(benchmark::kMillisecond);
 
 void BM_OurParseFile(benchmark::State& state)
 {
-    const QByteArray text = bench().fileText();
-    copyFileFromJsonMs();
-    QElapsedTimer t;
-    t.start();
+    TCopyBench& b = bench();
+    const QByteArray& text = b.text;
+    TInterleavedRatio ratio;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         const TJsonValue root = parseJson(text);
         if (!root.isObject())
             state.SkipWithError("the file is no JSON object");
         benchmark::DoNotOptimize(root);
+        ratio.add(double(t.nsecsElapsed()) / 1e6, b.baselineRound(state));
     }
-    setRatio(state, double(t.nsecsElapsed()) / 1e6);
+    setRatio(state, ratio);
     state.counters["bytes"] = double(text.size());
 }
 BENCHMARK(BM_OurParseFile)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,11 @@
 // outlines and 20,000 stitching holes): holes as dots, the whole file built
 // in memory as the commands build it. The import reads the program's own
 // export of the bench document, taken apart into shapes (split) or one shape
-// per drawn element (kept), beside a net XML parse of the same bytes; aim:
-// at most half that parse. Run pinned to one core:
+// per drawn element (kept), beside a net XML parse of the same bytes. The
+// parse is a floor (the import parses the same XML and then builds shapes), so
+// the ratio to it is shown without a verdict; the import's aim, at most half
+// of Inkscape's net parse of the same file, is judged by
+// bench/svg_import_vs_inkscape. Run pinned to one core:
 //   taskset -c 7 build/bench/bench_exchange --benchmark_filter=Import
 // With --write-svg=FILE it writes the bench SVG (the bytes the import
 // benchmarks read) to FILE and exits, so that other programs can be timed on
@@ -249,8 +252,11 @@ void importBench(benchmark::State& st, int perKind, bool split)
         st.counters["meeting_ms"] = meeting / n;
         st.counters["xml_parse_ms"] = baseline;
         st.counters["ratio"] = whole / baseline;
-        reportAim(st, split ? "SVG import, split, over the net XML parse" : "SVG import, kept, over the net XML parse",
-                  whole / baseline, 0.5, "x");
+        reportFigure(st,
+                     split ? "SVG import, split, over the net XML parse" : "SVG import, kept, over the net XML parse",
+                     whole / baseline, "x",
+                     "the parse is a floor the import pays too; its aim (<= 0.5 x Inkscape's net parse) is judged "
+                     "by bench/svg_import_vs_inkscape");
     }
 }
 

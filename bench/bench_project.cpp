@@ -1,11 +1,12 @@
 // Saving and opening the bench document as a project file. Aims: open at most
 // 2.5 times the plain parse of the same bytes by QJsonDocument::fromJson, save
-// at most 1.1 times QJsonDocument::toJson of the same document (each "ratio"
-// is held against its baseline measured in the same run). Run pinned to one
-// core:
+// at most 1.1 times QJsonDocument::toJson of the same document. Each round of
+// the work is followed by a round of its baseline, and "ratio" is the median
+// of the rounds' ratios. Run pinned to one core:
 //   taskset -c 3 build/bench/bench_project
 #include "bench_aim.h"
 #include "bench_document.h"
+#include "interleaved_ratio.h"
 #include "json_baseline.h"
 
 #include "canvas/delete_shapes.h"
@@ -35,20 +36,28 @@ TProjectBench& bench()
     return b;
 }
 
-// QJsonDocument::toJson (compact) of the file's own document, the baseline
-// of the save: the fastest of a few writes, in ms.
-double projectToJsonMs(const QByteArray& fileBytes)
+// One round of the save's baseline: QJsonDocument::toJson (compact) of the
+// file's own document, in ms, outside the benchmark's timing.
+double toJsonRoundMs(benchmark::State& st, const QJsonDocument& d)
 {
-    const QJsonDocument d = QJsonDocument::fromJson(fileBytes.mid(3));
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray out = d.toJson(QJsonDocument::Compact);
-        benchmark::DoNotOptimize(out.size());
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    st.PauseTiming();
+    QElapsedTimer t;
+    t.start();
+    const QByteArray out = d.toJson(QJsonDocument::Compact);
+    benchmark::DoNotOptimize(out.size());
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    st.ResumeTiming();
+    return ms;
+}
+
+// One round of an open's baseline: QJsonDocument::fromJson of the same
+// bytes, outside the benchmark's timing.
+double fromJsonRoundMs(benchmark::State& st, const QByteArray& json)
+{
+    st.PauseTiming();
+    const double ms = fromJsonOnceMs(json);
+    st.ResumeTiming();
+    return ms;
 }
 
 // The bench document at `scale` times its size (1, 2 or 4) with its project
@@ -83,33 +92,39 @@ void BM_ProjectSave(benchmark::State& st)
     const TScaledBench b(scale);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.hwc"));
-    const double baseline = projectToJsonMs(*b.bytes);
+    const QJsonDocument json = QJsonDocument::fromJson(b.bytes->mid(3));
     double text = 0, write = 0;
+    TInterleavedRatio whole, textOnly;
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
         const QByteArray bytes = projectFileBytes(*b.doc, {});
-        text += double(t.nsecsElapsed()) / 1e6;
+        const double textMs = double(t.nsecsElapsed()) / 1e6;
         t.restart();
         QString error;
         if (!writeFileAtomically(file, bytes, &error))
             st.SkipWithError(error.toStdString().c_str());
-        write += double(t.nsecsElapsed()) / 1e6;
+        const double writeMs = double(t.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(bytes.size());
+        text += textMs;
+        write += writeMs;
+        const double baseline = toJsonRoundMs(st, json);
+        whole.add(textMs + writeMs, baseline);
+        textOnly.add(textMs, baseline);
     }
-    if (st.iterations() > 0) {
+    if (st.iterations() > 0 && !whole.empty()) {
         const double n = double(st.iterations());
-        st.counters["toJson_ms"] = baseline;
+        st.counters["toJson_ms"] = whole.medianBaselineMs();
         // The document to its file text, and the atomic write of that text.
         st.counters["text_ms"] = text / n;
         st.counters["write_ms"] = write / n;
         // "ratio" is the whole save over toJson; "text_ratio" leaves out the
         // write to disk, which toJson does not do.
-        st.counters["ratio"] = (text + write) / n / baseline;
-        st.counters["text_ratio"] = text / n / baseline;
+        st.counters["ratio"] = whole.medianRatio();
+        st.counters["text_ratio"] = textOnly.medianRatio();
         const std::string what = "project save (text and atomic write) over QJsonDocument::toJson, " +
-                                 std::to_string(scale) + "x the bench document";
-        reportAim(st, what.c_str(), (text + write) / n / baseline, 1.1, "x");
+                                 std::to_string(scale) + "x the bench document (interleaved, median)";
+        reportAim(st, what.c_str(), whole.medianRatio(), 1.1, "x");
     }
     st.counters["MB"] = double(b.bytes->size()) / 1e6;
 }
@@ -134,7 +149,8 @@ void BM_ProjectOpen(benchmark::State& st)
         bigBytes = projectFileBytes(bigger->doc(), {});
     }
     const QByteArray& bytes = scale == 1 ? b1.bytes : bigBytes;
-    const double baseline = projectFromJsonMs(bytes);
+    const QByteArray json = bytes.mid(3);  // after the byte-order mark
+    TInterleavedRatio ratio;
 
     std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
     std::unique_ptr<THWState> previous;
@@ -145,6 +161,7 @@ void BM_ProjectOpen(benchmark::State& st)
         t.restart();
     };
     for (auto _ : st) {
+        const double before = read + adopt + snapshot + duplicates;
         QElapsedTimer t;
         t.start();
         TProjectReadEnv env;
@@ -168,6 +185,7 @@ void BM_ProjectOpen(benchmark::State& st)
         // Freeing the previous document is not part of opening this one.
         previous = std::move(opened);
         st.ResumeTiming();
+        ratio.add(read + adopt + snapshot + duplicates - before, fromJsonRoundMs(st, json));
     }
     const double n = double(st.iterations());
     if (n > 0) {
@@ -181,9 +199,14 @@ void BM_ProjectOpen(benchmark::State& st)
         st.counters["adopt_ms"] = adopt / n;
         st.counters["snapshot_ms"] = snapshot / n;
         st.counters["duplicates_ms"] = duplicates / n;
-        st.counters["fromJson_ms"] = baseline;
-        const double whole = read + adopt + snapshot + duplicates;
-        st.counters["ratio"] = whole / n / baseline;
+        if (!ratio.empty()) {
+            st.counters["fromJson_ms"] = ratio.medianBaselineMs();
+            st.counters["ratio"] = ratio.medianRatio();
+            const std::string what = "project open (read, swap, first snapshot, duplicates) over "
+                                     "QJsonDocument::fromJson, " +
+                                     std::to_string(scale) + "x the bench document (interleaved, median)";
+            reportAim(st, what.c_str(), ratio.medianRatio(), 2.5, "x");
+        }
     }
     st.counters["MB"] = double(bytes.size()) / 1e6;
 }
@@ -201,9 +224,8 @@ void BM_ProjectOpenManyKeys(benchmark::State& st)
         bytes += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
     bytes += "}}";
     // The file has no byte-order mark: the baseline parses all of it.
-    const double baseline = fromJsonMs(bytes);
     std::vector<std::unique_ptr<TPrickingIronGroup>> unknown;
-    double total = 0;
+    TInterleavedRatio ratio;
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
@@ -215,12 +237,15 @@ void BM_ProjectOpenManyKeys(benchmark::State& st)
             break;
         }
         benchmark::DoNotOptimize(r.content.lastId);
-        total += double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        ratio.add(ms, fromJsonRoundMs(st, bytes));
     }
-    const double n = double(st.iterations());
-    st.counters["fromJson_ms"] = baseline;
-    if (n > 0)
-        reportAim(st, "open of a project with many keys / QJsonDocument::fromJson", total / n / baseline, 2.5, "x");
+    if (!ratio.empty()) {
+        st.counters["fromJson_ms"] = ratio.medianBaselineMs();
+        st.counters["ratio"] = ratio.medianRatio();
+        reportAim(st, "open of a project with many keys / QJsonDocument::fromJson (interleaved, median)",
+                  ratio.medianRatio(), 2.5, "x");
+    }
     st.counters["KB"] = double(bytes.size()) / 1e3;
 }
 BENCHMARK(BM_ProjectOpenManyKeys)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,18 @@
 
 #include <algorithm>
 
+// One parse by QJsonDocument::fromJson, in ms: the round of the baseline that
+// follows a round of the work (interleaved_ratio.h).
+inline double fromJsonOnceMs(const QByteArray& json)
+{
+    QElapsedTimer t;
+    t.start();
+    QJsonParseError err;
+    const QJsonDocument d = QJsonDocument::fromJson(json, &err);
+    benchmark::DoNotOptimize(d.isObject());
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 inline double fromJsonMs(const QByteArray& json)
 {
     double best = 1e300;

@@ -15,7 +15,11 @@
 #include "model/hw_types.h"
 #include "model/shape_kind.h"
 
+#include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class QObject;
@@ -32,6 +36,7 @@ struct TSelectionEnv;
 class TDrawingArea {
 public:
     explicit TDrawingArea(TfrmHidewright& window) : FWindow(window) {}
+    ~TDrawingArea();
     TDrawingArea(const TDrawingArea&) = delete;
     TDrawingArea& operator=(const TDrawingArea&) = delete;
 
@@ -102,6 +107,13 @@ public:
     QString getRotateScaleStatus() const;
     void showAngleBetweenSelectedLines();
     void refreshSelectionInfo();
+    // Shows the facts of the shape the labels show again (with the selection
+    // counted anew) when it is still in the document; one walk of it.
+    void reshowPathInfo();
+    // The shape whose facts the labels show (its address and its serial, so
+    // that a shape freed since is never taken for it); null when none.
+    const THW_Path* FPathInfoShape = nullptr;
+    uint64_t FPathInfoSerial = 0;
     void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
     void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
     void dragSelection(float x, float y, const TShiftState& shift);
@@ -127,6 +139,12 @@ public:
     std::vector<TRectF> measuringRulerTextBoxes(QPainter& painter, int areaWidth, int areaHeight);
     // The notice panels over the drawing area (pixels), for what keeps clear of them.
     std::vector<TRectF> noticePanelBoxes() const;
+    // The box of the scale bar on the drawing area as things stand (empty
+    // when no bar shows), and the repaint of where it was last painted and
+    // where it stands now: the bar keeps below the notice panels, so a
+    // panel shown, hidden or moved moves it.
+    QRect scaleBarBox() const;
+    void refreshScaleBar();
     void paintDrawingAreaTo(QPainter& Canvas, int width, int height);
     TPaintContext makePaintContext();
     void initViewTransform();
@@ -145,4 +163,8 @@ public:
 
 private:
     TfrmHidewright& FWindow;
+    // Where the last paint of the drawing area put the scale bar.
+    QRect FPaintedScaleBar;
+    // Watches the notice panels for the scale bar; it goes with this area.
+    QPointer<QObject> FNoticePanelWatcher;
 };

@@ -174,6 +174,9 @@ void TfrmHidewright::placeOnScreenAtStart(const QRect& area)
     topLeft.setX(std::max(topLeft.x(), area.left()));
     topLeft.setY(std::max(topLeft.y(), area.top()));
     moveFrameTo(this, topLeft);
+    // The frame above was an allowance: the one the window system puts
+    // round the window may be larger, and is taken once it is known.
+    refitWhenFrameKnown(this, area);
 }
 
 void TfrmHidewright::centerOnScreen()
@@ -537,6 +540,10 @@ void TfrmHidewright::FormDestroy()
     if (FDestroyed || !FCreated)
         return;
     FDestroyed = true;
+    // An autosave still being written is given up before anything it reads
+    // (the irons its holes name) is freed; the file keeps the last whole one.
+    TimerAutoSave->stop();
+    FProject->stopAutosaveWriting();
     // 1.
     FNBList.clear();
     // 2.

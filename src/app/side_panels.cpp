@@ -57,6 +57,15 @@ void setFloatingLook(QWidget* w, bool floating)
     }
 }
 
+// The width a panel takes floating: what its contents ask for, within the
+// least and the largest width the panel allows (a column of fixed width
+// keeps it, whatever its contents would like).
+int floatingWidthOf(const QWidget* w)
+{
+    const int wanted = std::max(w->sizeHint().width(), w->minimumSizeHint().width());
+    return std::clamp(wanted, w->minimumWidth(), std::max(w->minimumWidth(), w->maximumWidth()));
+}
+
 } // namespace
 
 void TSidePanels::layoutFor(int windowHeight) const
@@ -152,12 +161,16 @@ void TSidePanels::revealFloating() const
     setFloatingLook(pnlRight, true);
     setFloatingLook(pnlRight2, true);
     const QRect area = row->geometry().isValid() ? row->geometry() : host->rect();
-    const int w1 = std::max(pnlRight->sizeHint().width(), pnlRight->minimumSizeHint().width());
-    const int w2 = two ? std::max(pnlRight2->sizeHint().width(), pnlRight2->minimumSizeHint().width()) : 0;
     const int right = area.right() + 1;
+    const int w1 = floatingWidthOf(pnlRight);
+    const int w2 = two ? floatingWidthOf(pnlRight2) : 0;
+    // One block at the right edge: the buttons' column against it, the
+    // palette column against that.
     pnlRight->setGeometry(std::max(area.left(), right - w1), area.top(), std::min(w1, area.width()), area.height());
     if (two)
-        pnlRight2->setGeometry(std::max(area.left(), right - w1 - w2), area.top(), w2, area.height());
+        pnlRight2->setGeometry(std::max(area.left(), pnlRight->x() - w2), area.top(), w2, area.height());
+    // At the widths they took (a panel of fixed width keeps its own).
+    placeFloating();
     CalloutPanel1->hide();
     fadeIn(pnlRight);
     pnlRight->show();
@@ -165,6 +178,19 @@ void TSidePanels::revealFloating() const
     fadeIn(pnlRight2);
     pnlRight2->show();
     pnlRight2->raise();
+}
+
+void TSidePanels::placeFloating() const
+{
+    if (!isFloating())
+        return;
+    QWidget* host = row->parentWidget();
+    if (!host)
+        return;
+    const QRect area = row->geometry().isValid() ? row->geometry() : host->rect();
+    pnlRight->move(std::max(area.left(), area.right() + 1 - pnlRight->width()), area.top());
+    if (isTwoColumns() && row->indexOf(pnlRight2) < 0)
+        pnlRight2->move(std::max(area.left(), pnlRight->x() - pnlRight2->width()), area.top());
 }
 
 void TSidePanels::reveal() const
@@ -231,6 +257,9 @@ protected:
                 FWindow->CalloutPanel1MouseEnter();
             else if (watched == FWindow->chkPinSideBar)
                 FWindow->chkPinSideBarEnter(watched);
+        } else if (e->type() == QEvent::Resize && (watched == FWindow->pnlRight || watched == FWindow->pnlRight2)) {
+            // A floating bar whose texts widened a panel stays one block.
+            FWindow->sidePanels().placeFloating();
         } else if (e->type() == QEvent::MouseMove && watched == FWindow->pbox) {
             FWindow->followSideBarPin();
         } else if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched == FWindow->tabRight) {
@@ -264,7 +293,8 @@ void TfrmHidewright::installSidePanelBehaviour()
         return;
     auto* watcher = new TSidePanelWatcher(this);
     for (QWidget* w : {CalloutPanel1, static_cast<QWidget*>(chkPinSideBar), static_cast<QWidget*>(pbox),
-                       static_cast<QWidget*>(tabRight)})
+                       static_cast<QWidget*>(tabRight), static_cast<QWidget*>(pnlRight),
+                       static_cast<QWidget*>(pnlRight2)})
         if (w)
             w->installEventFilter(watcher);
     if (pbox)

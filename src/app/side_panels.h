@@ -44,6 +44,10 @@ struct TSidePanels {
     // back from the drawing area, which keeps its width.
     void revealFloating() const;
     bool isFloating() const;
+    // Puts a floating bar against the right edge as one block, at the
+    // widths its panels have now (their texts may widen them after they
+    // show): the buttons' column against the edge, the palette's against it.
+    void placeFloating() const;
     // Puts a floating bar back into its columns (hidden widgets take no room).
     void dock() const;
     // Pinning at start-up: both panels and no strip, or the reverse.

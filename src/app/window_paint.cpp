@@ -36,13 +36,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QKeySequence>
+#include <QObject>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRect>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -60,10 +64,53 @@ bool checkedOr(const TfrmHidewright* owner, const char* name, bool fallback)
 
 static void chkFillOnChange(TfrmHidewright& w);
 
+namespace {
+
+// Repaints the scale bar's old and new places whenever a notice panel over
+// the drawing area shows, hides, moves or changes size.
+class TNoticePanelWatcher : public QObject {
+public:
+    TNoticePanelWatcher(QObject* parent, TDrawingArea& area) : QObject(parent), FArea(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            FArea.refreshScaleBar();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TDrawingArea& FArea;
+};
+
+} // namespace
+
+TDrawingArea::~TDrawingArea()
+{
+    // The panels outlive this area by a moment while the window goes.
+    delete FNoticePanelWatcher.data();
+}
+
 void TDrawingArea::installDrawingAreaPaint()
 {
     if (FWindow.pbox)
         FWindow.pbox->onPaint = [this](TPaintBox* b, QPainter& p) { pboxPaint(b, p); };
+    if (FWindow.pbox) {
+        auto* watcher = new TNoticePanelWatcher(FWindow.pbox, *this);
+        FNoticePanelWatcher = watcher;
+        for (QWidget* panel : {FWindow.pnlTutorial, FWindow.pnlOpenDemoAtStartup})
+            if (panel)
+                panel->installEventFilter(watcher);
+    }
     for (TPaintBox* ruler : {FWindow.pbRulerX, FWindow.pbRulerY}) {
         if (!ruler)
             continue;
@@ -316,6 +363,40 @@ void TDrawingArea::pboxPaint(TPaintBox* Sender, QPainter& Canvas)
     if (!target)
         return;
     paintDrawingAreaTo(Canvas, target->width(), target->height());
+    if (target == FWindow.pbox)
+        FPaintedScaleBar = scaleBarBox();
+}
+
+QRect TDrawingArea::scaleBarBox() const
+{
+    if (!FWindow.pbox || !FWindow.FOptions)
+        return QRect();
+    // Measured as the painter measures the label: the area's font at 15 pixels.
+    QFont labelFont = FWindow.pbox->font();
+    labelFont.setPixelSize(15);
+    const QFontMetricsF metrics(labelFont);
+    const TScaleBarLayout bar =
+        layoutScaleBar(FWindow.canvas().View, FWindow.pbox->width(), FWindow.canvas().GridTick,
+                       FWindow.FOptions->LengthFormatSettings(), noticePanelBoxes(),
+                       [&metrics](const QString& t) { return double(metrics.horizontalAdvance(t)); });
+    if (!bar.Shown)
+        return QRect();
+    const TRectF b = bar.Box();
+    // Whole pixels round it, with the pen's width beyond its edges.
+    return QRect(QPoint(int(std::floor(b.Left)), int(std::floor(b.Top))),
+                 QPoint(int(std::ceil(b.Right)), int(std::ceil(b.Bottom))))
+        .adjusted(-3, -3, 3, 3);
+}
+
+void TDrawingArea::refreshScaleBar()
+{
+    if (!FWindow.pbox)
+        return;
+    if (!FPaintedScaleBar.isEmpty())
+        FWindow.pbox->update(FPaintedScaleBar);
+    const QRect now = scaleBarBox();
+    if (!now.isEmpty())
+        FWindow.pbox->update(now);
 }
 
 TRulerState TDrawingArea::rulerState() const

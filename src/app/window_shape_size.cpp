@@ -51,7 +51,9 @@ void installShapeSize(TfrmHidewright& w)
             applySidePanelLengthBox(w, box->objectName());
         });
     }
-    // Typing a size ticks its check box (a unit switch is no typing).
+    // A size the user enters ticks its check box, however it came: typed or
+    // pasted into the box, stepped, or through the expression overlay. A value
+    // the program shows (the current size, a unit switch) ticks nothing.
     const char* const ticks[][2] = {{"nbLineLength1", "chkLineLength"},   {"nbEllipseXlen1", "chkEllipseXlen"},
                                     {"nbEllipseYlen1", "chkEllipseYlen"}, {"nbRectWidth1", "chkRectWidth"},
                                     {"nbRectHeight1", "chkRectHeight"},   {"nbLineAngle", "rbLineRelativeAngle"}};
@@ -60,7 +62,7 @@ void installShapeSize(TfrmHidewright& w)
         auto* check = w.control<QAbstractButton>(QString::fromLatin1(t[1]));
         if (!box || !check)
             continue;
-        QObject::connect(box, &QLineEdit::textEdited, check, [check] {
+        QObject::connect(box, &TNumberBox::typed, check, [check] {
             if (unitConversionsRunning() == 0)
                 check->setChecked(true);
         });

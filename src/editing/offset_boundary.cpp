@@ -106,9 +106,10 @@ int offsetSelectedShapes(TEditor& editor)
     std::vector<std::unique_ptr<THW_Path>> made;
     const std::vector<THW_Path*> sources = offsetSources(doc);
     std::vector<std::unique_ptr<THW_Path>> copies = offsetCopies(sources, m, d);
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (isKind(*sources[i], THW_ShapeKind::Ellipse))
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (i < sources.size() && isKind(*sources[i], THW_ShapeKind::Ellipse))
             showRadiusLabel(editor, *sources[i], m);
+        // After the copies come the round joins of outside corners.
         if (copies[i])
             made.push_back(std::move(copies[i]));
     }

@@ -25,7 +25,8 @@ int snapNearEndPoints(THWState& state);
 // The offset commit: the copies of the selected shapes on the side of the
 // mouse, in the current line type (mandala items in mandala mode), the
 // end-point snap, one undo step when anything was made, and the selection
-// cleared. Returns how many copies were made.
+// cleared. The copies of a closed outline meet at its corners (offsetCopies).
+// Returns how many shapes were made, round joins of corners included.
 int offsetSelectedShapes(TEditor& editor);
 // Draws the copies the next commit would make. Only draws: no shape changes.
 void paintOffsetPreview(TEditor& editor, TCanvas& canvas);

@@ -8,6 +8,7 @@
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "files/autosave.h"
+#include "files/background_project_writer.h"
 #include "files/project_file.h"
 #include "materials/repository_zip.h"
 #include "ui/paint_box.h"
@@ -104,11 +105,15 @@ void leaveTextEditing(TEditor& editor)
 } // namespace
 
 TProjectCommands::TProjectCommands(TEditor& editor)
-    : FEditor(editor), FHost(*panelHostOf(editor)), FContext(std::make_unique<QObject>())
+    : FEditor(editor), FHost(*panelHostOf(editor)), FContext(std::make_unique<QObject>()),
+      FAutosaveWriter(std::make_unique<TBackgroundProjectWriter>())
 {
 }
 
-TProjectCommands::~TProjectCommands() = default;
+TProjectCommands::~TProjectCommands()
+{
+    stopAutosaveWriting();
+}
 
 TProjectSession& TProjectCommands::projectSession()
 {
@@ -226,6 +231,7 @@ void TProjectCommands::newProject()
     leaveTextEditing(FEditor);
     if (!confirmSaveChanges())
         return;
+    stopAutosaveWriting();
     // The document and its history as they were: a large one leaves much of
     // the heap free once it is dropped.
     const bool largeDropped = largestKeptDocument(FEditor.state()) >= kLargeDocumentShapes;
@@ -374,6 +380,8 @@ QString TProjectCommands::getAutosaveFileName() const
 
 void TProjectCommands::deleteAutosaveFile()
 {
+    // A write under way would bring the file back.
+    stopAutosaveWriting();
     const QString file = getAutosaveFileName();
     if (QFileInfo::exists(file))
         QFile::remove(file);
@@ -386,6 +394,14 @@ bool TProjectCommands::writeOwnAutosave(QString* error)
     QString failure;
     const bool ok = saveProject(&failure);
     FHost.setProjectFileName(kept);
+    // The file is the program's own: the user hears that the work was kept,
+    // not the name of a temporary file.
+    if (ok) {
+        const QString when = documentNow().time().toString(QStringLiteral("HH:mm"));
+        QString text = translated("StatusWorkKept", "Unsaved work kept automatically at %1");
+        text = text.contains(QLatin1String("%1")) ? text.arg(when) : text + QLatin1Char(' ') + when;
+        FEditor.setText(QStringLiteral("lblStatus"), text);
+    }
     FEditor.state().PathList().setIsChanged(true);
     FHost.setWindowCaption(kept);
     if (error)
@@ -393,22 +409,94 @@ bool TProjectCommands::writeOwnAutosave(QString* error)
     return ok;
 }
 
+bool TProjectCommands::autosaveWriting() const
+{
+    return FAutosaveWriter->running();
+}
+
+void TProjectCommands::waitForAutosave()
+{
+    FAutosaveWriter->finishNow();
+}
+
+void TProjectCommands::stopAutosaveWriting()
+{
+    FAutosaveWriter->cancelAndWait();
+}
+
 void TProjectCommands::TimerAutoSaveTimer()
 {
     if (FProjectIoBusy || !FHost.documentOpen())
         return;
-    TShapeList& doc = FEditor.state().PathList();
-    if (!autosaveDue(doc, documentNow()))
+    // One write at a time: a tick after its end looks again.
+    if (FAutosaveWriter->running())
         return;
+    TShapeList& doc = FEditor.state().PathList();
+    const QDateTime now = documentNow();
+    if (!autosaveDue(doc, now))
+        return;
+    const bool toProject = FEditor.options().UseAutoSave() && !FHost.projectFileName().isEmpty();
+    const QString target = toProject ? FHost.projectFileName() : getAutosaveFileName();
+    commitMemoBox();
+    // The document as the newest snapshot holds it, written on a thread of
+    // its own: here only the records are taken (no shape is copied).
+    std::shared_ptr<const TProjectCapture> capture = captureProject(FEditor.state(), FHost.backdropRecords());
+    if (capture && FAutosaveWriter->start(capture, target, FContext.get(),
+                                          [this, target, now, capture](bool ok, const QString& failure) {
+                                              autosaveWritten(ok, failure, target, now, *capture);
+                                          }))
+        return;
+    // An edit not recorded yet (a pending wheel step), or no thread to be
+    // had: the live shapes are written here, as a save does.
     QString failure;
     bool ok = false;
-    if (FEditor.options().UseAutoSave() && !FHost.projectFileName().isEmpty()) {
+    if (toProject) {
         ok = saveProject(&failure);
         doc.setIsChanged(true);
         FHost.setWindowCaption(FHost.projectFileName());
     } else {
         ok = writeOwnAutosave(&failure);
     }
+    reportAutosave(ok, failure);
+}
+
+bool TProjectCommands::changedSince(const TProjectCapture& capture) const
+{
+    const TShapeList& doc = FEditor.state().PathList();
+    if (FEditor.state().UndoHistory().topRecordingLiveDocument() != capture.snapshot)
+        return true;
+    const TShapeList& head = *capture.head;
+    if (const QPlainTextEdit* memoProject = memoOf(FHost))
+        if (memoWithCrLf(memoProject->toPlainText()) != head.Memo())
+            return true;
+    return doc.Memo() != head.Memo() || doc.PrintOffset() != head.PrintOffset() ||
+           doc.PrintTarget() != head.PrintTarget() || doc.PrintScalePos() != head.PrintScalePos();
+}
+
+void TProjectCommands::autosaveWritten(bool ok, const QString& failure, const QString& fileName,
+                                       const QDateTime& taken, const TProjectCapture& capture)
+{
+    if (ok) {
+        // Saved as the document stood when it was taken. A change since is
+        // newer than the save, even one stamped in the same millisecond as
+        // the capture: a later tick writes it.
+        TShapeList& doc = FEditor.state().PathList();
+        QDateTime saved = taken;
+        if (changedSince(capture) && doc.LastChangeTime().isValid() && doc.LastChangeTime() <= saved)
+            saved = doc.LastChangeTime().addMSecs(-1);
+        doc.setLastSavedTime(saved);
+        FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
+        if (auto* TimerAutoSave = findNamedControl<QTimer>(FHost.hostWidget(), QStringLiteral("TimerAutoSave"))) {
+            // Its period starts anew.
+            TimerAutoSave->stop();
+            TimerAutoSave->start();
+        }
+    }
+    reportAutosave(ok, failure);
+}
+
+void TProjectCommands::reportAutosave(bool ok, const QString& failure)
+{
     TAutosaveFailureReport& report = projectSession().failures;
     switch (ok ? report.written() : report.failed()) {
     case TAutosaveFailureReport::Action::ReportFailure:

@@ -14,9 +14,11 @@
 
 class QDateTime;
 class QObject;
+class TBackgroundProjectWriter;
 class TEditor;
 class TPanelHost;
 class TfrmHidewright;
+struct TProjectCapture;
 struct TProjectSession;
 
 // How a project load ended: the file was read, it was not a project (the
@@ -77,8 +79,19 @@ public:
     void acquireAutosaveSlot();
     QString getAutosaveFileName() const;
     void deleteAutosaveFile();
-    // The once-a-second tick of the autosave.
+    // The once-a-second tick of the autosave. The document is written on a
+    // thread of its own from the undo history's records (the window is not
+    // held while it is turned into text and written); only when the newest
+    // snapshot does not hold the document as it stands is it written here.
     void TimerAutoSaveTimer();
+    // An autosave being written in the background.
+    bool autosaveWriting() const;
+    // Waits for the autosave being written and takes its end now.
+    void waitForAutosave();
+    // Gives up the autosave being written (nothing of it is written) and
+    // waits for its thread: before a save, a deletion of the autosave file
+    // and the window's end.
+    void stopAutosaveWriting();
     bool recoverAutosave();
     // Every road that opens a project (File > Open, the command line, the
     // demo, the recovery) ends here: the view is fitted to the drawing, and it
@@ -97,6 +110,15 @@ public:
 
 private:
     bool writeOwnAutosave(QString* error);
+    // The memo box's text into the document (CR LF breaks).
+    void commitMemoBox();
+    // The end of an autosave write: the save time, the status line, the
+    // report of failures.
+    void autosaveWritten(bool ok, const QString& failure, const QString& fileName, const QDateTime& taken,
+                         const TProjectCapture& capture);
+    // The document, memo or print pages differ from the capture.
+    bool changedSince(const TProjectCapture& capture) const;
+    void reportAutosave(bool ok, const QString& failure);
     QString translated(const char* key, const char* english) const;
     TProjectSession& projectSession();
     // The memo box: its edits mark the project changed, and the pointer
@@ -120,4 +142,7 @@ private:
     // The duplicates question waiting for the first paint of the drawing; it
     // goes with the document it is about.
     std::unique_ptr<QObject> FDuplicatesQuestion;
+    // The autosave's writing thread; it ends before FContext, which receives
+    // its end.
+    std::unique_ptr<TBackgroundProjectWriter> FAutosaveWriter;
 };

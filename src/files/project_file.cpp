@@ -9,6 +9,7 @@
 #include "model/path_sink.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
+#include "model/undo_history.h"
 #include "model/shape_range.h"
 #include "model/version.h"
 #include "canvas/pricking_iron_presets.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
@@ -125,7 +127,13 @@ TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& b
     return root;
 }
 
-QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
+namespace {
+
+// The file's bytes of `head` (memo, layers, print pages) and `shapes` in
+// drawing order; empty when `cancel` is set before the end.
+template <class TShapes>
+QByteArray projectFileBytesOf(const TShapeList& head, const TShapes& shapeList,
+                              const std::vector<TJsonValue>& backdrops, const std::atomic<bool>* cancel)
 {
     // The same bytes as writeJson(projectToJson(...)), written record by
     // record: each shape's record is made, written and dropped, so that the
@@ -144,30 +152,34 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     tail += ']';
     tail += ',';
     appendJsonKey(tail, QStringLiteral("printareas"));
-    appendJson(tail, projectPagesJson(doc));
+    appendJson(tail, projectPagesJson(head));
     tail += "}\r\n";
 
     QByteArray out;
     out.reserve(4096 + tail.size());
     out += "\xEF\xBB\xBF{";
     appendJsonKey(out, QStringLiteral("meta"));
-    appendJson(out, projectMetaJson(doc));
+    appendJson(out, projectMetaJson(head));
     out += ',';
     appendJsonKey(out, QStringLiteral("layers"));
-    appendJson(out, projectLayersJson(doc));
+    appendJson(out, projectLayersJson(head));
     out += ',';
     appendJsonKey(out, QStringLiteral("shapes"));
     // What the reader would leave out is not written: the file reopens with
     // what it holds.
     qsizetype count = 0, bound = 0;
-    for (const THW_Path* p : doc.shapes())
+    for (const THW_Path* p : shapeList)
         if (!projectReaderDrops(*p)) {
             ++count;
             bound += p->recordSizeBound();
         }
     TJsonArrayWriter shapes(out, count, tail.size());
     shapes.reserveItems(bound);
-    for (const THW_Path* p : doc.shapes()) {
+    size_t written = 0;
+    for (const THW_Path* p : shapeList) {
+        // A write given up is noticed within a few thousand records.
+        if (cancel && (++written & 4095u) == 0 && cancel->load(std::memory_order_relaxed))
+            return QByteArray();
         if (projectReaderDrops(*p))
             continue;
         p->appendRecord(shapes.beginItem());
@@ -175,14 +187,14 @@ QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>
     }
     shapes.close();
     out += tail;
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return QByteArray();
     return out;
 }
 
-// ---- reading -----------------------------------------------------------------------------
-
-QString projectRangeFault(const TShapeList& doc)
+template <class TShapes>
+QString rangeFaultOf(const TShapes& shapes)
 {
-    const std::vector<THW_Path*>& shapes = doc.shapes();
     for (size_t i = 0; i < shapes.size(); ++i)
         if (const auto fault = shapeRangeFault(*shapes[i]))
             return QStringLiteral("shapes[%1] (shape %2, %3): %4")
@@ -190,6 +202,51 @@ QString projectRangeFault(const TShapeList& doc)
                 .arg(shapes[i]->ID())
                 .arg(shapes[i]->kindText(), fault->text());
     return QString();
+}
+
+}  // namespace
+
+QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops)
+{
+    return projectFileBytesOf(doc, doc.shapes(), backdrops, nullptr);
+}
+
+TProjectCapture::TProjectCapture() = default;
+TProjectCapture::~TProjectCapture() = default;
+
+std::shared_ptr<const TProjectCapture> captureProject(const THWState& state, std::vector<TJsonValue> backdrops)
+{
+    std::shared_ptr<const TUndoSnapshot> top = state.UndoHistory().topRecordingLiveDocument();
+    if (!top)
+        return nullptr;
+    const TShapeList& doc = state.PathList();
+    auto capture = std::make_shared<TProjectCapture>();
+    capture->snapshot = std::move(top);
+    capture->head = state.createShapeList();
+    capture->head->copyLayersFrom(doc);
+    capture->head->setMemo(doc.Memo());
+    capture->head->PrintOffset() = doc.PrintOffset();
+    capture->head->PrintTarget() = doc.PrintTarget();
+    capture->head->PrintScalePos() = doc.PrintScalePos();
+    capture->backdrops = std::move(backdrops);
+    return capture;
+}
+
+QByteArray projectFileBytes(const TProjectCapture& capture, const std::atomic<bool>* cancel)
+{
+    return projectFileBytesOf(*capture.head, capture.snapshot->shapes(), capture.backdrops, cancel);
+}
+
+QString projectRangeFault(const TProjectCapture& capture)
+{
+    return rangeFaultOf(capture.snapshot->shapes());
+}
+
+// ---- reading -----------------------------------------------------------------------------
+
+QString projectRangeFault(const TShapeList& doc)
+{
+    return rangeFaultOf(doc.shapes());
 }
 
 QString decodeProjectText(const QByteArray& bytes)

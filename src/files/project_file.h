@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 class THW_Path;
 class THWState;
 class TPrickingIronGroup;
+class TUndoSnapshot;
 class TPrickingIronPresets;
 
 inline constexpr const char* kProjectFileType = "HidewrightCAD";
@@ -43,6 +45,30 @@ QString memoForBox(const QString& memo);
 TJsonValue projectToJson(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
 // The whole file: byte-order mark, the compact JSON, CR LF.
 QByteArray projectFileBytes(const TShapeList& doc, const std::vector<TJsonValue>& backdrops);
+// What a project file is written from away from the window: the document as
+// the newest undo snapshot recorded it (its shape records shared with the
+// history, never copied; they do not change) and copies of what the snapshot
+// does not hold (memo, layers, print pages, backdrop records). It stays valid
+// whatever the window does to its document or history meanwhile.
+struct TProjectCapture {
+    std::shared_ptr<const TUndoSnapshot> snapshot;
+    std::unique_ptr<TShapeList> head;
+    std::vector<TJsonValue> backdrops;
+
+    TProjectCapture();
+    ~TProjectCapture();
+    TProjectCapture(const TProjectCapture&) = delete;
+    TProjectCapture& operator=(const TProjectCapture&) = delete;
+};
+// The state's document as a capture, taken in time linear in the number of
+// shapes with no copy of any shape; null when the newest snapshot does not
+// hold the document as it stands (an edit not yet recorded, a pending wheel
+// step), and the document must then be written from the live shapes.
+std::shared_ptr<const TProjectCapture> captureProject(const THWState& state, std::vector<TJsonValue> backdrops);
+// The same bytes projectFileBytes gives for the document the capture was
+// taken of. Safe on any thread. Empty when `cancel` is set before the end.
+QByteArray projectFileBytes(const TProjectCapture& capture, const std::atomic<bool>* cancel = nullptr);
+QString projectRangeFault(const TProjectCapture& capture);
 // Why the reader would refuse the document's shapes once written: the first
 // shape beyond the coordinate range, named by its record and id
 // ("shapes[3] (shape 12, LINE): \"sp\": [...] is beyond ..."); empty when

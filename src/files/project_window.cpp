@@ -44,11 +44,12 @@ struct TWaitCursor {
 };
 
 // The whole file, or the system's reason why it cannot be read.
-bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason)
+bool readWholeFile(const QString& fileName, QByteArray& bytes, QString& reason, TBoundedRead::Status& status)
 {
     // A pipe would wait for ever and a device never end: only a regular
     // file of a sane size is read.
     TBoundedRead in = readRegularFile(fileName, kMaxProjectFileBytes);
+    status = in.status;
     if (!in.ok()) {
         reason = in.error;
         return false;
@@ -80,18 +81,27 @@ void TProjectCommands::installProjectFile(std::function<TProjectCommands*(TfrmHi
     });
 }
 
-bool TProjectCommands::saveProject(QString* error)
+void TProjectCommands::commitMemoBox()
 {
-    const TBusyScope busy(FProjectIoBusy);
-    const QString fileName = FHost.projectFileName();
-    if (fileName.isEmpty())
-        return saveProjectAs();
     TShapeList& doc = FEditor.state().PathList();
     if (QPlainTextEdit* memoProject = memoOf(FHost)) {
         const QString memo = memoWithCrLf(memoProject->toPlainText());
         if (memo != doc.Memo())
             doc.setMemo(memo);
     }
+}
+
+bool TProjectCommands::saveProject(QString* error)
+{
+    const TBusyScope busy(FProjectIoBusy);
+    const QString fileName = FHost.projectFileName();
+    if (fileName.isEmpty())
+        return saveProjectAs();
+    // This save is newer than an autosave being written, which may be
+    // writing this very file: that one is given up, never let in after.
+    stopAutosaveWriting();
+    TShapeList& doc = FEditor.state().PathList();
+    commitMemoBox();
     // A file its reader would refuse is never written: the old one stays.
     QString failure;
     bool written = false;
@@ -111,7 +121,10 @@ bool TProjectCommands::saveProject(QString* error)
     }
     FHost.setWindowCaption(fileName);
     setProjectChanged(false);
-    FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
+    QString saved = translated("StatusSaved", "Saved %1");
+    saved = saved.contains(QLatin1String("%1")) ? saved.arg(QFileInfo(fileName).fileName())
+                                                : saved + QLatin1Char(' ') + QFileInfo(fileName).fileName();
+    FEditor.setText(QStringLiteral("lblStatus"), saved);
     doc.setLastSavedTime(documentNow());
     if (auto* TimerAutoSave = findNamedControl<QTimer>(FHost.hostWidget(), QStringLiteral("TimerAutoSave"))) {
         // Its period starts anew.
@@ -145,6 +158,9 @@ bool TProjectCommands::saveProjectAs()
 bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome* outcome)
 {
     const TBusyScope busy(FProjectIoBusy);
+    // The document an autosave is writing may be freed below (with the irons
+    // its holes name): that write is given up; a later tick writes again.
+    stopAutosaveWriting();
     QWidget* window = FHost.hostWidget();
     auto tr = [this](const char* key) { return FHost.translationIn(FHost.langID(), QLatin1String(key)); };
     auto finish = [outcome](TProjectLoadOutcome o) {
@@ -155,8 +171,18 @@ bool TProjectCommands::loadProject(const QString& fileName, TProjectLoadOutcome*
 
     QByteArray bytes;
     QString reason;
-    if (!readWholeFile(fileName, bytes, reason)) {
-        TPrompts::messageDlg(QStringLiteral("%1\n%2").arg(fileName, reason), TMsgDlgType::Error, mbOK, window);
+    TBoundedRead::Status status = TBoundedRead::Status::Failed;
+    if (!readWholeFile(fileName, bytes, reason, status)) {
+        // A project that is not there (a path mistyped on the command line,
+        // a file moved since) is said in the user's language, its path once.
+        // The other reasons name the path themselves.
+        const QString text =
+            status == TBoundedRead::Status::Missing
+                ? QStringLiteral("%1\n%2").arg(translated("ProjectFileMissing", "The project file does not exist:"),
+                                               QDir::toNativeSeparators(fileName))
+            : reason.contains(fileName) ? reason
+                                        : QStringLiteral("%1\n%2").arg(fileName, reason);
+        TPrompts::messageDlg(text, TMsgDlgType::Error, mbOK, window);
         return finish(TProjectLoadOutcome::Unreadable);
     }
 

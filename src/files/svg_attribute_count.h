@@ -10,7 +10,7 @@
 // - at the attribute declaration of the document type that is one too many
 //   (the reader's time grows with the square of their number);
 // - at the entity reference that makes the text the entities expand to
-//   longer than the file so far and a mebibyte more.
+//   longer than the file so far and 256 KiB more.
 // The reader then reports the document ended early, unless it met a fault
 // of its own further up, which it reports as ever.
 //
@@ -29,7 +29,7 @@ class TSvgAttributeCountingDevice : public QIODevice {
 public:
     enum class TCut { None, Attributes, Declarations, Expansion };
     // Extra characters the entities may expand to beyond the file's own.
-    static constexpr qint64 kExpansionAllowance = qint64(1) << 20;
+    static constexpr qint64 kExpansionAllowance = qint64(256) << 10;
 
     // Reads from `source` (open for reading) from where it stands; ends the
     // bytes at the first start tag with more than `maxAttributes`, or with
@@ -42,6 +42,9 @@ public:
     // Whether, and why, the bytes were ended early.
     bool cut() const { return FCut != TCut::None; }
     TCut reason() const { return FCut; }
+    // The most characters the reader expands one reference to (it refuses
+    // a reference that would expand further): a reference counts for no more.
+    void setReaderExpansionLimit(qint64 limit) { FReaderExpansionLimit = limit; }
     // The bytes passed on so far.
     qint64 bytesPassed() const { return FPassed; }
     // The attributes of each start tag met, in order, kept when asked for
@@ -117,6 +120,7 @@ private:
     bool FInReference = false;
     QByteArray FReference;
     qint64 FExpanded = 0;
+    qint64 FReaderExpansionLimit = 4096;
     // Declarations of the subset: the keyword, the quoted literal's length,
     // the entity's name and the entities its value refers to.
     QByteArray FKeyword;

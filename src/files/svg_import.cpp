@@ -711,8 +711,11 @@ private:
     {
         if (!hasAttr(attrs, "class"))
             return;
-        for (const QString& c : attrText(attrs, "class").split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            FClassesSeen.insert(c);
+        // Each name is looked up where it stands; only a new one is copied.
+        const QString classes = attrText(attrs, "class");
+        for (const QStringView c : QStringView(classes).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!FClassesSeen.contains(QString::fromRawData(c.data(), c.size())))
+                FClassesSeen.insert(c.toString());
     }
 
     TMatrix current() const { return FStack.empty() ? TMatrix::Identity() : FStack.back(); }
@@ -1399,6 +1402,7 @@ TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env
     TSvgAttributeCountingDevice counted(in, kSvgMaxAttributes);
     counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QXmlStreamReader xml(&counted);
+    counted.setReaderExpansionLimit(xml.entityExpansionLimit());
     TSvgWalker<QXmlStreamReader> walker(xml, split, env, &counted);
     TSvgReadResult r = walker.run();
     // Reached with no fault of the reader's own before it: refused for it.

@@ -173,8 +173,10 @@ void TSvgStyleSheet::propertiesFor(const QString& classAttr, QString& display, Q
     if (FRules.isEmpty() || classAttr.isEmpty())
         return;
     int displayOrder = 0, visibilityOrder = 0;
-    for (QStringView name : QStringView(classAttr).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const auto it = FRules.constFind(name.trimmed().toString());
+    for (const QStringView name : QStringView(classAttr).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        // Looked up where the name stands, without a copy.
+        const QStringView trimmed = name.trimmed();
+        const auto it = FRules.constFind(QString::fromRawData(trimmed.data(), trimmed.size()));
         if (it == FRules.constEnd())
             continue;
         if (!it->display.isNull() && it->displayOrder > displayOrder) {

@@ -4,8 +4,10 @@
 #include "materials/parts_repository.h"
 #include "model/hw_path.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -91,6 +93,11 @@ TfrmRepository::TfrmRepository(QWidget* parent) : QWidget(parent, Qt::Tool)
     tvRepository->setExpandsOnDoubleClick(false);
     tvRepository->setDragEnabled(false);
     tvRepository->installEventFilter(this);
+    tvRepository->viewport()->installEventFilter(this);
+    // Names are never elided: the column takes the widest of them.
+    tvRepository->header()->setStretchLastSection(false);
+    tvRepository->setTextElideMode(Qt::ElideNone);
+    tvRepository->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->addWidget(tvRepository, 1);
 
     auto* buttons = new QVBoxLayout;
@@ -126,20 +133,24 @@ TfrmRepository::TfrmRepository(QWidget* parent) : QWidget(parent, Qt::Tool)
             [this](QTreeWidgetItem* item) { tvRepositoryDblClick(item); });
     connect(tvRepository, &QTreeWidget::itemSelectionChanged, this, [this] { tvRepositoryChange(); });
     // The model follows the user's expanding and collapsing.
-    connect(tvRepository, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
+    connect(tvRepository, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (TRepositoryTreeItem* f = folderOf(item))
             f->FIsExpanded = true;
+        fitNameColumn();
     });
-    connect(tvRepository, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) {
+    connect(tvRepository, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (TRepositoryTreeItem* f = folderOf(item))
             f->FIsExpanded = false;
+        fitNameColumn();
     });
+    connect(tvRepository, &QTreeWidget::itemChanged, this, [this] { fitNameColumn(); });
 }
 
 TfrmRepository::~TfrmRepository()
 {
     // The model may already be gone: nothing below may reach it.
     tvRepository->blockSignals(true);
+    tvRepository->viewport()->removeEventFilter(this);
     FMoveList.clear();
 }
 
@@ -219,6 +230,8 @@ void TfrmRepository::setRepositoryTree(QTreeWidgetItem* parent, TRepositoryTreeI
         else
             tvRepository->addTopLevelItem(item);
     }
+    if (!parent)
+        fitNameColumn();
 }
 
 void TfrmRepository::translateFolder()
@@ -236,6 +249,34 @@ void TfrmRepository::translateFolder()
         if (folder->FTreeViewItem)
             folder->FTreeViewItem->setText(0, t);
     }
+    fitNameColumn();
+}
+
+namespace {
+
+// The width of the widest name the tree shows, its indentation included.
+int namesWidth(const QAbstractItemView* view)
+{
+    return view->sizeHintForColumn(0);
+}
+
+} // namespace
+
+void TfrmRepository::fitNameColumn()
+{
+    const int names = namesWidth(tvRepository);
+    const int wanted = std::max(names, tvRepository->viewport()->width());
+    if (tvRepository->columnWidth(0) != wanted)
+        tvRepository->setColumnWidth(0, wanted);
+}
+
+int TfrmRepository::widthLackedForNames() const
+{
+    // The view's room for names inside its frame, a vertical scroll bar
+    // reserved (a window not shown yet has laid out no scroll bars).
+    const int room = tvRepository->width() - 2 * tvRepository->frameWidth() -
+                     tvRepository->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvRepository);
+    return std::max(0, namesWidth(tvRepository) - room);
 }
 
 void TfrmRepository::clearMoveStatus()
@@ -619,6 +660,8 @@ void TfrmRepository::keyPressEvent(QKeyEvent* e)
 
 bool TfrmRepository::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == tvRepository->viewport() && e->type() == QEvent::Resize)
+        fitNameColumn();
     if (watched == tvRepository && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && FMoveMode) {
         clearMoveStatus();

@@ -53,6 +53,13 @@ public:
     void updateButtonStatus();
     // Keeps every folder's expanded state in the model (before the tree file is written).
     void storeExpandedStates();
+    // The names' column as wide as the widest name shown and at least as
+    // wide as the view: a name is never cut short; where the view is
+    // narrower than a name, it scrolls sideways.
+    void fitNameColumn();
+    // The width the view lacks to show every shown name whole without
+    // scrolling sideways (0 when it has it).
+    int widthLackedForNames() const;
 
     // ---- queries ------------------------------------------------------------------------------------
     // The template of the selected item; null for a folder or no selection.

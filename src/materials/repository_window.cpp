@@ -23,6 +23,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QLayout>
+#include <QMargins>
+#include <QRect>
+
+#include <algorithm>
 
 namespace {
 
@@ -344,6 +349,27 @@ TfrmRepository* repositoryWindow(TEditor& w)
     return h->FForm;
 }
 
+// Widens the window by what its tree lacks for the names it shows, within
+// the room the screen has for it; true when it widened.
+bool widenForNames(TfrmRepository* f)
+{
+    if (QLayout* l = f->layout())
+        l->activate();
+    const int lack = f->widthLackedForNames();
+    if (lack <= 0)
+        return false;
+    const QWidget* over = f->parentWidget() ? f->parentWidget()->window() : f;
+    const int room = clientRoomIn(f, availableAreaOf(over)).width();
+    const int width = std::min({f->width() + lack, room, f->maximumWidth()});
+    if (width <= f->width())
+        return false;
+    f->resize(width, f->height());
+    if (QLayout* l = f->layout())
+        l->activate();
+    f->fitNameColumn();
+    return true;
+}
+
 } // namespace
 
 TfrmRepository* repositoryForm(TEditor& w)
@@ -367,12 +393,17 @@ void btnOpenRepositoryClick(TEditor& w)
     f->setRepositoryTree(nullptr, repo(w).FRootRepositoryTreeItem.get());
     f->translateFolder();
     f->updateButtonStatus();
+    // The names show whole: the window widens for the widest, as far as the
+    // screen has room (beyond it the names scroll sideways).
+    const bool widened = widenForNames(f);
     // 4. The first time over the middle of the main window; later where the
-    // user left it.
+    // user left it, kept on the screen when it widened.
     if (!f->property("hwPlaced").toBool()) {
         fitIntoAvailableArea(f);
         centreOnWindow(f, win(w));
         f->setProperty("hwPlaced", true);
+    } else if (widened) {
+        f->setGeometry(clientWithFrameInArea(f->geometry(), frameMarginsOf(f), availableAreaOf(win(w))));
     }
     f->show();
     f->raise();

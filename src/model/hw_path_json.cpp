@@ -29,16 +29,6 @@ QString numberText(float v)
     return std::isfinite(v) ? formatNumberText(v) : QStringLiteral("0.0");
 }
 
-TJsonValue numberValue(float v)
-{
-    return TJsonValue(numberText(v));
-}
-
-TJsonValue intValue(int v)
-{
-    return TJsonValue(QString::number(v));
-}
-
 TGUID readGuid(const TJsonValue& v)
 {
     TGUID g;

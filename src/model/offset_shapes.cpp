@@ -314,6 +314,350 @@ bool outlineContains(const TClosedOutline& outline, const TPointF& p)
     return inside;
 }
 
+namespace {
+
+// ---- corners of an offset outline -------------------------------------------------------------
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+// Two lines meet at a point no farther than this many offset distances from
+// their corner; a sharper outside corner is rounded.
+constexpr double kMiterLimit = 10.0;
+
+struct TDir {
+    double x = 0.0, y = 0.0;
+};
+
+double crossOf(const TDir& a, const TDir& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+TDir dirOf(const TPointF& from, const TPointF& to)
+{
+    return {double(to.x) - from.x, double(to.y) - from.y};
+}
+
+// The walking direction of a piece where the walk leaves it (`atEnd`) or
+// enters it, from its flattened outline.
+TDir walkDirection(const THW_Path& shape, bool reversed, bool atEnd)
+{
+    const std::vector<TRectF> segs = shape.getIntervals(reversed);
+    TDir best;
+    const auto take = [&best](const TRectF& s) {
+        const TDir v = dirOf(s.TopLeft(), s.BottomRight());
+        if (std::hypot(v.x, v.y) <= 1e-9)
+            return false;
+        best = v;
+        return true;
+    };
+    if (atEnd) {
+        for (auto it = segs.rbegin(); it != segs.rend(); ++it)
+            if (take(*it))
+                break;
+    } else {
+        for (const TRectF& seg : segs)
+            if (take(seg))
+                break;
+    }
+    return best;
+}
+
+TPointF endPoint(const THW_Path& p, bool shapeEnd)
+{
+    return shapeEnd ? p.EndPt() : p.StartPt();
+}
+
+// Moves one end of a line, curve or arc onto q: a curve's control point next
+// to it moves along, an arc keeps its centre, radii and sweep.
+void moveEnd(THW_Path& p, bool shapeEnd, const TPointF& q)
+{
+    if (isKind(p, THW_ShapeKind::Line)) {
+        p.drawLinePath(shapeEnd ? p.StartPt() : q, shapeEnd ? q : p.EndPt());
+    } else if (isKind(p, THW_ShapeKind::Bezier)) {
+        TPointF P0 = p.StartPt(), P1 = p.BezierCp1(), P2 = p.BezierCp2(), P3 = p.EndPt();
+        if (shapeEnd) {
+            P2 = TPointF(double(P2.x) + (double(q.x) - P3.x), double(P2.y) + (double(q.y) - P3.y));
+            P3 = q;
+        } else {
+            P1 = TPointF(double(P1.x) + (double(q.x) - P0.x), double(P1.y) + (double(q.y) - P0.y));
+            P0 = q;
+        }
+        p.drawBezierPath(P0, P1, P2, P3);
+    } else if (isKind(p, THW_ShapeKind::Arc)) {
+        p.drawArcPath(p.StoredCenter(), TPointF(p.Width(), p.Height()), shapeEnd ? p.StartPt() : q,
+                      shapeEnd ? q : p.EndPt(), p.SweepAngle());
+    }
+}
+
+struct TBezierD {
+    double x[4], y[4];
+};
+
+TBezierD bezierOf(const THW_Path& p)
+{
+    const TPointF P[4] = {p.StartPt(), p.BezierCp1(), p.BezierCp2(), p.EndPt()};
+    TBezierD b;
+    for (int i = 0; i < 4; ++i) {
+        b.x[i] = P[i].x;
+        b.y[i] = P[i].y;
+    }
+    return b;
+}
+
+void bezierPointAt(const TBezierD& b, double t, double& x, double& y)
+{
+    const double u = 1.0 - t;
+    const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+    x = w0 * b.x[0] + w1 * b.x[1] + w2 * b.x[2] + w3 * b.x[3];
+    y = w0 * b.y[0] + w1 * b.y[1] + w2 * b.y[2] + w3 * b.y[3];
+}
+
+// The parameter of the curve's point nearest q: sampled, then narrowed down.
+double nearestBezierParameter(const TBezierD& b, double qx, double qy)
+{
+    const auto dist2 = [&](double t) {
+        double x = 0, y = 0;
+        bezierPointAt(b, t, x, y);
+        return (x - qx) * (x - qx) + (y - qy) * (y - qy);
+    };
+    constexpr int kSamples = 256;
+    int best = 0;
+    double bestD = dist2(0.0);
+    for (int i = 1; i <= kSamples; ++i) {
+        const double dd = dist2(double(i) / kSamples);
+        if (dd < bestD) {
+            bestD = dd;
+            best = i;
+        }
+    }
+    double lo = std::max(0.0, double(best - 1) / kSamples), hi = std::min(1.0, double(best + 1) / kSamples);
+    for (int i = 0; i < 60; ++i) {
+        const double a = lo + (hi - lo) / 3.0, c = hi - (hi - lo) / 3.0;
+        if (dist2(a) < dist2(c))
+            hi = c;
+        else
+            lo = a;
+    }
+    return (lo + hi) / 2.0;
+}
+
+// The nearest point of the piece to q: on a line's own straight line (which
+// may be extended), on a curve, or on an arc's circle.
+TPointF nearestOnPiece(const THW_Path& p, const TPointF& q)
+{
+    if (isKind(p, THW_ShapeKind::Line)) {
+        const TPointF a = p.StartPt();
+        const TDir u = dirOf(a, p.EndPt());
+        const double len2 = u.x * u.x + u.y * u.y;
+        if (len2 <= 0.0)
+            return a;
+        const double t = ((double(q.x) - a.x) * u.x + (double(q.y) - a.y) * u.y) / len2;
+        return TPointF(a.x + t * u.x, a.y + t * u.y);
+    }
+    if (isKind(p, THW_ShapeKind::Arc)) {
+        const TPointF c = p.StoredCenter();
+        const double dx = double(q.x) - c.x, dy = double(q.y) - c.y, len = std::hypot(dx, dy);
+        if (len <= 0.0)
+            return q;
+        return TPointF(c.x + p.Width() * dx / len, c.y + p.Height() * dy / len);
+    }
+    const TBezierD b = bezierOf(p);
+    double x = 0, y = 0;
+    bezierPointAt(b, nearestBezierParameter(b, q.x, q.y), x, y);
+    return TPointF(x, y);
+}
+
+// The crossing of the two pieces' flattened outlines nearest `corner`, made
+// exact by projecting it in turn onto each piece; false when they do not cross.
+bool crossingNear(const THW_Path& a, const THW_Path& b, const TPointF& corner, TPointF& at)
+{
+    const std::vector<TRectF> sa = a.getIntervals(false), sb = b.getIntervals(false);
+    double best = std::numeric_limits<double>::infinity();
+    for (const TRectF& s : sa)
+        for (const TRectF& t : sb) {
+            const TDir r = dirOf(s.TopLeft(), s.BottomRight()), q = dirOf(t.TopLeft(), t.BottomRight());
+            const double den = crossOf(r, q);
+            if (std::fabs(den) <= 1e-12)
+                continue;
+            const TDir w = dirOf(s.TopLeft(), t.TopLeft());
+            const double u = crossOf(w, q) / den, v = crossOf(w, r) / den;
+            if (u < 0.0 || u > 1.0 || v < 0.0 || v > 1.0)
+                continue;
+            const TPointF x(s.Left + u * r.x, s.Top + u * r.y);
+            const double dist = pointDistance(x, corner);
+            if (dist < best) {
+                best = dist;
+                at = x;
+            }
+        }
+    if (!std::isfinite(best))
+        return false;
+    for (int i = 0; i < 40; ++i)
+        at = nearestOnPiece(a, nearestOnPiece(b, at));
+    return true;
+}
+
+// Cuts a curve or arc at its point nearest q, keeping the part before it
+// (`keepStart`) or after it; sets q to the point cut at. False when q is no
+// inner point of the piece.
+bool cutCurve(THW_Path& p, bool keepStart, TPointF& q)
+{
+    if (isKind(p, THW_ShapeKind::Bezier)) {
+        const TBezierD b = bezierOf(p);
+        const double t = nearestBezierParameter(b, q.x, q.y);
+        if (t <= 1e-6 || t >= 1.0 - 1e-6)
+            return false;
+        const auto lerp = [](double a, double c, double s) { return a + (c - a) * s; };
+        double x01 = lerp(b.x[0], b.x[1], t), y01 = lerp(b.y[0], b.y[1], t);
+        double x12 = lerp(b.x[1], b.x[2], t), y12 = lerp(b.y[1], b.y[2], t);
+        double x23 = lerp(b.x[2], b.x[3], t), y23 = lerp(b.y[2], b.y[3], t);
+        double x012 = lerp(x01, x12, t), y012 = lerp(y01, y12, t);
+        double x123 = lerp(x12, x23, t), y123 = lerp(y12, y23, t);
+        const TPointF mid(lerp(x012, x123, t), lerp(y012, y123, t));
+        if (keepStart)
+            p.drawBezierPath(p.StartPt(), TPointF(x01, y01), TPointF(x012, y012), mid);
+        else
+            p.drawBezierPath(mid, TPointF(x123, y123), TPointF(x23, y23), p.EndPt());
+        q = mid;
+        return true;
+    }
+    if (!isKind(p, THW_ShapeKind::Arc))
+        return false;
+    q = nearestOnPiece(p, q);
+    const TPointF c = p.StoredCenter();
+    const double sweep = p.SweepAngle();
+    const double at = std::atan2((double(q.y) - c.y) / p.Height(), (double(q.x) - c.x) / p.Width()) * kDegreesPerRadian;
+    double delta = std::fmod(at - p.StartAngle(), 360.0);
+    if (sweep > 0.0 && delta < 0.0)
+        delta += 360.0;
+    if (sweep < 0.0 && delta > 0.0)
+        delta -= 360.0;
+    if (std::fabs(delta) <= 1e-4 || std::fabs(delta) >= std::fabs(sweep) - 1e-4)
+        return false;
+    const TPointF radii(p.Width(), p.Height());
+    if (keepStart)
+        p.drawArcPath(c, radii, p.StartPt(), q, float(delta));
+    else
+        p.drawArcPath(c, radii, q, p.EndPt(), float(sweep - delta));
+    return true;
+}
+
+// The arc of radius d about the corner from one copy's end to the next one's
+// start, the short way round.
+std::unique_ptr<THW_Path> roundJoin(const TPointF& corner, const TPointF& from, const TPointF& to, double d)
+{
+    const double a0 = std::atan2(double(from.y) - corner.y, double(from.x) - corner.x) * kDegreesPerRadian;
+    const double a1 = std::atan2(double(to.y) - corner.y, double(to.x) - corner.x) * kDegreesPerRadian;
+    double sweep = std::fmod(a1 - a0, 360.0);
+    if (sweep > 180.0)
+        sweep -= 360.0;
+    if (sweep <= -180.0)
+        sweep += 360.0;
+    auto out = blankShape();
+    out->drawArcPath(corner, TPointF(d, d), from, to, float(sweep));
+    return out;
+}
+
+// Makes the copies of a closed outline's pieces (copies[k] belongs to piece k
+// as walked) meet at every corner; `towardsLeft` tells the side they lie on.
+// Round joins go to `joins`. False when a line's copy would turn round: the
+// offset is too large for the outline.
+bool joinCorners(const TClosedOutline& o, std::vector<THW_Path*>& copies, bool towardsLeft, double d,
+                 std::vector<std::unique_ptr<THW_Path>>& joins)
+{
+    const size_t n = o.Shapes.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t l = (k + 1) % n;
+        THW_Path* a = copies[k];
+        THW_Path* b = copies[l];
+        if (!a || !b)
+            continue;
+        // The copies' ends that meet here: a's walked end, b's walked start.
+        const bool aEnd = !o.Reversed[k], bEnd = o.Reversed[l];
+        const TPointF corner = endPoint(*o.Shapes[k], aEnd);
+        const TPointF ea = endPoint(*a, aEnd), sb = endPoint(*b, bEnd);
+        const bool aLine = isKind(*a, THW_ShapeKind::Line), bLine = isKind(*b, THW_ShapeKind::Line);
+        // Whether the outline turns here towards the copies' side (they
+        // overlap and are cut) or away from it (they leave a gap).
+        const TDir wa = walkDirection(*o.Shapes[k], o.Reversed[k], true);
+        const TDir wb = walkDirection(*o.Shapes[l], o.Reversed[l], false);
+        const double turn = crossOf(wa, wb);
+        const bool inside = (turn > 0.0) == towardsLeft;
+        // Line ends are kept to 0.0001 mm (every undo snapshot rounds them):
+        // where a line takes part, the copies meet on that grid.
+        const auto onGrid = [aLine, bLine](const TPointF& p) {
+            return aLine || bLine ? roundPointTo4Decimals(p) : p;
+        };
+        const auto meetAt = [&](const TPointF& p) {
+            moveEnd(*a, aEnd, p);
+            moveEnd(*b, bEnd, p);
+        };
+        // The gap closed by an arc of radius d about the corner.
+        const auto joinRound = [&] {
+            const TPointF from = onGrid(ea), to = onGrid(sb);
+            moveEnd(*a, aEnd, from);
+            moveEnd(*b, bEnd, to);
+            joins.push_back(roundJoin(corner, from, to, d));
+        };
+        if (aLine && bLine) {
+            const TDir u = dirOf(a->StartPt(), a->EndPt()), v = dirOf(b->StartPt(), b->EndPt());
+            const double den = crossOf(u, v);
+            const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+            if (lu <= 0.0 || lv <= 0.0)
+                continue;
+            if (std::fabs(den) <= 1e-9 * lu * lv) {
+                // Straight on, the copies share the point already; a line
+                // turning right round is left as it is.
+                if (wa.x * wb.x + wa.y * wb.y > 0.0)
+                    meetAt(onGrid(ea));
+                continue;
+            }
+            const double t = crossOf(dirOf(a->StartPt(), b->StartPt()), v) / den;
+            const TPointF x(a->StartPt().x + t * u.x, a->StartPt().y + t * u.y);
+            // A needle-sharp outside corner would reach far out: it is rounded.
+            if (!inside && pointDistance(x, corner) > kMiterLimit * d) {
+                joinRound();
+                continue;
+            }
+            meetAt(onGrid(x));
+            continue;
+        }
+        if (pointDistance(ea, sb) <= kOutlineGap) {
+            // A rounded corner: the copies already meet but for rounding.
+            meetAt(onGrid(bLine && !aLine ? sb : ea));
+            continue;
+        }
+        if (!inside) {
+            joinRound();
+            continue;
+        }
+        TPointF x;
+        if (!crossingNear(*a, *b, corner, x))
+            continue;  // the corner stays as it is
+        if (!aLine && !cutCurve(*a, aEnd, x))
+            continue;
+        if (!bLine) {
+            TPointF y = x;
+            if (!cutCurve(*b, bEnd, y))
+                continue;
+            x = y;
+        }
+        meetAt(onGrid(x));
+    }
+    // A line's copy keeps its direction and some length.
+    for (size_t k = 0; k < n; ++k) {
+        if (!copies[k] || !isKind(*copies[k], THW_ShapeKind::Line))
+            continue;
+        const TDir src = dirOf(o.Shapes[k]->StartPt(), o.Shapes[k]->EndPt());
+        const TDir cp = dirOf(copies[k]->StartPt(), copies[k]->EndPt());
+        if (src.x * cp.x + src.y * cp.y <= 0.0 || std::hypot(cp.x, cp.y) <= kSmallestSize)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d)
 {
     std::vector<std::unique_ptr<THW_Path>> copies(shapes.size());
@@ -327,12 +671,11 @@ std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>
     for (const TClosedOutline& o : outlines)
         towardsLeft[&o] = (signedArea2(o.Polygon) > 0.0) == outlineContains(o, m);
 
-    for (size_t i = 0; i < shapes.size(); ++i) {
+    // The copy of shapes[i], as it comes before any corner is joined.
+    const auto plainCopy = [&](size_t i) -> std::unique_ptr<THW_Path> {
         const auto it = inOutline.find(shapes[i]);
-        if (it == inOutline.end()) {
-            copies[i] = offsetShape(*shapes[i], m, d);
-            continue;
-        }
+        if (it == inOutline.end())
+            return offsetShape(*shapes[i], m, d);
         const TClosedOutline& o = *it->second.first;
         const size_t k = it->second.second;
         // The piece's longest flattened segment, as the outline is walked.
@@ -347,10 +690,36 @@ std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>
             }
         }
         if (longest <= 0.0)
-            continue;
+            return nullptr;
         const TPointF q((double(a.x) + b.x) / 2.0, (double(a.y) + b.y) / 2.0);
         const TPointF left(-(double(b.y) - a.y) / longest, (double(b.x) - a.x) / longest);
-        copies[i] = copyTowards(*shapes[i], q, towardsLeft[&o] ? left : TPointF(-left.x, -left.y), d);
+        return copyTowards(*shapes[i], q, towardsLeft[&o] ? left : TPointF(-left.x, -left.y), d);
+    };
+    for (size_t i = 0; i < shapes.size(); ++i)
+        copies[i] = plainCopy(i);
+
+    // The copies of each outline meet at its corners.
+    std::map<const THW_Path*, size_t> indexOf;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        indexOf.emplace(shapes[i], i);
+    std::vector<std::unique_ptr<THW_Path>> joins;
+    for (const TClosedOutline& o : outlines) {
+        std::vector<THW_Path*> pieces;
+        for (const THW_Path* s : o.Shapes)
+            pieces.push_back(copies[indexOf.at(s)].get());
+        std::vector<std::unique_ptr<THW_Path>> made;
+        if (joinCorners(o, pieces, towardsLeft[&o], d, made)) {
+            for (std::unique_ptr<THW_Path>& j : made)
+                joins.push_back(std::move(j));
+            continue;
+        }
+        // Too small for the offset: the copies stay as they came.
+        for (const THW_Path* s : o.Shapes) {
+            const size_t i = indexOf.at(s);
+            copies[i] = plainCopy(i);
+        }
     }
+    for (std::unique_ptr<THW_Path>& j : joins)
+        copies.push_back(std::move(j));
     return copies;
 }

@@ -38,8 +38,19 @@ std::vector<TClosedOutline> closedOutlinesAmong(const std::vector<THW_Path*>& sh
 // Whether the point lies inside the outline (even-odd rule).
 bool outlineContains(const TClosedOutline& outline, const TPointF& p);
 
-// The copies of the shapes at distance d, one entry per shape (null where it
-// gives none). The pieces of a closed outline that the shapes form all go to
-// the side of the outline where m lies, out or in, so that the copies close
-// as well; every other shape goes to its own side of m (offsetShape).
+// The copies of the shapes at distance d: one entry per shape, in the shapes'
+// order (null where it gives none), followed by the round joins made at
+// corners (below). The pieces of a closed outline that the shapes form all go
+// to the side of the outline where m lies, out or in, and their copies meet
+// at every corner, end on end:
+//   - two lines: both extended or cut to where they cross;
+//   - ends already within 0.1 mm (a rounded corner): the curve's end moved
+//     onto the line's (the later piece's start onto the earlier's end);
+//   - a curve or arc at a corner turning towards the copies: both cut where
+//     they cross;
+//   - a curve or arc at a corner turning away: the gap closed by an arc of
+//     radius d about the corner (every point of it d from the corner).
+// An outline too small for the offset (a line copy that would turn round)
+// keeps its copies as they are. Every other shape goes to its own side of m
+// (offsetShape), and an open chain keeps its free ends.
 std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d);

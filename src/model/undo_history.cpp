@@ -685,6 +685,28 @@ bool TUndoHistory::pushUndoSnapshot()
     return true;
 }
 
+std::shared_ptr<const TUndoSnapshot> TUndoHistory::topRecordingLiveDocument() const
+{
+    if (FUndoList.empty() || FRequireSnapshotRotate != 0 || FRequireSnapshotScale != 0)
+        return nullptr;
+    const std::shared_ptr<const TUndoSnapshot>& top = FUndoList.back();
+    const TShapeList& doc = FState.PathList();
+    const std::vector<THW_Path*>& live = doc.shapes();
+    // The list of shapes as recorded: no shape added, removed or moved since.
+    if (FSyncedListStamp == 0 || doc.changeLog().FListStamp != FSyncedListStamp || live.size() != FSyncedLive.size() ||
+        FSyncedCopies.size() != live.size() || FSyncedMarks.size() != live.size() ||
+        static_cast<size_t>(top->FShapes.FCount) != live.size())
+        return nullptr;
+    if (!sameLayers(*top->FLayers, doc))
+        return nullptr;
+    // Every shape with the change mark it had when recorded keeps the values
+    // of its record (the selection aside, which no file holds).
+    for (size_t i = 0; i < live.size(); ++i)
+        if (live[i] != FSyncedLive[i] || !(live[i]->changeMark() == FSyncedMarks[i]))
+            return nullptr;
+    return top;
+}
+
 bool TUndoHistory::takePendingUndoSnapshot()
 {
     if (FRequireSnapshotRotate == 0 && FRequireSnapshotScale == 0)

@@ -134,6 +134,14 @@ public:
     // pages, times) and its meeting points; the stacks stay.
     void clearDrawing();
 
+    // The top of the undo stack when it holds the live document as it stands
+    // (its list of shapes, every shape's values, its layers; the selection
+    // aside): no change since it was recorded or put back, and no wheel step
+    // pending. Null otherwise. Its records are immutable, so the document can
+    // be read from them on another thread while this one goes on editing.
+    // Costs one look at each shape's change mark.
+    std::shared_ptr<const TUndoSnapshot> topRecordingLiveDocument() const;
+
     int UndoCount() const { return static_cast<int>(FUndoList.size()); }
     int RedoCount() const { return static_cast<int>(FRedoList.size()); }
     // The last push refused its edit (the document is as the top recorded it).

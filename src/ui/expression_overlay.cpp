@@ -122,7 +122,8 @@ void TGlobalEdit::OnExit(TGlobalEditBox* Sender)
             return;
         }
         if (TNumberBox* box = Sender->numberBox()) {
-            box->setValue(v);
+            // What the user entered here counts as typed into the box.
+            box->typeValue(v);
             box->setVisible(true);
         }
     }

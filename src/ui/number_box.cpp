@@ -30,6 +30,8 @@ TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent)
         followShownTextWidth();
         emit changeTracking();
     });
+    // Typing, pasting and dropping text all edit it; setText does not.
+    connect(this, &QLineEdit::textEdited, this, [this] { emit typed(); });
     setText(valueText());
 }
 
@@ -145,6 +147,14 @@ void TNumberBox::setValue(double v)
     applyValue(v, false);
 }
 
+void TNumberBox::typeValue(double v)
+{
+    if (!std::isfinite(v))
+        return;
+    applyValue(v, false);
+    emit typed();
+}
+
 void TNumberBox::setMin(double v)
 {
     if (!std::isfinite(v))
@@ -246,6 +256,7 @@ void TNumberBox::keyPressEvent(QKeyEvent* e)
         commitText(&msg);
         applyValue(FValue + (key == Qt::Key_Up ? FVertIncrement : -FVertIncrement), true);
         selectAll();
+        emit typed();
         e->accept();
         return;
     }

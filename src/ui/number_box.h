@@ -14,6 +14,10 @@
 //   changed        the value changed (committed typing, setValue, arrow step)
 //   changeTracking the text changed (every key stroke, and programmatic text:
 //                  a unit switch too); QLineEdit::textEdited is typing only
+//   typed          the user gave the box a value, whichever way: typed or
+//                  pasted into it, stepped with an arrow key, or entered in
+//                  the expression overlay over it (typeValue); never sent for
+//                  a value or text the program sets
 //   clicked        mouse click on the box
 //   mouseEntered   the mouse pointer entered the box
 //   keyDown        before the box handles a key; a handler sets key = 0 to
@@ -40,6 +44,9 @@ public:
     // Clamps into [min, max] and rounds to the decimal digits, so the value is
     // exactly what the box shows. Non-finite values are ignored.
     void setValue(double v);
+    // The value as the user's own entry (the expression overlay's result):
+    // setValue, then the typed signal, even when the value stays the same.
+    void typeValue(double v);
 
     double min() const { return FMin; }
     double max() const { return FMax; }
@@ -98,6 +105,7 @@ public:
 signals:
     void changed();
     void changeTracking();
+    void typed();
     void clicked();
     void mouseEntered();
     void mouseLeft();

@@ -3,14 +3,18 @@
 #include "ui/window_placement.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -193,18 +197,68 @@ QString fitMessageText(const QString& text, const QFontMetrics& metrics, int max
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// A message box at least as wide as its title bar needs to show its whole
+// title: the box sizes itself to its text when it shows (a short message
+// gives a narrow box, whose title the window manager would cut), and only
+// then can it be widened.
+class TTitleWideMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        widenToTitle();
+    }
+    // The box fixes its size to its text again at each layout request.
+    bool event(QEvent* e) override
+    {
+        const bool done = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest && isVisible())
+            widenToTitle();
+        return done;
+    }
+
+private:
+    void widenToTitle()
+    {
+        const QRect area = availableAreaOf(parentWidget() ? parentWidget()->window() : this);
+        int need = captionWidthNeeded(shownWindowTitle(this));
+        if (area.isValid())
+            need = std::min(need, area.width() - frameAllowance(this).width());
+        if (width() >= need)
+            return;
+        int height = this->height();
+        if (QLayout* l = layout()) {
+            l->activate();
+            height = std::max(l->totalMinimumSize().height(),
+                              l->hasHeightForWidth() ? l->totalHeightForWidth(need) : height);
+        }
+        setFixedSize(need, height);
+        // Its own size request would undo the width just given.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+        if (parentWidget())
+            centreOnWindow(this, parentWidget());
+    }
+};
+
+} // namespace
+
 TModalResult TPrompts::messageDlg(const QString& text, TMsgDlgType type, int buttons, QWidget* parent)
 {
     if (buttons == 0)
         buttons = mbOK;
     if (state().scripted) {
-        state().log.push_back({TPromptRecord::Kind::Message, QString(), text});
+        state().log.push_back({TPromptRecord::Kind::Message, QString(), text, QString()});
         if (auto a = nextAnswer())
             if (a->button && (*a->button & buttons))
                 return *a->button;
         return safestButton(buttons);
     }
-    QMessageBox box(parent);
+    TTitleWideMessageBox box(parent);
     // However long a path in it, the box fits the screen with its buttons.
     {
         QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();

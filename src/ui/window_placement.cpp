@@ -7,9 +7,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -81,6 +83,97 @@ void moveFrameTo(QWidget* window, const QPoint& frameTopLeft)
     // and the title bar above it).
     const QMargins m = frameMarginsOf(window);
     window->setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), window->size()));
+}
+
+QRect clientWithFrameInArea(const QRect& client, const QMargins& frame, const QRect& area)
+{
+    if (!area.isValid())
+        return client;
+    const QSize room(std::max(1, area.width() - frame.left() - frame.right()),
+                     std::max(1, area.height() - frame.top() - frame.bottom()));
+    const QSize size = client.size().boundedTo(room);
+    // The frame's far edge inside the area first, then its near edge: a
+    // window wider than the area keeps its title bar and left border on it.
+    int x = std::min(client.x(), area.right() + 1 - frame.right() - size.width());
+    int y = std::min(client.y(), area.bottom() + 1 - frame.bottom() - size.height());
+    x = std::max(x, area.left() + frame.left());
+    y = std::max(y, area.top() + frame.top());
+    return QRect(QPoint(x, y), size);
+}
+
+namespace {
+
+// Waits for the window system to report a window's frame, then keeps the
+// frame inside the area (see refitWhenFrameKnown).
+class TFrameRefitter : public QObject {
+public:
+    TFrameRefitter(QWidget* window, const QRect& area) : QObject(window), FWindow(window), FArea(area)
+    {
+        setObjectName(QStringLiteral("FrameRefitter"));
+        window->installEventFilter(this);
+        // The frame may arrive with no event to the widget (a property of
+        // the window set by the window manager): looked at now and then too.
+        FPoll.setInterval(50);
+        connect(&FPoll, &QTimer::timeout, this, [this] { check(); });
+        FPoll.start();
+        QTimer::singleShot(5000, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == FWindow) {
+            switch (e->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::WindowActivate:
+            case QEvent::UpdateRequest:
+                QTimer::singleShot(0, this, [this] { check(); });
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void check()
+    {
+        if (FDone || !FWindow->isVisible() || !frameIsKnown(FWindow))
+            return;
+        FDone = true;
+        FPoll.stop();
+        FWindow->removeEventFilter(this);
+        if (!(FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+            const QRect now = FWindow->geometry();
+            const QRect fitted = clientWithFrameInArea(now, frameMarginsOf(FWindow), FArea);
+            if (fitted != now) {
+                const QSize least = FWindow->minimumSize();
+                if (least.width() > fitted.width() || least.height() > fitted.height())
+                    FWindow->setMinimumSize(least.boundedTo(fitted.size()));
+                FWindow->setGeometry(fitted);
+            }
+        }
+        deleteLater();
+    }
+
+    QWidget* FWindow;
+    QRect FArea;
+    QTimer FPoll;
+    bool FDone = false;
+};
+
+} // namespace
+
+void refitWhenFrameKnown(QWidget* window, const QRect& area)
+{
+    if (!window || !area.isValid())
+        return;
+    if (auto* old = window->findChild<QObject*>(QStringLiteral("FrameRefitter"), Qt::FindDirectChildrenOnly))
+        delete old;
+    new TFrameRefitter(window, area);
 }
 
 QSize clientRoomIn(const QWidget* window, const QRect& area)
@@ -247,6 +340,16 @@ int captionWidthNeeded(const QString& caption)
     QFont font = QApplication::font();
     font.setBold(true);
     return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarFurniture;
+}
+
+QString shownWindowTitle(const QWidget* window)
+{
+    if (!window)
+        return QString();
+    QString title = window->windowTitle();
+    // The mark of unsaved changes shows only while the window is modified.
+    title.replace(QLatin1String("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }
 
 void fitWidthToCaption(QWidget* dialog)

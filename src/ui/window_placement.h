@@ -22,6 +22,10 @@ QSize clientRoomIn(const QWidget* window, const QRect& area);
 // buttons.
 int captionWidthNeeded(const QString& caption);
 
+// The title the window system shows on `window`'s title bar: its own
+// title, or the program's name where it has none.
+QString shownWindowTitle(const QWidget* window);
+
 // Widens `dialog` to the width its caption needs (no wider than the screen's
 // available area).
 void fitWidthToCaption(QWidget* dialog);
@@ -38,6 +42,20 @@ bool frameIsKnown(const QWidget* window);
 // Puts the top-left corner of `window`'s frame at `frameTopLeft`, whether
 // the window is shown, hidden or not yet made.
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft);
+
+// The client rectangle that puts `client`, with `frame` round it, inside
+// `area`: moved in where the frame sticks out, and made smaller only where
+// the frame with the client is larger than the area. A client whose frame
+// lies inside the area comes back as it is.
+QRect clientWithFrameInArea(const QRect& client, const QMargins& frame, const QRect& area);
+
+// A window placed before it had a frame was placed with an allowance for
+// one. Once the window system reports the real frame (some time after the
+// window shows), the window, that frame included, is put inside `area`
+// again where the allowance was too small. A window maximised or full
+// screen by then is left alone; the watch ends when the frame is known or
+// after a few seconds.
+void refitWhenFrameKnown(QWidget* window, const QRect& area);
 
 // The available area (without panels and docks) of the screen `window` is
 // on, or of the primary screen.

@@ -10,9 +10,14 @@
 #include "ui/options_file.h"
 #include "ui/prompts.h"
 #include "ui/translate_form.h"
+#include "ui/paint_box.h"
+#include "model/hw_path.h"
+#include "model/hw_state.h"
+#include "model/shape_list.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -20,9 +25,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -279,6 +287,90 @@ TEST_F(LengthBoxesWindow, DecimalCommaIsReadAsThePoint)
         QTest::keyClick(typing, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_DOUBLE_EQ(b->value(), c.value);
+    }
+}
+
+// A size entered in the rectangle's boxes ticks their check boxes whichever
+// way it comes, and the rectangle then drawn has that size; a size the program
+// puts into a box ticks nothing.
+TEST_F(LengthBoxesWindow, ASizeEnteredThroughTheExpressionOverlayTicksItsBoxAndTheRectangleTakesIt)
+{
+    start();
+    w->sbRect->click();
+    QCoreApplication::processEvents();
+    TNumberBox* width = box("nbRectWidth1");
+    TNumberBox* height = box("nbRectHeight1");
+    auto* tickWidth = w->findChild<QAbstractButton*>(QStringLiteral("chkRectWidth"));
+    auto* tickHeight = w->findChild<QAbstractButton*>(QStringLiteral("chkRectHeight"));
+    ASSERT_TRUE(width && height && tickWidth && tickHeight);
+    tickWidth->setChecked(false);
+    tickHeight->setChecked(false);
+
+    // The program showing a size is no entry.
+    width->setValue(40);
+    height->setValue(30);
+    EXPECT_FALSE(tickWidth->isChecked());
+    EXPECT_FALSE(tickHeight->isChecked());
+
+    // Typed into the overlay, Enter.
+    QLineEdit* typing = clickForTyping(width);
+    ASSERT_NE(typing, static_cast<QLineEdit*>(width));  // the overlay took the keys
+    QTest::keyClicks(typing, QStringLiteral("95"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(width->text(), QStringLiteral("95.00"));
+    EXPECT_TRUE(tickWidth->isChecked());
+    EXPECT_FALSE(tickHeight->isChecked());
+
+    // Pasted into the overlay as an expression, Enter.
+    QGuiApplication::clipboard()->setText(QStringLiteral("130/2"));
+    typing = clickForTyping(height);
+    ASSERT_NE(typing, static_cast<QLineEdit*>(height));
+    QTest::keyClick(typing, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(typing, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(height->text(), QStringLiteral("65.00"));
+    EXPECT_TRUE(tickHeight->isChecked());
+
+    // Drawn with two clicks far from 95 x 65 apart.
+    TShapeList& doc = w->hwState().PathList();
+    const int before = doc.Count();
+    for (const QPoint p : {QPoint(100, 100), QPoint(160, 140)}) {
+        QTest::mouseMove(w->pbox, p);
+        QTest::mouseClick(w->pbox, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    ASSERT_EQ(doc.Count(), before + 4);
+    const std::vector<THW_Path*> sides(doc.shapes().end() - 4, doc.shapes().end());
+    const TRectF r = THWState::calcBoundaryOfPaths(sides);
+    EXPECT_NEAR(r.Right - r.Left, 95.0, 1e-4);
+    EXPECT_NEAR(r.Bottom - r.Top, 65.0, 1e-4);
+}
+
+// Typed straight into the box, pasted into it or stepped with an arrow key,
+// the value ticks the box just the same.
+TEST_F(LengthBoxesWindow, ASizeTypedPastedOrSteppedInTheBoxItselfTicksItsBox)
+{
+    start();
+    showPage("tabTop_Line");
+    TNumberBox* length = box("nbLineLength1");
+    auto* tick = w->findChild<QAbstractButton*>(QStringLiteral("chkLineLength"));
+    ASSERT_TRUE(length && tick);
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClicks(length, QStringLiteral("12")); },
+        [&] {
+            QGuiApplication::clipboard()->setText(QStringLiteral("14"));
+            QTest::keyClick(length, Qt::Key_V, Qt::ControlModifier);
+        },
+        [&] { QTest::keyClick(length, Qt::Key_Up); },
+    };
+    for (size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(i);
+        tick->setChecked(false);
+        // Reached with Tab: no overlay, the box itself takes the keys.
+        length->setFocus(Qt::TabFocusReason);
+        length->selectAll();
+        ways[i]();
+        EXPECT_TRUE(tick->isChecked());
     }
 }
 

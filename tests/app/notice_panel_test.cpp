@@ -3,10 +3,14 @@
 // the panel's margin or between its links, reaches the drawing under it.
 #include "shell_fixture.h"
 
+#include "app/drawing_area.h"
 #include "ui/paint_box.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -141,5 +145,59 @@ TEST_F(NoticePanelTest, StackedNoticeLinksStillTakeTheirClicks)
         ASSERT_NE(c, nullptr);
         for (const QPoint corner : {c->rect().topLeft(), c->rect().bottomRight(), c->rect().center()})
             EXPECT_EQ(w.pbox->childAt(c->mapTo(w.pbox, corner)), c) << name;
+    }
+}
+
+// Closing a notice lets the scale bar up to the top of the drawing area: the
+// drawing area then shows what a whole repaint of it shows, with no second
+// bar left where the first one stood below the notice.
+TEST_F(NoticePanelTest, ClosingANoticeLeavesNoStaleScaleBarBelowIt)
+{
+    for (const char* panelName : {"pnlTutorial", "pnlOpenDemoAtStartup"}) {
+        SCOPED_TRACE(panelName);
+        TfrmHidewright w;
+        w.resize(1200, 800);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        // Both notices over the top right corner, the bar below them.
+        QWidget* panel = w.findChild<QWidget*>(QString::fromLatin1(panelName));
+        ASSERT_NE(panel, nullptr);
+        w.pnlTutorial->show();
+        w.pnlOpenDemoAtStartup->show();
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(w.pnlTutorial->isVisible() && w.pnlOpenDemoAtStartup->isVisible());
+        const QRect before = w.drawingArea().scaleBarBox();
+        ASSERT_FALSE(before.isEmpty()) << "no scale bar shows";
+        ASSERT_GT(before.top(), w.pnlOpenDemoAtStartup->geometry().bottom()) << "the bar is not below the notices";
+        // Everything painted: the window's picture is the drawing as it stands.
+        w.repaint();
+        QCoreApplication::processEvents();
+
+        auto* close = panel->findChild<QToolButton*>();
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(panel->isHidden());
+        const QRect after = w.drawingArea().scaleBarBox();
+        EXPECT_NE(after, before) << "the bar did not move";
+
+        // What the screen shows (the window's stored picture, as far as it
+        // was repainted) against a whole repaint of the drawing area.
+        const QImage shown = w.screen()->grabWindow(w.winId()).toImage();
+        ASSERT_FALSE(shown.isNull());
+        const QImage fresh = w.pbox->grab().toImage();
+        const QPoint origin = w.pbox->mapTo(&w, QPoint(0, 0));
+        const QRect band = before.united(after).adjusted(-4, -4, 4, 4).intersected(w.pbox->rect());
+        int differ = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (shown.pixel(origin + QPoint(x, y)) != fresh.pixel(x, y))
+                    ++differ;
+        EXPECT_EQ(differ, 0) << "pixels of a stale picture in the scale bar's band " << band.x() << "," << band.y()
+                             << " " << band.width() << "x" << band.height();
     }
 }

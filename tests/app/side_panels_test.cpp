@@ -386,3 +386,43 @@ TEST_F(SidePanelsTest, BarBroughtBackOverTheDrawingHasTheWindowsBackgroundAndAFr
         }
     }
 }
+
+// The bar brought back from the strip beside the tool panel is one block at
+// the right edge of the window: the palette column touches the buttons'
+// column, with nothing of the drawing or the tool panel between them.
+TEST_F(SidePanelsTest, BarBroughtBackBesideTheToolPanelIsOneBlockAtTheRightEdge)
+{
+    auto settle = [] {
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const char* lang : {"ja", "en", "zh-cn", "am"}) {
+        SCOPED_TRACE(lang);
+        TfrmHidewright w;
+        w.setLanguage(QString::fromLatin1(lang));
+        w.resize(1024, 600);
+        w.show();
+        settle();
+        w.sbStitch->click();
+        settle();
+        ASSERT_TRUE(w.tabRight->isVisible());
+        ASSERT_TRUE(w.pnlRight->isHidden()) << "the bar does not make way";
+        enter(w.CalloutPanel1);
+        settle();
+        ASSERT_TRUE(w.pnlRight->isVisible());
+        ASSERT_TRUE(w.pnlRight2->isVisible());
+        const QRect buttons(w.pnlRight->mapTo(&w, QPoint(0, 0)), w.pnlRight->size());
+        const QRect palette(w.pnlRight2->mapTo(&w, QPoint(0, 0)), w.pnlRight2->size());
+        const QRect row = w.centralWidget()->layout()->geometry();
+        const QPoint rowRight = w.centralWidget()->mapTo(&w, QPoint(row.right(), row.top()));
+        EXPECT_EQ(buttons.right(), rowRight.x()) << "the buttons' column is not against the right edge";
+        EXPECT_EQ(palette.right() + 1, buttons.left()) << "a gap of " << buttons.left() - palette.right() - 1
+                                                       << " pixels between the two columns";
+        EXPECT_EQ(palette.top(), buttons.top());
+        EXPECT_EQ(palette.height(), buttons.height());
+        // Nothing lies between them: the point at their seam is one of theirs.
+        QWidget* atSeam = w.childAt(QPoint(buttons.left() - 1, buttons.center().y()));
+        EXPECT_TRUE(atSeam == w.pnlRight2 || w.pnlRight2->isAncestorOf(atSeam))
+            << (atSeam ? atSeam->objectName().toStdString() : std::string("nothing"));
+    }
+}

@@ -119,8 +119,9 @@ class SmallScreenDialogsOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty(kOnScreenFlag))
+        if (qEnvironmentVariableIsEmpty(kOnScreenFlag)) {
             GTEST_SKIP() << "runs in a copy of the program started on a small screen";
+        }
         TPrompts::clearScript();
         ASSERT_TRUE(FHome.ready());
         w = std::make_unique<TfrmHidewright>();
@@ -441,8 +442,9 @@ TEST_F(DialogsOnScreen, TheFirstStartWindowShownBehindTheDocumentsKeepsItsTitleB
         settle();
         FFound << frameProblems(&start, QStringLiteral("first start"));
         // Fitted, not shrunk to nothing.
-        if (tooTall)
+        if (tooTall) {
             EXPECT_GE(start.frameGeometry().height() + kTitleBar, area.height() - 20);
+        }
         // The largest size is not capped: maximised it takes the whole area.
         EXPECT_EQ(start.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         start.resize(area.size());

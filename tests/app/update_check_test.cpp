@@ -100,8 +100,9 @@ TEST(VersionNumber, LatestLineAnywhereFirstOnly)
         const TLatestVersion v = findLatestVersion(QString::fromLatin1(c.reply));
         EXPECT_EQ(v.found, c.found) << c.reply;
         EXPECT_EQ(v.valid, c.valid) << c.reply;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(v.number, c.number) << c.reply;
+        }
     }
 }
 

@@ -48,8 +48,9 @@ TEST_F(HitTest, ToleranceByFlagMeasuredToSegmentOrItsEnd)
     for (const TDistanceCase& c : cases) {
         const auto hits = at(c.q, c.drag, c.click);
         EXPECT_EQ(hits.size(), c.hit ? 1u : 0u) << c.q.x << "," << c.q.y << " drag " << c.drag << " click " << c.click;
-        if (c.hit && !hits.empty())
+        if (c.hit && !hits.empty()) {
             EXPECT_EQ(hits.front(), line);
+        }
     }
 }
 

@@ -685,8 +685,9 @@ TEST_F(PaintTest, LabelsAndArrowHeads)
                 lower += y > 100;
                 // Every lit pixel lies on one of the two arms (30 degrees off the axis).
                 const double ang = std::atan2(std::fabs(y + 0.5 - 100.0), x + 0.5 - 50.0) * 180.0 / M_PI;
-                if (std::hypot(x + 0.5 - 50.0, y + 0.5 - 100.0) > 8.0)
+                if (std::hypot(x + 0.5 - 50.0, y + 0.5 - 100.0) > 8.0) {
                     EXPECT_NEAR(ang, 30.0, 5.0) << x << "," << y;
+                }
             }
     EXPECT_NEAR(farthest, 20.0, 1.5);
     EXPECT_GT(upper, 10);

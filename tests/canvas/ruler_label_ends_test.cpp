@@ -105,9 +105,10 @@ TEST(RulerLabelSpacing, NeighbouringLabelsStandFartherApartThanTheBlankInsideALa
                 continue;
             const double boxLeft = std::min(l.LabelBoxes[i].Left, l.LabelBoxes[i].Right);
             // Plainly wider than the blank inside: by 3 px at the least.
-            if (previous)
+            if (previous) {
                 EXPECT_GT(boxLeft + inkLeft(t.Label) - previousInkEnd, blank + 3.0)
                     << "scale " << scale << ": " << previous->Label.toStdString() << " | " << t.Label.toStdString();
+            }
             previous = &t;
             previousInkEnd = boxLeft + inkRight(t.Label);
         }

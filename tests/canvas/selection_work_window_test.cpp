@@ -98,9 +98,10 @@ TEST_F(SelectionWork, SelectionCommandsShowTheSelectionInfoOnceWhateverTheyPick)
             // (after a drag, the shape the drag held).
             const QString counted = QStringLiteral("(Sel=%1) ID=").arg(sizes[i]);
             EXPECT_TRUE(w->lblID->text().contains(counted)) << w->lblID->text().toStdString();
-            if (g.namesLast)
+            if (g.namesLast) {
                 EXPECT_TRUE(w->lblID->text().contains(counted + QString::number(doc().Last()->ID()) + QLatin1Char(';')))
                     << w->lblID->text().toStdString();
+            }
         }
         EXPECT_EQ(shown[1], shown[0]);
         EXPECT_LE(shown[1], 2);

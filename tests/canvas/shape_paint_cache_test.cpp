@@ -143,8 +143,9 @@ TEST_F(ShapePaintCacheTest, BenchDrawingPaintsTheSameAtThreeZoomsWhileAnOutlineI
             const TRectF box = dragged->getBoundary(false);
             const bool inView = box.Left <= seen.Right && box.Right >= seen.Left && box.Top <= seen.Bottom &&
                                 box.Bottom >= seen.Top;
-            if (zoom == 1.0)
+            if (zoom == 1.0) {
                 ASSERT_TRUE(inView);
+            }
             EXPECT_EQ(cache.holdsPictureAbove(), inView) << "zoom " << zoom << " frame " << i;
         }
     }

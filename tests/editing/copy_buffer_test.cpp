@@ -132,8 +132,9 @@ TEST(CopyBufferFile, BomEscapedTextAndClosingLineBreak)
     QProcess jq;
     jq.start(QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral(".meta.file_type, .shapes[0].type"),
                                     plain.fileName()});
-    if (!jq.waitForStarted(5000))
+    if (!jq.waitForStarted(5000)) {
         GTEST_SKIP() << "jq is not installed";
+    }
     ASSERT_TRUE(jq.waitForFinished(10000));
     EXPECT_EQ(jq.exitCode(), 0) << jq.readAllStandardError().constData();
     const QStringList out = QString::fromUtf8(jq.readAllStandardOutput()).split(QLatin1Char('\n'));

@@ -327,6 +327,215 @@ TEST(OffsetClosedOutline, OnlyPiecesClosingAnOutlineAmongThemselvesCount)
     EXPECT_EQ(d.doc()[d.doc().Count() - 2]->StartPt(), Pt(0, 62));
 }
 
+// ---- corners of closed outlines ---------------------------------------------------------
+
+// How many ends of the other shapes lie exactly on each end of each shape:
+// one everywhere when they meet end on end all round.
+std::vector<int> endsMeetingEachEnd(const std::vector<THW_Path*>& shapes)
+{
+    std::vector<int> counts;
+    for (const THW_Path* a : shapes)
+        for (const TPointF& p : {a->StartPt(), a->EndPt()}) {
+            int n = 0;
+            for (const THW_Path* b : shapes)
+                if (b != a)
+                    n += int(p.exactlyEquals(b->StartPt())) + int(p.exactlyEquals(b->EndPt()));
+            counts.push_back(n);
+        }
+    return counts;
+}
+
+double segmentDistance(const TPointF& p, const TPointF& a, const TPointF& b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The distance of a point from the nearest of the shapes' flattened outlines.
+double distanceToShapes(const TPointF& p, const std::vector<THW_Path*>& shapes)
+{
+    double best = 1e30;
+    for (const THW_Path* s : shapes)
+        for (const TRectF& seg : s->getIntervals(false))
+            best = std::min(best, segmentDistance(p, seg.TopLeft(), seg.BottomRight()));
+    return best;
+}
+
+// The distance of a point from the straight line through a and b, signed.
+double lineDistance(const TPointF& p, const TPointF& a, const TPointF& b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    return ((p.x - a.x) * dy - (p.y - a.y) * dx) / std::hypot(dx, dy);
+}
+
+double polygonArea(const std::vector<TPointF>& poly)
+{
+    double a = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const TPointF& p = poly[i];
+        const TPointF& q = poly[(i + 1) % poly.size()];
+        a += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::fabs(a) / 2;
+}
+
+TEST(OffsetClosedOutline, TheCopiesOfASharpCorneredOutlineMeetAtEveryCorner)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<P2, P2>> lines;
+        P2 mouse;
+        bool outwards;
+        double left, top, right, bottom;  // the copies' box, where it is known
+    };
+    const std::vector<std::pair<P2, P2>> rectangle = {
+        {{0, 0}, {60, 0}}, {{60, 0}, {60, 40}}, {{60, 40}, {0, 40}}, {{0, 40}, {0, 0}}};
+    // The same rectangle with its lines drawn every which way, out of order.
+    const std::vector<std::pair<P2, P2>> mixed = {
+        {{60, 0}, {0, 0}}, {{0, 40}, {60, 40}}, {{60, 40}, {60, 0}}, {{0, 40}, {0, 0}}};
+    const std::vector<std::pair<P2, P2>> triangle = {{{0, 0}, {60, 0}}, {{20, 40}, {60, 0}}, {{20, 40}, {0, 0}}};
+    const Case cases[] = {
+        {"rectangle, outside", rectangle, {-10, 20}, true, -2, -2, 62, 42},
+        {"rectangle, off a corner", rectangle, {70, 50}, true, -2, -2, 62, 42},
+        {"rectangle, inside", rectangle, {30, 20}, false, 2, 2, 58, 38},
+        {"mixed directions, outside", mixed, {30, -5}, true, -2, -2, 62, 42},
+        {"mixed directions, inside", mixed, {10, 35}, false, 2, 2, 58, 38},
+        {"triangle, outside", triangle, {30, -5}, true, NAN, NAN, NAN, NAN},
+        {"triangle, inside", triangle, {25, 10}, false, NAN, NAN, NAN, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OffsetDoc d(2);
+        std::vector<THW_Path*> sources;
+        for (const auto& [a, b] : c.lines)
+            sources.push_back(d.line(a.x, a.y, b.x, b.y));
+        d.settle();
+        d.mouseAt(Pt(c.mouse.x, c.mouse.y));
+        const size_t n = sources.size();
+        ASSERT_EQ(offsetSelectedShapes(d.e), int(n));  // lines only: no joins
+        const std::vector<THW_Path*> copies(d.doc().shapes().begin() + n, d.doc().shapes().end());
+        // Every corner is shared exactly by two copies...
+        for (int meeting : endsMeetingEachEnd(copies))
+            EXPECT_EQ(meeting, 1);
+        // ...each running parallel to its line, 2 mm off it, on one side all round.
+        for (size_t i = 0; i < n; ++i) {
+            const TPointF a = sources[i]->StartPt(), b = sources[i]->EndPt();
+            EXPECT_EQ(copies[i]->kind(), THW_ShapeKind::Line);
+            const double s = lineDistance(copies[i]->StartPt(), a, b), e = lineDistance(copies[i]->EndPt(), a, b);
+            EXPECT_NEAR(std::fabs(s), 2.0, 1e-4);
+            EXPECT_NEAR(s, e, 1e-4);
+        }
+        const std::vector<TClosedOutline> closed = closedOutlinesAmong(copies);
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0].Shapes.size(), n);
+        const double before = polygonArea(closedOutlinesAmong(sources).at(0).Polygon);
+        EXPECT_EQ(polygonArea(closed[0].Polygon) > before, c.outwards);
+        if (!std::isnan(c.left)) {
+            const TRectF box = THWState::calcBoundaryOfPaths(copies);
+            EXPECT_NEAR(box.Left, c.left, 1e-4);
+            EXPECT_NEAR(box.Top, c.top, 1e-4);
+            EXPECT_NEAR(box.Right, c.right, 1e-4);
+            EXPECT_NEAR(box.Bottom, c.bottom, 1e-4);
+        }
+    }
+}
+
+TEST(OffsetClosedOutline, AnOpenChainKeepsItsFreeEnds)
+{
+    OffsetDoc d(2);
+    // Three sides of the rectangle: no closed outline.
+    d.line(0, 40, 0, 0);
+    d.line(0, 0, 60, 0);
+    d.line(60, 0, 60, 40);
+    d.settle();
+    d.mouseAt(Pt(30, 20));
+    ASSERT_EQ(offsetSelectedShapes(d.e), 3);
+    const std::vector<THW_Path*> copies(d.doc().shapes().begin() + 3, d.doc().shapes().end());
+    const double lengths[] = {40, 60, 40};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(calcDistance(copies[i]->StartPt(), copies[i]->EndPt()), lengths[i], 1e-4);
+    EXPECT_TRUE(closedOutlinesAmong(copies).empty());
+}
+
+TEST(OffsetClosedOutline, ALineMeetingAnArcAtACornerIsJoinedRoundOutsideAndCutInside)
+{
+    // A "D": a line up the left and a half circle of radius 20 about (0, 20)
+    // back to its start, meeting it square at both ends.
+    const auto dShape = [](OffsetDoc& d) {
+        std::vector<THW_Path*> r;
+        r.push_back(d.line(0, 0, 0, 40));
+        r.push_back(d.arc(Pt(0, 20), 20, Pt(0, 40), Pt(0, 0), -180));
+        d.settle();
+        return r;
+    };
+    {
+        SCOPED_TRACE("outside");
+        OffsetDoc d(2);
+        const std::vector<THW_Path*> sources = dShape(d);
+        d.mouseAt(Pt(-10, 20));
+        // The two copies and a round join at each corner.
+        ASSERT_EQ(offsetSelectedShapes(d.e), 4);
+        const std::vector<THW_Path*> copies(d.doc().shapes().begin() + 2, d.doc().shapes().end());
+        EXPECT_EQ(copies[2]->kind(), THW_ShapeKind::Arc);
+        EXPECT_EQ(copies[3]->kind(), THW_ShapeKind::Arc);
+        for (int meeting : endsMeetingEachEnd(copies))
+            EXPECT_EQ(meeting, 1);
+        // Every point of the result lies 2 mm from the "D".
+        for (const THW_Path* c : copies)
+            for (const TRectF& seg : c->getIntervals(false))
+                EXPECT_NEAR(distanceToShapes(seg.TopLeft(), sources), 2.0, 0.02) << seg.Left << ", " << seg.Top;
+        const std::vector<TClosedOutline> closed = closedOutlinesAmong(copies);
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0].Shapes.size(), 4u);
+        const TRectF box = THWState::calcBoundaryOfPaths(copies);
+        EXPECT_NEAR(box.Left, -2, 0.01);
+        EXPECT_NEAR(box.Top, -2, 0.01);
+        EXPECT_NEAR(box.Right, 22, 0.01);
+        EXPECT_NEAR(box.Bottom, 42, 0.01);
+    }
+    {
+        SCOPED_TRACE("inside");
+        OffsetDoc d(2);
+        const std::vector<THW_Path*> sources = dShape(d);
+        d.mouseAt(Pt(5, 20));
+        ASSERT_EQ(offsetSelectedShapes(d.e), 2);
+        const std::vector<THW_Path*> copies(d.doc().shapes().begin() + 2, d.doc().shapes().end());
+        for (int meeting : endsMeetingEachEnd(copies))
+            EXPECT_EQ(meeting, 1);
+        // Both cut where the line 2 mm in crosses the circle of radius 18.
+        const double h = std::sqrt(18.0 * 18.0 - 2.0 * 2.0);
+        const THW_Path* l = copies[0];
+        EXPECT_NEAR(l->StartPt().x, 2, 1e-3);
+        EXPECT_NEAR(l->EndPt().x, 2, 1e-3);
+        EXPECT_NEAR(std::min(l->StartPt().y, l->EndPt().y), 20 - h, 1e-3);
+        EXPECT_NEAR(std::max(l->StartPt().y, l->EndPt().y), 20 + h, 1e-3);
+        for (const THW_Path* c : copies)
+            for (const TRectF& seg : c->getIntervals(false))
+                EXPECT_NEAR(distanceToShapes(seg.TopLeft(), sources), 2.0, 0.02) << seg.Left << ", " << seg.Top;
+        const std::vector<TClosedOutline> closed = closedOutlinesAmong(copies);
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0].Shapes.size(), 2u);
+    }
+}
+
+TEST(OffsetClosedOutline, AnOutlineTooSmallForTheOffsetKeepsItsCopiesAsTheyCome)
+{
+    OffsetDoc d(3);
+    // A 4 x 4 square offset 3 mm inwards: the copies would turn round.
+    d.line(0, 0, 4, 0);
+    d.line(4, 0, 4, 4);
+    d.line(4, 4, 0, 4);
+    d.line(0, 4, 0, 0);
+    d.settle();
+    d.mouseAt(Pt(2, 2.5f));
+    ASSERT_EQ(offsetSelectedShapes(d.e), 4);
+    for (size_t i = 4; i < 8; ++i) {
+        const THW_Path* c = d.doc()[int(i)];
+        EXPECT_NEAR(calcDistance(c->StartPt(), c->EndPt()), 4, 1e-4);
+    }
+}
+
 TEST(OffsetSnap, ArcEndsCloseToALineEndJoinIt)
 {
     struct Row {

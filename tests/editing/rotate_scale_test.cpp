@@ -387,8 +387,9 @@ TEST(TypedValues, RotationAngle)
         SCOPED_TRACE(r.text);
         double a = -999;
         EXPECT_EQ(parseRotationAngle(QString::fromLatin1(r.text), a), r.applied);
-        if (r.applied)
+        if (r.applied) {
             EXPECT_DOUBLE_EQ(a, r.angle);
+        }
     }
 }
 
@@ -404,8 +405,9 @@ TEST(TypedValues, ScaleRatio)
         SCOPED_TRACE(r.text);
         double v = -1;
         EXPECT_EQ(parseScaleRatio(QString::fromLatin1(r.text), v), r.applied);
-        if (r.applied)
+        if (r.applied) {
             EXPECT_DOUBLE_EQ(v, QString::fromLatin1(r.text).toDouble());
+        }
     }
 }
 

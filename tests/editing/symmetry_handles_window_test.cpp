@@ -40,9 +40,11 @@ TEST_F(SymmetryHandlesWindow, CtrlLThenAClickOnALineMirrorsTheSelectionInOneUndo
     QAction* act = w->action(QStringLiteral("actLineSymmetry"));
     ASSERT_NE(act, nullptr);
     EXPECT_EQ(act->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
-    for (QAction* other : w->findChildren<QAction*>())
-        if (other != act)
+    for (QAction* other : w->findChildren<QAction*>()) {
+        if (other != act) {
             EXPECT_NE(other->shortcut(), QKeySequence(QStringLiteral("Ctrl+L"))) << other->objectName().toStdString();
+        }
+    }
 
     THW_Path* src = line(Pt(30, 10), Pt(30, 30));
     THW_Path* axis = line(Pt(20, 5), Pt(20, 35));

@@ -259,8 +259,9 @@ TEST(FontNames, TheInstalledFamiliesAreWhatFontconfigReports)
 {
     QProcess fc;
     fc.start(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("family")});
-    if (!fc.waitForFinished(20000) || fc.exitCode() != 0)
+    if (!fc.waitForFinished(20000) || fc.exitCode() != 0) {
         GTEST_SKIP() << "fc-list is not available";
+    }
     QSet<QString> first, any;
     for (const QString& line : QString::fromUtf8(fc.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QStringList names = line.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);

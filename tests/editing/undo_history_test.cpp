@@ -633,8 +633,9 @@ TEST_F(UndoHistoryTest, AnEditOfAKeptShapeAfterUndoOrRedoReachesItsSnapshotAndLe
             c->setColor(0xFFFF0000u);
             h().pushUndoSnapshot();
             ASSERT_TRUE(h().performUndo());
-            if (afterRedo)
+            if (afterRedo) {
                 ASSERT_TRUE(h().performRedo());
+            }
             THW_Path* kept = doc()[0];
             ASSERT_EQ(kept, a);  // the live shape itself, untouched since its record
 

@@ -61,8 +61,9 @@ class BackdropOpenMemoryChild : public TWindowTest {};
 TEST_F(BackdropOpenMemoryChild, OpenAndPaint)
 {
     const QByteArray project = qgetenv(kBackdropProjectVariable);
-    if (project.isEmpty())
+    if (project.isEmpty()) {
         GTEST_SKIP() << "runs in a child process of BackdropOpenMemory";
+    }
     QCoreApplication::processEvents();
     ASSERT_TRUE(resetPeak());
     const long long before = backdropStatusKiB("VmRSS:");

@@ -59,8 +59,9 @@ class BigImportMemoryChild : public TWindowTest {};
 TEST_F(BigImportMemoryChild, ImportUndoNewProject)
 {
     const QByteArray file = qgetenv(kChildVariable);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         GTEST_SKIP() << "runs in a child process of BigImportMemory";
+    }
     QCoreApplication::processEvents();
     const long long before = residentKiB();
     ASSERT_GT(before, 0);

@@ -515,8 +515,9 @@ TEST(PrintSheet, ALineAcrossASeamWithoutOverlapMeetsOnBothSheets)
 // than calling the file only empty.
 TEST(CheckWrittenPdf, AFileLeftEmptyByAFullDiskNamesTheFullDisk)
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
+    if (!QFile::exists(QStringLiteral("/dev/full"))) {
         GTEST_SKIP() << "no /dev/full";
+    }
     EXPECT_EQ(checkWrittenPdf(QStringLiteral("/dev/full")),
               QStringLiteral("The file is empty after printing. No space left on device."));
     // A file left empty where there is room is only empty.

@@ -474,8 +474,9 @@ TEST_F(PrintWindow, PrintToFileProposesThePdfBesideTheOpenProjectNamedAfterIt)
     ASSERT_TRUE(dialogSeen);
     // Where no real printer is set up, printing goes to a file; the name
     // shown is the one the printer was given.
-    if (pv->printer().outputFormat() == QPrinter::PdfFormat)
+    if (pv->printer().outputFormat() == QPrinter::PdfFormat) {
         EXPECT_EQ(QDir::cleanPath(proposed), dir.filePath(QStringLiteral("Wallet A5.v2.pdf")));
+    }
     EXPECT_EQ(pv->printer().outputFileName(), dir.filePath(QStringLiteral("Wallet A5.v2.pdf")));
     EXPECT_EQ(previews, 0);
 }

@@ -5,6 +5,7 @@
 #include "model/options.h"
 #include "ui/prompts.h"
 #include "files/autosave.h"
+#include "files/background_project_writer.h"
 #include "files/project_file.h"
 #include "materials/backdrop_window.h"
 #include "model/hw_path.h"
@@ -20,11 +21,15 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPlainTextEdit>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <utime.h>
+
+#include <atomic>
 
 namespace {
 
@@ -71,6 +76,7 @@ protected:
     void TearDown() override
     {
         w.reset();
+        TBackgroundProjectWriter::beforeSerialisingHook() = nullptr;
         setDocumentClock({});
         TfrmHidewright::startupDocumentsGateForTests = nullptr;
         TPrompts::clearScript();
@@ -94,6 +100,12 @@ protected:
         w->pushUndoSnapshot();
     }
     const TShapeList& doc() const { return w->hwState().PathList(); }
+    // One tick of the autosave and the end of the write it started.
+    void tick()
+    {
+        w->project().TimerAutoSaveTimer();
+        w->project().waitForAutosave();
+    }
 
     std::unique_ptr<TAcceptedUserFolder> FHome =
         std::make_unique<TAcceptedUserFolder>("[Demo]\r\nLoadAtStartup=0\r\n");
@@ -370,10 +382,10 @@ TEST_F(ProjectCommandsTest, TickSavesAfterThreeQuietSecondsIntoTheAutosaveFile)
     drawLine();
     const QString autosave = w->project().getAutosaveFileName();
     advance(2.5);
-    w->project().TimerAutoSaveTimer();
+    tick();
     EXPECT_FALSE(QFile::exists(autosave));
     advance(0.5);
-    w->project().TimerAutoSaveTimer();
+    tick();
     ASSERT_TRUE(QFile::exists(autosave));
     EXPECT_TRUE(w->FFilename.isEmpty());
     EXPECT_TRUE(doc().IsChanged());
@@ -382,13 +394,100 @@ TEST_F(ProjectCommandsTest, TickSavesAfterThreeQuietSecondsIntoTheAutosaveFile)
     // Nothing new: no second write.
     QFile::remove(autosave);
     advance(10);
-    w->project().TimerAutoSaveTimer();
+    tick();
     EXPECT_FALSE(QFile::exists(autosave));
     // The save question still comes after an autosave.
     TPrompts::setScripted(true);
     TPrompts::queueButton(mrCancel);
     EXPECT_FALSE(w->project().confirmSaveChanges());
     EXPECT_EQ(TPrompts::messages().size(), 1u);
+}
+
+// The tick only takes the undo history's records: the text is made and
+// written on another thread while the window goes on, the file holds the
+// bytes a save on the window's thread writes, and a window started after
+// this one's end takes the work back from it.
+TEST_F(ProjectCommandsTest, AutosaveIsWrittenOffTheWindowsThreadAndRecovers)
+{
+    open();
+    for (int i = 0; i < 200; ++i)
+        drawLine(float(i));
+    w->memoProject->setPlainText(QStringLiteral("kept in the background"));
+    const QString autosave = w->project().getAutosaveFileName();
+    advance(5);
+
+    std::atomic<bool> serialised{false}, offTheWindowsThread{false};
+    QSemaphore tickReturned;
+    TBackgroundProjectWriter::beforeSerialisingHook() = [&] {
+        serialised = true;
+        offTheWindowsThread = QThread::currentThread() != qApp->thread();
+        // The text is made only once the tick has returned.
+        tickReturned.tryAcquire(1, 20000);
+    };
+    w->project().TimerAutoSaveTimer();
+    // Back from the tick with nothing written: the window was not held.
+    EXPECT_TRUE(w->project().autosaveWriting());
+    EXPECT_FALSE(QFile::exists(autosave));
+    // Edits go on while it writes; the file gets the document as it was taken.
+    const QByteArray taken = projectFileBytes(doc(), backdropRecordsOf(*w));
+    drawLine(500.0f);
+    tickReturned.release();
+    w->project().waitForAutosave();
+    TBackgroundProjectWriter::beforeSerialisingHook() = nullptr;
+    EXPECT_TRUE(serialised);
+    EXPECT_TRUE(offTheWindowsThread);
+    EXPECT_FALSE(w->project().autosaveWriting());
+    EXPECT_EQ(fileBytes(autosave), taken);
+
+    // The edit made meanwhile is newer than the file: the next quiet tick
+    // writes it, the same bytes a save on the window's thread writes.
+    advance(5);
+    tick();
+    const QByteArray now = projectFileBytes(doc(), backdropRecordsOf(*w));
+    EXPECT_NE(now, taken);
+    EXPECT_EQ(fileBytes(autosave), now);
+    const QString named = FDir.filePath("same.hwc");
+    w->FFilename = named;
+    ASSERT_TRUE(w->project().saveProject());
+    EXPECT_EQ(fileBytes(named), now);
+    w->FFilename.clear();
+
+    // A window ended without a save leaves the file; the next one takes it back.
+    w.reset();
+    ASSERT_TRUE(QFile::exists(autosave));
+    open();
+    EXPECT_EQ(doc().Count(), 201);
+    EXPECT_EQ(doc().Memo(), QStringLiteral("kept in the background"));
+    EXPECT_FALSE(QFile::exists(autosave));
+}
+
+// A save given while an autosave is being written wins: the autosave is
+// given up and never lands after it, and the deleted autosave file stays
+// deleted.
+TEST_F(ProjectCommandsTest, ASaveDuringABackgroundAutosaveIsNeverOverwrittenByIt)
+{
+    open();
+    w->optionsRecord()->setUseAutoSave(true);
+    const QString project = FDir.filePath("bag.hwc");
+    w->FFilename = project;
+    for (int i = 0; i < 50; ++i)
+        drawLine(float(i));
+    advance(5);
+    QSemaphore go;
+    TBackgroundProjectWriter::beforeSerialisingHook() = [&] { go.tryAcquire(1, 20000); };
+    w->project().TimerAutoSaveTimer();
+    ASSERT_TRUE(w->project().autosaveWriting());
+    drawLine(100.0f);
+    go.release();
+    w->action("actSaveProject")->trigger();
+    TBackgroundProjectWriter::beforeSerialisingHook() = nullptr;
+    EXPECT_FALSE(w->project().autosaveWriting());
+    // Events delivered late change nothing.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileBytes(project), projectFileBytes(doc(), backdropRecordsOf(*w)));
+    EXPECT_EQ(readProjectBytes(fileBytes(project), TProjectReadEnv()).content.doc->Count(), 51);
+    EXPECT_FALSE(QFile::exists(w->project().getAutosaveFileName()));
 }
 
 TEST_F(ProjectCommandsTest, ContinuousEditingPostponesTheAutosave)
@@ -398,13 +497,13 @@ TEST_F(ProjectCommandsTest, ContinuousEditingPostponesTheAutosave)
     for (int i = 0; i < 6; ++i) {
         drawLine(float(i) * 10);
         advance(1);
-        w->project().TimerAutoSaveTimer();
+        tick();
         advance(1);
-        w->project().TimerAutoSaveTimer();
+        tick();
         EXPECT_FALSE(QFile::exists(autosave)) << i;
     }
     advance(1);
-    w->project().TimerAutoSaveTimer();
+    tick();
     EXPECT_TRUE(QFile::exists(autosave));
 }
 
@@ -440,7 +539,7 @@ TEST_F(ProjectCommandsTest, AutosaveTargetFollowsTheOptionAndTheName)
         advance(1);
         w->memoProject->setPlainText(QStringLiteral("memo"));
         advance(2);
-        w->project().TimerAutoSaveTimer();
+        tick();
         EXPECT_EQ(QFile::exists(project), c.projectFileWritten);
         EXPECT_EQ(QFile::exists(w->project().getAutosaveFileName()), c.autosaveWritten);
         EXPECT_EQ(w->FFilename, c.named ? project : QString());
@@ -462,7 +561,7 @@ TEST_F(ProjectCommandsTest, FailingAutosaveIsReportedOnceAndItsReturnIsNoted)
     for (int i = 0; i < 3; ++i) {
         drawLine(float(i));
         advance(3);
-        w->project().TimerAutoSaveTimer();
+        tick();
         EXPECT_EQ(w->FFilename, FDir.filePath("named.hwc"));
         EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("named.hwc")));
     }
@@ -470,7 +569,7 @@ TEST_F(ProjectCommandsTest, FailingAutosaveIsReportedOnceAndItsReturnIsNoted)
     EXPECT_TRUE(w->lblStatus->text().contains(QStringLiteral("Autosave failed")));
     QDir(autosave).removeRecursively();
     advance(1);
-    w->project().TimerAutoSaveTimer();
+    tick();
     EXPECT_TRUE(QFileInfo(autosave).isFile());
     EXPECT_TRUE(w->lblStatus->text().contains(QStringLiteral("works again")));
     EXPECT_EQ(TPrompts::messages().size(), 1u);
@@ -482,10 +581,10 @@ TEST_F(ProjectCommandsTest, TickWaitsWhileAProjectIsReadOrWritten)
     drawLine();
     advance(5);
     w->project().FProjectIoBusy = true;
-    w->project().TimerAutoSaveTimer();
+    tick();
     EXPECT_FALSE(QFile::exists(w->project().getAutosaveFileName()));
     w->project().FProjectIoBusy = false;
-    w->project().TimerAutoSaveTimer();
+    tick();
     EXPECT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
 }
 
@@ -542,7 +641,7 @@ TEST_F(ProjectCommandsTest, FileOfALiveWindowIsNotTakenAndTwoWindowsDrawTwoNumbe
     EXPECT_NE(second->project().getAutosaveFileName(), w->project().getAutosaveFileName());
     drawLine();
     advance(5);
-    w->project().TimerAutoSaveTimer();
+    tick();
     ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
     auto third = std::make_unique<TfrmHidewright>();
     EXPECT_EQ(third->hwState().PathList().Count(), 0);
@@ -569,3 +668,72 @@ TEST_F(ProjectCommandsTest, FolderWhoseNameHoldsTheWordsRecovers)
 }
 
 } // namespace
+
+// ---- what the user is told, in the window's language ------------------------------------------
+
+namespace {
+
+// The options file of a user who accepted the terms and reads `lang`.
+QByteArray optionsIn(const char* lang)
+{
+    return QByteArray("[Version]\r\nLastLicVer=20240908\r\n[General]\r\nLangID=") + lang +
+           "\r\n[Demo]\r\nLoadAtStartup=0\r\n";
+}
+
+} // namespace
+
+// A project path on the command line that names no file: the message is in
+// the window's language and names the path once.
+TEST_F(ProjectCommandsTest, AMissingProjectOnTheCommandLineIsToldInTheLanguageWithItsPathOnce)
+{
+    const QString missing = FDir.filePath(QStringLiteral("gone/wallet.hwc"));
+    for (const char* lang : {"de", "ja", "zh-cn", "am", "en"}) {
+        SCOPED_TRACE(lang);
+        writeBytes(appFile("hw_options.ini"), optionsIn(lang));
+        TPrompts::clearScript();
+        TPrompts::setScripted(true);
+        open({missing});
+        ASSERT_EQ(w->langID(), QString::fromLatin1(lang));
+        const QStringList shown = TPrompts::messages();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        const QString heading = w->translate(QStringLiteral("ProjectFileMissing"));
+        ASSERT_NE(heading, QStringLiteral("ProjectFileMissing")) << "no phrase";
+        EXPECT_EQ(shown.first(), heading + QLatin1Char('\n') + missing);
+        EXPECT_EQ(shown.first().count(missing), 1);
+        if (std::string(lang) != "en") {
+            EXPECT_FALSE(shown.first().contains(QStringLiteral("does not exist"))) << shown.first().toStdString();
+        }
+        EXPECT_EQ(doc().Count(), 0);
+        w.reset();
+    }
+}
+
+// The status line after an autosave of an untitled project says that the
+// work was kept, in the window's language, and names no temporary file; a
+// save of a named project names the project.
+TEST_F(ProjectCommandsTest, TheStatusLineSaysTheWorkWasKeptNotTheTemporaryFilesName)
+{
+    for (const char* lang : {"de", "ja", "ru", "en"}) {
+        SCOPED_TRACE(lang);
+        writeBytes(appFile("hw_options.ini"), optionsIn(lang));
+        open();
+        drawLine();
+        advance(5);
+        w->project().TimerAutoSaveTimer();
+        ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
+        const QString status = w->lblStatus->text();
+        const QString kept = w->translate(QStringLiteral("StatusWorkKept"));
+        ASSERT_NE(kept, QStringLiteral("StatusWorkKept")) << "no phrase";
+        EXPECT_EQ(status, kept.arg(FNow.time().toString(QStringLiteral("HH:mm"))));
+        EXPECT_FALSE(status.contains(QStringLiteral("autosave"))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QStringLiteral(".tmp"))) << status.toStdString();
+
+        const QString project = FDir.filePath(QStringLiteral("bag.hwc"));
+        w->FFilename = project;
+        ASSERT_TRUE(w->project().saveProject());
+        EXPECT_EQ(w->lblStatus->text(), w->translate(QStringLiteral("StatusSaved")).arg(QStringLiteral("bag.hwc")));
+        QFile::remove(w->project().getAutosaveFileName());
+        QFile::remove(project);
+        w.reset();
+    }
+}

@@ -251,8 +251,9 @@ TEST_F(ProjectWindowTest, SaveAsOfANameWithADotEndsWithTheProjectExtension)
         ASSERT_TRUE(w->project().saveProjectAs());
         EXPECT_EQ(w->FFilename, expected);
         EXPECT_TRUE(QFile::exists(expected));
-        if (expected != name)
+        if (expected != name) {
             EXPECT_FALSE(QFile::exists(name));
+        }
     }
 }
 
@@ -315,8 +316,9 @@ TEST_F(ProjectWindowTest, BadInputLeavesTheOpenProjectAsItWas)
         ASSERT_EQ(TPrompts::messages().size(), 1);
         const QString msg = TPrompts::messages()[0];
         EXPECT_TRUE(msg.contains(p)) << msg.toStdString();
-        if (c.outcome == TProjectLoadOutcome::NotProject)
+        if (c.outcome == TProjectLoadOutcome::NotProject) {
             EXPECT_TRUE(msg.startsWith(QStringLiteral("Not a Hidewright CAD file or the file is corrupted.")));
+        }
         expectSame(TProjectFacts::of(*w), before);
         EXPECT_EQ(filesIn(FDir.path()), filesBefore);
         if (HasFailure())

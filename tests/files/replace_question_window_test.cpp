@@ -188,8 +188,9 @@ TEST_F(ReplaceQuestionWindow, EverySaveDialogAsksBeforeReplacingTheFileItWritesA
                 EXPECT_NE(now, kOld);
             }
             // Nothing under the name as typed, when that is another name.
-            if (!c.typedWithExtension)
+            if (!c.typedWithExtension) {
                 EXPECT_FALSE(QFile::exists(base));
+            }
             if (HasFailure())
                 return;
         }

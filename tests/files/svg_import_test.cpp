@@ -697,8 +697,9 @@ TEST_F(SvgImportTest, IconThemesImportOrRefuseCleanly)
         while (it.hasNext())
             files << it.next();
     }
-    if (files.isEmpty())
+    if (files.isEmpty()) {
         GTEST_SKIP() << "no icon themes installed";
+    }
     int imported = 0, refused = 0;
     for (const QString& f : files) {
         for (bool split : {true, false}) {

@@ -136,8 +136,9 @@ TEST_P(BoxJointNet, EveryPanelClosesAndEverySlotIsALoop)
                 ASSERT_EQ(sp[s].size(), 5u) << "edge " << e;
                 EXPECT_TRUE(near(sp[s].front(), sp[s].back())) << "edge " << e;
             }
-            if (in.BottomOffset > 0 && (e == 8 || e == 9 || e == 14 || e == 19))
+            if (in.BottomOffset > 0 && (e == 8 || e == 9 || e == 14 || e == 19)) {
                 EXPECT_GT(sp.size(), 1u) << "edge " << e << " carries slots";
+            }
         }
         // Four edges, four corners, each corner met by exactly two edge ends.
         std::vector<TPointF> corners;
@@ -151,8 +152,9 @@ TEST_P(BoxJointNet, EveryPanelClosesAndEverySlotIsALoop)
     // Every lid outline returns to its start.
     const std::vector<TPolyline> lids = subpaths(r.EdgePath, r.EdgeStarts.back(), r.EdgePath.Count());
     for (const TPolyline& l : lids)
-        if (l.size() > 2)
+        if (l.size() > 2) {
             EXPECT_TRUE(near(l.front(), l.back()));
+        }
     for (const TPolyline& l : subpaths(r.EngravePath, 0, r.EngravePath.Count()))
         EXPECT_TRUE(near(l.front(), l.back()));
 }

@@ -209,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Caps, CapPatternTruths,
 TEST(CapPattern, RendersWithAnIndependentSvgReader)
 {
     const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
-    if (rsvg.isEmpty())
+    if (rsvg.isEmpty()) {
         GTEST_SKIP() << "rsvg-convert is not installed";
+    }
     const TCapPatternTexts t = makeCapPattern(580, 180, commandParams());
     const double s = 4.0;  // pixels per millimetre
     const double g = 580.0 / 6, b = 180, sagY = 0.75 * 0.08 * g;

@@ -155,8 +155,9 @@ TEST_F(JigsawWindow, TheMenuEntryRunsTheSameCommand)
     auto* menu = w->findChild<QMenu*>(QStringLiteral("miExtraToolsMenu"));
     QAction* a = w->action(QStringLiteral("actJigSaw"));
     ASSERT_NE(a, nullptr);
-    if (menu)
+    if (menu) {
         EXPECT_TRUE(menu->actions().contains(a));
+    }
     TJigsawAnswer answer;
     answer.nx = 1;
     answer.ny = 1;

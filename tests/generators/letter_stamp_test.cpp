@@ -154,8 +154,9 @@ TEST(LetterStampFile, ParsesWithAnIndependentJsonReader)
     QString py = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     if (py.isEmpty())
         py = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (py.isEmpty())
+    if (py.isEmpty()) {
         GTEST_SKIP() << "python3 is not installed";
+    }
     std::vector<std::unique_ptr<TLS_FontSet>> sets;
     sets.push_back(std::make_unique<TLS_FontSet>(exampleSet()));
     sets.back()->FLetterStamps.push_back(stamp(QString::fromUtf8("😀\"\\"), 3.3f, 1));

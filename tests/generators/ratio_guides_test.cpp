@@ -92,8 +92,9 @@ TEST_P(GuideSizes, GoldenSquaresShrinkByTheRatioWithChainedArcs)
         expectClosedQuad(lines, tol);
         EXPECT_NEAR(sq.w(), side, tol);
         EXPECT_NEAR(sq.h(), side, tol);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_TRUE(near(g[5 * (k - 1)].End, arc.Start, tol));
+        }
         for (const TBox& other : squares)
             EXPECT_LT(overlap(sq, other), tol * s);
         squares.push_back(sq);
@@ -132,8 +133,9 @@ TEST_P(GuideSizes, WhiteSilverRectanglesHalveWithTheirDiagonals)
         // The diagonal joins two opposite corners.
         const TGuidePiece& diag = g[5 * k];
         EXPECT_NEAR(dist(diag.Start, diag.End), std::hypot(a, b), tol);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_NEAR(a * b, lastArea / 2, tol * s);
+        }
         lastArea = a * b;
         all.add(TPointF(r.x0, r.y0));
         all.add(TPointF(r.x1, r.y1));

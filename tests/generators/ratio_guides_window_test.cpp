@@ -309,8 +309,9 @@ TEST_F(RatioGuidesWindow, AMandalaItemGrowsTenItemsGroupedPerSection)
         items.insert(s->MandalaID());
         EXPECT_NE(s->GroupID(), 0);
         auto [it, fresh] = groupOfSection.emplace(s->MandalaSectionID(), s->GroupID());
-        if (!fresh)
+        if (!fresh) {
             EXPECT_EQ(it->second, s->GroupID()) << "section " << s->MandalaSectionID();
+        }
     }
     EXPECT_EQ(items.size(), 10u);
     EXPECT_EQ(groupOfSection.size(), 6u);

@@ -2,6 +2,7 @@
 
 #include "model/picture_archive.h"
 #include "model/zip_archive.h"
+#include "support/png_declaring.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -93,13 +94,7 @@ QByteArray oversizedPictureText()
     png[17] = 0;
     png[18] = static_cast<char>(20000 >> 8);
     png[19] = static_cast<char>(20000 & 255);
-    quint32 c = 0xFFFFFFFFu;
-    for (int i = 12; i < 29; ++i) {
-        c ^= static_cast<quint8>(png[i]);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    c = ~c;
+    const quint32 c = pngChunkCrc(png.mid(12, 17));  // the chunk's type and body
     for (int i = 0; i < 4; ++i)
         png[29 + i] = static_cast<char>((c >> (24 - 8 * i)) & 255);
     return toBase64Lines(zipSingleEntry(QStringLiteral("image.bmp"), png));

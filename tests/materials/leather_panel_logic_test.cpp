@@ -256,8 +256,9 @@ TEST(CatalogImport, VersionRule)
         // The incoming leather is found only when its shop was installed.
         const THW_Catalog* item = dict.findCatalogItem(incoming->group(0)->item(0)->GUID());
         EXPECT_EQ(item != nullptr, c.incomingAtEnd);
-        if (item)
+        if (item) {
             EXPECT_EQ(item->Name(), QStringLiteral("new leather"));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ui/number_box.h"
 #include "ui/prompts.h"
+#include "ui/window_placement.h"
 #include "app/shell_fixture.h"
 #include "materials/update_check.h"
 #include "canvas/canvas_test_support.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -268,6 +270,39 @@ TEST_F(LeatherPanelWindow, ShopsBrandsAndLeathersThroughTheButtons)
     // The shop, renamed to empty, keeps its empty name in the catalog too.
     ASSERT_EQ(w->catalogDict()->count(), 1);
     EXPECT_EQ(w->catalogDict()->shop(0)->Name(), QString());
+}
+
+// The message of a leather added before any shop, in a language whose
+// message is short: the box is as wide as its title bar needs for the whole
+// title, in every language.
+TEST_F(LeatherPanelWindow, TheNoShopMessageIsNeverNarrowerThanItsTitle)
+{
+    for (const char* lang : {"zh-cn", "ja", "en"}) {
+        SCOPED_TRACE(lang);
+        w->setLanguage(QString::fromLatin1(lang));
+        struct TShown {
+            QString text, title;
+            int width = 0;
+        } shown;
+        TPrompts::setScripted(false);
+        TPrompts::setDialogRunner([&shown](QDialog& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            if (auto* m = qobject_cast<QMessageBox*>(&d))
+                shown.text = m->text();
+            shown.title = shownWindowTitle(&d);
+            shown.width = d.width();
+            d.hide();
+            return int(QMessageBox::Ok);
+        });
+        click("sbLeather_addLeather");
+        TPrompts::setDialogRunner(nullptr);
+        TPrompts::setScripted(true);
+        EXPECT_EQ(shown.text, w->translate(QStringLiteral("MakeShopFirst")));
+        ASSERT_FALSE(shown.title.isEmpty());
+        EXPECT_GE(shown.width, captionWidthNeeded(shown.title))
+            << "the box is " << shown.width << " pixels wide for the title \"" << shown.title.toStdString() << "\"";
+    }
 }
 
 TEST_F(LeatherPanelWindow, LeatherEntriesShowThumbnailsAndTheDetails)

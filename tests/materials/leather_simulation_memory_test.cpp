@@ -57,8 +57,9 @@ class LeatherSimulationMemoryChild : public TWindowTest {};
 TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnother)
 {
     const QByteArray file = qgetenv(kSimulationCatalogVariable);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         GTEST_SKIP() << "runs in a child process of LeatherSimulationMemory";
+    }
     w->createDialogs();
     settleWindow();
     // Import and list.
@@ -128,8 +129,9 @@ void whiteRunAlong(const QImage& painted, int y, int x0, int x1, int& longest, i
 TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnotherZoomIn)
 {
     const QByteArray file = qgetenv(kZoomCatalogVariable);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         GTEST_SKIP() << "runs in a child process of LeatherSimulationMemory";
+    }
     w->createDialogs();
     settleWindow();
     TPrompts::queueText(QString::fromLocal8Bit(file));

@@ -218,8 +218,9 @@ TEST_F(PdfImport, OnePageIsNamedWithTheTrailingDotAndCancelAddsNothing)
 TEST_F(PdfImport, PasswordIsAskedOnceThroughThePrompts)
 {
     const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty())
+    if (qpdf.isEmpty()) {
         GTEST_SKIP() << "qpdf is not installed (scripts/bootstrap installs it)";
+    }
     const QString plain = path(QStringLiteral("plain.pdf"));
     const QString locked = path(QStringLiteral("locked.pdf"));
     ASSERT_TRUE(writePdf(plain, 1));

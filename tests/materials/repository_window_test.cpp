@@ -30,6 +30,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <QTemporaryDir>
+#include <QAbstractItemModel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -551,4 +552,51 @@ TEST_F(RepositoryWindow, TheRepositoryWindowAndTheRegisterDialogOpenCentredOnThe
     EXPECT_LE((dialog.topLeft() - wantDialog).manhattanLength(), 4)
         << "register dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
         << dialog.height() << ", centred it would be at " << wantDialog.x() << "," << wantDialog.y();
+}
+
+namespace {
+
+QModelIndex repoModelIndexOf(QTreeWidget* tv, QTreeWidgetItem* item)
+{
+    if (QTreeWidgetItem* parent = item->parent())
+        return tv->model()->index(parent->indexOfChild(item), 0, repoModelIndexOf(tv, parent));
+    return tv->model()->index(tv->indexOfTopLevelItem(item), 0);
+}
+
+} // namespace
+
+// In a language with long folder names the window widens until every name it
+// shows is whole, as far as the screen has room; it stays on the screen.
+TEST_F(RepositoryWindow, FolderNamesShowWholeWhileTheScreenHasRoom)
+{
+    for (const char* lang : {"am", "ru", "de", "ja"}) {
+        SCOPED_TRACE(lang);
+        w->setLanguage(QString::fromLatin1(lang));
+        btnOpenRepositoryClick(*w);
+        QCoreApplication::processEvents();
+        TfrmRepository* f = repositoryForm(*w);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->isVisible());
+        QTreeWidget* tv = f->tvRepository;
+        const QRect area = f->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(f->frameGeometry()));
+        const bool roomLeft = f->frameGeometry().width() < area.width();
+        int names = 0;
+        for (QTreeWidgetItemIterator it(tv); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            if (item->parent() && !item->parent()->isExpanded())
+                continue;
+            const QModelIndex index = repoModelIndexOf(tv, item);
+            const QRect cell = tv->visualItemRect(item);
+            const int wanted = tv->sizeHintForIndex(index).width();
+            ++names;
+            EXPECT_GE(cell.width(), wanted) << "cut short: " << item->text(0).toStdString();
+            if (roomLeft) {
+                EXPECT_LE(cell.left() + wanted, tv->viewport()->width())
+                    << "out of view while the screen has room: " << item->text(0).toStdString();
+            }
+        }
+        EXPECT_GT(names, 0);
+        f->hide();
+    }
 }

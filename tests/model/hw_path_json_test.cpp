@@ -609,10 +609,11 @@ TEST(ShapeJsonRecord, PathTextReadFromTheFileBytesGivesTheOutlineOfItsCopy)
         const QByteArray p(path);
         const bool plain = p.startsWith('"') && !p.contains('\\') &&
                            std::all_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (!plain)
+        if (!plain) {
             EXPECT_FALSE(sink.inPlace);
-        else if (p.size() > 40)
+        } else if (p.size() > 40) {
             EXPECT_TRUE(sink.inPlace);
+        }
     }
 }
 

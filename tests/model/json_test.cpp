@@ -540,8 +540,9 @@ TEST(Json, TextsLeftInTheBytesReadAsTheTreeHasThem)
             };
             parseJson(bytes, "shapes", sink);
             // Plain ASCII path texts are the point of the route: they are read in place.
-            if (std::strncmp(item, R"("M0,0)", 5) == 0 || std::strncmp(item, R"({"path")", 7) == 0)
+            if (std::strncmp(item, R"("M0,0)", 5) == 0 || std::strncmp(item, R"({"path")", 7) == 0) {
                 EXPECT_GT(inPlace, 0);
+            }
             // A copy owns its texts: it reads the same once the bytes are overwritten.
             bytes.fill('x');
             ASSERT_FALSE(kept.empty());

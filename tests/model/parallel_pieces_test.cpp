@@ -50,8 +50,9 @@ TEST(ForEachPiece, CoversEveryIndexOnceInConsecutivePieces)
             ASSERT_EQ(visits[i].load(), 1) << "index " << i << " of " << n;
         if (n < 200) {
             EXPECT_LE(seen.size(), 1u) << n;
-            if (!seen.empty())
+            if (!seen.empty()) {
                 EXPECT_EQ(*threads.begin(), QThread::currentThreadId()) << n;
+            }
         }
     }
 }

@@ -121,8 +121,9 @@ TEST(SaveFile, AFullDeviceIsNamedAsTheReason)
 {
     // The descriptor writer the save uses, on a device that is always full.
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         GTEST_SKIP() << "no /dev/full here";
+    }
     int err = 0;
     const QByteArray bytes(70000, 'x');
     EXPECT_FALSE(writeAllToDescriptor(fd, bytes.constData(), bytes.size(), &err));

@@ -239,8 +239,9 @@ TEST(RoutePricking, FixedAutoAndNumberOfHolesOnAStraightRoute)
         ASSERT_EQ(int(h.size()), c.count);
         EXPECT_TRUE(h.front()->StoredCenter().exactlyEquals(P(0, 0)));
         EXPECT_NEAR(h.back()->StoredCenter().x, c.lastX, 0.01);
-        if (c.estimated > 0)
+        if (c.estimated > 0) {
             EXPECT_NEAR(r.EstimatedPitch, c.estimated, 1e-3);
+        }
         const double step = h.size() > 1 ? dist(h[0], h[1]) : 0;
         for (size_t i = 0; i + 2 < h.size(); ++i)
             EXPECT_NEAR(dist(h[i], h[i + 1]), step, 0.01) << i;

@@ -6,10 +6,12 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -98,6 +100,81 @@ TEST_F(NumberBoxWindow, ExpressionAndReturnSetTheValue)
     settle();
     EXPECT_TRUE(gone.isNull()); // destroyed on the next loop turn
     EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join(QLatin1Char('|')).toStdString();
+}
+
+// Every way the user enters a value tells the box's owner it was typed, the
+// same value entered again too; a value or text the program sets does not,
+// nor an overlay left with Esc.
+TEST_F(NumberBoxWindow, EveryValueTheUserEntersIsTypedAndNoneTheProgramSets)
+{
+    QSignalSpy typed(rectWidth(), &TNumberBox::typed);
+    rectWidth()->setValue(95);
+    rectWidth()->setText(QStringLiteral("96"));
+    rectWidth()->setValue(20);
+    EXPECT_EQ(typed.count(), 0);
+
+    struct Way {
+        const char* name;
+        std::function<void()> enter;
+    };
+    const Way ways[] = {
+        {"overlay, typed",
+         [&] {
+             TGlobalEditBox* e = openOverlay(rectWidth());
+             ASSERT_NE(e, nullptr);
+             QTest::keyClicks(e, QStringLiteral("95"));
+             QTest::keyClick(e, Qt::Key_Return);
+         }},
+        {"overlay, same value again",
+         [&] {
+             TGlobalEditBox* e = openOverlay(rectWidth());
+             ASSERT_NE(e, nullptr);
+             QTest::keyClicks(e, QStringLiteral("95"));
+             QTest::keyClick(e, Qt::Key_Return);
+         }},
+        {"overlay, pasted",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("190/2"));
+             TGlobalEditBox* e = openOverlay(rectWidth());
+             ASSERT_NE(e, nullptr);
+             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+             QTest::keyClick(e, Qt::Key_Return);
+         }},
+        {"box, typed",
+         [&] {
+             rectWidth()->setFocus(Qt::TabFocusReason);
+             rectWidth()->selectAll();
+             QTest::keyClicks(rectWidth(), QStringLiteral("95"));
+         }},
+        {"box, pasted",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("95"));
+             rectWidth()->setFocus(Qt::TabFocusReason);
+             rectWidth()->selectAll();
+             QTest::keyClick(rectWidth(), Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"box, arrow step",
+         [&] {
+             rectWidth()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(rectWidth(), Qt::Key_Up);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        typed.clear();
+        way.enter();
+        settle();
+        EXPECT_GE(typed.count(), 1);
+    }
+
+    // Esc leaves the overlay and enters nothing.
+    typed.clear();
+    TGlobalEditBox* e = openOverlay(rectWidth());
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("12"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(typed.count(), 0);
 }
 
 TEST_F(NumberBoxWindow, EscapeLeavesTheValue)

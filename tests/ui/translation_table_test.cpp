@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 588},        {"en", "English", 588},   {"am", "Հայերեն", 588},
-    {"de", "Deutsch", 588},       {"es", "Español", 588},   {"fr", "Français", 588},
-    {"it", "Italiano", 588},      {"pl", "Polski", 588},    {"pb", "Português (Brasil)", 588},
-    {"ro", "Română", 588},        {"ru", "Русский", 588},   {"tr", "Türkçe", 588},
-    {"zh-cn", "简体中文 ", 588},
+    {"ja", "日本語", 591},        {"en", "English", 591},   {"am", "Հայերեն", 591},
+    {"de", "Deutsch", 591},       {"es", "Español", 591},   {"fr", "Français", 591},
+    {"it", "Italiano", 591},      {"pl", "Polski", 591},    {"pb", "Português (Brasil)", 591},
+    {"ro", "Română", 591},        {"ru", "Русский", 591},   {"tr", "Türkçe", 591},
+    {"zh-cn", "简体中文 ", 591},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -141,7 +141,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"{27DD8B65-A4A3-4BCE-A524-B1E22DF1F59A}", "Documents"},
     {"{C1F31CD2-A055-4EB2-BE58-466D48271D77}", "Studs"},
     {"{9C421F11-4D7D-4928-A3B4-1E02C8BF0712}", "Circles/Ovals"},
-    {"{AF0B5098-5880-4E60-A560-0ADBD5D5CC13}", "Square"},
+    {"{AF0B5098-5910-4E60-A560-0ADBD5D5CC13}", "Square"},
     {"ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"},
     {"MakeShopFirst", "Please make a shop first."},
     {"MakeBrandFirst", "Please make a brand first."},
@@ -262,6 +262,9 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"FileExistsReplace", "%1 already exists. Do you want to replace it?"},
     {"ProjectNotOpened", "The project could not be opened:"},
     {"NoPDFExportPrintToFile", "A PDF is made by printing: choose %1 > %2, then the printer \"%3\"."},
+    {"ProjectFileMissing", "The project file does not exist:"},
+    {"StatusSaved", "Saved %1"},
+    {"StatusWorkKept", "Unsaved work kept automatically at %1"},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -707,9 +710,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 588 keys in all 13 languages.
-    EXPECT_EQ(count, 588 * 13);
-    EXPECT_EQ(ml.phraseCount(), 588 * 13);
+    // Every one of the 591 keys in all 13 languages.
+    EXPECT_EQ(count, 591 * 13);
+    EXPECT_EQ(ml.phraseCount(), 591 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -737,7 +740,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 588) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 591) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
@@ -770,8 +773,9 @@ TEST_F(TranslationTableTest, KeysOnceOnlyJapaneseAndEnglishReadInEveryLanguage)
         for (const LangInfo& l : kLanguages) {
             QString phrase;
             EXPECT_TRUE(ml.findPhrase(u(l.code), u(key), phrase) && !phrase.isEmpty()) << l.code << " lacks " << key;
-            if (u(l.code) != u("en"))
+            if (u(l.code) != u("en")) {
                 EXPECT_NE(phrase, english) << l.code << " " << key;
+            }
         }
     }
 }
@@ -911,10 +915,12 @@ TEST_F(TranslationTableTest, ConcatenatedPhrasesKeepTheirBlanks)
         const TIndividualLang& phrases = lang(l.code);
         for (auto it = phrases.constBegin(); it != phrases.constEnd(); ++it) {
             const QString english = en.value(it.key());
-            if (english.endsWith(QLatin1Char(' ')))
+            if (english.endsWith(QLatin1Char(' '))) {
                 EXPECT_TRUE(it.value().endsWith(QLatin1Char(' '))) << l.code << " " << it.key().toStdString();
-            if (english.startsWith(QLatin1Char(' ')))
+            }
+            if (english.startsWith(QLatin1Char(' '))) {
                 EXPECT_TRUE(it.value().startsWith(QLatin1Char(' '))) << l.code << " " << it.key().toStdString();
+            }
         }
     }
 }
