@@ -720,6 +720,7 @@ TEST_F(ProjectCommandsTest, TheStatusLineSaysTheWorkWasKeptNotTheTemporaryFilesN
         drawLine();
         advance(5);
         w->project().TimerAutoSaveTimer();
+        w->project().waitForAutosave();
         ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
         const QString status = w->lblStatus->text();
         const QString kept = w->translate(QStringLiteral("StatusWorkKept"));
