@@ -98,12 +98,18 @@ void TBackgroundProjectWriter::deliver(std::shared_ptr<TJob> job)
 
 void TBackgroundProjectWriter::cancelAndWait()
 {
-    if (FJob) {
-        FJob->cancel.store(true);
-        FJob->abandoned = true;
-        FJob.reset();
+    const std::shared_ptr<TJob> job = std::move(FJob);
+    if (job) {
+        job->cancel.store(true);
+        job->abandoned = true;
     }
     joinThread();
+    // The event that would have told the end still holds the job: the
+    // document it was writing is let go now, not when that event comes.
+    if (job) {
+        job->capture.reset();
+        job->done = nullptr;
+    }
     FRunning = false;
 }
 

@@ -30,6 +30,7 @@
 #include <utime.h>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -488,6 +489,37 @@ TEST_F(ProjectCommandsTest, ASaveDuringABackgroundAutosaveIsNeverOverwrittenByIt
     EXPECT_EQ(fileBytes(project), projectFileBytes(doc(), backdropRecordsOf(*w)));
     EXPECT_EQ(readProjectBytes(fileBytes(project), TProjectReadEnv()).content.doc->Count(), 51);
     EXPECT_FALSE(QFile::exists(w->project().getAutosaveFileName()));
+}
+
+// A window that ends while its autosave is being written gives the write up:
+// its end waits for the writing thread, and nothing of the given-up write
+// lands on the disk.
+TEST_F(ProjectCommandsTest, WindowEndGivesUpARunningAutosaveAndWritesNothing)
+{
+    open();
+    for (int i = 0; i < 50; ++i)
+        drawLine(float(i));
+    const QString autosave = w->project().getAutosaveFileName();
+    advance(5);
+    QSemaphore go;
+    std::atomic<bool> serialised{false};
+    TBackgroundProjectWriter::beforeSerialisingHook() = [&] {
+        go.tryAcquire(1, 20000);
+        serialised = true;
+    };
+    w->project().TimerAutoSaveTimer();
+    ASSERT_TRUE(w->project().autosaveWriting());
+    // The writer goes on only once the window's end has begun.
+    std::thread later([&go] {
+        QThread::msleep(200);
+        go.release();
+    });
+    w.reset();
+    later.join();
+    TBackgroundProjectWriter::beforeSerialisingHook() = nullptr;
+    EXPECT_TRUE(serialised);
+    EXPECT_FALSE(QFile::exists(autosave));
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ProjectCommandsTest, ContinuousEditingPostponesTheAutosave)
