@@ -1,13 +1,19 @@
 // The commands a user runs on a selection, each once over the drawing a
-// large SVG import makes when split into shapes: 20,000 drawings of 8 strokes
-// each, 160,000 shapes, in the real window at 1600 x 1000. Every command is
-// timed alone from the state a user would run it in (everything selected, or
-// nothing for Select All), and the state is put back untimed before the next.
-// A command is undone by exactly the undo steps it recorded (none for a
-// step that records none), and a command that finds less or more than the
-// whole import is not timed, so that every figure is over the same document.
-// Each figure is held against its aim of half a second; a held Escape's
-// repeat with nothing to clear is held against a tenth of a millisecond.
+// large SVG import makes when split into shapes: drawings of 8 strokes each,
+// 200 to a row, each a group, in the real window at 1600 x 1000; every figure
+// is taken at 20,000 shapes (2,500 drawings) and at 160,000 (20,000
+// drawings), so that the two show how the time grows with the document.
+// Every command is timed alone from the state a user would run it in
+// (everything selected, or nothing for Select All), and the state is put
+// back untimed before the next. A command is undone by exactly the undo steps
+// it recorded (none for a step that records none), and a command that finds
+// less or more than the whole import is not timed, so that every figure is
+// over the same document. The gestures go through the window's own handlers:
+// the range drag, the floating paste and its pointer moves are mouse and key
+// events on the drawing area and the window. Each figure is held against its
+// aim of half a second; a held Escape's repeat with nothing to clear is held
+// against a tenth of a millisecond, and the processor time a held Escape
+// takes with the event loop running against 0.05 s per second.
 // Run pinned to one core: taskset -c 3 build/bench/bench_selection_commands
 #include "bench_aim.h"
 
@@ -15,6 +21,7 @@
 #include "app/frm_hidewright.h"
 #include "canvas/shift_state.h"
 #include "files/exchange_commands.h"
+#include "files/project_commands.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
@@ -29,22 +36,33 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
+// The two documents: 2,500 and 20,000 drawings of 8 strokes.
+constexpr int kSmallDrawings = 2500;
 constexpr int kDrawings = 20000;
 constexpr int kPieces = 8;
+constexpr int kPerRow = 200;
 constexpr double kAimMs = 500.0;
 
 struct TImported {
     QTemporaryDir dir;
     std::unique_ptr<TfrmHidewright> w;
     bool ok = false;
+    int drawings = 0;
     int shapes = 0;  // the shapes the import made
 };
 
@@ -54,26 +72,50 @@ std::unique_ptr<TImported>& imported()
     return d;
 }
 
-TfrmHidewright* window()
+// The window holding the import of `drawings` drawings (the one before is
+// closed first), zoomed so that the whole drawing shows with a margin.
+TfrmHidewright* window(int drawings = kDrawings)
 {
     std::unique_ptr<TImported>& d = imported();
+    if (d && d->drawings != drawings) {
+        // Closed as after "do not save": its autosave goes with it, so that
+        // the next window does not take it over as the work of a lost one.
+        if (d->w) {
+            d->w->project().deleteAutosaveFile();
+            d->w->hwState().PathList().setIsChanged(false);
+        }
+        d.reset();
+    }
     if (!d) {
         d = std::make_unique<TImported>();
+        d->drawings = drawings;
         const QString file = d->dir.filePath(QStringLiteral("split.svg"));
         QFile f(file);
         if (f.open(QIODevice::WriteOnly))
-            f.write(splitDrawingsSvg(kDrawings, kPieces, 200));
+            f.write(splitDrawingsSvg(drawings, kPieces, kPerRow));
         f.close();
         d->w = std::make_unique<TfrmHidewright>();
         d->w->createDialogs();
         d->w->resize(1600, 1000);
         d->w->show();
+        d->w->activateWindow();
         QCoreApplication::processEvents();
         TPrompts::clearScript();
         TPrompts::queueText(QStringLiteral("3995"));  // the width of the drawing as it is
         d->ok = importSvg(*d->w, file, true);
         QCoreApplication::processEvents();
         d->shapes = d->w->hwState().PathList().Count();
+        if (d->ok && d->w->pbox) {
+            // 4 metres wide and up to 2 high, from the area's corner with a
+            // margin of 20 pixels.
+            const double sx = (d->w->pbox->width() - 40.0) / 4000.0;
+            const double sy = (d->w->pbox->height() - 40.0) / 2000.0;
+            const float scale = float(std::min(sx, sy));
+            d->w->view().FScale = TPointF(scale, scale);
+            d->w->view().FOffset = TPointF(20.0f, 20.0f);
+            d->w->sbSelect->click();
+            QCoreApplication::processEvents();
+        }
     }
     return d->ok ? d->w.get() : nullptr;
 }
@@ -121,18 +163,52 @@ int& undoStepsBefore()
     return n;
 }
 
+// The figure's name with the document's size.
+std::string withShapes(const char* what, int shapes)
+{
+    return std::string(what) + " at " + std::to_string(shapes) + " shapes";
+}
+
+// The shapes the last copy of a benchmark's preparation took.
+int& copiedShapes()
+{
+    static int n = 0;
+    return n;
+}
+
+// The processor time of this thread (the window's), in seconds.
+double windowCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// What a gesture found wrong (a paste that did not come in, a range that
+// picked less than it should): the figure is then not reported.
+std::string& gestureFault()
+{
+    static std::string fault;
+    return fault;
+}
+
 // Times `run` once after `prepare`, then `restore`; reports the time beside
-// the aim and the shapes the command had before it.
+// the aim and the shapes the command had before it. The document is the
+// import of st.range(0) drawings; with `pasted` it holds a floating paste
+// of the shapes copied besides, once prepared; `steps` is how many steps
+// `run` makes (the figure is per step).
 void timeCommand(benchmark::State& st, const char* what, const std::function<void(TfrmHidewright&)>& prepare,
                  const std::function<void(TfrmHidewright&)>& run,
-                 const std::function<void(TfrmHidewright&)>& restore, double aimMs = kAimMs)
+                 const std::function<void(TfrmHidewright&)>& restore, double aimMs = kAimMs,
+                 bool pasted = false, int steps = 1)
 {
-    TfrmHidewright* w = window();
+    gestureFault().clear();
+    TfrmHidewright* w = window(int(st.range(0)));
     if (!w) {
         st.SkipWithError("the import failed");
         return;
     }
-    double ms = 0.0;
+    double ms = 0.0, cpuMs = 0.0;
     int shapes = 0, selected = 0;
     for (auto _ : st) {
         st.PauseTiming();
@@ -141,25 +217,36 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         shapes = w->hwState().PathList().Count();
         selected = selectedCount(*w);
         undoStepsBefore() = w->hwState().UndoHistory().UndoCount();
-        if (shapes != imported()->shapes) {
+        if (shapes != imported()->shapes + (pasted ? copiedShapes() : 0)) {
+            if (restore)
+                restore(*w);
             st.SkipWithError("the document is not the whole import");
             return;
         }
         st.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu0 = windowCpuSeconds();
         run(*w);
         ms += double(t.nsecsElapsed()) / 1e6;
+        cpuMs += (windowCpuSeconds() - cpu0) * 1e3;
         st.PauseTiming();
         if (restore)
             restore(*w);
         QCoreApplication::processEvents();
         st.ResumeTiming();
     }
-    const double n = double(st.iterations());
+    if (!gestureFault().empty()) {
+        st.SkipWithError(gestureFault().c_str());
+        return;
+    }
+    const double n = double(st.iterations()) * steps;
     if (n > 0) {
         st.counters["ms"] = ms / n;
-        reportAim(st, what, ms / n, aimMs, "ms");
+        // The window thread's processor time beside the time on the clock:
+        // on a busy machine the clock also counts the waits for the core.
+        st.counters["cpu_ms"] = cpuMs / n;
+        reportAim(st, withShapes(what, imported()->shapes).c_str(), ms / n, aimMs, "ms");
     }
     st.counters["shapes"] = shapes;
     st.counters["selected"] = selected;
@@ -219,7 +306,7 @@ void BM_HeldEscapeRepeat(benchmark::State& st)
 void BM_RangeSelect(benchmark::State& st)
 {
     timeCommand(
-        st, "range selection of everything", selectNothing,
+        st, "range selection of everything (the selection step of the release alone)", selectNothing,
         [](TfrmHidewright& w) {
             // A little beyond the drawing's corners (it lies within 4 by 2 metres).
             const TPointF a = w.view().realToScreenPt(TPointF(-1000.0f, -1000.0f));
@@ -299,7 +386,227 @@ void BM_CountHoles(benchmark::State& st)
                 [](TfrmHidewright& w) { trigger(w, "actCountNumOfStitchingHolesOnSelectedPaths"); }, selectNothing);
 }
 
-#define SELECTION_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+// ---- gestures through the window's own mouse and key handlers ---------------------------
+
+void mouseEvent(TfrmHidewright& w, QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, p, w.pbox->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w.pbox, &e);
+}
+
+void hover(TfrmHidewright& w, QPointF p)
+{
+    mouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+}
+
+// Press at `from`, eight moves on the way, release at `to`.
+void dragRange(TfrmHidewright& w, QPointF from, QPointF to)
+{
+    hover(w, from);
+    mouseEvent(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i)
+        mouseEvent(w, QEvent::MouseMove, from + (to - from) * (i / 8.0), Qt::NoButton, Qt::LeftButton);
+    mouseEvent(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void click(TfrmHidewright& w, QPointF p)
+{
+    mouseEvent(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    mouseEvent(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+QPointF areaCentre(TfrmHidewright& w)
+{
+    return QPointF(w.pbox->width() / 2.0, w.pbox->height() / 2.0);
+}
+
+// A range dragged with the select tool from the area's top left corner over
+// the given share of its width and all of its height. Over the whole area it
+// picks every stroke of the import (and the few shapes of the window's own
+// on the active layer).
+void rangeDrag(benchmark::State& st, const char* what, double widthShare, bool all)
+{
+    timeCommand(
+        st, what, selectNothing,
+        [widthShare, all](TfrmHidewright& w) {
+            dragRange(w, QPointF(4.0, 4.0), QPointF((w.pbox->width() - 4.0) * widthShare, w.pbox->height() - 4.0));
+            const int picked = selectedCount(w);
+            if (picked == 0 || (all && picked < imported()->drawings * kPieces))
+                gestureFault() = "the range picked " + std::to_string(picked) + " shapes";
+        },
+        [](TfrmHidewright& w) {
+            undo(w);
+            selectNothing(w);
+        });
+}
+
+void BM_RangeDragOverEverything(benchmark::State& st)
+{
+    rangeDrag(st, "range drag over the whole drawing (mouse)", 1.0, true);
+}
+
+// A third of the drawing: groups cut by the range's edge are completed.
+void BM_RangeDragOverAThird(benchmark::State& st)
+{
+    rangeDrag(st, "range drag over a third of the drawing (mouse)", 0.35, false);
+}
+
+// The undo steps before a paste made in a benchmark's preparation.
+int& stepsBeforePaste()
+{
+    static int n = 0;
+    return n;
+}
+
+// Everything copied, the pointer over the middle of the area.
+void copyEverything(TfrmHidewright& w)
+{
+    selectEverything(w);
+    copiedShapes() = selectedCount(w);
+    trigger(w, "actCopyToClipboard");
+    selectNothing(w);
+    hover(w, areaCentre(w));
+    stepsBeforePaste() = w.hwState().UndoHistory().UndoCount();
+}
+
+// Ctrl+V as the keyboard sends it (through the window's shortcuts).
+void pasteByKey(TfrmHidewright& w)
+{
+    QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Drops a floating paste where it is, and takes the paste back.
+void dropAndTakeBack(TfrmHidewright& w)
+{
+    if (w.canvas().FIsShapeDragging)
+        click(w, QPointF(w.canvas().FLastMousePos.x, w.canvas().FLastMousePos.y));
+    TUndoHistory& h = w.hwState().UndoHistory();
+    while (h.UndoCount() > stepsBeforePaste() && h.canUndo()) {
+        const int before = h.UndoCount();
+        trigger(w, "actUndo");
+        if (h.UndoCount() >= before)
+            break;
+    }
+    selectNothing(w);
+}
+
+void checkFloating(TfrmHidewright& w)
+{
+    if (w.hwState().PathList().Count() != imported()->shapes + copiedShapes() || !w.canvas().FIsShapeDragging)
+        gestureFault() = "the paste did not float (" + std::to_string(w.hwState().PathList().Count()) + " shapes, " +
+                         (w.canvas().FIsShapeDragging ? "dragging)" : "not dragging)");
+}
+
+void BM_PasteByKey(benchmark::State& st)
+{
+    timeCommand(
+        st, "paste everything (Ctrl+V)", copyEverything,
+        [](TfrmHidewright& w) {
+            pasteByKey(w);
+            checkFloating(w);
+        },
+        dropAndTakeBack);
+}
+
+// The pasted shapes follow the pointer: the figure is per move, of five
+// moves 7 pixels apart.
+void BM_FloatingPasteFollowsThePointer(benchmark::State& st)
+{
+    timeCommand(
+        st, "one pointer move of a floating paste of everything",
+        [](TfrmHidewright& w) {
+            copyEverything(w);
+            pasteByKey(w);
+            checkFloating(w);
+        },
+        [](TfrmHidewright& w) {
+            for (int i = 1; i <= 5; ++i)
+                hover(w, areaCentre(w) + QPointF(7.0 * i, 5.0 * i));
+        },
+        dropAndTakeBack, kAimMs, true, 5);
+}
+
+// The click that drops a floating paste after a move.
+void BM_FloatingPasteDrop(benchmark::State& st)
+{
+    timeCommand(
+        st, "drop of a floating paste of everything (click)",
+        [](TfrmHidewright& w) {
+            copyEverything(w);
+            pasteByKey(w);
+            checkFloating(w);
+            hover(w, areaCentre(w) + QPointF(30.0, 20.0));
+        },
+        [](TfrmHidewright& w) {
+            click(w, areaCentre(w) + QPointF(30.0, 20.0));
+            if (w.canvas().FIsShapeDragging)
+                gestureFault() = "the paste was not dropped";
+        },
+        dropAndTakeBack, kAimMs, true);
+}
+
+// Escape held down for five seconds with nothing selected, the event loop
+// running between its repeats (every 33 ms, a release and a press marked as
+// repeats, as the platform sends them), starting right after an edit (a
+// nudge taken back), so that the autosave falls due while the key is held:
+// the processor time the window's thread takes per second of holding, held
+// against 0.05 s (the whole process's beside it).
+void BM_HeldEscapeProcessorTime(benchmark::State& st)
+{
+    TfrmHidewright* w = window(int(st.range(0)));
+    if (!w) {
+        st.SkipWithError("the import failed");
+        return;
+    }
+    auto cpuSeconds = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    double perSecond = 0.0, processPerSecond = 0.0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        selectEverything(*w);
+        key(*w, Qt::Key_Right, Qt::ControlModifier);
+        trigger(*w, "actUndo");
+        selectNothing(*w);
+        key(*w, Qt::Key_Escape, {});
+        st.ResumeTiming();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        while (wall.elapsed() < 5000) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w, &up);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w, &down);
+            QTest::qWait(33);
+        }
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        processPerSecond = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / seconds;
+        perSecond = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0) / seconds;
+        st.PauseTiming();
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        st.ResumeTiming();
+    }
+    // The window's own thread beside the whole process (helpers included).
+    st.counters["cpu_s_per_s"] = perSecond;
+    st.counters["process_cpu_s_per_s"] = processPerSecond;
+    reportAim(st, withShapes("window's processor time while Escape is held with nothing selected", imported()->shapes).c_str(),
+              perSecond, 0.05, "s per s");
+}
+
+// Each benchmark listed runs at both sizes, every one at 20,000 shapes first,
+// so that each document is imported once.
+std::vector<std::pair<const char*, void (*)(benchmark::State&)>>& selectionBenches()
+{
+    static std::vector<std::pair<const char*, void (*)(benchmark::State&)>> list;
+    return list;
+}
+
+#define SELECTION_BENCH(f) const bool f##Listed = (selectionBenches().emplace_back(#f, f), true)
 SELECTION_BENCH(BM_SelectAll);
 SELECTION_BENCH(BM_DeselectAll);
 SELECTION_BENCH(BM_EscapeDeselects);
@@ -317,9 +624,28 @@ SELECTION_BENCH(BM_Ungroup);
 SELECTION_BENCH(BM_LineStyleStep);
 SELECTION_BENCH(BM_CountHoles);
 
+SELECTION_BENCH(BM_RangeDragOverEverything);
+SELECTION_BENCH(BM_RangeDragOverAThird);
+SELECTION_BENCH(BM_PasteByKey);
+SELECTION_BENCH(BM_FloatingPasteFollowsThePointer);
+SELECTION_BENCH(BM_FloatingPasteDrop);
+SELECTION_BENCH(BM_HeldEscapeProcessorTime);
+
+void registerSelectionBenches()
+{
+    for (const int drawings : {kSmallDrawings, kDrawings})
+        for (const auto& [name, f] : selectionBenches())
+            benchmark::RegisterBenchmark(name, f)
+                ->Arg(drawings)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    registerSelectionBenches();
     return runWindowBenchmarks(argc, argv, [] { imported().reset(); });
 }

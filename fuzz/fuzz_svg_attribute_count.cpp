@@ -45,7 +45,7 @@ TReaderCounts readerCounts(const QByteArray& bytes)
     return out;
 }
 
-std::vector<qsizetype> deviceCounts(const QByteArray& bytes, bool& cut)
+std::vector<qsizetype> deviceCounts(const QByteArray& bytes, TSvgAttributeCountingDevice::TCut& cut)
 {
     QBuffer buf;
     buf.setData(bytes);
@@ -64,9 +64,9 @@ std::vector<qsizetype> deviceCounts(const QByteArray& bytes, bool& cut)
         passed.append(block, n);
         size = size % 256 + 7;
     }
-    cut = counted.cut();
+    cut = counted.reason();
     // Whatever the device followed, it passes the bytes on as they were.
-    HW_FUZZ_CHECK(cut || passed == bytes);
+    HW_FUZZ_CHECK(counted.cut() || passed == bytes);
     return counted.counts();
 }
 
@@ -75,11 +75,13 @@ void compare(const QByteArray& bytes)
     const TReaderCounts reader = readerCounts(bytes);
     if (!reader.whole || !reader.comparable)
         return;
-    bool cut = false;
+    auto cut = TSvgAttributeCountingDevice::TCut::None;
     const std::vector<qsizetype> counted = deviceCounts(bytes, cut);
-    // A document the reader reads whole expands to no more than allowed
-    // (the fuzzer's inputs are small), so nothing is cut.
-    HW_FUZZ_CHECK(!cut);
+    // Entities may expand a document the reader reads whole beyond what the
+    // import allows; nothing else is cut (the limit here is out of reach).
+    if (cut == TSvgAttributeCountingDevice::TCut::Expansion)
+        return;
+    HW_FUZZ_CHECK(cut == TSvgAttributeCountingDevice::TCut::None);
     if (counted != reader.counts) {
         std::fprintf(stderr, "counts differ: %zu tags counted, %zu elements read\n", counted.size(),
                      reader.counts.size());

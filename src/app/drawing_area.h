@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class QObject;
@@ -106,6 +107,13 @@ public:
     QString getRotateScaleStatus() const;
     void showAngleBetweenSelectedLines();
     void refreshSelectionInfo();
+    // Shows the facts of the shape the labels show again (with the selection
+    // counted anew) when it is still in the document; one walk of it.
+    void reshowPathInfo();
+    // The shape whose facts the labels show (its address and its serial, so
+    // that a shape freed since is never taken for it); null when none.
+    const THW_Path* FPathInfoShape = nullptr;
+    uint64_t FPathInfoSerial = 0;
     void moveShapeBy(THW_Path* path, const TPointF& offset, bool refreshMandala);
     void setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hits);
     void dragSelection(float x, float y, const TShiftState& shift);

@@ -1,6 +1,7 @@
 #include "app/window_groups.h"
 
 #include "app/frm_hidewright.h"
+#include "app/drawing_area.h"
 #include "canvas/groups.h"
 #include "model/hw_state.h"
 
@@ -11,10 +12,12 @@ void installGroupCommands(TfrmHidewright& w)
 {
     TCanvasServices& cs = w.canvasServices;
     // A click or a range selection that takes one member takes its whole
-    // group (one undo step when that added shapes).
+    // group (one undo step when that added shapes). Both refresh the
+    // selection's display right after; the labels that count the selection
+    // are shown again when the groups added shapes.
     cs.selectGroupMembersOrUngroup = [&w] {
         if (selectGroupMembersOrUngroup(w.hwState(), false))
-            w.refreshSelectionInfo();
+            w.drawingArea().reshowPathInfo();
     };
     cs.invalidateSelectedGroupBoundaries = [&w] { invalidateSelectedGroupBoundaries(w.hwState()); };
 

@@ -16,6 +16,7 @@
 #include "canvas/selection.h"
 #include "canvas/selection_drag.h"
 #include "canvas/selection_status.h"
+#include "canvas/snapping.h"
 #include "model/move_shape.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -195,7 +197,8 @@ void TDrawingArea::finishRangeSelection(const TPointF& first, const TPointF& las
     if (!picked.empty())
         FWindow.showPathInfo(picked.back());
     showAngleBetweenSelectedLines();
-    refreshSelectionInfo();
+    // The release that ends the range completes the groups it met and then
+    // refreshes the selection's display once.
     FWindow.repaintDrawingArea();
 }
 
@@ -276,6 +279,8 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
     if (!path)
         return;
     ++FPathInfoShown;
+    drawingArea().FPathInfoShape = path;
+    drawingArea().FPathInfoSerial = path->changeMark().Shape;
     const QString lang = FLangID;
     // The count shown is that of the shapes selected now: the other selected
     // shapes, and this one.
@@ -289,6 +294,21 @@ void TfrmHidewright::showPathInfo(THW_Path* path)
     setLabel(lblID, t.ID);
     setLabel(lblLength, t.Length);
     setLabel(lblRange, t.Range);
+}
+
+void TDrawingArea::reshowPathInfo()
+{
+    if (!FPathInfoShape)
+        return;
+    // Found by address among the document's own shapes, so that a shape
+    // freed since is never read.
+    for (THW_Path* s : FWindow.hwState().PathList().shapes()) {
+        if (s == FPathInfoShape && s->changeMark().Shape == FPathInfoSerial) {
+            FWindow.showPathInfo(s);
+            showAngleBetweenSelectedLines();
+            return;
+        }
+    }
 }
 
 void TDrawingArea::showAngleBetweenSelectedLines()
@@ -376,8 +396,20 @@ void TDrawingArea::setDragAnchorToNearestHandle(const std::vector<THW_Path*>& hi
 
 void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
 {
-    const TSnapEnv senv = snapEnv();
+    TSnapEnv senv = snapEnv();
     const std::vector<THW_Path*>& shapes = FWindow.hwState().PathList().shapes();
+    // Without an anchor or Shift the step searches a snap target at both ends
+    // of every dragged shape: the meeting points are laid out by place once
+    // for all those searches (the list does not change during the step).
+    TMeetingPointGrid meetings;
+    if (!shift.shift() && !FWindow.canvas().FIsRotationCenterSpecified && senv.Intersections &&
+        senv.Intersections->Count() > 64) {
+        const double reach = double(kSelectionDragSnapPixels) / std::fabs(double(FWindow.view().FScale.x));
+        if (std::isfinite(reach) && reach > 0.0) {
+            meetings.build(*senv.Intersections, float(2.0 * reach));
+            senv.IntersectionGrid = &meetings;
+        }
+    }
     TSelectionDragEnv env;
     env.View = FWindow.view();
     env.FShowGrid = FWindow.canvas().FShowGrid;

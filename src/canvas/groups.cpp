@@ -112,8 +112,16 @@ bool selectGroupMembersOrUngroup(THWState& state, bool ungroup)
         for (const int id : ids)
             state.FGroupBoundary.remove(id);
     } else {
-        for (const int id : ids)
-            changed = selectGroupMembers(state, id, true) || changed;
+        // Every member of every group met goes in one walk of the document,
+        // not one walk per group: a range over a split import meets tens of
+        // thousands of groups.
+        const QSet<int> met(ids.begin(), ids.end());
+        for (THW_Path* p : state.PathList().shapes()) {
+            if (p->Selected() || p->GroupID() <= 0 || !met.contains(p->GroupID()))
+                continue;
+            p->setSelected(true);
+            changed = true;
+        }
     }
     if (changed)
         repaintAndPush(state);

@@ -8,6 +8,7 @@
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,6 +69,64 @@ struct TSnapSearch {
 };
 
 } // namespace
+
+namespace {
+
+// The cell of a coordinate; false when it is not finite or beyond the cells'
+// reach (such a point is never within a search's tolerance).
+bool cellOf(double v, double cell, int64_t& c)
+{
+    const double k = std::floor(v / cell);
+    if (!(std::fabs(k) < 1e9))
+        return false;
+    c = int64_t(k);
+    return true;
+}
+
+uint64_t cellKey(int64_t cx, int64_t cy)
+{
+    return (uint64_t(uint32_t(int32_t(cx))) << 32) | uint64_t(uint32_t(int32_t(cy)));
+}
+
+} // namespace
+
+void TMeetingPointGrid::build(const TIntersections& items, float cell)
+{
+    FList = &items;
+    FCell = std::max(double(cell), 1e-3);
+    FCells.clear();
+    const std::vector<TIntersection*>& list = items.items();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TPointF p = list[i]->Point();
+        int64_t cx = 0, cy = 0;
+        if (cellOf(p.x, FCell, cx) && cellOf(p.y, FCell, cy))
+            FCells[cellKey(cx, cy)].push_back(int(i));
+    }
+}
+
+bool TMeetingPointGrid::near(const TPointF& q, float reach, std::vector<int>& out) const
+{
+    out.clear();
+    if (!FList)
+        return false;
+    int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    const double r = std::fabs(double(reach));
+    if (!cellOf(q.x - r, FCell, x0) || !cellOf(q.x + r, FCell, x1) || !cellOf(q.y - r, FCell, y0) ||
+        !cellOf(q.y + r, FCell, y1))
+        return true;  // a search point that is not finite reaches nothing
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+        // A reach of many cells: every point, in order.
+        for (int i = 0; i < FList->Count(); ++i)
+            out.push_back(i);
+        return true;
+    }
+    for (int64_t cy = y0; cy <= y1; ++cy)
+        for (int64_t cx = x0; cx <= x1; ++cx)
+            if (const auto it = FCells.find(cellKey(cx, cy)); it != FCells.end())
+                out.insert(out.end(), it->second.begin(), it->second.end());
+    std::sort(out.begin(), out.end());
+    return true;
+}
 
 bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const std::vector<THW_Path*>& L,
                    bool excludeSelected, TPointF& out, bool excludeHoles, const TPointF* excludePoint)
@@ -151,17 +210,27 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
         }
     }
 
-    // 4. Meeting points.
+    // 4. Meeting points, in the list's order.
     if (env.Intersections) {
-        for (const TIntersection* it : *env.Intersections) {
+        auto testMeeting = [&](const TIntersection* it) {
             // Points out of reach are passed over before the costlier tests.
             if (!s.reaches(it->Point()))
-                continue;
+                return;
             if (excludeSelected && ((it->Path1() && it->Path1()->Selected()) || (it->Path2() && it->Path2()->Selected())))
-                continue;
+                return;
             if ((it->Path1() && !shapeShown(env, it->Path1())) || (it->Path2() && !shapeShown(env, it->Path2())))
-                continue;
+                return;
             s.test(it->Point());
+        };
+        std::vector<int> nearMeetings;
+        if (env.IntersectionGrid && env.IntersectionGrid->list() == env.Intersections &&
+            env.IntersectionGrid->near(s.q, reach, nearMeetings)) {
+            const std::vector<TIntersection*>& items = env.Intersections->items();
+            for (int i : nearMeetings)
+                testMeeting(items[size_t(i)]);
+        } else {
+            for (const TIntersection* it : *env.Intersections)
+                testMeeting(it);
         }
     }
     if (env.StitchIntersections)

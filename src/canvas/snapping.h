@@ -8,13 +8,33 @@
 #include "canvas/view_transform.h"
 #include "model/hw_types.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class THW_Path;
 class TIntersections;
 class TLinePalette;
 class TShapeList;
+
+// The meeting points of a list by place, for a run of snap searches while
+// the list stays as it is (the searches of one step of a drag): a search asks
+// for the points near it instead of reading every point of the list.
+class TMeetingPointGrid {
+public:
+    // Lays out the points of `items` in square cells of side `cell` (mm).
+    void build(const TIntersections& items, float cell);
+    // Positions in the list, ascending, of every point that can lie within
+    // `reach` of `q` (and some beyond); false when the grid was never built.
+    bool near(const TPointF& q, float reach, std::vector<int>& out) const;
+    const TIntersections* list() const { return FList; }
+
+private:
+    const TIntersections* FList = nullptr;
+    double FCell = 1.0;
+    std::unordered_map<uint64_t, std::vector<int>> FCells;
+};
 
 struct TSnapEnv {
     TViewTransform View;
@@ -24,6 +44,9 @@ struct TSnapEnv {
     // The document's meeting points and the stitch tool's working crossings.
     const TIntersections* Intersections = nullptr;
     const TIntersections* StitchIntersections = nullptr;
+    // When set and built over Intersections: the meeting points near a search
+    // are read from it (a drag's step makes one search per dragged end).
+    const TMeetingPointGrid* IntersectionGrid = nullptr;
     // Extra candidates offered by the current tool or gesture (FSnapPoints).
     const std::vector<TPointF>* SnapPoints = nullptr;
     // Grid.

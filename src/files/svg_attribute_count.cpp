@@ -184,7 +184,7 @@ bool TSvgAttributeCountingDevice::followReference(char c)
 {
     if (c == ';') {
         FInReference = false;
-        FExpanded += expandedLength(FReference);
+        FExpanded += std::min(expandedLength(FReference), FReaderExpansionLimit);
         if (FExpanded > FCharacters + kExpansionAllowance) {
             FCut = TCut::Expansion;
             return false;

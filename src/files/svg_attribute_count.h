@@ -42,6 +42,9 @@ public:
     // Whether, and why, the bytes were ended early.
     bool cut() const { return FCut != TCut::None; }
     TCut reason() const { return FCut; }
+    // The most characters the reader expands one reference to (it refuses
+    // a reference that would expand further): a reference counts for no more.
+    void setReaderExpansionLimit(qint64 limit) { FReaderExpansionLimit = limit; }
     // The bytes passed on so far.
     qint64 bytesPassed() const { return FPassed; }
     // The attributes of each start tag met, in order, kept when asked for
@@ -117,6 +120,7 @@ private:
     bool FInReference = false;
     QByteArray FReference;
     qint64 FExpanded = 0;
+    qint64 FReaderExpansionLimit = 4096;
     // Declarations of the subset: the keyword, the quoted literal's length,
     // the entity's name and the entities its value refers to.
     QByteArray FKeyword;

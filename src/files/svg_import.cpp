@@ -1402,6 +1402,7 @@ TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env
     TSvgAttributeCountingDevice counted(in, kSvgMaxAttributes);
     counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QXmlStreamReader xml(&counted);
+    counted.setReaderExpansionLimit(xml.entityExpansionLimit());
     TSvgWalker<QXmlStreamReader> walker(xml, split, env, &counted);
     TSvgReadResult r = walker.run();
     // Reached with no fault of the reader's own before it: refused for it.

@@ -193,12 +193,17 @@ void TShapeIndex::sync(const TShapeList& doc)
 {
     // A list that is not the one the grid was built for (a shape added,
     // taken out, reordered, or another document at the same place): rebuilt.
+    // The document renews its list's stamp whenever a shape comes, goes or
+    // moves: while the stamp is the one seen last, the list is the same and
+    // is not compared again (a drag asks once per end of every dragged shape).
     const std::vector<THW_Path*>& shapes = doc.shapes();
-    if (!FBuilt || shapes.size() != FShapes.size() ||
-        !std::equal(shapes.begin(), shapes.end(), FShapes.begin())) {
+    const uint64_t stamp = doc.changeLog().FListStamp;
+    if (!FBuilt || (stamp != FListStamp && (shapes.size() != FShapes.size() ||
+                                            !std::equal(shapes.begin(), shapes.end(), FShapes.begin())))) {
         rebuild(doc);
         return;
     }
+    FListStamp = stamp;
     std::vector<int> changed;
     {
         std::lock_guard<std::mutex> lock(gLogMutex);
@@ -216,7 +221,10 @@ void TShapeIndex::sync(const TShapeList& doc)
         }
     }
     if (!FBuilt) {
-        rebuild(doc);
+        // The same list: only the boxes and the grid are made again, the
+        // lookup of positions by address stands (a dragged paste of the whole
+        // drawing changes every shape at each move).
+        rebuild(doc, true);
         return;
     }
     std::sort(changed.begin(), changed.end());
@@ -258,19 +266,29 @@ int TShapeIndex::positionOf(const THW_Path* shape) const
     return it != FPosition.end() && it->first == shape ? it->second : -1;
 }
 
-void TShapeIndex::rebuild(const TShapeList& doc)
+void TShapeIndex::rebuild(const TShapeList& doc, bool sameList)
 {
     {
         std::lock_guard<std::mutex> lock(gLogMutex);
         FLogSeen = gLogHead;
     }
     FBuilt = true;
+    FListStamp = doc.changeLog().FListStamp;
     // Every list below is refilled in the memory it already has.
-    FShapes.assign(doc.shapes().begin(), doc.shapes().end());
+    if (!sameList) {
+        FShapes.assign(doc.shapes().begin(), doc.shapes().end());
+        FPosition.clear();
+        FPosition.reserve(FShapes.size());
+        for (size_t i = 0; i < FShapes.size(); ++i)
+            if (FShapes[i])
+                FPosition.emplace_back(FShapes[i], int(i));
+        std::sort(FPosition.begin(), FPosition.end(),
+                  [](const std::pair<const THW_Path*, int>& x, const std::pair<const THW_Path*, int>& y) {
+                      return std::less<const THW_Path*>()(x.first, y.first);
+                  });
+    }
     const std::vector<THW_Path*>& shapes = FShapes;
     const size_t n = shapes.size();
-    FPosition.clear();
-    FPosition.reserve(n);
     FBoxes.assign(n, TRectF());
     FOutside.assign(n, 0);
     FAlways.clear();
@@ -286,7 +304,6 @@ void TShapeIndex::rebuild(const TShapeList& doc)
             FOutside[i] = 2;  // never answered
             continue;
         }
-        FPosition.emplace_back(shapes[i], int(i));
         bool finite = true;
         FBoxes[i] = searchBox(*shapes[i], finite);
         if (!finite) {
@@ -305,10 +322,6 @@ void TShapeIndex::rebuild(const TShapeList& doc)
             b = std::max(b, double(bx.Bottom));
         }
     }
-    std::sort(FPosition.begin(), FPosition.end(),
-              [](const std::pair<const THW_Path*, int>& x, const std::pair<const THW_Path*, int>& y) {
-                  return std::less<const THW_Path*>()(x.first, y.first);
-              });
 
     // About four shapes per cell on average, at most 1024 cells a side.
     const double w = anyFinite ? r - l : 1.0;

@@ -48,7 +48,9 @@ public:
     static TRectF searchBox(THW_Path& p, bool& finite);
 
 private:
-    void rebuild(const TShapeList& doc);
+    // `sameList`: the document's list is the one in FShapes (only the boxes
+    // changed), so the lookup of positions is kept.
+    void rebuild(const TShapeList& doc, bool sameList = false);
     // Fills the cells in one pass over the boxes (counted first, then laid
     // out cell after cell in one block); a question over most of the grid
     // needs no cells, so they wait for the first question that does.
@@ -61,6 +63,8 @@ private:
 
     bool FBuilt = false;
     uint64_t FLogSeen = 0;
+    // The stamp of the document's list when it was last compared with FShapes.
+    uint64_t FListStamp = 0;
     // The list the grid was built for, and where each shape is in it (by
     // address, sorted).
     std::vector<THW_Path*> FShapes;

@@ -79,6 +79,145 @@ TEST_F(SelectionWindow, RangeDragSelectsExactlyTheWhollyEnclosedShapes)
     EXPECT_EQ(selected(), (std::vector<THW_Path*>{circle, inside, hole, otherLayer}));
 }
 
+// A range that takes one member of a group takes the whole group, for every
+// group it meets (a split import is thousands of small groups); groups it
+// does not reach and loose shapes cut by its edge stay out, and completing
+// the groups is one undo step.
+TEST_F(SelectionWindow, RangeDragCompletesEveryGroupItMeetsAndNothingElse)
+{
+    struct TGroup {
+        int id = 0;
+        std::vector<THW_Path*> members;
+    };
+    // 24 groups of two 1 mm strokes, 2.5 mm apart in rows of 12, from (10, 10)
+    // mm; the second stroke of each group lies 30 mm lower, out of the range.
+    std::vector<TGroup> groups;
+    for (int g = 0; g < 24; ++g) {
+        TGroup group;
+        group.id = w->hwState().getNewID();
+        const float x = 10.0f + float(g % 12) * 2.5f;
+        const float y = 10.0f + float(g / 12) * 2.5f;
+        for (THW_Path* p : {line(Pt(x, y), Pt(x + 1.0f, y + 1.0f)), line(Pt(x, y + 30.0f), Pt(x + 1.0f, y + 31.0f))}) {
+            p->setGroupID(group.id);
+            group.members.push_back(p);
+        }
+        groups.push_back(group);
+    }
+    // A group wholly beyond the range, and a loose line its edge cuts.
+    const int farId = w->hwState().getNewID();
+    THW_Path* far1 = line(Pt(60, 10), Pt(61, 11));
+    THW_Path* far2 = line(Pt(62, 10), Pt(63, 11));
+    far1->setGroupID(farId);
+    far2->setGroupID(farId);
+    THW_Path* cut = line(Pt(30, 12), Pt(55, 12));
+    w->pushUndoSnapshot();
+    const int before = undoCount();
+
+    // (5, 5) to (45, 20) mm: the first stroke of every group, wholly.
+    drag({QPoint(50, 50), QPoint(300, 150), QPoint(450, 200)});
+    std::vector<THW_Path*> want;
+    for (THW_Path* s : doc().shapes())
+        if (s->GroupID() > 0 && s->GroupID() != farId)
+            want.push_back(s);
+    ASSERT_EQ(want.size(), 48u);
+    EXPECT_EQ(selected(), want);
+    EXPECT_FALSE(far1->Selected());
+    EXPECT_FALSE(far2->Selected());
+    EXPECT_FALSE(cut->Selected());
+    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_TRUE(w->lblID->text().contains(QStringLiteral("(Sel=48)"))) << w->lblID->text().toStdString();
+
+    // A range over whole groups has nothing to complete: no step.
+    w->action(QStringLiteral("actDeselectAll"))->trigger();
+    drag({QPoint(50, 50), QPoint(450, 450)});
+    EXPECT_EQ(selected(), want);
+    EXPECT_EQ(undoCount(), before + 1);
+}
+
+// Ctrl+V of many shapes: the copies come in centred on the pointer and float
+// with it, each move carrying every copy by the pointer's travel; the copy
+// nearest to another shape's end snaps onto it (and all move alike), and a
+// click drops them where they are, as one more undo step.
+TEST_F(SelectionWindow, AFloatingPasteOfManyShapesFollowsThePointerSnapsAndLandsWhereDropped)
+{
+    // 20 upright strokes 2 mm apart: x 5 .. 43, y 5 .. 8 mm (centre 24, 6.5).
+    std::vector<THW_Path*> originals;
+    for (int i = 0; i < 20; ++i)
+        originals.push_back(line(Pt(5.0f + 2.0f * float(i), 5.0f), Pt(5.0f + 2.0f * float(i), 8.0f)));
+    w->action(QStringLiteral("actSelectAll"))->trigger();
+    w->action(QStringLiteral("actCopyToClipboard"))->trigger();
+    w->action(QStringLiteral("actDeselectAll"))->trigger();
+
+    // At (24, 16.5) mm: the copies lie 10 mm below the strokes.
+    hover(QPoint(240, 165));
+    const int before = undoCount();
+    w->action(QStringLiteral("actPasteFromClipboard"))->trigger();
+    ASSERT_EQ(doc().Count(), 40);
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    const std::vector<THW_Path*> copies = selected();
+    ASSERT_EQ(copies.size(), 20u);
+    auto expectCopiesAt = [&](float dx, float dy, float tolerance, const char* when) {
+        SCOPED_TRACE(when);
+        for (size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_NEAR(copies[i]->StartPt().x, originals[i]->StartPt().x + dx, tolerance) << i;
+            EXPECT_NEAR(copies[i]->StartPt().y, originals[i]->StartPt().y + dy, tolerance) << i;
+            EXPECT_NEAR(copies[i]->EndPt().y, originals[i]->EndPt().y + dy, tolerance) << i;
+        }
+    };
+    expectCopiesAt(0.0f, 10.0f, 1e-4f, "pasted");
+
+    // 3 mm right and 1.5 mm up, far from every other end.
+    hover(QPoint(255, 160));
+    hover(QPoint(270, 150));
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    expectCopiesAt(3.0f, 8.5f, 1e-3f, "following the pointer");
+    // Back over the strokes: the copies' tops come 0.1 mm (one pixel) below
+    // the strokes' bottoms at y 8 and are pulled onto them.
+    hover(QPoint(240, 96));
+    expectCopiesAt(0.0f, 3.0f, 1e-4f, "snapped");
+    for (THW_Path* o : originals)
+        EXPECT_TRUE(o->StartPt().exactlyEquals(Pt(o->StartPt().x, 5.0f)));
+
+    click(QPoint(240, 96));
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
+    expectCopiesAt(0.0f, 3.0f, 1e-4f, "dropped");
+    EXPECT_EQ(undoCount(), before + 2);  // the paste, then the drop
+    EXPECT_EQ(selected(), copies);
+}
+
+// A floating paste snaps onto a meeting point of other shapes when one of its
+// ends comes within 3 pixels of it, also among many meeting points (which
+// the drag's step then looks up by place).
+TEST_F(SelectionWindow, AFloatingPasteSnapsOntoAMeetingPointAmongMany)
+{
+    // 70 upright strokes 0.5 mm apart crossed by one across at y 5: 70
+    // meeting points (20 + 0.5 i, 5), none at a stroke's own snap points.
+    for (int i = 0; i < 70; ++i)
+        line(Pt(20.0f + 0.5f * float(i), 0.0f), Pt(20.0f + 0.5f * float(i), 13.0f));
+    line(Pt(19, 5), Pt(60, 5));
+    THW_Path* copied = line(Pt(10, 30), Pt(15, 30));
+    rebuildIntersections(doc(), w->hwState().Intersections());
+    ASSERT_EQ(w->hwState().Intersections().Count(), 70);
+    click(QPoint(125, 300));
+    ASSERT_EQ(selected(), (std::vector<THW_Path*>{copied}));
+    w->action(QStringLiteral("actCopyToClipboard"))->trigger();
+    w->action(QStringLiteral("actDeselectAll"))->trigger();
+
+    hover(QPoint(300, 350));  // the copy from (27.5, 35) to (32.5, 35)
+    w->action(QStringLiteral("actPasteFromClipboard"))->trigger();
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    ASSERT_EQ(selected().size(), 1u);
+    THW_Path* copy = selected().front();
+    // Its ends come 0.1 mm right of the meeting points at x 25 and 30.
+    hover(QPoint(276, 50));
+    EXPECT_NEAR(copy->StartPt().x, 25.0f, 1e-4f);
+    EXPECT_NEAR(copy->StartPt().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(copy->EndPt().x, 30.0f, 1e-4f);
+    click(QPoint(276, 50));
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
+    EXPECT_NEAR(copy->StartPt().x, 25.0f, 1e-4f);
+}
+
 TEST_F(SelectionWindow, SelectAllSkipsHiddenLayersAndHiddenPaletteEntries)
 {
     THW_Path* a = line(Pt(0, 0), Pt(10, 0));

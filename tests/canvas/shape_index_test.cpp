@@ -375,6 +375,44 @@ TEST(ShapeIndexDocuments, EveryQuestionIsAnsweredAsTheWalkBeforeAndAfterShapesCh
     }
 }
 
+// A dragged paste of a whole drawing moves every shape at each step, more
+// shapes than the change log holds: the grid is made again over the same
+// list, and keeps answering by the document's positions. Between steps many
+// questions come with nothing changed, and a change of the order alone (two
+// shapes swapped, the count the same) is still seen.
+TEST(ShapeIndexDocuments, AnswersFollowShapesMovedMoreOftenThanTheLogHoldsAndTheOrderChanging)
+{
+    TBenchDocument bd;
+    TShapeList& doc = bd.doc();
+    std::mt19937 rng(77u);
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 3000; ++i) {
+        const TPointF a(bench_detail::uniform(rng, 0.0f, 800.0f), bench_detail::uniform(rng, 0.0f, 800.0f));
+        auto p = lineShape(a, a + TPointF(2.0f, 1.0f), i + 1);
+        lines.push_back(p.get());
+        doc.add(std::move(p), 0);
+    }
+    const TRectF box(-100.0f, -100.0f, 1000.0f, 1000.0f);
+    expectQuestionsAnswered(doc, box, rng, 20, "as made");
+    for (int step = 1; step <= 25; ++step) {
+        SCOPED_TRACE(step);
+        // 3,000 notes a step: the log of 65,536 is outrun after 22 steps.
+        for (THW_Path* l : lines)
+            moveOutlineBy(l, TPointF(3.0f, -2.0f));
+        const TRectF moved(box.Left + 3.0f * step, box.Top - 2.0f * step, box.Right + 3.0f * step,
+                           box.Bottom - 2.0f * step);
+        expectQuestionsAnswered(doc, moved, rng, 8, "moved");
+    }
+    // Two far apart swapped: same count, another order.
+    doc.exchange(0, doc.Count() - 1);
+    expectQuestionsAnswered(doc, THWState::calcBoundaryOfPaths(doc.shapes()), rng, 40, "two swapped");
+    for (int step = 0; step < 25; ++step)
+        for (THW_Path* l : lines)
+            moveOutlineBy(l, TPointF(-1.0f, 1.0f));
+    doc.exchange(1, 2);
+    expectQuestionsAnswered(doc, THWState::calcBoundaryOfPaths(doc.shapes()), rng, 40, "moved and swapped again");
+}
+
 TEST(ShapeIndexSmall, ShapeWithCoordinatesThatAreNotFiniteIsAlwaysAnswered)
 {
     TShapeList doc;

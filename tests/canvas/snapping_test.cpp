@@ -96,6 +96,62 @@ TEST_F(Snapping, SelectedShapesAndTheirMeetingPointsLeftOutOnRequest)
     (void)third;
 }
 
+// The meeting points laid out by place for the searches of a drag's step
+// give every search the answer of the whole list read in order: the same
+// point, the first met among equally near ones, selected shapes' points left
+// out on request, points that are not finite never taken.
+TEST_F(Snapping, MeetingPointsLaidOutByPlaceAnswerAsTheWholeList)
+{
+    // The shapes the points belong to lie far away: only meeting points are near.
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back(addLine(doc, Pt(1000.0f + float(i), 1000.0f), Pt(1000.0f + float(i), 1010.0f)));
+    lines[3]->SetSelected(true);
+    lines[7]->SetSelected(true);
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 400; ++i)
+        meetings.Add(std::make_unique<TIntersection>(Pt(100.0f * next(), 100.0f * next()), lines[size_t(i % 12)],
+                                                     lines[size_t((i + 5) % 12)]));
+    // Two equally near to (50, 50), in this order; two on the same place from
+    // other pairs; points that are not finite.
+    meetings.Add(std::make_unique<TIntersection>(Pt(50.0f, 50.2f), lines[0], lines[1]));
+    meetings.Add(std::make_unique<TIntersection>(Pt(50.0f, 49.8f), lines[1], lines[2]));
+    meetings.Add(std::make_unique<TIntersection>(Pt(20.0f, 20.0f), lines[4], lines[5]));
+    meetings.Add(std::make_unique<TIntersection>(Pt(20.0f, 20.0f), lines[5], lines[6]));
+    meetings.Add(std::make_unique<TIntersection>(Pt(std::nanf(""), 30.0f), lines[8], lines[9]));
+    meetings.Add(std::make_unique<TIntersection>(Pt(INFINITY, 30.0f), lines[9], lines[10]));
+
+    TMeetingPointGrid grid;
+    std::vector<TPointF> cursors = {Pt(50, 50), Pt(20.05f, 19.9f), Pt(std::nanf(""), 30.0f), Pt(-5, -5)};
+    for (int i = 0; i < 300; ++i)
+        cursors.push_back(Pt(110.0f * next() - 5.0f, 110.0f * next() - 5.0f));
+    for (const float pixels : {3.0f, 8.0f, 40.0f}) {
+        grid.build(meetings, 2.0f * pixels / 10.0f);
+        for (const bool excludeSelected : {false, true}) {
+            for (const TPointF& c : cursors) {
+                SCOPED_TRACE(testing::Message() << pixels << " px, exclude " << excludeSelected << " at " << c.x
+                                                << ", " << c.y);
+                TPointF walked(-1, -1), laidOut(-1, -1);
+                env.IntersectionGrid = nullptr;
+                const bool a = snap(c, pixels, walked, excludeSelected);
+                env.IntersectionGrid = &grid;
+                const bool b = snap(c, pixels, laidOut, excludeSelected);
+                ASSERT_EQ(a, b);
+                EXPECT_TRUE(walked.exactlyEquals(laidOut));
+            }
+        }
+    }
+    env.IntersectionGrid = &grid;
+    TPointF out;
+    ASSERT_TRUE(snap(Pt(50, 50), 3, out));
+    EXPECT_TRUE(out.exactlyEquals(Pt(50.0f, 50.2f)));
+    env.IntersectionGrid = nullptr;
+}
+
 TEST_F(Snapping, OnlyWhatIsSeenIsATarget)
 {
     TLinePalette palette;

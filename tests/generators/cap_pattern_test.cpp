@@ -261,3 +261,20 @@ TEST(CapPattern, RendersWithAnIndependentSvgReader)
     EXPECT_NEAR(brim.right() + 1, (330 + 95) * s, 1.0);
     EXPECT_NEAR(brim.bottom() + 1, (20 + 70) * s, 1.0);
 }
+
+TEST(CapLayout, AViewFarOutWhereThePiecesWouldLoseTheirDetailLaysThemOutAsWithoutAView)
+{
+    const TRectF panel(-60.0f, 0.0f, 60.0f, 180.0f), brim(-90.0f, -10.0f, 90.0f, 70.0f);
+    const TCapLayout none = layoutCapPieces(panel, brim, TRectF());
+    // A view in the middle of the range keeps the pieces in it.
+    const TCapLayout near = layoutCapPieces(panel, brim, TRectF(1000.0f, 1000.0f, 2000.0f, 1600.0f));
+    EXPECT_TRUE(near.FitsView);
+    EXPECT_GT(near.PanelShift.x, 1000.0f);
+    // A view near the edge of the range: the pieces go where no view puts them.
+    const TCapLayout far = layoutCapPieces(panel, brim, TRectF(9e29f, 9e29f, 9.5e29f, 9.5e29f));
+    EXPECT_FALSE(far.FitsView);
+    EXPECT_EQ(far.PanelShift.x, none.PanelShift.x);
+    EXPECT_EQ(far.PanelShift.y, none.PanelShift.y);
+    EXPECT_EQ(far.BrimShift.x, none.BrimShift.x);
+    EXPECT_EQ(far.BrimShift.y, none.BrimShift.y);
+}

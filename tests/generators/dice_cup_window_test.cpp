@@ -10,6 +10,7 @@
 #include "canvas/canvas_state.h"
 #include "canvas/canvas_test_support.h"
 #include "generators/frm_dice_cup.h"
+#include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
@@ -178,6 +179,35 @@ TEST_F(DiceCupWindow, TheMenuEntryMakesTheCupAsOneUndoStep)
 
     QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc().Count(), 0);
+}
+
+TEST_F(DiceCupWindow, BesideADrawingAtTheEdgeOfTheRangeTheCupIsTheCupOfAnEmptyDrawing)
+{
+    // The cup in an empty drawing, then beside a line across the whole range.
+    TCupAnswer answer;
+    answer.install();
+    w->action(QStringLiteral("actMakeDiceCup"))->trigger();
+    ASSERT_EQ(answer.shown, 1);
+    const size_t count = doc().shapes().size();
+    ASSERT_GT(count, 0u);
+    const TRectF alone = THWState::calcBoundaryOfPaths(doc().shapes());
+    QTest::keyClick(w->pbox, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(doc().Count(), 0);
+
+    line(TPointF(-1e30f, -1e30f), TPointF(1e30f, 1e30f));
+    w->pushUndoSnapshot();
+    w->action(QStringLiteral("actMakeDiceCup"))->trigger();
+    ASSERT_EQ(answer.shown, 2);
+    std::vector<THW_Path*> cup(doc().shapes().begin() + 1, doc().shapes().end());
+    ASSERT_EQ(cup.size(), count);
+    const TRectF beside = THWState::calcBoundaryOfPaths(cup);
+    EXPECT_NEAR(beside.Left, alone.Left, 1e-3);
+    EXPECT_NEAR(beside.Top, alone.Top, 1e-3);
+    EXPECT_NEAR(beside.Right, alone.Right, 1e-3);
+    EXPECT_NEAR(beside.Bottom, alone.Bottom, 1e-3);
+    for (const THW_Path* s : cup)
+        if (s->kind() == THW_ShapeKind::Line)
+            EXPECT_FALSE(isSamePoint(s->StartPt(), s->EndPt(), 0.0f));
 }
 
 TEST_F(DiceCupWindow, TheDialogIsTheLastOneMadeAtStartUp)

@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
@@ -184,6 +186,15 @@ TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnotherZoomIn)
     std::printf("WHITERUN %d BRIGHTEST %d\n", longest, brightest);
     std::printf("DECODED %lld\n", static_cast<long long>(decodedLeatherPictureBytes()));
     std::printf("AFTER %lld\n", simulationStatusKiB("VmRSS:"));
+    // Run by hand on a display, the window stays up this long for a screenshot.
+    const int hold = qEnvironmentVariableIntValue("HW_LEATHER_ZOOM_HOLD_MS");
+    if (hold > 0) {
+        w->raise();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < hold)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     std::printf("PEAK %lld\n", simulationStatusKiB("VmHWM:"));
     std::fflush(stdout);
 }
@@ -195,7 +206,9 @@ TEST(LeatherSimulationMemory, ZoomingIntoEightThousandPixelLeathersStaysWithinRo
     const int side = 8000;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("grid_leathers.ctlg"));
+    // A folder named here keeps the catalog, to run the child by hand.
+    const QString keep = qEnvironmentVariable("HW_LEATHER_ZOOM_KEEP_IN");
+    const QString path = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/grid_leathers.ctlg");
     {
         QByteArray zipbmp;
         {

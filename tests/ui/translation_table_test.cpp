@@ -141,7 +141,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"{27DD8B65-A4A3-4BCE-A524-B1E22DF1F59A}", "Documents"},
     {"{C1F31CD2-A055-4EB2-BE58-466D48271D77}", "Studs"},
     {"{9C421F11-4D7D-4928-A3B4-1E02C8BF0712}", "Circles/Ovals"},
-    {"{AF0B5098-5910-4E60-A560-0ADBD5D5CC13}", "Square"},
+    {"{AF0B5098-5880-4E60-A560-0ADBD5D5CC13}", "Square"},
     {"ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"},
     {"MakeShopFirst", "Please make a shop first."},
     {"MakeBrandFirst", "Please make a brand first."},
