@@ -6,6 +6,7 @@
 
 #include "ui/prompts.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/path_convert.h"
 #include "model/line_palette.h"
 #include "model/draw_pallet.h"
 #include "model/geometry.h"
@@ -429,6 +430,8 @@ TEST(OffsetClosedOutline, TheCopiesOfASharpCorneredOutlineMeetAtEveryCorner)
         const std::vector<TClosedOutline> closed = closedOutlinesAmong(copies);
         ASSERT_EQ(closed.size(), 1u);
         EXPECT_EQ(closed[0].Shapes.size(), n);
+        // The loop the stitch tool pricks along.
+        EXPECT_EQ(getClosedLoopOf(d.doc().shapes(), copies[0]).size(), n);
         const double before = polygonArea(closedOutlinesAmong(sources).at(0).Polygon);
         EXPECT_EQ(polygonArea(closed[0].Polygon) > before, c.outwards);
         if (!std::isnan(c.left)) {

@@ -205,9 +205,11 @@ TEST_F(DiceCupWindow, BesideADrawingAtTheEdgeOfTheRangeTheCupIsTheCupOfAnEmptyDr
     EXPECT_NEAR(beside.Top, alone.Top, 1e-3);
     EXPECT_NEAR(beside.Right, alone.Right, 1e-3);
     EXPECT_NEAR(beside.Bottom, alone.Bottom, 1e-3);
-    for (const THW_Path* s : cup)
-        if (s->kind() == THW_ShapeKind::Line)
+    for (const THW_Path* s : cup) {
+        if (s->kind() == THW_ShapeKind::Line) {
             EXPECT_FALSE(isSamePoint(s->StartPt(), s->EndPt(), 0.0f));
+        }
+    }
 }
 
 TEST_F(DiceCupWindow, TheDialogIsTheLastOneMadeAtStartUp)
