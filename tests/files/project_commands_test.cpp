@@ -719,7 +719,7 @@ TEST_F(ProjectCommandsTest, TheStatusLineSaysTheWorkWasKeptNotTheTemporaryFilesN
         open();
         drawLine();
         advance(5);
-        w->project().TimerAutoSaveTimer();
+        tick();
         ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
         const QString status = w->lblStatus->text();
         const QString kept = w->translate(QStringLiteral("StatusWorkKept"));
