@@ -5,7 +5,7 @@
 // document's own.
 //
 // Instruction counts of the timed pushes alone, repeatable on a busy machine:
-//   valgrind --tool=callgrind --collect-atstart=no build/bench/bench_undo \
+//   valgrind --tool=callgrind --collect-atstart=no build/bench/bench_undo
 //       --benchmark_filter=BM_PushAfterMovingOneOutline/iterations:200
 // and divide the collected count by 200 (the same 200 outlines every run).
 #include "bench_aim.h"

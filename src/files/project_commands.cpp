@@ -485,7 +485,18 @@ void TProjectCommands::autosaveWritten(bool ok, const QString& failure, const QS
         if (changedSince(capture) && doc.LastChangeTime().isValid() && doc.LastChangeTime() <= saved)
             saved = doc.LastChangeTime().addMSecs(-1);
         doc.setLastSavedTime(saved);
-        FEditor.setText(QStringLiteral("lblStatus"), QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
+        // The program's own file is no name to tell: the work was kept.
+        QString text;
+        if (fileName == getAutosaveFileName()) {
+            const QString when = taken.time().toString(QStringLiteral("HH:mm"));
+            text = translated("StatusWorkKept", "Unsaved work kept automatically at %1");
+            text = text.contains(QLatin1String("%1")) ? text.arg(when) : text + QLatin1Char(' ') + when;
+        } else {
+            text = translated("StatusSaved", "Saved %1");
+            text = text.contains(QLatin1String("%1")) ? text.arg(QFileInfo(fileName).fileName())
+                                                      : text + QLatin1Char(' ') + QFileInfo(fileName).fileName();
+        }
+        FEditor.setText(QStringLiteral("lblStatus"), text);
         if (auto* TimerAutoSave = findNamedControl<QTimer>(FHost.hostWidget(), QStringLiteral("TimerAutoSave"))) {
             // Its period starts anew.
             TimerAutoSave->stop();

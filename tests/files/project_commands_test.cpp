@@ -751,8 +751,7 @@ TEST_F(ProjectCommandsTest, TheStatusLineSaysTheWorkWasKeptNotTheTemporaryFilesN
         open();
         drawLine();
         advance(5);
-        w->project().TimerAutoSaveTimer();
-        w->project().waitForAutosave();
+        tick();
         ASSERT_TRUE(QFile::exists(w->project().getAutosaveFileName()));
         const QString status = w->lblStatus->text();
         const QString kept = w->translate(QStringLiteral("StatusWorkKept"));

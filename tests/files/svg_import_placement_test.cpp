@@ -322,13 +322,13 @@ TEST_F(SvgPlacementTest, CirclesAndEllipsesFollowUnevenScalesAndSkews)
 {
     const double t30 = std::tan(rad(30));
     const std::vector<TRoundCase> cases = {
-        {"<circle cx='10' cy='20' r='5' transform='scale(3,1)'/>", true, {30, 20}, 30, 10},
-        {"<g transform='scale(1,4)'><circle cx='10' cy='5' r='5'/></g>", true, {10, 20}, 10, 40},
-        {"<ellipse cx='7' cy='3' rx='20' ry='10'/>", true, {7, 3}, 40, 20},
-        {"<ellipse cx='5' cy='0' rx='20' ry='10' transform='rotate(90)'/>", true, rot(90)(P{5, 0}), 20, 40},
-        {"<ellipse cx='5' cy='0' ry='6'/>", true, {5, 0}, 12, 12}, // one radius stands for both
-        {"<g transform='scale(2)'><circle r='4' transform='rotate(45)'/></g>", true, {0, 0}, 16, 16},
-        {"<circle r='4' transform='scale(-2,2)'/>", true, {0, 0}, 16, 16},
+        {"<circle cx='10' cy='20' r='5' transform='scale(3,1)'/>", true, {30, 20}, 30, 10, {}, 0, 0, 0, 0, 0, 0},
+        {"<g transform='scale(1,4)'><circle cx='10' cy='5' r='5'/></g>", true, {10, 20}, 10, 40, {}, 0, 0, 0, 0, 0, 0},
+        {"<ellipse cx='7' cy='3' rx='20' ry='10'/>", true, {7, 3}, 40, 20, {}, 0, 0, 0, 0, 0, 0},
+        {"<ellipse cx='5' cy='0' rx='20' ry='10' transform='rotate(90)'/>", true, rot(90)(P{5, 0}), 20, 40, {}, 0, 0, 0, 0, 0, 0},
+        {"<ellipse cx='5' cy='0' ry='6'/>", true, {5, 0}, 12, 12, {}, 0, 0, 0, 0, 0, 0}, // one radius stands for both
+        {"<g transform='scale(2)'><circle r='4' transform='rotate(45)'/></g>", true, {0, 0}, 16, 16, {}, 0, 0, 0, 0, 0, 0},
+        {"<circle r='4' transform='scale(-2,2)'/>", true, {0, 0}, 16, 16, {}, 0, 0, 0, 0, 0, 0},
         {"<circle cx='0' cy='0' r='10' transform='skewX(30)'/>", false, {}, 0, 0, skx(30), 0, 0, 10, 10,
          20 * std::sqrt(1 + t30 * t30), 20},
         {"<ellipse cx='0' cy='0' rx='20' ry='10' transform='translate(50,50) rotate(30)'/>", false, {}, 0, 0,

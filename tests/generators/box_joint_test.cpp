@@ -408,9 +408,11 @@ TEST(BoxJoint, AShorteningBeyondTheMarginClipsTheFrontInsteadOfRunningBack)
             for (const TPointF& p : l)
                 EXPECT_LE(p.y, top + 1e-4) << "edge " << e;
             // Along the side edges y never decreases: nothing is drawn twice.
-            if (e == 11 || e == 12)
-                for (size_t i = 1; i < l.size(); ++i)
+            if (e == 11 || e == 12) {
+                for (size_t i = 1; i < l.size(); ++i) {
                     EXPECT_GE(l[i].y, l[i - 1].y - 1e-6) << "edge " << e;
+                }
+            }
         }
 }
 
