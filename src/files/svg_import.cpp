@@ -259,6 +259,27 @@ TStyleProperties stylePropertiesOf(const TAttrs& attrs, const TSvgStyleSheet* sh
     return p;
 }
 
+// A number with a CSS length unit in user units (96 to the inch); em and ex
+// are shares of `fontSize`, no unit or px the number itself.
+double cssLengthInUserUnits(double v, const QString& unit, double fontSize)
+{
+    if (unit == QLatin1String("pt"))
+        return v * 96.0 / 72.0;
+    if (unit == QLatin1String("pc"))
+        return v * 16.0;
+    if (unit == QLatin1String("mm"))
+        return v * 96.0 / 25.4;
+    if (unit == QLatin1String("cm"))
+        return v * 96.0 / 2.54;
+    if (unit == QLatin1String("in"))
+        return v * 96.0;
+    if (unit == QLatin1String("em"))
+        return v * fontSize;
+    if (unit == QLatin1String("ex"))
+        return v * fontSize / 2.0;
+    return v;
+}
+
 // A font size in user units: a number with an optional unit, a share of
 // the inherited size (em, ex, %) or a size keyword; the inherited size for
 // anything else.
@@ -284,22 +305,7 @@ double fontSizeFrom(const QString& text, double inherited)
     if (!m.hasMatch() || !parseNumber(m.captured(1), v) || !std::isfinite(v) || v < 0)
         return inherited;
     const QString unit = m.captured(2);
-    if (unit == QLatin1String("pt"))
-        v *= 96.0 / 72.0;
-    else if (unit == QLatin1String("pc"))
-        v *= 16.0;
-    else if (unit == QLatin1String("mm"))
-        v *= 96.0 / 25.4;
-    else if (unit == QLatin1String("cm"))
-        v *= 96.0 / 2.54;
-    else if (unit == QLatin1String("in"))
-        v *= 96.0;
-    else if (unit == QLatin1String("em"))
-        v *= inherited;
-    else if (unit == QLatin1String("ex"))
-        v *= inherited / 2.0;
-    else if (unit == QLatin1String("%"))
-        v *= inherited / 100.0;
+    v = unit == QLatin1String("%") ? v * inherited / 100.0 : cssLengthInUserUnits(v, unit, inherited);
     return std::isfinite(v) && v <= kSvgMaxCoordinate ? v : inherited;
 }
 
@@ -317,21 +323,7 @@ double letterSpacingFrom(const QString& text, double fontSize, double inherited)
     double v = 0;
     if (!m.hasMatch() || !parseNumber(m.captured(1), v) || !std::isfinite(v))
         return inherited;
-    const QString unit = m.captured(2);
-    if (unit == QLatin1String("pt"))
-        v *= 96.0 / 72.0;
-    else if (unit == QLatin1String("pc"))
-        v *= 16.0;
-    else if (unit == QLatin1String("mm"))
-        v *= 96.0 / 25.4;
-    else if (unit == QLatin1String("cm"))
-        v *= 96.0 / 2.54;
-    else if (unit == QLatin1String("in"))
-        v *= 96.0;
-    else if (unit == QLatin1String("em"))
-        v *= fontSize;
-    else if (unit == QLatin1String("ex"))
-        v *= fontSize / 2.0;
+    v = cssLengthInUserUnits(v, m.captured(2), fontSize);
     return std::isfinite(v) && std::fabs(v) <= kSvgMaxCoordinate ? v : inherited;
 }
 

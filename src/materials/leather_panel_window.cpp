@@ -730,29 +730,31 @@ void installLeatherPanel(TEditor& editor, TLeatherWindowServices services)
         }
     p->resetLeatherList();
 
-    // The fill of closed outlines finds its leather picture in the catalog.
-    editor.services().leatherPicture = [catalogDict = services.catalogDict](const TGUID& guid, const QSize& shown,
-                                                                            TLeatherPicture& out) {
+    // The fill of closed outlines finds its leather picture in the catalog:
+    // the item with a picture, its size, resolution and serial filled in.
+    auto pictureItem = [catalogDict = services.catalogDict](const TGUID& guid,
+                                                            TLeatherPicture& out) -> const THW_Catalog* {
         THW_CatalogDict* d = catalogDict();
         const THW_Catalog* item = d ? d->findCatalogItem(guid) : nullptr;
         if (!item || !item->hasPicture())
-            return false;
+            return nullptr;
         out.FullSize = item->pictureSize();
         out.Dpi = item->ImageDPI();
         out.Serial = item->pictureSerial();
+        return item;
+    };
+    editor.services().leatherPicture = [pictureItem](const TGUID& guid, const QSize& shown, TLeatherPicture& out) {
+        const THW_Catalog* item = pictureItem(guid, out);
+        if (!item)
+            return false;
         out.Picture = shown.isEmpty() ? QImage() : item->shownPicture(shown);
         return !shown.isEmpty() ? !out.Picture.isNull() : true;
     };
-    editor.services().leatherPicturePart = [catalogDict = services.catalogDict](
-                                                  const TGUID& guid, const QRect& part, double scale,
-                                                  TLeatherPicture& out) {
-        THW_CatalogDict* d = catalogDict();
-        const THW_Catalog* item = d ? d->findCatalogItem(guid) : nullptr;
-        if (!item || !item->hasPicture())
+    editor.services().leatherPicturePart = [pictureItem](const TGUID& guid, const QRect& part, double scale,
+                                                         TLeatherPicture& out) {
+        const THW_Catalog* item = pictureItem(guid, out);
+        if (!item)
             return false;
-        out.FullSize = item->pictureSize();
-        out.Dpi = item->ImageDPI();
-        out.Serial = item->pictureSerial();
         out.Picture = item->shownPart(part, scale, out.Part);
         return !out.Picture.isNull();
     };
