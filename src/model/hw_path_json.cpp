@@ -263,7 +263,7 @@ qsizetype THW_Path::recordSizeBound() const
     // path at most a letter, two numbers, a comma and a blank; a character of
     // a text at most six bytes.
     const qsizetype texts = FUnknownKindText.size() + FStitchType.size() + FText.size() + FFontFamily.size() +
-                            FName.size() + (FPrickingIron ? FPrickingIron->BladeType().size() : 0);
+                            FName.size() + (FPrickingIron ? FPrickingIron->bladeTypeSize() : 0);
     return 2048 + qsizetype(FData.Count()) * (2 * kNumberTextMax + 4) + 6 * texts;
 }
 

@@ -68,8 +68,35 @@ TJsonValue TPrickingIron::toJsonObjectMinimal() const
     return parseJson(text);
 }
 
+std::shared_mutex& prickingIronFieldsMutex()
+{
+    static std::shared_mutex m;
+    return m;
+}
+
+TPrickingIron& TPrickingIron::operator=(const TPrickingIron& other)
+{
+    if (this == &other)
+        return *this;
+    std::unique_lock l(prickingIronFieldsMutex());
+    FBladeType = other.FBladeType;
+    FPitch = other.FPitch;
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+    FAngle = other.FAngle;
+    FName = other.FName;
+    return *this;
+}
+
+qsizetype TPrickingIron::bladeTypeSize() const
+{
+    std::shared_lock l(prickingIronFieldsMutex());
+    return FBladeType.size();
+}
+
 void TPrickingIron::appendJsonMinimal(QByteArray& out) const
 {
+    std::shared_lock l(prickingIronFieldsMutex());
     out += "{\"bt\":";
     appendJsonString(out, FBladeType);
     out += ",\"p\":\"";
@@ -106,6 +133,7 @@ void TPrickingIron::loadJson(const TJsonValue& jo)
     const float width = jsonToFloat(jo.get(QStringLiteral("w")));
     const float height = jsonToFloat(jo.get(QStringLiteral("h")));
     const float angle = jsonToFloat(jo.get(QStringLiteral("a")));
+    std::unique_lock l(prickingIronFieldsMutex());
     FName = name;
     FBladeType = blade;
     FPitch = pitch;

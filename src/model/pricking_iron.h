@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 // "D" 0, "F" 1, "L" 2, "R" 3, anything else -1.
@@ -16,22 +18,33 @@ QString indexToBladeType(int index);
 // of counts, is damage and the group is not read.
 inline constexpr int kMaxIronBlades = 1000;
 
+// A stitching hole refers to its iron, and the autosave writes the holes'
+// references on a thread of its own while the window may edit an iron (the
+// hole-type dialog changes a preset in place). Every change of an iron takes
+// this lock alone; the writer's reads share it, so it never reads a name
+// half replaced. The window's own reads need no lock: only it changes irons.
+std::shared_mutex& prickingIronFieldsMutex();
+
 class TPrickingIron {
 public:
     TPrickingIron() = default;
+    TPrickingIron(const TPrickingIron&) = default;
+    TPrickingIron& operator=(const TPrickingIron& other);
 
     const QString& BladeType() const { return FBladeType; }
-    void setBladeType(const QString& v) { FBladeType = v; }
+    void setBladeType(const QString& v) { std::unique_lock l(prickingIronFieldsMutex()); FBladeType = v; }
     float Pitch() const { return FPitch; }
-    void setPitch(float v) { FPitch = v; }
+    void setPitch(float v) { std::unique_lock l(prickingIronFieldsMutex()); FPitch = v; }
     float Width() const { return FWidth; }
-    void setWidth(float v) { FWidth = v; }
+    void setWidth(float v) { std::unique_lock l(prickingIronFieldsMutex()); FWidth = v; }
     float Height() const { return FHeight; }
-    void setHeight(float v) { FHeight = v; }
+    void setHeight(float v) { std::unique_lock l(prickingIronFieldsMutex()); FHeight = v; }
     float Angle() const { return FAngle; }
-    void setAngle(float v) { FAngle = v; }
+    void setAngle(float v) { std::unique_lock l(prickingIronFieldsMutex()); FAngle = v; }
     const QString& Name() const { return FName; }
-    void setName(const QString& v) { FName = v; }
+    void setName(const QString& v) { std::unique_lock l(prickingIronFieldsMutex()); FName = v; }
+    // The blade type's length, read under the shared lock (any thread).
+    qsizetype bladeTypeSize() const;
 
     std::unique_ptr<TPrickingIron> Clone() const;
     // {"nm","bt","p","w","h","a"}
@@ -39,6 +52,7 @@ public:
     // {"bt","p"}: the reference written with each stitching hole.
     TJsonValue toJsonObjectMinimal() const;
     // Appends the same object's text to `out`, as the shape records write it.
+    // Safe on any thread (reads under the shared lock).
     void appendJsonMinimal(QByteArray& out) const;
     // Reads the full object. Throws TJsonError for a missing or unreadable
     // member; the iron is then left unchanged.

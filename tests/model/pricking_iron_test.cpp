@@ -1,7 +1,11 @@
 #include "model/pricking_iron.h"
 
 #include <gtest/gtest.h>
+#include <QByteArray>
+#include <QString>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 TEST(PrickingIron, DefaultIronRecords)
 {
@@ -237,4 +241,49 @@ TEST(PrickingIron, NonFiniteValuesAreNeverWritten)
     // What is written reads back.
     TPrickingIron back;
     EXPECT_NO_THROW(back.loadJson(full));
+}
+
+// The autosave writes holes' iron references on its own thread while the
+// window may change the iron in place: the reference written is always one
+// whole state of the iron, never a name half replaced.
+TEST(PrickingIron, AReferenceWrittenOnAnotherThreadWhileTheIronChangesIsOneWholeState)
+{
+    TPrickingIron iron;
+    const QString a = QString(200, QLatin1Char('A'));
+    const QString b = QString(300, QLatin1Char('B'));
+    iron.setBladeType(a);
+    iron.setPitch(3.0f);
+    QByteArray expectA, expectB;
+    {
+        TPrickingIron x;
+        x.setBladeType(a);
+        x.setPitch(3.0f);
+        x.appendJsonMinimal(expectA);
+        x.setBladeType(b);
+        x.appendJsonMinimal(expectB);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        while (!stop.load()) {
+            QByteArray out;
+            iron.appendJsonMinimal(out);
+            if (out != expectA && out != expectB)
+                ++wrong;
+            ++written;
+        }
+    });
+    for (int i = 0; i < 200000 || written.load() < 1000; ++i) {
+        // Fresh strings each time, so that the old text is freed at once.
+        iron.setBladeType(i % 2 ? QString(300, QLatin1Char('B')) : QString(200, QLatin1Char('A')));
+        TPrickingIron other;
+        other.setBladeType(i % 2 ? QString(200, QLatin1Char('A')) : QString(300, QLatin1Char('B')));
+        other.setPitch(3.0f);
+        iron = other;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(written.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
 }
