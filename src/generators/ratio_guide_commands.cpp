@@ -5,6 +5,7 @@
 #include "canvas/command_table.h"
 #include "canvas/editor.h"
 #include "canvas/delete_shapes.h"
+#include "model/drawable_place.h"
 #include "model/move_shape.h"
 #include "canvas/mandala_items.h"
 #include "generators/ratio_guides.h"
@@ -65,7 +66,11 @@ void runGuide(TEditor& editor, const char* suffix, std::vector<TGuidePiece> (*gu
     std::unique_ptr<THW_Path> joined = joinShapesIntoPath(st, palletIndex, raw, true);
     if (!joined)
         return;
-    moveShapeBy(*joined, editor.canvas().View.screenToRealPt(TPointF(30.0f, 30.0f)));
+    // Near the view's corner, unless the view is so far out that the guide
+    // would lose its shape there: then at the origin.
+    moveShapeBy(*joined, drawablePlacement(joined->getMinMaxRect(),
+                                           editor.canvas().View.screenToRealPt(TPointF(30.0f, 30.0f)),
+                                           TPointF(0.0f, 0.0f)));
     joined->setSelected(true);
     st.PathList().add(std::move(joined), st.FActiveLayer);
     editor.canvas().FIsShapeDragging = false;

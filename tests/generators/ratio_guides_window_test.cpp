@@ -111,6 +111,24 @@ TEST_F(RatioGuidesWindow, TheGoldenGuideIsOneSelectedOutlineAtPixelThirtyThirty)
     EXPECT_EQ(doc().Count(), 0);
 }
 
+// A view scrolled out to the edge of the coordinate range (beside a drawing
+// that reaches it) has no room for a guide's detail at its corner: the guide
+// keeps its shape and goes where it goes in a view at the origin.
+TEST_F(RatioGuidesWindow, AViewFarOutWhereTheGuideWouldLoseItsShapePutsItAtTheOrigin)
+{
+    w->view().FScale = TPointF(1e-27f, 1e-27f);
+    w->view().FOffset = TPointF(1e3f, 1e3f);
+    ASSERT_GT(std::fabs(w->view().screenToRealPt(TPointF(30.0f, 30.0f)).x), 1e20f);
+    TPrompts::queueText(QStringLiteral("50"));
+    w->findChild<QAbstractButton*>(QStringLiteral("btnGoldenRatioGuide"))->click();
+    ASSERT_EQ(doc().Count(), 1);
+    const TRectF b = doc().First()->Data().GetBounds();
+    EXPECT_NEAR(b.Left, 0.0, 1e-3);
+    EXPECT_NEAR(b.Top, 0.0, 1e-3);
+    EXPECT_NEAR(b.Right - b.Left, 80.902, 2e-3);
+    EXPECT_NEAR(b.Bottom - b.Top, 50, 2e-3);
+}
+
 TEST_F(RatioGuidesWindow, EveryAcceptedSizeGivesAGoldenGuideInItsGoldenRectangle)
 {
     // Up to the largest size the prompt takes, the guide's outline (its
