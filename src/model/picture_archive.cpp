@@ -198,18 +198,28 @@ bool isPictureSizeAllowed(const QSize& size)
            static_cast<qint64>(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
+// Sets `reader` to read `bytes` through `buffer`, the format taken from the
+// content. The pixel caps above bound the picture; Qt's own default limit
+// (128 MB) would refuse a 600-dpi A4 scan that they allow. False when the
+// data cannot be opened.
+static bool openPictureReader(const QByteArray& bytes, QBuffer& buffer, QImageReader& reader)
+{
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    reader.setDevice(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QImageReader::setAllocationLimit(1024);
+    return true;
+}
+
 bool decodeCappedImage(const QByteArray& bytes, QImage& out, QString* error, const TPictureDecoding& how)
 {
     out = QImage();
     QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    QImageReader reader;
+    if (!openPictureReader(bytes, buffer, reader))
         return fail(error, QStringLiteral("the picture data cannot be read"));
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    // The pixel caps above bound the picture; Qt's own default limit (128 MB)
-    // would refuse a 600-dpi A4 scan that they allow.
-    QImageReader::setAllocationLimit(1024);
     if (!reader.canRead())
         return fail(error, QStringLiteral("the data is not a picture of a known format"));
     // The size comes from the header alone: nothing is decoded before it passes.
@@ -335,12 +345,9 @@ bool decodeCappedImagePart(const QByteArray& bytes, const QRect& part, const QSi
         return true;
     }
     QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    QImageReader reader;
+    if (!openPictureReader(bytes, buffer, reader))
         return fail(error, QStringLiteral("the picture data cannot be read"));
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    QImageReader::setAllocationLimit(1024);
     if (!reader.supportsOption(QImageIOHandler::ClipRect))
         return fail(error, QStringLiteral("this picture's format cannot be decoded a part at a time"));
     reader.setClipRect(within);

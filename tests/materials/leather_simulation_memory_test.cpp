@@ -199,6 +199,25 @@ TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnotherZoomIn)
     std::fflush(stdout);
 }
 
+// A catalog file of one shop whose group holds four leathers of the same
+// picture at 300 dpi.
+QByteArray fourHidesCatalog(const QByteArray& zipbmp)
+{
+    THW_CatalogShop shop;
+    shop.setName(QStringLiteral("Large leathers"));
+    auto group = std::make_unique<THW_CatalogGroup>();
+    group->setName(QStringLiteral("Tannery"));
+    for (int i = 0; i < 4; ++i) {
+        auto item = std::make_unique<THW_Catalog>();
+        item->setName(QStringLiteral("Hide %1").arg(i));
+        item->setImageDPI(300.0f);
+        item->decodeZippedBitmap(zipbmp);
+        group->add(std::move(item));
+    }
+    shop.add(std::move(group));
+    return catalogExportBytes(shop, QStringLiteral("3.0.2"));
+}
+
 } // namespace
 
 TEST(LeatherSimulationMemory, ZoomingIntoEightThousandPixelLeathersStaysWithinRoomAndShowsThePicturesOwnPixels)
@@ -228,19 +247,7 @@ TEST(LeatherSimulationMemory, ZoomingIntoEightThousandPixelLeathersStaysWithinRo
             source.setBitmap(picture);
             zipbmp = source.zipbmpText();
         }
-        THW_CatalogShop shop;
-        shop.setName(QStringLiteral("Large leathers"));
-        auto group = std::make_unique<THW_CatalogGroup>();
-        group->setName(QStringLiteral("Tannery"));
-        for (int i = 0; i < 4; ++i) {
-            auto item = std::make_unique<THW_Catalog>();
-            item->setName(QStringLiteral("Hide %1").arg(i));
-            item->setImageDPI(300.0f);
-            item->decodeZippedBitmap(zipbmp);
-            group->add(std::move(item));
-        }
-        shop.add(std::move(group));
-        const QByteArray bytes = catalogExportBytes(shop, QStringLiteral("3.0.2"));
+        const QByteArray bytes = fourHidesCatalog(zipbmp);
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_EQ(out.write(bytes), bytes.size());
@@ -295,19 +302,7 @@ TEST(LeatherSimulationMemory, SimulatingAndPickingAnotherLeatherDecodesNoLargerT
             source.setBitmap(picture);
             zipbmp = source.zipbmpText();
         }
-        THW_CatalogShop shop;
-        shop.setName(QStringLiteral("Large leathers"));
-        auto group = std::make_unique<THW_CatalogGroup>();
-        group->setName(QStringLiteral("Tannery"));
-        for (int i = 0; i < 4; ++i) {
-            auto item = std::make_unique<THW_Catalog>();
-            item->setName(QStringLiteral("Hide %1").arg(i));
-            item->setImageDPI(300.0f);
-            item->decodeZippedBitmap(zipbmp);
-            group->add(std::move(item));
-        }
-        shop.add(std::move(group));
-        const QByteArray bytes = catalogExportBytes(shop, QStringLiteral("3.0.2"));
+        const QByteArray bytes = fourHidesCatalog(zipbmp);
         RecordProperty("catalog_bytes", std::to_string(bytes.size()));
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
