@@ -37,6 +37,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 TCopyBuffer::TCopyBuffer() = default;
 TCopyBuffer::~TCopyBuffer() = default;
@@ -146,8 +149,11 @@ QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
     return bytes;
 }
 
-bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error)
+bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error,
+                    TFileIdentity* written)
 {
+    if (written)
+        *written = TFileIdentity();
     QString reason;
     bool saved = false;
     if (!fileName.isEmpty()) {
@@ -160,6 +166,8 @@ bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>&
                                         : QStringLiteral("%1: %2").arg(fileName, reason);
         return false;
     }
+    if (written)
+        *written = fileIdentity(fileName);
     return true;
 }
 
@@ -238,9 +246,11 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
 }
 
 TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
-                                     std::vector<std::unique_ptr<THW_Path>>& out)
+                                     std::vector<std::unique_ptr<THW_Path>>& out, TFileIdentity* read)
 {
     out.clear();
+    if (read)
+        *read = TFileIdentity();
     if (fileName.isEmpty())
         return TCopyBufferReadResult::NoFile;
     const TBoundedRead in = readRegularFile(fileName, kMaxCopyBufferFileBytes);
@@ -248,14 +258,18 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
         return TCopyBufferReadResult::NoFile;
     if (!in.ok())
         return TCopyBufferReadResult::Unreadable;
-    return readCopyBufferBytes(in.bytes, env, out);
+    const TCopyBufferReadResult r = readCopyBufferBytes(in.bytes, env, out);
+    if (read && r == TCopyBufferReadResult::Read)
+        *read = in.identity;
+    return r;
 }
 
 // ---- the commands ---------------------------------------------------------------------------
 
 namespace {
 
-std::vector<const THW_Path*> constShapes(const std::vector<std::unique_ptr<THW_Path>>& list)
+template <class TPtr>
+std::vector<const THW_Path*> constShapes(const std::vector<TPtr>& list)
 {
     std::vector<const THW_Path*> out;
     out.reserve(list.size());
@@ -280,7 +294,7 @@ void showWriteError(const QString& error)
 // The shapes a paste inserts: outside mandala mode all of them; in mandala
 // mode the shapes of no set and, of each set, the members of its smallest
 // section in the buffer.
-std::vector<const THW_Path*> shapesToPaste(const std::vector<std::unique_ptr<THW_Path>>& buffer, bool mandalaMode)
+std::vector<const THW_Path*> shapesToPaste(const std::vector<std::shared_ptr<const THW_Path>>& buffer, bool mandalaMode)
 {
     std::vector<const THW_Path*> out;
     if (!mandalaMode) {
@@ -326,18 +340,35 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
     else
         editor.setChecked(QStringLiteral("sbSelect"), true);
 
-    // Placement: at the mouse pointer, or by the given offset.
+    const bool mandalaMode = c.FIsMandalaMode;
+    // The copies come first: the buffer's shapes may be shared with other
+    // threads and are only ever read, while a box is measured on a copy.
+    const std::vector<const THW_Path*> sources = shapesToPaste(buffer.Shapes, mandalaMode);
+    std::vector<std::unique_ptr<THW_Path>> copies;
+    copies.reserve(sources.size());
+    for (const THW_Path* src : sources)
+        copies.push_back(src->createCopy());
+
+    // Placement: at the mouse pointer, or by the given offset. The centre is
+    // that of every shape in the buffer, pasted or not.
     TPointF shift = offset;
     if (buffer.FUseMousePasteMode) {
         std::vector<THW_Path*> all;
-        for (const auto& p : buffer.Shapes)
-            all.push_back(p.get());
+        std::vector<std::unique_ptr<THW_Path>> unpasted;
+        if (sources.size() == buffer.Shapes.size()) {
+            for (const auto& p : copies)
+                all.push_back(p.get());
+        } else {
+            for (const auto& p : buffer.Shapes) {
+                unpasted.push_back(p->createCopy());
+                all.push_back(unpasted.back().get());
+            }
+        }
         const TPointF centre = THWState::calcCenterOfPaths(all);
         const TPointF mouse = c.View.screenToRealPt(c.FLastMousePos);
         shift = TPointF(mouse.x - centre.x, mouse.y - centre.y);
     }
 
-    const bool mandalaMode = c.FIsMandalaMode;
     // Mandala copies made along the way are met by the shapes after them
     // only, so that mode finds the meeting points shape by shape.
     const bool batchMeetingPoints = !mandalaMode;
@@ -345,8 +376,9 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
     QHash<int, int> groupMap;
     QHash<int, int> holeIds;
     std::vector<THW_Path*> holes;
-    for (const THW_Path* src : shapesToPaste(buffer.Shapes, mandalaMode)) {
-        std::unique_ptr<THW_Path> copy = src->createCopy();
+    for (size_t k = 0; k < sources.size(); ++k) {
+        const THW_Path* src = sources[k];
+        std::unique_ptr<THW_Path> copy = std::move(copies[k]);
         // One new group per old group and paste; no group stays none.
         if (copy->GroupID() != 0) {
             auto it = groupMap.find(copy->GroupID());
@@ -411,15 +443,34 @@ bool actCopyToClipboardExecute(TEditor& editor)
     if (!anySelected(editor))
         return false;
     TCopyBuffer& buffer = copyBufferOf(editor);
+    const std::vector<THW_Path*>& live = editor.state().PathList().shapes();
     std::vector<const THW_Path*> selected;
-    for (const THW_Path* s : editor.state().PathList().shapes())
+    for (const THW_Path* s : live)
         if (s->Selected())
             selected.push_back(s);
     buffer.Shapes.clear();
-    // The copies are made on other cores while this thread writes the file
-    // from the same (unchanging) shapes.
-    QFuture<std::vector<std::unique_ptr<THW_Path>>> copies =
-        QtConcurrent::run([&selected] { return createCopies(selected); });
+    // When the newest undo step records the document as it stands, its
+    // records are the buffer: they hold every value of their shapes and are
+    // never changed, so no copy is made.
+    std::vector<std::shared_ptr<const THW_Path>> kept;
+    if (const std::shared_ptr<const TUndoSnapshot> top = editor.state().UndoHistory().topRecordingLiveDocument()) {
+        kept.reserve(selected.size());
+        size_t i = 0;
+        for (const auto& chunk : top->shapeChunks())
+            for (const TUndoSnapshot::TShapeRecord& rec : *chunk) {
+                if (i < live.size() && live[i]->Selected())
+                    kept.push_back(rec);
+                ++i;
+            }
+        if (i != live.size() || kept.size() != selected.size())
+            kept.clear();
+    }
+    // Otherwise the copies are made on other cores while this thread writes
+    // the file from the same (unchanging) shapes.
+    const bool copying = kept.empty();
+    QFuture<std::vector<std::unique_ptr<THW_Path>>> copies;
+    if (copying)
+        copies = QtConcurrent::run([&selected] { return createCopies(selected); });
     struct TJoin {
         QFuture<std::vector<std::unique_ptr<THW_Path>>>& f;
         ~TJoin()
@@ -434,8 +485,16 @@ bool actCopyToClipboardExecute(TEditor& editor)
         }
     } join{copies};
     QString error;
-    const bool ok = saveCopyBuffer(buffer.FileName, selected, &error);
-    buffer.Shapes = copies.takeResult();
+    TFileIdentity written;
+    const bool ok = saveCopyBuffer(buffer.FileName, selected, &error, &written);
+    if (copying) {
+        std::vector<std::unique_ptr<THW_Path>> made = copies.takeResult();
+        kept.reserve(made.size());
+        for (std::unique_ptr<THW_Path>& p : made)
+            kept.push_back(std::move(p));
+    }
+    buffer.Shapes = std::move(kept);
+    buffer.FShapesFile = written;
     editor.refreshSelectionInfo();
     if (!ok)
         showWriteError(error);
@@ -472,11 +531,14 @@ bool actCutToClipboardExecute(TEditor& editor)
     // The file comes first: when it cannot be written nothing is removed, so
     // the cut shapes are never lost.
     QString error;
-    if (!saveCopyBuffer(copyBufferOf(editor).FileName, constShapes(cut), &error)) {
+    TCopyBuffer& buffer = copyBufferOf(editor);
+    TFileIdentity written;
+    if (!saveCopyBuffer(buffer.FileName, constShapes(cut), &error, &written)) {
         showWriteError(error);
         return false;
     }
-    copyBufferOf(editor).Shapes = std::move(cut);
+    buffer.Shapes.assign(std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
+    buffer.FShapesFile = written;
     const TDeleteEnv env = deleteEnvOf(editor);
     const QSet<const THW_Path*> marked(doomed.begin(), doomed.end());
     int count = removeShapesWhere(st, [&marked](const THW_Path* p) { return marked.contains(p); }, env);
@@ -501,8 +563,19 @@ void actPasteFromClipboardExecute(TEditor& editor)
     env.Color = st.FCurrentColor;
     env.Thickness = st.FCurrentThickness;
     env.Dash = st.FCurrentDash;
-    // No file yet, or one that cannot be read: nothing is pasted, silently.
-    loadCopyBuffer(buffer.FileName, env, buffer.Shapes);
+    // The file is read again unless it is still the one the buffer's shapes
+    // came from or went to (a copy of a large drawing would otherwise be read
+    // back whole at every paste in the window that made it).
+    const bool current = !buffer.Shapes.empty() && !buffer.FileName.isEmpty() &&
+                         buffer.FShapesFile.sameFileAs(fileIdentity(buffer.FileName));
+    if (!current) {
+        // No file yet, or one that cannot be read: nothing is pasted, silently.
+        TFileIdentity read;
+        std::vector<std::unique_ptr<THW_Path>> shapes;
+        loadCopyBuffer(buffer.FileName, env, shapes, &read);
+        buffer.Shapes.assign(std::make_move_iterator(shapes.begin()), std::make_move_iterator(shapes.end()));
+        buffer.FShapesFile = read;
+    }
     if (buffer.Shapes.empty())
         return;
     const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false);

@@ -6,6 +6,7 @@
 // only buffer: whatever was copied last, in whichever window, is pasted.
 //
 // The writer and the reader need no window; the commands work on a TEditor.
+#include "model/bounded_file.h"
 #include "model/hw_types.h"
 
 #include <QByteArray>
@@ -37,8 +38,14 @@ public:
     // The full name of "copied_shapes.json" (empty: nothing can be copied).
     QString FileName;
     // The shapes last copied or cut in this window, or last read by Paste
-    // (FCopyBuffer); owned.
-    std::vector<std::unique_ptr<THW_Path>> Shapes;
+    // (FCopyBuffer). Never changed once here: a Copy may share them with
+    // the undo history's records, and every Paste inserts copies.
+    std::vector<std::shared_ptr<const THW_Path>> Shapes;
+    // The file `Shapes` stand for, as this window wrote or read it. While the
+    // file is still that one (no window has written it since), Paste takes
+    // `Shapes` without reading the file again: every value a record holds is
+    // a value of its shape, so they are what a read would give.
+    TFileIdentity FShapesFile;
     // The presets holes are matched against (null: none), and the list that
     // keeps the irons made for references no preset matches. That list is
     // shared with the project reader and lives as long as the window, since
@@ -89,8 +96,10 @@ private:
 // "shapes":[...]} with every character outside printable ASCII escaped, CR LF.
 QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes);
 // Writes the file atomically. False, with `error` set, when it could not be
-// written; the old file is then left whole.
-bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error = nullptr);
+// written; the old file is then left whole. `written`, when given, receives
+// the identity of the file written (invalid on failure).
+bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error = nullptr,
+                    TFileIdentity* written = nullptr);
 
 // How a read ended.
 enum class TCopyBufferReadResult { Read, NoFile, Unreadable };
@@ -111,8 +120,10 @@ struct TCopyBufferReadEnv {
 TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBufferReadEnv& env,
                                           std::vector<std::unique_ptr<THW_Path>>& out);
 // The same from the file; a missing file is NoFile and reads as empty.
+// `read`, when given, receives the identity of the file the bytes came from
+// (invalid unless the result is Read).
 TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
-                                     std::vector<std::unique_ptr<THW_Path>>& out);
+                                     std::vector<std::unique_ptr<THW_Path>>& out, TFileIdentity* read = nullptr);
 
 // ---- the commands ------------------------------------------------------------------------
 // Inserts copies of the editor's buffer into the document on the active layer,

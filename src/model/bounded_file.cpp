@@ -1,5 +1,6 @@
 #include "model/bounded_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +95,45 @@ TBoundedRead infoCheck(const QString& path, qint64 maxBytes)
 }
 #endif
 
+#ifdef Q_OS_UNIX
+TFileIdentity identityOf(const struct stat& st)
+{
+    TFileIdentity id;
+    id.valid = true;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    id.statusChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + qint64(st.st_ctim.tv_nsec);
+    return id;
+}
+#else
+TFileIdentity identityOf(const QFileInfo& info)
+{
+    TFileIdentity id;
+    if (!info.exists())
+        return id;
+    id.valid = true;
+    id.size = info.size();
+    id.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    id.statusChangedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+    return id;
+}
+#endif
+
 } // namespace
+
+TFileIdentity fileIdentity(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return TFileIdentity();
+    return identityOf(st);
+#else
+    return identityOf(QFileInfo(path));
+#endif
+}
 
 bool isRegularFile(const QString& path)
 {
@@ -177,6 +216,7 @@ TBoundedRead readRegularFile(const QString& path, qint64 maxBytes)
         return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
     r.bytes.resize(qsizetype(got));
     r.status = TBoundedRead::Status::Read;
+    r.identity = identityOf(st);
     return r;
 #else
     {
@@ -192,6 +232,7 @@ TBoundedRead readRegularFile(const QString& path, qint64 maxBytes)
     if (r.bytes.size() > maxBytes)
         return fail(TBoundedRead::Status::TooLarge, tooLargeText(path, maxBytes));
     r.status = TBoundedRead::Status::Read;
+    r.identity = identityOf(QFileInfo(path));
     return r;
 #endif
 }

@@ -5,6 +5,27 @@
 // A link is followed; what it points at must be a regular file.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+
+// Which file a name led to and in what state: the same identity means the
+// same file, unchanged since (a file replaced by another, even under the same
+// name, or written in place, has another). Invalid when there was no file.
+struct TFileIdentity {
+    bool valid = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 statusChangedNs = 0;
+
+    bool operator==(const TFileIdentity& o) const = default;
+    // True when both name one file in one state.
+    bool sameFileAs(const TFileIdentity& o) const { return valid && o.valid && *this == o; }
+};
+
+// The identity of the file a path leads to (links followed); invalid when
+// there is none.
+TFileIdentity fileIdentity(const QString& path);
 
 struct TBoundedRead {
     enum class Status {
@@ -17,6 +38,8 @@ struct TBoundedRead {
     Status status = Status::Missing;
     QByteArray bytes;
     QString error; // English reason of anything but Read
+    // The file the bytes were read from, as it was opened (valid with Read).
+    TFileIdentity identity;
 
     bool ok() const { return status == Status::Read; }
 };

@@ -372,6 +372,126 @@ TEST(CopyBufferFile, AShapeOfAnUnknownKindIsCopiedAndPastedWithItsText)
     EXPECT_EQ(d.doc().shapes().back()->kindText(), QStringLiteral("CLOTHOID"));
 }
 
+// A Copy of a document the newest undo step records keeps that step's own
+// records of the selected shapes; one changed since keeps copies with the
+// values the shapes have now.
+TEST(CopyBufferFile, ACopyOfARecordedDocumentKeepsTheUndoRecordsElseCopiesOfTheShapesAsTheyAre)
+{
+    BufferDoc d;
+    THW_Path* a = d.line(0, 0, 10, 0);
+    d.line(0, 5, 10, 5);
+    THW_Path* c = d.line(0, 9, 4, 9);
+    d.select({a, c});
+    TUndoHistory& history = d.e.state().UndoHistory();
+    ASSERT_TRUE(history.pushUndoSnapshot());
+    const std::vector<const THW_Path*> records = history.UndoList().back()->shapes();
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    ASSERT_EQ(d.buffer.Shapes.size(), 2u);
+    EXPECT_EQ(d.buffer.Shapes[0].get(), records[0]);
+    EXPECT_EQ(d.buffer.Shapes[1].get(), records[2]);
+    EXPECT_TRUE(d.buffer.Shapes[0]->sameFieldsAs(*a, false));
+    EXPECT_TRUE(d.buffer.Shapes[1]->sameFieldsAs(*c, false));
+
+    // Drawn anew and not recorded: the records no longer hold the shape.
+    a->drawLinePath(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f));
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    ASSERT_EQ(d.buffer.Shapes.size(), 2u);
+    EXPECT_NE(d.buffer.Shapes[0].get(), records[0]);
+    EXPECT_NE(d.buffer.Shapes[0].get(), a);
+    EXPECT_TRUE(d.buffer.Shapes[0]->sameFieldsAs(*a, false));
+    EXPECT_EQ(d.buffer.Shapes[0]->EndPt().x, 3.0f);
+    EXPECT_TRUE(d.buffer.Shapes[1]->sameFieldsAs(*c, false));
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 5);
+    EXPECT_EQ(d.doc().shapes()[3]->StartPt().x, 1.0f);
+}
+
+// Paste takes the shapes a Copy kept without reading its file back: they
+// must be, field for field, the shapes that file reads back to, for every
+// kind of shape and every value the file holds.
+TEST(CopyBufferFile, TheShapesACopyKeepsAreWhatItsFileReadsBackTo)
+{
+    BufferDoc d;
+    TPrickingIron* iron = d.presets.at(0)->PrickingIron();
+    TShapeList& doc = d.doc();
+    for (int i = 0; i < 40; ++i) {
+        const float x = 1.0f / 3.0f + float(i) * 0.37f;
+        auto l = d.e.state().createPath(i % 3);
+        l->drawLinePath(TPointF(x, 1e-4f * float(i)), TPointF(x + 7.0f / 3.0f, -2.2f));
+        l->setGroupID(1 + i / 4);
+        if (i % 4 == 0) {
+            l->setMandalaID(1 + i / 4);
+            l->setMandalaSectionID(i % 6);
+            l->setMandalaCenter(TPointF(-1.5f, 2.25f));
+        }
+        doc.add(std::move(l), 0);
+        auto b = d.e.state().createPath(2);
+        b->drawBezierPath(TPointF(x, 5.0f), TPointF(x + 10.1f, 25.0f), TPointF(x + 20.0f, -15.3f),
+                          TPointF(x + 30.0f, 5.0f));
+        doc.add(std::move(b), 0);
+        auto a = d.e.state().createPath(1);
+        a->drawArcPath(TPointF(x, 40.0f), TPointF(6.5f, 6.5f), TPointF(x + 6.5f, 40.0f), TPointF(x, 46.5f),
+                       90.0f - float(i));
+        doc.add(std::move(a), 0);
+        auto el = d.e.state().createPath(0);
+        el->drawEllipsePath(TPointF(x, 60.0f), 12.3f, 4.1f + float(i) * 0.01f);
+        doc.add(std::move(el), 0);
+        auto dot = d.e.state().createPath(0);
+        dot->drawDotPath(TPointF(x, -5.0f), 0.6f + float(i % 5) * 0.1f);
+        doc.add(std::move(dot), 0);
+        THW_Path* h = d.hole(x, iron, i - 1, i + 1);
+        h->setName(QStringLiteral("hole %1").arg(i));
+        auto t = d.e.state().createPath(0);
+        t->drawTextPath(QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC %1").arg(i), TPointF(x, 80.0f), 8.0f,
+                        float(i % 7) * 10.0f, QStringLiteral("DejaVu Sans"), i % 3 == 0 ? 40.0f : 0.0f, 1.25f);
+        doc.add(std::move(t), 0);
+    }
+    auto u = d.e.state().createPath(5);
+    u->drawBezierPath(TPointF(50.0f, 0.0f), TPointF(55.0f, 10.0f), TPointF(65.0f, -10.0f), TPointF(70.0f, 0.0f));
+    u->setKindText(QStringLiteral("CLOTHOID"));
+    doc.add(std::move(u), 0);
+    for (THW_Path* s : doc.shapes())
+        s->setSelected(true);
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+
+    std::vector<std::unique_ptr<THW_Path>> read;
+    TCopyBufferReadEnv env;
+    env.Presets = &d.presets;
+    env.UnknownIrons = &d.unknown;
+    ASSERT_EQ(loadCopyBuffer(d.buffer.FileName, env, read), TCopyBufferReadResult::Read);
+    ASSERT_EQ(read.size(), d.buffer.Shapes.size());
+    ASSERT_EQ(read.size(), size_t(doc.Count()));
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_TRUE(read[i]->sameFieldsAs(*d.buffer.Shapes[i], false)) << "shape " << i << " ("
+                                                                       << read[i]->kindText().toStdString() << ")";
+    EXPECT_TRUE(d.unknown.empty());
+}
+
+// The file is the buffer of every window: once another window has written
+// it, Paste pastes what that window copied, not the shapes kept here.
+TEST(CopyBufferFile, PasteTakesWhatAnotherWindowCopiedLast)
+{
+    BufferDoc d;
+    THW_Path* mine = d.line(0, 0, 10, 0);
+    d.select({mine});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 2);
+    EXPECT_EQ(d.doc().shapes().back()->EndPt().x, 10.0f);
+
+    // Another window copies a line of another length, into a file of the
+    // same size (so that only the file's identity tells the change).
+    BufferDoc other;
+    other.buffer.FileName = d.buffer.FileName;
+    THW_Path* theirs = other.line(0, 0, 12, 0);
+    other.select({theirs});
+    ASSERT_TRUE(actCopyToClipboardExecute(other.e));
+    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
+    ASSERT_EQ(d.doc().Count(), 3);
+    EXPECT_EQ(d.doc().shapes().back()->EndPt().x, 12.0f);
+}
+
 TEST(CopyBufferPaste, GroupsAreMappedPerPasteAndIdsComeFromTheCounter)
 {
     BufferDoc d;
@@ -475,16 +595,25 @@ TEST(CopyBufferPaste, AnUnknownIronIsMadeOnceAndKeptOutOfThePresets)
     THW_Path* h = d.hole(0, &odd, -1, -1);
     d.select({h});
     ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    // Pasted where it was copied, the hole keeps its own iron.
     runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
-    runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
-    ASSERT_EQ(d.doc().Count(), 3);
-    ASSERT_EQ(d.unknown.size(), 1u);
-    TPrickingIron* made = d.unknown.front()->PrickingIron();
+    ASSERT_EQ(d.doc().Count(), 2);
+    EXPECT_EQ(d.doc().shapes()[1]->PrickingIron(), &odd);
+    EXPECT_TRUE(d.unknown.empty());
+    // Another window reads the file: its reference finds no preset there,
+    // and one iron is made for both of its pastes.
+    BufferDoc r;
+    r.buffer.FileName = d.buffer.FileName;
+    runCommand(QStringLiteral("actPasteFromClipboard"), r.e);
+    runCommand(QStringLiteral("actPasteFromClipboard"), r.e);
+    ASSERT_EQ(r.doc().Count(), 2);
+    ASSERT_EQ(r.unknown.size(), 1u);
+    TPrickingIron* made = r.unknown.front()->PrickingIron();
     EXPECT_EQ(made->Name(), QStringLiteral("Unknown 3.85mm"));
-    EXPECT_EQ(d.doc().shapes()[1]->PrickingIron(), made);
-    EXPECT_EQ(d.doc().shapes()[2]->PrickingIron(), made);
-    EXPECT_EQ(d.presets.count(), 1);
-    EXPECT_EQ(d.presets.groupOfIron(made), nullptr);
+    EXPECT_EQ(r.doc().shapes()[0]->PrickingIron(), made);
+    EXPECT_EQ(r.doc().shapes()[1]->PrickingIron(), made);
+    EXPECT_EQ(r.presets.count(), 1);
+    EXPECT_EQ(r.presets.groupOfIron(made), nullptr);
 }
 
 TEST(CopyBufferCut, AMandalaMemberCutsTheWholeSetAndBuffersItsFirstMember)
