@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -372,6 +373,43 @@ void BM_Ungroup(benchmark::State& st)
                 [](TfrmHidewright& w) { trigger(w, "actUngroup"); }, undo);
 }
 
+// The active layer before a move to the layer below, to which the move is
+// taken back (undo leaves the active layer as it is).
+int& importLayer()
+{
+    static int layer = -1;
+    return layer;
+}
+
+// Everything selected on the import's layer, with a layer below it (added
+// once: it stays empty between the figures).
+void selectEverythingAboveALayer(TfrmHidewright& w)
+{
+    THWState& s = w.hwState();
+    importLayer() = s.FActiveLayer;
+    const std::vector<int>& layers = s.PathList().Layers();
+    const auto at = std::find(layers.begin(), layers.end(), importLayer());
+    if (at == layers.end() || at + 1 == layers.end())
+        trigger(w, "actLayer_AddNewLayer");
+    selectEverything(w);
+}
+
+void BM_MoveToTheLayerBelow(benchmark::State& st)
+{
+    timeCommand(st, "move the selection to the layer below (Ctrl+Alt+Y)", selectEverythingAboveALayer,
+                [](TfrmHidewright& w) {
+                    trigger(w, "actLayer_MoveSelectedShapesToTheLayerBelow");
+                    if (w.hwState().FActiveLayer == importLayer())
+                        gestureFault() = "the selection did not move to another layer";
+                },
+                [](TfrmHidewright& w) {
+                    undo(w);
+                    w.hwState().FActiveLayer = importLayer();
+                    w.refreshLayerList();
+                    selectNothing(w);
+                });
+}
+
 // The line-style step of the + key (opacity, or thickness where the stitch
 // pattern is off).
 void BM_LineStyleStep(benchmark::State& st)
@@ -621,6 +659,7 @@ SELECTION_BENCH(BM_FlipHorizontally);
 SELECTION_BENCH(BM_Rotate);
 SELECTION_BENCH(BM_Group);
 SELECTION_BENCH(BM_Ungroup);
+SELECTION_BENCH(BM_MoveToTheLayerBelow);
 SELECTION_BENCH(BM_LineStyleStep);
 SELECTION_BENCH(BM_CountHoles);
 

@@ -13,6 +13,13 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 #include <set>
 
 namespace {
@@ -210,6 +217,81 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
     return makeFreeOutline(state, palletIndex, items.join(QLatin1Char(' ')), moveToOrigin);
 }
 
+namespace {
+
+// The ends of the document's chain pieces laid out in cells larger than the
+// loop's gap, so that the ends near a point are found among nine cells, not
+// the whole document.
+class TLoopEndGrid {
+public:
+    explicit TLoopEndGrid(const std::vector<THW_Path*>& document)
+    {
+        for (size_t i = 0; i < document.size(); ++i) {
+            const THW_Path* s = document[i];
+            if (!isChainPiece(s))
+                continue;
+            add(s->StartPt(), 2 * i);
+            add(s->EndPt(), 2 * i + 1);
+        }
+    }
+
+    // The ends within the gap of `p`, in the order a walk over the document
+    // meets them: by shape, each start before its end.
+    std::vector<THW_Path*> near(const std::vector<THW_Path*>& document, const TPointF& p) const
+    {
+        std::vector<size_t> found;
+        const qint64 cx = cellOf(p.x), cy = cellOf(p.y);
+        if (cx == kNoCell || cy == kNoCell)
+            return {};
+        for (qint64 dx = -1; dx <= 1; ++dx)
+            for (qint64 dy = -1; dy <= 1; ++dy) {
+                const auto it = FCells.find({cx + dx, cy + dy});
+                if (it == FCells.end())
+                    continue;
+                for (size_t e : it->second) {
+                    const THW_Path* s = document[e / 2];
+                    if (calcDistance(p, e % 2 == 0 ? s->StartPt() : s->EndPt()) <= kLoopGap)
+                        found.push_back(e);
+                }
+            }
+        std::sort(found.begin(), found.end());
+        std::vector<THW_Path*> at;
+        at.reserve(found.size());
+        for (size_t e : found)
+            at.push_back(document[e / 2]);
+        return at;
+    }
+
+private:
+    static constexpr double kCell = 0.25;  // more than twice the gap
+    static constexpr qint64 kNoCell = std::numeric_limits<qint64>::min();
+
+    static qint64 cellOf(float v)
+    {
+        const double c = std::floor(double(v) / kCell);
+        // Ends beyond any real drawing (or not numbers) meet nothing.
+        if (!std::isfinite(c) || std::fabs(c) > 1e15)
+            return kNoCell;
+        return qint64(c);
+    }
+    void add(const TPointF& p, size_t end)
+    {
+        const qint64 cx = cellOf(p.x), cy = cellOf(p.y);
+        if (cx != kNoCell && cy != kNoCell)
+            FCells[{cx, cy}].push_back(end);
+    }
+
+    struct TCellHash {
+        size_t operator()(const std::pair<qint64, qint64>& c) const
+        {
+            return std::hash<qint64>()(c.first * 1000003 ^ c.second);
+        }
+    };
+    std::unordered_map<std::pair<qint64, qint64>, std::vector<size_t>, TCellHash> FCells;
+};
+
+} // namespace
+
 std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape)
 {
     std::vector<THW_Path*> result;
@@ -218,23 +300,37 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
     result.push_back(shape);
     std::vector<TPointF> open{shape->StartPt(), shape->EndPt()};
     auto rounded = [](const TPointF& p) { return TPointF(roundToHundredths(p.x), roundToHundredths(p.y)); };
+    // The first junctions are found by a walk over the document; a loop of
+    // more shapes lays the ends out by place once, so that a long outline in
+    // a large document does not cost a walk per junction.
+    constexpr int kWalks = 4;
+    int walks = 0;
+    std::unique_ptr<TLoopEndGrid> grid;
+    std::unordered_set<const THW_Path*> inLoop{shape};
     // Every shape adds at most its two ends: the walk ends.
     while (!open.empty()) {
         const TPointF p = open.front();
         open.erase(open.begin());
         std::vector<THW_Path*> at;
-        for (THW_Path* s : document) {
-            if (!isChainPiece(s))
-                continue;
-            if (calcDistance(p, s->StartPt()) <= kLoopGap)
-                at.push_back(s);
-            if (calcDistance(p, s->EndPt()) <= kLoopGap)
-                at.push_back(s);
+        if (walks < kWalks) {
+            ++walks;
+            for (THW_Path* s : document) {
+                if (!isChainPiece(s))
+                    continue;
+                if (calcDistance(p, s->StartPt()) <= kLoopGap)
+                    at.push_back(s);
+                if (calcDistance(p, s->EndPt()) <= kLoopGap)
+                    at.push_back(s);
+            }
+        } else {
+            if (!grid)
+                grid = std::make_unique<TLoopEndGrid>(document);
+            at = grid->near(document, p);
         }
         if (at.size() != 2)
             return {};
         for (THW_Path* s : at) {
-            if (contains(result, s))
+            if (!inLoop.insert(s).second)
                 continue;
             for (const TPointF& e : {s->StartPt(), s->EndPt()})
                 if (!rounded(e).exactlyEquals(rounded(p)))

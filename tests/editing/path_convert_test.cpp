@@ -1,12 +1,16 @@
 #include "canvas/path_convert.h"
 
 #include "editing_test_support.h"
+#include "model/geometry.h"
 #include "model/path_composition.h"
 #include "model/path_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 #include <stdexcept>
 #include <tuple>
 
@@ -242,6 +246,92 @@ TEST(ClosedLoop, TriangleOpenChainAndAFourthLineAtACorner)
     EXPECT_TRUE(getClosedLoopOf(open.doc().shapes(), o1).empty());
     THW_Path* t = open.text(0, 0);
     EXPECT_TRUE(getClosedLoopOf(open.doc().shapes(), t).empty());
+}
+
+// The loop as found by a walk over the whole document at every junction.
+std::vector<THW_Path*> closedLoopByWalks(const std::vector<THW_Path*>& document, THW_Path* shape)
+{
+    auto piece = [](const THW_Path* s) {
+        return isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Arc);
+    };
+    auto rounded = [](const TPointF& p) { return std::pair(roundToHundredths(p.x), roundToHundredths(p.y)); };
+    std::vector<THW_Path*> result{shape};
+    std::vector<TPointF> open{shape->StartPt(), shape->EndPt()};
+    while (!open.empty()) {
+        const TPointF p = open.front();
+        open.erase(open.begin());
+        std::vector<THW_Path*> at;
+        for (THW_Path* s : document) {
+            if (!piece(s))
+                continue;
+            if (calcDistance(p, s->StartPt()) <= 0.1f)
+                at.push_back(s);
+            if (calcDistance(p, s->EndPt()) <= 0.1f)
+                at.push_back(s);
+        }
+        if (at.size() != 2)
+            return {};
+        for (THW_Path* s : at) {
+            if (std::find(result.begin(), result.end(), s) != result.end())
+                continue;
+            for (const TPointF& e : {s->StartPt(), s->EndPt()})
+                if (rounded(e) != rounded(p))
+                    open.push_back(e);
+            result.push_back(s);
+        }
+    }
+    return result;
+}
+
+// A long outline among many other shapes: every junction is found however
+// far round the loop it lies (past the first few, the ends are laid out by
+// place), the gap counts the same there, and a third piece at a junction
+// far round it still breaks the loop.
+TEST(ClosedLoop, ALongOutlineIsFoundWholeAndBrokenWhereverAJunctionFails)
+{
+    struct Row {
+        const char* name;
+        double lastGap;   // how far the last piece's end stops short of the first's start
+        int spurAt;       // a piece sticking out at this corner (-1: none)
+        size_t expected;  // shapes in the loop (0: none)
+    };
+    const Row rows[] = {
+        {"closed", 0.0, -1, 600},
+        {"ends 0.09 mm apart", 0.09, -1, 600},
+        {"ends 0.11 mm apart", 0.11, -1, 0},
+        {"a spur at the second corner", 0.0, 1, 0},
+        {"a spur far round the loop", 0.0, 401, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TEditingDoc d;
+        // Short strokes all over, none touching the outline.
+        for (int i = 0; i < 2000; ++i)
+            d.line(float(300 + (i % 50) * 3), float((i / 50) * 3), float(301 + (i % 50) * 3), float((i / 50) * 3 + 1));
+        // A 600-gon of radius 100 mm about (0, 0).
+        constexpr int n = 600;
+        auto corner = [](int k) {
+            const double a = 2.0 * M_PI * double(k % n) / double(n);
+            return TPointF(100.0 * std::cos(a), 100.0 * std::sin(a));
+        };
+        std::vector<THW_Path*> outline;
+        for (int k = 0; k < n; ++k) {
+            TPointF b = corner(k + 1);
+            if (k == n - 1)
+                b = TPointF(double(b.x), double(b.y) - r.lastGap);
+            outline.push_back(d.line(corner(k).x, corner(k).y, b.x, b.y));
+        }
+        if (r.spurAt >= 0)
+            d.line(corner(r.spurAt).x, corner(r.spurAt).y, corner(r.spurAt).x + 5.0f, corner(r.spurAt).y + 5.0f);
+        const std::vector<THW_Path*> loop = getClosedLoopOf(d.doc().shapes(), outline[0]);
+        ASSERT_EQ(loop.size(), r.expected);
+        if (r.expected == 0)
+            continue;
+        EXPECT_EQ(loop.front(), outline[0]);
+        EXPECT_EQ(std::set<THW_Path*>(loop.begin(), loop.end()), std::set<THW_Path*>(outline.begin(), outline.end()));
+        // In the order a walk over the whole document per junction gives.
+        EXPECT_EQ(loop, closedLoopByWalks(d.doc().shapes(), outline[0]));
+    }
 }
 
 // ---- the commands ----------------------------------------------------------------------------
