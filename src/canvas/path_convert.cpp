@@ -13,10 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -220,12 +217,13 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
 namespace {
 
 // The ends of the document's chain pieces laid out in cells larger than the
-// loop's gap, so that the ends near a point are found among nine cells, not
-// the whole document.
+// loop's gap, sorted by cell, so that the ends near a point are found among
+// nine cells, not the whole document.
 class TLoopEndGrid {
 public:
     explicit TLoopEndGrid(const std::vector<THW_Path*>& document)
     {
+        FEnds.reserve(document.size() * 2);
         for (size_t i = 0; i < document.size(); ++i) {
             const THW_Path* s = document[i];
             if (!isChainPiece(s))
@@ -233,6 +231,7 @@ public:
             add(s->StartPt(), 2 * i);
             add(s->EndPt(), 2 * i + 1);
         }
+        std::sort(FEnds.begin(), FEnds.end());
     }
 
     // The ends within the gap of `p`, in the order a walk over the document
@@ -240,18 +239,17 @@ public:
     std::vector<THW_Path*> near(const std::vector<THW_Path*>& document, const TPointF& p) const
     {
         std::vector<size_t> found;
-        const qint64 cx = cellOf(p.x), cy = cellOf(p.y);
-        if (cx == kNoCell || cy == kNoCell)
+        qint64 cx = 0, cy = 0;
+        if (!cellOf(p, cx, cy))
             return {};
         for (qint64 dx = -1; dx <= 1; ++dx)
             for (qint64 dy = -1; dy <= 1; ++dy) {
-                const auto it = FCells.find({cx + dx, cy + dy});
-                if (it == FCells.end())
-                    continue;
-                for (size_t e : it->second) {
-                    const THW_Path* s = document[e / 2];
-                    if (calcDistance(p, e % 2 == 0 ? s->StartPt() : s->EndPt()) <= kLoopGap)
-                        found.push_back(e);
+                const quint64 key = keyOf(cx + dx, cy + dy);
+                auto it = std::lower_bound(FEnds.begin(), FEnds.end(), std::pair<quint64, size_t>(key, 0));
+                for (; it != FEnds.end() && it->first == key; ++it) {
+                    const THW_Path* s = document[it->second / 2];
+                    if (calcDistance(p, it->second % 2 == 0 ? s->StartPt() : s->EndPt()) <= kLoopGap)
+                        found.push_back(it->second);
                 }
             }
         std::sort(found.begin(), found.end());
@@ -264,30 +262,30 @@ public:
 
 private:
     static constexpr double kCell = 0.25;  // more than twice the gap
-    static constexpr qint64 kNoCell = std::numeric_limits<qint64>::min();
+    // Cells far beyond any drawing a project can hold are not laid out.
+    static constexpr double kMaxCell = double(1 << 30);
 
-    static qint64 cellOf(float v)
+    static bool cellOf(const TPointF& p, qint64& cx, qint64& cy)
     {
-        const double c = std::floor(double(v) / kCell);
-        // Ends beyond any real drawing (or not numbers) meet nothing.
-        if (!std::isfinite(c) || std::fabs(c) > 1e15)
-            return kNoCell;
-        return qint64(c);
+        const double x = std::floor(double(p.x) / kCell), y = std::floor(double(p.y) / kCell);
+        if (!(std::fabs(x) < kMaxCell && std::fabs(y) < kMaxCell))
+            return false;
+        cx = qint64(x);
+        cy = qint64(y);
+        return true;
+    }
+    static quint64 keyOf(qint64 cx, qint64 cy)
+    {
+        return (quint64(cx + (qint64(1) << 31)) << 32) | quint64(cy + (qint64(1) << 31));
     }
     void add(const TPointF& p, size_t end)
     {
-        const qint64 cx = cellOf(p.x), cy = cellOf(p.y);
-        if (cx != kNoCell && cy != kNoCell)
-            FCells[{cx, cy}].push_back(end);
+        qint64 cx = 0, cy = 0;
+        if (cellOf(p, cx, cy))
+            FEnds.emplace_back(keyOf(cx, cy), end);
     }
 
-    struct TCellHash {
-        size_t operator()(const std::pair<qint64, qint64>& c) const
-        {
-            return std::hash<qint64>()(c.first * 1000003 ^ c.second);
-        }
-    };
-    std::unordered_map<std::pair<qint64, qint64>, std::vector<size_t>, TCellHash> FCells;
+    std::vector<std::pair<quint64, size_t>> FEnds;
 };
 
 } // namespace
@@ -300,10 +298,11 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
     result.push_back(shape);
     std::vector<TPointF> open{shape->StartPt(), shape->EndPt()};
     auto rounded = [](const TPointF& p) { return TPointF(roundToHundredths(p.x), roundToHundredths(p.y)); };
-    // The first junctions are found by a walk over the document; a loop of
-    // more shapes lays the ends out by place once, so that a long outline in
-    // a large document does not cost a walk per junction.
-    constexpr int kWalks = 4;
+    // The first junctions are found by a walk over the document each; a loop
+    // of more shapes lays the ends out by place once (which costs about as
+    // much as those walks), so that a long outline in a large document does
+    // not cost a walk per junction.
+    constexpr int kWalks = 24;
     int walks = 0;
     std::unique_ptr<TLoopEndGrid> grid;
     std::unordered_set<const THW_Path*> inLoop{shape};

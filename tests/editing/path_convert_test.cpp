@@ -301,6 +301,7 @@ TEST(ClosedLoop, ALongOutlineIsFoundWholeAndBrokenWhereverAJunctionFails)
         {"ends 0.11 mm apart", 0.11, -1, 0},
         {"a spur at the second corner", 0.0, 1, 0},
         {"a spur far round the loop", 0.0, 401, 0},
+        {"a spur just past the walks", 0.0, 13, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
