@@ -3,10 +3,14 @@
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,20 @@ THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStroke
 std::unique_ptr<THW_Path> THW_Path::createCopy() const
 {
     auto c = std::make_unique<THW_Path>(FPalletIndex, FColor, FThickness, FDash, FID);
+    copyValuesTo(*c);
+    return c;
+}
+
+THW_Path* THW_Path::createCopyAt(void* storage) const
+{
+    THW_Path* c = new (storage) THW_Path(FPalletIndex, FColor, FThickness, FDash, FID);
+    copyValuesTo(*c);
+    return c;
+}
+
+void THW_Path::copyValuesTo(THW_Path& shape) const
+{
+    THW_Path* c = &shape;
     c->FCatalogGUID = FCatalogGUID;
     c->FCatalogRotation = FCatalogRotation;
     c->FColor = FColor;
@@ -88,7 +106,6 @@ std::unique_ptr<THW_Path> THW_Path::createCopy() const
     c->FThreadColor = FThreadColor;
     c->FAlwaysShowStitchSimulator = FAlwaysShowStitchSimulator;
     c->FCatalogScale = FCatalogScale;
-    return c;
 }
 
 std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes)
@@ -99,6 +116,56 @@ std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_
     forEachPiece(shapes.size(), 4096, [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             out[i] = shapes[i]->createCopy();
+    });
+    return out;
+}
+
+namespace {
+
+// Copies of neighbouring shapes in one allocation (about 52 KB: taken from
+// the heap's own memory, which is used again once freed).
+constexpr size_t kCopiesPerBlock = 96;
+
+struct TCopyBlock {
+    TCopyBlock() {}  // the room stays unwritten until a copy is made in it
+    TCopyBlock(const TCopyBlock&) = delete;
+    TCopyBlock& operator=(const TCopyBlock&) = delete;
+    ~TCopyBlock()
+    {
+        for (size_t i = 0; i < count; ++i)
+            at(i)->~THW_Path();
+    }
+    THW_Path* at(size_t i) { return std::launder(reinterpret_cast<THW_Path*>(room[i])); }
+
+    alignas(THW_Path) unsigned char room[kCopiesPerBlock][sizeof(THW_Path)];
+    size_t count = 0;
+};
+
+} // namespace
+
+std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vector<const THW_Path*>& shapes)
+{
+    const size_t n = shapes.size();
+    std::vector<std::shared_ptr<const THW_Path>> out(n);
+    // The blocks are taken on this thread, so that their memory is of the
+    // heap this thread frees into and gives back (the heaps of the cores'
+    // threads keep much of what is freed in them); the copies are made in
+    // them on all cores.
+    std::vector<std::shared_ptr<TCopyBlock>> blocks((n + kCopiesPerBlock - 1) / kCopiesPerBlock);
+    for (std::shared_ptr<TCopyBlock>& b : blocks)
+        b = std::make_shared<TCopyBlock>();
+    forEachPiece(blocks.size(), 48, [&](size_t, size_t begin, size_t end) {
+        for (size_t b = begin; b < end; ++b) {
+            TCopyBlock& block = *blocks[b];
+            const size_t first = b * kCopiesPerBlock;
+            const size_t last = std::min(n, first + kCopiesPerBlock);
+            for (size_t i = first; i < last; ++i) {
+                const THW_Path* copy = shapes[i]->createCopyAt(block.room[block.count]);
+                ++block.count;
+                // Shares the block's count: the block lives while any copy does.
+                out[i] = std::shared_ptr<const THW_Path>(blocks[b], copy);
+            }
+        }
     });
     return out;
 }

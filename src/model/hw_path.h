@@ -28,6 +28,9 @@ public:
     // length, clicked segment, SVG dash flag, manual-click flag, scratch fields
     // and caches keep the values of a new shape.
     std::unique_ptr<THW_Path> createCopy() const;
+    // The same copy made in the storage given (room and alignment for one
+    // shape); the caller ends its life.
+    THW_Path* createCopyAt(void* storage) const;
     void updateId(int newId)
     {
         FID = newId;
@@ -358,6 +361,8 @@ private:
     float FCatalogRotation = 0.0f;               // 63
     bool FAlwaysShowStitchSimulator = false;     // 64
     TPointF FCatalogScale{1.0f, 1.0f};           // 65
+    // Every value a copy takes, onto a shape just made.
+    void copyValuesTo(THW_Path& c) const;
     // The change mark (not a value of the shape: never copied or compared).
     uint64_t FSerial;
     uint64_t FChanges = 0;
@@ -368,6 +373,10 @@ private:
 // createCopy of each shape, in order. A long list is copied on all cores at
 // once; the shapes must not change meanwhile.
 std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes);
+// The same as shared, unchangeable copies (the undo history's records): the
+// copies of neighbouring shapes share one allocation, which goes when the
+// last of them goes, so that a copy takes no allocation of its own.
+std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vector<const THW_Path*>& shapes);
 
 // Whether the shape is of the kind; a null shape is of none.
 inline bool isKind(const THW_Path& p, THW_ShapeKind kind)

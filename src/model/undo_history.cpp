@@ -388,7 +388,7 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
             toCopy.push_back(p);
         }
     }
-    std::vector<std::unique_ptr<THW_Path>> copies = createCopies(toCopy);
+    std::vector<TUndoSnapshot::TShapeRecord> copies = createSharedCopies(toCopy);
     for (size_t k = 0; k < copies.size(); ++k)
         fresh[k].second = std::move(copies[k]);
 
@@ -623,7 +623,10 @@ bool TUndoHistory::pushUndoSnapshot()
     bool idsChanged = false;
     const bool byLog = top && pushChangedShapes(*snap, *top, idsChanged);
     if (!byLog) {
-        TListBuilder<TUndoSnapshot::TShapeRecord> shapes(top ? &top->FShapes : nullptr, kShapeLeafMask);
+        // The record each shape keeps (null: a new copy), then the copies,
+        // made together once the shapes are known.
+        std::vector<const TUndoSnapshot::TShapeRecord*> kept(live.size(), nullptr);
+        std::vector<const THW_Path*> toCopy;
         TPointerFinder finder(FSyncedLive);
         for (size_t i = 0; i < live.size(); ++i) {
             THW_Path* p = live[i];
@@ -654,10 +657,18 @@ bool TUndoHistory::pushUndoSnapshot()
                 if (c && (*c)->ID() != p->ID())
                     idsChanged = true;
             }
-            if (prev)
-                shapes.add(*prev);
+            kept[i] = prev;
+            if (!prev)
+                toCopy.push_back(p);
+        }
+        std::vector<TUndoSnapshot::TShapeRecord> copies = createSharedCopies(toCopy);
+        TListBuilder<TUndoSnapshot::TShapeRecord> shapes(top ? &top->FShapes : nullptr, kShapeLeafMask);
+        size_t k = 0;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (kept[i])
+                shapes.add(*kept[i]);
             else
-                shapes.add(TUndoSnapshot::TShapeRecord(p->createCopy()));
+                shapes.add(std::move(copies[k++]));
         }
         snap->FShapes = shapes.finish();
     }

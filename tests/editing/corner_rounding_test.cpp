@@ -33,6 +33,13 @@ struct CornerDoc {
         TPrompts::clearScript();
     }
     TShapeList& doc() { return e.state().PathList(); }
+    bool hasId(int id)
+    {
+        for (const THW_Path* s : doc().shapes())
+            if (s->ID() == id)
+                return true;
+        return false;
+    }
     THW_Path* line(float x1, float y1, float x2, float y2, bool selected = true)
     {
         auto p = e.state().createPath(3);
@@ -166,10 +173,12 @@ TEST(CornerRounding, AStraightContinuationIsMergedFirstAsItsOwnStep)
     THW_Path* cont = d.line(10, 0, 20, 0, false);
     THW_Path* v = d.line(20, 0, 20, 20);
     const int hId = h->ID();
+    const int contId = cont->ID();
     d.settle();
     ASSERT_TRUE(roundCornersOfSelectedLines(d.e));
     EXPECT_EQ(d.e.UndoPushes, 2);
-    EXPECT_FALSE(d.doc().contains(cont));
+    // By id: a shape made since may stand where the merged one was freed.
+    EXPECT_FALSE(d.hasId(contId));
     EXPECT_EQ(h->ID(), hId);
     expectLine(h, Pt(0, 0), Pt(15, 0));
     expectLine(v, Pt(20, 5), Pt(20, 20));
@@ -180,12 +189,12 @@ TEST(CornerRounding, TwoSelectedLinesMergedIntoOneAreRefusedSafely)
 {
     CornerDoc d(5);
     d.line(0, 0, 10, 0);
-    THW_Path* second = d.line(10, 0, 20, 0);
+    const int secondId = d.line(10, 0, 20, 0)->ID();
     d.settle();
     ASSERT_TRUE(roundCornersOfSelectedLines(d.e));
     // The merge keeps its step; the corner is refused.
     EXPECT_EQ(d.e.UndoPushes, 1);
-    EXPECT_FALSE(d.doc().contains(second));
+    EXPECT_FALSE(d.hasId(secondId));
     ASSERT_EQ(d.doc().Count(), 1);
     expectLine(d.doc()[0], Pt(0, 0), Pt(20, 0));
     EXPECT_EQ(TPrompts::messages(), QStringList{QStringLiteral("cannot round")});
