@@ -7,6 +7,8 @@
 
 #include <array>
 #include <set>
+#include <vector>
+#include <memory>
 
 namespace {
 
@@ -149,6 +151,44 @@ TEST(HWPathRecord, CopySharesThePrickingIron)
     ASSERT_EQ(hole->PrickingIron(), group.PrickingIron());
     auto c = hole->createCopy();
     EXPECT_EQ(c->PrickingIron(), group.PrickingIron());
+}
+
+// Shared copies are createCopy's copies, in order, over block boundaries;
+// each stays whole while any copy of its block is held, and a copy kept
+// alone outlives every other (the sanitizer build reads it after them).
+TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
+{
+    TPrickingIronGroup group;
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    std::vector<const THW_Path*> sources;
+    for (int i = 0; i < 1000; ++i) {
+        auto p = newShape(i + 1);
+        if (i % 3 == 0)
+            p->createStichPath(TPointF(float(i), 1.0f), i % 2 == 0, group.PrickingIron(), float(i), 0.0f);
+        else
+            p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+        p->setName(QStringLiteral("piece %1").arg(i));
+        p->setArrowLen(3.5f);
+        p->setSelected(i % 2 == 1);
+        sources.push_back(p.get());
+        shapes.push_back(std::move(p));
+    }
+    std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
+    ASSERT_EQ(copies.size(), sources.size());
+    for (size_t i = 0; i < copies.size(); ++i) {
+        ASSERT_NE(copies[i].get(), sources[i]);
+        EXPECT_TRUE(copies[i]->sameFieldsAs(*sources[i]->createCopy(), true)) << "copy " << i;
+        EXPECT_EQ(copies[i]->Selected(), sources[i]->Selected());
+    }
+    EXPECT_TRUE(createSharedCopies({}).empty());
+
+    const std::shared_ptr<const THW_Path> kept = copies[517];
+    const THW_Path* keptSource = sources[517];
+    copies.clear();
+    shapes.erase(shapes.begin(), shapes.begin() + 517);
+    EXPECT_EQ(kept->ID(), 518);
+    EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
+    EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
 }
 
 TEST(HWPathRecord, CopyPalletValuesCopiesExactlyFourValues)
