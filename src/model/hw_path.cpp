@@ -34,16 +34,26 @@ THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStroke
     noteShapeChanged(this);
 }
 
+THW_Path::THW_Path(TCopyOf, const THW_Path& from)
+    : FColor(from.FColor), FDash(from.FDash), FThickness(from.FThickness), FID(from.FID), FGUID(from.FGUID),
+      FPalletIndex(from.FPalletIndex), FSerial(nextShapeSerial())
+{
+    FNote.FShape = this;
+    FData.setChangeNote(&FNote);
+    // A new shape may take the place of one freed before it.
+    noteShapeChanged(this);
+}
+
 std::unique_ptr<THW_Path> THW_Path::createCopy() const
 {
-    auto c = std::make_unique<THW_Path>(FPalletIndex, FColor, FThickness, FDash, FID);
+    std::unique_ptr<THW_Path> c(new THW_Path(TCopyOf{}, *this));
     copyValuesTo(*c);
     return c;
 }
 
 THW_Path* THW_Path::createCopyAt(void* storage) const
 {
-    THW_Path* c = new (storage) THW_Path(FPalletIndex, FColor, FThickness, FDash, FID);
+    THW_Path* c = new (storage) THW_Path(TCopyOf{}, *this);
     copyValuesTo(*c);
     return c;
 }

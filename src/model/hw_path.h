@@ -361,7 +361,10 @@ private:
     float FCatalogRotation = 0.0f;               // 63
     bool FAlwaysShowStitchSimulator = false;     // 64
     TPointF FCatalogScale{1.0f, 1.0f};           // 65
-    // Every value a copy takes, onto a shape just made.
+    // A copy's start: no identity is drawn for it, since it takes the
+    // original's; copyValuesTo then sets every value a copy takes.
+    struct TCopyOf {};
+    THW_Path(TCopyOf, const THW_Path& from);
     void copyValuesTo(THW_Path& c) const;
     // The change mark (not a value of the shape: never copied or compared).
     uint64_t FSerial;
