@@ -21,6 +21,7 @@
 #include "model/parallel_pieces.h"
 #include "model/pricking_iron.h"
 #include "model/save_file.h"
+#include "model/shared_copies.h"
 #include "model/shape_list.h"
 #include "model/shape_range.h"
 #include "model/undo_history.h"
@@ -464,6 +465,11 @@ bool actCopyToClipboardExecute(TEditor& editor)
             }
         if (i != live.size() || kept.size() != selected.size())
             kept.clear();
+        // A scattered selection would keep most of the records' room alive
+        // (records of neighbouring shapes share theirs) after the document
+        // went: it is copied anew, close together.
+        if (!kept.empty() && roomHeldBy(kept) > 2 * kept.size())
+            kept = createSharedCopies(selected);
     }
     // Otherwise the copies are made on other cores while this thread writes
     // the file from the same (unchanging) shapes.

@@ -2,6 +2,7 @@
 #include "model/hw_path.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
+#include "model/shared_copies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -152,6 +153,18 @@ struct TCopyBlock {
 };
 
 } // namespace
+
+std::size_t roomHeldBy(const std::vector<std::shared_ptr<const THW_Path>>& copies)
+{
+    std::size_t room = 0;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const bool sameAsBefore =
+            i > 0 && !copies[i - 1].owner_before(copies[i]) && !copies[i].owner_before(copies[i - 1]);
+        if (!sameAsBefore)
+            room += kCopiesPerBlock;
+    }
+    return room;
+}
 
 std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vector<const THW_Path*>& shapes)
 {

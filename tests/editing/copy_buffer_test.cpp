@@ -373,38 +373,57 @@ TEST(CopyBufferFile, AShapeOfAnUnknownKindIsCopiedAndPastedWithItsText)
 }
 
 // A Copy of a document the newest undo step records keeps that step's own
-// records of the selected shapes; one changed since keeps copies with the
-// values the shapes have now.
+// records of the selected shapes, unless the selection is so scattered that
+// they would keep most of the document's records alive; then, and for a
+// shape changed since, it keeps copies with the values the shapes have now.
 TEST(CopyBufferFile, ACopyOfARecordedDocumentKeepsTheUndoRecordsElseCopiesOfTheShapesAsTheyAre)
 {
     BufferDoc d;
-    THW_Path* a = d.line(0, 0, 10, 0);
-    d.line(0, 5, 10, 5);
-    THW_Path* c = d.line(0, 9, 4, 9);
-    d.select({a, c});
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back(d.line(0, float(i), 10, float(i)));
     TUndoHistory& history = d.e.state().UndoHistory();
     ASSERT_TRUE(history.pushUndoSnapshot());
     const std::vector<const THW_Path*> records = history.UndoList().back()->shapes();
-    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records.size(), 300u);
+
+    // All but one: the records themselves.
+    for (int i = 0; i < 300; ++i)
+        lines[i]->setSelected(i != 5);
     ASSERT_TRUE(actCopyToClipboardExecute(d.e));
-    ASSERT_EQ(d.buffer.Shapes.size(), 2u);
-    EXPECT_EQ(d.buffer.Shapes[0].get(), records[0]);
-    EXPECT_EQ(d.buffer.Shapes[1].get(), records[2]);
-    EXPECT_TRUE(d.buffer.Shapes[0]->sameFieldsAs(*a, false));
-    EXPECT_TRUE(d.buffer.Shapes[1]->sameFieldsAs(*c, false));
+    ASSERT_EQ(d.buffer.Shapes.size(), 299u);
+    for (size_t k = 0; k < 299; ++k) {
+        const size_t i = k < 5 ? k : k + 1;
+        ASSERT_EQ(d.buffer.Shapes[k].get(), records[i]) << "shape " << i;
+        ASSERT_TRUE(d.buffer.Shapes[k]->sameFieldsAs(*lines[i], false)) << "shape " << i;
+    }
+
+    // Every tenth: copies of their own.
+    for (int i = 0; i < 300; ++i)
+        lines[i]->setSelected(i % 10 == 0);
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    ASSERT_EQ(d.buffer.Shapes.size(), 30u);
+    for (size_t k = 0; k < 30; ++k) {
+        EXPECT_NE(d.buffer.Shapes[k].get(), records[10 * k]);
+        EXPECT_NE(d.buffer.Shapes[k].get(), lines[10 * k]);
+        EXPECT_TRUE(d.buffer.Shapes[k]->sameFieldsAs(*lines[10 * k], false)) << "shape " << 10 * k;
+    }
 
     // Drawn anew and not recorded: the records no longer hold the shape.
-    a->drawLinePath(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f));
+    for (int i = 0; i < 300; ++i)
+        lines[i]->setSelected(true);
+    lines[0]->drawLinePath(TPointF(1.0f, 2.0f), TPointF(3.0f, 4.0f));
     ASSERT_TRUE(actCopyToClipboardExecute(d.e));
-    ASSERT_EQ(d.buffer.Shapes.size(), 2u);
+    ASSERT_EQ(d.buffer.Shapes.size(), 300u);
     EXPECT_NE(d.buffer.Shapes[0].get(), records[0]);
-    EXPECT_NE(d.buffer.Shapes[0].get(), a);
-    EXPECT_TRUE(d.buffer.Shapes[0]->sameFieldsAs(*a, false));
+    EXPECT_NE(d.buffer.Shapes[0].get(), lines[0]);
+    EXPECT_TRUE(d.buffer.Shapes[0]->sameFieldsAs(*lines[0], false));
     EXPECT_EQ(d.buffer.Shapes[0]->EndPt().x, 3.0f);
-    EXPECT_TRUE(d.buffer.Shapes[1]->sameFieldsAs(*c, false));
+    EXPECT_TRUE(d.buffer.Shapes[1]->sameFieldsAs(*lines[1], false));
     runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
-    ASSERT_EQ(d.doc().Count(), 5);
-    EXPECT_EQ(d.doc().shapes()[3]->StartPt().x, 1.0f);
+    ASSERT_EQ(d.doc().Count(), 600);
+    EXPECT_EQ(d.doc().shapes()[300]->StartPt().x, 1.0f);
+    EXPECT_EQ(d.doc().shapes()[301]->StartPt().y, 1.0f);
 }
 
 // Paste takes the shapes a Copy kept without reading its file back: they
