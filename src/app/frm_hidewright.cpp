@@ -88,7 +88,7 @@ TfrmHidewright::TfrmHidewright(QWidget* parent, const QStringList& AArguments)
     buildFrame();
     FPrickingIronPanel->wireStitchingPanel();
     isOnClosedLoop = [this](THW_Path* shape) {
-        return !getClosedLoopOf(hwState().PathList().shapes(), shape).empty();
+        return !getClosedLoopOf(hwState().PathList().shapes(), shape, &hwState().PathList()).empty();
     };
     installPathConvertShortcuts(*this);
     drawingArea().installDrawingAreaInput();

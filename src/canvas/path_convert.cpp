@@ -7,6 +7,7 @@
 #include "model/intersections_in_order.h"
 #include "model/path_composition.h"
 #include "model/path_data.h"
+#include "model/shape_index.h"
 #include "model/shape_list.h"
 
 #include <QLatin1String>
@@ -290,7 +291,8 @@ private:
 
 } // namespace
 
-std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape)
+std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape,
+                                       const TShapeList* list)
 {
     std::vector<THW_Path*> result;
     if (!(isChainPiece(shape) || isKind(shape, THW_ShapeKind::Ellipse)))
@@ -311,7 +313,21 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
         const TPointF p = open.front();
         open.erase(open.begin());
         std::vector<THW_Path*> at;
-        if (walks < kWalks) {
+        // The shapes whose box comes within the gap, in document order.
+        const float reach = kLoopGap + 0.02f + (std::fabs(p.x) + std::fabs(p.y)) * 1e-6f;
+        std::vector<int> near;
+        if (list && documentShapesNear(list, document, TRectF(p.x - reach, p.y - reach, p.x + reach, p.y + reach),
+                                       near)) {
+            for (int i : near) {
+                THW_Path* s = document[size_t(i)];
+                if (!isChainPiece(s))
+                    continue;
+                if (calcDistance(p, s->StartPt()) <= kLoopGap)
+                    at.push_back(s);
+                if (calcDistance(p, s->EndPt()) <= kLoopGap)
+                    at.push_back(s);
+            }
+        } else if (walks < kWalks) {
             ++walks;
             for (THW_Path* s : document) {
                 if (!isChainPiece(s))

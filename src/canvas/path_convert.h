@@ -10,6 +10,7 @@
 #include <vector>
 
 class THW_Path;
+class TShapeList;
 class THWState;
 class TPathData;
 
@@ -47,8 +48,10 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
 
 // The lines, curves and arcs of `document` that close a simple loop with
 // `shape` (exactly two shapes at every junction, within 0.1 mm), the shape
-// first; empty when there is no such loop.
-std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape);
+// first; empty when there is no such loop. When `document` is the shape list
+// of `list`, its index finds the shapes at each junction.
+std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape,
+                                       const TShapeList* list = nullptr);
 
 // Takes shapes that went into an outline out of the document with their
 // meeting points; a mandala member takes its whole set along.

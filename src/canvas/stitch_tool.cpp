@@ -133,7 +133,7 @@ TStitchClickResult stitchToolClick(TStitchRun& run, TStitchToolEnv& env, const T
             chain = {s};
         } else if (isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) ||
                    isKind(s, THW_ShapeKind::Arc)) {
-            chain = getClosedLoopOf(st.PathList().shapes(), s);
+            chain = getClosedLoopOf(st.PathList().shapes(), s, &st.PathList());
             start = s->StartPt();
         }
         if (chain.empty())

@@ -41,7 +41,7 @@ std::vector<THW_Path*> selectedShapes(TEditor& editor)
 // The closed loop of a shape; a circle is a loop of its own.
 std::vector<THW_Path*> loopOf(TEditor& editor, THW_Path* shape)
 {
-    std::vector<THW_Path*> loop = getClosedLoopOf(editor.state().PathList().shapes(), shape);
+    std::vector<THW_Path*> loop = getClosedLoopOf(editor.state().PathList().shapes(), shape, &editor.state().PathList());
     if (isCircle(shape) && !contains(loop, shape))
         loop.push_back(shape);
     return loop;

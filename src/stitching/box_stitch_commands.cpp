@@ -78,7 +78,7 @@ void actExtractAsBoxStitchLineExecute(TEditor& editor)
         return;
     THW_Path* first = nullptr;
     bool reversed = false;
-    const std::vector<THW_Path*> loop = getClosedLoopOf(doc.shapes(), paths.front());
+    const std::vector<THW_Path*> loop = getClosedLoopOf(doc.shapes(), paths.front(), &doc);
     if (!loop.empty()) {
         paths = loop;
         if (paths.front()->kind() == THW_ShapeKind::Ellipse)

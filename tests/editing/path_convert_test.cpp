@@ -285,8 +285,8 @@ std::vector<THW_Path*> closedLoopByWalks(const std::vector<THW_Path*>& document,
 
 // A long outline among many other shapes: every junction is found however
 // far round the loop it lies (past the first few, the ends are laid out by
-// place), the gap counts the same there, and a third piece at a junction
-// far round it still breaks the loop.
+// place, or the document's index finds them), the gap counts the same
+// there, and a third piece at a junction far round it still breaks the loop.
 TEST(ClosedLoop, ALongOutlineIsFoundWholeAndBrokenWhereverAJunctionFails)
 {
     struct Row {
@@ -326,6 +326,8 @@ TEST(ClosedLoop, ALongOutlineIsFoundWholeAndBrokenWhereverAJunctionFails)
             d.line(corner(r.spurAt).x, corner(r.spurAt).y, corner(r.spurAt).x + 5.0f, corner(r.spurAt).y + 5.0f);
         const std::vector<THW_Path*> loop = getClosedLoopOf(d.doc().shapes(), outline[0]);
         ASSERT_EQ(loop.size(), r.expected);
+        // Found through the document's index of shapes: the same loop.
+        EXPECT_EQ(getClosedLoopOf(d.doc().shapes(), outline[0], &d.doc()), loop);
         if (r.expected == 0)
             continue;
         EXPECT_EQ(loop.front(), outline[0]);
