@@ -299,7 +299,7 @@ void BM_HeldEscapeRepeat(benchmark::State& st)
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&w, &release);
         },
-        0.1 * 100);
+        0.1, false, 100);
 }
 
 // Range selection over the whole drawing (the press and release of a drag
