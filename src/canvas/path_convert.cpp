@@ -313,30 +313,26 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
         const TPointF p = open.front();
         open.erase(open.begin());
         std::vector<THW_Path*> at;
+        // Each end of a piece within the gap, start before end.
+        auto meet = [&p, &at](THW_Path* s) {
+            if (!isChainPiece(s))
+                return;
+            if (calcDistance(p, s->StartPt()) <= kLoopGap)
+                at.push_back(s);
+            if (calcDistance(p, s->EndPt()) <= kLoopGap)
+                at.push_back(s);
+        };
         // The shapes whose box comes within the gap, in document order.
         const float reach = kLoopGap + 0.02f + (std::fabs(p.x) + std::fabs(p.y)) * 1e-6f;
         std::vector<int> near;
         if (list && documentShapesNear(list, document, TRectF(p.x - reach, p.y - reach, p.x + reach, p.y + reach),
                                        near)) {
-            for (int i : near) {
-                THW_Path* s = document[size_t(i)];
-                if (!isChainPiece(s))
-                    continue;
-                if (calcDistance(p, s->StartPt()) <= kLoopGap)
-                    at.push_back(s);
-                if (calcDistance(p, s->EndPt()) <= kLoopGap)
-                    at.push_back(s);
-            }
+            for (int i : near)
+                meet(document[size_t(i)]);
         } else if (walks < kWalks) {
             ++walks;
-            for (THW_Path* s : document) {
-                if (!isChainPiece(s))
-                    continue;
-                if (calcDistance(p, s->StartPt()) <= kLoopGap)
-                    at.push_back(s);
-                if (calcDistance(p, s->EndPt()) <= kLoopGap)
-                    at.push_back(s);
-            }
+            for (THW_Path* s : document)
+                meet(s);
         } else {
             if (!grid)
                 grid = std::make_unique<TLoopEndGrid>(document);
