@@ -6,6 +6,7 @@
 #include "model/geometry.h"
 #include "model/hw_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,11 +115,25 @@ TSelectionDragStep calcSelectionDragStep(const TSelectionDragEnv& env, const std
         // 4. The nearest snapping end of the selected shapes decides.
         bool any = false;
         float best = 0.0f;
+        // The ends searched last: where a chain's pieces meet, the next
+        // piece starts where the last one ended, and the same search would
+        // find the same point at the same distance, which never wins a tie.
+        TPointF searched[4];
+        size_t searchedCount = 0;
+        auto searchedAlready = [&](const TPointF& r) {
+            for (size_t k = 0; k < std::min<size_t>(searchedCount, 4); ++k)
+                if (searched[k].exactlyEquals(r))
+                    return true;
+            searched[searchedCount++ % 4] = r;
+            return false;
+        };
         for (THW_Path* s : shapes) {
             if (!s->Selected() || isKind(s, THW_ShapeKind::StitchHole))
                 continue;
             for (const TPointF& end : {s->StartPt(), s->EndPt()}) {
                 const TPointF r = end + delta;
+                if (searchedAlready(r))
+                    continue;
                 TPointF sp;
                 if (!env.FindSnapPoint ||
                     !env.FindSnapPoint(env.View.realToScreenPt(r), kSelectionDragSnapPixels, sp) ||

@@ -81,6 +81,53 @@ TEST_F(SelectionDrag, NearestSelectedEndSnapsAndOwnEndsAreNoTargets)
     EXPECT_TRUE(far.Adjust.exactlyEquals(Pt(0, 0)));
 }
 
+// A dragged chain searches each point where two pieces meet once, and
+// snaps exactly as a search at every end would: to the nearest snap point,
+// the first found of equally near ones.
+TEST_F(SelectionDrag, AChainSearchesEachJunctionOnceAndSnapsAsEveryEndWould)
+{
+    std::vector<THW_Path*> chain;
+    for (int i = 0; i < 12; ++i) {
+        chain.push_back(addLine(doc, Pt(2.0 * i, (i % 2) * 1.5), Pt(2.0 * (i + 1), ((i + 1) % 2) * 1.5)));
+        chain.back()->SetSelected(true);
+    }
+    // Targets by the junctions once moved by (20, 10): two equally near
+    // different junctions, a nearer one farther along the chain.
+    addLine(doc, Pt(22.2, 11.5), Pt(22.2, 30.0));  // 0.2 right of (22, 11.5)
+    addLine(doc, Pt(26.0, 11.7), Pt(26.0, 40.0));  // 0.2 below (26, 11.5)
+    addLine(doc, Pt(34.1, 11.5), Pt(34.1, 50.0));  // 0.1 right of (34, 11.5): the nearest
+    int searches = 0;
+    const auto search = env.FindSnapPoint;
+    env.FindSnapPoint = [&](const TPointF& sp, float tol, TPointF& out) {
+        ++searches;
+        return search(sp, tol, out);
+    };
+    // What a search at every selected end finds: the nearest, ties to the first.
+    const TPointF delta(20.0f, 10.0f);
+    bool any = false;
+    float best = 0.0f;
+    TPointF expected(0.0f, 0.0f);
+    for (THW_Path* p : chain)
+        for (const TPointF& end : {p->StartPt(), p->EndPt()}) {
+            const TPointF r = end + delta;
+            TPointF sp;
+            if (!search(snap.View.realToScreenPt(r), 3.0f, sp) || sp.exactlyEquals(r))
+                continue;
+            const float d = calcDistance(sp, r);
+            if (!any || d < best) {
+                any = true;
+                best = d;
+                expected = sp - r;
+            }
+        }
+    ASSERT_TRUE(any);
+    const TSelectionDragStep s = move(Pt(0, 0), Pt(0, 0), Pt(200, 100));
+    EXPECT_EQ(s.Delta, Pt(20, 10));
+    EXPECT_TRUE(s.Adjust.exactlyEquals(expected)) << s.Adjust.x << ", " << s.Adjust.y;
+    EXPECT_NEAR(s.Adjust.x, 0.1f, 1e-4);
+    EXPECT_EQ(searches, 13);
+}
+
 TEST_F(SelectionDrag, StitchingHolesMoveButDoNotSnap)
 {
     THW_Path* hole = addDot(doc, Pt(0, 0));
