@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
 #include <cstring>
 #include <functional>
 #include <random>
