@@ -609,6 +609,9 @@ void BM_HeldEscapeProcessorTime(benchmark::State& st)
         trigger(*w, "actUndo");
         selectNothing(*w);
         key(*w, Qt::Key_Escape, {});
+        // The edit's own repaint is done before the key is held (the
+        // autosave, due seconds after the edit, still falls in the hold).
+        QCoreApplication::processEvents();
         st.ResumeTiming();
         QElapsedTimer wall;
         wall.start();
