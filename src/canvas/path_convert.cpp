@@ -14,9 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 #include <set>
 
@@ -215,82 +213,6 @@ std::unique_ptr<THW_Path> convertShapesToPath(THWState& state, int palletIndex,
     return makeFreeOutline(state, palletIndex, items.join(QLatin1Char(' ')), moveToOrigin);
 }
 
-namespace {
-
-// The ends of the document's chain pieces laid out in cells larger than the
-// loop's gap, sorted by cell, so that the ends near a point are found among
-// nine cells, not the whole document.
-class TLoopEndGrid {
-public:
-    explicit TLoopEndGrid(const std::vector<THW_Path*>& document)
-    {
-        FEnds.reserve(document.size() * 2);
-        for (size_t i = 0; i < document.size(); ++i) {
-            const THW_Path* s = document[i];
-            if (!isChainPiece(s))
-                continue;
-            add(s->StartPt(), 2 * i);
-            add(s->EndPt(), 2 * i + 1);
-        }
-        std::sort(FEnds.begin(), FEnds.end());
-    }
-
-    // The ends within the gap of `p`, in the order a walk over the document
-    // meets them: by shape, each start before its end.
-    std::vector<THW_Path*> near(const std::vector<THW_Path*>& document, const TPointF& p) const
-    {
-        std::vector<size_t> found;
-        qint64 cx = 0, cy = 0;
-        if (!cellOf(p, cx, cy))
-            return {};
-        for (qint64 dx = -1; dx <= 1; ++dx)
-            for (qint64 dy = -1; dy <= 1; ++dy) {
-                const quint64 key = keyOf(cx + dx, cy + dy);
-                auto it = std::lower_bound(FEnds.begin(), FEnds.end(), std::pair<quint64, size_t>(key, 0));
-                for (; it != FEnds.end() && it->first == key; ++it) {
-                    const THW_Path* s = document[it->second / 2];
-                    if (calcDistance(p, it->second % 2 == 0 ? s->StartPt() : s->EndPt()) <= kLoopGap)
-                        found.push_back(it->second);
-                }
-            }
-        std::sort(found.begin(), found.end());
-        std::vector<THW_Path*> at;
-        at.reserve(found.size());
-        for (size_t e : found)
-            at.push_back(document[e / 2]);
-        return at;
-    }
-
-private:
-    static constexpr double kCell = 0.25;  // more than twice the gap
-    // Cells far beyond any drawing a project can hold are not laid out.
-    static constexpr double kMaxCell = double(1 << 30);
-
-    static bool cellOf(const TPointF& p, qint64& cx, qint64& cy)
-    {
-        const double x = std::floor(double(p.x) / kCell), y = std::floor(double(p.y) / kCell);
-        if (!(std::fabs(x) < kMaxCell && std::fabs(y) < kMaxCell))
-            return false;
-        cx = qint64(x);
-        cy = qint64(y);
-        return true;
-    }
-    static quint64 keyOf(qint64 cx, qint64 cy)
-    {
-        return (quint64(cx + (qint64(1) << 31)) << 32) | quint64(cy + (qint64(1) << 31));
-    }
-    void add(const TPointF& p, size_t end)
-    {
-        qint64 cx = 0, cy = 0;
-        if (cellOf(p, cx, cy))
-            FEnds.emplace_back(keyOf(cx, cy), end);
-    }
-
-    std::vector<std::pair<quint64, size_t>> FEnds;
-};
-
-} // namespace
-
 std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, THW_Path* shape,
                                        const TShapeList* list)
 {
@@ -300,13 +222,6 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
     result.push_back(shape);
     std::vector<TPointF> open{shape->StartPt(), shape->EndPt()};
     auto rounded = [](const TPointF& p) { return TPointF(roundToHundredths(p.x), roundToHundredths(p.y)); };
-    // The first junctions are found by a walk over the document each; a loop
-    // of more shapes lays the ends out by place once (which costs about as
-    // much as those walks), so that a long outline in a large document does
-    // not cost a walk per junction.
-    constexpr int kWalks = 24;
-    int walks = 0;
-    std::unique_ptr<TLoopEndGrid> grid;
     std::unordered_set<const THW_Path*> inLoop{shape};
     // Every shape adds at most its two ends: the walk ends.
     while (!open.empty()) {
@@ -322,21 +237,18 @@ std::vector<THW_Path*> getClosedLoopOf(const std::vector<THW_Path*>& document, T
             if (calcDistance(p, s->EndPt()) <= kLoopGap)
                 at.push_back(s);
         };
-        // The shapes whose box comes within the gap, in document order.
+        // The shapes whose box comes within the gap, in document order, from
+        // the document's index: a long outline in a large document then costs
+        // no walk over the document per junction.
         const float reach = kLoopGap + 0.02f + (std::fabs(p.x) + std::fabs(p.y)) * 1e-6f;
         std::vector<int> near;
         if (list && documentShapesNear(list, document, TRectF(p.x - reach, p.y - reach, p.x + reach, p.y + reach),
                                        near)) {
             for (int i : near)
                 meet(document[size_t(i)]);
-        } else if (walks < kWalks) {
-            ++walks;
+        } else {
             for (THW_Path* s : document)
                 meet(s);
-        } else {
-            if (!grid)
-                grid = std::make_unique<TLoopEndGrid>(document);
-            at = grid->near(document, p);
         }
         if (at.size() != 2)
             return {};

@@ -284,9 +284,9 @@ std::vector<THW_Path*> closedLoopByWalks(const std::vector<THW_Path*>& document,
 }
 
 // A long outline among many other shapes: every junction is found however
-// far round the loop it lies (past the first few, the ends are laid out by
-// place, or the document's index finds them), the gap counts the same
-// there, and a third piece at a junction far round it still breaks the loop.
+// far round the loop it lies (by a walk, or through the document's index),
+// the gap counts the same there, and a third piece at a junction far round
+// it still breaks the loop.
 TEST(ClosedLoop, ALongOutlineIsFoundWholeAndBrokenWhereverAJunctionFails)
 {
     struct Row {
@@ -301,7 +301,7 @@ TEST(ClosedLoop, ALongOutlineIsFoundWholeAndBrokenWhereverAJunctionFails)
         {"ends 0.11 mm apart", 0.11, -1, 0},
         {"a spur at the second corner", 0.0, 1, 0},
         {"a spur far round the loop", 0.0, 401, 0},
-        {"a spur just past the walks", 0.0, 13, 0},
+        {"a spur at the fourteenth corner", 0.0, 13, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
