@@ -11,6 +11,7 @@
 // With --write-svg=FILE it writes the bench SVG (the bytes the import
 // benchmarks read) to FILE and exits, so that other programs can be timed on
 // the same file (bench/svg_import_vs_inkscape).
+#include "bench_main.h"
 #include "bench_aim.h"
 #include "bench_document.h"
 
@@ -352,10 +353,5 @@ int main(int argc, char** argv)
             }
             return 0;
         }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSelectedBenchmarks(argc, argv);
 }

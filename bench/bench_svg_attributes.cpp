@@ -5,6 +5,7 @@
 // growing with the square of an element's attributes. Each figure is the
 // whole import, held against its aim of two seconds.
 // Run pinned to one core: taskset -c 3 build/bench/bench_svg_attributes
+#include "bench_main.h"
 #include "bench_aim.h"
 
 #include "files/svg_import.h"
@@ -79,10 +80,5 @@ BENCHMARK(BM_SvgImportLinesAtTheAttributeLimitThroughQt)->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSelectedBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 //   it, one element of many classes, unclosed at-rule braces, blanks then
 //   ';'; aim: under 1 s each.
 // Run pinned to one core: taskset -c 3 build/bench/bench_svg_readers
+#include "bench_main.h"
 #include "bench_aim.h"
 
 #include "files/svg_import.h"
@@ -136,10 +137,5 @@ BENCHMARK(BM_SvgSheetBlanksThenSemicolons)->Unit(benchmark::kMillisecond)->Itera
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSelectedBenchmarks(argc, argv);
 }

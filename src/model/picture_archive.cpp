@@ -374,16 +374,27 @@ QByteArray encodePictureArchive(const QImage& picture, const QString& entryName)
     return toBase64Lines(zipSingleEntry(entryName, png));
 }
 
-bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error, const TPictureDecoding& how)
+namespace {
+
+// The picture file inside the archive text; false (with the reason) when
+// the text is no such archive.
+bool archivedPicture(const QByteArray& base64Text, QByteArray& data, QString* error)
 {
-    out = QImage();
-    QByteArray data;
     try {
         data = unzipSingleEntry(fromBase64Lines(base64Text), kMaxPictureEntryBytes);
     } catch (const TZipError& e) {
         return fail(error, QString::fromUtf8(e.what()));
     }
-    return decodeCappedImage(data, out, error, how);
+    return true;
+}
+
+} // namespace
+
+bool decodePictureArchive(const QByteArray& base64Text, QImage& out, QString* error, const TPictureDecoding& how)
+{
+    out = QImage();
+    QByteArray data;
+    return archivedPicture(base64Text, data, error) && decodeCappedImage(data, out, error, how);
 }
 
 bool decodePictureArchivePart(const QByteArray& base64Text, const QRect& part, const QSize& size, QImage& out,
@@ -391,10 +402,5 @@ bool decodePictureArchivePart(const QByteArray& base64Text, const QRect& part, c
 {
     out = QImage();
     QByteArray data;
-    try {
-        data = unzipSingleEntry(fromBase64Lines(base64Text), kMaxPictureEntryBytes);
-    } catch (const TZipError& e) {
-        return fail(error, QString::fromUtf8(e.what()));
-    }
-    return decodeCappedImagePart(data, part, size, out, error);
+    return archivedPicture(base64Text, data, error) && decodeCappedImagePart(data, part, size, out, error);
 }

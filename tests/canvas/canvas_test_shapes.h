@@ -22,6 +22,16 @@ inline THW_Path* addLine(TShapeList& doc, TPointF a, TPointF b, int layer = 0, i
     return raw;
 }
 
+// Lines from corner to corner and back to the first, a closed outline on
+// layer 0, each with a new id of `state`.
+inline std::vector<THW_Path*> addClosedLines(TShapeList& doc, THWState& state, const std::vector<TPointF>& corners)
+{
+    std::vector<THW_Path*> sides;
+    for (size_t i = 0; i < corners.size(); ++i)
+        sides.push_back(addLine(doc, corners[i], corners[(i + 1) % corners.size()], 0, state.getNewID()));
+    return sides;
+}
+
 inline THW_Path* addCircle(TShapeList& doc, TPointF c, float diameter, int layer = 0)
 {
     auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);

@@ -3,6 +3,7 @@
 // the file once.
 #include "app/frm_hidewright.h"
 
+#include "file_dialogs_window_test.h"
 #include "canvas/canvas_test_support.h"
 #include "files/frm_svg_export_options.h"
 #include "files/project_file.h"
@@ -17,34 +18,12 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList namesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class LongNamesWindow : public TWindowTest {
-protected:
-    void SetUp() override
-    {
-        TWindowTest::SetUp();
-        TPrompts::setScripted(true);
-        ASSERT_TRUE(dir.isValid());
-        w->createDialogs();
-        TfrmSVGExportOptions::modalRunner() = [](TfrmSVGExportOptions&) { return 1; };
-    }
-    void TearDown() override
-    {
-        TfrmSVGExportOptions::modalRunner() = nullptr;
-        TWindowTest::TearDown();
-    }
-    QTemporaryDir dir;
-};
+class LongNamesWindow : public TFileDialogsWindowTest {};
 
 TEST_F(LongNamesWindow, AProjectNamedWith255BytesOpensAndIsSavedAgain)
 {
@@ -64,7 +43,7 @@ TEST_F(LongNamesWindow, AProjectNamedWith255BytesOpensAndIsSavedAgain)
     TPrompts::clearScript();
     EXPECT_TRUE(w->project().saveProject());
     EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(readAll(path), projectFileBytes(doc(), {}));
+    EXPECT_EQ(bytesOfFile(path), projectFileBytes(doc(), {}));
     EXPECT_EQ(namesIn(dir.path()), QStringList{name});
 }
 
@@ -82,7 +61,7 @@ TEST_F(LongNamesWindow, ADxfNamedWith255BytesIsReplaced)
     TPrompts::queueText(path);
     TPrompts::queueButton(mrYes);
     w->action(QStringLiteral("actExportAsDXF"))->trigger();
-    EXPECT_TRUE(readAll(path).contains("ENTITIES"));
+    EXPECT_TRUE(bytesOfFile(path).contains("ENTITIES"));
     ASSERT_FALSE(TPrompts::messages().isEmpty());
     EXPECT_TRUE(TPrompts::messages().back().startsWith(QStringLiteral("Exported as DXF format:")))
         << TPrompts::messages().back().toStdString();

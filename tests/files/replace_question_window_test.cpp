@@ -4,6 +4,7 @@
 // No keeps the old file whole.
 #include "app/frm_hidewright.h"
 
+#include "file_dialogs_window_test.h"
 #include "canvas/canvas_test_support.h"
 #include "files/frm_preview.h"
 #include "files/frm_svg_export_options.h"
@@ -34,21 +35,11 @@ namespace {
 
 const QByteArray kOld = "the user's old file, not to be lost\n";
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class ReplaceQuestionWindow : public TWindowTest {
+class ReplaceQuestionWindow : public TFileDialogsWindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
-        TPrompts::setScripted(true);
-        ASSERT_TRUE(dir.isValid());
-        w->createDialogs();
-        TfrmSVGExportOptions::modalRunner() = [](TfrmSVGExportOptions&) { return 1; };
+        TFileDialogsWindowTest::SetUp();
         TfrmCatalogRecord::setModalRunner([](TfrmCatalogRecord& d) {
             d.edName->setText(QStringLiteral("Shop"));
             return int(QDialog::Accepted);
@@ -65,8 +56,7 @@ protected:
     {
         printHooks() = TPrintHooks{};
         TfrmCatalogRecord::setModalRunner(nullptr);
-        TfrmSVGExportOptions::modalRunner() = nullptr;
-        TWindowTest::TearDown();
+        TFileDialogsWindowTest::TearDown();
     }
 
     // Runs one dialog's command with `typed` as the name given in its dialog
@@ -137,7 +127,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir;
     int printDialogs = 0;
 };
 
@@ -180,7 +169,7 @@ TEST_F(ReplaceQuestionWindow, EverySaveDialogAsksBeforeReplacingTheFileItWritesA
             const bool asked = c.exists && !(c.typedWithExtension && d.dialogAsksItself);
             EXPECT_EQ(questionsAbout(final), asked ? 1 : 0) << TPrompts::messages().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(questions(), asked ? 1 : 0);
-            const QByteArray now = readAll(final);
+            const QByteArray now = bytesOfFile(final);
             if (asked && c.answer == mrNo) {
                 EXPECT_EQ(now, kOld);
             } else {
@@ -218,8 +207,8 @@ TEST_F(ReplaceQuestionWindow, NoShowsTheDialogAgainOnTheNameThatWouldHaveBeenWri
             starts.push_back(r.dir);
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1], final);
-    EXPECT_EQ(readAll(final), kOld);
-    EXPECT_TRUE(readAll(other).contains("ENTITIES"));
+    EXPECT_EQ(bytesOfFile(final), kOld);
+    EXPECT_TRUE(bytesOfFile(other).contains("ENTITIES"));
 }
 
 } // namespace

@@ -738,10 +738,9 @@ TEST_F(LeatherPanelWindow, SimulateWithLeatherPictureFillsTheOutlineWithThePictu
     ASSERT_EQ(list()->count(), 2);
 
     TShapeList& doc = w->hwState().PathList();
-    for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
-             {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
-             {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
-        addLine(doc, a, b, 0, w->hwState().getNewID())->setSelected(true);
+    for (THW_Path* side : addClosedLines(doc, w->hwState(), {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f),
+                                                               TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}))
+        side->setSelected(true);
     w->pushUndoSnapshot();
     w->refreshSelectionInfo();
     QAction* simulate = w->action(QStringLiteral("actSimulateWithLeatherPicture"));
@@ -825,11 +824,8 @@ TEST_F(LeatherPanelWindow, SimulateWithLeatherPictureUsesTheLeatherTheListShowsA
         ASSERT_EQ(doc.Count(), 0);
         click("sbSelect");
 
-        std::vector<THW_Path*> sides;
-        for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
-                 {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
-                 {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
-            sides.push_back(addLine(doc, a, b, 0, w->hwState().getNewID()));
+        const std::vector<THW_Path*> sides = addClosedLines(
+            doc, w->hwState(), {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)});
         // One side selected, as a click on it does.
         sides[0]->setSelected(true);
         w->pushUndoSnapshot();

@@ -71,10 +71,9 @@ TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnother)
     ASSERT_EQ(list->count(), 5);  // the placeholder and four leathers
     // A closed outline of four lines, simulated with the first leather.
     TShapeList& doc = w->hwState().PathList();
-    for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
-             {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
-             {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
-        addLine(doc, a, b, 0, w->hwState().getNewID())->setSelected(true);
+    for (THW_Path* side : addClosedLines(doc, w->hwState(), {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f),
+                                                               TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}))
+        side->setSelected(true);
     w->pushUndoSnapshot();
     w->refreshSelectionInfo();
     w->action(QStringLiteral("actSimulateWithLeatherPicture"))->trigger();
@@ -142,10 +141,9 @@ TEST_F(LeatherSimulationMemoryChild, ImportListSimulatePickAnotherZoomIn)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 5);
     TShapeList& doc = w->hwState().PathList();
-    for (const auto& [a, b] : std::vector<std::pair<TPointF, TPointF>>{
-             {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f)}, {TPointF(45.0f, 5.0f), TPointF(45.0f, 25.0f)},
-             {TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}, {TPointF(5.0f, 25.0f), TPointF(5.0f, 5.0f)}})
-        addLine(doc, a, b, 0, w->hwState().getNewID())->setSelected(true);
+    for (THW_Path* side : addClosedLines(doc, w->hwState(), {TPointF(5.0f, 5.0f), TPointF(45.0f, 5.0f),
+                                                               TPointF(45.0f, 25.0f), TPointF(5.0f, 25.0f)}))
+        side->setSelected(true);
     w->pushUndoSnapshot();
     w->refreshSelectionInfo();
     w->action(QStringLiteral("actSimulateWithLeatherPicture"))->trigger();
@@ -218,6 +216,33 @@ QByteArray fourHidesCatalog(const QByteArray& zipbmp)
     return catalogExportBytes(shop, QStringLiteral("3.0.2"));
 }
 
+// Writes the catalog of four leathers of `picture` to `path`; its size in
+// bytes goes to `size` when given.
+void writeFourHidesCatalog(const QString& path, const QImage& picture, qint64* size = nullptr)
+{
+    THW_Catalog source;
+    source.setBitmap(picture);
+    const QByteArray bytes = fourHidesCatalog(source.zipbmpText());
+    if (size)
+        *size = bytes.size();
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// Runs the child test `test` on the catalog at `path` (named to it by
+// `variable`) and gives its output once it ended well.
+void runCatalogChild(const char* test, const char* variable, const QString& path, int timeoutMs, QByteArray& output)
+{
+    const TChildTestRun child =
+        runTestInChild(QString::fromLatin1(test), {{QString::fromLatin1(variable), path}}, timeoutMs);
+    output = child.output;
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(child.finished);
+    ASSERT_TRUE(child.normalExit) << output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+}
+
 } // namespace
 
 TEST(LeatherSimulationMemory, ZoomingIntoEightThousandPixelLeathersStaysWithinRoomAndShowsThePicturesOwnPixels)
@@ -229,37 +254,23 @@ TEST(LeatherSimulationMemory, ZoomingIntoEightThousandPixelLeathersStaysWithinRo
     const QString keep = qEnvironmentVariable("HW_LEATHER_ZOOM_KEEP_IN");
     const QString path = (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/grid_leathers.ctlg");
     {
-        QByteArray zipbmp;
-        {
-            // Dark grey with a white line one pixel wide every kZoomGridPitch
-            // pixels each way: detail a blurred fill loses.
-            QImage picture(side, side, QImage::Format_Grayscale8);
-            picture.fill(40);
-            for (int y = 0; y < side; ++y) {
-                uchar* line = picture.scanLine(y);
-                if (y % kZoomGridPitch == 0)
-                    std::memset(line, 255, size_t(side));
-                else
-                    for (int x = 0; x < side; x += kZoomGridPitch)
-                        line[x] = 255;
-            }
-            THW_Catalog source;
-            source.setBitmap(picture);
-            zipbmp = source.zipbmpText();
+        // Dark grey with a white line one pixel wide every kZoomGridPitch
+        // pixels each way: detail a blurred fill loses.
+        QImage picture(side, side, QImage::Format_Grayscale8);
+        picture.fill(40);
+        for (int y = 0; y < side; ++y) {
+            uchar* line = picture.scanLine(y);
+            if (y % kZoomGridPitch == 0)
+                std::memset(line, 255, size_t(side));
+            else
+                for (int x = 0; x < side; x += kZoomGridPitch)
+                    line[x] = 255;
         }
-        const QByteArray bytes = fourHidesCatalog(zipbmp);
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(bytes), bytes.size());
+        ASSERT_NO_FATAL_FAILURE(writeFourHidesCatalog(path, picture));
     }
-    const TChildTestRun child =
-        runTestInChild(QStringLiteral("LeatherSimulationMemoryChild.ImportListSimulatePickAnotherZoomIn"),
-                       {{QString::fromLatin1(kZoomCatalogVariable), path}}, 280000);
-    ASSERT_TRUE(child.started);
-    ASSERT_TRUE(child.finished);
-    const QByteArray& output = child.output;
-    ASSERT_TRUE(child.normalExit) << output.toStdString();
-    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(runCatalogChild("LeatherSimulationMemoryChild.ImportListSimulatePickAnotherZoomIn",
+                                            kZoomCatalogVariable, path, 280000, output));
     const long long peakKiB = figureAfter(output, "PEAK ");
     const long long afterKiB = figureAfter(output, "AFTER ");
     const long long magnification1000 = figureAfter(output, "MAGNIFICATION1000 ");
@@ -289,33 +300,20 @@ TEST(LeatherSimulationMemory, SimulatingAndPickingAnotherLeatherDecodesNoLargerT
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("large_leathers.ctlg"));
     {
-        QByteArray zipbmp;
-        {
-            // Left half brown, right half dark: 8 bits a channel with alpha.
-            QImage picture(side, side, QImage::Format_ARGB32);
-            picture.fill(QColor(40, 30, 20));
-            QImage left = picture.copy(0, 0, side / 2, side);
-            left.fill(QColor(150, 90, 40));
-            for (int y = 0; y < side; ++y)
-                std::memcpy(picture.scanLine(y), left.constScanLine(y), size_t(side / 2) * 4);
-            THW_Catalog source;
-            source.setBitmap(picture);
-            zipbmp = source.zipbmpText();
-        }
-        const QByteArray bytes = fourHidesCatalog(zipbmp);
-        RecordProperty("catalog_bytes", std::to_string(bytes.size()));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(bytes), bytes.size());
+        // Left half brown, right half dark: 8 bits a channel with alpha.
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(QColor(40, 30, 20));
+        QImage left = picture.copy(0, 0, side / 2, side);
+        left.fill(QColor(150, 90, 40));
+        for (int y = 0; y < side; ++y)
+            std::memcpy(picture.scanLine(y), left.constScanLine(y), size_t(side / 2) * 4);
+        qint64 size = 0;
+        ASSERT_NO_FATAL_FAILURE(writeFourHidesCatalog(path, picture, &size));
+        RecordProperty("catalog_bytes", std::to_string(size));
     }
-    const TChildTestRun child =
-        runTestInChild(QStringLiteral("LeatherSimulationMemoryChild.ImportListSimulatePickAnother"),
-                       {{QString::fromLatin1(kSimulationCatalogVariable), path}}, 240000);
-    ASSERT_TRUE(child.started);
-    ASSERT_TRUE(child.finished);
-    const QByteArray& output = child.output;
-    ASSERT_TRUE(child.normalExit) << output.toStdString();
-    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(runCatalogChild("LeatherSimulationMemoryChild.ImportListSimulatePickAnother",
+                                            kSimulationCatalogVariable, path, 240000, output));
     const long long peakKiB = figureAfter(output, "PEAK ");
     const long long shownSide = figureAfter(output, "SHOWN ");
     const long long decoded = figureAfter(output, "DECODED ");
