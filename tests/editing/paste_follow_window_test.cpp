@@ -6,7 +6,11 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "model/geometry.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QTest>
 #include <QToolButton>
 
@@ -83,6 +87,62 @@ TEST_F(PasteFollowsThePointer, PastedCopiesStayUnderThePointerAndFollowIt)
         EXPECT_NEAR(at.y, 31.0, 1e-3);
         EXPECT_EQ(original->StartPt(), TPointF(10.0f, 10.0f));
     }
+}
+
+// Copy and paste by keys on a drawing the undo history records as it stands
+// (the copy keeps the history's own records): what is pasted is what was
+// copied, however the originals change afterwards, and each paste and drop
+// is taken back by Ctrl+Z.
+TEST_F(PasteFollowsThePointer, CopiesOfARecordedDrawingPasteAsCopiedAndUndoStepByStep)
+{
+    QAction* copy = w->action(QStringLiteral("actCopyToClipboard"));
+    QAction* paste = w->action(QStringLiteral("actPasteFromClipboard"));
+    ASSERT_TRUE(copy && paste);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    std::vector<THW_Path*> originals;
+    for (int i = 0; i < 3; ++i)
+        originals.push_back(line(TPointF(10.0f, 10.0f + 5.0f * float(i)), TPointF(30.0f, 10.0f + 5.0f * float(i))));
+    w->pushUndoSnapshot();
+    ASSERT_TRUE(w->hwState().UndoHistory().topRecordingLiveDocument());
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(copy->isEnabled());
+    key(Qt::Key_C, Qt::ControlModifier);
+    // The originals move 5 mm right after the copy (a step of its own).
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_NEAR(originals[0]->StartPt().x, 15.0, 1e-3);
+    key(Qt::Key_D, Qt::ControlModifier);
+    const int steps = undoCount();
+
+    // The pointer at model (20, 50): the copies, as copied, centred there.
+    mouse().hover(QPoint(200, 500));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(doc().Count(), 6);
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    for (int i = 0; i < 3; ++i) {
+        const THW_Path* p = doc().shapes()[size_t(3 + i)];
+        EXPECT_TRUE(p->Selected());
+        EXPECT_NEAR(calcDistance(p->StartPt(), p->EndPt()), 20.0, 1e-3);
+        EXPECT_NEAR(p->StartPt().x, 10.0, 1e-3);
+        EXPECT_NEAR(p->StartPt().y, 45.0 + 5.0 * i, 1e-3);
+    }
+    mouse().click(QPoint(200, 500));
+    EXPECT_FALSE(w->canvas().FIsShapeDragging);
+    EXPECT_EQ(undoCount(), steps + 2);  // the paste, then the drop
+    // A second paste comes out the same.
+    mouse().hover(QPoint(600, 500));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(doc().Count(), 9);
+    EXPECT_NEAR(doc().shapes()[6]->StartPt().x, 50.0, 1e-3);
+    mouse().click(QPoint(600, 500));
+
+    // Ctrl+Z takes the pastes back, then the moves.
+    while (undoCount() > steps)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().Count(), 3);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(doc().shapes()[0]->StartPt().x, 14.0, 1e-3);
 }
 
 } // namespace
