@@ -167,10 +167,14 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
     const int n = static_cast<int>(sel.size());
     std::vector<TEnableRule> rules;
     auto rule = [&](const char* name, bool enabled) { rules.push_back({QString::fromLatin1(name), enabled, true}); };
-    auto anyOfType = [&](THW_ShapeKind type) {
-        int c = 0;
-        return countSelectedShapesOfType(shapes, type, c);
-    };
+    // The kinds are counted over the selection alone, once: a walk of the
+    // whole document per kind costs a large drawing more than the rules.
+    int arcs = 0, others = 0, holes = 0;
+    for (const THW_Path* s : sel) {
+        arcs += isKind(s, THW_ShapeKind::Arc) ? 1 : 0;
+        others += isKind(s, THW_ShapeKind::Other) ? 1 : 0;
+        holes += isKind(s, THW_ShapeKind::StitchHole) ? 1 : 0;
+    }
 
     for (const char* name : {"actConvertToPath", "actCountNumOfStitchingHolesOnSelectedPaths", "actCopyToClipboard",
                              "actCutToClipboard", "actFlipHorizontally", "actFlipVertically",
@@ -181,11 +185,9 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
         rule(name, n >= 2);
     rule("actDeleteStitchingHolesOnSelectedPaths", true);
     rule("actPasteFromClipboard", true);
-    rule("actConvertArcToBezier", anyOfType(THW_ShapeKind::Arc));
-    rule("actSeparateTemplateIntoShapes", anyOfType(THW_ShapeKind::Other));
-    rule("actChangeStitchingHoleShape", anyOfType(THW_ShapeKind::StitchHole) || facts.PrickingIronTabActive);
-    int holes = 0;
-    countSelectedShapesOfType(shapes, THW_ShapeKind::StitchHole, holes);
+    rule("actConvertArcToBezier", arcs > 0);
+    rule("actSeparateTemplateIntoShapes", others > 0);
+    rule("actChangeStitchingHoleShape", holes > 0 || facts.PrickingIronTabActive);
     rule("actSelectNextStitchingHole", holes == 1);
     rule("actEndsStitchHere", holes == 1);
     rule("actUndo", facts.UndoCount > 1 || facts.BackdropToolActive);
