@@ -167,10 +167,13 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
     const int n = static_cast<int>(sel.size());
     std::vector<TEnableRule> rules;
     auto rule = [&](const char* name, bool enabled) { rules.push_back({QString::fromLatin1(name), enabled, true}); };
-    // The kinds are counted over the selection alone, once: a walk of the
-    // whole document per kind costs a large drawing more than the rules.
+    // The selected shapes of each kind (every mandala item counted), in one
+    // walk: a walk of the whole document per kind costs a large drawing more
+    // than the rules.
     int arcs = 0, others = 0, holes = 0;
-    for (const THW_Path* s : sel) {
+    for (const THW_Path* s : shapes) {
+        if (!s->Selected())
+            continue;
         arcs += isKind(s, THW_ShapeKind::Arc) ? 1 : 0;
         others += isKind(s, THW_ShapeKind::Other) ? 1 : 0;
         holes += isKind(s, THW_ShapeKind::StitchHole) ? 1 : 0;
