@@ -161,6 +161,11 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
             const bool quarters = !(env.SelectionDragging && S->Selected());
             for (const TPointF& c : S->getControlPoints(false, false, quarters))
                 s.test(c);
+        } else if (isKind(S, THW_ShapeKind::Line)) {
+            TPointF line[5];
+            S->lineControlPoints(line);
+            for (const TPointF& c : line)
+                s.test(c);
         } else {
             for (const TPointF& c : S->getControlPoints(true, false, false))
                 s.test(c);

@@ -10,6 +10,7 @@
 #include "model/shape_kind.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -113,6 +114,10 @@ public:
     TRectF getMinMaxRect() const;
     TPointF calcCenter();
     TPointFArray getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters);
+    // A LINE's points of getControlPoints (its start, quarter point, midpoint,
+    // three-quarter point and end), made without a list for searches that
+    // look at many lines.
+    void lineControlPoints(TPointF (&out)[5]) const;
     void getFirstTwoPoints(TPointF& pt1, TPointF& pt2) const;
     void getLastTwoPoints(TPointF& pt1, TPointF& pt2) const;
     float findNearestBezierT(TPointF pt, TPointF& ActualPt) const;

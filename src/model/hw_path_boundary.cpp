@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -183,11 +184,21 @@ TPointFArray THW_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
         }
         return result;
     }
-    // LINE: the ends, the midpoint and the quarter points.
-    const double sx = FStartPt.x, sy = FStartPt.y, ex = FEndPt.x, ey = FEndPt.y;
-    result = {FStartPt, TPointF((3.0 * sx + ex) / 4.0, (3.0 * sy + ey) / 4.0), TPointF((sx + ex) / 2.0, (sy + ey) / 2.0),
-              TPointF((sx + 3.0 * ex) / 4.0, (sy + 3.0 * ey) / 4.0), FEndPt};
+    TPointF line[5];
+    lineControlPoints(line);
+    result.assign(std::begin(line), std::end(line));
     return result;
+}
+
+void THW_Path::lineControlPoints(TPointF (&out)[5]) const
+{
+    // The ends, the midpoint and the quarter points.
+    const double sx = FStartPt.x, sy = FStartPt.y, ex = FEndPt.x, ey = FEndPt.y;
+    out[0] = FStartPt;
+    out[1] = TPointF((3.0 * sx + ex) / 4.0, (3.0 * sy + ey) / 4.0);
+    out[2] = TPointF((sx + ex) / 2.0, (sy + ey) / 2.0);
+    out[3] = TPointF((sx + 3.0 * ex) / 4.0, (sy + 3.0 * ey) / 4.0);
+    out[4] = FEndPt;
 }
 
 void THW_Path::getFirstTwoPoints(TPointF& pt1, TPointF& pt2) const
