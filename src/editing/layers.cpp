@@ -163,6 +163,14 @@ void duplicateSelectionToIndependentLayer(TEditor& editor, int layer)
 
 THW_Path* findShapeOfOtherLayerAt(TEditor& editor, float x, float y)
 {
+    // Only shapes of shown layers are hit: with no layer shown but the active
+    // one, no shape of another layer can be under the point, and the search
+    // (which would bring the document's index up to date first) is spared.
+    const TShapeList& doc = editor.state().PathList();
+    const int active = editor.state().FActiveLayer;
+    if (std::none_of(doc.Layers().begin(), doc.Layers().end(),
+                     [&](int id) { return id != active && doc.layerVisible(id); }))
+        return nullptr;
     const THitTestEnv env = hitTestEnvOf(editor);
     const std::vector<THW_Path*>& shapes = editor.state().PathList().shapes();
     std::vector<THW_Path*> hits = getPathsAtScreenPoint(env, shapes, false, x, y, false, false, true);

@@ -407,6 +407,14 @@ TEST(LayerSelection, TheShapeUnderTheCursorOnAnotherLayerIsFoundAndActivated)
     EXPECT_EQ(found, d.lines[2]);
     // The active layer's own line is not "another layer's".
     EXPECT_EQ(findShapeOfOtherLayerAt(d.e, 150, 100), nullptr);
+    // A hidden layer's shape is not under the cursor; shown again, it is.
+    const int active = d.e.state().FActiveLayer;
+    for (int id : d.doc().Layers())
+        if (id != active)
+            d.doc().setLayerVisible(id, false);
+    EXPECT_EQ(findShapeOfOtherLayerAt(d.e, 150, 200), nullptr);
+    d.doc().setLayerVisible(2, true);
+    EXPECT_EQ(findShapeOfOtherLayerAt(d.e, 150, 200), d.lines[2]);
     EXPECT_EQ(d.run("actLayer_ActivateLayerOfSelectedShape"), 0);
     EXPECT_EQ(d.active(), 2);
 }
