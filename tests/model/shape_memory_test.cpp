@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,4 +107,36 @@ TEST(ShapeMemory, SharedCopiesOfALongListHoldTheirRoomWhileAnyIsHeld)
         kept.reset();
         EXPECT_EQ(shapeRoomsHeld(), withKept - 1);
     }
+}
+
+// Threads making and freeing shapes at once (the copies of a long list are
+// made on all cores) each keep their own shapes, and the rooms go back.
+TEST(ShapeMemory, ThreadsMakingAndFreeingShapesAtOnceKeepTheirOwn)
+{
+    const std::size_t before = shapeRoomsHeld();
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::unique_ptr<THW_Path>>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &kept] {
+            for (int i = 0; i < 6000; ++i) {
+                kept[size_t(t)].push_back(lineShape(t * 100000 + i + 1));
+                // Every third shape goes again at once.
+                if (i % 3 == 0)
+                    kept[size_t(t)].pop_back();
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    std::set<const THW_Path*> places;
+    for (const auto& list : kept) {
+        EXPECT_EQ(list.size(), 4000u);
+        for (const auto& p : list) {
+            ASSERT_TRUE(holdsItsLine(*p)) << p->ID();
+            places.insert(p.get());
+        }
+    }
+    EXPECT_EQ(places.size(), size_t(kThreads) * 4000u);
+    kept.clear();
+    EXPECT_LE(shapeRoomsHeld(), before + 1);
 }
