@@ -9,7 +9,6 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSet>
 #include <cmath>
 
 namespace {
@@ -199,11 +198,17 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
 
     bool grouped = false, leather = false, bezier = false, mandala = false;
     int outside = 0;
-    QSet<int> groups;
+    // Whether the selection touches one group or more: the first group met,
+    // and whether another one was met.
+    int firstGroup = 0;
+    bool twoGroups = false;
     for (const THW_Path* s : sel) {
         if (s->GroupID() >= 1) {
+            if (!grouped)
+                firstGroup = s->GroupID();
+            else if (s->GroupID() != firstGroup)
+                twoGroups = true;
             grouped = true;
-            groups.insert(s->GroupID());
         } else {
             ++outside;
         }
@@ -212,7 +217,7 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
         mandala = mandala || s->MandalaID() > 0;
     }
     rule("actUngroup", grouped);
-    rule("actCreateGroup", outside > 1 || groups.size() > 1 || (groups.size() == 1 && outside >= 1));
+    rule("actCreateGroup", outside > 1 || twoGroups || (grouped && outside >= 1));
     rule("actLeatherSim_RotateImage", leather);
     rule("actShowHideBeizerOffsetSupportLInes", bezier);
     const bool twoLines = n == 2 && isKind(sel[0], THW_ShapeKind::Line) && isKind(sel[1], THW_ShapeKind::Line);

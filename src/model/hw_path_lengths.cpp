@@ -1,9 +1,11 @@
 // Outline segments, the point-on-outline test and lengths along the outline.
 #include "model/hw_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,30 @@ TPathData flattenedCopy(const TPathData& data)
     TPathData tmp = data;
     tmp.Flatten(kMeasureFlatness);
     return tmp;
+}
+
+// The segments of the outline that are measured (closing segments are not
+// part of it), as their start and end in order, the curves flattened first.
+template <class F>
+void forEachMeasuredSegment(const TPathData& data, F&& f)
+{
+    // An outline without curves is walked as it is: flattening would only
+    // copy its points.
+    const std::vector<TPathPoint>& own = data.Points();
+    const bool curved = std::any_of(own.begin(), own.end(),
+                                    [](const TPathPoint& p) { return p.Kind == TPathPointKind::CurveTo; });
+    TPathData flat;
+    if (curved)
+        flat = flattenedCopy(data);
+    TPointF prev;
+    for (const TPathPoint& p : curved ? flat.Points() : own) {
+        if (p.Kind == TPathPointKind::MoveTo) {
+            prev = p.Point;
+        } else if (p.Kind == TPathPointKind::LineTo) {
+            f(prev, p.Point);
+            prev = p.Point;
+        }
+    }
 }
 
 float segmentLength(const TRectF& s)
@@ -45,24 +71,9 @@ int segmentHolding(const std::vector<TRectF>& segments, const TPointF& rp)
 
 std::vector<TRectF> THW_Path::getIntervals(bool DoReverse) const
 {
-    const TPathData tmp = flattenedCopy(FData);
     std::vector<TRectF> segments;
-    segments.reserve(static_cast<size_t>(tmp.Count()));
-    TPointF prev;
-    for (const TPathPoint& p : tmp.Points()) {
-        switch (p.Kind) {
-        case TPathPointKind::MoveTo:
-            prev = p.Point;
-            break;
-        case TPathPointKind::LineTo:
-            segments.emplace_back(prev, p.Point);
-            prev = p.Point;
-            break;
-        default:
-            // Closing segments are not part of the measured outline.
-            break;
-        }
-    }
+    segments.reserve(static_cast<size_t>(FData.Count()));
+    forEachMeasuredSegment(FData, [&](const TPointF& a, const TPointF& b) { segments.emplace_back(a, b); });
     if (DoReverse) {
         std::vector<TRectF> reversed;
         reversed.reserve(segments.size());
@@ -87,8 +98,7 @@ double THW_Path::calcTotalLength() const
     // Summed in double: an outline of many short segments would otherwise
     // read long or short by the rounding of every addition.
     double total = 0.0;
-    for (const TRectF& s : getIntervals(false))
-        total += segmentLength(s);
+    forEachMeasuredSegment(FData, [&](const TPointF& a, const TPointF& b) { total += segmentLength(TRectF(a, b)); });
     return total;
 }
 

@@ -281,6 +281,10 @@ TEST(SelectionStatus, EnablingFollowsTheSelection)
     EXPECT_TRUE(r["actLayer_MoveSelectedShapesToTheLayerBelow"].Enabled);
     l2->SetSelected(true);  // one group plus one outside
     EXPECT_TRUE(rulesOf(doc.shapes(), f)["actCreateGroup"].Enabled);
+    l2->SetSelected(false);
+    curve->setGroupID(5);  // two groups and nothing outside
+    EXPECT_TRUE(rulesOf(doc.shapes(), f)["actCreateGroup"].Enabled);
+    EXPECT_TRUE(rulesOf(doc.shapes(), f)["actUngroup"].Enabled);
 }
 
 TEST(SelectionStatus, HoleCommandsNeedExactlyOneHole)
