@@ -2,6 +2,7 @@
 #include "model/hw_path.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
+#include "model/shared_copies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -125,6 +127,68 @@ std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_
     forEachPiece(shapes.size(), 4096, [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             out[i] = shapes[i]->createCopy();
+    });
+    return out;
+}
+
+namespace {
+
+// Copies of neighbouring shapes in one allocation (about 52 KB: taken from
+// the heap's own memory, which is used again once freed).
+constexpr size_t kCopiesPerBlock = 96;
+
+struct TCopyBlock {
+    TCopyBlock() {}  // the room stays unwritten until a copy is made in it
+    TCopyBlock(const TCopyBlock&) = delete;
+    TCopyBlock& operator=(const TCopyBlock&) = delete;
+    ~TCopyBlock()
+    {
+        for (size_t i = 0; i < count; ++i)
+            at(i)->~THW_Path();
+    }
+    THW_Path* at(size_t i) { return std::launder(reinterpret_cast<THW_Path*>(room[i])); }
+
+    alignas(THW_Path) unsigned char room[kCopiesPerBlock][sizeof(THW_Path)];
+    size_t count = 0;
+};
+
+} // namespace
+
+std::size_t roomHeldBy(const std::vector<std::shared_ptr<const THW_Path>>& copies)
+{
+    std::size_t room = 0;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const bool sameAsBefore =
+            i > 0 && !copies[i - 1].owner_before(copies[i]) && !copies[i].owner_before(copies[i - 1]);
+        if (!sameAsBefore)
+            room += kCopiesPerBlock;
+    }
+    return room;
+}
+
+std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vector<const THW_Path*>& shapes)
+{
+    const size_t n = shapes.size();
+    std::vector<std::shared_ptr<const THW_Path>> out(n);
+    // The blocks are taken on this thread, so that their memory is of the
+    // heap this thread frees into and gives back (the heaps of the cores'
+    // threads keep much of what is freed in them); the copies are made in
+    // them on all cores.
+    std::vector<std::shared_ptr<TCopyBlock>> blocks((n + kCopiesPerBlock - 1) / kCopiesPerBlock);
+    for (std::shared_ptr<TCopyBlock>& b : blocks)
+        b = std::make_shared<TCopyBlock>();
+    forEachPiece(blocks.size(), 48, [&](size_t, size_t begin, size_t end) {
+        for (size_t b = begin; b < end; ++b) {
+            TCopyBlock& block = *blocks[b];
+            const size_t first = b * kCopiesPerBlock;
+            const size_t last = std::min(n, first + kCopiesPerBlock);
+            for (size_t i = first; i < last; ++i) {
+                const THW_Path* copy = shapes[i]->createCopyAt(block.room[block.count]);
+                ++block.count;
+                // Shares the block's count: the block lives while any copy does.
+                out[i] = std::shared_ptr<const THW_Path>(blocks[b], copy);
+            }
+        }
     });
     return out;
 }

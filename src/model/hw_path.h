@@ -10,7 +10,6 @@
 #include "model/shape_kind.h"
 
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,12 +22,6 @@ public:
     ~THW_Path() = default;
     THW_Path(const THW_Path&) = delete;
     THW_Path& operator=(const THW_Path&) = delete;
-    // Shapes live in rooms of their own (model/shape_memory.h); a shape made
-    // in storage given keeps to it.
-    static void* operator new(std::size_t bytes);
-    static void* operator new(std::size_t, void* place) noexcept { return place; }
-    static void operator delete(void* memory) noexcept;
-    static void operator delete(void*, void*) noexcept {}
 
     // ---- record (life cycle and small operations) ----------------------------
     // A new shape equal to this one: same ID, GUID and (shared) iron; arrow
