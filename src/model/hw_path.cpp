@@ -26,7 +26,7 @@ uint64_t nextShapeSerial()
 }  // namespace
 
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
-    : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FGUID(newGuid()), FPalletIndex(APalletIdx),
+    : FGUID(newGuid()), FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx),
       FSerial(nextShapeSerial())
 {
     FNote.FShape = this;
@@ -36,7 +36,7 @@ THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStroke
 }
 
 THW_Path::THW_Path(TCopyOf, const THW_Path& from)
-    : FColor(from.FColor), FDash(from.FDash), FThickness(from.FThickness), FID(from.FID), FGUID(from.FGUID),
+    : FGUID(from.FGUID), FColor(from.FColor), FDash(from.FDash), FThickness(from.FThickness), FID(from.FID),
       FPalletIndex(from.FPalletIndex), FSerial(nextShapeSerial())
 {
     FNote.FShape = this;
@@ -62,15 +62,14 @@ THW_Path* THW_Path::createCopyAt(void* storage) const
 void THW_Path::copyValuesTo(THW_Path& shape) const
 {
     THW_Path* c = &shape;
-    c->FCatalogGUID = FCatalogGUID;
-    c->FCatalogRotation = FCatalogRotation;
     c->FColor = FColor;
     c->FOpacity = FOpacity;
     c->FSelected = FSelected;
     c->FDash = FDash;
     c->FKind = FKind;
-    c->FUnknownKindText = FUnknownKindText;
     c->FCenter = FCenter;
+    // The values kept apart are shared until either shape changes one.
+    c->FExtras = FExtras;
     // A copy of the point list is the exact form of the outline's text round trip.
     c->FData = FData;
     c->FRotation = FRotation;
@@ -91,32 +90,13 @@ void THW_Path::copyValuesTo(THW_Path& shape) const
     c->FStartAngle = FStartAngle;
     c->FSweepAngle = FSweepAngle;
     c->FPrickingIron = FPrickingIron;
-    c->FText = FText;
-    c->FFontSize = FFontSize;
-    c->FFontFamily = FFontFamily;
-    c->FTextStretch = FTextStretch;
-    c->FTextRadius = FTextRadius;
-    c->FName = FName;
     c->FGUID = FGUID;
     c->FGroupID = FGroupID;
     c->FIsSymmetryTarget = FIsSymmetryTarget;
-    c->FIsDimensionLine = FIsDimensionLine;
-    c->FShowArrowSt = FShowArrowSt;
-    c->FShowArrowEd = FShowArrowEd;
     c->FStitchIn = FStitchIn;
     c->FStitchOut = FStitchOut;
-    c->FPrevStitchID = FPrevStitchID;
-    c->FNextStitchID = FNextStitchID;
-    c->FMandalaID = FMandalaID;
-    c->FMandalaSectionID = FMandalaSectionID;
-    c->FMandalaCenter = FMandalaCenter;
-    c->FNumMandalaSections = FNumMandalaSections;
-    c->FMandalaRotation = FMandalaRotation;
     c->FLayerID = FLayerID;
     c->FShowBezierOffsetSupport = FShowBezierOffsetSupport;
-    c->FThreadColor = FThreadColor;
-    c->FAlwaysShowStitchSimulator = FAlwaysShowStitchSimulator;
-    c->FCatalogScale = FCatalogScale;
 }
 
 std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes)
@@ -275,25 +255,17 @@ bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
         FColor != o.FColor || FDash != o.FDash || FPrickingIron != o.FPrickingIron ||
         FStitchInversed != o.FStitchInversed || FIsVerticalLine != o.FIsVerticalLine ||
         FIsHorizontalLine != o.FIsHorizontalLine || FIsSymmetryTarget != o.FIsSymmetryTarget ||
-        FIsDimensionLine != o.FIsDimensionLine || FShowArrowSt != o.FShowArrowSt || FShowArrowEd != o.FShowArrowEd ||
-        FPrevStitchID != o.FPrevStitchID || FNextStitchID != o.FNextStitchID || FMandalaID != o.FMandalaID ||
-        FMandalaSectionID != o.FMandalaSectionID || FNumMandalaSections != o.FNumMandalaSections ||
-        FShowBezierOffsetSupport != o.FShowBezierOffsetSupport || FThreadColor != o.FThreadColor ||
-        FAlwaysShowStitchSimulator != o.FAlwaysShowStitchSimulator)
+        FShowBezierOffsetSupport != o.FShowBezierOffsetSupport)
         return false;
     if (!sameBits(FStartPt, o.FStartPt) || !sameBits(FEndPt, o.FEndPt) || !sameBits(FCenter, o.FCenter) ||
         !sameBits(FBezierCp1, o.FBezierCp1) || !sameBits(FBezierCp2, o.FBezierCp2) ||
         !sameBits(FClickedPoint, o.FClickedPoint) || !sameBits(FStitchIn, o.FStitchIn) ||
-        !sameBits(FStitchOut, o.FStitchOut) || !sameBits(FMandalaCenter, o.FMandalaCenter) ||
-        !sameBits(FCatalogScale, o.FCatalogScale))
+        !sameBits(FStitchOut, o.FStitchOut))
         return false;
     if (!sameBits(FRotation, o.FRotation) || !sameBits(FWidth, o.FWidth) || !sameBits(FHeight, o.FHeight) ||
         !sameBits(FThickness, o.FThickness) || !sameBits(FOpacity, o.FOpacity) ||
         !sameBits(FLine_param_a, o.FLine_param_a) || !sameBits(FLine_param_b, o.FLine_param_b) ||
-        !sameBits(FStartAngle, o.FStartAngle) || !sameBits(FSweepAngle, o.FSweepAngle) ||
-        !sameBits(FFontSize, o.FFontSize) || !sameBits(FTextStretch, o.FTextStretch) ||
-        !sameBits(FTextRadius, o.FTextRadius) || !sameBits(FMandalaRotation, o.FMandalaRotation) ||
-        !sameBits(FCatalogRotation, o.FCatalogRotation))
+        !sameBits(FStartAngle, o.FStartAngle) || !sameBits(FSweepAngle, o.FSweepAngle))
         return false;
     if (alsoCopyDefaults &&
         (!sameBits(FArrowLen, o.FArrowLen) || FClickedPathIndex != o.FClickedPathIndex ||
@@ -301,9 +273,60 @@ bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
          FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(FTemp_vector, o.FTemp_vector) ||
          FTemp_OnPath != o.FTemp_OnPath))
         return false;
-    if (FGUID != o.FGUID || FCatalogGUID != o.FCatalogGUID || FKind != o.FKind ||
-        !sameText(FUnknownKindText, o.FUnknownKindText) || !sameText(FStitchType, o.FStitchType) ||
-        !sameText(FText, o.FText) || !sameText(FFontFamily, o.FFontFamily) || !sameText(FName, o.FName))
+    if (FGUID != o.FGUID || FKind != o.FKind || !sameText(FStitchType, o.FStitchType))
+        return false;
+    // Copies share the values kept apart until one of them changes one.
+    if (FExtras != o.FExtras && !extras().sameAs(o.extras()))
         return false;
     return samePathBits(FData, o.FData);
+}
+
+bool THW_PathExtras::sameAs(const THW_PathExtras& o) const
+{
+    return FPrevStitchID == o.FPrevStitchID && FNextStitchID == o.FNextStitchID && FMandalaID == o.FMandalaID &&
+           FMandalaSectionID == o.FMandalaSectionID && FNumMandalaSections == o.FNumMandalaSections &&
+           FThreadColor == o.FThreadColor && FIsDimensionLine == o.FIsDimensionLine &&
+           FShowArrowSt == o.FShowArrowSt && FShowArrowEd == o.FShowArrowEd &&
+           FAlwaysShowStitchSimulator == o.FAlwaysShowStitchSimulator &&
+           sameBits(FMandalaCenter, o.FMandalaCenter) && sameBits(FCatalogScale, o.FCatalogScale) &&
+           sameBits(FFontSize, o.FFontSize) && sameBits(FTextStretch, o.FTextStretch) &&
+           sameBits(FTextRadius, o.FTextRadius) && sameBits(FMandalaRotation, o.FMandalaRotation) &&
+           sameBits(FCatalogRotation, o.FCatalogRotation) && FCatalogGUID == o.FCatalogGUID &&
+           sameText(FUnknownKindText, o.FUnknownKindText) && sameText(FText, o.FText) &&
+           sameText(FFontFamily, o.FFontFamily) && sameText(FName, o.FName);
+}
+
+const THW_PathExtras& THW_PathExtras::defaults()
+{
+    static const THW_PathExtras none;
+    return none;
+}
+
+THW_PathExtras& THW_Path::editExtras()
+{
+    if (!FExtras)
+        FExtras = std::make_shared<THW_PathExtras>();
+    else if (FExtras.use_count() > 1)
+        FExtras = std::make_shared<THW_PathExtras>(*FExtras);
+    return *FExtras;
+}
+
+bool THW_Path::sameExtraValue(float a, float b)
+{
+    return sameBits(a, b);
+}
+
+bool THW_Path::sameExtraValue(TPointF a, TPointF b)
+{
+    return sameBits(a, b);
+}
+
+void THW_Path::takeExtras(THW_PathExtras&& e)
+{
+    if (extras().sameAs(e))
+        return;
+    if (THW_PathExtras::defaults().sameAs(e))
+        FExtras.reset();
+    else
+        FExtras = std::make_shared<THW_PathExtras>(std::move(e));
 }

@@ -16,6 +16,41 @@
 
 class TPrickingIron;
 
+// The values of a shape that most shapes keep at their defaults: texts, the
+// links of a stitch chain, the arrows of a dimension line, the mandala and
+// leather-picture settings. A shape holds them apart, shared with its copies
+// until one of them changes a value, so that a copy (an undo record above
+// all) takes about a third less memory and time to make.
+struct THW_PathExtras {
+    QString FUnknownKindText;  // text of an Unknown kind
+    QString FText;
+    QString FFontFamily = QStringLiteral("Meiryo UI");
+    QString FName;
+    TGUID FCatalogGUID;  // empty GUID = none
+    TPointF FMandalaCenter;
+    TPointF FCatalogScale{1.0f, 1.0f};
+    float FFontSize = 10.0f;
+    float FTextStretch = 1.0f;
+    float FTextRadius = 0.0f;
+    float FMandalaRotation = 0.0f;
+    float FCatalogRotation = 0.0f;
+    TAlphaColor FThreadColor = 0xFFFFFFFFu;
+    int FPrevStitchID = -1;
+    int FNextStitchID = -1;
+    int FMandalaID = 0;
+    int FMandalaSectionID = 0;
+    int FNumMandalaSections = 0;
+    bool FIsDimensionLine = false;
+    bool FShowArrowSt = false;
+    bool FShowArrowEd = false;
+    bool FAlwaysShowStitchSimulator = false;
+
+    // Numbers bit for bit, texts by their characters.
+    bool sameAs(const THW_PathExtras& o) const;
+    // The values of a new shape.
+    static const THW_PathExtras& defaults();
+};
+
 class THW_Path {
 public:
     THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID);
@@ -164,8 +199,7 @@ public:
     void setKind(THW_ShapeKind v)
     {
         FKind = v;
-        FUnknownKindText.clear();
-        touch();
+        setExtra(&THW_PathExtras::FUnknownKindText, QString());
     }
     // The stored text of the kind, for the readers and writers of files, the
     // copy buffer and undo snapshots; a kind this version does not know keeps
@@ -220,14 +254,14 @@ public:
     void setTemp_vector(TPointF v) { FTemp_vector = v; }
     THW_Path* Temp_OnPath() const { return FTemp_OnPath; }
     void setTemp_OnPath(THW_Path* v) { FTemp_OnPath = v; }
-    const QString& Text() const { return FText; }
-    void setText(const QString& v) { FText = v; touch(); }
-    float FontSize() const { return FFontSize; }
-    void setFontSize(float v) { FFontSize = v; touch(); }
-    const QString& FontFamily() const { return FFontFamily; }
-    void setFontFamily(const QString& v) { FFontFamily = v; touch(); }
-    const QString& Name() const { return FName; }
-    void setName(const QString& v) { FName = v; touch(); }
+    const QString& Text() const { return extras().FText; }
+    void setText(const QString& v) { setExtra(&THW_PathExtras::FText, v); }
+    float FontSize() const { return extras().FFontSize; }
+    void setFontSize(float v) { setExtra(&THW_PathExtras::FFontSize, v); }
+    const QString& FontFamily() const { return extras().FFontFamily; }
+    void setFontFamily(const QString& v) { setExtra(&THW_PathExtras::FFontFamily, v); }
+    const QString& Name() const { return extras().FName; }
+    void setName(const QString& v) { setExtra(&THW_PathExtras::FName, v); }
     const TGUID& GUID() const { return FGUID; }
     void setGUID(const TGUID& v) { FGUID = v; touch(); }
     int GroupID() const { return FGroupID; }
@@ -236,32 +270,32 @@ public:
     void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; touch(); }
     int ClickedPathIndex() const { return FClickedPathIndex; }
     void setClickedPathIndex(int v) { FClickedPathIndex = v; }
-    bool IsDimensionLine() const { return FIsDimensionLine; }
-    void setIsDimensionLine(bool v) { FIsDimensionLine = v; touch(); }
-    bool ShowArrowSt() const { return FShowArrowSt; }
-    void setShowArrowSt(bool v) { FShowArrowSt = v; touch(); }
-    bool ShowArrowEd() const { return FShowArrowEd; }
-    void setShowArrowEd(bool v) { FShowArrowEd = v; touch(); }
+    bool IsDimensionLine() const { return extras().FIsDimensionLine; }
+    void setIsDimensionLine(bool v) { setExtra(&THW_PathExtras::FIsDimensionLine, v); }
+    bool ShowArrowSt() const { return extras().FShowArrowSt; }
+    void setShowArrowSt(bool v) { setExtra(&THW_PathExtras::FShowArrowSt, v); }
+    bool ShowArrowEd() const { return extras().FShowArrowEd; }
+    void setShowArrowEd(bool v) { setExtra(&THW_PathExtras::FShowArrowEd, v); }
     float ArrowLen() const { return FArrowLen; }
     void setArrowLen(float v) { FArrowLen = v; }
     TPointF StitchIn() const { return FStitchIn; }
     void setStitchIn(TPointF v) { FStitchIn = v; touch(); }
     TPointF StitchOut() const { return FStitchOut; }
     void setStitchOut(TPointF v) { FStitchOut = v; touch(); }
-    int PrevStitchID() const { return FPrevStitchID; }
-    void setPrevStitchID(int v) { FPrevStitchID = v; touch(); }
-    int NextStitchID() const { return FNextStitchID; }
-    void setNextStitchID(int v) { FNextStitchID = v; touch(); }
-    int MandalaID() const { return FMandalaID; }
-    void setMandalaID(int v) { FMandalaID = v; touch(); }
-    int MandalaSectionID() const { return FMandalaSectionID; }
-    void setMandalaSectionID(int v) { FMandalaSectionID = v; touch(); }
-    TPointF MandalaCenter() const { return FMandalaCenter; }
-    void setMandalaCenter(TPointF v) { FMandalaCenter = v; touch(); }
-    int NumMandalaSections() const { return FNumMandalaSections; }
-    void setNumMandalaSections(int v) { FNumMandalaSections = v; touch(); }
-    float MandalaRotation() const { return FMandalaRotation; }
-    void setMandalaRotation(float v) { FMandalaRotation = v; touch(); }
+    int PrevStitchID() const { return extras().FPrevStitchID; }
+    void setPrevStitchID(int v) { setExtra(&THW_PathExtras::FPrevStitchID, v); }
+    int NextStitchID() const { return extras().FNextStitchID; }
+    void setNextStitchID(int v) { setExtra(&THW_PathExtras::FNextStitchID, v); }
+    int MandalaID() const { return extras().FMandalaID; }
+    void setMandalaID(int v) { setExtra(&THW_PathExtras::FMandalaID, v); }
+    int MandalaSectionID() const { return extras().FMandalaSectionID; }
+    void setMandalaSectionID(int v) { setExtra(&THW_PathExtras::FMandalaSectionID, v); }
+    TPointF MandalaCenter() const { return extras().FMandalaCenter; }
+    void setMandalaCenter(TPointF v) { setExtra(&THW_PathExtras::FMandalaCenter, v); }
+    int NumMandalaSections() const { return extras().FNumMandalaSections; }
+    void setNumMandalaSections(int v) { setExtra(&THW_PathExtras::FNumMandalaSections, v); }
+    float MandalaRotation() const { return extras().FMandalaRotation; }
+    void setMandalaRotation(float v) { setExtra(&THW_PathExtras::FMandalaRotation, v); }
     int LayerID() const { return FLayerID; }
     void setLayerID(int v) { FLayerID = v; touch(); }
     bool ShowBezierOffsetSupport() const { return FShowBezierOffsetSupport; }
@@ -272,22 +306,25 @@ public:
     void setExportStrokeDashToSVG(bool v) { FExportStrokeDashToSVG = v; }
     float Opacity() const { return FOpacity; }
     void setOpacity(float v) { FOpacity = v; touch(); }
-    float TextStretch() const { return FTextStretch; }
-    void setTextStretch(float v) { FTextStretch = v; touch(); }
-    float TextRadius() const { return FTextRadius; }
-    void setTextRadius(float v) { FTextRadius = v; touch(); }
-    const TGUID& CatalogGUID() const { return FCatalogGUID; }
-    void setCatalogGUID(const TGUID& v) { FCatalogGUID = v; touch(); }
-    TAlphaColor ThreadColor() const { return FThreadColor; }
-    void setThreadColor(TAlphaColor v) { FThreadColor = v; touch(); }
+    float TextStretch() const { return extras().FTextStretch; }
+    void setTextStretch(float v) { setExtra(&THW_PathExtras::FTextStretch, v); }
+    float TextRadius() const { return extras().FTextRadius; }
+    void setTextRadius(float v) { setExtra(&THW_PathExtras::FTextRadius, v); }
+    const TGUID& CatalogGUID() const { return extras().FCatalogGUID; }
+    void setCatalogGUID(const TGUID& v) { setExtra(&THW_PathExtras::FCatalogGUID, v); }
+    TAlphaColor ThreadColor() const { return extras().FThreadColor; }
+    void setThreadColor(TAlphaColor v) { setExtra(&THW_PathExtras::FThreadColor, v); }
     bool IsManuallyClicked() const { return FIsManuallyClicked; }
     void setIsManuallyClicked(bool v) { FIsManuallyClicked = v; }
-    float CatalogRotation() const { return FCatalogRotation; }
-    void setCatalogRotation(float v) { FCatalogRotation = v; touch(); }
-    bool AlwaysShowStitchSimulator() const { return FAlwaysShowStitchSimulator; }
-    void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; touch(); }
-    TPointF CatalogScale() const { return FCatalogScale; }
-    void setCatalogScale(TPointF v) { FCatalogScale = v; touch(); }
+    float CatalogRotation() const { return extras().FCatalogRotation; }
+    void setCatalogRotation(float v) { setExtra(&THW_PathExtras::FCatalogRotation, v); }
+    bool AlwaysShowStitchSimulator() const { return extras().FAlwaysShowStitchSimulator; }
+    void setAlwaysShowStitchSimulator(bool v) { setExtra(&THW_PathExtras::FAlwaysShowStitchSimulator, v); }
+    TPointF CatalogScale() const { return extras().FCatalogScale; }
+    void setCatalogScale(TPointF v) { setExtra(&THW_PathExtras::FCatalogScale, v); }
+
+    // The values kept apart (those of a new shape when none was set).
+    const THW_PathExtras& extras() const { return FExtras ? *FExtras : THW_PathExtras::defaults(); }
 
 private:
     void touch()
@@ -295,76 +332,79 @@ private:
         ++FChanges;
         FNote.note();
     }
+    // The values kept apart, this shape's own to change: shared ones are
+    // copied first. Only a copy holding them can share them, and shapes are
+    // copied on the thread that changes them (or while it waits), so a count
+    // of one cannot grow meanwhile.
+    THW_PathExtras& editExtras();
+    // Sets one value kept apart; a value equal to the one held takes no
+    // memory of its own.
+    template <class T>
+    void setExtra(T THW_PathExtras::*field, const T& v)
+    {
+        if (!sameExtraValue(extras().*field, v))
+            editExtras().*field = v;
+        touch();
+    }
+    static bool sameExtraValue(float a, float b);
+    static bool sameExtraValue(TPointF a, TPointF b);
+    template <class T>
+    static bool sameExtraValue(const T& a, const T& b)
+    {
+        return a == b;
+    }
+    // Takes the values read for this shape, sharing what it holds when they
+    // are the same.
+    void takeExtras(THW_PathExtras&& e);
     // Common start and end of the four hole builders.
     void beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter, float rulerLen);
     void endHole(double turn, TPointF pt);
-    // Fields in their declared order.
-    TAlphaColor FColor;                          // 1
-    bool FSelected = false;                      // 2
-    TStrokeDash FDash;                           // 3
-    THW_ShapeKind FKind = THW_ShapeKind::Other;  // 4
-    QString FUnknownKindText;                    // 4 text of an Unknown kind
-    TPointF FCenter;                             // 5
-    TPathData FData;                             // 6 owned outline
-    float FRotation = 0.0f;                      // 7
-    float FWidth = 0.0f;                         // 8
-    float FHeight = 0.0f;                        // 9
-    QString FStitchType;                         // 10
-    bool FStitchInversed = false;                // 11
-    TPointF FStartPt;                            // 12
-    TPointF FEndPt;                              // 13
-    TPointF FBezierCp2;                          // 14
-    TPointF FBezierCp1;                          // 15
-    float FThickness;                            // 16
-    TPrickingIron* FPrickingIron = nullptr;      // 17 referenced, not owned
-    int FID;                                     // 18
-    float FLine_param_a = 0.0f;                  // 19
-    float FLine_param_b = 0.0f;                  // 20
-    bool FIsVerticalLine = false;                // 21
-    bool FIsHorizontalLine = false;              // 22
-    TPointF FClickedPoint;                       // 23
-    float FSweepAngle = 0.0f;                    // 24
-    float FStartAngle = 0.0f;                    // 25
-    bool FTemp_HasStichingHole = false;          // 26
-    TPointF FTemp_vector;                        // 27
-    THW_Path* FTemp_OnPath = nullptr;            // 28 referenced, not owned
-    QString FText;                               // 29
-    float FFontSize = 10.0f;                     // 30
-    QString FFontFamily = QStringLiteral("Meiryo UI");  // 31
-    QString FName;                               // 32
-    TGUID FGUID;                                 // 33
-    bool FIsBoundaryCalculated = false;          // 34
-    TRectF FBoundaryCache;                       // 35
-    TPointFArray FControlPointsCache;            // 36
-    int FGroupID = 0;                            // 37
-    bool FIsSymmetryTarget = false;              // 38
-    int FClickedPathIndex = 0;                   // 39
-    bool FIsDimensionLine = false;               // 40
-    bool FShowArrowSt = false;                   // 41
-    bool FShowArrowEd = false;                   // 42
-    float FArrowLen = 1.0f;                      // 43
-    TPointF FStitchIn;                           // 44
-    TPointF FStitchOut;                          // 45
-    int FPrevStitchID = -1;                      // 46
-    int FNextStitchID = -1;                      // 47
-    int FMandalaID = 0;                          // 48
-    int FMandalaSectionID = 0;                   // 49
-    TPointF FMandalaCenter;                      // 50
-    int FNumMandalaSections = 0;                 // 51
-    float FMandalaRotation = 0.0f;               // 52
-    int FLayerID = 0;                            // 53
-    bool FShowBezierOffsetSupport = false;       // 54
-    int FPalletIndex;                            // 55
-    bool FExportStrokeDashToSVG = false;         // 56
-    float FOpacity = 0.5f;                       // 57
-    float FTextStretch = 1.0f;                   // 58
-    float FTextRadius = 0.0f;                    // 59
-    TGUID FCatalogGUID;                          // 60 empty GUID = none
-    TAlphaColor FThreadColor = 0xFFFFFFFFu;      // 61
-    bool FIsManuallyClicked = false;             // 62
-    float FCatalogRotation = 0.0f;               // 63
-    bool FAlwaysShowStitchSimulator = false;     // 64
-    TPointF FCatalogScale{1.0f, 1.0f};           // 65
+    // The fields, the widest first so that a shape takes no padding.
+    TPathData FData;                          // owned outline
+    std::shared_ptr<THW_PathExtras> FExtras;  // null: all at their defaults
+    QString FStitchType;
+    TPointFArray FControlPointsCache;
+    TPrickingIron* FPrickingIron = nullptr;  // referenced, not owned
+    THW_Path* FTemp_OnPath = nullptr;        // referenced, not owned
+    TGUID FGUID;
+    TRectF FBoundaryCache;
+    TPointF FCenter;
+    TPointF FStartPt;
+    TPointF FEndPt;
+    TPointF FBezierCp2;
+    TPointF FBezierCp1;
+    TPointF FClickedPoint;
+    TPointF FTemp_vector;
+    TPointF FStitchIn;
+    TPointF FStitchOut;
+    TAlphaColor FColor;
+    TStrokeDash FDash;
+    THW_ShapeKind FKind = THW_ShapeKind::Other;
+    float FRotation = 0.0f;
+    float FWidth = 0.0f;
+    float FHeight = 0.0f;
+    float FThickness;
+    int FID;
+    float FLine_param_a = 0.0f;
+    float FLine_param_b = 0.0f;
+    float FSweepAngle = 0.0f;
+    float FStartAngle = 0.0f;
+    int FGroupID = 0;
+    int FClickedPathIndex = 0;
+    float FArrowLen = 1.0f;
+    int FLayerID = 0;
+    int FPalletIndex;
+    float FOpacity = 0.5f;
+    bool FSelected = false;
+    bool FStitchInversed = false;
+    bool FIsVerticalLine = false;
+    bool FIsHorizontalLine = false;
+    bool FTemp_HasStichingHole = false;
+    bool FIsBoundaryCalculated = false;
+    bool FIsSymmetryTarget = false;
+    bool FShowBezierOffsetSupport = false;
+    bool FExportStrokeDashToSVG = false;
+    bool FIsManuallyClicked = false;
     // A copy's start: no identity is drawn for it, since it takes the
     // original's; copyValuesTo then sets every value a copy takes.
     struct TCopyOf {};

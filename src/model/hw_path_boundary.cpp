@@ -288,7 +288,7 @@ bool THW_Path::isIdentical(THW_Path& p)
     // Ends and arc centres are compared to the hundredth; every other value
     // exactly, so that "identical" is an equivalence the duplicate search can
     // bucket by.
-    if (FKind != p.FKind || FUnknownKindText != p.FUnknownKindText)
+    if (FKind != p.FKind || extras().FUnknownKindText != p.extras().FUnknownKindText)
         return false;
     if (FKind == THW_ShapeKind::Line)
         return sameEnds(FStartPt, FEndPt, p.FStartPt, p.FEndPt);

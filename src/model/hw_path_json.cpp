@@ -91,14 +91,13 @@ TAlphaColor jsonToAlphaColor(const TJsonValue& v)
 
 QString THW_Path::kindText() const
 {
-    return FKind == THW_ShapeKind::Unknown ? FUnknownKindText : shapeKindText(FKind);
+    return FKind == THW_ShapeKind::Unknown ? extras().FUnknownKindText : shapeKindText(FKind);
 }
 
 void THW_Path::setKindText(const QString& text)
 {
-    touch();
     FKind = shapeKindFromText(text);
-    FUnknownKindText = FKind == THW_ShapeKind::Unknown ? text : QString();
+    setExtra(&THW_PathExtras::FUnknownKindText, FKind == THW_ShapeKind::Unknown ? text : QString());
 }
 
 namespace {
@@ -262,8 +261,9 @@ qsizetype THW_Path::recordSizeBound() const
     // The members' names and numbers take less than 2 KB; each point of the
     // path at most a letter, two numbers, a comma and a blank; a character of
     // a text at most six bytes.
-    const qsizetype texts = FUnknownKindText.size() + FStitchType.size() + FText.size() + FFontFamily.size() +
-                            FName.size() + (FPrickingIron ? FPrickingIron->bladeTypeSize() : 0);
+    const THW_PathExtras& e = extras();
+    const qsizetype texts = e.FUnknownKindText.size() + FStitchType.size() + e.FText.size() + e.FFontFamily.size() +
+                            e.FName.size() + (FPrickingIron ? FPrickingIron->bladeTypeSize() : 0);
     return 2048 + qsizetype(FData.Count()) * (2 * kNumberTextMax + 4) + 6 * texts;
 }
 
@@ -308,44 +308,45 @@ void THW_Path::appendRecord(QByteArray& out) const
     w.number("swa", FSweepAngle);
     if (FPrickingIron)
         w.appended("pr", [this](QByteArray& o) { FPrickingIron->appendJsonMinimal(o); });
-    w.text("tx", FText);
-    w.number("fs", FFontSize);
-    w.text("ff", FFontFamily);
-    w.number("txst", FTextStretch);
-    w.number("txrd", FTextRadius);
+    const THW_PathExtras& e = extras();
+    w.text("tx", e.FText);
+    w.number("fs", e.FFontSize);
+    w.text("ff", e.FFontFamily);
+    w.number("txst", e.FTextStretch);
+    w.number("txrd", e.FTextRadius);
     w.guid("guid", FGUID);
-    w.text("nm", FName);
+    w.text("nm", e.FName);
     w.integer("gid", FGroupID);
-    w.flag("dim", FIsDimensionLine);
-    w.flag("arst", FShowArrowSt);
-    w.flag("ared", FShowArrowEd);
+    w.flag("dim", e.FIsDimensionLine);
+    w.flag("arst", e.FShowArrowSt);
+    w.flag("ared", e.FShowArrowEd);
     if (isHole) {
         w.point("StcIn", FStitchIn);
         w.point("StcOut", FStitchOut);
-        w.integer("PrevStId", FPrevStitchID);
-        w.integer("NextStId", FNextStitchID);
+        w.integer("PrevStId", e.FPrevStitchID);
+        w.integer("NextStId", e.FNextStitchID);
     }
-    if (FMandalaID > 0) {
-        w.integer("manid", FMandalaID);
-        w.integer("msecid", FMandalaSectionID);
-        w.point("mdrctr", FMandalaCenter);
-        w.integer("nummndl", FNumMandalaSections);
-        w.number("mdrrtt", FMandalaRotation);
+    if (e.FMandalaID > 0) {
+        w.integer("manid", e.FMandalaID);
+        w.integer("msecid", e.FMandalaSectionID);
+        w.point("mdrctr", e.FMandalaCenter);
+        w.integer("nummndl", e.FNumMandalaSections);
+        w.number("mdrrtt", e.FMandalaRotation);
     }
     w.integer("layer", FLayerID);
     w.integer("plidx", FPalletIndex);
-    if (!FCatalogGUID.isNull()) {
-        w.guid("ctlg", FCatalogGUID);
-        w.plainNumber("ctlgrt", FCatalogRotation);
+    if (!e.FCatalogGUID.isNull()) {
+        w.guid("ctlg", e.FCatalogGUID);
+        w.plainNumber("ctlgrt", e.FCatalogRotation);
     }
     if (FShowBezierOffsetSupport)
         w.flag("sbzos", true);
-    if (isHole && FThreadColor != 0xFFFFFFFFu)
-        w.text("thcl", alphaColorToText(FThreadColor));
+    if (isHole && e.FThreadColor != 0xFFFFFFFFu)
+        w.text("thcl", alphaColorToText(e.FThreadColor));
     if (isHole)
-        w.flag("asss", FAlwaysShowStitchSimulator);
-    if (!isSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), 0.001f))
-        w.point("ctlgscl", FCatalogScale);
+        w.flag("asss", e.FAlwaysShowStitchSimulator);
+    if (!isSamePoint(e.FCatalogScale, TPointF(1.0f, 1.0f), 0.001f))
+        w.point("ctlgscl", e.FCatalogScale);
     w.close();
 }
 
@@ -414,10 +415,13 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
     // read: a refused record leaves this shape as it was.
     const std::unique_ptr<THW_Path> staged = createCopy();
     THW_Path& s = *staged;
+    // The values kept apart are read beside it.
+    THW_PathExtras ex = extras();
     try {
         // 1. identity, kind and the three defining points
         s.FID = jsonToInt(field("id"));
         s.setKindText(jsonToText(field("type")));
+        ex.FUnknownKindText = s.extras().FUnknownKindText;
         s.FStartPt = jsonToPointF(field("sp"));
         s.FEndPt = jsonToPointF(field("ep"));
         // The stored centre is taken as it stands, (0, 0) included.
@@ -428,9 +432,9 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
         s.FHeight = jsonToFloat(field("h"));
         s.FColor = jsonToAlphaColor(field("color"));
         if (const TJsonValue* v = optional("thcl"))
-            s.FThreadColor = jsonToAlphaColor(*v);
+            ex.FThreadColor = jsonToAlphaColor(*v);
         else
-            s.FThreadColor = 0xFFFFFFFFu;
+            ex.FThreadColor = 0xFFFFFFFFu;
 
         // 3. dash: an unknown name draws solid
         TStrokeDash dash = TStrokeDash::Solid;
@@ -478,45 +482,45 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 
         // 8. optional members
         if (const TJsonValue* v = optional("tx"))
-            s.FText = jsonToText(*v);
+            ex.FText = jsonToText(*v);
         if (const TJsonValue* v = optional("fs"))
-            s.FFontSize = jsonToFloat(*v);
+            ex.FFontSize = jsonToFloat(*v);
         if (const TJsonValue* v = optional("txst"))
-            s.FTextStretch = jsonToFloat(*v);
+            ex.FTextStretch = jsonToFloat(*v);
         if (const TJsonValue* v = optional("txrd"))
-            s.FTextRadius = jsonToFloat(*v);
+            ex.FTextRadius = jsonToFloat(*v);
         if (const TJsonValue* v = optional("ff"))
-            s.FFontFamily = jsonToText(*v);
+            ex.FFontFamily = jsonToText(*v);
         if (const TJsonValue* v = optional("guid"))
             s.FGUID = readGuid(*v);
         if (const TJsonValue* v = optional("nm"))
-            s.FName = jsonToText(*v);
+            ex.FName = jsonToText(*v);
         if (const TJsonValue* v = optional("gid"))
             s.FGroupID = jsonToInt(*v);
         if (const TJsonValue* v = optional("dim"))
-            s.FIsDimensionLine = jsonToBool(*v);
+            ex.FIsDimensionLine = jsonToBool(*v);
         if (const TJsonValue* v = optional("arst"))
-            s.FShowArrowSt = jsonToBool(*v);
+            ex.FShowArrowSt = jsonToBool(*v);
         if (const TJsonValue* v = optional("ared"))
-            s.FShowArrowEd = jsonToBool(*v);
+            ex.FShowArrowEd = jsonToBool(*v);
         if (const TJsonValue* v = optional("StcIn"))
             s.FStitchIn = jsonToPointF(*v);
         if (const TJsonValue* v = optional("StcOut"))
             s.FStitchOut = jsonToPointF(*v);
         if (const TJsonValue* v = optional("PrevStId"))
-            s.FPrevStitchID = jsonToInt(*v);
+            ex.FPrevStitchID = jsonToInt(*v);
         if (const TJsonValue* v = optional("NextStId"))
-            s.FNextStitchID = jsonToInt(*v);
+            ex.FNextStitchID = jsonToInt(*v);
         if (const TJsonValue* v = optional("manid"))
-            s.FMandalaID = jsonToInt(*v);
+            ex.FMandalaID = jsonToInt(*v);
         if (const TJsonValue* v = optional("msecid"))
-            s.FMandalaSectionID = jsonToInt(*v);
+            ex.FMandalaSectionID = jsonToInt(*v);
         if (const TJsonValue* v = optional("mdrctr"))
-            s.FMandalaCenter = jsonToPointF(*v);
+            ex.FMandalaCenter = jsonToPointF(*v);
         if (const TJsonValue* v = optional("nummndl"))
-            s.FNumMandalaSections = jsonToInt(*v);
+            ex.FNumMandalaSections = jsonToInt(*v);
         if (const TJsonValue* v = optional("mdrrtt"))
-            s.FMandalaRotation = jsonToFloat(*v);
+            ex.FMandalaRotation = jsonToFloat(*v);
         if (const TJsonValue* v = optional("layer"))
             s.FLayerID = jsonToInt(*v);
         if (const TJsonValue* v = optional("plidx"))
@@ -524,21 +528,21 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 
         // 9. leather picture
         if (const TJsonValue* v = optional("ctlg"))
-            s.FCatalogGUID = readGuid(*v);
+            ex.FCatalogGUID = readGuid(*v);
         else
-            s.FCatalogGUID = TGUID();
+            ex.FCatalogGUID = TGUID();
         if (const TJsonValue* v = optional("ctlgrt"))
-            s.FCatalogRotation = jsonToFloat(*v);
+            ex.FCatalogRotation = jsonToFloat(*v);
         else
-            s.FCatalogRotation = 0.0f;
+            ex.FCatalogRotation = 0.0f;
 
         // 10.
         if (const TJsonValue* v = optional("sbzos"))
             s.FShowBezierOffsetSupport = jsonToBool(*v);
         if (const TJsonValue* v = optional("asss"))
-            s.FAlwaysShowStitchSimulator = jsonToBool(*v);
+            ex.FAlwaysShowStitchSimulator = jsonToBool(*v);
         if (const TJsonValue* v = optional("ctlgscl"))
-            s.FCatalogScale = jsonToPointF(*v);
+            ex.FCatalogScale = jsonToPointF(*v);
     } catch (const TJsonRangeError& e) {
         throw TJsonRangeError(std::string("\"") + (at ? at : "") + "\": " + e.what());
     } catch (const TJsonError& e) {
@@ -547,14 +551,12 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
     // Every member the record holds.
     FID = s.FID;
     FKind = s.FKind;
-    FUnknownKindText = std::move(s.FUnknownKindText);
     FStartPt = s.FStartPt;
     FEndPt = s.FEndPt;
     FCenter = s.FCenter;
     FWidth = s.FWidth;
     FHeight = s.FHeight;
     FColor = s.FColor;
-    FThreadColor = s.FThreadColor;
     FDash = s.FDash;
     FOpacity = s.FOpacity;
     FData = std::move(s.FData);
@@ -571,31 +573,12 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
     FStartAngle = s.FStartAngle;
     FSweepAngle = s.FSweepAngle;
     FPrickingIron = s.FPrickingIron;
-    FText = std::move(s.FText);
-    FFontSize = s.FFontSize;
-    FTextStretch = s.FTextStretch;
-    FTextRadius = s.FTextRadius;
-    FFontFamily = std::move(s.FFontFamily);
     FGUID = s.FGUID;
-    FName = std::move(s.FName);
     FGroupID = s.FGroupID;
-    FIsDimensionLine = s.FIsDimensionLine;
-    FShowArrowSt = s.FShowArrowSt;
-    FShowArrowEd = s.FShowArrowEd;
     FStitchIn = s.FStitchIn;
     FStitchOut = s.FStitchOut;
-    FPrevStitchID = s.FPrevStitchID;
-    FNextStitchID = s.FNextStitchID;
-    FMandalaID = s.FMandalaID;
-    FMandalaSectionID = s.FMandalaSectionID;
-    FMandalaCenter = s.FMandalaCenter;
-    FNumMandalaSections = s.FNumMandalaSections;
-    FMandalaRotation = s.FMandalaRotation;
     FLayerID = s.FLayerID;
     FPalletIndex = s.FPalletIndex;
-    FCatalogGUID = s.FCatalogGUID;
-    FCatalogRotation = s.FCatalogRotation;
     FShowBezierOffsetSupport = s.FShowBezierOffsetSupport;
-    FAlwaysShowStitchSimulator = s.FAlwaysShowStitchSimulator;
-    FCatalogScale = s.FCatalogScale;
+    takeExtras(std::move(ex));
 }

@@ -25,13 +25,18 @@ void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize,
     touch();
     resetBoundary();
     FData.Clear();
-    FText = tx;
-    FFontSize = AFontSize;
-    FFontFamily = FontFamily;
     FKind = THW_ShapeKind::Text;
     FRotation = ARotation;
-    FTextRadius = radius;
-    FTextStretch = stretch;
+    {
+        // The arguments may be this shape's own values, read before they change.
+        THW_PathExtras e = extras();
+        e.FText = tx;
+        e.FFontSize = AFontSize;
+        e.FFontFamily = FontFamily;
+        e.FTextRadius = radius;
+        e.FTextStretch = stretch;
+        takeExtras(std::move(e));
+    }
 
     const TTextOutlineFont font(FontFamily, AFontSize);
     double textWidth = 0.0, textHeight = 0.0;
@@ -76,7 +81,7 @@ void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize,
 
     resetBoundary();
     FCenter = getMinMaxRect().CenterPoint();
-    FWidth = float(sumWidths * double(FTextStretch));
+    FWidth = float(sumWidths * double(extras().FTextStretch));
     FHeight = float(textHeight);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <utility>
 #include <set>
 #include <vector>
 #include <memory>
@@ -189,6 +191,86 @@ TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
     EXPECT_EQ(kept->ID(), 518);
     EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
     EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
+}
+
+// Texts, stitch links, arrows, mandala and leather-picture values are kept
+// apart and shared by a shape and its copies: a change on either side, of
+// any of them, leaves the other as it was and makes the two differ.
+TEST(HWPathRecord, ValuesKeptApartChangeOnOneSideOnly)
+{
+    using Change = std::function<void(THW_Path&)>;
+    const TGUID leather = newGuid();
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"text", [](THW_Path& p) { p.setText(QStringLiteral("B")); }},
+        {"font size", [](THW_Path& p) { p.setFontSize(12.0f); }},
+        {"font family", [](THW_Path& p) { p.setFontFamily(QStringLiteral("Serif")); }},
+        {"text stretch", [](THW_Path& p) { p.setTextStretch(0.5f); }},
+        {"text radius", [](THW_Path& p) { p.setTextRadius(-0.0f); }},
+        {"name", [](THW_Path& p) { p.setName(QStringLiteral("flap")); }},
+        {"dimension line", [](THW_Path& p) { p.setIsDimensionLine(true); }},
+        {"start arrow", [](THW_Path& p) { p.setShowArrowSt(true); }},
+        {"end arrow", [](THW_Path& p) { p.setShowArrowEd(true); }},
+        {"previous hole", [](THW_Path& p) { p.setPrevStitchID(4); }},
+        {"next hole", [](THW_Path& p) { p.setNextStitchID(5); }},
+        {"mandala", [](THW_Path& p) { p.setMandalaID(2); }},
+        {"mandala section", [](THW_Path& p) { p.setMandalaSectionID(3); }},
+        {"mandala centre", [](THW_Path& p) { p.setMandalaCenter(TPointF(1.0f, 2.0f)); }},
+        {"mandala sections", [](THW_Path& p) { p.setNumMandalaSections(8); }},
+        {"mandala rotation", [](THW_Path& p) { p.setMandalaRotation(15.0f); }},
+        {"leather", [leather](THW_Path& p) { p.setCatalogGUID(leather); }},
+        {"leather rotation", [](THW_Path& p) { p.setCatalogRotation(90.0f); }},
+        {"leather scale", [](THW_Path& p) { p.setCatalogScale(TPointF(2.0f, 2.0f)); }},
+        {"thread colour", [](THW_Path& p) { p.setThreadColor(0xFF0000FFu); }},
+        {"stitch simulator", [](THW_Path& p) { p.setAlwaysShowStitchSimulator(true); }},
+        {"unknown kind", [](THW_Path& p) { p.setKindText(QStringLiteral("SPIRAL")); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        // A shape with none of them set, and one with some set.
+        for (bool someSet : {false, true}) {
+            auto p = newShape();
+            if (someSet) {
+                p->setText(QStringLiteral("A"));
+                p->setMandalaID(1);
+            }
+            const auto before = p->createCopy();
+            auto c = p->createCopy();
+            ASSERT_TRUE(c->sameFieldsAs(*p, true));
+            change(*c);
+            EXPECT_TRUE(p->sameFieldsAs(*before, true));
+            EXPECT_FALSE(c->sameFieldsAs(*p, false));
+
+            auto d = p->createCopy();
+            change(*p);
+            EXPECT_TRUE(d->sameFieldsAs(*before, true));
+            EXPECT_FALSE(d->sameFieldsAs(*p, false));
+            EXPECT_TRUE(c->sameFieldsAs(*p, false));
+        }
+    }
+    // Values set back to those of a new shape compare equal to a new shape's.
+    auto p = newShape();
+    auto fresh = p->createCopy();
+    p->setName(QStringLiteral("x"));
+    p->setName(QString());
+    EXPECT_TRUE(p->sameFieldsAs(*fresh, true));
+    EXPECT_TRUE(fresh->sameFieldsAs(*p, true));
+}
+
+// Each copy made by a text outline keeps its own text when the original's
+// outline is drawn again from its own values.
+TEST(HWPathRecord, ATextRedrawnFromItsOwnValuesKeepsThemAndLeavesItsCopyAlone)
+{
+    auto p = newShape();
+    p->drawTextPath(QStringLiteral("Wallet"), TPointF(0.0f, 0.0f), 8.0f, 0.0f, QStringLiteral("DejaVu Sans"), 0.0f,
+                    1.0f);
+    const auto copy = p->createCopy();
+    p->drawTextPath(p->Text(), TPointF(5.0f, 0.0f), p->FontSize(), 0.0f, p->FontFamily(), p->TextRadius(),
+                    p->TextStretch());
+    EXPECT_EQ(p->Text(), QStringLiteral("Wallet"));
+    EXPECT_EQ(p->FontFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_FLOAT_EQ(p->FontSize(), 8.0f);
+    p->setText(QStringLiteral("Purse"));
+    EXPECT_EQ(copy->Text(), QStringLiteral("Wallet"));
 }
 
 TEST(HWPathRecord, CopyPalletValuesCopiesExactlyFourValues)
