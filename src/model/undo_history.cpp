@@ -193,6 +193,15 @@ private:
 // Finds a pointer in a list where it is expected (at the position of the
 // last hit, shifted by the items inserted or removed so far), looking a few
 // places ahead and at last through an index built on first need.
+// The redo steps a push ends: dropped before the push makes its copies, so
+// that the memory of their records (a paste or a move undone) takes the new
+// ones, instead of the heap growing by both for a moment.
+void dropRedoSteps(std::vector<std::shared_ptr<const TUndoSnapshot>>& redo)
+{
+    std::vector<std::shared_ptr<const TUndoSnapshot>> gone;
+    gone.swap(redo);
+}
+
 class TPointerFinder {
 public:
     explicit TPointerFinder(const std::vector<const THW_Path*>& keys) : FKeys(keys) {}
@@ -388,6 +397,7 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
             toCopy.push_back(p);
         }
     }
+    dropRedoSteps(FRedoList);
     std::vector<TUndoSnapshot::TShapeRecord> copies = createSharedCopies(toCopy);
     for (size_t k = 0; k < copies.size(); ++k)
         fresh[k].second = std::move(copies[k]);
@@ -628,13 +638,19 @@ bool TUndoHistory::pushUndoSnapshot()
         std::vector<const TUndoSnapshot::TShapeRecord*> kept(live.size(), nullptr);
         std::vector<const THW_Path*> toCopy;
         TPointerFinder finder(FSyncedLive);
+        // Shapes only added after those recorded (a paste, a drawing): the
+        // recorded ones stand where they stood and every other one is new,
+        // so none is looked for.
+        const size_t recorded = FSyncedLive.size();
+        const bool appended =
+            live.size() >= recorded && std::equal(FSyncedLive.begin(), FSyncedLive.end(), live.begin());
         for (size_t i = 0; i < live.size(); ++i) {
             THW_Path* p = live[i];
             const TUndoSnapshot::TShapeRecord* prev = nullptr;
             const TUndoSnapshot::TShapeRecord* c = nullptr;
             bool unchanged = false;
             if (top) {
-                const long j = finder.find(p, i);
+                const long j = appended ? (i < recorded ? static_cast<long>(i) : -1L) : finder.find(p, i);
                 if (j >= 0) {
                     c = FSyncedCopies[static_cast<size_t>(j)];
                     unchanged = FSyncedMarks[static_cast<size_t>(j)] == p->changeMark();
@@ -661,6 +677,7 @@ bool TUndoHistory::pushUndoSnapshot()
             if (!prev)
                 toCopy.push_back(p);
         }
+        dropRedoSteps(FRedoList);
         std::vector<TUndoSnapshot::TShapeRecord> copies = createSharedCopies(toCopy);
         TListBuilder<TUndoSnapshot::TShapeRecord> shapes(top ? &top->FShapes : nullptr, kShapeLeafMask);
         size_t k = 0;

@@ -420,6 +420,48 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
     }
 }
 
+// Shapes drawn or pasted after the recorded ones: the records of the
+// recorded shapes that did not change are shared, the changed one and every
+// new one get records of their own, and undo gives the shapes before back.
+TEST_F(UndoHistoryTest, ShapesAddedAfterTheRecordedOnesShareTheRecordsOfTheOthers)
+{
+    h().pushUndoSnapshot();
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 100; ++i) {
+        auto p = s.createPath(0);
+        p->drawLinePath(P(i, 0), P(i, 50));
+        lines.push_back(p.get());
+        doc().add(std::move(p), 0);
+    }
+    h().pushUndoSnapshot();
+    const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
+
+    lines[50]->drawLinePath(P(50, 0), P(50, 70));
+    for (int i = 0; i < 30; ++i) {
+        auto p = s.createPath(0);
+        p->drawLinePath(P(i, 100), P(i, 150));
+        lines.push_back(p.get());
+        doc().add(std::move(p), 0);
+    }
+    h().pushUndoSnapshot();
+    const std::vector<const THW_Path*> second = h().UndoList().back()->shapes();
+    ASSERT_EQ(second.size(), 130u);
+    for (size_t i = 0; i < second.size(); ++i) {
+        if (i < 100 && i != 50) {
+            EXPECT_EQ(second[i], first[i]) << i;
+        } else if (i == 50) {
+            EXPECT_NE(second[i], first[i]);
+        }
+        EXPECT_NE(second[i], lines[i]) << i;
+        EXPECT_TRUE(second[i]->sameFieldsAs(*lines[i], false)) << i;
+    }
+
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_EQ(doc().Count(), 100);
+    EXPECT_TRUE(doc()[50]->EndPt().exactlyEquals(P(50, 50)));
+    EXPECT_EQ(doc()[49], lines[49]);
+}
+
 // A push after many shapes changed copies them on several cores: each
 // changed shape gets its own record, in its own place, and undo and redo
 // give both states back whole.
