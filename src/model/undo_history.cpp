@@ -202,6 +202,17 @@ void dropRedoSteps(std::vector<std::shared_ptr<const TUndoSnapshot>>& redo)
     gone.swap(redo);
 }
 
+// The words of a snapshot's selection, one bit per shape, as many as its
+// shapes need.
+std::vector<uint64_t> selectionWords(const TUndoSnapshot& snap)
+{
+    std::vector<uint64_t> words((static_cast<size_t>(snap.shapeCount()) + 63) / 64, 0);
+    for (size_t i = 0; i < static_cast<size_t>(snap.shapeCount()); ++i)
+        if (snap.selectedAt(i))
+            words[i / 64] |= uint64_t(1) << (i % 64);
+    return words;
+}
+
 class TPointerFinder {
 public:
     explicit TPointerFinder(const std::vector<const THW_Path*>& keys) : FKeys(keys) {}
@@ -381,14 +392,19 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     // made together once the shapes are known.
     std::vector<std::pair<size_t, TUndoSnapshot::TShapeRecord>> fresh;
     std::vector<const THW_Path*> toCopy;
+    // The top's selection, copied at the first shape whose selection changed.
+    std::shared_ptr<std::vector<uint64_t>> selection;
     for (const auto& [j, p] : at) {
         const TUndoSnapshot::TShapeRecord& c = *FSyncedCopies[j];
-        bool same = false;
-        if (FSyncedMarks[j] == p->changeMark()) {
-            same = p->Selected() == c->Selected();
-        } else {
+        if (p->Selected() != top.selectedAt(j)) {
+            if (!selection)
+                selection = std::make_shared<std::vector<uint64_t>>(selectionWords(top));
+            (*selection)[j / 64] ^= uint64_t(1) << (j % 64);
+        }
+        bool same = true;
+        if (!(FSyncedMarks[j] == p->changeMark())) {
             THWState::roundLinePoints(p);
-            same = p->Selected() == c->Selected() && p->sameFieldsAs(*c, false);
+            same = p->sameFieldsAs(*c, false);
         }
         FSyncedMarks[j] = p->changeMark();
         if (!same) {
@@ -440,6 +456,10 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
         base += nodeSize;
     }
     snap.FShapes = std::move(out);
+    if (selection)
+        snap.FSelection = std::move(selection);
+    else
+        snap.FSelection = top.FSelection;
     // Rounding above may have noted shapes again; their marks are taken.
     log.take();
     return true;
@@ -644,6 +664,7 @@ bool TUndoHistory::pushUndoSnapshot()
         const size_t recorded = FSyncedLive.size();
         const bool appended =
             live.size() >= recorded && std::equal(FSyncedLive.begin(), FSyncedLive.end(), live.begin());
+        std::vector<uint64_t> selection((live.size() + 63) / 64, 0);
         for (size_t i = 0; i < live.size(); ++i) {
             THW_Path* p = live[i];
             const TUndoSnapshot::TShapeRecord* prev = nullptr;
@@ -656,11 +677,12 @@ bool TUndoHistory::pushUndoSnapshot()
                     unchanged = FSyncedMarks[static_cast<size_t>(j)] == p->changeMark();
                 }
             }
+            if (p->Selected())
+                selection[i / 64] |= uint64_t(1) << (i % 64);
             if (unchanged) {
                 // Untouched since its record was made (and its line points
                 // rounded then): the record still holds every value.
-                if (p->Selected() == (*c)->Selected())
-                    prev = c;
+                prev = c;
             } else {
                 // A shape changed or added since the top was recorded: an
                 // edit that left it beyond the range is refused.
@@ -668,7 +690,7 @@ bool TUndoHistory::pushUndoSnapshot()
                     if (const QString why = shapeRangeFaultText(*p); !why.isEmpty())
                         return refuseEdit(why, before);
                 THWState::roundLinePoints(p);
-                if (c && p->Selected() == (*c)->Selected() && p->sameFieldsAs(**c, false))
+                if (c && p->sameFieldsAs(**c, false))
                     prev = c;
                 if (c && (*c)->ID() != p->ID())
                     idsChanged = true;
@@ -688,6 +710,10 @@ bool TUndoHistory::pushUndoSnapshot()
                 shapes.add(std::move(copies[k++]));
         }
         snap->FShapes = shapes.finish();
+        if (top && top->FSelection && *top->FSelection == selection)
+            snap->FSelection = top->FSelection;
+        else
+            snap->FSelection = std::make_shared<const std::vector<uint64_t>>(std::move(selection));
     }
 
     // Meeting points by the ids of their shapes: the top's records less those
@@ -802,8 +828,8 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
     TPointerFinder recordFinder(syncedKeys);
     TPointerFinder poolFinder(poolKeys);
 
-    // Shapes put back unselected whose record is selected: they differ from
-    // their record, though nothing changed them since.
+    // Shapes put back unselected that the snapshot records selected: they
+    // differ from it, though nothing changed them since.
     std::vector<THW_Path*> unselected;
     size_t k = 0;
     for (const auto& node : snap.FShapes.FNodes) {
@@ -821,8 +847,9 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
                 }
                 if (!shape)
                     shape = rec->createCopy();
-                shape->SetSelected(keepSelection && rec->Selected());
-                if (shape->Selected() != rec->Selected())
+                const bool wasSelected = snap.selectedAt(k);
+                shape->SetSelected(keepSelection && wasSelected);
+                if (shape->Selected() != wasSelected)
                     unselected.push_back(shape.get());
                 doc.append(std::move(shape));
                 ++k;
@@ -878,9 +905,9 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
 
     syncWith(snap);
     // The next push looks only at the shapes the change log names: those
-    // differing from their record in the selection are named from the start,
-    // or the push would share their selected record and a redo to it would
-    // select them again.
+    // differing from the snapshot in the selection are named from the start,
+    // or the push would share its selection and a redo to it would select
+    // them again.
     // (Selecting and deselecting again notes a shape as any change of its
     // selection does, and leaves it as it was.)
     for (THW_Path* p : unselected) {

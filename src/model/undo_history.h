@@ -64,7 +64,10 @@ struct TChunkedList {
 };
 
 // One snapshot. Its records are immutable and may be shared with other
-// snapshots; nothing in it points at a live shape.
+// snapshots; nothing in it points at a live shape. The selection is kept
+// beside the records, a bit per shape: a record's own selection flag is that
+// of the moment it was copied, so a shape whose selection alone changed keeps
+// its record.
 class TUndoSnapshot {
 public:
     using TShapeRecord = std::shared_ptr<const THW_Path>;
@@ -76,6 +79,11 @@ public:
     // The recorded shapes in drawing order (the records, not live shapes).
     std::vector<const THW_Path*> shapes() const;
     std::vector<TStoredIntersection> intersections() const;
+    // Whether the shape at `i` (drawing order) was selected when recorded.
+    bool selectedAt(size_t i) const
+    {
+        return FSelection && i / 64 < FSelection->size() && (((*FSelection)[i / 64] >> (i % 64)) & 1u) != 0;
+    }
     // The recorded layers (a document holding no shapes).
     const TShapeList& layers() const { return *FLayers; }
     // Always true: a restored document counts as changed.
@@ -94,6 +102,8 @@ private:
     std::shared_ptr<const TShapeList> FLayers;
     TChunkedList<TShapeRecord> FShapes;
     TChunkedList<TStoredIntersection> FIntersections;
+    // The selection, shared with the snapshots that recorded the same one.
+    std::shared_ptr<const std::vector<uint64_t>> FSelection;
     bool FIsChanged = true;
 };
 

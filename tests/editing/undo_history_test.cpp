@@ -462,6 +462,51 @@ TEST_F(UndoHistoryTest, ShapesAddedAfterTheRecordedOnesShareTheRecordsOfTheOther
     EXPECT_EQ(doc()[49], lines[49]);
 }
 
+// A step that changes only which shapes are selected copies no record: the
+// selection is kept beside the records, and redo gives it back as recorded.
+TEST_F(UndoHistoryTest, AChangeOfTheSelectionAloneSharesEveryRecord)
+{
+    h().pushUndoSnapshot();
+    for (int i = 0; i < 200; ++i)
+        addLine(P(i, 0), P(i, 40));
+    for (int i = 0; i < 200; ++i)
+        doc()[i]->SetSelected(false);
+    h().pushUndoSnapshot();
+    const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
+    for (int i = 0; i < 200; ++i)
+        doc()[i]->SetSelected(i % 3 == 0);
+    h().pushUndoSnapshot();
+    const auto& top = *h().UndoList().back();
+    EXPECT_EQ(top.shapes(), first);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(top.selectedAt(size_t(i)), i % 3 == 0) << i;
+    // Taken back and changed again with the list itself changed as well.
+    ASSERT_TRUE(h().performUndo());
+    for (const THW_Path* p : doc().shapes())
+        EXPECT_FALSE(p->Selected());
+    ASSERT_TRUE(h().performRedo());
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(doc()[i]->Selected(), i % 3 == 0) << i;
+    for (int i = 0; i < 200; ++i)
+        doc()[i]->SetSelected(i % 3 != 0);
+    auto extra = s.createPath(0);
+    extra->drawLinePath(P(0, 100), P(10, 100));
+    doc().add(std::move(extra), 0);
+    h().pushUndoSnapshot();
+    const auto& last = *h().UndoList().back();
+    const std::vector<const THW_Path*> records = last.shapes();
+    ASSERT_EQ(records.size(), 201u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(records[size_t(i)], first[size_t(i)]) << i;
+        EXPECT_EQ(last.selectedAt(size_t(i)), i % 3 != 0) << i;
+    }
+    EXPECT_FALSE(last.selectedAt(200));
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_TRUE(h().performRedo());
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(doc()[i]->Selected(), i % 3 != 0) << i;
+}
+
 // A push after many shapes changed copies them on several cores: each
 // changed shape gets its own record, in its own place, and undo and redo
 // give both states back whole.
@@ -646,8 +691,9 @@ const TKeptShapeEdit kKeptShapeEdits[] = {
 std::vector<QString> recordsOf(const TUndoSnapshot& snap)
 {
     std::vector<QString> out;
-    for (const THW_Path* p : snap.shapes())
-        out.push_back(writeJsonString(p->toJson()) + (p->Selected() ? QStringLiteral("+sel") : QString()));
+    const std::vector<const THW_Path*> records = snap.shapes();
+    for (size_t i = 0; i < records.size(); ++i)
+        out.push_back(writeJsonString(records[i]->toJson()) + (snap.selectedAt(i) ? QStringLiteral("+sel") : QString()));
     return out;
 }
 
