@@ -19,6 +19,7 @@
 
 #include "app/drawing_area.h"
 #include "app/frm_hidewright.h"
+#include "editing/copy_buffer.h"
 #include "canvas/shift_state.h"
 #include "files/exchange_commands.h"
 #include "files/project_commands.h"
@@ -337,10 +338,23 @@ void BM_Delete(benchmark::State& st)
                 [](TfrmHidewright& w) { trigger(w, "actDeleteSelectedShapes"); }, undo);
 }
 
+// Waits for the file of a copy written on a thread of its own, so that no
+// write shares the core with the next figure taken.
+void finishCopyWrite(TfrmHidewright& w)
+{
+    copyBufferOf(w).finishPendingWrite();
+}
+
+// The window is held until the copy is taken; a copy this large writes its
+// file on a thread of its own, which is waited for untimed afterwards.
 void BM_Copy(benchmark::State& st)
 {
     timeCommand(st, "copy the selection", selectEverything,
-                [](TfrmHidewright& w) { trigger(w, "actCopyToClipboard"); }, selectNothing);
+                [](TfrmHidewright& w) { trigger(w, "actCopyToClipboard"); },
+                [](TfrmHidewright& w) {
+                    finishCopyWrite(w);
+                    selectNothing(w);
+                });
 }
 
 void BM_Nudge(benchmark::State& st)
@@ -502,6 +516,7 @@ void copyEverything(TfrmHidewright& w)
     selectEverything(w);
     copiedShapes() = selectedCount(w);
     trigger(w, "actCopyToClipboard");
+    finishCopyWrite(w);
     selectNothing(w);
     hover(w, areaCentre(w));
     stepsBeforePaste() = w.hwState().UndoHistory().UndoCount();

@@ -31,6 +31,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
+#include <QMetaObject>
 #include <QSaveFile>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,10 +42,28 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-TCopyBuffer::TCopyBuffer() = default;
-TCopyBuffer::~TCopyBuffer() = default;
+// A write of the file under way on a thread of its own.
+struct TCopyBuffer::TPendingWrite {
+    std::vector<std::shared_ptr<const THW_Path>> shapes;
+    std::unique_ptr<QLockFile> lock;
+    std::thread thread;
+    // Set by the writing thread; read once it was joined.
+    bool ok = false;
+    QString error;
+    TFileIdentity written;
+};
+
+TCopyBuffer::TCopyBuffer() : FReceiver(std::make_unique<QObject>()) {}
+
+TCopyBuffer::~TCopyBuffer()
+{
+    if (FPending && FPending->thread.joinable())
+        FPending->thread.join();
+}
 
 std::vector<std::unique_ptr<TPrickingIronGroup>>& TCopyBuffer::unknownIrons()
 {
@@ -150,8 +170,25 @@ QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
     return bytes;
 }
 
-bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error,
-                    TFileIdentity* written)
+namespace {
+
+// How long a write or read waits for the write of another window (or of a
+// thread of this one) before it goes ahead anyway.
+constexpr int kCopyBufferLockWaitMs = 30000;
+
+// The lock beside the file, taken: every write holds it, so that windows
+// write one after another, and every read waits for a write under way. A
+// lock left by a window that ended is taken over.
+std::unique_ptr<QLockFile> lockCopyBufferFile(const QString& fileName)
+{
+    auto lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
+    if (!lock->tryLock(kCopyBufferLockWaitMs))
+        return nullptr;
+    return lock;
+}
+
+bool writeCopyBufferFile(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error,
+                         TFileIdentity* written)
 {
     if (written)
         *written = TFileIdentity();
@@ -170,6 +207,56 @@ bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>&
     if (written)
         *written = fileIdentity(fileName);
     return true;
+}
+
+} // namespace
+
+bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>& shapes, QString* error,
+                    TFileIdentity* written)
+{
+    const std::unique_ptr<QLockFile> lock = fileName.isEmpty() ? nullptr : lockCopyBufferFile(fileName);
+    return writeCopyBufferFile(fileName, shapes, error, written);
+}
+
+void TCopyBuffer::startWriting(std::vector<std::shared_ptr<const THW_Path>> shapes)
+{
+    finishPendingWrite();
+    auto job = std::make_shared<TPendingWrite>();
+    job->shapes = std::move(shapes);
+    // Taken here, before this returns: a paste in another window from now on
+    // waits for this copy.
+    job->lock = lockCopyBufferFile(FileName);
+    FShapesFile = TFileIdentity();
+    TPendingWrite* raw = job.get();
+    const QString fileName = FileName;
+    QObject* receiver = FReceiver.get();
+    try {
+        job->thread = std::thread([this, raw, fileName, receiver] {
+            std::vector<const THW_Path*> list;
+            list.reserve(raw->shapes.size());
+            for (const auto& p : raw->shapes)
+                list.push_back(p.get());
+            raw->ok = writeCopyBufferFile(fileName, list, &raw->error, &raw->written);
+            raw->lock.reset();
+            QMetaObject::invokeMethod(
+                receiver,
+                [this, raw] {
+                    if (FPending.get() == raw)
+                        finishPendingWrite();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: written here and now.
+        std::vector<const THW_Path*> list;
+        for (const auto& p : job->shapes)
+            list.push_back(p.get());
+        job->ok = writeCopyBufferFile(fileName, list, &job->error, &job->written);
+        job->lock.reset();
+    }
+    FPending = std::move(job);
+    if (!FPending->thread.joinable())
+        finishPendingWrite();
 }
 
 TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBufferReadEnv& env,
@@ -254,6 +341,8 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
         *read = TFileIdentity();
     if (fileName.isEmpty())
         return TCopyBufferReadResult::NoFile;
+    // A write under way ends first: the copy made last is the one pasted.
+    const std::unique_ptr<QLockFile> lock = lockCopyBufferFile(fileName);
     const TBoundedRead in = readRegularFile(fileName, kMaxCopyBufferFileBytes);
     if (in.status == TBoundedRead::Status::Missing || in.status == TBoundedRead::Status::NotRegular)
         return TCopyBufferReadResult::NoFile;
@@ -319,6 +408,19 @@ std::vector<const THW_Path*> shapesToPaste(const std::vector<std::shared_ptr<con
 }
 
 } // namespace
+
+void TCopyBuffer::finishPendingWrite()
+{
+    if (!FPending)
+        return;
+    const std::shared_ptr<TPendingWrite> job = std::move(FPending);
+    FPending.reset();
+    if (job->thread.joinable())
+        job->thread.join();
+    FShapesFile = job->written;
+    if (!job->ok)
+        showWriteError(job->error);
+}
 
 std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections)
 {
@@ -444,6 +546,7 @@ bool actCopyToClipboardExecute(TEditor& editor)
     if (!anySelected(editor))
         return false;
     TCopyBuffer& buffer = copyBufferOf(editor);
+    buffer.finishPendingWrite();
     const std::vector<THW_Path*>& live = editor.state().PathList().shapes();
     std::vector<const THW_Path*> selected;
     for (const THW_Path* s : live)
@@ -470,6 +573,16 @@ bool actCopyToClipboardExecute(TEditor& editor)
         // went: it is copied anew, close together.
         if (!kept.empty() && roomHeldBy(kept) > 2 * kept.size())
             kept = createSharedCopies(selected);
+    }
+    // Many shapes: the file is written on a thread of its own, from the
+    // records (copied first when the undo history holds none).
+    if (selected.size() >= kCopyWrittenApartFrom && !buffer.FileName.isEmpty()) {
+        if (kept.empty())
+            kept = createSharedCopies(selected);
+        buffer.Shapes = kept;
+        buffer.startWriting(std::move(kept));
+        editor.refreshSelectionInfo();
+        return true;
     }
     // Otherwise the copies are made on other cores while this thread writes
     // the file from the same (unchanging) shapes.
@@ -511,6 +624,7 @@ bool actCutToClipboardExecute(TEditor& editor)
 {
     if (!anySelected(editor))
         return false;
+    copyBufferOf(editor).finishPendingWrite();
     THWState& st = editor.state();
     std::vector<std::unique_ptr<THW_Path>> cut;
     std::vector<THW_Path*> doomed;
@@ -572,8 +686,10 @@ void actPasteFromClipboardExecute(TEditor& editor)
     // The file is read again unless it is still the one the buffer's shapes
     // came from or went to (a copy of a large drawing would otherwise be read
     // back whole at every paste in the window that made it).
-    const bool current = !buffer.Shapes.empty() && !buffer.FileName.isEmpty() &&
-                         buffer.FShapesFile.sameFileAs(fileIdentity(buffer.FileName));
+    // A copy of this window still being written is what the file will hold.
+    const bool current =
+        !buffer.Shapes.empty() && !buffer.FileName.isEmpty() &&
+        (buffer.writePending() || buffer.FShapesFile.sameFileAs(fileIdentity(buffer.FileName)));
     if (!current) {
         // No file yet, or one that cannot be read: nothing is pasted, silently.
         TFileIdentity read;

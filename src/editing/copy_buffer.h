@@ -10,8 +10,10 @@
 #include "model/hw_types.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,9 +30,14 @@ struct TMoveOrCopyRequest {
     bool CopyInsteadOfMove = false;
 };
 
+// A copy of at least this many shapes writes its file on a thread of its
+// own (about a twentieth of a second of work on one core).
+inline constexpr size_t kCopyWrittenApartFrom = 20000;
+
 class TCopyBuffer {
 public:
     TCopyBuffer();
+    // Waits for a write still under way (its end is not shown then).
     ~TCopyBuffer();
     TCopyBuffer(const TCopyBuffer&) = delete;
     TCopyBuffer& operator=(const TCopyBuffer&) = delete;
@@ -69,8 +76,26 @@ public:
 
     std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons();
 
+    // A copy of many shapes is written on a thread of its own, from the
+    // copied records, so that the window is not held while they are turned
+    // into text. Meanwhile Paste in this window takes `Shapes` (the file will
+    // hold them), and every write and read of the file, in any window, waits
+    // for it through the lock beside the file, so that the copy made last is
+    // the one the file keeps. Its end is taken on the window's thread as soon
+    // as the event loop runs: the identity of the file written, or the error
+    // shown.
+    bool writePending() const { return FPending != nullptr; }
+    // Waits for the pending write and takes its end now.
+    void finishPendingWrite();
+    // Starts writing `shapes` to FileName on a thread of its own.
+    void startWriting(std::vector<std::shared_ptr<const THW_Path>> shapes);
+
 private:
     std::vector<std::unique_ptr<TPrickingIronGroup>> FOwnUnknownIrons;
+    struct TPendingWrite;
+    std::shared_ptr<TPendingWrite> FPending;
+    // Where the end of a write is told (on the thread that made the buffer).
+    std::unique_ptr<QObject> FReceiver;
 };
 
 // The buffer bound to the editor (a window binds its own when it is built).

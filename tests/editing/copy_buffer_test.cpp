@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -509,6 +510,68 @@ TEST(CopyBufferFile, PasteTakesWhatAnotherWindowCopiedLast)
     runCommand(QStringLiteral("actPasteFromClipboard"), d.e);
     ASSERT_EQ(d.doc().Count(), 3);
     EXPECT_EQ(d.doc().shapes().back()->EndPt().x, 12.0f);
+}
+
+// A copy of many shapes returns while its file is still being written: a
+// paste in the same window takes the copy, another window's read waits for
+// the write and gets it whole, and the end of the write is taken when the
+// event loop runs.
+TEST(CopyBufferLargeCopy, IsWrittenApartWhileThePasteAndOtherWindowsWaitForIt)
+{
+    BufferDoc d;
+    const size_t count = kCopyWrittenApartFrom;
+    std::vector<THW_Path*> lines;
+    for (size_t i = 0; i < count; ++i)
+        lines.push_back(d.line(float(i % 200), float(i / 200), float(i % 200) + 0.5f, float(i / 200)));
+    // An earlier copy of one line is the file until the large one is written.
+    d.select({lines[7]});
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    EXPECT_FALSE(d.buffer.writePending());
+
+    for (THW_Path* l : lines)
+        l->setSelected(true);
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    ASSERT_TRUE(d.buffer.writePending());
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+
+    // Another window reads the file meanwhile: it waits for the write.
+    BufferDoc other;
+    std::vector<std::unique_ptr<THW_Path>> read;
+    TCopyBufferReadEnv env;
+    env.UnknownIrons = &other.unknown;
+    ASSERT_EQ(loadCopyBuffer(d.buffer.FileName, env, read), TCopyBufferReadResult::Read);
+    ASSERT_EQ(read.size(), count);
+    EXPECT_TRUE(read.back()->EndPt().exactlyEquals(lines.back()->EndPt()));
+
+    // This window pastes the large copy, written yet or not.
+    const std::vector<THW_Path*> pasted = d.pasteBy(0, 300);
+    ASSERT_EQ(pasted.size(), count);
+    EXPECT_TRUE(pasted.front()->StartPt().exactlyEquals(TPointF(0.0f, 300.0f)));
+
+    for (int i = 0; i < 1000 && d.buffer.writePending(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(d.buffer.writePending());
+    EXPECT_TRUE(d.buffer.FShapesFile.sameFileAs(fileIdentity(d.buffer.FileName)));
+    EXPECT_FALSE(QFile::exists(d.buffer.FileName + QStringLiteral(".lock")));
+    EXPECT_TRUE(TPrompts::messages().isEmpty());
+}
+
+// A large copy whose file cannot be written says so once the write ended.
+TEST(CopyBufferLargeCopy, AWriteThatFailsIsShownWhenItEnds)
+{
+    BufferDoc d;
+    d.buffer.FileName = d.dir.filePath(QStringLiteral("no such folder/copied_shapes.json"));
+    std::vector<THW_Path*> lines;
+    for (size_t i = 0; i < kCopyWrittenApartFrom; ++i)
+        lines.push_back(d.line(float(i % 100), float(i / 100), float(i % 100) + 0.5f, float(i / 100)));
+    for (THW_Path* l : lines)
+        l->setSelected(true);
+    ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+    d.buffer.finishPendingWrite();
+    EXPECT_FALSE(d.buffer.writePending());
+    ASSERT_EQ(TPrompts::messages().size(), 1);
+    EXPECT_TRUE(TPrompts::messages().front().contains(QStringLiteral("no such folder")))
+        << TPrompts::messages().front().toStdString();
 }
 
 TEST(CopyBufferPaste, GroupsAreMappedPerPasteAndIdsComeFromTheCounter)

@@ -87,6 +87,20 @@ protected:
         return s.addNewShape(std::move(p));
     }
 
+    // `count` upright lines from y `top` to `bottom`, added to the document
+    // without meeting points or a push.
+    std::vector<THW_Path*> addPlainLines(int count, float top, float bottom)
+    {
+        std::vector<THW_Path*> out;
+        for (int i = 0; i < count; ++i) {
+            auto p = s.createPath(0);
+            p->drawLinePath(P(i, top), P(i, bottom));
+            out.push_back(p.get());
+            doc().add(std::move(p), 0);
+        }
+        return out;
+    }
+
     // Redraws a line and its meeting points; no push.
     void moveLine(THW_Path* p, TPointF a, TPointF b)
     {
@@ -379,13 +393,7 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
     // Chunk ends follow the records' keys, which differ from run to run: with
     // thousands of shapes there are always many chunks to share.
     h().pushUndoSnapshot();
-    std::vector<THW_Path*> lines;
-    for (int i = 0; i < 3000; ++i) {
-        auto p = s.createPath(0);
-        p->drawLinePath(P(i, 0), P(i, 50));
-        lines.push_back(p.get());
-        doc().add(std::move(p), 0);
-    }
+    std::vector<THW_Path*> lines = addPlainLines(3000, 0, 50);
     h().pushUndoSnapshot();
     const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
 
@@ -426,23 +434,13 @@ TEST_F(UndoHistoryTest, UnchangedShapesAreSharedBetweenSnapshots)
 TEST_F(UndoHistoryTest, ShapesAddedAfterTheRecordedOnesShareTheRecordsOfTheOthers)
 {
     h().pushUndoSnapshot();
-    std::vector<THW_Path*> lines;
-    for (int i = 0; i < 100; ++i) {
-        auto p = s.createPath(0);
-        p->drawLinePath(P(i, 0), P(i, 50));
-        lines.push_back(p.get());
-        doc().add(std::move(p), 0);
-    }
+    std::vector<THW_Path*> lines = addPlainLines(100, 0, 50);
     h().pushUndoSnapshot();
     const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
 
     lines[50]->drawLinePath(P(50, 0), P(50, 70));
-    for (int i = 0; i < 30; ++i) {
-        auto p = s.createPath(0);
-        p->drawLinePath(P(i, 100), P(i, 150));
-        lines.push_back(p.get());
-        doc().add(std::move(p), 0);
-    }
+    for (THW_Path* p : addPlainLines(30, 100, 150))
+        lines.push_back(p);
     h().pushUndoSnapshot();
     const std::vector<const THW_Path*> second = h().UndoList().back()->shapes();
     ASSERT_EQ(second.size(), 130u);
@@ -513,13 +511,7 @@ TEST_F(UndoHistoryTest, AChangeOfTheSelectionAloneSharesEveryRecord)
 TEST_F(UndoHistoryTest, ManyChangedShapesAreEachRecordedInTheirPlace)
 {
     h().pushUndoSnapshot();
-    std::vector<THW_Path*> lines;
-    for (int i = 0; i < 20000; ++i) {
-        auto p = s.createPath(0);
-        p->drawLinePath(P(i, 0), P(i, 50));
-        lines.push_back(p.get());
-        doc().add(std::move(p), 0);
-    }
+    std::vector<THW_Path*> lines = addPlainLines(20000, 0, 50);
     h().pushUndoSnapshot();
     const TDocView before = view(s);
     const std::vector<const THW_Path*> first = h().UndoList().back()->shapes();
