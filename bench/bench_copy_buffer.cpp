@@ -66,6 +66,7 @@ struct TCopyBench {
         count = to.Count();
         selectAll();
         actCopyToClipboardExecute(editor);
+        buffer.finishPendingWrite();
         text = fileText();
     }
     void selectAll()
@@ -114,6 +115,9 @@ void BM_CopyAll(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         benchmark::DoNotOptimize(actCopyToClipboardExecute(b.editor));
+        // The whole work of the copy: a copy this large writes its file on a
+        // thread of its own, waited for here.
+        b.buffer.finishPendingWrite();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         ratio.add(ms, b.baselineRound(state));
     }
