@@ -172,6 +172,17 @@ QByteArray copyBufferFileBytes(const std::vector<const THW_Path*>& shapes)
 
 namespace {
 
+// The shapes a list holds, as the writer takes them.
+template <class TPtr>
+std::vector<const THW_Path*> constShapes(const std::vector<TPtr>& list)
+{
+    std::vector<const THW_Path*> out;
+    out.reserve(list.size());
+    for (const auto& p : list)
+        out.push_back(p.get());
+    return out;
+}
+
 // How long a write or read waits for the write of another window (or of a
 // thread of this one) before it goes ahead anyway.
 constexpr int kCopyBufferLockWaitMs = 30000;
@@ -232,11 +243,7 @@ void TCopyBuffer::startWriting(std::vector<std::shared_ptr<const THW_Path>> shap
     QObject* receiver = FReceiver.get();
     try {
         job->thread = std::thread([this, raw, fileName, receiver] {
-            std::vector<const THW_Path*> list;
-            list.reserve(raw->shapes.size());
-            for (const auto& p : raw->shapes)
-                list.push_back(p.get());
-            raw->ok = writeCopyBufferFile(fileName, list, &raw->error, &raw->written);
+            raw->ok = writeCopyBufferFile(fileName, constShapes(raw->shapes), &raw->error, &raw->written);
             raw->lock.reset();
             QMetaObject::invokeMethod(
                 receiver,
@@ -248,10 +255,7 @@ void TCopyBuffer::startWriting(std::vector<std::shared_ptr<const THW_Path>> shap
         });
     } catch (const std::system_error&) {
         // No thread to be had: written here and now.
-        std::vector<const THW_Path*> list;
-        for (const auto& p : job->shapes)
-            list.push_back(p.get());
-        job->ok = writeCopyBufferFile(fileName, list, &job->error, &job->written);
+        job->ok = writeCopyBufferFile(fileName, constShapes(job->shapes), &job->error, &job->written);
         job->lock.reset();
     }
     FPending = std::move(job);
@@ -358,15 +362,6 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
 
 namespace {
 
-template <class TPtr>
-std::vector<const THW_Path*> constShapes(const std::vector<TPtr>& list)
-{
-    std::vector<const THW_Path*> out;
-    out.reserve(list.size());
-    for (const auto& p : list)
-        out.push_back(p.get());
-    return out;
-}
 
 bool anySelected(const TEditor& editor)
 {
