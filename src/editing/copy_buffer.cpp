@@ -362,7 +362,6 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
 
 namespace {
 
-
 bool anySelected(const TEditor& editor)
 {
     for (const THW_Path* s : editor.state().PathList().shapes())

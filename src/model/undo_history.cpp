@@ -190,9 +190,6 @@ private:
     std::optional<TChunker<T, LeafEmit>> FLeaves;
 };
 
-// Finds a pointer in a list where it is expected (at the position of the
-// last hit, shifted by the items inserted or removed so far), looking a few
-// places ahead and at last through an index built on first need.
 // The redo steps a push ends: dropped before the push makes its copies, so
 // that the memory of their records (a paste or a move undone) takes the new
 // ones, instead of the heap growing by both for a moment.
@@ -202,17 +199,9 @@ void dropRedoSteps(std::vector<std::shared_ptr<const TUndoSnapshot>>& redo)
     gone.swap(redo);
 }
 
-// The words of a snapshot's selection, one bit per shape, as many as its
-// shapes need.
-std::vector<uint64_t> selectionWords(const TUndoSnapshot& snap)
-{
-    std::vector<uint64_t> words((static_cast<size_t>(snap.shapeCount()) + 63) / 64, 0);
-    for (size_t i = 0; i < static_cast<size_t>(snap.shapeCount()); ++i)
-        if (snap.selectedAt(i))
-            words[i / 64] |= uint64_t(1) << (i % 64);
-    return words;
-}
-
+// Finds a pointer in a list where it is expected (at the position of the
+// last hit, shifted by the items inserted or removed so far), looking a few
+// places ahead and at last through an index built on first need.
 class TPointerFinder {
 public:
     explicit TPointerFinder(const std::vector<const THW_Path*>& keys) : FKeys(keys) {}
@@ -397,8 +386,12 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     for (const auto& [j, p] : at) {
         const TUndoSnapshot::TShapeRecord& c = *FSyncedCopies[j];
         if (p->Selected() != top.selectedAt(j)) {
-            if (!selection)
-                selection = std::make_shared<std::vector<uint64_t>>(selectionWords(top));
+            if (!selection) {
+                selection = std::make_shared<std::vector<uint64_t>>();
+                if (top.FSelection)
+                    *selection = *top.FSelection;
+                selection->resize((live.size() + 63) / 64, 0);
+            }
             (*selection)[j / 64] ^= uint64_t(1) << (j % 64);
         }
         bool same = true;
