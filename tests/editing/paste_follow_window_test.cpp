@@ -1,6 +1,8 @@
 // Ctrl+V in a real window: the copies appear centred on the pointer and from
 // there follow it, whatever press came before, until a click drops them.
 #include "app/frm_hidewright.h"
+#include "editing/copy_buffer.h"
+#include "model/pricking_iron.h"
 
 #include "canvas/canvas_test_support.h"
 #include "model/hw_path.h"
@@ -12,6 +14,9 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -146,3 +151,45 @@ TEST_F(PasteFollowsThePointer, CopiesOfARecordedDrawingPasteAsCopiedAndUndoStepB
 }
 
 } // namespace
+
+// Ctrl+C of a drawing large enough for its file to be written on a thread of
+// its own, then Ctrl+V at once: the paste takes the whole copy, the drop and
+// the paste are each an undo step, and the file, once written, holds the
+// copy for other windows.
+TEST_F(PasteFollowsThePointer, ALargeCopyPastesAtOnceWhileItsFileIsWritten)
+{
+    const int count = int(kCopyWrittenApartFrom);
+    for (int i = 0; i < count; ++i)
+        line(TPointF(float(i % 100), 10.0f + float(i / 100) * 0.2f),
+             TPointF(float(i % 100) + 0.5f, 10.0f + float(i / 100) * 0.2f));
+    w->pushUndoSnapshot();
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    TCopyBuffer& buffer = copyBufferOf(*w);
+    EXPECT_TRUE(buffer.writePending());
+    key(Qt::Key_D, Qt::ControlModifier);
+    const int steps = undoCount();
+
+    mouse().hover(QPoint(300, 300));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(doc().Count(), 2 * count);
+    EXPECT_TRUE(w->canvas().FIsShapeDragging);
+    EXPECT_EQ(int(selected().size()), count);
+    mouse().click(QPoint(300, 300));
+    EXPECT_EQ(undoCount(), steps + 2);
+    EXPECT_TRUE(w->action(QStringLiteral("actUndo"))->isEnabled());
+
+    // The file written is the copy, as another window reads it.
+    buffer.finishPendingWrite();
+    std::vector<std::unique_ptr<THW_Path>> read;
+    std::vector<std::unique_ptr<TPrickingIronGroup>> irons;
+    TCopyBufferReadEnv env;
+    env.UnknownIrons = &irons;
+    ASSERT_EQ(loadCopyBuffer(buffer.FileName, env, read), TCopyBufferReadResult::Read);
+    EXPECT_EQ(int(read.size()), count);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().Count(), count);
+    EXPECT_TRUE(selected().empty());
+}
