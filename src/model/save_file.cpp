@@ -131,6 +131,18 @@ QString randomSuffix()
 }
 
 #ifdef Q_OS_UNIX
+// Why the user may not write into the existing file `name` (through the
+// effective user, as an open for writing would be judged); empty when they may.
+QString whyNotWritable(const QByteArray& name)
+{
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    const int err = errno;
+    if (err == EACCES || err == EPERM)
+        return QStringLiteral("The file is write-protected (%1).").arg(systemErrorText(err));
+    return systemErrorText(err);
+}
+
 // Makes a new empty file beside `target` under a name that fits, as any new
 // file of the user is made (the umask applies to 0666). The open descriptor
 // (or -1 with errno set) and its name.
@@ -184,6 +196,14 @@ bool saveFileAtomically(const QString& path, const std::function<bool(QByteArray
     if (replacing && !S_ISREG(old.st_mode))
         return fail(S_ISDIR(old.st_mode) ? systemErrorText(EISDIR)
                                          : QStringLiteral("It is a device or a pipe, not a regular file."));
+    // Replacing a file needs only the folder to be writable; a file its user
+    // may not write (write-protected, or on a file system mounted read-only)
+    // is refused as a write into it would be, and stays as it is.
+    if (replacing) {
+        const QString why = whyNotWritable(targetName);
+        if (!why.isEmpty())
+            return fail(why);
+    }
     // The bytes go to a file beside the target whose name fits the file
     // system's limit whatever the target's length, and take its place only
     // once they are all on the disk.
@@ -295,9 +315,15 @@ bool TFileBeside::replaceTarget(QString* reason)
     const QByteArray to = QFile::encodeName(FTarget);
     // A file replaced keeps its own permissions.
     struct stat st {};
-    if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::chmod(from.constData(), st.st_mode & 07777) != 0)
-        return fail(systemErrorText(errno));
+    if (::stat(to.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return fail(S_ISDIR(st.st_mode) ? systemErrorText(EISDIR)
+                                            : QStringLiteral("It is a device or a pipe, not a regular file."));
+        if (const QString why = whyNotWritable(to); !why.isEmpty())
+            return fail(why);
+        if (::chmod(from.constData(), st.st_mode & 07777) != 0)
+            return fail(systemErrorText(errno));
+    }
     if (::rename(from.constData(), to.constData()) != 0)
         return fail(systemErrorText(errno));
 #else

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #endif
 
 namespace {
@@ -162,6 +163,62 @@ TEST(SaveFile, AFolderThatCannotTakeTheFileIsNamedAsTheReason)
         ::chmod(QFile::encodeName(locked).constData(), 0700);
         EXPECT_EQ(reason, QStringLiteral("Permission denied"));
         EXPECT_EQ(contentOf(locked + QStringLiteral("/bag.hwc")), QByteArray("old"));
+    }
+}
+
+struct TFileState {
+    ino_t inode = 0;
+    mode_t mode = 0;
+    QByteArray bytes;
+    bool operator==(const TFileState&) const = default;
+};
+
+TFileState stateOf(const QString& path)
+{
+    TFileState s;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        s.inode = st.st_ino;
+        s.mode = st.st_mode;
+    }
+    s.bytes = contentOf(path);
+    return s;
+}
+
+// A file its user may not write is not replaced, though its folder would let
+// a new file take its name: the save is refused with the reason, and the file
+// keeps its bytes, its inode and its mode; nothing is left beside it.
+TEST(SaveFile, AWriteProtectedFileIsRefusedWithTheReasonAndKeptAsItWas)
+{
+    if (ranInChildAsOrdinaryUser())
+        return;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bag.hwc"));
+    ASSERT_TRUE(writeTestFile(path, "the work of a week"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QString link = dir.filePath(QStringLiteral("link.hwc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("bag.hwc"), link));
+    const TFileState before = stateOf(path);
+
+    for (const QString& given : {path, link}) {
+        SCOPED_TRACE(given.toStdString());
+        QString reason;
+        EXPECT_FALSE(saveFileAtomically(given, "new", &reason));
+        EXPECT_EQ(reason, QStringLiteral("The file is write-protected (Permission denied)."));
+        EXPECT_EQ(stateOf(path), before);
+        EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("bag.hwc"), QStringLiteral("link.hwc")}));
+
+        // A file filled by another writer (a PDF printer) does not take its place either.
+        {
+            TFileBeside beside(given);
+            ASSERT_FALSE(beside.fileName().isEmpty());
+            reason.clear();
+            EXPECT_FALSE(beside.replaceTarget(&reason));
+            EXPECT_EQ(reason, QStringLiteral("The file is write-protected (Permission denied)."));
+        }
+        EXPECT_EQ(stateOf(path), before);
+        EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("bag.hwc"), QStringLiteral("link.hwc")}));
     }
 }
 
