@@ -437,7 +437,7 @@ TEST_F(GroupCommandsWindow, AClickOnAGroupedLineKeepsTheRedo)
     } cases[] = {
         {"click", {QPoint(200, 100)}},
         {"press, move on the spot, release", {QPoint(200, 100), QPoint(200, 100)}},
-        {"click, then a click on the selected group", {QPoint(200, 100)}},
+        {"click, then a press on the selected group moved on the spot", {QPoint(200, 100)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,7 +463,7 @@ TEST_F(GroupCommandsWindow, AClickOnAGroupedLineKeepsTheRedo)
 
         mouse().drag(c.gesture);
         if (std::string(c.name).starts_with("click, then"))
-            mouse().click(c.gesture.front());
+            mouse().drag({c.gesture.front(), c.gesture.front()});
 
         EXPECT_TRUE(byId(idA)->Selected());
         EXPECT_TRUE(byId(idB)->Selected());
