@@ -544,12 +544,18 @@ void TfrmHidewright::FormDestroy()
     // (the irons its holes name) is freed; the file keeps the last whole one.
     TimerAutoSave->stop();
     FProject->stopAutosaveWriting();
+    // A copy's file still being written is finished first, for the same
+    // reason (it is the user's last copy, which another window may paste).
+    QString copyFailure;
+    const bool copyWritten = copyBufferOf(*this).waitForPendingWrite(&copyFailure);
     // 1.
     FNBList.clear();
     // 2.
     hide();
     // 3. to 5.: each save is tried and reported on its own.
     FExitSaveErrors.clear();
+    if (!copyWritten)
+        FExitSaveErrors << copyFailure;
     auto attempt = [this](const QString& what, const std::function<bool(QString&)>& save) {
         QString error;
         bool ok = false;

@@ -425,7 +425,10 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     state.FIsRotationCenterSpecified = FWindow.canvas().FIsRotationCenterSpecified;
     state.FRotationCenter = FWindow.canvas().FRotationCenter;
     FWindow.FSelectionCount = ::countSelectedPaths(shapes, false, false);  // for the lone-circle rule
+    const TPointF before = state.FCummulativeShiftDistance;
     ::dragSelection(env, shapes, FWindow.canvas().FFirstMousePos, x, y, shift.shift(), state);
+    if (!state.FCummulativeShiftDistance.exactlyEquals(before))
+        FWindow.canvas().FIsDragStill = false;
     // The rulers' band follows the shapes as they move (a floating paste too),
     // not only once they are dropped.
     updateSelectionBounds();

@@ -54,6 +54,9 @@ struct TCanvasState {
     TBezierEditingInfo FBezierEditInfo;
     bool FIsRangeSelecting = false;
     bool FIsShapeDragging = false;
+    // A drag of the selection begun by a press on it that has not moved it
+    // yet: its release records no step (a floating paste is no such drag).
+    bool FIsDragStill = false;
     bool FIsEdgeDragging = false;
     // Wheel turns not yet a whole notch (a high-resolution wheel sends parts).
     int FWheelRemainder = 0;

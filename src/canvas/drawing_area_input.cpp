@@ -165,6 +165,7 @@ void TDrawingAreaInput::mouseDown(Qt::MouseButton Button, const TShiftState& Shi
     // 3.
     C.FFirstMousePos = C.FLastMousePos = TPointF(X, Y);
     C.FCummulativeShiftDistance = TPointF(0.0f, 0.0f);
+    C.FIsDragStill = false;
     C.FShapeCreated = false;
     // 4.
     C.FBezierEditInfo = hitBezierHandle(X, Y);
@@ -256,6 +257,7 @@ void TDrawingAreaInput::mouseMove(const TShiftState& Shift, float X, float Y)
                     anySelected = anySelected || h->Selected();
                 if (anySelected || C.FIsShapeDragging) {
                     C.FIsShapeDragging = true;
+                    C.FIsDragStill = true;
                     C.FShow_intersections = true;
                     setMentoriMode(false);
                     // The meeting points of the moving shapes are rebuilt when the drag ends.
@@ -370,7 +372,8 @@ void TDrawingAreaInput::mouseUp(Qt::MouseButton Button, const TShiftState& Shift
     }
     // A drag of the selection that comes back to its press point still ends as
     // a drag below: its meeting points were taken away when it began and a
-    // snap may have shifted it, so they are rebuilt and the step is recorded.
+    // snap may have shifted it, so they are rebuilt and the step is recorded
+    // (unless it never moved anything).
     if (C.FIsRotationCenterSpecified && !C.FIsSnapPointManuallySet)
         C.FIsRotationCenterSpecified = false;
     if (C.FIsMandalaCenterChangeMode && Button == Qt::LeftButton) {
@@ -473,8 +476,10 @@ void TDrawingAreaInput::endSelectionDrag()
             lastMoved = s;
             if (selected == 1 && isKind(s, THW_ShapeKind::Ellipse) && S.snapCircleTangent) {
                 TPointF offset;
-                if (S.snapCircleTangent(s, offset) && !isSamePoint(offset, TPointF(0.0f, 0.0f), 0.0f))
+                if (S.snapCircleTangent(s, offset) && !isSamePoint(offset, TPointF(0.0f, 0.0f), 0.0f)) {
                     s->drawEllipsePath(s->GetCenter() + offset, s->Width(), s->Height());
+                    C.FIsDragStill = false;
+                }
             }
             if (meetAtOnce) {
                 moved.push_back(s);
@@ -504,7 +509,13 @@ void TDrawingAreaInput::endSelectionDrag()
         S.updateSelectionBounds();
     FEditor.repaintDrawingArea();
     C.FIsMouseDown = false;
-    FEditor.pushUndoSnapshot();
+    // A press on the selection released where nothing moved is a click: it
+    // records no step (one would throw the redo away). Mandala copies made
+    // anew above are a change.
+    const bool still = C.FIsDragStill && mandalaSeen.isEmpty();
+    C.FIsDragStill = false;
+    if (!still)
+        FEditor.pushUndoSnapshot();
 }
 
 void TDrawingAreaInput::distanceMarkClick(float X, float Y)

@@ -123,9 +123,17 @@ bool selectGroupMembersOrUngroup(THWState& state, bool ungroup)
             changed = true;
         }
     }
-    if (changed)
+    if (!changed)
+        return false;
+    if (ungroup) {
         repaintAndPush(state);
-    return changed;
+    } else if (state.FOnRepaint) {
+        // Taking the rest of a group is part of a click or a range selection:
+        // a change of the selection alone, which records no step (a step
+        // here would throw the redo away and make the next undo look idle).
+        state.FOnRepaint();
+    }
+    return true;
 }
 
 int createGroup(THWState& state)

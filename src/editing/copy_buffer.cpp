@@ -42,6 +42,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -61,8 +62,7 @@ TCopyBuffer::TCopyBuffer() : FReceiver(std::make_unique<QObject>()) {}
 
 TCopyBuffer::~TCopyBuffer()
 {
-    if (FPending && FPending->thread.joinable())
-        FPending->thread.join();
+    waitForPendingWrite(nullptr);
 }
 
 std::vector<std::unique_ptr<TPrickingIronGroup>>& TCopyBuffer::unknownIrons()
@@ -206,8 +206,25 @@ bool writeCopyBufferFile(const QString& fileName, const std::vector<const THW_Pa
     QString reason;
     bool saved = false;
     if (!fileName.isEmpty()) {
-        TCopyBufferText text(shapes);
-        saved = saveFileAtomically(fileName, [&text](QByteArray& piece) { return text.next(piece); }, &reason);
+        // The whole text is made before the file is begun: making it may
+        // fail (out of memory), and a failure then leaves no file begun.
+        // Its pieces are handed on as they stand, without being joined.
+        std::vector<QByteArray> pieces;
+        {
+            TCopyBufferText text(shapes);
+            for (QByteArray piece; text.next(piece);)
+                pieces.push_back(std::move(piece));
+        }
+        size_t next = 0;
+        saved = saveFileAtomically(
+            fileName,
+            [&pieces, &next](QByteArray& piece) {
+                if (next == pieces.size())
+                    return false;
+                piece = std::move(pieces[next++]);
+                return true;
+            },
+            &reason);
     }
     if (!saved) {
         if (error)
@@ -229,6 +246,35 @@ bool saveCopyBuffer(const QString& fileName, const std::vector<const THW_Path*>&
     return writeCopyBufferFile(fileName, shapes, error, written);
 }
 
+std::function<void()>& TCopyBuffer::beforeWritingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void TCopyBuffer::writeJob(TPendingWrite& job, const QString& fileName)
+{
+    // Nothing thrown leaves the writing thread: the copy fails as a write
+    // that could not be made does, and the lock beside the file goes.
+    try {
+        if (const auto& hook = beforeWritingHook())
+            hook();
+        job.ok = writeCopyBufferFile(fileName, constShapes(job.shapes), &job.error, &job.written);
+    } catch (const std::bad_alloc&) {
+        job.ok = false;
+        job.error = QStringLiteral("%1: %2").arg(fileName, QStringLiteral("Not enough memory to write the copied shapes."));
+    } catch (const std::exception& e) {
+        job.ok = false;
+        job.error = QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what()));
+    } catch (...) {
+        job.ok = false;
+        job.error = QStringLiteral("%1: %2").arg(fileName, QStringLiteral("The copied shapes could not be written."));
+    }
+    if (!job.ok)
+        job.written = TFileIdentity();
+    job.lock.reset();
+}
+
 void TCopyBuffer::startWriting(std::vector<std::shared_ptr<const THW_Path>> shapes)
 {
     finishPendingWrite();
@@ -242,9 +288,10 @@ void TCopyBuffer::startWriting(std::vector<std::shared_ptr<const THW_Path>> shap
     const QString fileName = FileName;
     QObject* receiver = FReceiver.get();
     try {
+        // The thread reads the records it holds and the irons they name:
+        // the window waits for it before it frees those (waitForPendingWrite).
         job->thread = std::thread([this, raw, fileName, receiver] {
-            raw->ok = writeCopyBufferFile(fileName, constShapes(raw->shapes), &raw->error, &raw->written);
-            raw->lock.reset();
+            writeJob(*raw, fileName);
             QMetaObject::invokeMethod(
                 receiver,
                 [this, raw] {
@@ -255,8 +302,7 @@ void TCopyBuffer::startWriting(std::vector<std::shared_ptr<const THW_Path>> shap
         });
     } catch (const std::system_error&) {
         // No thread to be had: written here and now.
-        job->ok = writeCopyBufferFile(fileName, constShapes(job->shapes), &job->error, &job->written);
-        job->lock.reset();
+        writeJob(*job, fileName);
     }
     FPending = std::move(job);
     if (!FPending->thread.joinable())
@@ -337,16 +383,17 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
     return TCopyBufferReadResult::Read;
 }
 
-TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
-                                     std::vector<std::unique_ptr<THW_Path>>& out, TFileIdentity* read)
+namespace {
+
+// loadCopyBuffer with the lock beside the file held by the caller.
+TCopyBufferReadResult loadLockedCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
+                                           std::vector<std::unique_ptr<THW_Path>>& out, TFileIdentity* read)
 {
     out.clear();
     if (read)
         *read = TFileIdentity();
     if (fileName.isEmpty())
         return TCopyBufferReadResult::NoFile;
-    // A write under way ends first: the copy made last is the one pasted.
-    const std::unique_ptr<QLockFile> lock = lockCopyBufferFile(fileName);
     const TBoundedRead in = readRegularFile(fileName, kMaxCopyBufferFileBytes);
     if (in.status == TBoundedRead::Status::Missing || in.status == TBoundedRead::Status::NotRegular)
         return TCopyBufferReadResult::NoFile;
@@ -356,6 +403,16 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
     if (read && r == TCopyBufferReadResult::Read)
         *read = in.identity;
     return r;
+}
+
+} // namespace
+
+TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferReadEnv& env,
+                                     std::vector<std::unique_ptr<THW_Path>>& out, TFileIdentity* read)
+{
+    // A write under way ends first: the copy made last is the one pasted.
+    const std::unique_ptr<QLockFile> lock = fileName.isEmpty() ? nullptr : lockCopyBufferFile(fileName);
+    return loadLockedCopyBuffer(fileName, env, out, read);
 }
 
 // ---- the commands ---------------------------------------------------------------------------
@@ -403,17 +460,25 @@ std::vector<const THW_Path*> shapesToPaste(const std::vector<std::shared_ptr<con
 
 } // namespace
 
-void TCopyBuffer::finishPendingWrite()
+bool TCopyBuffer::waitForPendingWrite(QString* failure)
 {
     if (!FPending)
-        return;
+        return true;
     const std::shared_ptr<TPendingWrite> job = std::move(FPending);
     FPending.reset();
     if (job->thread.joinable())
         job->thread.join();
     FShapesFile = job->written;
-    if (!job->ok)
-        showWriteError(job->error);
+    if (!job->ok && failure)
+        *failure = job->error;
+    return job->ok;
+}
+
+void TCopyBuffer::finishPendingWrite()
+{
+    QString failure;
+    if (!waitForPendingWrite(&failure))
+        showWriteError(failure);
 }
 
 std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections)
@@ -681,17 +746,26 @@ void actPasteFromClipboardExecute(TEditor& editor)
     // came from or went to (a copy of a large drawing would otherwise be read
     // back whole at every paste in the window that made it).
     // A copy of this window still being written is what the file will hold.
-    const bool current =
-        !buffer.Shapes.empty() && !buffer.FileName.isEmpty() &&
-        (buffer.writePending() || buffer.FShapesFile.sameFileAs(fileIdentity(buffer.FileName)));
+    // Otherwise a write under way anywhere (another window's copy) ends
+    // first: the file is looked at with the lock beside it held, so that the
+    // copy made last is the one pasted.
+    std::unique_ptr<QLockFile> lock;
+    bool current = false;
+    if (!buffer.FileName.isEmpty() && buffer.writePending() && !buffer.Shapes.empty()) {
+        current = true;
+    } else if (!buffer.FileName.isEmpty()) {
+        lock = lockCopyBufferFile(buffer.FileName);
+        current = !buffer.Shapes.empty() && buffer.FShapesFile.sameFileAs(fileIdentity(buffer.FileName));
+    }
     if (!current) {
         // No file yet, or one that cannot be read: nothing is pasted, silently.
         TFileIdentity read;
         std::vector<std::unique_ptr<THW_Path>> shapes;
-        loadCopyBuffer(buffer.FileName, env, shapes, &read);
+        loadLockedCopyBuffer(buffer.FileName, env, shapes, &read);
         buffer.Shapes.assign(std::make_move_iterator(shapes.begin()), std::make_move_iterator(shapes.end()));
         buffer.FShapesFile = read;
     }
+    lock.reset();
     if (buffer.Shapes.empty())
         return;
     const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false);

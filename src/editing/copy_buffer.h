@@ -84,15 +84,27 @@ public:
     // the one the file keeps. Its end is taken on the window's thread as soon
     // as the event loop runs: the identity of the file written, or the error
     // shown.
+    // Nothing thrown while the file is made leaves that thread: it ends as a
+    // write that failed (the old file whole, no temporary file, the lock
+    // beside the file released).
     bool writePending() const { return FPending != nullptr; }
-    // Waits for the pending write and takes its end now.
+    // Waits for the pending write and takes its end now, the error shown.
     void finishPendingWrite();
+    // Waits for the pending write and takes its end now without showing it:
+    // false, with `failure` (when given) set, when it failed. The window's
+    // end calls this before it frees the irons the copied holes name.
+    bool waitForPendingWrite(QString* failure);
     // Starts writing `shapes` to FileName on a thread of its own.
     void startWriting(std::vector<std::shared_ptr<const THW_Path>> shapes);
+
+    // Called on the writing thread before the file is made (tests: a slow
+    // write, or one that throws).
+    static std::function<void()>& beforeWritingHook();
 
 private:
     std::vector<std::unique_ptr<TPrickingIronGroup>> FOwnUnknownIrons;
     struct TPendingWrite;
+    static void writeJob(TPendingWrite& job, const QString& fileName);
     std::shared_ptr<TPendingWrite> FPending;
     // Where the end of a write is told (on the thread that made the buffer).
     std::unique_ptr<QObject> FReceiver;

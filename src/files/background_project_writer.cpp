@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <exception>
+#include <new>
 #include <system_error>
 
 struct TBackgroundProjectWriter::TJob {
@@ -61,17 +63,32 @@ bool TBackgroundProjectWriter::start(std::shared_ptr<const TProjectCapture> capt
 void TBackgroundProjectWriter::run(const std::shared_ptr<TJob>& job, QObject* receiver)
 {
     {
-        // Only reads: the capture's records never change.
-        if (const auto& hook = beforeSerialisingHook())
-            hook();
-        // A file its reader would refuse is never written: the old one stays.
-        if (const QString beyond = projectRangeFault(*job->capture); !beyond.isEmpty()) {
-            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, beyond);
-        } else {
-            const QByteArray bytes = projectFileBytes(*job->capture, &job->cancel);
-            // Given up: nothing is written, whatever was made.
-            if (!job->cancel.load() && !bytes.isEmpty())
-                job->ok = writeFileAtomically(job->fileName, bytes, &job->failure);
+        // Nothing thrown leaves this thread: out of memory, or a failure of a
+        // piece made on another core, ends the write as a failed one. The
+        // text is made whole before the file is begun, so no file is begun
+        // then.
+        try {
+            // Only reads: the capture's records never change.
+            if (const auto& hook = beforeSerialisingHook())
+                hook();
+            // A file its reader would refuse is never written: the old one stays.
+            if (const QString beyond = projectRangeFault(*job->capture); !beyond.isEmpty()) {
+                job->failure = QStringLiteral("%1\n%2").arg(job->fileName, beyond);
+            } else {
+                const QByteArray bytes = projectFileBytes(*job->capture, &job->cancel);
+                // Given up: nothing is written, whatever was made.
+                if (!job->cancel.load() && !bytes.isEmpty())
+                    job->ok = writeFileAtomically(job->fileName, bytes, &job->failure);
+            }
+        } catch (const std::bad_alloc&) {
+            job->ok = false;
+            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, QStringLiteral("Not enough memory to write the file."));
+        } catch (const std::exception& e) {
+            job->ok = false;
+            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, QString::fromUtf8(e.what()));
+        } catch (...) {
+            job->ok = false;
+            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, QStringLiteral("The file could not be written."));
         }
         // The capture is let go on the window's thread (deliver, or the end
         // of the event that carries the job): the records are freed where

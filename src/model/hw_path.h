@@ -123,8 +123,10 @@ public:
     static float arcFlatness(float r);
 
     // ---- text outlines ---------------------------------------------------------
-    void drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
-                      const QString& FontFamily, float radius, float stretch);
+    // The text and font are taken by value: they may be this shape's own,
+    // whose block of values kept apart is replaced here.
+    void drawTextPath(QString tx, TPointF startPt, float AFontSize, float ARotation, QString FontFamily,
+                      float radius, float stretch);
     void drawTextPathOld(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
                          const QString& FontFamily);
 

@@ -19,8 +19,8 @@ void appendRunOutline(TPathData& data, const std::vector<TTextRunGlyph>& glyphs,
 
 } // namespace
 
-void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
-                            const QString& FontFamily, float radius, float stretch)
+void THW_Path::drawTextPath(QString tx, TPointF startPt, float AFontSize, float ARotation, QString FontFamily,
+                            float radius, float stretch)
 {
     touch();
     resetBoundary();
@@ -28,7 +28,8 @@ void THW_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize,
     FKind = THW_ShapeKind::Text;
     FRotation = ARotation;
     {
-        // The arguments may be this shape's own values, read before they change.
+        // The arguments are copies: the block they may have come from is
+        // freed when the new values are taken.
         THW_PathExtras e = extras();
         e.FText = tx;
         e.FFontSize = AFontSize;

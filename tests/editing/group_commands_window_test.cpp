@@ -398,29 +398,88 @@ TEST_F(GroupCommandsWindow, MakeHorizontalAfterDeletingTheRightClickedLineDoesNo
     EXPECT_EQ(other->EndPt(), ep);
 }
 
-TEST_F(GroupCommandsWindow, AClickOnOneMemberSelectsTheWholeGroupAsOneStep)
+TEST_F(GroupCommandsWindow, AClickOnOneMemberSelectsTheWholeGroupAndRecordsNoStep)
 {
     THW_Path* a = line(Pt(10, 10), Pt(30, 10));
     THW_Path* b = line(Pt(10, 20), Pt(30, 20));
     a->setGroupID(500);
     b->setGroupID(500);
     settle();
-    int before = undoCount();
+    const int before = undoCount();
     mouse().click(QPoint(200, 100));
     EXPECT_TRUE(a->Selected());
     EXPECT_TRUE(b->Selected());
-    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_EQ(undoCount(), before);
     // With the whole group selected, taking its members again changes
     // nothing and records nothing.
-    before = undoCount();
     w->canvasServices.selectGroupMembersOrUngroup();
     EXPECT_EQ(undoCount(), before);
-    // A second click presses on a selected shape, which begins a drag of the
-    // selection: its end is the one step; the group adds none.
-    mouse().click(QPoint(200, 100));
+    // A second click presses on the selected group; a move on the spot
+    // begins a drag of the selection that moves nothing: no step either.
+    mouse().drag({QPoint(200, 100), QPoint(200, 100)});
     EXPECT_TRUE(a->Selected());
     EXPECT_TRUE(b->Selected());
+    EXPECT_EQ(undoCount(), before);
+    // A drag that does move records its one step.
+    mouse().drag({QPoint(200, 100), QPoint(260, 100)});
     EXPECT_EQ(undoCount(), before + 1);
+}
+
+// Group two lines, nudge a third, take the nudge back, click a grouped
+// line (by each gesture that ends as a click): the redo still brings the
+// nudge back, and the undo after it takes the nudge back again rather than
+// a step that changed nothing.
+TEST_F(GroupCommandsWindow, AClickOnAGroupedLineKeepsTheRedo)
+{
+    const struct {
+        const char* name;
+        std::vector<QPoint> gesture;
+    } cases[] = {
+        {"click", {QPoint(200, 100)}},
+        {"press, move on the spot, release", {QPoint(200, 100), QPoint(200, 100)}},
+        {"click, then a press on the selected group moved on the spot", {QPoint(200, 100)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A window of its own for each gesture.
+        w = std::make_unique<TfrmHidewright>();
+        ASSERT_TRUE(showWithPlainView(*w));
+        THW_Path* a = line(Pt(10, 10), Pt(30, 10));
+        THW_Path* b = line(Pt(10, 20), Pt(30, 20));
+        THW_Path* third = line(Pt(10, 40), Pt(30, 40));
+        const int idA = a->ID(), idB = b->ID(), idThird = third->ID();
+        settle();
+        select({a, b});
+        key(Qt::Key_G, Qt::ControlModifier);
+        ASSERT_GT(a->GroupID(), 0);
+        w->deselectAll();
+        select({third});
+        key(Qt::Key_Right, Qt::ControlModifier);
+        ASSERT_NEAR(byId(idThird)->StartPt().x, 11.0, 1e-4);
+        undoByKey();
+        ASSERT_NEAR(byId(idThird)->StartPt().x, 10.0, 1e-4);
+        const int undo = undoCount();
+        ASSERT_EQ(w->hwState().UndoHistory().RedoCount(), 1);
+
+        mouse().drag(c.gesture);
+        if (std::string(c.name).starts_with("click, then"))
+            mouse().drag({c.gesture.front(), c.gesture.front()});
+
+        EXPECT_TRUE(byId(idA)->Selected());
+        EXPECT_TRUE(byId(idB)->Selected());
+        EXPECT_FALSE(byId(idThird)->Selected());
+        EXPECT_EQ(undoCount(), undo);
+        EXPECT_EQ(w->hwState().UndoHistory().RedoCount(), 1);
+        EXPECT_TRUE(act("actRedo")->isEnabled());
+
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_NEAR(byId(idThird)->StartPt().x, 11.0, 1e-4);
+        EXPECT_EQ(undoCount(), undo + 1);
+
+        undoByKey();
+        EXPECT_NEAR(byId(idThird)->StartPt().x, 10.0, 1e-4);
+        EXPECT_EQ(undoCount(), undo);
+    }
 }
 
 TEST_F(GroupCommandsWindow, TheFrameOfASelectedGroupIsPaintedWhiteAndDotted)

@@ -128,7 +128,7 @@ TEST(Groups, UngroupFromOneMemberFreesAndSelectsTheWholeGroup)
     EXPECT_EQ(d.undoCount(), before + 1);
 }
 
-TEST(Groups, ClickThatCompletesAGroupPushesOneSnapshotASecondNone)
+TEST(Groups, TakingTheRestOfAGroupRecordsNoStep)
 {
     GroupDoc d;
     THW_Path* a = d.line(0, 0, 10, 0);
@@ -143,10 +143,10 @@ TEST(Groups, ClickThatCompletesAGroupPushesOneSnapshotASecondNone)
     EXPECT_TRUE(selectGroupMembersOrUngroup(d.state, false));
     EXPECT_TRUE(b->Selected());
     EXPECT_TRUE(c->Selected());
-    EXPECT_EQ(d.undoCount(), before + 1);
+    EXPECT_EQ(d.undoCount(), before);
 
     EXPECT_FALSE(selectGroupMembersOrUngroup(d.state, false));
-    EXPECT_EQ(d.undoCount(), before + 1);
+    EXPECT_EQ(d.undoCount(), before);
 }
 
 TEST(Groups, IdsInDrawingOrderOfFirstAppearance)

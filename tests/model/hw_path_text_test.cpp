@@ -1,6 +1,7 @@
 // Text outlines: glyphs from installed fonts, straight or around a circle.
 #include "model/hw_path.h"
 #include "model/text_glyphs.h"
+#include "support/child_test_run.h"
 #include "support/text_run_reference.h"
 
 #include <QRawFont>
@@ -355,4 +356,39 @@ TEST(TextTest, AStretchedOrCircledRightToLeftTextKeepsItsReadingOrder)
         EXPECT_GT(r, 30.0 - 5.0);
         EXPECT_LT(r, 30.0 + 5.0);
     }
+}
+
+// A text redrawn from its own text and font (the font-size box does so) ends
+// with those values and the outline they give, although the block they were
+// read from is replaced on the way.
+TEST(TextTest, ATextRedrawnFromItsOwnTextAndFontKeepsThem)
+{
+    const QString text = QStringLiteral("Stitch line A") + QString::number(7);  // built at run time
+    const QString family = QStringLiteral("DejaVu Serif");
+    auto expected = textShape(text, TPointF(3.0f, 4.0f), 14.0f, 0.0f, 0.0f, 1.0f, family);
+    for (int round = 0; round < 4; ++round) {
+        auto p = textShape(text, TPointF(3.0f, 4.0f), 9.0f, 0.0f, 0.0f, 1.0f, family);
+        p->setName(QStringLiteral("own block"));  // the values kept apart are this shape's alone
+        p->drawTextPath(p->Text(), TPointF(3.0f, 4.0f), 14.0f, 0.0f, p->FontFamily(), 0.0f, 1.0f);
+        ASSERT_EQ(p->Text(), text);
+        ASSERT_EQ(p->FontFamily(), family);
+        ASSERT_FLOAT_EQ(p->FontSize(), 14.0f);
+        ASSERT_FLOAT_EQ(p->Width(), expected->Width());
+        ASSERT_FLOAT_EQ(p->Height(), expected->Height());
+        ASSERT_EQ(p->Data().Count(), expected->Data().Count());
+    }
+}
+
+// The same redraw in a process whose freed memory is overwritten at once
+// (freed blocks filled with a pattern and not held back for reuse): reading
+// the replaced block there reads the pattern, not the text.
+TEST(TextTest, ATextRedrawnFromItsOwnTextAndFontReadsNoFreedMemory)
+{
+    const TChildTestRun child =
+        runTestInChild(QStringLiteral("TextTest.ATextRedrawnFromItsOwnTextAndFontKeepsThem"),
+                       {{QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165")},
+                        {QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0")}},
+                       120000);
+    EXPECT_TRUE(child.succeeded()) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
