@@ -10,7 +10,12 @@
 // less or more than the whole import is not timed, so that every figure is
 // over the same document. The gestures go through the window's own handlers:
 // the range drag, the floating paste and its pointer moves are mouse and key
-// events on the drawing area and the window. Each figure is held against its
+// events on the drawing area and the window. A figure is the whole hold a
+// user meets: from the input until the window has painted what it changed
+// (the offscreen paint of the drawing area, counted, so that a figure without
+// its paint is not reported) and has nothing left to do. A floating paste is
+// timed beside its originals (320,000 shapes at 160,000), into an empty
+// second window and after a Cut of everything. Each figure is held against its
 // aim of half a second; a held Escape's repeat with nothing to clear is held
 // against a tenth of a millisecond, and the processor time a held Escape
 // takes with the event loop running against 0.05 s per second.
@@ -32,20 +37,25 @@
 #include "bench_window_main.h"
 #include "split_drawings_svg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -194,15 +204,134 @@ std::string& gestureFault()
     return fault;
 }
 
+// Counts the paints of a window's drawing area.
+class TPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++FPaints;
+        return QObject::eventFilter(watched, e);
+    }
+    int paints() const { return FPaints; }
+
+private:
+    int FPaints = 0;
+};
+
+// The paint counter of a window's drawing area, installed on first use
+// (owned by the area).
+int paintsOf(TfrmHidewright& w)
+{
+    static std::map<const QWidget*, QPointer<TPaintCounter>> counters;
+    QPointer<TPaintCounter>& counter = counters[w.pbox];
+    if (!counter) {
+        counter = new TPaintCounter;
+        counter->setParent(w.pbox);
+        w.pbox->installEventFilter(counter);
+    }
+    return counter->paints();
+}
+
+// Handles every event there is now (posted ones, timers due, the repaints
+// asked for); false when there was none.
+bool handleWhatIsThere()
+{
+    QCoreApplication::sendPostedEvents();
+    bool any = false;
+    // Bounded: a timer that keeps coming back at once would never let it end.
+    for (int i = 0; i < 100000 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents); ++i) {
+        QCoreApplication::sendPostedEvents();
+        any = true;
+    }
+    return any;
+}
+
+// Waits for the next event whatever it is, at most `ms` milliseconds.
+void waitForAnEvent(int ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Runs the window until it has painted its drawing area since `paintsBefore`
+// (when `paint`) and has nothing left to do. False when the paint did not
+// come within two minutes.
+bool untilPaintedAndIdle(TfrmHidewright& w, int paintsBefore, bool paint)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (paint && paintsOf(w) == paintsBefore) {
+        if (guard.elapsed() > 120000)
+            return false;
+        if (!handleWhatIsThere())
+            waitForAnEvent(2);
+    }
+    handleWhatIsThere();
+    return true;
+}
+
+// Untimed: lets the window finish what it was asked (a repaint waits a few
+// milliseconds for its turn) before a figure is taken.
+void settle(TfrmHidewright& w)
+{
+    for (int quiet = 0; quiet < 3;) {
+        const int before = paintsOf(w);
+        const bool any = handleWhatIsThere();
+        QTest::qWait(20);
+        quiet = (any || paintsOf(w) != before) ? 0 : quiet + 1;
+    }
+}
+
+// An empty second window beside the import's (as File > Open New Window
+// gives), at the same size and scale.
+std::unique_ptr<TfrmHidewright>& secondWindow()
+{
+    static std::unique_ptr<TfrmHidewright> w;
+    return w;
+}
+
+TfrmHidewright& emptyWindow(TfrmHidewright& first)
+{
+    std::unique_ptr<TfrmHidewright>& w = secondWindow();
+    if (!w) {
+        w = std::make_unique<TfrmHidewright>();
+        w->createDialogs();
+        w->resize(1600, 1000);
+        w->show();
+        QCoreApplication::processEvents();
+        w->view().FScale = first.view().FScale;
+        w->view().FOffset = first.view().FOffset;
+        w->sbSelect->click();
+        QCoreApplication::processEvents();
+    }
+    return *w;
+}
+
+// Where a command's figure is taken: the window it is run in and whether the
+// document is the whole import (with a floating paste beside it, or cut).
+enum class TDocumentIs { Whole, WithPaste, Cut, InTheEmptyWindow };
+
+// The step of a run of steps being made (1 for the first).
+int& stepOfRun()
+{
+    static int step = 1;
+    return step;
+}
+
 // Times `run` once after `prepare`, then `restore`; reports the time beside
 // the aim and the shapes the command had before it. The document is the
-// import of st.range(0) drawings; with `pasted` it holds a floating paste
-// of the shapes copied besides, once prepared; `steps` is how many steps
-// `run` makes (the figure is per step).
+// import of st.range(0) drawings; `document` tells what it holds once
+// prepared (a floating paste besides, the import cut, or a paste in the
+// empty second window, whose paints are then awaited); `steps` is how many
+// steps `run` makes (the figure is per step, each step's repaint awaited);
+// `paint` whether the command changes the picture (its paint is awaited).
 void timeCommand(benchmark::State& st, const char* what, const std::function<void(TfrmHidewright&)>& prepare,
                  const std::function<void(TfrmHidewright&)>& run,
                  const std::function<void(TfrmHidewright&)>& restore, double aimMs = kAimMs,
-                 bool pasted = false, int steps = 1)
+                 TDocumentIs document = TDocumentIs::Whole, int steps = 1, bool paint = true)
 {
     gestureFault().clear();
     TfrmHidewright* w = window(int(st.range(0)));
@@ -210,34 +339,63 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         st.SkipWithError("the import failed");
         return;
     }
+    TfrmHidewright& target = document == TDocumentIs::InTheEmptyWindow ? emptyWindow(*w) : *w;
     double ms = 0.0, cpuMs = 0.0;
     int shapes = 0, selected = 0;
+    bool unpainted = false;
     for (auto _ : st) {
         st.PauseTiming();
         prepare(*w);
-        QCoreApplication::processEvents();
+        settle(target);
         shapes = w->hwState().PathList().Count();
-        selected = selectedCount(*w);
-        undoStepsBefore() = w->hwState().UndoHistory().UndoCount();
-        if (shapes != imported()->shapes + (pasted ? copiedShapes() : 0)) {
+        selected = selectedCount(target);
+        undoStepsBefore() = target.hwState().UndoHistory().UndoCount();
+        int expected = imported()->shapes;
+        if (document == TDocumentIs::WithPaste)
+            expected += copiedShapes();
+        else if (document == TDocumentIs::Cut)
+            expected -= copiedShapes();
+        if (shapes != expected) {
             if (restore)
                 restore(*w);
             st.SkipWithError("the document is not the whole import");
             return;
         }
+        if (document == TDocumentIs::InTheEmptyWindow)
+            shapes = target.hwState().PathList().Count();
+        // The keys go to the window the command is run in.
+        if (QApplication::activeWindow() != &target) {
+            target.activateWindow();
+            settle(target);
+        }
+        const int paintsBefore = paintsOf(target);
         st.ResumeTiming();
         QElapsedTimer t;
         t.start();
         const double cpu0 = windowCpuSeconds();
-        run(*w);
+        if (steps == 1) {
+            run(*w);
+            unpainted = !untilPaintedAndIdle(target, paintsBefore, paint) || unpainted;
+        } else {
+            // A run of steps times each step with its repaint: `run` is
+            // called with the step to make through stepOfRun().
+            for (int i = 1; i <= steps; ++i) {
+                const int before = paintsOf(target);
+                stepOfRun() = i;
+                run(*w);
+                unpainted = !untilPaintedAndIdle(target, before, paint) || unpainted;
+            }
+        }
         ms += double(t.nsecsElapsed()) / 1e6;
         cpuMs += (windowCpuSeconds() - cpu0) * 1e3;
         st.PauseTiming();
         if (restore)
             restore(*w);
-        QCoreApplication::processEvents();
+        settle(target);
         st.ResumeTiming();
     }
+    if (unpainted && gestureFault().empty())
+        gestureFault() = "the drawing area was not painted after the command";
     if (!gestureFault().empty()) {
         st.SkipWithError(gestureFault().c_str());
         return;
@@ -292,15 +450,12 @@ void BM_HeldEscapeRepeat(benchmark::State& st)
             selectNothing(w);
             key(w, Qt::Key_Escape, {});
         },
-        [](TfrmHidewright& w) {
-            for (int i = 0; i < 100; ++i)
-                key(w, Qt::Key_Escape, {}, true);
-        },
+        [](TfrmHidewright& w) { key(w, Qt::Key_Escape, {}, true); },
         [](TfrmHidewright& w) {
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&w, &release);
         },
-        0.1, false, 100);
+        0.1, TDocumentIs::Whole, 100, false);
 }
 
 // Range selection over the whole drawing (the press and release of a drag
@@ -354,7 +509,8 @@ void BM_Copy(benchmark::State& st)
                 [](TfrmHidewright& w) {
                     finishCopyWrite(w);
                     selectNothing(w);
-                });
+                },
+                kAimMs, TDocumentIs::Whole, 1, false);
 }
 
 void BM_Nudge(benchmark::State& st)
@@ -424,18 +580,35 @@ void BM_MoveToTheLayerBelow(benchmark::State& st)
                 });
 }
 
-// The line-style step of the + key (opacity, or thickness where the stitch
-// pattern is off).
+// The line-style step: one notch of the wheel with Alt held over the
+// drawing area thickens the selected lines by half a step. (The + key
+// steps the opacity of filled outlines only: over these strokes it has
+// nothing to do.)
+void lineStyleStep(TfrmHidewright& w)
+{
+    const QPointF at(w.pbox->width() / 2.0, w.pbox->height() / 2.0);
+    QWheelEvent e(at, w.pbox->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::AltModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.pbox, &e);
+}
+
 void BM_LineStyleStep(benchmark::State& st)
 {
-    timeCommand(st, "line-style step (+)", selectEverything,
-                [](TfrmHidewright& w) { key(w, Qt::Key_Plus, {}, false, QStringLiteral("+")); }, undo);
+    timeCommand(st, "line-style step (Alt+wheel, thicker)", selectEverything,
+                [](TfrmHidewright& w) {
+                    const int before = w.hwState().UndoHistory().UndoCount();
+                    lineStyleStep(w);
+                    if (w.hwState().UndoHistory().UndoCount() <= before)
+                        gestureFault() = "the line-style step changed nothing";
+                },
+                undo);
 }
 
 void BM_CountHoles(benchmark::State& st)
 {
     timeCommand(st, "count the holes on the selection", selectEverything,
-                [](TfrmHidewright& w) { trigger(w, "actCountNumOfStitchingHolesOnSelectedPaths"); }, selectNothing);
+                [](TfrmHidewright& w) { trigger(w, "actCountNumOfStitchingHolesOnSelectedPaths"); }, selectNothing,
+                kAimMs, TDocumentIs::Whole, 1, false);
 }
 
 // ---- gestures through the window's own mouse and key handlers ---------------------------
@@ -510,16 +683,39 @@ int& stepsBeforePaste()
     return n;
 }
 
-// Everything copied, the pointer over the middle of the area.
-void copyEverything(TfrmHidewright& w)
+// The shapes of the window a paste goes to before it.
+int& shapesBeforePaste()
 {
+    static int n = 0;
+    return n;
+}
+
+// Where a paste of everything goes: beside its originals, into an empty
+// second window, or back into the window after a Cut of everything.
+enum class TPasteInto { Beside, EmptyWindow, AfterCut };
+
+TfrmHidewright& pasteWindow(TfrmHidewright& w, TPasteInto into)
+{
+    return into == TPasteInto::EmptyWindow ? emptyWindow(w) : w;
+}
+
+// Everything copied (or cut), the pointer over the middle of the area the
+// paste goes to.
+void copyEverything(TfrmHidewright& w, TPasteInto into = TPasteInto::Beside)
+{
+    TfrmHidewright& target = pasteWindow(w, into);
     selectEverything(w);
     copiedShapes() = selectedCount(w);
-    trigger(w, "actCopyToClipboard");
+    // A cut is taken back with the paste.
+    if (into == TPasteInto::AfterCut)
+        stepsBeforePaste() = w.hwState().UndoHistory().UndoCount();
+    trigger(w, into == TPasteInto::AfterCut ? "actCutToClipboard" : "actCopyToClipboard");
     finishCopyWrite(w);
     selectNothing(w);
-    hover(w, areaCentre(w));
-    stepsBeforePaste() = w.hwState().UndoHistory().UndoCount();
+    hover(target, areaCentre(target));
+    if (into != TPasteInto::AfterCut)
+        stepsBeforePaste() = target.hwState().UndoHistory().UndoCount();
+    shapesBeforePaste() = target.hwState().PathList().Count();
 }
 
 // Ctrl+V as the keyboard sends it (through the window's shortcuts).
@@ -528,7 +724,8 @@ void pasteByKey(TfrmHidewright& w)
     QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Drops a floating paste where it is, and takes the paste back.
+// Drops a floating paste where it is, and takes the paste back (and the cut
+// before it).
 void dropAndTakeBack(TfrmHidewright& w)
 {
     if (w.canvas().FIsShapeDragging)
@@ -543,59 +740,225 @@ void dropAndTakeBack(TfrmHidewright& w)
     selectNothing(w);
 }
 
-void checkFloating(TfrmHidewright& w)
+void checkFloating(TfrmHidewright& w, TPasteInto into)
 {
-    if (w.hwState().PathList().Count() != imported()->shapes + copiedShapes() || !w.canvas().FIsShapeDragging)
-        gestureFault() = "the paste did not float (" + std::to_string(w.hwState().PathList().Count()) + " shapes, " +
-                         (w.canvas().FIsShapeDragging ? "dragging)" : "not dragging)");
+    TfrmHidewright& target = pasteWindow(w, into);
+    const int expected = shapesBeforePaste() + copiedShapes();
+    const int count = target.hwState().PathList().Count();
+    if (count != expected || !target.canvas().FIsShapeDragging)
+        gestureFault() = "the paste did not float (" + std::to_string(count) + " shapes, " +
+                         (target.canvas().FIsShapeDragging ? "dragging)" : "not dragging)");
+}
+
+std::string pasteWhat(const char* what, TPasteInto into)
+{
+    switch (into) {
+    case TPasteInto::Beside:
+        return std::string(what) + " beside its originals";
+    case TPasteInto::EmptyWindow:
+        return std::string(what) + " into an empty window";
+    case TPasteInto::AfterCut:
+        return std::string(what) + " after a cut of everything";
+    }
+    return what;
+}
+
+// The names of the figures live as long as the benchmarks.
+const char* kept(std::string name)
+{
+    static std::vector<std::unique_ptr<std::string>> names;
+    names.push_back(std::make_unique<std::string>(std::move(name)));
+    return names.back()->c_str();
+}
+
+void pasteByKeyInto(benchmark::State& st, TPasteInto into)
+{
+    timeCommand(
+        st, kept(pasteWhat("paste everything (Ctrl+V)", into)), [into](TfrmHidewright& w) { copyEverything(w, into); },
+        [into](TfrmHidewright& w) {
+            pasteByKey(pasteWindow(w, into));
+            checkFloating(w, into);
+        },
+        [into](TfrmHidewright& w) { dropAndTakeBack(pasteWindow(w, into)); }, kAimMs,
+        into == TPasteInto::EmptyWindow ? TDocumentIs::InTheEmptyWindow
+        : into == TPasteInto::AfterCut  ? TDocumentIs::Cut
+                                        : TDocumentIs::Whole);
+}
+
+// What the document holds while the paste floats.
+TDocumentIs floatingDocument(TPasteInto into)
+{
+    return into == TPasteInto::EmptyWindow ? TDocumentIs::InTheEmptyWindow
+           : into == TPasteInto::AfterCut  ? TDocumentIs::Whole
+                                           : TDocumentIs::WithPaste;
+}
+
+// The pasted shapes follow the pointer: the figure is per move, of five
+// moves 7 pixels apart, each with its repaint.
+void floatingPasteFollowsThePointer(benchmark::State& st, TPasteInto into)
+{
+    timeCommand(
+        st, kept(pasteWhat("one pointer move of a floating paste of everything", into)),
+        [into](TfrmHidewright& w) {
+            copyEverything(w, into);
+            pasteByKey(pasteWindow(w, into));
+            checkFloating(w, into);
+        },
+        [into](TfrmHidewright& w) {
+            TfrmHidewright& target = pasteWindow(w, into);
+            hover(target, areaCentre(target) + QPointF(7.0 * stepOfRun(), 5.0 * stepOfRun()));
+        },
+        [into](TfrmHidewright& w) { dropAndTakeBack(pasteWindow(w, into)); }, kAimMs, floatingDocument(into), 5);
+}
+
+// The click that drops a floating paste after a move.
+void floatingPasteDrop(benchmark::State& st, TPasteInto into)
+{
+    timeCommand(
+        st, kept(pasteWhat("drop of a floating paste of everything (click)", into)),
+        [into](TfrmHidewright& w) {
+            copyEverything(w, into);
+            TfrmHidewright& target = pasteWindow(w, into);
+            pasteByKey(target);
+            checkFloating(w, into);
+            hover(target, areaCentre(target) + QPointF(30.0, 20.0));
+        },
+        [into](TfrmHidewright& w) {
+            TfrmHidewright& target = pasteWindow(w, into);
+            click(target, areaCentre(target) + QPointF(30.0, 20.0));
+            if (target.canvas().FIsShapeDragging)
+                gestureFault() = "the paste was not dropped";
+        },
+        [into](TfrmHidewright& w) { dropAndTakeBack(pasteWindow(w, into)); }, kAimMs, floatingDocument(into));
 }
 
 void BM_PasteByKey(benchmark::State& st)
 {
-    timeCommand(
-        st, "paste everything (Ctrl+V)", copyEverything,
-        [](TfrmHidewright& w) {
-            pasteByKey(w);
-            checkFloating(w);
-        },
-        dropAndTakeBack);
+    pasteByKeyInto(st, TPasteInto::Beside);
 }
 
-// The pasted shapes follow the pointer: the figure is per move, of five
-// moves 7 pixels apart.
 void BM_FloatingPasteFollowsThePointer(benchmark::State& st)
 {
-    timeCommand(
-        st, "one pointer move of a floating paste of everything",
-        [](TfrmHidewright& w) {
-            copyEverything(w);
-            pasteByKey(w);
-            checkFloating(w);
-        },
-        [](TfrmHidewright& w) {
-            for (int i = 1; i <= 5; ++i)
-                hover(w, areaCentre(w) + QPointF(7.0 * i, 5.0 * i));
-        },
-        dropAndTakeBack, kAimMs, true, 5);
+    floatingPasteFollowsThePointer(st, TPasteInto::Beside);
 }
 
-// The click that drops a floating paste after a move.
 void BM_FloatingPasteDrop(benchmark::State& st)
 {
+    floatingPasteDrop(st, TPasteInto::Beside);
+}
+
+void BM_PasteIntoAnEmptyWindow(benchmark::State& st)
+{
+    pasteByKeyInto(st, TPasteInto::EmptyWindow);
+}
+
+void BM_FloatingPasteInAnEmptyWindowFollowsThePointer(benchmark::State& st)
+{
+    floatingPasteFollowsThePointer(st, TPasteInto::EmptyWindow);
+}
+
+void BM_FloatingPasteInAnEmptyWindowDrop(benchmark::State& st)
+{
+    floatingPasteDrop(st, TPasteInto::EmptyWindow);
+}
+
+void BM_PasteAfterCut(benchmark::State& st)
+{
+    pasteByKeyInto(st, TPasteInto::AfterCut);
+}
+
+void BM_FloatingPasteAfterCutFollowsThePointer(benchmark::State& st)
+{
+    floatingPasteFollowsThePointer(st, TPasteInto::AfterCut);
+}
+
+void BM_FloatingPasteAfterCutDrop(benchmark::State& st)
+{
+    floatingPasteDrop(st, TPasteInto::AfterCut);
+}
+
+// ---- redo ---------------------------------------------------------------------------------
+
+// The redo of a command on everything (Ctrl+Shift+Z): the command is run and
+// taken back untimed, the redo timed, and taken back again.
+void redoOf(benchmark::State& st, const char* what, const std::function<void(TfrmHidewright&)>& command)
+{
     timeCommand(
-        st, "drop of a floating paste of everything (click)",
-        [](TfrmHidewright& w) {
-            copyEverything(w);
-            pasteByKey(w);
-            checkFloating(w);
-            hover(w, areaCentre(w) + QPointF(30.0, 20.0));
+        st, what,
+        [command](TfrmHidewright& w) {
+            selectEverything(w);
+            command(w);
+            settle(w);
+            trigger(w, "actUndo");
+            if (!w.hwState().UndoHistory().canRedo())
+                gestureFault() = "the command recorded no step to redo";
         },
         [](TfrmHidewright& w) {
-            click(w, areaCentre(w) + QPointF(30.0, 20.0));
-            if (w.canvas().FIsShapeDragging)
-                gestureFault() = "the paste was not dropped";
+            // (The count of undo steps may stay at the history's length.)
+            const int before = w.hwState().UndoHistory().RedoCount();
+            QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            if (w.hwState().UndoHistory().RedoCount() >= before)
+                gestureFault() = "the redo did nothing";
         },
-        dropAndTakeBack, kAimMs, true);
+        [](TfrmHidewright& w) {
+            undo(w);
+            selectNothing(w);
+        });
+}
+
+void BM_RedoNudge(benchmark::State& st)
+{
+    redoOf(st, "redo of a nudge", [](TfrmHidewright& w) { key(w, Qt::Key_Right, Qt::ControlModifier); });
+}
+
+void BM_RedoFlip(benchmark::State& st)
+{
+    redoOf(st, "redo of a flip", [](TfrmHidewright& w) { trigger(w, "actFlipHorizontally"); });
+}
+
+void BM_RedoRotate(benchmark::State& st)
+{
+    redoOf(st, "redo of a rotation by 1 degree", [](TfrmHidewright& w) { trigger(w, "actRotateCW1Deg"); });
+}
+
+void BM_RedoGroup(benchmark::State& st)
+{
+    redoOf(st, "redo of a group", [](TfrmHidewright& w) { trigger(w, "actCreateGroup"); });
+}
+
+void BM_RedoUngroup(benchmark::State& st)
+{
+    redoOf(st, "redo of an ungroup", [](TfrmHidewright& w) { trigger(w, "actUngroup"); });
+}
+
+void BM_RedoLineStyleStep(benchmark::State& st)
+{
+    redoOf(st, "redo of a line-style step", lineStyleStep);
+}
+
+void BM_RedoMoveToTheLayerBelow(benchmark::State& st)
+{
+    timeCommand(
+        st, "redo of a move to the layer below",
+        [](TfrmHidewright& w) {
+            selectEverythingAboveALayer(w);
+            trigger(w, "actLayer_MoveSelectedShapesToTheLayerBelow");
+            settle(w);
+            trigger(w, "actUndo");
+        },
+        [](TfrmHidewright& w) {
+            // (The count of undo steps may stay at the history's length.)
+            const int before = w.hwState().UndoHistory().RedoCount();
+            QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            if (w.hwState().UndoHistory().RedoCount() >= before)
+                gestureFault() = "the redo did nothing";
+        },
+        [](TfrmHidewright& w) {
+            undo(w);
+            w.hwState().FActiveLayer = importLayer();
+            w.refreshLayerList();
+            selectNothing(w);
+        });
 }
 
 // Escape held down for five seconds with nothing selected, the event loop
@@ -686,6 +1049,19 @@ SELECTION_BENCH(BM_RangeDragOverAThird);
 SELECTION_BENCH(BM_PasteByKey);
 SELECTION_BENCH(BM_FloatingPasteFollowsThePointer);
 SELECTION_BENCH(BM_FloatingPasteDrop);
+SELECTION_BENCH(BM_PasteIntoAnEmptyWindow);
+SELECTION_BENCH(BM_FloatingPasteInAnEmptyWindowFollowsThePointer);
+SELECTION_BENCH(BM_FloatingPasteInAnEmptyWindowDrop);
+SELECTION_BENCH(BM_PasteAfterCut);
+SELECTION_BENCH(BM_FloatingPasteAfterCutFollowsThePointer);
+SELECTION_BENCH(BM_FloatingPasteAfterCutDrop);
+SELECTION_BENCH(BM_RedoNudge);
+SELECTION_BENCH(BM_RedoFlip);
+SELECTION_BENCH(BM_RedoRotate);
+SELECTION_BENCH(BM_RedoGroup);
+SELECTION_BENCH(BM_RedoUngroup);
+SELECTION_BENCH(BM_RedoLineStyleStep);
+SELECTION_BENCH(BM_RedoMoveToTheLayerBelow);
 SELECTION_BENCH(BM_HeldEscapeProcessorTime);
 
 void registerSelectionBenches()
@@ -704,5 +1080,12 @@ void registerSelectionBenches()
 int main(int argc, char** argv)
 {
     registerSelectionBenches();
-    return runWindowBenchmarks(argc, argv, [] { imported().reset(); });
+    return runWindowBenchmarks(argc, argv, [] {
+        if (std::unique_ptr<TfrmHidewright>& second = secondWindow()) {
+            second->project().deleteAutosaveFile();
+            second->hwState().PathList().setIsChanged(false);
+            second.reset();
+        }
+        imported().reset();
+    });
 }

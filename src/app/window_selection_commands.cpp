@@ -410,6 +410,10 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
             senv.IntersectionGrid = &meetings;
         }
     }
+    // Nothing the searches weigh changes during the step: the first shape
+    // that can be snapped to is found once for all of them.
+    TSnapFirstTaker firstTaker;
+    senv.FirstTaker = &firstTaker;
     TSelectionDragEnv env;
     env.View = FWindow.view();
     env.FShowGrid = FWindow.canvas().FShowGrid;

@@ -140,6 +140,8 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
     // shape that does (a later equal distance never replaces, so testing them
     // once there is the same as testing them with every shape).
     auto takesPart = [&](THW_Path* S) {
+        if (env.ShapesWeighed)
+            ++*env.ShapesWeighed;
         if (!S)
             return false;
         if (excludeSelected && S->Selected())
@@ -176,36 +178,54 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
             for (const TPointF& c : *env.SnapPoints)
                 s.test(c);
     };
+    // The first shape that takes part: remembered from an earlier search of
+    // the same run, or walked to from the list's start.
+    TSnapFirstTaker* memo = env.FirstTaker;
+    const bool remembered = memo && memo->List == &L && memo->Size == L.size() &&
+                            memo->ExcludeSelected == excludeSelected && memo->ExcludeHoles == excludeHoles;
+    size_t first = 0;
+    if (remembered) {
+        first = memo->First;
+    } else {
+        while (first < L.size() && !takesPart(L[first]))
+            ++first;
+        if (memo) {
+            memo->List = &L;
+            memo->Size = L.size();
+            memo->ExcludeSelected = excludeSelected;
+            memo->ExcludeHoles = excludeHoles;
+            memo->First = first;
+        }
+    }
     const float reach = std::fabs(s.t) * 1.0001f + 0.01f;
     std::vector<int> near;
-    if (documentShapesNear(env.PathList, L, TRectF(s.q.x - reach, s.q.y - reach, s.q.x + reach, s.q.y + reach),
-                           near)) {
+    if (first >= L.size()) {
+        // No shape takes part: neither their features nor the extras are tried.
+    } else if (documentShapesNear(env.PathList, L,
+                                  TRectF(s.q.x - reach, s.q.y - reach, s.q.x + reach, s.q.y + reach), near)) {
         // Only the shapes near the cursor can offer a point within the
         // tolerance; the extras keep their turn after the first shape of the
         // whole list that takes part.
-        size_t first = 0;
-        while (first < L.size() && !takesPart(L[first]))
-            ++first;
-        if (first < L.size()) {
-            bool extraTested = false;
-            for (int id : near) {
-                if (!extraTested && size_t(id) > first) {
-                    testExtras();
-                    extraTested = true;
-                }
-                if (takesPart(L[size_t(id)]))
-                    testFeatures(L[size_t(id)]);
-                if (size_t(id) == first) {
-                    testExtras();
-                    extraTested = true;
-                }
-            }
-            if (!extraTested)
-                testExtras();
-        }
-    } else {
         bool extraTested = false;
-        for (THW_Path* S : L) {
+        for (int id : near) {
+            if (!extraTested && size_t(id) > first) {
+                testExtras();
+                extraTested = true;
+            }
+            if (takesPart(L[size_t(id)]))
+                testFeatures(L[size_t(id)]);
+            if (size_t(id) == first) {
+                testExtras();
+                extraTested = true;
+            }
+        }
+        if (!extraTested)
+            testExtras();
+    } else {
+        // The shapes before the first taking part take no part.
+        bool extraTested = false;
+        for (size_t i = first; i < L.size(); ++i) {
+            THW_Path* S = L[i];
             if (!takesPart(S))
                 continue;
             testFeatures(S);

@@ -36,6 +36,21 @@ private:
     std::unordered_map<uint64_t, std::vector<int>> FCells;
 };
 
+// The first shape of a list that a search may snap to (in the list's order),
+// found once for a run of searches over the same list with the same choices
+// while no shape's selection, layer or kind changes (the searches of one step
+// of a drag, one per dragged end). Without it every search walks the list
+// from its start to that shape: when everything is selected (a floating paste
+// of a whole drawing) no shape takes part and each search walked all of them.
+struct TSnapFirstTaker {
+    const std::vector<THW_Path*>* List = nullptr;
+    size_t Size = 0;
+    bool ExcludeSelected = false;
+    bool ExcludeHoles = false;
+    // The position of that shape; the list's size when none takes part.
+    size_t First = 0;
+};
+
 struct TSnapEnv {
     TViewTransform View;
     // Layers (for the highlight and the tangent points) and the palette.
@@ -47,6 +62,12 @@ struct TSnapEnv {
     // When set and built over Intersections: the meeting points near a search
     // are read from it (a drag's step makes one search per dragged end).
     const TMeetingPointGrid* IntersectionGrid = nullptr;
+    // When set: the first shape taking part, remembered across the searches
+    // that share this environment (filled by the first of them).
+    TSnapFirstTaker* FirstTaker = nullptr;
+    // When set: counts the shapes the searches weigh (asked whether they take
+    // part), the measure of a search's work.
+    size_t* ShapesWeighed = nullptr;
     // Extra candidates offered by the current tool or gesture (FSnapPoints).
     const std::vector<TPointF>* SnapPoints = nullptr;
     // Grid.

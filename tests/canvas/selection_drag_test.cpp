@@ -128,6 +128,76 @@ TEST_F(SelectionDrag, AChainSearchesEachJunctionOnceAndSnapsAsEveryEndWould)
     EXPECT_EQ(searches, 13);
 }
 
+// A step of a drag in which no shape or only the last one can be snapped to
+// (a floating paste of a whole drawing): the first shape that takes part is
+// found once for the step's searches, as the window does, so the step weighs
+// each shape a bounded number of times however long the list; and it snaps
+// as the searches without that memory do.
+TEST_F(SelectionDrag, AStepWithEverythingSelectedWeighsEachShapeABoundedNumberOfTimes)
+{
+    constexpr int kLines = 3000;
+    for (int i = 0; i < kLines; ++i) {
+        THW_Path* l = addLine(doc, Pt(3.0 * (i % 100), 3.0 * (i / 100)), Pt(3.0 * (i % 100) + 2.0, 3.0 * (i / 100)));
+        l->SetSelected(true);
+    }
+    size_t weighed = 0;
+    // One step's snap, 0.5 mm to the right, with the step's memory of the
+    // first shape taking part (as the window searches) or without it.
+    const auto step = [&](bool remembered) {
+        TSnapEnv e = snap;
+        e.ShapesWeighed = &weighed;
+        TSnapFirstTaker taker;
+        if (remembered)
+            e.FirstTaker = &taker;
+        TSelectionDragEnv d = env;
+        d.FindSnapPoint = [&](const TPointF& sp, float tol, TPointF& out) {
+            return findSnapPoint(e, sp.x, sp.y, tol, doc.shapes(), true, out, false);
+        };
+        return calcSelectionDragStep(d, doc.shapes(), Pt(0, 0), 5.0f, 0.0f, false, st);
+    };
+    EXPECT_TRUE(step(true).Adjust.exactlyEquals(Pt(0, 0)));
+    EXPECT_LE(weighed, size_t(2 * kLines));
+
+    // The last shape alone takes part: 0.15 mm right of the first line's end
+    // once moved. The step snaps to it as the searches without the memory do.
+    addLine(doc, Pt(2.65, 0), Pt(2.65, -20));
+    weighed = 0;
+    const TSelectionDragStep s = step(true);
+    EXPECT_NEAR(s.Adjust.x, 0.15f, 1e-4);
+    EXPECT_LE(weighed, size_t(8 * kLines));
+    EXPECT_TRUE(s.Adjust.exactlyEquals(step(false).Adjust));
+}
+
+// The memory of the first shape taking part answers only the searches it was
+// made for: another list, length or choice of what is left out walks again.
+TEST_F(SelectionDrag, TheFirstShapeTakingPartIsRememberedOnlyForTheSameSearch)
+{
+    THW_Path* hole = addDot(doc, Pt(50, 50));
+    hole->setKind(THW_ShapeKind::StitchHole);
+    THW_Path* selected = addLine(doc, Pt(0, 0), Pt(10, 0));
+    selected->SetSelected(true);
+    TSnapFirstTaker taker;
+    snap.FirstTaker = &taker;
+    TPointF out;
+    // Holes left out, selected ones too: nothing takes part, nothing found.
+    EXPECT_FALSE(findSnapPoint(snap, 0.5f, 0.0f, 5.0f, doc.shapes(), true, out, true));
+    EXPECT_EQ(taker.First, doc.shapes().size());
+    // Selected ones taking part: the line's end is found.
+    EXPECT_TRUE(findSnapPoint(snap, 0.5f, 0.0f, 5.0f, doc.shapes(), false, out, true));
+    EXPECT_EQ(out, Pt(0, 0));
+    EXPECT_EQ(taker.First, 1u);
+    // Holes taking part: the hole.
+    EXPECT_TRUE(findSnapPoint(snap, 500.5f, 500.0f, 5.0f, doc.shapes(), true, out, false));
+    EXPECT_EQ(out, Pt(50, 50));
+    EXPECT_EQ(taker.First, 0u);
+    // A shape added: the list is longer, walked again.
+    THW_Path* later = addLine(doc, Pt(100, 0), Pt(110, 0));
+    EXPECT_TRUE(findSnapPoint(snap, 1000.5f, 0.0f, 5.0f, doc.shapes(), true, out, true));
+    EXPECT_EQ(out, Pt(100, 0));
+    EXPECT_EQ(taker.First, 2u);
+    (void)later;
+}
+
 TEST_F(SelectionDrag, StitchingHolesMoveButDoNotSnap)
 {
     THW_Path* hole = addDot(doc, Pt(0, 0));
