@@ -24,8 +24,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -161,26 +163,32 @@ void BM_DxfR12Export(benchmark::State& st)
 }
 BENCHMARK(BM_DxfR12Export)->Unit(benchmark::kMillisecond);
 
-// The baseline of an import: QXmlStreamReader over the same bytes, reading
-// every element's name and every attribute's name and value, nothing made of
-// them. The fastest of a few reads, in ms of processor time.
+// The baseline of an import: Expat over the same bytes in one call, with
+// the namespaces the import asks for, every element's name and every
+// attribute's name and value looked at, nothing made of them. The fastest of
+// a few reads, in ms of processor time.
+void XMLCALL countStart(void* data, const XML_Char* name, const XML_Char** atts)
+{
+    qsizetype& chars = *static_cast<qsizetype*>(data);
+    chars += qsizetype(std::strlen(name));
+    for (const XML_Char** a = atts; *a; a += 2)
+        chars += qsizetype(std::strlen(a[0]) + std::strlen(a[1]));
+}
+
 double netXmlParseMs(const QByteArray& svg)
 {
     double best = 1e300;
     for (int i = 0; i < 3; ++i) {
         const double t = threadMs();
-        QXmlStreamReader xml(svg);
+        XML_Parser p = XML_ParserCreateNS(nullptr, '\x01');
+        XML_SetReturnNSTriplet(p, XML_TRUE);
         qsizetype chars = 0;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            chars += xml.name().size();
-            const QXmlStreamAttributes attrs = xml.attributes();
-            for (const QXmlStreamAttribute& a : attrs)
-                chars += a.name().size() + a.value().toString().size();
-        }
+        XML_SetUserData(p, &chars);
+        XML_SetStartElementHandler(p, countStart);
+        const bool ok = XML_Parse(p, svg.constData(), int(svg.size()), XML_TRUE) == XML_STATUS_OK;
+        XML_ParserFree(p);
         benchmark::DoNotOptimize(chars);
-        if (xml.hasError())
+        if (!ok)
             return 0.0;
         best = std::min(best, threadMs() - t);
     }

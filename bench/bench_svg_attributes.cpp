@@ -1,9 +1,8 @@
 // SVG import of elements at the attribute limit: a file of about 4 MB whose
-// lines each carry 1,000 attributes (the most the import takes), read
-// through either route: as a plain document by the scanner, and, with an
-// internal DTD subset before it, by Qt's stream reader, which spends time
-// growing with the square of an element's attributes. Each figure is the
-// whole import, held against its aim of two seconds.
+// lines each carry 1,000 attributes (the most the import takes), read as a
+// plain document and with an internal DTD subset before it (whose entity
+// Expat then keeps ready). Each figure is the whole import, held against its
+// aim of two seconds.
 // Run pinned to one core: taskset -c 3 build/bench/bench_svg_attributes
 #include "bench_main.h"
 #include "bench_aim.h"
@@ -61,19 +60,19 @@ void runImport(benchmark::State& st, const QByteArray& svg, const char* what)
     reportAim(st, what, double(worstNs) / 1e6, kAimMs, "ms");
 }
 
-void BM_SvgImportLinesAtTheAttributeLimitThroughTheScanner(benchmark::State& st)
+void BM_SvgImportLinesAtTheAttributeLimit(benchmark::State& st)
 {
     static const QByteArray svg = linesAtTheLimit(QByteArray());
-    runImport(st, svg, "4 MB of 1,000-attribute lines, scanner route");
+    runImport(st, svg, "4 MB of 1,000-attribute lines");
 }
-BENCHMARK(BM_SvgImportLinesAtTheAttributeLimitThroughTheScanner)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SvgImportLinesAtTheAttributeLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SvgImportLinesAtTheAttributeLimitThroughQt(benchmark::State& st)
+void BM_SvgImportLinesAtTheAttributeLimitAfterASubset(benchmark::State& st)
 {
     static const QByteArray svg = linesAtTheLimit("<!DOCTYPE svg [<!ENTITY e '1'>]>\n");
-    runImport(st, svg, "4 MB of 1,000-attribute lines, Qt's reader");
+    runImport(st, svg, "4 MB of 1,000-attribute lines after an internal subset");
 }
-BENCHMARK(BM_SvgImportLinesAtTheAttributeLimitThroughQt)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SvgImportLinesAtTheAttributeLimitAfterASubset)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

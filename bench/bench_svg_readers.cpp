@@ -1,6 +1,14 @@
-// SVG files that make a reader's time grow faster than the file, each read
-// whole through the import (the scanner route, with Qt's reader behind it
-// for files it leaves): each figure is the whole import or refusal.
+// SVG files that make an XML reader's time or memory grow faster than the
+// file, each read whole through the import (Expat, with the import's counts
+// in its callbacks): each figure is the whole import or refusal, and the
+// memory it took at its peak beyond what the process held before.
+// - Files under 2 MB that once took seconds or gigabytes: an entity declared
+//   through a parameter entity and used many times, attribute declarations
+//   made through one, "&#38;" making references inside an entity, a UTF-16
+//   file with Japanese entity names, a mislabelled UTF-16 file with many
+//   attributes, an entity of one reference repeated, many foreign elements
+//   of distinct names, defaults declared for an unused element, a foreign
+//   tspan in a text, a mistyped SVG namespace; aim: under 1 s and 300 MB each.
 // - Attributes from beyond the tags: an entity of 400 attributes used
 //   10,000 times (34 KB), and 50,000 empty groups given 1,000 declared
 //   defaults each (215 KB), and both grown to about 4 MB; aim: the rate
@@ -19,6 +27,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringEncoder>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,11 +66,36 @@ QByteArray sheet(const QByteArray& unit, const QByteArray& after = QByteArray())
     return "<svg><style>" + unit.repeated(kSheetBytes / unit.size()) + "</style>" + after + "<line x2='5'/></svg>";
 }
 
-void runImport(benchmark::State& st, const QByteArray& svg, const std::string& what, double aimMs)
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
+double statusKiB(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
+    return 0.0;
+}
+
+// Sets the process's peak memory back to what it holds now.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void runImport(benchmark::State& st, const QByteArray& svg, const std::string& what, double aimMs,
+               double aimMB = 0.0)
 {
     qint64 worstNs = 0;
+    double worstMB = 0.0;
     QString outcome;
     for (auto _ : st) {
+        resetPeak();
+        const double before = statusKiB("VmRSS");
         THWState state;
         TSvgImportEnv env;
         env.state = &state;
@@ -71,13 +106,138 @@ void runImport(benchmark::State& st, const QByteArray& svg, const std::string& w
         t.start();
         const TSvgReadResult r = readSvgShapes(buf, true, env);
         worstNs = std::max(worstNs, t.nsecsElapsed());
+        worstMB = std::max(worstMB, (statusKiB("VmHWM") - before) / 1024.0);
         outcome = r.ok() ? QStringLiteral("%1 shapes").arg(r.shapes.size()) : r.errorKey;
     }
     st.counters["bytes"] = double(svg.size());
+    st.counters["peak_MB"] = worstMB;
     st.SetLabel(outcome.toStdString());
     const std::string line = what + " (" + std::to_string(svg.size() / 1024) + " KB, " + outcome.toStdString() + ")";
     reportAim(st, line.c_str(), double(worstNs) / 1e6, aimMs, "ms");
+    if (aimMB > 0.0)
+        reportAim(st, (line + ", memory at its peak").c_str(), worstMB, aimMB, "MB");
 }
+
+// The files under 2 MB that must read in under 1 s and 300 MB.
+void runSmall(benchmark::State& st, const QByteArray& svg, const std::string& what)
+{
+    runImport(st, svg, what, 1000.0, 300.0);
+}
+
+QByteArray utf16(const QString& text, bool mark = true)
+{
+    QStringEncoder e(QStringConverter::Utf16LE, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return e(text);
+}
+
+void BM_SvgEntityDeclaredThroughAParameterEntity(benchmark::State& st)
+{
+    const QByteArray svg = "<!DOCTYPE svg [<!ENTITY % d \"<!ENTITY e '" + QByteArray(1000, 'x') +
+                           "'>\"> %d;]><svg><text x='1' y='5'>" + QByteArray("&e;").repeated(int(st.range(0))) +
+                           "</text><line x2='5'/></svg>";
+    runSmall(st, svg, "an entity declared through a parameter entity, used " + std::to_string(st.range(0)) + " times");
+}
+BENCHMARK(BM_SvgEntityDeclaredThroughAParameterEntity)->Arg(170000)->Arg(650000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgAttlistThroughAParameterEntity(benchmark::State& st)
+{
+    const QByteArray svg = "<!DOCTYPE svg [<!ENTITY % a \"<!ATTLIST g" + attributes(10, " a% CDATA '1'") + ">\">" +
+                           QByteArray("%a;").repeated(60000) + "]><svg><line x2='5'/></svg>";
+    runSmall(st, svg, "attribute declarations through a parameter entity");
+}
+BENCHMARK(BM_SvgAttlistThroughAParameterEntity)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgCharacterReferenceMakingReferences(benchmark::State& st)
+{
+    const QByteArray svg = "<!DOCTYPE svg [<!ENTITY f '" + QByteArray(1000, 'x') + "'><!ENTITY e '" +
+                           QByteArray("&#38;f;").repeated(100) + "'>]><svg><text x='1' y='5'>" +
+                           QByteArray("&e;").repeated(170000) + "</text><line x2='5'/></svg>";
+    runSmall(st, svg, "'&#38;' making references inside an entity");
+}
+BENCHMARK(BM_SvgCharacterReferenceMakingReferences)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QString japaneseEntities(int uses)
+{
+    QString text = QStringLiteral("<!DOCTYPE svg [<!ENTITY 横線 \"<line x1='0' y1='0' x2='10' y2='0'/>\">"
+                                  "<!ENTITY 縦線 \"<line x1='0' y1='0' x2='0' y2='10'/>\">]>"
+                                  "<svg xmlns='http://www.w3.org/2000/svg'>");
+    for (int i = 0; i < uses; ++i)
+        text += QStringLiteral("<g transform='translate(%1,0)'>&横線;&縦線;</g>").arg(i * 20);
+    return text + QStringLiteral("</svg>");
+}
+
+void BM_SvgUtf16JapaneseEntityNames(benchmark::State& st)
+{
+    runSmall(st, utf16(japaneseEntities(int(st.range(0)))),
+             "UTF-16 with Japanese entity names, " + std::to_string(2 * st.range(0)) + " lines");
+}
+BENCHMARK(BM_SvgUtf16JapaneseEntityNames)->Arg(150)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgUtf8JapaneseEntityNames(benchmark::State& st)
+{
+    runSmall(st, japaneseEntities(int(st.range(0))).toUtf8(),
+             "its UTF-8 twin, " + std::to_string(2 * st.range(0)) + " lines");
+}
+BENCHMARK(BM_SvgUtf8JapaneseEntityNames)->Arg(150)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgMislabelledUtf16ManyAttributes(benchmark::State& st)
+{
+    const QString tag = QStringLiteral("<svg><line") + QString::fromLatin1(attributes(100000, " a%='1'")) +
+                        QStringLiteral("/></svg>");
+    runSmall(st, utf16(QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>") + tag, false),
+             "a mislabelled UTF-16 file with 100,000 attributes");
+}
+BENCHMARK(BM_SvgMislabelledUtf16ManyAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgUtf16ManyAttributes(benchmark::State& st)
+{
+    const QString tag = QStringLiteral("<svg><line") + QString::fromLatin1(attributes(100000, " a%='1'")) +
+                        QStringLiteral("/></svg>");
+    runSmall(st, utf16(tag), "a UTF-16 file with 100,000 attributes on one element");
+}
+BENCHMARK(BM_SvgUtf16ManyAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgEntityOfOneReferenceRepeated(benchmark::State& st)
+{
+    const QByteArray svg = "<!DOCTYPE svg [<!ENTITY a 'x'><!ENTITY e '" + QByteArray("&a;").repeated(650000) +
+                           "'>]><svg><desc>&e;</desc><line x2='5'/></svg>";
+    runSmall(st, svg, "an entity of one reference repeated 650,000 times");
+}
+BENCHMARK(BM_SvgEntityOfOneReferenceRepeated)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgManyForeignElementNames(benchmark::State& st)
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg'>";
+    for (int i = 0; i < 50000; ++i)
+        svg += "<p" + QByteArray::number(i) + ":path xmlns:p" + QByteArray::number(i) + "='urn:x'/>";
+    runSmall(st, svg + "<line x2='5'/></svg>", "50,000 foreign elements of distinct names");
+}
+BENCHMARK(BM_SvgManyForeignElementNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgDefaultsForAnUnusedElement(benchmark::State& st)
+{
+    const QByteArray svg = "<!DOCTYPE svg [<!ATTLIST unused" + attributes(1000, " a% CDATA '1'") + ">]><svg>" +
+                           QByteArray("<g><line x2='5'/></g>").repeated(90000) + "</svg>";
+    runSmall(st, svg, "1,000 defaults declared for an unused element");
+}
+BENCHMARK(BM_SvgDefaultsForAnUnusedElement)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgForeignTspanInAText(benchmark::State& st)
+{
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='urn:x'>" +
+                           QByteArray("<text x='10' y='50'>ab<x:tspan x='100'>cd</x:tspan>ef</text>").repeated(20000) +
+                           "</svg>";
+    runSmall(st, svg, "20,000 texts with a foreign tspan");
+}
+BENCHMARK(BM_SvgForeignTspanInAText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgMistypedNamespace(benchmark::State& st)
+{
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg/'>" +
+                           QByteArray("<line x2='5'/>").repeated(130000) + "</svg>";
+    runSmall(st, svg, "a mistyped SVG namespace");
+}
+BENCHMARK(BM_SvgMistypedNamespace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The rate the import holds 4 MB of elements at the attribute limit to.
 double aimForSize(qsizetype bytes)

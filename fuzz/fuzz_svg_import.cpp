@@ -20,7 +20,7 @@ namespace {
 
 TSvgReadResult readBytes(const QByteArray& bytes, bool split, THWState& state)
 {
-    return svgImportOf(bytes, split, false, state);
+    return svgImportOf(bytes, split, state);
 }
 
 void checkRead(const TSvgReadResult& r, const THWState& state, int lastIdBefore)

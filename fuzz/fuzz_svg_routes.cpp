@@ -1,6 +1,12 @@
-// An SVG file read by both of the import's routes: the scanner over its
-// bytes (with Qt's reader behind it) and Qt's stream reader alone. Whatever
-// the bytes, the shapes, what was left out and the refusal are the same.
+// An SVG file read along each route its bytes can take to Expat: as they
+// stand; as UTF-16, which Expat decodes itself; as UTF-32, which Qt's
+// decoder turns into UTF-8 first. For every input that is UTF-8 text
+// without an XML declaration (which would name its encoding), the shapes,
+// what was left out and the refusal (Expat's reason, line and column
+// included) are the same along every route; only the limits set by the
+// file's size in bytes (the text entities and declared defaults may add)
+// are left out of the comparison, as the same text is more bytes in UTF-16
+// and UTF-32. Inputs of any size are taken.
 #include "fuzz_target.h"
 
 #include "support/svg_import_as_text.h"
@@ -8,6 +14,8 @@
 #include "model/hw_state.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstring>
@@ -16,11 +24,17 @@
 namespace {
 
 // One import as text, the shapes' random GUIDs left out.
-QByteArray importedAsText(const QByteArray& bytes, bool split, bool throughQt)
+// Refusals for more than the file's size in bytes allows.
+bool sizeRefusal(const QByteArray& text)
+{
+    return text.startsWith("error SVGImportEntityExpansion ") || text.startsWith("error SVGImportTooManyAttributesInAll ");
+}
+
+QByteArray importedAsText(const QByteArray& bytes, bool split)
 {
     THWState state;
     state.FLastID = 7;
-    return svgImportAsText(bytes, split, throughQt, state);
+    return svgImportAsText(bytes, split, state);
 }
 
 } // namespace
@@ -57,13 +71,25 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 HW_FUZZ_TARGET(svg_routes)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QStringDecoder fromUtf8(QStringConverter::Utf8);
+    const QString text = fromUtf8(bytes);
+    const bool compared = !fromUtf8.hasError() && !text.startsWith(QLatin1String("<?xml"));
     for (const bool split : {true, false}) {
-        const QByteArray ours = importedAsText(bytes, split, false);
-        const QByteArray qt = importedAsText(bytes, split, true);
-        if (ours != qt)
-            std::fprintf(stderr, "routes differ (%s):\n--- scanner\n%.2000s\n--- Qt\n%.2000s\n",
-                         split ? "split" : "whole", ours.constData(), qt.constData());
-        HW_FUZZ_CHECK(ours == qt);
+        const QByteArray asItStands = importedAsText(bytes, split);
+        if (!compared)
+            continue;
+        for (const auto e : {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE,
+                             QStringConverter::Utf32BE}) {
+            QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
+            const QByteArray other = importedAsText(encoder(text), split);
+            if (sizeRefusal(asItStands) || sizeRefusal(other))
+                continue;
+            if (other != asItStands)
+                std::fprintf(stderr, "routes differ (%s, %s):\n--- UTF-8\n%.2000s\n--- other\n%.2000s\n",
+                             split ? "split" : "whole", QStringConverter::nameForEncoding(e),
+                             asItStands.constData(), other.constData());
+            HW_FUZZ_CHECK(other == asItStands);
+        }
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "files/svg_import.h"
 #include "files/svg_style_sheet.h"
-#include "files/svg_xml_scanner.h"
-#include "files/svg_attribute_count.h"
+#include "files/svg_xml_reader.h"
 
 #include "canvas/path_convert.h"
 #include "model/hw_path.h"
@@ -12,15 +11,15 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <type_traits>
+#include <string_view>
 
 namespace {
 
@@ -41,16 +40,8 @@ struct TSvgStyle {
 struct TBadNumber {};
 
 constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
-constexpr const char* kTooManyAttributesKey = "SVGImportTooManyAttributes";
-constexpr const char* kTooManyAttributesText = "an element has more than 1,000 attributes";
-// A file's own attributes take at least five bytes each; those its document
-// type or entities add beyond half its size (and an allowance for the text
-// the entities may add) are refused.
-constexpr const char* kTooManyAttributesInAllKey = "SVGImportTooManyAttributesInAll";
-constexpr const char* kTooManyAttributesInAllText =
-    "the document type or entities give the elements more attributes than the file's size allows";
-constexpr qint64 kAttributeAllowance =
-    TSvgAttributeCountingDevice::kExpansionAllowance / 4 + 2 * qint64(kSvgMaxAttributes);
+// Kinds of elements left out that the message names; the rest it counts.
+constexpr int kSvgSkippedNamesShown = 10;
 
 bool inRange(double v)
 {
@@ -86,22 +77,7 @@ bool bareDigits(const char* b, const char* e, double& out)
     return true;
 }
 
-bool bareNumber(QStringView text, double& out)
-{
-    char buf[64];
-    const qsizetype n = text.size();
-    if (n == 0 || n > qsizetype(sizeof buf))
-        return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
-            return false;
-        buf[i] = char(c);
-    }
-    return bareDigits(buf, buf + n, out);
-}
-
-// The same over the bytes of an attribute that needs no decoding.
+// An attribute's value as a bare number, read from its bytes.
 bool bareNumber(std::string_view text, double& out)
 {
     const size_t n = text.size();
@@ -113,48 +89,38 @@ bool bareNumber(std::string_view text, double& out)
     return bareDigits(text.data(), text.data() + n, out);
 }
 
-// Attributes of either reader, found by their qualified names.
-bool hasAttr(const QXmlStreamAttributes& attrs, const char* name)
-{
-    return attrs.hasAttribute(QLatin1String(name));
-}
+using TAttrs = TSvgXmlReader::TAttributes;
 
-bool hasAttr(const TSvgXmlScanner::TAttributes& attrs, const char* name)
+// Attributes, found by their qualified names.
+bool hasAttr(const TSvgXmlReader::TAttributes& attrs, const char* name)
 {
     return attrs.hasAttribute(name);
 }
 
-QString attrText(const QXmlStreamAttributes& attrs, const char* name)
-{
-    return attrs.value(QLatin1String(name)).toString();
-}
-
-QString attrText(const TSvgXmlScanner::TAttributes& attrs, const char* name)
+QString attrText(const TSvgXmlReader::TAttributes& attrs, const char* name)
 {
     return attrs.value(name);
 }
 
-bool attrNull(const QXmlStreamAttributes& attrs, const char* name)
-{
-    return attrs.value(QLatin1String(name)).isNull();
-}
-
-bool attrNull(const TSvgXmlScanner::TAttributes& attrs, const char* name)
+bool attrNull(const TSvgXmlReader::TAttributes& attrs, const char* name)
 {
     return !attrs.hasAttribute(name);
 }
 
 // A path's data into `d`; bytes that need no decoding are read as they stand.
-void setPathAttr(TPathData& d, const QXmlStreamAttributes& attrs)
+bool asciiOnly(std::string_view bytes)
 {
-    d.SetPathString(attrs.value(QLatin1String("d")).toString());
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
-void setPathAttr(TPathData& d, const TSvgXmlScanner::TAttributes& attrs)
+void setPathAttr(TPathData& d, const TSvgXmlReader::TAttributes& attrs)
 {
-    const TSvgXmlScanner::TAttribute* a = attrs.find("d");
-    if (a->plain && a->ascii)
-        d.SetPathLatin1(a->raw);
+    const TSvgXmlReader::TAttribute* a = attrs.find("d");
+    if (asciiOnly(a->value))
+        d.SetPathLatin1(a->value);
     else
         d.SetPathString(attrs.value("d"));
 }
@@ -180,20 +146,11 @@ double coordFrom(const QString& t, double def)
     return coordRounded(v);
 }
 
-double coord(const QXmlStreamAttributes& attrs, const char* name, double def)
+double coord(const TSvgXmlReader::TAttributes& attrs, const char* name, double def)
 {
-    const QStringView text = attrs.value(QLatin1String(name));
+    const TSvgXmlReader::TAttribute* a = attrs.find(name);
     double v = def;
-    if (!text.isNull() && !bareNumber(text, v))
-        return coordFrom(text.toString(), def);
-    return coordRounded(v);
-}
-
-double coord(const TSvgXmlScanner::TAttributes& attrs, const char* name, double def)
-{
-    const TSvgXmlScanner::TAttribute* a = attrs.find(name);
-    double v = def;
-    if (a && !(a->plain && bareNumber(a->raw, v)))
+    if (a && !bareNumber(a->value, v))
         return coordFrom(attrs.value(name), def);
     return coordRounded(v);
 }
@@ -214,7 +171,6 @@ struct TStyleProperties {
     QString display, visibility, fontSize, textAnchor, direction, letterSpacing;
 };
 
-template <class TAttrs>
 TStyleProperties stylePropertiesOf(const TAttrs& attrs, const TSvgStyleSheet* sheet)
 {
     TStyleProperties p;
@@ -328,7 +284,6 @@ double letterSpacingFrom(const QString& text, double fontSize, double inherited)
 }
 
 // The style an element has: its own properties over what it inherits.
-template <class TAttrs>
 TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent, const TSvgStyleSheet* sheet = nullptr)
 {
     TSvgStyle s = parent;
@@ -360,8 +315,7 @@ TSvgStyle styleOf(const TAttrs& attrs, const TSvgStyle& parent, const TSvgStyleS
 }
 
 // Elements that draw something of their own.
-template <class TName>
-bool drawsShape(const TName& name)
+bool drawsShape(const TSvgXmlReader::TName& name)
 {
     for (const char* n : {"path", "line", "rect", "polygon", "polyline", "circle", "ellipse", "text"})
         if (name == QLatin1String(n))
@@ -369,19 +323,19 @@ bool drawsShape(const TName& name)
     return false;
 }
 
-// The walk over the tokens of either reader: Qt's stream reader, or our
-// own scanner over the bytes of a plain document.
-template <class TXml>
+// The walk over the reader's tokens, element by element.
 class TSvgWalker {
+    using TXml = TSvgXmlReader;
+
 public:
-    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env, const TSvgAttributeCountingDevice* counted = nullptr)
-        : FXml(xml), FSplit(split), FEnv(env), FCounted(counted)
+    TSvgWalker(TXml& xml, bool split, TSvgImportEnv& env) : FXml(xml), FSplit(split), FEnv(env)
     {
     }
 
     TSvgReadResult run()
     {
         TSvgReadResult r = runWalk();
+        finishSkipped();
         r.skipped = std::move(FSkipped);
         return r;
     }
@@ -396,24 +350,17 @@ private:
             fail(r, "SVGImportBadNumber", "a number is not finite or lies beyond 1e9");
             return r;
         }
-        if constexpr (std::is_same_v<TXml, TSvgXmlScanner>) {
-            // The scanner stopped at the attribute one too many.
-            if (FErrorKey.isEmpty() && FXml.tooManyAttributes())
-                stopTooManyAttributes();
-        }
         if (!FErrorKey.isEmpty()) {
             r.errorKey = FErrorKey;
             r.errorText = FErrorText;
             return r;
         }
-        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
-            if (FXml.hasError()) {
-                fail(r, "SVGImportMalformed",
-                     QStringLiteral("the file is not well-formed XML (line %1: %2)")
-                         .arg(FXml.lineNumber())
-                         .arg(FXml.errorString()));
-                return r;
-            }
+        // The file is broken, or what Expat built for it is more than the import takes.
+        if (FXml.hasError()) {
+            r.errorKey = FXml.errorKey();
+            r.errorText = FXml.errorText();
+            r.shapes.clear();
+            return r;
         }
         try {
             finishPaths();
@@ -456,48 +403,22 @@ private:
         FErrorKey = QLatin1String(key);
         FErrorText = QLatin1String(text);
     }
-    void stopTooManyAttributes() { stop(kTooManyAttributesKey, kTooManyAttributesText); }
 
-    // The checks of every start element the walks meet: not nested too deep,
-    // not more attributes than the import takes (beside the readers' own
-    // count as they read: Qt's reader adds the defaults a DOCTYPE declares).
-    // False when the file is refused.
+    // The check of every start element the walks meet: not nested too deep
+    // (the reader has counted its attributes). False when the file is refused.
     bool enterElement(int& depth)
     {
         if (++depth > kSvgMaxDepth) {
             stop("SVGImportTooDeep", "elements are nested deeper than 256 levels");
             return false;
         }
-        if (FXml.attributes().size() > kSvgMaxAttributes) {
-            stopTooManyAttributes();
-            return false;
-        }
         return true;
     }
 
-    // The next token, and the attributes the reader built for it counted:
-    // whatever their source (the tag, the document type's defaults, an
-    // entity's text), an element may have no more than the import takes,
-    // and all of them no more than the file's size allows, so that the
-    // reading takes time in proportion to the file.
-    auto next()
-    {
-        const auto t = FXml.readNext();
-        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
-            if (t == TXml::StartElement && FErrorKey.isEmpty()) {
-                const qsizetype n = FXml.attributes().size();
-                FAttributesBuilt += n;
-                if (n > kSvgMaxAttributes) {
-                    stopTooManyAttributes();
-                    FXml.raiseError(FErrorText);
-                } else if (FCounted && FAttributesBuilt > FCounted->bytesPassed() / 2 + kAttributeAllowance) {
-                    stop(kTooManyAttributesInAllKey, kTooManyAttributesInAllText);
-                    FXml.raiseError(FErrorText);
-                }
-            }
-        }
-        return t;
-    }
+    // The next token. The reader counts what it builds for an element
+    // (attributes of the tag, the document type's defaults, an entity's
+    // text) and ends where that passes what the import takes.
+    auto next() { return FXml.readNext(); }
 
     int newId() { return FEnv.state->getNewID(); }
 
@@ -510,14 +431,38 @@ private:
         QString t = QLatin1String(text);
         if (!detail.isEmpty())
             t = t.arg(detail);
-        for (TSvgSkipped& s : FSkipped)
-            if (s.key == k && s.text == t) {
-                ++s.count;
-                return;
-            }
+        const QString id = k + QChar(0) + t;
+        const auto found = FSkippedAt.constFind(id);
+        if (found != FSkippedAt.constEnd()) {
+            ++FSkipped[*found].count;
+            return;
+        }
         // A hostile attribute must not make the message a page long.
-        const QString shown = example.size() > 60 ? example.left(57) + QStringLiteral("...") : example;
-        FSkipped.push_back({k, t, 1, shown, detail});
+        auto shorten = [](const QString& s) { return s.size() > 60 ? s.left(57) + QStringLiteral("...") : s; };
+        if (!detail.isEmpty() && ++FNamedKinds[k] > kSvgSkippedNamesShown) {
+            // Kinds told apart by a name: a few are named, the rest are
+            // counted together ("and 49,990 more"), the first of them shown.
+            if (FMoreAt < 0) {
+                FMoreAt = int(FSkipped.size());
+                FSkipped.push_back({QStringLiteral("SVGSkipMoreElements"), QString(), 0, shorten(detail), QString()});
+            }
+            ++FMoreKinds;
+            ++FSkipped[size_t(FMoreAt)].count;
+            FSkippedAt.insert(id, FMoreAt);
+            return;
+        }
+        FSkippedAt.insert(id, int(FSkipped.size()));
+        FSkipped.push_back({k, t, 1, shorten(example), detail});
+    }
+
+    // The line of the kinds beyond those named, with their number.
+    void finishSkipped()
+    {
+        if (FMoreAt < 0)
+            return;
+        TSvgSkipped& more = FSkipped[size_t(FMoreAt)];
+        more.detail = QLocale(QLocale::English).toString(FMoreKinds);
+        more.text = QStringLiteral("and %1 more kinds of elements, which are not read").arg(more.detail);
     }
 
     void countShape()
@@ -571,6 +516,16 @@ private:
                 if (!enterElement(depth))
                     return;
                 if (depth == 1) {
+                    // A root of another namespace is no SVG drawing (an SVG
+                    // namespace mistyped makes every element foreign).
+                    if (foreign()) {
+                        FErrorKey = QStringLiteral("SVGImportNotSvg");
+                        FErrorText = QStringLiteral("the root element <%1> belongs to the namespace \"%2\", not to "
+                                                    "SVG's (%3)")
+                                         .arg(FXml.qualifiedName().toString(), FXml.namespaceUri().toString(),
+                                              QLatin1String(kSvgNamespace));
+                        return;
+                    }
                     // The root's own transform is not read.
                     readRoot();
                     TFrame root;
@@ -639,12 +594,7 @@ private:
     // (an element of no namespace is taken for SVG's own).
     bool foreign() const
     {
-        if constexpr (std::is_same_v<TXml, QXmlStreamReader>) {
-            const QStringView uri = FXml.namespaceUri();
-            return !uri.isEmpty() && uri != QLatin1String(kSvgNamespace);
-        } else {
-            return FXml.foreign();
-        }
+        return FXml.foreign();
     }
 
     // An element of another namespace, read to its end: neither it nor
@@ -698,8 +648,7 @@ private:
 
     // The classes of the elements read so far (a rule that comes after an
     // element does not reach it).
-    template <class TAttrs>
-    void noteClasses(const TAttrs& attrs)
+        void noteClasses(const TAttrs& attrs)
     {
         if (!hasAttr(attrs, "class"))
             return;
@@ -785,8 +734,7 @@ private:
     }
 
     // Handles one element; true when it read the element to its end.
-    template <class TAttrs>
-    bool element(const TAttrs& attrs, int group)
+        bool element(const TAttrs& attrs, int group)
     {
         const auto name = FXml.name();
         if (name == QLatin1String("path")) {
@@ -867,8 +815,7 @@ private:
     // and y, or those of the tspan that starts it, taken through the
     // transforms), at the file's font size and anchor. Every text is set in
     // the chosen font.
-    template <class TAttrs>
-    void readText(const TAttrs& attrs, int group)
+        void readText(const TAttrs& attrs, int group)
     {
         const TSvgStyle textStyle = FStyle;
         std::vector<TTextRun> runs;
@@ -885,7 +832,9 @@ private:
             if (t == TXml::StartElement) {
                 if (!enterElement(depth))
                     return;
-                const bool parentShown = shown.empty() || shown.back();
+                // An element of another namespace is no part of the text,
+                // nor is anything in it.
+                const bool parentShown = (shown.empty() || shown.back()) && !foreign();
                 const bool tspan = parentShown && FXml.name() == QLatin1String("tspan");
                 if (parentShown && FXml.name() == QLatin1String("textPath"))
                     skip("SVGSkipElement", "%1 elements, which are not read", QStringLiteral("<textPath>"));
@@ -920,8 +869,7 @@ private:
 
     // A tspan that gives a position starts a new run there. Without an x it
     // goes on after the text before it.
-    template <class TAttrs>
-    void startTspan(const TAttrs& attrs, const TSvgStyle& textStyle, std::vector<TTextRun>& runs)
+        void startTspan(const TAttrs& attrs, const TSvgStyle& textStyle, std::vector<TTextRun>& runs)
     {
         noteClasses(attrs);
         const TSvgStyle style = styleOf(attrs, textStyle, &FSheet);
@@ -955,8 +903,7 @@ private:
     // The first number of a list attribute (x="10 20 30" places the first
     // character at 10; the others are not read), rounded like every
     // coordinate; 0 when missing or unreadable.
-    template <class TAttrs>
-    static double listCoord(const TAttrs& attrs, const char* name)
+        static double listCoord(const TAttrs& attrs, const char* name)
     {
         if (attrNull(attrs, name))
             return 0.0;
@@ -1156,16 +1103,18 @@ private:
     // The style of the element being read.
     TSvgStyle FStyle;
     TSvgStyleSheet FSheet;
-    // The bytes Qt's reader reads (null for the scanner, whose attributes
-    // are all the file's own), and the attributes it built so far.
-    const TSvgAttributeCountingDevice* FCounted = nullptr;
-    qint64 FAttributesBuilt = 0;
     QSet<QString> FClassesSeen;
     int FCount = 0;
     qsizetype FTextCharacters = 0;
     qsizetype FMeasuredCharacters = 0;
     QString FErrorKey, FErrorText;
     std::vector<TSvgSkipped> FSkipped;
+    // Where each kind met so far is told, by its key and text.
+    QHash<QString, int> FSkippedAt;
+    // Kinds named so far, by key; the kinds beyond those named and their line.
+    QHash<QString, int> FNamedKinds;
+    qsizetype FMoreKinds = 0;
+    int FMoreAt = -1;
 };
 
 } // namespace
@@ -1356,65 +1305,11 @@ TMatrix svgTransformToMatrix(const QString& text, bool* ok)
 
 TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env)
 {
-    // A plain document of a file or buffer is read from its bytes by our own
-    // scanner, which reads it as Qt's reader would. Where the scanner meets
-    // anything it does not read exactly, what was made is dropped and Qt's
-    // reader reads the document from where it started.
-    if (!in.isSequential()) {
-        const qint64 start = in.pos();
-        const qint64 size = in.size() - start;
-        if (size > 0 && size <= kSvgScannedBytes) {
-            const QByteArray bytes = in.read(size);
-            if (bytes.size() == size) {
-                TSvgXmlScanner scanner(std::string_view(bytes.constData(), size_t(bytes.size())), kSvgMaxAttributes);
-                if (scanner.begin()) {
-                    // Ids are all the walk changes outside itself.
-                    const int lastId = env.state->FLastID;
-                    TSvgWalker<TSvgXmlScanner> walker(scanner, split, env);
-                    TSvgReadResult r = walker.run();
-                    // A refusal of the import's own may come before the end:
-                    // Qt's reader, which reads ahead, may meet broken markup
-                    // further on first, so the rest must be plain as well.
-                    if (!scanner.failed() && (r.ok() || scanner.check()))
-                        return r;
-                    env.state->FLastID = lastId;
-                }
-            }
-            if (!in.seek(start))
-                return readSvgShapesWithQt(in, split, env);
-        }
-    }
-    return readSvgShapesWithQt(in, split, env);
-}
-
-TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env)
-{
-    // The reader's bytes end at a start tag with too many attributes, which
-    // it would read in time growing with their square.
-    TSvgAttributeCountingDevice counted(in, kSvgMaxAttributes);
-    counted.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    QXmlStreamReader xml(&counted);
-    counted.setReaderExpansionLimit(xml.entityExpansionLimit());
-    TSvgWalker<QXmlStreamReader> walker(xml, split, env, &counted);
-    TSvgReadResult r = walker.run();
-    // Reached with no fault of the reader's own before it: refused for it.
-    if (counted.cut() && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
-        r.errorKey == QLatin1String("SVGImportMalformed")) {
-        switch (counted.reason()) {
-        case TSvgAttributeCountingDevice::TCut::Declarations:
-            r.errorKey = QLatin1String("SVGImportTooManyDeclaredAttributes");
-            r.errorText = QLatin1String("the document type declares more than 1,000 attributes");
-            break;
-        case TSvgAttributeCountingDevice::TCut::Expansion:
-            r.errorKey = QLatin1String("SVGImportEntityExpansion");
-            r.errorText = QLatin1String("entities expand to more text than the file holds");
-            break;
-        default:
-            r.errorKey = QLatin1String(kTooManyAttributesKey);
-            r.errorText = QLatin1String(kTooManyAttributesText);
-        }
-    }
-    return r;
+    TSvgXmlReader::TLimits limits;
+    limits.maxAttributes = kSvgMaxAttributes;
+    TSvgXmlReader reader(in.readAll(), limits);
+    TSvgWalker walker(reader, split, env);
+    return walker.run();
 }
 
 namespace {

@@ -24,8 +24,8 @@ class THWState;
 constexpr int kSvgMaxDepth = 256;
 constexpr int kSvgMaxShapes = 100000;
 // More attributes on one element than any drawing has (a real one has a few
-// dozen at most); Qt's reader takes time growing with their square, so such
-// a file is refused where the readers reach the one too many.
+// dozen at most): such a file is refused where the reader hands the element
+// over, its declared defaults counted.
 constexpr qsizetype kSvgMaxAttributes = 1000;
 constexpr double kSvgMaxCoordinate = 1e9;
 // Texts beyond these are left out (and counted among what was): each character is set
@@ -73,13 +73,10 @@ double firstNumberInText(const QString& text);
 bool parseSvgTransform(const QString& text, double& a, double& b, double& c, double& d, double& e, double& f);
 TMatrix svgTransformToMatrix(const QString& text, bool* ok = nullptr);
 
-// Reads the SVG from the device. `split` takes paths apart into lines and
-// curves (scaled by the unit factor); otherwise each path is one free outline.
+// Reads the SVG from the device, from where it stands to its end. `split`
+// takes paths apart into lines and curves (scaled by the unit factor);
+// otherwise each path is one free outline.
 TSvgReadResult readSvgShapes(QIODevice& in, bool split, TSvgImportEnv& env);
-// The same, always through Qt's stream reader (readSvgShapes reads plain
-// documents of up to kSvgScannedBytes from their bytes, and gives the same).
-TSvgReadResult readSvgShapesWithQt(QIODevice& in, bool split, TSvgImportEnv& env);
-constexpr qint64 kSvgScannedBytes = qint64(256) << 20;
 
 // The box of what the shapes draw: curves measured over the curve itself,
 // not over their control points, ellipses over their rim, a move that draws

@@ -272,15 +272,15 @@ TEST_F(SvgPlacementTest, TextsStandOnTheirBaselineAtTheFilesSizeTurnAndAnchor)
         {"Em", {10, 250}, 24},                              // 1.5 times the size it inherits
         {"Plain", {60, 250}, 16},                           // no size given
     };
-    for (const bool qt : {false, true}) {
+    {
         QFile f(fixturePath(QStringLiteral("svg/text_baselines.svg")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         TSvgImportEnv env;
         env.state = &editor.state();
-        TSvgReadResult r = qt ? readSvgShapesWithQt(f, false, env) : readSvgShapes(f, false, env);
+        TSvgReadResult r = readSvgShapes(f, false, env);
         ASSERT_TRUE(r.ok()) << r.errorText.toStdString();
         EXPECT_TRUE(r.skipped.empty());
-        ASSERT_EQ(r.shapes.size(), expected.size()) << (qt ? "Qt reader" : "scanner");
+        ASSERT_EQ(r.shapes.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             expectTextPlaced(*r.shapes[i], expected[i]);
     }
@@ -336,13 +336,13 @@ TEST_F(SvgPlacementTest, CirclesAndEllipsesFollowUnevenScalesAndSkews)
     };
     for (const TRoundCase& c : cases) {
         const QByteArray svg = QByteArray("<svg>") + c.svg + "</svg>";
-        for (const bool qt : {false, true}) {
+        {
             QBuffer buf;
             buf.setData(svg);
             buf.open(QIODevice::ReadOnly);
             TSvgImportEnv env;
             env.state = &editor.state();
-            TSvgReadResult r = qt ? readSvgShapesWithQt(buf, false, env) : readSvgShapes(buf, false, env);
+            TSvgReadResult r = readSvgShapes(buf, false, env);
             ASSERT_TRUE(r.ok()) << c.svg;
             EXPECT_TRUE(r.skipped.empty()) << c.svg;
             ASSERT_EQ(r.shapes.size(), 1u) << c.svg;
@@ -411,13 +411,13 @@ TEST_F(SvgPlacementTest, HiddenElementsAreLeftOutAndCountedInTheOneSummary)
           <polyline points="9000,0 9100,0"/></g>
         <use display="none" href="#a"/>
     </svg>)svg";
-    for (const bool qt : {false, true}) {
+    {
         QBuffer buf;
         buf.setData(svg);
         buf.open(QIODevice::ReadOnly);
         TSvgImportEnv env;
         env.state = &editor.state();
-        TSvgReadResult r = qt ? readSvgShapesWithQt(buf, true, env) : readSvgShapes(buf, true, env);
+        TSvgReadResult r = readSvgShapes(buf, true, env);
         ASSERT_TRUE(r.ok());
         ASSERT_EQ(r.shapes.size(), 2u);
         ASSERT_EQ(r.skipped.size(), 1u); // a hidden <use> is not told as unread
@@ -460,14 +460,13 @@ TEST_F(SvgPlacementTest, ElementsHiddenThroughAStyleSheetAreLeftOutAndTold)
         <style>.late { display: none }</style>
         <line class="late" x1="9000" y1="90" x2="9100" y2="90"/>
     </svg>)svg";
-    for (const bool qt : {false, true}) {
-        SCOPED_TRACE(qt);
+    {
         QBuffer buf;
         buf.setData(svg);
         buf.open(QIODevice::ReadOnly);
         TSvgImportEnv env;
         env.state = &editor.state();
-        TSvgReadResult r = qt ? readSvgShapesWithQt(buf, true, env) : readSvgShapes(buf, true, env);
+        TSvgReadResult r = readSvgShapes(buf, true, env);
         ASSERT_TRUE(r.ok());
         // The first line, the one shown again inside the hidden group, the
         // one whose own style shows it and the one read before its rule came.
@@ -504,14 +503,14 @@ TEST_F(SvgPlacementTest, RightToLeftAndJoinedTextsComeInAsTheFileShowsThem)
         SCOPED_TRACE(text.toStdString());
         const QByteArray svg = "<svg><text x=\"0\" y=\"40\" font-family=\"DejaVu Sans\" font-size=\"20\">" +
                                text.toUtf8() + "</text></svg>";
-        for (const bool qt : {false, true}) {
+        {
             QBuffer buf;
             buf.setData(svg);
             buf.open(QIODevice::ReadOnly);
             TSvgImportEnv env;
             env.state = &editor.state();
             env.fontFamily = QStringLiteral("DejaVu Sans");
-            TSvgReadResult r = qt ? readSvgShapesWithQt(buf, false, env) : readSvgShapes(buf, false, env);
+            TSvgReadResult r = readSvgShapes(buf, false, env);
             ASSERT_TRUE(r.ok());
             ASSERT_EQ(r.shapes.size(), 1u);
             EXPECT_EQ(r.shapes[0]->Text(), text);

@@ -630,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SvgRefusalTest,
     ::testing::Values(TRefusal{"malformed.svg", "<svg><line x1='0'></svg>", "not well-formed XML"},
                       TRefusal{"truncated.svg", {}, "not well-formed XML"},
-                      TRefusal{"billion_laughs.svg", {}, "not well-formed XML"},
+                      TRefusal{"billion_laughs.svg", {}, "entities expand to more text than the file holds"},
                       TRefusal{"external_entity.svg", {}, "nothing that can be imported"},
                       TRefusal{"viewbox.svg", "<svg width='10mm' viewBox='0 0'><line x2='1'/></svg>",
                                "viewBox is not valid"},

@@ -232,6 +232,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"SVGSkipTransform", "transforms that cannot be read"},
     {"SVGSkipPath", "paths whose data cannot be read"},
     {"SVGSkipElement", "%1 elements, which are not read"},
+    {"SVGSkipMoreElements", "and %1 more kinds of elements, which are not read"},
     {"SVGSkipText", "texts that cannot be read"},
     {"SVGSkipLongText", "texts beyond 256 characters each or 1024 in all"},
     {"SVGSkipHidden", "hidden elements (display:none or visibility:hidden)"},
