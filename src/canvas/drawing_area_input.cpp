@@ -275,6 +275,10 @@ void TDrawingAreaInput::mouseMove(const TShiftState& Shift, float X, float Y)
         C.View.FOffset = C.FOriginalOffset + (TPointF(X, Y) - C.FFirstMousePos);
         repaint = true;
     } else if (C.FIsShapeDragging) {
+        // The pointer left its press point: the drag is a move (the window's
+        // step also notes a snap that moved the shapes on the spot).
+        if (!C.FFirstMousePos.exactlyEquals(TPointF(X, Y)))
+            C.FIsDragStill = false;
         if (S.dragSelection)
             S.dragSelection(X, Y, Shift);
         repaint = true;

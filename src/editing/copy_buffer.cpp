@@ -13,6 +13,7 @@
 #include "editing/undo_commands.h"
 #include "canvas/mandala_items.h"
 #include "model/bounded_file.h"
+#include "model/exception_text.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
@@ -42,7 +43,6 @@
 #include <exception>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -260,15 +260,9 @@ void TCopyBuffer::writeJob(TPendingWrite& job, const QString& fileName)
         if (const auto& hook = beforeWritingHook())
             hook();
         job.ok = writeCopyBufferFile(fileName, constShapes(job.shapes), &job.error, &job.written);
-    } catch (const std::bad_alloc&) {
-        job.ok = false;
-        job.error = QStringLiteral("%1: %2").arg(fileName, QStringLiteral("Not enough memory to write the copied shapes."));
-    } catch (const std::exception& e) {
-        job.ok = false;
-        job.error = QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what()));
     } catch (...) {
         job.ok = false;
-        job.error = QStringLiteral("%1: %2").arg(fileName, QStringLiteral("The copied shapes could not be written."));
+        job.error = QStringLiteral("%1: %2").arg(fileName, currentExceptionText());
     }
     if (!job.ok)
         job.written = TFileIdentity();

@@ -2,12 +2,11 @@
 
 #include "files/project_file.h"
 #include "model/atomic_file.h"
+#include "model/exception_text.h"
 
 #include <QMetaObject>
 #include <QObject>
 
-#include <exception>
-#include <new>
 #include <system_error>
 
 struct TBackgroundProjectWriter::TJob {
@@ -80,15 +79,9 @@ void TBackgroundProjectWriter::run(const std::shared_ptr<TJob>& job, QObject* re
                 if (!job->cancel.load() && !bytes.isEmpty())
                     job->ok = writeFileAtomically(job->fileName, bytes, &job->failure);
             }
-        } catch (const std::bad_alloc&) {
-            job->ok = false;
-            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, QStringLiteral("Not enough memory to write the file."));
-        } catch (const std::exception& e) {
-            job->ok = false;
-            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, QString::fromUtf8(e.what()));
         } catch (...) {
             job->ok = false;
-            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, QStringLiteral("The file could not be written."));
+            job->failure = QStringLiteral("%1\n%2").arg(job->fileName, currentExceptionText());
         }
         // The capture is let go on the window's thread (deliver, or the end
         // of the event that carries the job): the records are freed where

@@ -82,7 +82,7 @@ TEST_F(SelectionWindow, RangeDragSelectsExactlyTheWhollyEnclosedShapes)
 // A range that takes one member of a group takes the whole group, for every
 // group it meets (a split import is thousands of small groups); groups it
 // does not reach and loose shapes cut by its edge stay out, and completing
-// the groups is one undo step.
+// the groups records no undo step.
 TEST_F(SelectionWindow, RangeDragCompletesEveryGroupItMeetsAndNothingElse)
 {
     struct TGroup {
@@ -124,14 +124,16 @@ TEST_F(SelectionWindow, RangeDragCompletesEveryGroupItMeetsAndNothingElse)
     EXPECT_FALSE(far1->Selected());
     EXPECT_FALSE(far2->Selected());
     EXPECT_FALSE(cut->Selected());
-    EXPECT_EQ(undoCount(), before + 1);
+    // A change of the selection alone: no undo step (one would throw the
+    // redo away).
+    EXPECT_EQ(undoCount(), before);
     EXPECT_TRUE(w->lblID->text().contains(QStringLiteral("(Sel=48)"))) << w->lblID->text().toStdString();
 
-    // A range over whole groups has nothing to complete: no step.
+    // A range over whole groups has nothing to complete: no step either.
     w->action(QStringLiteral("actDeselectAll"))->trigger();
     drag({QPoint(50, 50), QPoint(450, 450)});
     EXPECT_EQ(selected(), want);
-    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_EQ(undoCount(), before);
 }
 
 // Ctrl+V of many shapes: the copies come in centred on the pointer and float

@@ -315,7 +315,7 @@ TEST_F(WriterThreadsWindow, AnAutosaveThatThrowsFailsAsAnAutosave)
     } cases[] = {
         {"out of memory", [] { throw std::bad_alloc(); }, "Not enough memory"},
         {"an exception", [] { throw std::runtime_error("a piece failed"); }, "a piece failed"},
-        {"something else", [] { throw 7; }, "could not be written"},
+        {"something else", [] { throw 7; }, "An unexpected failure"},
     };
     QDateTime now(QDate(2026, 12, 12), QTime(9, 0, 0));
     setDocumentClock([&now] { return now; });
