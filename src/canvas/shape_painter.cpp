@@ -210,7 +210,12 @@ bool TShapePainter::dragPathEnd(const THW_Path& path, TPointF& st, TPointF& ed, 
 
 float TShapePainter::screenThickness(float thickness, float scale)
 {
-    const double t = double(thickness) - 0.5 + std::log10(double(scale)) / 2.0;
+    return screenThicknessAt(thickness, std::log10(double(scale)) / 2.0);
+}
+
+float TShapePainter::screenThicknessAt(float thickness, double halfLogScale)
+{
+    const double t = double(thickness) - 0.5 + halfLogScale;
     if (!(t > 0.0))
         return 0.0f;
     return static_cast<float>(t);
@@ -261,7 +266,13 @@ TShapeStroke TShapePainter::strokeForPath(const THW_Path& path) const
         s.StrokeColor = path.Selected() ? FCtx.Scheme.FStrokeDefs.SelectionColor : entryColor;
         s.FillColor = entryColor;
         s.Dash = entry.Dash();
-        s.Thickness = screenThickness(entry.Thickness(), FCtx.View.FScale.x);
+        const float scale = FCtx.View.FScale.x;
+        if (!FHalfLogScaleKnown || !(FLogScaleOf == scale)) {
+            FHalfLogScale = std::log10(double(scale)) / 2.0;
+            FLogScaleOf = scale;
+            FHalfLogScaleKnown = true;
+        }
+        s.Thickness = screenThicknessAt(entry.Thickness(), FHalfLogScale);
     }
     return s;
 }

@@ -91,6 +91,9 @@ public:
     bool isNotForPrinting(TAlphaColor color, float thickness, TStrokeDash dash) const;
     // Screen width of a thickness: t - 0.5 + log10(scale) / 2, never below 0.
     static float screenThickness(float thickness, float scale);
+    // The same from half the scale's common logarithm, found once for a run
+    // of shapes at one scale.
+    static float screenThicknessAt(float thickness, double halfLogScale);
     // 1.0 or 0.5 by the opacity rule.
     float getPathOpacity(const THW_Path& path) const;
 
@@ -128,6 +131,10 @@ private:
 
     TCanvas& FCanvas;
     const TPaintContext& FCtx;
+    // Half the common logarithm of the scale it was last found for.
+    mutable float FLogScaleOf = 0.0f;
+    mutable double FHalfLogScale = 0.0;
+    mutable bool FHalfLogScaleKnown = false;
     int FStampable = -1;  // -1 not yet known, then 0 or 1
     // The view scale last seen (none yet) and its log10.
     std::pair<float, double> FLogScale{std::numeric_limits<float>::quiet_NaN(), 0.0};

@@ -381,6 +381,10 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
     // made together once the shapes are known.
     std::vector<std::pair<size_t, TUndoSnapshot::TShapeRecord>> fresh;
     std::vector<const THW_Path*> toCopy;
+    // A command on everything changes every noted shape: the lists take
+    // their room once rather than moving their records as they grow.
+    fresh.reserve(at.size());
+    toCopy.reserve(at.size());
     // The top's selection, copied at the first shape whose selection changed.
     std::shared_ptr<std::vector<uint64_t>> selection;
     for (const auto& [j, p] : at) {
