@@ -438,11 +438,17 @@ void TSvgXmlReader::fill()
         fail(QStringLiteral("SVGImportEntityExpansion"), QStringLiteral("entities expand to more text than the file holds"));
     } else {
         const QLocale c = QLocale::c();
-        fail(QStringLiteral("SVGImportMalformed"),
-             QStringLiteral("the file is not well-formed XML (line %1, column %2: %3)")
-                 .arg(c.toString(qulonglong(XML_GetCurrentLineNumber(p.parser))),
-                      c.toString(qulonglong(XML_GetCurrentColumnNumber(p.parser)) + 1),
-                      QString::fromUtf8(XML_ErrorString(code))));
+        const qulonglong line = XML_GetCurrentLineNumber(p.parser);
+        qulonglong column = qulonglong(XML_GetCurrentColumnNumber(p.parser)) + 1;
+        // Expat counts a byte-order mark as a column of the first line; it
+        // is no character of the text.
+        const QByteArray& b = p.bytes;
+        const bool mark = b.startsWith("\xEF\xBB\xBF") || b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF");
+        if (line == 1 && mark && column > 1)
+            --column;
+        fail(QStringLiteral("SVGImportMalformed"), QStringLiteral("the file is not well-formed XML (line %1, column %2: %3)")
+                                                       .arg(c.toString(line), c.toString(column),
+                                                            QString::fromUtf8(XML_ErrorString(code))));
     }
 }
 
