@@ -366,7 +366,9 @@ static bool decodeToUtf8(QByteArray& bytes, QStringDecoder& decoder, const QStri
         error = QStringLiteral("the file's bytes are not %1 text").arg(encoding);
         return false;
     }
-    bytes = text.toUtf8();
+    // The decoder took the file's byte-order mark off; one of UTF-8 goes in
+    // its place, so that a U+FEFF that follows stays a character for Expat.
+    bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return true;
 }
 
