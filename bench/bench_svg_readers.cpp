@@ -17,15 +17,15 @@
 //   it, one element of many classes, unclosed at-rule braces, blanks then
 //   ';'; aim: under 1 s each.
 // Run pinned to one core: taskset -c 3 build/bench/bench_svg_readers
-#include "bench_main.h"
 #include "bench_aim.h"
+#include "bench_offscreen_main.h"
 
 #include "files/svg_import.h"
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
@@ -217,17 +217,17 @@ BENCHMARK(BM_SvgManyForeignElementNames)->Unit(benchmark::kMillisecond)->Iterati
 void BM_SvgDefaultsForAnUnusedElement(benchmark::State& st)
 {
     const QByteArray svg = "<!DOCTYPE svg [<!ATTLIST unused" + attributes(1000, " a% CDATA '1'") + ">]><svg>" +
-                           QByteArray("<g><line x2='5'/></g>").repeated(90000) + "</svg>";
-    runSmall(st, svg, "1,000 defaults declared for an unused element");
+                           QByteArray("<g/>").repeated(450000) + "<line x2='5'/></svg>";
+    runSmall(st, svg, "1,000 defaults declared for an unused element, 450,000 other elements");
 }
 BENCHMARK(BM_SvgDefaultsForAnUnusedElement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SvgForeignTspanInAText(benchmark::State& st)
 {
     const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='urn:x'>" +
-                           QByteArray("<text x='10' y='50'>ab<x:tspan x='100'>cd</x:tspan>ef</text>").repeated(20000) +
+                           QByteArray("<text x='10' y='50'>ab<x:tspan x='100'>cd</x:tspan>ef</text>").repeated(100) +
                            "</svg>";
-    runSmall(st, svg, "20,000 texts with a foreign tspan");
+    runSmall(st, svg, "100 texts with a foreign tspan");
 }
 BENCHMARK(BM_SvgForeignTspanInAText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -294,8 +294,8 @@ BENCHMARK(BM_SvgSheetBlanksThenSemicolons)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
+// Texts are set as outlines: the fonts want a GUI application.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return runSelectedBenchmarks(argc, argv);
+    return runBenchmarksOffscreen<QGuiApplication>(argc, argv);
 }

@@ -1,7 +1,7 @@
 // An SVG file read along each route its bytes can take to Expat: as they
 // stand; as UTF-16, which Expat decodes itself; as UTF-32, which Qt's
 // decoder turns into UTF-8 first. For every input that is UTF-8 text
-// without an XML declaration (which would name its encoding), the shapes,
+// without an XML declaration (which would name its encoding) or a NUL, the shapes,
 // what was left out and the refusal (Expat's reason, line and column
 // included) are the same along every route; only the limits set by the
 // file's size in bytes (the text entities and declared defaults may add)
@@ -73,7 +73,10 @@ HW_FUZZ_TARGET(svg_routes)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QStringDecoder fromUtf8(QStringConverter::Utf8);
     const QString text = fromUtf8(bytes);
-    const bool compared = !fromUtf8.hasError() && !text.startsWith(QLatin1String("<?xml"));
+    // A NUL is no character of XML; "<" and three of them are how a UTF-32
+    // file starts, and are read as one.
+    const bool compared =
+        !fromUtf8.hasError() && !text.startsWith(QLatin1String("<?xml")) && !text.contains(QChar(0));
     for (const bool split : {true, false}) {
         const QByteArray asItStands = importedAsText(bytes, split);
         if (!compared)

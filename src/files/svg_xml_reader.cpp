@@ -366,7 +366,9 @@ static bool decodeToUtf8(QByteArray& bytes, QStringDecoder& decoder, const QStri
         error = QStringLiteral("the file's bytes are not %1 text").arg(encoding);
         return false;
     }
-    bytes = text.toUtf8();
+    // The decoder took the file's byte-order mark off; one of UTF-8 goes in
+    // its place, so that a U+FEFF that follows stays a character for Expat.
+    bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return true;
 }
 
@@ -438,11 +440,17 @@ void TSvgXmlReader::fill()
         fail(QStringLiteral("SVGImportEntityExpansion"), QStringLiteral("entities expand to more text than the file holds"));
     } else {
         const QLocale c = QLocale::c();
-        fail(QStringLiteral("SVGImportMalformed"),
-             QStringLiteral("the file is not well-formed XML (line %1, column %2: %3)")
-                 .arg(c.toString(qulonglong(XML_GetCurrentLineNumber(p.parser))),
-                      c.toString(qulonglong(XML_GetCurrentColumnNumber(p.parser)) + 1),
-                      QString::fromUtf8(XML_ErrorString(code))));
+        const qulonglong line = XML_GetCurrentLineNumber(p.parser);
+        qulonglong column = qulonglong(XML_GetCurrentColumnNumber(p.parser)) + 1;
+        // Expat counts a byte-order mark as a column of the first line; it
+        // is no character of the text.
+        const QByteArray& b = p.bytes;
+        const bool mark = b.startsWith("\xEF\xBB\xBF") || b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF");
+        if (line == 1 && mark && column > 1)
+            --column;
+        fail(QStringLiteral("SVGImportMalformed"), QStringLiteral("the file is not well-formed XML (line %1, column %2: %3)")
+                                                       .arg(c.toString(line), c.toString(column),
+                                                            QString::fromUtf8(XML_ErrorString(code))));
     }
 }
 

@@ -106,6 +106,8 @@ TEST(SvgXmlReading, ABrokenFileIsRefusedWithExpatsReasonLineAndColumn)
         {"<svg>\n  <g><line x2='1'/></svg>",
          "the file is not well-formed XML (line 2, column 22: mismatched tag)"},
         {"<svg><line x2='1'/>", "the file is not well-formed XML (line 1, column 20: no element found)"},
+        // A byte-order mark is no column.
+        {"\xEF\xBB\xBF<svg><line x2='1'/>", "the file is not well-formed XML (line 1, column 20: no element found)"},
         {"<svg><line x2=1/></svg>", "the file is not well-formed XML (line 1, column 15: not well-formed (invalid token))"},
         {"<svg><line x2='1' x2='2'/></svg>",
          "the file is not well-formed XML (line 1, column 19: duplicate attribute)"},

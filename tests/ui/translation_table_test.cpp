@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 591},        {"en", "English", 591},   {"am", "Հայերեն", 591},
-    {"de", "Deutsch", 591},       {"es", "Español", 591},   {"fr", "Français", 591},
-    {"it", "Italiano", 591},      {"pl", "Polski", 591},    {"pb", "Português (Brasil)", 591},
-    {"ro", "Română", 591},        {"ru", "Русский", 591},   {"tr", "Türkçe", 591},
-    {"zh-cn", "简体中文 ", 591},
+    {"ja", "日本語", 592},        {"en", "English", 592},   {"am", "Հայերեն", 592},
+    {"de", "Deutsch", 592},       {"es", "Español", 592},   {"fr", "Français", 592},
+    {"it", "Italiano", 592},      {"pl", "Polski", 592},    {"pb", "Português (Brasil)", 592},
+    {"ro", "Română", 592},        {"ru", "Русский", 592},   {"tr", "Türkçe", 592},
+    {"zh-cn", "简体中文 ", 592},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -711,9 +711,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 591 keys in all 13 languages.
-    EXPECT_EQ(count, 591 * 13);
-    EXPECT_EQ(ml.phraseCount(), 591 * 13);
+    // Every one of the 592 keys in all 13 languages.
+    EXPECT_EQ(count, 592 * 13);
+    EXPECT_EQ(ml.phraseCount(), 592 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -741,7 +741,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 591) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 592) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
