@@ -43,6 +43,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/undo_history.h"
+#include "model/save_file.h"
 #include "generators/generator_commands.h"
 #include "generators/mandala_panel.h"
 #include "generators/mandala_window.h"
@@ -365,6 +366,10 @@ void TfrmHidewright::initAppDataFolders()
     };
     FRepositoryFolderUsable = makeSubFolder(FRepositoryPath, "the parts repository and its templates");
     FCatalogFolderUsable = makeSubFolder(FCatalogPath, "changes to the leather catalogs");
+    // What a save killed in the middle (a crash, a power cut) left in the
+    // program's own folders goes; files another running window writes stay.
+    for (const QString& folder : {FAppDataPath, FRepositoryPath, FCatalogPath})
+        removeLeftoverTemporaries(folder);
     if (!problems.isEmpty())
         TPrompts::messageDlg(QStringLiteral("A folder of the program cannot be used:\n") +
                                  problems.join(QLatin1Char('\n')) +

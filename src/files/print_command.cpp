@@ -16,9 +16,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMetaObject>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -100,23 +103,13 @@ QString printFileOf(const QPrinter& printer)
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
 }
 
-// Why a file cannot be written where the user chose: the folder, or what the
-// system says when the file is opened for writing (without changing it).
+// Why a file cannot be written where the user chose: the folder, or what
+// stands in the file's place (nothing of it is changed).
 QString whyNotWritable(const QString& fileName)
 {
-    const QFileInfo fi(fileName);
-    if (!fi.absoluteDir().exists())
+    if (!QFileInfo(fileWrittenFor(fileName)).absoluteDir().exists())
         return QStringLiteral("The folder does not exist.");
-    if (fi.isDir())
-        return QStringLiteral("It is a folder.");
-    const bool existed = fi.exists();
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return f.errorString();
-    f.close();
-    if (!existed)
-        QFile::remove(fileName);
-    return QString();
+    return whyFileCannotBeWritten(fileName);
 }
 
 // The PDF writer does not report a failed write (a full disk leaves a file
@@ -202,6 +195,43 @@ void reportPrintResult(QWidget* w, const TfrmPreview& pv, const QPrinter& printe
 
 }  // namespace
 
+bool takeOverPrintFileCheck(QPrintDialog& dialog, std::function<bool(const QString& typed)> accepted)
+{
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!box)
+        return false;
+    // The dialog's OK runs its own checks (the file question among them)
+    // before it accepts; they are let go for a file, and kept for a printer.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+            continue;
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
+                         [&dialog, box, accepted = std::move(accepted)] {
+                             if (!box->isEnabled())
+                                 QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+                             else if (accepted(box->text()))
+                                 dialog.accept();
+                         });
+        return true;
+    }
+    return false;
+}
+
+bool pdfFileAccepted(const QString& fileName, QWidget* parent,
+                     const std::function<QString(const char* key, const char* english)>& tr)
+{
+    const QString why = whyFileCannotBeWritten(fileName);
+    // A missing folder fails the print as any failed write does, and is told then.
+    if (!why.isEmpty() && QFileInfo(fileWrittenFor(fileName)).absoluteDir().exists()) {
+        TPrompts::messageDlg(tr("PrintToPDFFailed", "The PDF file could not be written:") + QLatin1Char('\r') +
+                                 QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()) + QLatin1Char('\r') +
+                                 why,
+                             TMsgDlgType::Error, mbOK, parent);
+        return false;
+    }
+    return TPrompts::confirmReplace(fileName, parent);
+}
+
 TPrintHooks& printHooks()
 {
     static TPrintHooks hooks;
@@ -254,25 +284,31 @@ void runPrintCommand(TEditor& editor)
         if (printer.outputFormat() == QPrinter::PdfFormat)
             printer.setOutputFileName(proposedPdfFileName(host->projectFileName(),
                                                           host->fileDialogFolder(QStringLiteral("Export"))));
+        // The file printed to ends with ".pdf" whatever name was typed; the
+        // one question is the program's own, about that file. No (or a name
+        // where nothing can be written) goes back to the dialog with it.
+        auto finalName = [](const QString& typed) {
+            return withOwnExtension(typed, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
+        };
+        auto text = [pv](const char* key, const char* english) { return trOr(*pv, key, english); };
         for (;;) {
             bool ok = false;
+            bool checked = false;
             if (printHooks().printDialog) {
                 ok = printHooks().printDialog(printer);
             } else {
                 QPrintDialog dlg(&printer, w);
+                checked = takeOverPrintFileCheck(
+                    dlg, [&](const QString& typed) { return pdfFileAccepted(finalName(typed), &dlg, text); });
                 ok = dlg.exec() == QDialog::Accepted;
             }
             if (!ok)
                 return;
             if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
                 break;
-            // The file printed to ends with ".pdf" whatever name was typed.
-            // The dialog asked about the name typed; a name made of it is
-            // asked about here, and No goes back to the dialog with it.
-            const QString typed = printer.outputFileName();
-            const QString final = withOwnExtension(typed, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"));
+            const QString final = finalName(printer.outputFileName());
             printer.setOutputFileName(final);
-            if (final == typed || TPrompts::confirmReplace(final, w))
+            if (checked || pdfFileAccepted(final, w, text))
                 break;
         }
         // A PDF file is always there; any other printer must be a real one.

@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 
+class QPrintDialog;
 class QPrinter;
+class QWidget;
 class TEditor;
 class TPanelHost;
 class TfrmPreview;
@@ -41,6 +43,24 @@ TfrmPreview* printPreviewOf(TPanelHost& window);
 // without the extension; "print" for an untitled one), in the folder the file
 // dialogs open in, which is the project's own folder when it has one.
 QString proposedPdfFileName(const QString& projectFile, const QString& folder);
+
+// Puts the program's own check of the file printed to in place of the print
+// dialog's: Qt's dialog asks about the name typed in its file box (not about
+// the file that will be written, and in its own words), and on the way
+// removes a link that leads nowhere. Once taken over, OK runs `accepted` with
+// the name typed when the dialog prints to a file (the dialog closes only
+// when it is true), and the dialog's own checks for a printer. False where
+// the dialog could not be taken over (its own question then stays).
+bool takeOverPrintFileCheck(QPrintDialog& dialog, std::function<bool(const QString& typed)> accepted);
+
+// The one question about the PDF file `fileName` (the name that will be
+// printed to, its extension added), the program's own: a name where no file
+// can be written (a folder, a loop of links, a file the user may not write)
+// is refused at once with the reason; an existing file (where a link leads)
+// is asked about. A missing folder is told when the print fails. True when
+// printing may go on.
+bool pdfFileAccepted(const QString& fileName, QWidget* parent, const std::function<QString(const char* key,
+                                                                                        const char* english)>& tr);
 
 // The print command: nothing to print, the calibration hint, the print
 // dialog, a printer check, the page setup; then the print timer is started.

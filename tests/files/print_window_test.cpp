@@ -26,6 +26,8 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,7 @@
 #include <sys/stat.h>
 
 #include "support/file_size_limit.h"
+#include "support/save_promises.h"
 
 namespace {
 
@@ -61,7 +64,8 @@ protected:
         printHooks().printDialog = [this](QPrinter& p) {
             ++printDialogs;
             pickPdf(p, file(), landscape);
-            return printDialogAnswer;
+            // Shown again after a No to the replace question: the user cancels.
+            return printDialogAnswer && printDialogs <= FDialogsBefore + FDialogsPerPrint;
         };
         printHooks().pageSetupDialog = [this](QPrinter&) {
             ++pageSetups;
@@ -87,9 +91,19 @@ protected:
     // The print command and, as its timer would, the job.
     void printNow()
     {
+        FDialogsBefore = printDialogs;
         w->action(QStringLiteral("actPrint"))->trigger();
         if (w->timerPrint->isActive())
             w->timerPrintTimer();
+    }
+
+    // Prints over the file the dialog names: the replace question, the
+    // program's own, is answered Yes (after the calibration hint).
+    void printOverNow()
+    {
+        TPrompts::queueButton(mrOk);
+        TPrompts::queueButton(mrYes);
+        printNow();
     }
 
     int pdfPages()
@@ -127,6 +141,8 @@ protected:
     bool sawPreviewing = false;
     std::function<void(TfrmPreview&)> previewAction;
     int printDialogs = 0, pageSetups = 0, previews = 0;
+    int FDialogsBefore = 0;
+    int FDialogsPerPrint = 1;
 };
 
 }  // namespace
@@ -205,7 +221,7 @@ TEST_F(PrintWindow, PrintingOverAPdfThatIsALinkWritesTheFileTheLinkLeadsTo)
     }
     outFile = dir.filePath(QStringLiteral("wallet.pdf"));
     ASSERT_TRUE(QFile::link(QStringLiteral("plans/wallet.pdf"), outFile));
-    printNow();
+    printOverNow();
     const QFileInfo link(outFile);
     EXPECT_TRUE(link.isSymLink());
     EXPECT_EQ(link.symLinkTarget(), QFileInfo(real).absoluteFilePath());
@@ -230,7 +246,7 @@ TEST_F(PrintWindow, APdfWhoseNameIsAsLongAsTheSystemAllowsIsPrintedOver)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    printNow();
+    printOverNow();
     EXPECT_EQ(pdfPages(), 1);
     ASSERT_FALSE(TPrompts::messages().isEmpty());
     EXPECT_TRUE(TPrompts::messages().back().startsWith(QStringLiteral("Printed to the PDF file:")))
@@ -515,7 +531,7 @@ TEST_F(PrintWindow, APdfFileCutShortByAFullDiskIsToldAsAFailureAndTheOldFileStay
     {
         TFileSizeLimit limit(2048);
         ASSERT_TRUE(limit.ok());
-        printNow();
+        printOverNow();
     }
     EXPECT_EQ(previews, 1);
     const QStringList messages = TPrompts::messages();
@@ -534,7 +550,7 @@ TEST_F(PrintWindow, APdfFileCutShortByAFullDiskIsToldAsAFailureAndTheOldFileStay
 
     // With room again the same job prints and puts its file in place.
     TPrompts::clearScript();
-    printNow();
+    printOverNow();
     EXPECT_EQ(pdfPages(), 1);
     ASSERT_FALSE(TPrompts::messages().isEmpty());
     EXPECT_EQ(TPrompts::messages().back(), QStringLiteral("Printed to the PDF file:\r") + QDir::toNativeSeparators(file()));
@@ -549,12 +565,6 @@ mode_t modeOf(const QString& file)
     return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0);
 }
 
-// Sets the process's umask for a test and puts the old one back.
-struct TUmask {
-    explicit TUmask(mode_t m) : old(::umask(m)) {}
-    ~TUmask() { ::umask(old); }
-    mode_t old;
-};
 
 }  // namespace
 
@@ -569,8 +579,10 @@ TEST_F(PrintWindow, APrintedPdfFileHasTheUsersUsualPermissionsAndAReplacedOneKee
     // A file printed over keeps the mode it had.
     ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0640), 0);
     TPrompts::clearScript();
-    printNow();
+    printOverNow();
     ASSERT_EQ(pdfPages(), 1);
+    ASSERT_FALSE(TPrompts::messages().isEmpty());
+    EXPECT_TRUE(TPrompts::messages().back().startsWith(QStringLiteral("Printed to the PDF file:")));
     EXPECT_EQ(modeOf(file()), mode_t(0640));
 
     // Under another umask a new file follows it.
@@ -610,4 +622,166 @@ TEST_F(PrintWindow, APdfFileNameTypedWithoutItsExtensionGetsIt)
     outFile = dir.filePath(QStringLiteral("wallet v1.2.pdf"));
     EXPECT_EQ(pdfPages(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("wallet v1.2"))));
+}
+
+namespace {
+
+// The replace questions asked, in order.
+QStringList replaceQuestions()
+{
+    QStringList asked;
+    for (const QString& m : TPrompts::messages())
+        if (m.contains(QLatin1String("already exists")))
+            asked << m;
+    return asked;
+}
+
+}  // namespace
+
+// One question, the program's own, about the file that will be written: a
+// name typed without ".pdf" is asked about as the file it becomes, never as
+// typed; a name typed with it is asked about in the program's words too. No
+// goes back to the dialog, and the file typed is left alone.
+TEST_F(PrintWindow, TheOneQuestionIsTheProgramsOwnAboutTheFileThatWillBeWritten)
+{
+    line(Pt(0, 0), Pt(50, 20));
+    const QString typed = dir.filePath(QStringLiteral("wallet.txt"));
+    const QString written = dir.filePath(QStringLiteral("wallet.txt.pdf"));
+    ASSERT_TRUE(writeTestFile(typed, "notes"));
+    ASSERT_TRUE(writeTestFile(written, "old"));
+    outFile = typed;
+    TPrompts::queueButton(mrOk);   // the calibration hint
+    TPrompts::queueButton(mrNo);   // not this file: the dialog again
+    TPrompts::queueButton(mrYes);  // this file after all
+    FDialogsPerPrint = 2;
+    printNow();
+    EXPECT_EQ(printDialogs, 2);
+    EXPECT_EQ(replaceQuestions(), QStringList(2, TPrompts::replaceQuestion(written)));
+    EXPECT_EQ(bytesOf(typed), QByteArray("notes"));
+    outFile = written;
+    EXPECT_EQ(pdfPages(), 1);
+
+    TPrompts::clearScript();
+    printDialogs = 0;
+    TPrompts::queueButton(mrOk);
+    TPrompts::queueButton(mrNo);
+    printDialogAnswer = true;
+    int dialogs = 0;
+    printHooks().printDialog = [&](QPrinter& p) {
+        ++dialogs;
+        pickPdf(p, written);
+        return dialogs == 1;  // the second time the dialog is cancelled
+    };
+    const QByteArray printed = bytesOf(written);
+    printNow();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(replaceQuestions(), QStringList{TPrompts::replaceQuestion(written)});
+    EXPECT_EQ(bytesOf(written), printed);
+}
+
+// A name that is a folder is refused at once with the reason, before any
+// question or preview; the folder stays as it was.
+TEST_F(PrintWindow, AFolderGivenAsThePdfIsRefusedAtOnceWithTheReason)
+{
+    line(Pt(0, 0), Pt(50, 20));
+    const QString folder = dir.filePath(QStringLiteral("plans.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plans.pdf")));
+    int dialogs = 0;
+    printHooks().printDialog = [&](QPrinter& p) {
+        ++dialogs;
+        pickPdf(p, folder);
+        return dialogs == 1;
+    };
+    printNow();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(replaceQuestions().isEmpty());
+    const QStringList messages = TPrompts::messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), QStringLiteral("The PDF file could not be written:\r") +
+                                   QDir::toNativeSeparators(folder) + QLatin1Char('\r') + systemErrorText(EISDIR));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(everyNameIn(folder).isEmpty());
+}
+
+// A link that leads nowhere yet is kept when the print is cancelled, and a
+// print writes the PDF where it leads; the link stays a link.
+TEST_F(PrintWindow, ADanglingLinkIsKeptAndThePdfIsWrittenWhereItLeads)
+{
+    line(Pt(0, 0), Pt(50, 20));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plans")));
+    outFile = dir.filePath(QStringLiteral("wallet.pdf"));
+    const QString real = dir.filePath(QStringLiteral("plans/wallet.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("plans/wallet.pdf"), outFile));
+
+    pressPrint = false;
+    printNow();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(QFileInfo(outFile).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(real));
+
+    pressPrint = true;
+    printNow();
+    EXPECT_TRUE(QFileInfo(outFile).isSymLink());
+    EXPECT_TRUE(bytesOf(real).startsWith("%PDF"));
+    EXPECT_TRUE(replaceQuestions().isEmpty());
+    EXPECT_EQ(everyNameIn(dir.path()), (QStringList{QStringLiteral("plans"), QStringLiteral("wallet.pdf")}));
+    EXPECT_EQ(everyNameIn(dir.filePath(QStringLiteral("plans"))), QStringList{QStringLiteral("wallet.pdf")});
+}
+
+// The platform's print dialog asks nothing of its own about a file: its OK
+// runs the program's check with the name typed, stays open while the check
+// says no, and leaves a link that leads nowhere as it is.
+TEST(PrintFileCheck, ThePrintDialogsOwnQuestionGivesWayToTheProgramsOwn)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(writeTestFile(existing, "old"));
+    const QString dangling = dir.filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing/new.pdf"), dangling));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(existing);
+    QPrintDialog dlg(&printer);
+    QStringList asked;
+    ASSERT_TRUE(takeOverPrintFileCheck(dlg, [&](const QString& typed) {
+        asked << typed;
+        return asked.size() > 1;
+    }));
+    // Any box of the dialog's own is counted and closed.
+    int ownBoxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                ++ownBoxes;
+                box->done(QMessageBox::No);
+            }
+    });
+    closer.start(20);
+    dlg.show();
+    auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    if (!name->isEnabled())
+        GTEST_SKIP() << "the dialog prints to a printer here";
+    name->setText(existing);
+    QPushButton* ok = nullptr;
+    for (QDialogButtonBox* buttons : dlg.findChildren<QDialogButtonBox*>())
+        if (QPushButton* b = buttons->button(QDialogButtonBox::Ok); b && b->isVisibleTo(&dlg))
+            ok = b;
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_TRUE(dlg.isVisible());
+    ok->click();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_EQ(asked, QStringList(2, existing));
+    EXPECT_EQ(bytesOf(existing), QByteArray("old"));
+
+    dlg.show();
+    name->setText(dangling);
+    ok->click();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(everyNameIn(dir.path()), (QStringList{QStringLiteral("link.pdf"), QStringLiteral("out.pdf")}));
+    EXPECT_EQ(ownBoxes, 0);
 }
