@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 591},        {"en", "English", 591},   {"am", "Հայերեն", 591},
-    {"de", "Deutsch", 591},       {"es", "Español", 591},   {"fr", "Français", 591},
-    {"it", "Italiano", 591},      {"pl", "Polski", 591},    {"pb", "Português (Brasil)", 591},
-    {"ro", "Română", 591},        {"ru", "Русский", 591},   {"tr", "Türkçe", 591},
-    {"zh-cn", "简体中文 ", 591},
+    {"ja", "日本語", 595},        {"en", "English", 595},   {"am", "Հայերեն", 595},
+    {"de", "Deutsch", 595},       {"es", "Español", 595},   {"fr", "Français", 595},
+    {"it", "Italiano", 595},      {"pl", "Polski", 595},    {"pb", "Português (Brasil)", 595},
+    {"ro", "Română", 595},        {"ru", "Русский", 595},   {"tr", "Türkçe", 595},
+    {"zh-cn", "简体中文 ", 595},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -145,6 +145,10 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"},
     {"MakeShopFirst", "Please make a shop first."},
     {"MakeBrandFirst", "Please make a brand first."},
+    {"OffsetNoRoom", "An offset of %1 mm inwards leaves no room inside %2 of the selected shapes: their copy would turn inside out, so none was made for them."},
+    {"OffsetBendTooTight", "%2 of the selected shapes bend more tightly than %1 mm towards the copy's side: their copy would turn back on itself there, so none was made for them."},
+    {"SizeAboveZero", "A size of 0 makes no shape: enter a size above 0."},
+    {"HolesLeftOutNarrow", "%1 holes were left out where the outline runs closer than half a pitch to itself (a sharp point): they would overlap holes of the same row. The row still goes round as one loop."},
     {"num_duplicates", "There exists duplicates at the same location on the same layer:"},
     {"ask_duplicates_deleted", "Do you want to delete them?"},
     {"duplicates_deleted", "Number of deleted duplicates:"},
@@ -710,9 +714,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 591 keys in all 13 languages.
-    EXPECT_EQ(count, 591 * 13);
-    EXPECT_EQ(ml.phraseCount(), 591 * 13);
+    // Every one of the 595 keys in all 13 languages.
+    EXPECT_EQ(count, 595 * 13);
+    EXPECT_EQ(ml.phraseCount(), 595 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -740,7 +744,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 591) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 595) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
