@@ -2,6 +2,7 @@
 
 #include "app/frm_hidewright.h"
 #include "ui/number_box.h"
+#include "canvas/editor.h"
 #include "ui/unit_switch.h"
 #include "editing/frm_change_shape_size.h"
 #include "editing/shape_size.h"
@@ -46,8 +47,14 @@ void installShapeSize(TfrmHidewright& w)
         QObject::connect(box, &TNumberBox::keyDown, &w, [&w, box](int& key, QChar&, Qt::KeyboardModifiers) {
             if (key != Qt::Key_Return && key != Qt::Key_Enter)
                 return;
-            if (box->text() != box->valueText() && !box->commitText())
-                return;
+            if (box->text() != box->valueText()) {
+                QString msg;
+                if (!box->commitText(&msg)) {
+                    if (!msg.isEmpty())
+                        showMessageAfterFocusChange(msg);
+                    return;
+                }
+            }
             applySidePanelLengthBox(w, box->objectName());
         });
     }
@@ -62,9 +69,19 @@ void installShapeSize(TfrmHidewright& w)
         auto* check = w.control<QAbstractButton>(QString::fromLatin1(t[1]));
         if (!box || !check)
             continue;
-        QObject::connect(box, &TNumberBox::typed, check, [check] {
-            if (unitConversionsRunning() == 0)
+        QObject::connect(box, &TNumberBox::typed, check, [check, box] {
+            if (unitConversionsRunning() == 0 && !box->textRefused())
                 check->setChecked(true);
+        });
+    }
+    // A line, rectangle, circle or ellipse cannot have a size of 0: the size
+    // boxes refuse it, with the reason.
+    for (const char* name : {"nbLineLength1", "nbRectWidth1", "nbRectHeight1", "nbEllipseXlen1", "nbEllipseYlen1"}) {
+        TNumberBox* box = w.numberBox(QString::fromLatin1(name));
+        if (!box)
+            continue;
+        box->setEntryCheck([&w](double v) {
+            return v > 0.0 ? QString() : translatedOr(w, "SizeAboveZero", "A size of 0 makes no shape: enter a size above 0.");
         });
     }
 }

@@ -190,6 +190,15 @@ void TStitchCanvasTool::reportPricking(TEditor& editor, const TStitchClickResult
     else
         editor.setText(QStringLiteral("lblLength"), editor.translate(QStringLiteral("AutoPitch")) +
                                                         formatLength(r.Prick.Pitch, fmt, true) + blanks);
+    // Places left without a hole where the outline runs within half a pitch
+    // of itself are told, with the reason.
+    if (r.Prick.LeftOut > 0)
+        TPrompts::messageDlg(translatedOr(editor, "HolesLeftOutNarrow",
+                                          "%1 holes were left out where the outline runs closer than half a pitch "
+                                          "to itself (a sharp point): they would overlap holes of the same row. The "
+                                          "row still goes round as one loop.")
+                                 .arg(r.Prick.LeftOut),
+                             TMsgDlgType::Information, mbOK);
 }
 
 void TStitchCanvasTool::updateNextHoleCandidates(TEditor& editor)

@@ -17,9 +17,11 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/number_format.h"
 #include "model/shape_list.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -97,22 +99,36 @@ int snapNearEndPoints(THWState& state)
     return moved;
 }
 
+QString offsetLeftOutText(const TEditor& editor, const TOffsetResult& r, double d)
+{
+    QStringList lines;
+    const QString mm = formatPlainNumber(d);
+    if (r.NoRoom > 0)
+        lines << translatedOr(editor, "OffsetNoRoom",
+                              "An offset of %1 mm inwards leaves no room inside %2 of the selected shapes: their copy "
+                              "would turn inside out, so none was made for them.")
+                     .arg(mm, QString::number(r.NoRoom));
+    if (r.BendTooTight > 0)
+        lines << translatedOr(editor, "OffsetBendTooTight",
+                              "%2 of the selected shapes bend more tightly than %1 mm towards the copy's side: their "
+                              "copy would turn back on itself there, so none was made for them.")
+                     .arg(mm, QString::number(r.BendTooTight));
+    return lines.join(QLatin1Char('\n'));
+}
+
 int offsetSelectedShapes(TEditor& editor)
 {
     THWState& st = editor.state();
     TShapeList& doc = st.PathList();
     const TPointF m = mouseInMillimetres(editor);
     const double d = editor.lengthOf(QStringLiteral("nbOffsetDist1"));
-    std::vector<std::unique_ptr<THW_Path>> made;
     const std::vector<THW_Path*> sources = offsetSources(doc);
-    std::vector<std::unique_ptr<THW_Path>> copies = offsetCopies(sources, m, d);
-    for (size_t i = 0; i < copies.size(); ++i) {
-        if (i < sources.size() && isKind(*sources[i], THW_ShapeKind::Ellipse))
-            showRadiusLabel(editor, *sources[i], m);
-        // After the copies come the round joins of outside corners.
-        if (copies[i])
-            made.push_back(std::move(copies[i]));
-    }
+    for (const THW_Path* s : sources)
+        if (isKind(*s, THW_ShapeKind::Ellipse))
+            showRadiusLabel(editor, *s, m);
+    TOffsetResult result = offsetCopies(sources, m, d);
+    // Round joins of outside corners come after the copies.
+    std::vector<std::unique_ptr<THW_Path>>& made = result.Copies;
     const int palletIndex = editor.getSelectedPalletIndex();
     if (!made.empty()) {
         const bool mandala = editor.canvas().FIsMandalaMode;
@@ -146,6 +162,9 @@ int offsetSelectedShapes(TEditor& editor)
     }
     editor.deselectAll();
     editor.repaintDrawingArea();
+    // What got no copy is said, with the reason.
+    if (result.leftOut() > 0)
+        TPrompts::messageDlg(offsetLeftOutText(editor, result, d), TMsgDlgType::Warning, mbOK);
     return int(made.size());
 }
 
@@ -157,7 +176,7 @@ void paintOffsetPreview(TEditor& editor, TCanvas& canvas)
     const TPointF m = mouseInMillimetres(editor);
     const double d = editor.lengthOf(QStringLiteral("nbOffsetDist1"));
     canvas.setStroke(c.Scheme.FStrokeDefs.OffsetTempColor, canvas.Thickness, TStrokeDash::Solid);
-    for (std::unique_ptr<THW_Path>& copy : offsetCopies(offsetSources(editor.state().PathList()), m, d)) {
+    for (std::unique_ptr<THW_Path>& copy : offsetCopies(offsetSources(editor.state().PathList()), m, d).Copies) {
         if (!copy)
             continue;
         canvas.drawPath(screenPathOf(*copy, c.View), 1.0f);

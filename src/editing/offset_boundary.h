@@ -8,6 +8,8 @@
 #include "model/hw_types.h"
 #include "model/offset_shapes.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -26,8 +28,12 @@ int snapNearEndPoints(THWState& state);
 // mouse, in the current line type (mandala items in mandala mode), the
 // end-point snap, one undo step when anything was made, and the selection
 // cleared. The copies of a closed outline meet at its corners (offsetCopies).
-// Returns how many shapes were made, round joins of corners included.
+// Returns how many shapes were made, round joins of corners included. The
+// shapes that got no copy (the copy would turn inside out) are told in one
+// message, with the reason.
 int offsetSelectedShapes(TEditor& editor);
+// That message's text.
+QString offsetLeftOutText(const TEditor& editor, const TOffsetResult& r, double d);
 // Draws the copies the next commit would make. Only draws: no shape changes.
 void paintOffsetPreview(TEditor& editor, TCanvas& canvas);
 // The offset support ticks of a curve: across it at every 0.5 mm or more of

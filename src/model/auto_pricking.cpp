@@ -9,6 +9,7 @@
 
 #include <QLatin1String>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -126,11 +127,6 @@ THW_Path* shapeById(const TShapeList& doc, int id)
     return THWState::findPathByID(doc.shapes(), id);
 }
 
-// An end gap near a whole pitch fits as well as one near 0.
-double foldedGap(double gap, double pitch)
-{
-    return gap < pitch / 2.0 ? gap : std::fabs(pitch - gap);
-}
 
 }  // namespace
 
@@ -518,6 +514,91 @@ TOutlineWalk walkOutline(const TOutlineLoop& loop, float pitch)
     return w;
 }
 
+namespace {
+
+// How much longer than the pitch the closing stitch of a walk at pitch q
+// is: from the last point that gets a hole (a last point within half a pitch
+// of the start gets none) back to the start. Negative when it is shorter;
+// not finite when the walk ran away.
+double closingExcess(const TOutlineLoop& loop, double q, size_t* count = nullptr)
+{
+    const TOutlineWalk w = walkOutline(loop, float(q));
+    if (count)
+        *count = w.Points.size();
+    if (w.Endless || w.Points.size() < 2)
+        return std::numeric_limits<double>::infinity();
+    const TPointF& start = w.Points.front();
+    size_t last = w.Points.size() - 1;
+    if (last > 1 && dist(w.Points[last], start) < q / 2.0)
+        --last;
+    return dist(w.Points[last], start) - q;
+}
+
+constexpr double kClosingFit = 0.002;  // mm
+
+// Refines the pitch until the closing stitch is the pitch within
+// kClosingFit. Stepping round a corner sharper than a right angle, a hole
+// can jump from the corner to well past it as the pitch grows, so the
+// closing stitch does not pass through every length: the walks are scanned
+// over a band of pitches about the corrected one, and where the closing
+// stitch goes from longer to shorter than the pitch, the place is found by
+// halving (a jump there is no fit). The fitting pitch nearest the corrected
+// one is taken; false when none is found.
+bool fitClosingPitch(const TOutlineLoop& loop, double pc, double& best, double& bestPitch)
+{
+    size_t n0 = 0;
+    closingExcess(loop, pc, &n0);
+    if (n0 < 3)
+        return false;
+    // A step moves the row's end by about a quarter pitch at most; the band
+    // reaches two holes either way.
+    const double band = 2.0 * pc / double(n0 - 1);
+    const double step = pc / (4.0 * double(n0));
+    const int steps = int(std::ceil(band / step));
+    bool found = false;
+    double nearest = std::numeric_limits<double>::infinity();
+    double prevQ = 0.0, prevE = std::numeric_limits<double>::quiet_NaN();
+    for (int i = -steps; i <= steps; ++i) {
+        const double q = pc + i * step;
+        if (!(q > 0.0))
+            continue;
+        const double e = closingExcess(loop, q);
+        if (!std::isfinite(e)) {
+            prevE = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        if (std::isfinite(prevE) && (prevE > 0.0) != (e > 0.0)) {
+            double lo = prevQ, hi = q, eLo = prevE;
+            for (int k = 0; k < 50 && hi - lo > 1e-12; ++k) {
+                const double mid = (lo + hi) / 2.0;
+                const double em = closingExcess(loop, mid);
+                if (!std::isfinite(em))
+                    break;
+                if ((em > 0.0) == (eLo > 0.0)) {
+                    lo = mid;
+                    eLo = em;
+                } else {
+                    hi = mid;
+                }
+            }
+            for (const double cand : {lo, hi}) {
+                const double f = std::fabs(closingExcess(loop, cand));
+                if (f <= kClosingFit && std::fabs(cand - pc) < nearest) {
+                    nearest = std::fabs(cand - pc);
+                    best = f;
+                    bestPitch = cand;
+                    found = true;
+                }
+            }
+        }
+        prevQ = q;
+        prevE = e;
+    }
+    return found;
+}
+
+}  // namespace
+
 TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*>& chain, const TPointF& start,
                             const TPrickSettings& settings)
 {
@@ -537,7 +618,7 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
     if (m > 1)
         pc = g < p0 / 2.0 ? p0 + g / (m - 1.0) : p0 - (p0 - g) / m;
     r.EstimatedPitch = float(pc);
-    double bestGap = foldedGap(g, p0);
+    double bestGap = std::fabs(closingExcess(loop, p0));
     double bestPitch = p0;
     if (settings.Mode == TPitchMode::Auto && pc > 0.0) {
         double delta = 0.0;
@@ -546,10 +627,7 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
                 const double q = side == 0 ? pc + delta : pc - delta;
                 if (!(q > 0.0))
                     continue;
-                const TOutlineWalk w = walkOutline(loop, float(q));
-                if (w.Endless)
-                    continue;
-                const double f = foldedGap(w.Gap, q);
+                const double f = std::fabs(closingExcess(loop, q));
                 if (f < bestGap) {
                     bestGap = f;
                     bestPitch = q;
@@ -558,6 +636,9 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
             ++k;
             delta = double(settings.Precision) * k;
         }
+        // The closing stitch is made the pitch exactly, as every other.
+        if (bestGap > kClosingFit)
+            fitClosingPitch(loop, pc, bestGap, bestPitch);
     }
     const TOutlineWalk real = walkOutline(loop, float(bestPitch));
     if (real.Endless) {
@@ -570,10 +651,27 @@ TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*
     if (!index)
         index = &own.emplace(maker.State->PathList(), maker.State->FActiveLayer);
     THW_Path* last = lastHoleOf(maker);
+    // The holes this row makes: a place taken by one of them lies where the
+    // outline runs within half a pitch of itself (a needle-sharp corner).
+    std::vector<TPointF> rowHoles;
+    THoleIndex rowIndex(maker.State->PathList(), -1);
+    THW_Path* rowLast = nullptr;
     for (size_t i = 0; i < real.Points.size(); ++i) {
-        THW_Path* h = makeHole(maker, real.Points[i], holeRotation(real.Directions[i]), float(bestPitch), index, last);
-        if (h)
+        const TPointF& at = real.Points[i];
+        const bool takenByRow = rowIndex.anyNear(at, bestPitch / 2.0);
+        THW_Path* h = makeHole(maker, at, holeRotation(real.Directions[i]), float(bestPitch), index, last);
+        if (h) {
             ++r.Placed;
+            rowIndex.add(at);
+            // The row goes on as one, also past the places it left out.
+            if (rowLast && h->PrevStitchID() != rowLast->ID()) {
+                h->setPrevStitchID(rowLast->ID());
+                rowLast->setNextStitchID(h->ID());
+            }
+            rowLast = h;
+        } else if (takenByRow && !(i + 1 == real.Points.size() && dist(at, real.Points[0]) < bestPitch / 2.0)) {
+            ++r.LeftOut;
+        }
         // The row closes on the hole at its start, new or kept.
         if (i == 0 && !h)
             h = findHoleNear(maker.State->PathList(), maker.State->FActiveLayer, real.Points[0], float(bestPitch / 2.0));

@@ -130,12 +130,19 @@ struct TPrickResult {
     float Pitch = 0.0f;   // pitch used
     float EstimatedPitch = 0.0f;  // the pitch that would have fitted
     bool Endless = false; // a walk ran away: nothing placed
+    // Outline pricking: places left without a hole because a hole of the
+    // same row lay within half a pitch (the outline runs that close to
+    // itself, as at a needle-sharp corner). The row still goes on as one.
+    int LeftOut = 0;
 };
 
 // Pricks the chain round from `start`: a trial at the fixed pitch, with Auto
 // a search around the corrected pitch by the end gap (a gap near a whole
-// pitch fits as well as one near 0), then the best walk for real. The last
-// hole's next link closes on the first.
+// pitch fits as well as one near 0), refined until the closing stitch is the
+// pitch within 0.002 mm where such a pitch lies within two holes' worth of
+// the corrected one, then the best walk for real. The row's holes are linked
+// in order, past places it leaves out, and the last hole's next link closes
+// on the first.
 TPrickResult autoPrickChain(const THoleMaker& maker, const std::vector<THW_Path*>& chain, const TPointF& start,
                             const TPrickSettings& settings);
 

@@ -1,8 +1,10 @@
 #include "model/offset_shapes.h"
 
+#include "model/auto_pricking.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
+#include "model/offset_curves.h"
 #include "model/shape_kind.h"
 
 #include <algorithm>
@@ -15,17 +17,15 @@
 
 namespace {
 
-// An offset shape keeps no less than this radius, width or height.
+// An offset shape keeps no less than this radius, width, height or length.
 constexpr double kSmallestSize = 0.01;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+// Ends closer than this meet.
+constexpr double kOutlineGap = 0.1;
 
 std::unique_ptr<THW_Path> blankShape()
 {
     return std::make_unique<THW_Path>(0, 0xFF000000u, 1.0f, TStrokeDash::Solid, 0);
-}
-
-TPointF along(const TPointF& p, const TPointF& u, double s)
-{
-    return TPointF(p.x + s * u.x, p.y + s * u.y);
 }
 
 // Same single-precision value: within 0.0001 or 0.01 % of the smaller magnitude.
@@ -35,46 +35,54 @@ bool sameValue(float a, float b)
     return std::fabs(double(a) - b) <= tol;
 }
 
-
-// The arc moved outwards by s (inwards when s is negative) about its centre;
-// null when too little radius is left.
-std::unique_ptr<THW_Path> arcCopy(const THW_Path& arc, double s)
+bool straightVertical(const THW_Path& c)
 {
-    THW_Path& src = const_cast<THW_Path&>(arc);
-    const TPointF c = src.GetCenter();
-    const double rw = double(arc.Width()) + s, rh = double(arc.Height()) + s;
-    if (rw <= kSmallestSize || rh <= kSmallestSize)
-        return nullptr;
+    const TPointF P0 = c.StartPt();
+    return sameValue(P0.x, c.BezierCp1().x) && sameValue(P0.x, c.BezierCp2().x) && sameValue(P0.x, c.EndPt().x);
+}
+
+bool straightHorizontal(const THW_Path& c)
+{
+    const TPointF P0 = c.StartPt();
+    return sameValue(P0.y, c.BezierCp1().y) && sameValue(P0.y, c.BezierCp2().y) && sameValue(P0.y, c.EndPt().y);
+}
+
+// The curve moved by (dx, dy), all four points alike.
+std::unique_ptr<THW_Path> movedCurve(const THW_Path& c, double dx, double dy)
+{
+    const auto mv = [dx, dy](const TPointF& p) { return TPointF(p.x + dx, p.y + dy); };
     auto out = blankShape();
-    out->drawArcPath(c, TPointF(rw, rh), along(arc.StartPt(), calcUnitVector(c, arc.StartPt()), s),
-                     along(arc.EndPt(), calcUnitVector(c, arc.EndPt()), s), arc.SweepAngle());
+    out->drawBezierPath(mv(c.StartPt()), mv(c.BezierCp1()), mv(c.BezierCp2()), mv(c.EndPt()));
     return out;
 }
 
-// One of the curve's two copies at distance d: for a straight vertical (or
-// horizontal) curve the one moved towards larger x (y) when `plus`, else the
-// other; for any other curve the copy at +d or at -d. Null when the copy's
-// points are not finite.
+// One of the curve's two one-cubic copies at distance d: for a straight
+// vertical (or horizontal) curve the one moved towards larger x (y) when
+// `plus`, else the other; for any other curve the copy at +d or at -d. Null
+// when the copy's points are not finite.
 std::unique_ptr<THW_Path> bezierCopy(const THW_Path& curve, double d, bool plus)
 {
-    const TPointF P0 = curve.StartPt(), P1 = curve.BezierCp1(), P2 = curve.BezierCp2(), P3 = curve.EndPt();
-    auto out = blankShape();
-    const auto moved = [&](double dx, double dy) {
-        const auto mv = [dx, dy](const TPointF& p) { return TPointF(p.x + dx, p.y + dy); };
-        out->drawBezierPath(mv(P0), mv(P1), mv(P2), mv(P3));
-        return std::move(out);
-    };
     const double s = plus ? d : -d;
-    if (sameValue(P0.x, P1.x) && sameValue(P0.x, P2.x) && sameValue(P0.x, P3.x))
-        return moved(s, 0);
-    if (sameValue(P0.y, P1.y) && sameValue(P0.y, P2.y) && sameValue(P0.y, P3.y))
-        return moved(0, s);
-    const TCubicBezier pick = offsetBezier(TCubicBezier{P0, P1, P2, P3}, float(s));
+    if (straightVertical(curve))
+        return movedCurve(curve, s, 0);
+    if (straightHorizontal(curve))
+        return movedCurve(curve, 0, s);
+    const TCubicBezier pick =
+        offsetBezier(TCubicBezier{curve.StartPt(), curve.BezierCp1(), curve.BezierCp2(), curve.EndPt()}, float(s));
     for (const TPointF& q : {pick.P0, pick.P1, pick.P2, pick.P3})
         if (!std::isfinite(q.x) || !std::isfinite(q.y))
             return nullptr;
+    auto out = blankShape();
     out->drawBezierPath(pick.P0, pick.P1, pick.P2, pick.P3);
     return out;
+}
+
+// A line of the copy: its ends kept to 0.0001 mm (every undo snapshot rounds
+// line ends so), so that what meets it there meets it exactly.
+TVec2 onLineGrid(const TVec2& p)
+{
+    const TPointF r = roundPointTo4Decimals(p.toPointF());
+    return TVec2(r);
 }
 
 } // namespace
@@ -91,43 +99,12 @@ TPointF offsetPointFromSegment(const TPointF& p, const TPointF& a, const TPointF
     return calcDistance(c2, m) > calcDistance(c1, m) ? c1 : c2;
 }
 
-std::unique_ptr<THW_Path> offsetLine(const THW_Path& line, const TPointF& m, double d)
-{
-    const TPointF a = line.StartPt(), b = line.EndPt();
-    auto out = blankShape();
-    out->drawLinePath(offsetPointFromSegment(a, a, b, m, d), offsetPointFromSegment(b, a, b, m, d));
-    return out;
-}
-
-std::unique_ptr<THW_Path> offsetArc(const THW_Path& arc, const TPointF& m, double d)
-{
-    THW_Path& src = const_cast<THW_Path&>(arc);
-    const TPointF c = src.GetCenter();
-    auto probe = blankShape();
-    probe->drawLinePath(c, m);
-    const bool outwards = !findIntersections(&src, probe.get(), nullptr, false).empty();
-    return arcCopy(arc, outwards ? d : -d);
-}
-
-std::unique_ptr<THW_Path> offsetEllipse(const THW_Path& ellipse, const TPointF& m, double d)
-{
-    THW_Path& src = const_cast<THW_Path&>(ellipse);
-    const TPointF c = src.GetCenter();
-    const double s = calcDistance(c, m) > ellipse.Width() / 2.0 ? d : -d;
-    const double w = double(ellipse.Width()) + 2 * s, h = double(ellipse.Height()) + 2 * s;
-    if (w <= kSmallestSize || h <= kSmallestSize)
-        return nullptr;
-    auto out = blankShape();
-    out->drawEllipsePath(c, float(w), float(h));
-    return out;
-}
-
 std::unique_ptr<THW_Path> offsetBezier(const THW_Path& curve, const TPointF& m, double d)
 {
     const TPointF P0 = curve.StartPt(), P1 = curve.BezierCp1(), P2 = curve.BezierCp2(), P3 = curve.EndPt();
-    if (sameValue(P0.x, P1.x) && sameValue(P0.x, P2.x) && sameValue(P0.x, P3.x))
+    if (straightVertical(curve))
         return bezierCopy(curve, d, m.x > P0.x);
-    if (sameValue(P0.y, P1.y) && sameValue(P0.y, P2.y) && sameValue(P0.y, P3.y))
+    if (straightHorizontal(curve))
         return bezierCopy(curve, d, m.y > P0.y);
     const TCubicBezier src{P0, P1, P2, P3};
     const TCubicBezier plus = offsetBezier(src, float(d)), minus = offsetBezier(src, float(-d));
@@ -138,25 +115,177 @@ std::unique_ptr<THW_Path> offsetBezier(const THW_Path& curve, const TPointF& m, 
     return bezierCopy(curve, d, sumMinus > sumPlus);
 }
 
-std::unique_ptr<THW_Path> offsetShape(const THW_Path& shape, const TPointF& m, double d)
+// ---- the copy of one piece ----------------------------------------------------------------------
+
+namespace {
+
+// The copy of one shape (or of the part of it between two parameters) at a
+// signed distance along its normal (TPieceCurve::normal), with the points
+// where it meets its neighbours.
+struct TOffsetPart {
+    const THW_Path* Source = nullptr;
+    TPieceCurve Curve;
+    double S = 0.0;
+    double T0 = 0.0, T1 = 1.0;
+    bool HasFrom = false, HasTo = false;
+    TVec2 From, To;
+
+    bool isLine() const { return Curve.kind() == TPieceCurve::Kind::Line; }
+    TVec2 startPoint() const { return HasFrom ? From : Curve.parallelPoint(T0, S); }
+    TVec2 endPoint() const { return HasTo ? To : Curve.parallelPoint(T1, S); }
+    // One end moved to parameter t, meeting its neighbour at p.
+    void setEnd(bool shapeEnd, double t, const TVec2& p)
+    {
+        if (shapeEnd) {
+            T1 = t;
+            To = p;
+            HasTo = true;
+        } else {
+            T0 = t;
+            From = p;
+            HasFrom = true;
+        }
+    }
+    void setEndPoint(bool shapeEnd, const TVec2& p) { setEnd(shapeEnd, shapeEnd ? T1 : T0, p); }
+    TVec2 end(bool shapeEnd) const { return shapeEnd ? endPoint() : startPoint(); }
+    double param(bool shapeEnd) const { return shapeEnd ? T1 : T0; }
+};
+
+TOffsetPart partOf(const THW_Path& shape, double s)
 {
-    if (isKind(shape, THW_ShapeKind::Line))
-        return offsetLine(shape, m, d);
-    if (isKind(shape, THW_ShapeKind::Bezier))
-        return offsetBezier(shape, m, d);
-    if (isKind(shape, THW_ShapeKind::Ellipse))
-        return offsetEllipse(shape, m, d);
-    if (isKind(shape, THW_ShapeKind::Arc))
-        return offsetArc(shape, m, d);
-    return nullptr;
+    TOffsetPart p;
+    p.Source = &shape;
+    TPieceCurve::ofShape(shape, p.Curve);
+    p.S = s;
+    return p;
 }
+
+// The shapes that draw the part; a problem when it has none.
+TOffsetProblem shapesOfPart(const TOffsetPart& p, std::vector<std::unique_ptr<THW_Path>>& out)
+{
+    const TVec2 a = p.startPoint(), b = p.endPoint();
+    if (p.isLine()) {
+        const TVec2 src = p.Curve.point(1.0) - p.Curve.point(0.0);
+        if ((b - a).dot(src) <= 0.0 || (b - a).length() <= kSmallestSize)
+            return TOffsetProblem::NoRoom;
+        auto line = blankShape();
+        line->drawLinePath(a.toPointF(), b.toPointF());
+        out.push_back(std::move(line));
+        return TOffsetProblem::None;
+    }
+    if (!(p.T1 > p.T0))
+        return TOffsetProblem::NoRoom;
+    if (p.Curve.isCircular()) {
+        const TVec2 c = p.Curve.centre();
+        // Inwards the radius shrinks by the distance: none left, no copy.
+        const double tm = (p.T0 + p.T1) / 2.0;
+        const bool outwards = (p.Curve.point(tm) - c).dot(p.Curve.normal(tm)) >= 0.0;
+        const double r = p.Curve.radiusX() + (outwards ? p.S : -p.S);
+        if (!(r > kSmallestSize))
+            return TOffsetProblem::NoRoom;
+        const bool whole = p.Source && isKind(*p.Source, THW_ShapeKind::Ellipse);
+        auto arc = blankShape();
+        if (whole)
+            arc->drawEllipsePath(c.toPointF(), float(2.0 * r), float(2.0 * r));
+        else
+            arc->drawArcPath(c.toPointF(), TPointF(r, r), a.toPointF(), b.toPointF(),
+                             float(p.Curve.sweep() * (p.T1 - p.T0) * kDegreesPerRadian));
+        out.push_back(std::move(arc));
+        return TOffsetProblem::None;
+    }
+    std::vector<TCubic> cubics;
+    if (!fitParallel(p.Curve, p.S, p.T0, p.T1, a, b, kOffsetTolerance, cubics))
+        return TOffsetProblem::BendTooTight;
+    for (const TCubic& c : cubics) {
+        auto curve = blankShape();
+        curve->drawBezierPath(c[0].toPointF(), c[1].toPointF(), c[2].toPointF(), c[3].toPointF());
+        out.push_back(std::move(curve));
+    }
+    return TOffsetProblem::None;
+}
+
+// The signed distance along the piece's normal that puts its copy on the
+// side of m, by the tool's rule for a shape of its kind; 0 for a shape the
+// tool skips.
+double sideOf(const THW_Path& shape, const TPointF& m, double d, TOffsetPart& part)
+{
+    if (!TPieceCurve::ofShape(shape, part.Curve))
+        return 0.0;
+    const TPieceCurve& c = part.Curve;
+    if (isKind(shape, THW_ShapeKind::Line)) {
+        // The point the line's own side rule moves its middle to.
+        const TPointF a = shape.StartPt(), b = shape.EndPt();
+        const TPointF mid((double(a.x) + b.x) / 2.0, (double(a.y) + b.y) / 2.0);
+        const TVec2 moved(offsetPointFromSegment(mid, a, b, m, d));
+        return (moved - TVec2(mid)).dot(c.normal(0.5)) >= 0.0 ? d : -d;
+    }
+    if (isKind(shape, THW_ShapeKind::Ellipse) || isKind(shape, THW_ShapeKind::Arc)) {
+        THW_Path& src = const_cast<THW_Path&>(shape);
+        const TPointF centre = src.GetCenter();
+        bool outwards = false;
+        if (isKind(shape, THW_ShapeKind::Ellipse)) {
+            outwards = calcDistance(centre, m) > shape.Width() / 2.0;
+        } else {
+            // Out when the line from the centre to the mouse crosses the arc.
+            auto probe = blankShape();
+            probe->drawLinePath(centre, m);
+            outwards = !findIntersections(&src, probe.get(), nullptr, false).empty();
+        }
+        const TVec2 away = c.point(0.5) - c.centre();
+        return (away.dot(c.normal(0.5)) >= 0.0) == outwards ? d : -d;
+    }
+    // A curve: the copy whose ends lie nearer the mouse, each end d from the
+    // curve's along its normal; a straight vertical (horizontal) curve goes
+    // towards larger x (y) when the mouse is there.
+    if (straightVertical(shape) || straightHorizontal(shape)) {
+        const bool vertical = straightVertical(shape);
+        const TVec2 towards = vertical ? TVec2(m.x > shape.StartPt().x ? 1.0 : -1.0, 0.0)
+                                       : TVec2(0.0, m.y > shape.StartPt().y ? 1.0 : -1.0);
+        return towards.dot(c.normal(0.5)) >= 0.0 ? d : -d;
+    }
+    const TVec2 mm(m);
+    const double plus = (c.parallelPoint(0.0, d) - mm).length() + (c.parallelPoint(1.0, d) - mm).length();
+    const double minus = (c.parallelPoint(0.0, -d) - mm).length() + (c.parallelPoint(1.0, -d) - mm).length();
+    return minus > plus ? d : -d;
+}
+
+// The copy of a shape that closes no outline with the others.
+TOffsetProblem copyOfShape(const THW_Path& shape, const TPointF& m, double d,
+                           std::vector<std::unique_ptr<THW_Path>>& out)
+{
+    TOffsetPart part;
+    part.Source = &shape;
+    const double s = sideOf(shape, m, d, part);
+    if (s == 0.0)
+        return TOffsetProblem::None;
+    part.S = s;
+    if (isKind(shape, THW_ShapeKind::Bezier) && (straightVertical(shape) || straightHorizontal(shape))) {
+        // A straight curve is moved whole.
+        const TVec2 by = part.Curve.normal(0.5) * s;
+        out.push_back(movedCurve(shape, by.x, by.y));
+        return TOffsetProblem::None;
+    }
+    if (isKind(shape, THW_ShapeKind::Ellipse)) {
+        // Inwards by half the width or height or more, nothing is left.
+        const double w = double(shape.Width()), h = double(shape.Height());
+        const bool inwards = (part.Curve.point(0.0) - part.Curve.centre()).dot(part.Curve.normal(0.0)) * s < 0.0;
+        if (inwards && (w - 2.0 * d <= kSmallestSize || h - 2.0 * d <= kSmallestSize))
+            return TOffsetProblem::NoRoom;
+        if (!part.Curve.isCircular()) {
+            // Walked once round: the last cubic ends where the first starts.
+            const TVec2 first = part.Curve.parallelPoint(0.0, s);
+            part.HasFrom = part.HasTo = true;
+            part.From = part.To = first;
+        }
+    }
+    return shapesOfPart(part, out);
+}
+
+} // namespace
 
 // ---- closed outlines ----------------------------------------------------------------------------
 
 namespace {
-
-// Ends closer than this meet.
-constexpr double kOutlineGap = 0.1;
 
 bool isOutlinePiece(const THW_Path* s)
 {
@@ -167,61 +296,6 @@ bool isOutlinePiece(const THW_Path* s)
 double pointDistance(const TPointF& a, const TPointF& b)
 {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
-
-double distanceToSegment(const TPointF& p, const TPointF& a, const TPointF& b)
-{
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(double(p.x) - (a.x + t * dx), double(p.y) - (a.y + t * dy));
-}
-
-double distanceToOutline(const TPointF& p, const THW_Path& shape)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (const TRectF& s : shape.getIntervals(false))
-        best = std::min(best, distanceToSegment(p, s.TopLeft(), s.BottomRight()));
-    return best;
-}
-
-// Twice the signed area of the polygon: positive when its inside lies to the
-// left of its edges, (-dy, dx), as it is walked.
-double signedArea2(const std::vector<TPointF>& poly)
-{
-    double a = 0.0;
-    for (size_t i = 0, n = poly.size(); i < n; ++i) {
-        const TPointF& p = poly[i];
-        const TPointF& q = poly[(i + 1) % n];
-        a += double(p.x) * q.y - double(q.x) * p.y;
-    }
-    return a;
-}
-
-// The copy of a piece of a closed outline on the side the unit normal `toward`
-// points to from the piece's longest flattened segment; null when that side
-// gives none.
-std::unique_ptr<THW_Path> copyTowards(const THW_Path& shape, const TPointF& q, const TPointF& toward, double d)
-{
-    std::unique_ptr<THW_Path> a, b;
-    if (isKind(shape, THW_ShapeKind::Line)) {
-        // The line's own side rule, asked from a point 1 mm off either side.
-        a = offsetLine(shape, along(q, toward, 1.0), d);
-        b = offsetLine(shape, along(q, toward, -1.0), d);
-    } else if (isKind(shape, THW_ShapeKind::Arc)) {
-        a = arcCopy(shape, d);
-        b = arcCopy(shape, -d);
-    } else {
-        a = bezierCopy(shape, d, true);
-        b = bezierCopy(shape, d, false);
-    }
-    // The wanted copy passes d from q on the normal's side, the other on the far side.
-    const TPointF here = along(q, toward, d), there = along(q, toward, -d);
-    for (std::unique_ptr<THW_Path>* c : {&a, &b})
-        if (*c && distanceToOutline(here, **c) < distanceToOutline(there, **c))
-            return std::move(*c);
-    return nullptr;
 }
 
 } // namespace
@@ -314,412 +388,321 @@ bool outlineContains(const TClosedOutline& outline, const TPointF& p)
     return inside;
 }
 
+
 namespace {
 
 // ---- corners of an offset outline -------------------------------------------------------------
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // Two lines meet at a point no farther than this many offset distances from
 // their corner; a sharper outside corner is rounded.
 constexpr double kMiterLimit = 10.0;
+// The copies' ends this close meet where they are: the outline goes on
+// smoothly there, or its pieces' ends were left a hair's breadth apart.
+constexpr double kSameEnd = 0.002;
+// Near-smooth: the directions at a corner differ by less than this (sine).
+constexpr double kSmoothTurn = 0.02;
+// A copy coming nearer than this to the outline than the distance has turned
+// inside out somewhere.
+constexpr double kInsideOutSlack = 0.02;
 
-struct TDir {
-    double x = 0.0, y = 0.0;
-};
-
-double crossOf(const TDir& a, const TDir& b)
+double polygonArea2(const std::vector<TPointF>& poly)
 {
-    return a.x * b.y - a.y * b.x;
-}
-
-TDir dirOf(const TPointF& from, const TPointF& to)
-{
-    return {double(to.x) - from.x, double(to.y) - from.y};
-}
-
-// The walking direction of a piece where the walk leaves it (`atEnd`) or
-// enters it, from its flattened outline.
-TDir walkDirection(const THW_Path& shape, bool reversed, bool atEnd)
-{
-    const std::vector<TRectF> segs = shape.getIntervals(reversed);
-    TDir best;
-    const auto take = [&best](const TRectF& s) {
-        const TDir v = dirOf(s.TopLeft(), s.BottomRight());
-        if (std::hypot(v.x, v.y) <= 1e-9)
-            return false;
-        best = v;
-        return true;
-    };
-    if (atEnd) {
-        for (auto it = segs.rbegin(); it != segs.rend(); ++it)
-            if (take(*it))
-                break;
-    } else {
-        for (const TRectF& seg : segs)
-            if (take(seg))
-                break;
+    double a = 0.0;
+    for (size_t i = 0, n = poly.size(); i < n; ++i) {
+        const TPointF& p = poly[i];
+        const TPointF& q = poly[(i + 1) % n];
+        a += double(p.x) * q.y - double(q.x) * p.y;
     }
-    return best;
+    return a;
 }
 
-TPointF endPoint(const THW_Path& p, bool shapeEnd)
+// The parallel of a part as a row of points, with their parameters.
+void sampleParallel(const TOffsetPart& p, std::vector<TVec2>& pts, std::vector<double>& ts)
 {
-    return shapeEnd ? p.EndPt() : p.StartPt();
-}
-
-// Moves one end of a line, curve or arc onto q: a curve's control point next
-// to it moves along, an arc keeps its centre, radii and sweep.
-void moveEnd(THW_Path& p, bool shapeEnd, const TPointF& q)
-{
-    if (isKind(p, THW_ShapeKind::Line)) {
-        p.drawLinePath(shapeEnd ? p.StartPt() : q, shapeEnd ? q : p.EndPt());
-    } else if (isKind(p, THW_ShapeKind::Bezier)) {
-        TPointF P0 = p.StartPt(), P1 = p.BezierCp1(), P2 = p.BezierCp2(), P3 = p.EndPt();
-        if (shapeEnd) {
-            P2 = TPointF(double(P2.x) + (double(q.x) - P3.x), double(P2.y) + (double(q.y) - P3.y));
-            P3 = q;
-        } else {
-            P1 = TPointF(double(P1.x) + (double(q.x) - P0.x), double(P1.y) + (double(q.y) - P0.y));
-            P0 = q;
-        }
-        p.drawBezierPath(P0, P1, P2, P3);
-    } else if (isKind(p, THW_ShapeKind::Arc)) {
-        p.drawArcPath(p.StoredCenter(), TPointF(p.Width(), p.Height()), shapeEnd ? p.StartPt() : q,
-                      shapeEnd ? q : p.EndPt(), p.SweepAngle());
+    pts.clear();
+    ts.clear();
+    const int n = p.isLine() ? 1 : 256;
+    for (int i = 0; i <= n; ++i) {
+        const double t = p.T0 + (p.T1 - p.T0) * i / n;
+        ts.push_back(t);
+        pts.push_back(p.Curve.parallelPoint(t, p.S));
     }
 }
 
-struct TBezierD {
-    double x[4], y[4];
-};
-
-TBezierD bezierOf(const THW_Path& p)
+// Where the parallels of two parts cross nearest the corner: their
+// parameters ta and tb; false when they do not cross. Lines count as
+// their whole straight line.
+bool crossingNear(const TOffsetPart& a, const TOffsetPart& b, const TVec2& corner, double& ta, double& tb)
 {
-    const TPointF P[4] = {p.StartPt(), p.BezierCp1(), p.BezierCp2(), p.EndPt()};
-    TBezierD b;
-    for (int i = 0; i < 4; ++i) {
-        b.x[i] = P[i].x;
-        b.y[i] = P[i].y;
-    }
-    return b;
-}
-
-void bezierPointAt(const TBezierD& b, double t, double& x, double& y)
-{
-    const double u = 1.0 - t;
-    const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-    x = w0 * b.x[0] + w1 * b.x[1] + w2 * b.x[2] + w3 * b.x[3];
-    y = w0 * b.y[0] + w1 * b.y[1] + w2 * b.y[2] + w3 * b.y[3];
-}
-
-// The parameter of the curve's point nearest q: sampled, then narrowed down.
-double nearestBezierParameter(const TBezierD& b, double qx, double qy)
-{
-    const auto dist2 = [&](double t) {
-        double x = 0, y = 0;
-        bezierPointAt(b, t, x, y);
-        return (x - qx) * (x - qx) + (y - qy) * (y - qy);
-    };
-    constexpr int kSamples = 256;
-    int best = 0;
-    double bestD = dist2(0.0);
-    for (int i = 1; i <= kSamples; ++i) {
-        const double dd = dist2(double(i) / kSamples);
-        if (dd < bestD) {
-            bestD = dd;
-            best = i;
-        }
-    }
-    double lo = std::max(0.0, double(best - 1) / kSamples), hi = std::min(1.0, double(best + 1) / kSamples);
-    for (int i = 0; i < 60; ++i) {
-        const double a = lo + (hi - lo) / 3.0, c = hi - (hi - lo) / 3.0;
-        if (dist2(a) < dist2(c))
-            hi = c;
-        else
-            lo = a;
-    }
-    return (lo + hi) / 2.0;
-}
-
-// The nearest point of the piece to q: on a line's own straight line (which
-// may be extended), on a curve, or on an arc's circle.
-TPointF nearestOnPiece(const THW_Path& p, const TPointF& q)
-{
-    if (isKind(p, THW_ShapeKind::Line)) {
-        const TPointF a = p.StartPt();
-        const TDir u = dirOf(a, p.EndPt());
-        const double len2 = u.x * u.x + u.y * u.y;
-        if (len2 <= 0.0)
-            return a;
-        const double t = ((double(q.x) - a.x) * u.x + (double(q.y) - a.y) * u.y) / len2;
-        return TPointF(a.x + t * u.x, a.y + t * u.y);
-    }
-    if (isKind(p, THW_ShapeKind::Arc)) {
-        const TPointF c = p.StoredCenter();
-        const double dx = double(q.x) - c.x, dy = double(q.y) - c.y, len = std::hypot(dx, dy);
-        if (len <= 0.0)
-            return q;
-        return TPointF(c.x + p.Width() * dx / len, c.y + p.Height() * dy / len);
-    }
-    const TBezierD b = bezierOf(p);
-    double x = 0, y = 0;
-    bezierPointAt(b, nearestBezierParameter(b, q.x, q.y), x, y);
-    return TPointF(x, y);
-}
-
-// The crossing of the two pieces' flattened outlines nearest `corner`, made
-// exact by projecting it in turn onto each piece; false when they do not cross.
-bool crossingNear(const THW_Path& a, const THW_Path& b, const TPointF& corner, TPointF& at)
-{
-    const std::vector<TRectF> sa = a.getIntervals(false), sb = b.getIntervals(false);
+    std::vector<TVec2> pa, pb;
+    std::vector<double> sa, sb;
+    sampleParallel(a, pa, sa);
+    sampleParallel(b, pb, sb);
     double best = std::numeric_limits<double>::infinity();
-    for (const TRectF& s : sa)
-        for (const TRectF& t : sb) {
-            const TDir r = dirOf(s.TopLeft(), s.BottomRight()), q = dirOf(t.TopLeft(), t.BottomRight());
-            const double den = crossOf(r, q);
-            if (std::fabs(den) <= 1e-12)
+    for (size_t i = 0; i + 1 < pa.size(); ++i)
+        for (size_t j = 0; j + 1 < pb.size(); ++j) {
+            const TVec2 r = pa[i + 1] - pa[i], q = pb[j + 1] - pb[j];
+            const double den = r.cross(q);
+            if (std::fabs(den) <= 1e-15)
                 continue;
-            const TDir w = dirOf(s.TopLeft(), t.TopLeft());
-            const double u = crossOf(w, q) / den, v = crossOf(w, r) / den;
-            if (u < 0.0 || u > 1.0 || v < 0.0 || v > 1.0)
+            const TVec2 w = pb[j] - pa[i];
+            double u = w.cross(q) / den, v = w.cross(r) / den;
+            const bool lineA = a.isLine(), lineB = b.isLine();
+            if ((!lineA && (u < 0.0 || u > 1.0)) || (!lineB && (v < 0.0 || v > 1.0)))
                 continue;
-            const TPointF x(s.Left + u * r.x, s.Top + u * r.y);
-            const double dist = pointDistance(x, corner);
+            if ((lineA && (u < -1.0 || u > 2.0)) || (lineB && (v < -1.0 || v > 2.0)))
+                continue;
+            const TVec2 x = pa[i] + r * u;
+            const double dist = (x - corner).length();
             if (dist < best) {
                 best = dist;
-                at = x;
+                ta = sa[i] + (sa[i + 1] - sa[i]) * u;
+                tb = sb[j] + (sb[j + 1] - sb[j]) * v;
             }
         }
     if (!std::isfinite(best))
         return false;
-    for (int i = 0; i < 40; ++i)
-        at = nearestOnPiece(a, nearestOnPiece(b, at));
-    return true;
-}
-
-// Cuts a curve or arc at its point nearest q, keeping the part before it
-// (`keepStart`) or after it; sets q to the point cut at. False when q is no
-// inner point of the piece.
-bool cutCurve(THW_Path& p, bool keepStart, TPointF& q)
-{
-    if (isKind(p, THW_ShapeKind::Bezier)) {
-        const TBezierD b = bezierOf(p);
-        const double t = nearestBezierParameter(b, q.x, q.y);
-        if (t <= 1e-6 || t >= 1.0 - 1e-6)
-            return false;
-        const auto lerp = [](double a, double c, double s) { return a + (c - a) * s; };
-        double x01 = lerp(b.x[0], b.x[1], t), y01 = lerp(b.y[0], b.y[1], t);
-        double x12 = lerp(b.x[1], b.x[2], t), y12 = lerp(b.y[1], b.y[2], t);
-        double x23 = lerp(b.x[2], b.x[3], t), y23 = lerp(b.y[2], b.y[3], t);
-        double x012 = lerp(x01, x12, t), y012 = lerp(y01, y12, t);
-        double x123 = lerp(x12, x23, t), y123 = lerp(y12, y23, t);
-        const TPointF mid(lerp(x012, x123, t), lerp(y012, y123, t));
-        if (keepStart)
-            p.drawBezierPath(p.StartPt(), TPointF(x01, y01), TPointF(x012, y012), mid);
-        else
-            p.drawBezierPath(mid, TPointF(x123, y123), TPointF(x23, y23), p.EndPt());
-        q = mid;
-        return true;
+    // Made exact by Newton steps on both parameters.
+    for (int i = 0; i < 30; ++i) {
+        const TVec2 f = a.Curve.parallelPoint(ta, a.S) - b.Curve.parallelPoint(tb, b.S);
+        if (f.length() < 1e-12)
+            break;
+        const double h = 1e-7;
+        const TVec2 da = (a.Curve.parallelPoint(ta + h, a.S) - a.Curve.parallelPoint(ta - h, a.S)) * (0.5 / h);
+        const TVec2 db = (b.Curve.parallelPoint(tb + h, b.S) - b.Curve.parallelPoint(tb - h, b.S)) * (-0.5 / h);
+        const double det = da.cross(db);
+        if (std::fabs(det) <= 1e-300)
+            break;
+        ta -= f.cross(db) / det;
+        tb -= da.cross(f) / det;
     }
-    if (!isKind(p, THW_ShapeKind::Arc))
-        return false;
-    q = nearestOnPiece(p, q);
-    const TPointF c = p.StoredCenter();
-    const double sweep = p.SweepAngle();
-    const double at = std::atan2((double(q.y) - c.y) / p.Height(), (double(q.x) - c.x) / p.Width()) * kDegreesPerRadian;
-    double delta = std::fmod(at - p.StartAngle(), 360.0);
-    if (sweep > 0.0 && delta < 0.0)
-        delta += 360.0;
-    if (sweep < 0.0 && delta > 0.0)
-        delta -= 360.0;
-    if (std::fabs(delta) <= 1e-4 || std::fabs(delta) >= std::fabs(sweep) - 1e-4)
-        return false;
-    const TPointF radii(p.Width(), p.Height());
-    if (keepStart)
-        p.drawArcPath(c, radii, p.StartPt(), q, float(delta));
-    else
-        p.drawArcPath(c, radii, q, p.EndPt(), float(sweep - delta));
-    return true;
+    return std::isfinite(ta) && std::isfinite(tb);
 }
 
 // The arc of radius d about the corner from one copy's end to the next one's
 // start, the short way round.
-std::unique_ptr<THW_Path> roundJoin(const TPointF& corner, const TPointF& from, const TPointF& to, double d)
+std::unique_ptr<THW_Path> roundJoin(const TVec2& corner, const TVec2& from, const TVec2& to, double d)
 {
-    const double a0 = std::atan2(double(from.y) - corner.y, double(from.x) - corner.x) * kDegreesPerRadian;
-    const double a1 = std::atan2(double(to.y) - corner.y, double(to.x) - corner.x) * kDegreesPerRadian;
+    const double a0 = std::atan2(from.y - corner.y, from.x - corner.x) * kDegreesPerRadian;
+    const double a1 = std::atan2(to.y - corner.y, to.x - corner.x) * kDegreesPerRadian;
     double sweep = std::fmod(a1 - a0, 360.0);
     if (sweep > 180.0)
         sweep -= 360.0;
     if (sweep <= -180.0)
         sweep += 360.0;
     auto out = blankShape();
-    out->drawArcPath(corner, TPointF(d, d), from, to, float(sweep));
+    out->drawArcPath(corner.toPointF(), TPointF(d, d), from.toPointF(), to.toPointF(), float(sweep));
     return out;
 }
 
-// Makes the copies of a closed outline's pieces (copies[k] belongs to piece k
-// as walked) meet at every corner; `towardsLeft` tells the side they lie on.
-// Round joins go to `joins`. False when a line's copy would turn round: the
-// offset is too large for the outline.
-bool joinCorners(const TClosedOutline& o, std::vector<THW_Path*>& copies, bool towardsLeft, double d,
-                 std::vector<std::unique_ptr<THW_Path>>& joins)
+// The walking direction of a part where the walk leaves it (`atEnd`) or
+// enters it.
+TVec2 walkDirection(const TOffsetPart& p, bool reversed, bool atEnd)
+{
+    const bool shapeEnd = atEnd != reversed;
+    const TVec2 u = p.Curve.unitTangent(shapeEnd ? 1.0 : 0.0);
+    return reversed ? TVec2(-u.x, -u.y) : u;
+}
+
+// Makes the copies of a closed outline's pieces (parts[k] belongs to piece k
+// as walked) meet at every corner; round joins go to `joins`. A problem when
+// the copy turns inside out.
+TOffsetProblem joinCorners(const TClosedOutline& o, std::vector<TOffsetPart>& parts, bool towardsLeft, double d,
+                           std::vector<std::unique_ptr<THW_Path>>& joins)
 {
     const size_t n = o.Shapes.size();
     for (size_t k = 0; k < n; ++k) {
         const size_t l = (k + 1) % n;
-        THW_Path* a = copies[k];
-        THW_Path* b = copies[l];
-        if (!a || !b)
-            continue;
+        TOffsetPart& a = parts[k];
+        TOffsetPart& b = parts[l];
         // The copies' ends that meet here: a's walked end, b's walked start.
         const bool aEnd = !o.Reversed[k], bEnd = o.Reversed[l];
-        const TPointF corner = endPoint(*o.Shapes[k], aEnd);
-        const TPointF ea = endPoint(*a, aEnd), sb = endPoint(*b, bEnd);
-        const bool aLine = isKind(*a, THW_ShapeKind::Line), bLine = isKind(*b, THW_ShapeKind::Line);
+        const TVec2 corner(aEnd ? o.Shapes[k]->EndPt() : o.Shapes[k]->StartPt());
+        const TVec2 ea = a.end(aEnd), sb = b.end(bEnd);
+        const bool anyLine = a.isLine() || b.isLine();
+        const auto grid = [anyLine](const TVec2& p) { return anyLine ? onLineGrid(p) : p; };
         // Whether the outline turns here towards the copies' side (they
         // overlap and are cut) or away from it (they leave a gap).
-        const TDir wa = walkDirection(*o.Shapes[k], o.Reversed[k], true);
-        const TDir wb = walkDirection(*o.Shapes[l], o.Reversed[l], false);
-        const double turn = crossOf(wa, wb);
+        const TVec2 wa = walkDirection(a, o.Reversed[k], true), wb = walkDirection(b, o.Reversed[l], false);
+        const double turn = wa.cross(wb);
         const bool inside = (turn > 0.0) == towardsLeft;
-        // Line ends are kept to 0.0001 mm (every undo snapshot rounds them):
-        // where a line takes part, the copies meet on that grid.
-        const auto onGrid = [aLine, bLine](const TPointF& p) {
-            return aLine || bLine ? roundPointTo4Decimals(p) : p;
-        };
-        const auto meetAt = [&](const TPointF& p) {
-            moveEnd(*a, aEnd, p);
-            moveEnd(*b, bEnd, p);
+        const auto meetAt = [&](double ta, double tb, const TVec2& p) {
+            a.setEnd(aEnd, ta, p);
+            b.setEnd(bEnd, tb, p);
         };
         // The gap closed by an arc of radius d about the corner.
         const auto joinRound = [&] {
-            const TPointF from = onGrid(ea), to = onGrid(sb);
-            moveEnd(*a, aEnd, from);
-            moveEnd(*b, bEnd, to);
+            const TVec2 from = grid(ea), to = grid(sb);
+            a.setEndPoint(aEnd, from);
+            b.setEndPoint(bEnd, to);
             joins.push_back(roundJoin(corner, from, to, d));
         };
-        if (aLine && bLine) {
-            const TDir u = dirOf(a->StartPt(), a->EndPt()), v = dirOf(b->StartPt(), b->EndPt());
-            const double den = crossOf(u, v);
-            const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
-            if (lu <= 0.0 || lv <= 0.0)
-                continue;
-            if (std::fabs(den) <= 1e-9 * lu * lv) {
+        const bool smooth = std::fabs(turn) < kSmoothTurn && wa.dot(wb) > 0.0;
+        if ((ea - sb).length() <= kSameEnd || (smooth && (ea - sb).length() <= kOutlineGap)) {
+            // A smooth corner: the copies already meet but for rounding (on
+            // the line's end where a line takes part).
+            const TVec2 p = grid(b.isLine() && !a.isLine() ? sb : ea);
+            meetAt(a.param(aEnd), b.param(bEnd), p);
+            continue;
+        }
+        if (a.isLine() && b.isLine()) {
+            double ta = 0.0, tb = 0.0;
+            const TVec2 u = a.Curve.point(1.0) - a.Curve.point(0.0), v = b.Curve.point(1.0) - b.Curve.point(0.0);
+            const double den = u.cross(v);
+            if (std::fabs(den) <= 1e-9 * u.length() * v.length()) {
                 // Straight on, the copies share the point already; a line
-                // turning right round is left as it is.
-                if (wa.x * wb.x + wa.y * wb.y > 0.0)
-                    meetAt(onGrid(ea));
-                continue;
+                // turning right round leaves no room.
+                if (wa.dot(wb) > 0.0) {
+                    meetAt(a.param(aEnd), b.param(bEnd), grid(ea));
+                    continue;
+                }
+                return TOffsetProblem::NoRoom;
             }
-            const double t = crossOf(dirOf(a->StartPt(), b->StartPt()), v) / den;
-            const TPointF x(a->StartPt().x + t * u.x, a->StartPt().y + t * u.y);
+            const TVec2 a0 = a.Curve.parallelPoint(0.0, a.S), b0 = b.Curve.parallelPoint(0.0, b.S);
+            ta = (b0 - a0).cross(v) / den;
+            tb = (b0 - a0).cross(u) / den;
+            const TVec2 x = a0 + u * ta;
             // A needle-sharp outside corner would reach far out: it is rounded.
-            if (!inside && pointDistance(x, corner) > kMiterLimit * d) {
+            if (!inside && (x - corner).length() > kMiterLimit * d) {
                 joinRound();
                 continue;
             }
-            meetAt(onGrid(x));
-            continue;
-        }
-        if (pointDistance(ea, sb) <= kOutlineGap) {
-            // A rounded corner: the copies already meet but for rounding.
-            meetAt(onGrid(bLine && !aLine ? sb : ea));
+            meetAt(ta, tb, grid(x));
             continue;
         }
         if (!inside) {
             joinRound();
             continue;
         }
-        TPointF x;
-        if (!crossingNear(*a, *b, corner, x))
-            continue;  // the corner stays as it is
-        if (!aLine && !cutCurve(*a, aEnd, x))
-            continue;
-        if (!bLine) {
-            TPointF y = x;
-            if (!cutCurve(*b, bEnd, y))
-                continue;
-            x = y;
+        double ta = 0.0, tb = 0.0;
+        if (!crossingNear(a, b, corner, ta, tb))
+            return TOffsetProblem::NoRoom;
+        meetAt(ta, tb, grid(a.Curve.parallelPoint(ta, a.S)));
+    }
+    return TOffsetProblem::None;
+}
+
+// Whether any point of the copy comes nearer the outline than the distance:
+// then the copy has turned inside out somewhere, or crosses itself.
+bool comesTooNear(const TClosedOutline& o, const std::vector<const THW_Path*>& copy, double d)
+{
+    TSegmentGrid grid;
+    grid.build(o.Polygon, true, std::max(1.0, d));
+    const size_t n = o.Polygon.size();
+    const double limit = d - kInsideOutSlack;
+    for (const THW_Path* c : copy)
+        for (const TRectF& seg : c->getIntervals(false))
+            for (const TPointF& q : {seg.TopLeft(), seg.BottomRight()}) {
+                bool near = false;
+                grid.forEachNear(q, d, [&](size_t i) {
+                    const TPointF& a = o.Polygon[i];
+                    const TPointF& b = o.Polygon[(i + 1) % n];
+                    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len2 = dx * dx + dy * dy;
+                    double t = len2 > 0.0 ? ((double(q.x) - a.x) * dx + (double(q.y) - a.y) * dy) / len2 : 0.0;
+                    t = std::clamp(t, 0.0, 1.0);
+                    if (std::hypot(double(q.x) - (a.x + t * dx), double(q.y) - (a.y + t * dy)) < limit)
+                        near = true;
+                });
+                if (near)
+                    return true;
+            }
+    return false;
+}
+
+// The copy of one closed outline: its pieces' copies (in the outline's
+// walking order, each with the index of its shape) and the round joins.
+TOffsetProblem copyOfOutline(const TClosedOutline& o, bool towardsLeft, double d,
+                             std::vector<std::pair<const THW_Path*, std::vector<std::unique_ptr<THW_Path>>>>& pieces,
+                             std::vector<std::unique_ptr<THW_Path>>& joins)
+{
+    std::vector<TOffsetPart> parts;
+    for (size_t k = 0; k < o.Shapes.size(); ++k) {
+        // The walk's left is the shape's own normal, or its opposite when
+        // the shape is walked backwards.
+        const double s = (towardsLeft != o.Reversed[k]) ? d : -d;
+        parts.push_back(partOf(*o.Shapes[k], s));
+        // A circle or arc left with no radius, a curve bending too tightly.
+        const TOffsetPart& p = parts.back();
+        if (p.Curve.isCircular()) {
+            const bool outwards = (p.Curve.point(0.5) - p.Curve.centre()).dot(p.Curve.normal(0.5)) >= 0.0;
+            if (p.Curve.radiusX() + (outwards ? s : -s) <= kSmallestSize)
+                return TOffsetProblem::NoRoom;
         }
-        meetAt(onGrid(x));
     }
-    // A line's copy keeps its direction and some length.
-    for (size_t k = 0; k < n; ++k) {
-        if (!copies[k] || !isKind(*copies[k], THW_ShapeKind::Line))
-            continue;
-        const TDir src = dirOf(o.Shapes[k]->StartPt(), o.Shapes[k]->EndPt());
-        const TDir cp = dirOf(copies[k]->StartPt(), copies[k]->EndPt());
-        if (src.x * cp.x + src.y * cp.y <= 0.0 || std::hypot(cp.x, cp.y) <= kSmallestSize)
-            return false;
+    std::vector<std::unique_ptr<THW_Path>> made;
+    const TOffsetProblem joined = joinCorners(o, parts, towardsLeft, d, made);
+    if (joined != TOffsetProblem::None)
+        return joined;
+    std::vector<const THW_Path*> all;
+    for (TOffsetPart& p : parts) {
+        std::vector<std::unique_ptr<THW_Path>> shapes;
+        const TOffsetProblem problem = shapesOfPart(p, shapes);
+        if (problem != TOffsetProblem::None) {
+            pieces.clear();
+            return problem;
+        }
+        for (std::unique_ptr<THW_Path>& s : shapes)
+            all.push_back(s.get());
+        pieces.emplace_back(p.Source, std::move(shapes));
     }
-    return true;
+    for (std::unique_ptr<THW_Path>& j : made)
+        all.push_back(j.get());
+    if (comesTooNear(o, all, d)) {
+        pieces.clear();
+        return TOffsetProblem::NoRoom;
+    }
+    for (std::unique_ptr<THW_Path>& j : made)
+        joins.push_back(std::move(j));
+    return TOffsetProblem::None;
+}
+
+void count(TOffsetResult& r, TOffsetProblem problem, int shapes)
+{
+    if (problem == TOffsetProblem::NoRoom)
+        r.NoRoom += shapes;
+    else if (problem == TOffsetProblem::BendTooTight)
+        r.BendTooTight += shapes;
 }
 
 } // namespace
 
-std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d)
+TOffsetResult offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d)
 {
-    std::vector<std::unique_ptr<THW_Path>> copies(shapes.size());
-    std::map<const THW_Path*, std::pair<const TClosedOutline*, size_t>> inOutline;
+    TOffsetResult result;
+    if (!(d > 0.0) || !std::isfinite(d))
+        return result;
     const std::vector<TClosedOutline> outlines = closedOutlinesAmong(shapes);
-    for (const TClosedOutline& o : outlines)
-        for (size_t k = 0; k < o.Shapes.size(); ++k)
-            inOutline[o.Shapes[k]] = {&o, k};
-    // Per outline: whether the copies go to the left of its pieces as it is walked.
-    std::map<const TClosedOutline*, bool> towardsLeft;
-    for (const TClosedOutline& o : outlines)
-        towardsLeft[&o] = (signedArea2(o.Polygon) > 0.0) == outlineContains(o, m);
-
-    // The copy of shapes[i], as it comes before any corner is joined.
-    const auto plainCopy = [&](size_t i) -> std::unique_ptr<THW_Path> {
-        const auto it = inOutline.find(shapes[i]);
-        if (it == inOutline.end())
-            return offsetShape(*shapes[i], m, d);
-        const TClosedOutline& o = *it->second.first;
-        const size_t k = it->second.second;
-        // The piece's longest flattened segment, as the outline is walked.
-        TPointF a, b;
-        double longest = -1.0;
-        for (const TRectF& s : shapes[i]->getIntervals(o.Reversed[k])) {
-            const double len = pointDistance(s.TopLeft(), s.BottomRight());
-            if (len > longest) {
-                longest = len;
-                a = s.TopLeft();
-                b = s.BottomRight();
-            }
-        }
-        if (longest <= 0.0)
-            return nullptr;
-        const TPointF q((double(a.x) + b.x) / 2.0, (double(a.y) + b.y) / 2.0);
-        const TPointF left(-(double(b.y) - a.y) / longest, (double(b.x) - a.x) / longest);
-        return copyTowards(*shapes[i], q, towardsLeft[&o] ? left : TPointF(-left.x, -left.y), d);
-    };
-    for (size_t i = 0; i < shapes.size(); ++i)
-        copies[i] = plainCopy(i);
-
-    // The copies of each outline meet at its corners.
-    std::map<const THW_Path*, size_t> indexOf;
-    for (size_t i = 0; i < shapes.size(); ++i)
-        indexOf.emplace(shapes[i], i);
+    std::map<const THW_Path*, std::vector<std::unique_ptr<THW_Path>>> copyOf;
+    std::map<const THW_Path*, bool> inOutline;
     std::vector<std::unique_ptr<THW_Path>> joins;
     for (const TClosedOutline& o : outlines) {
-        std::vector<THW_Path*> pieces;
         for (const THW_Path* s : o.Shapes)
-            pieces.push_back(copies[indexOf.at(s)].get());
-        std::vector<std::unique_ptr<THW_Path>> made;
-        if (joinCorners(o, pieces, towardsLeft[&o], d, made)) {
-            for (std::unique_ptr<THW_Path>& j : made)
-                joins.push_back(std::move(j));
+            inOutline[s] = true;
+        // The copies go to the left of the pieces as walked when that is the
+        // mouse's side of the outline.
+        const bool towardsLeft = (polygonArea2(o.Polygon) > 0.0) == outlineContains(o, m);
+        std::vector<std::pair<const THW_Path*, std::vector<std::unique_ptr<THW_Path>>>> pieces;
+        const TOffsetProblem problem = copyOfOutline(o, towardsLeft, d, pieces, joins);
+        count(result, problem, int(o.Shapes.size()));
+        for (auto& [s, made] : pieces)
+            copyOf[s] = std::move(made);
+    }
+    for (const THW_Path* s : shapes) {
+        if (!s)
+            continue;
+        if (inOutline.count(s)) {
+            auto it = copyOf.find(s);
+            if (it != copyOf.end())
+                for (std::unique_ptr<THW_Path>& c : it->second)
+                    result.Copies.push_back(std::move(c));
             continue;
         }
-        // Too small for the offset: the copies stay as they came.
-        for (const THW_Path* s : o.Shapes) {
-            const size_t i = indexOf.at(s);
-            copies[i] = plainCopy(i);
-        }
+        std::vector<std::unique_ptr<THW_Path>> made;
+        count(result, copyOfShape(*s, m, d, made), 1);
+        for (std::unique_ptr<THW_Path>& c : made)
+            result.Copies.push_back(std::move(c));
     }
     for (std::unique_ptr<THW_Path>& j : joins)
-        copies.push_back(std::move(j));
-    return copies;
+        result.Copies.push_back(std::move(j));
+    return result;
 }

@@ -14,15 +14,11 @@ class THW_Path;
 // larger side).
 TPointF offsetPointFromSegment(const TPointF& p, const TPointF& a, const TPointF& b, const TPointF& m, double d);
 
-// The copies of one shape at distance d on the side of m (mm): geometry only,
-// with no id and the default style; null when nothing would be made (an
-// inward offset that leaves no radius, width or height).
-std::unique_ptr<THW_Path> offsetLine(const THW_Path& line, const TPointF& m, double d);
-std::unique_ptr<THW_Path> offsetArc(const THW_Path& arc, const TPointF& m, double d);
-std::unique_ptr<THW_Path> offsetEllipse(const THW_Path& ellipse, const TPointF& m, double d);
+// The one cubic that follows a curve at distance d on the side of m (mm), as
+// the pattern generators draw seam lines; null when its points are not
+// finite. (The offset tool follows a curve with as many cubics as it takes:
+// offsetCopies.)
 std::unique_ptr<THW_Path> offsetBezier(const THW_Path& curve, const TPointF& m, double d);
-// By kind; null for the kinds the tool skips.
-std::unique_ptr<THW_Path> offsetShape(const THW_Path& shape, const TPointF& m, double d);
 
 // A closed outline made of two or more lines, curves and arcs that meet end
 // to end, every end within 0.1 mm of exactly one other.
@@ -38,19 +34,48 @@ std::vector<TClosedOutline> closedOutlinesAmong(const std::vector<THW_Path*>& sh
 // Whether the point lies inside the outline (even-odd rule).
 bool outlineContains(const TClosedOutline& outline, const TPointF& p);
 
-// The copies of the shapes at distance d: one entry per shape, in the shapes'
-// order (null where it gives none), followed by the round joins made at
-// corners (below). The pieces of a closed outline that the shapes form all go
-// to the side of the outline where m lies, out or in, and their copies meet
-// at every corner, end on end:
-//   - two lines: both extended or cut to where they cross;
-//   - ends already within 0.1 mm (a rounded corner): the curve's end moved
-//     onto the line's (the later piece's start onto the earlier's end);
+// Why a shape got no offset copy.
+enum class TOffsetProblem {
+    None,
+    // Inwards, the distance leaves no room: the copy of a circle, arc or
+    // closed outline would turn inside out (its pieces cross or vanish).
+    NoRoom,
+    // A curve, ellipse or elliptical arc bends more tightly than the
+    // distance towards the copy's side: the copy would turn back on itself.
+    BendTooTight,
+};
+
+struct TOffsetResult {
+    // Every shape made: the copies in the shapes' order (a curve's copy in as
+    // many cubics as it takes, in its own order), then the round joins made
+    // at corners.
+    std::vector<std::unique_ptr<THW_Path>> Copies;
+    // How many of the shapes got no copy, by reason.
+    int NoRoom = 0;
+    int BendTooTight = 0;
+    int leftOut() const { return NoRoom + BendTooTight; }
+};
+
+// Every point of an offset copy lies at the distance within this (mm).
+constexpr double kOffsetTolerance = 0.001;
+
+// The copies of the shapes at distance d. The copy of a line or of a circle
+// or circular arc is a line or an arc again; that of a Bezier curve, an
+// ellipse or an elliptical arc is a row of cubics that meet end on end, every
+// point of them at the distance within kOffsetTolerance. The pieces of a
+// closed outline that the shapes form all go to the side of the outline
+// where m lies, out or in, and their copies meet at every corner, end on end:
+//   - two lines: both extended or cut to where they cross (a needle-sharp
+//     outside corner, whose lines would meet farther than ten distances
+//     out, is rounded as below);
+//   - ends already together (a rounded corner): they meet where they are;
 //   - a curve or arc at a corner turning towards the copies: both cut where
 //     they cross;
 //   - a curve or arc at a corner turning away: the gap closed by an arc of
 //     radius d about the corner (every point of it d from the corner).
-// An outline too small for the offset (a line copy that would turn round)
-// keeps its copies as they are. Every other shape goes to its own side of m
-// (offsetShape), and an open chain keeps its free ends.
-std::vector<std::unique_ptr<THW_Path>> offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d);
+// An outline whose copy would turn inside out (its pieces vanish, turn round
+// or come nearer than d to another part of the outline) gets no copy, nor
+// does a curve that bends too tightly; the result counts them by reason.
+// Every other shape goes to its own side of m, and an open chain keeps its
+// free ends.
+TOffsetResult offsetCopies(const std::vector<THW_Path*>& shapes, const TPointF& m, double d);

@@ -151,8 +151,33 @@ void TNumberBox::typeValue(double v)
 {
     if (!std::isfinite(v))
         return;
+    const QString refused = refusalOf(v);
+    if (!refused.isEmpty()) {
+        refreshText(true);
+        showMessageAfterFocusChange(refused);
+        return;
+    }
     applyValue(v, false);
     emit typed();
+}
+
+void TNumberBox::setEntryCheck(std::function<QString(double)> check)
+{
+    FEntryCheck = std::move(check);
+}
+
+bool TNumberBox::textRefused() const
+{
+    if (!FEntryCheck)
+        return false;
+    const QString t = text().trimmed();
+    double v = 0;
+    return (parseNumber(t, v) || (!t.isEmpty() && tryEvaluateExpression(t, v, nullptr))) && !refusalOf(v).isEmpty();
+}
+
+QString TNumberBox::refusalOf(double v) const
+{
+    return FEntryCheck ? FEntryCheck(clampAndRound(v)) : QString();
 }
 
 void TNumberBox::setMin(double v)
@@ -217,14 +242,13 @@ bool TNumberBox::commitText(QString* errorMessage)
 {
     const QString t = text().trimmed();
     double v = 0;
-    if (parseNumber(t, v)) {
-        applyValue(v, true);
-        return true;
-    }
     QString msg;
-    if (!t.isEmpty() && tryEvaluateExpression(t, v, &msg)) {
-        applyValue(v, true);
-        return true;
+    if (parseNumber(t, v) || (!t.isEmpty() && tryEvaluateExpression(t, v, &msg))) {
+        msg = refusalOf(v);
+        if (msg.isEmpty()) {
+            applyValue(v, true);
+            return true;
+        }
     }
     // An emptied box simply gets its value back; anything else is told.
     refreshText(true);
@@ -254,7 +278,14 @@ void TNumberBox::keyPressEvent(QKeyEvent* e)
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && !isReadOnly()) {
         QString msg;
         commitText(&msg);
-        applyValue(FValue + (key == Qt::Key_Up ? FVertIncrement : -FVertIncrement), true);
+        const double stepped = FValue + (key == Qt::Key_Up ? FVertIncrement : -FVertIncrement);
+        const QString refused = refusalOf(stepped);
+        if (!refused.isEmpty()) {
+            showMessageAfterFocusChange(refused);
+            e->accept();
+            return;
+        }
+        applyValue(stepped, true);
         selectAll();
         emit typed();
         e->accept();

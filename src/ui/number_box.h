@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
+
 class TNumberBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -46,7 +48,18 @@ public:
     void setValue(double v);
     // The value as the user's own entry (the expression overlay's result):
     // setValue, then the typed signal, even when the value stays the same.
+    // An entry the box refuses (setEntryCheck) changes nothing and is told.
     void typeValue(double v);
+
+    // Values the box refuses as the user's entry, however entered (typed,
+    // pasted, stepped with an arrow key or through the expression overlay):
+    // the check gets the value as the box would hold it and returns why it
+    // is refused, or an empty text when it is taken. A refused entry leaves
+    // the value and its text as they were and the reason is told, as for a
+    // text that is no number. Values the program sets are not checked.
+    void setEntryCheck(std::function<QString(double)> check);
+    // The text being typed reads as a value the box refuses.
+    bool textRefused() const;
 
     double min() const { return FMin; }
     double max() const { return FMax; }
@@ -142,6 +155,10 @@ private:
     int FTag = 0;
     int FUpdateCount = 0;
     int FLaidOutTextWidth = -1;
+    std::function<QString(double)> FEntryCheck;
+
+    // Why the box refuses the entry v (empty: it is taken).
+    QString refusalOf(double v) const;
 };
 
 // The typed text drives the value while it is being typed (a text that is not

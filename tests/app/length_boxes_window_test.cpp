@@ -375,3 +375,39 @@ TEST_F(LengthBoxesWindow, ASizeTypedPastedOrSteppedInTheBoxItselfTicksItsBox)
 }
 
 } // namespace
+
+namespace {
+
+// A line, rectangle, circle or ellipse cannot have a size of 0: its size box
+// refuses 0 with its message, keeps its value and ticks nothing, and the
+// tool still draws at the size the box holds.
+TEST_F(LengthBoxesWindow, ASizeOfZeroIsRefusedInTheSizeBoxesAndTicksNothing)
+{
+    start();
+    w->sbRect->click();
+    QCoreApplication::processEvents();
+    const char* const pairs[][2] = {{"nbRectWidth1", "chkRectWidth"},   {"nbRectHeight1", "chkRectHeight"},
+                                    {"nbLineLength1", "chkLineLength"}, {"nbEllipseXlen1", "chkEllipseXlen"}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        TNumberBox* b = box(pair[0]);
+        auto* tick = w->findChild<QAbstractButton*>(QString::fromLatin1(pair[1]));
+        ASSERT_TRUE(b && tick);
+        tick->setChecked(false);
+        b->setValue(30);
+        TPrompts::clearScript();
+        QLineEdit* typing = clickForTyping(b);
+        QTest::keyClicks(typing, QStringLiteral("0"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(b->value(), 30.0);
+        EXPECT_FALSE(tick->isChecked());
+        ASSERT_EQ(TPrompts::messages().size(), 1);
+        EXPECT_TRUE(TPrompts::messages().front().contains(QStringLiteral("0"))) << TPrompts::messages().front().toStdString();
+        TGlobalEdit::instance()->closeCurrent();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace

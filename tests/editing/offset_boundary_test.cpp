@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <random>
 
@@ -202,13 +203,20 @@ TEST(OffsetCommit, ACurveCopyLiesOnTheMouseSide)
     d.add(std::move(p));
     d.settle();
     d.mouseAt(Pt(15, -20));
-    ASSERT_EQ(offsetSelectedShapes(d.e), 1);
-    const THW_Path* copy = d.doc()[1];
-    EXPECT_EQ(copy->kind(), THW_ShapeKind::Bezier);
-    // Above the curve, 2 mm from its ends.
-    EXPECT_LT(copy->StartPt().y, 0);
-    EXPECT_NEAR(calcDistance(copy->StartPt(), Pt(0, 0)), 2, 1e-3);
-    EXPECT_NEAR(calcDistance(copy->EndPt(), Pt(30, 0)), 2, 1e-3);
+    const int made = offsetSelectedShapes(d.e);
+    ASSERT_GE(made, 1);
+    // Above the curve, 2 mm from its ends, in cubics that meet end on end.
+    const THW_Path* first = d.doc()[1];
+    const THW_Path* last = d.doc()[made];
+    for (int i = 1; i <= made; ++i) {
+        EXPECT_EQ(d.doc()[i]->kind(), THW_ShapeKind::Bezier);
+        if (i > 1) {
+            EXPECT_TRUE(d.doc()[i]->StartPt().exactlyEquals(d.doc()[i - 1]->EndPt()));
+        }
+    }
+    EXPECT_LT(first->StartPt().y, 0);
+    EXPECT_NEAR(calcDistance(first->StartPt(), Pt(0, 0)), 2, 1e-3);
+    EXPECT_NEAR(calcDistance(last->EndPt(), Pt(30, 0)), 2, 1e-3);
 }
 
 // ---- closed outlines ---------------------------------------------------------------------
@@ -324,8 +332,11 @@ TEST(OffsetClosedOutline, OnlyPiecesClosingAnOutlineAmongThemselvesCount)
     for (THW_Path* s : d.doc().shapes())
         s->setSelected(s == loose || s == single);
     d.mouseAt(Pt(15, 70));
-    ASSERT_EQ(offsetSelectedShapes(d.e), 2);
-    EXPECT_EQ(d.doc()[d.doc().Count() - 2]->StartPt(), Pt(0, 62));
+    const int before = d.doc().Count();
+    TPrompts::setScripted(true);
+    ASSERT_GE(offsetSelectedShapes(d.e), 1);
+    EXPECT_EQ(d.doc()[before]->StartPt(), Pt(0, 62));
+    TPrompts::clearScript();
 }
 
 // ---- corners of closed outlines ---------------------------------------------------------
@@ -522,21 +533,60 @@ TEST(OffsetClosedOutline, ALineMeetingAnArcAtACornerIsJoinedRoundOutsideAndCutIn
     }
 }
 
-TEST(OffsetClosedOutline, AnOutlineTooSmallForTheOffsetKeepsItsCopiesAsTheyCome)
+TEST(OffsetClosedOutline, AnOffsetTooLargeForTheOutlineIsRefusedWithTheReason)
 {
-    OffsetDoc d(3);
-    // A 4 x 4 square offset 3 mm inwards: the copies would turn round.
-    d.line(0, 0, 4, 0);
-    d.line(4, 0, 4, 4);
-    d.line(4, 4, 0, 4);
-    d.line(0, 4, 0, 0);
-    d.settle();
-    d.mouseAt(Pt(2, 2.5f));
-    ASSERT_EQ(offsetSelectedShapes(d.e), 4);
-    for (size_t i = 4; i < 8; ++i) {
-        const THW_Path* c = d.doc()[int(i)];
-        EXPECT_NEAR(calcDistance(c->StartPt(), c->EndPt()), 4, 1e-4);
+    struct Case {
+        const char* name;
+        double d;
+        std::function<void(OffsetDoc&)> draw;
+        P2 mouse;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"95 x 65 rectangle, 40 mm in", 40,
+         [](OffsetDoc& d) {
+             d.line(0, 0, 95, 0);
+             d.line(95, 0, 95, 65);
+             d.line(95, 65, 0, 65);
+             d.line(0, 65, 0, 0);
+         },
+         {47, 30}, "leaves no room"},
+        {"4 x 4 square, 3 mm in", 3,
+         [](OffsetDoc& d) {
+             d.line(0, 0, 4, 0);
+             d.line(4, 0, 4, 4);
+             d.line(4, 4, 0, 4);
+             d.line(0, 4, 0, 0);
+         },
+         {2, 2.5}, "leaves no room"},
+        {"rounded rectangle, 40 mm in", 40, [](OffsetDoc& d) { roundedRectangle(d, false); }, {30, 20},
+         "leaves no room"},
+        {"circle of radius 10, 12 mm in", 12, [](OffsetDoc& d) { d.circle(Pt(0, 0), 20, 20); }, {1, 0},
+         "leaves no room"},
+        {"ellipse 100 x 20, 3 mm in: its ends bend at 2 mm", 3,
+         [](OffsetDoc& d) { d.circle(Pt(0, 0), 100, 20); }, {1, 0}, "bend more tightly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrompts::setScripted(true);
+        TPrompts::clearScript();
+        OffsetDoc d(c.d);
+        c.draw(d);
+        const int before = d.doc().Count();
+        d.settle();
+        d.mouseAt(Pt(c.mouse.x, c.mouse.y));
+        // Nothing that crosses itself or vanishes: no copy, no step...
+        EXPECT_EQ(offsetSelectedShapes(d.e), 0);
+        EXPECT_EQ(d.doc().Count(), before);
+        EXPECT_EQ(d.e.UndoPushes, 0);
+        // ...and the reason told.
+        ASSERT_EQ(TPrompts::messages().size(), 1);
+        EXPECT_TRUE(TPrompts::messages().front().contains(QLatin1String(c.reason)))
+            << TPrompts::messages().front().toStdString();
+        // The preview draws no copy either.
+        EXPECT_TRUE(offsetCopies(d.doc().shapes(), Pt(c.mouse.x, c.mouse.y), c.d).Copies.empty());
     }
+    TPrompts::clearScript();
 }
 
 TEST(OffsetSnap, ArcEndsCloseToALineEndJoinIt)

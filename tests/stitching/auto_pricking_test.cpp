@@ -4,6 +4,7 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
+#include "model/offset_shapes.h"
 #include "model/pricking_iron.h"
 #include "model/route_network.h"
 #include "model/shape_list.h"
@@ -325,6 +326,81 @@ TEST(OutlinePricking, TheSameRowWhicheverWayTheOutlineWasDrawn)
     EXPECT_EQ(counts[0], counts[1]);
     // 300 mm round at 3 mm, each corner cut by its chord: one hole short of 100.
     EXPECT_EQ(counts[0], 99u);
+}
+
+}  // namespace
+
+namespace {
+
+// The triangle's copy 3 mm in (or out), as the offset tool makes it, in the
+// document.
+std::vector<THW_Path*> offsetTriangle(TPrickDoc& d, const std::vector<TPointF>& corners, TPointF mouse)
+{
+    const std::vector<THW_Path*> sides = d.polygon(corners);
+    TOffsetResult r = offsetCopies(sides, mouse, 3.0);
+    std::vector<THW_Path*> copies;
+    for (std::unique_ptr<THW_Path>& c : r.Copies) {
+        copies.push_back(c.get());
+        d.state.PathList().add(std::move(c), 0);
+    }
+    return copies;
+}
+
+TEST(OutlinePricking, AutoPitchMakesEveryStitchThePitchRoundAnOffsetLoopAndItsOutline)
+{
+    const std::vector<TPointF> corners = {P(20, 80), P(60, 20), P(100, 80)};
+    struct Case {
+        const char* name;
+        bool offset;
+        TPointF mouse;
+    };
+    // Each of these once left one stitch 0.07 to 0.75 mm longer than the rest.
+    for (const Case& c : {Case{"the triangle itself", false, P(0, 0)}, Case{"3 mm in", true, P(60, 60)},
+                          Case{"3 mm out", true, P(0, 0)}}) {
+        SCOPED_TRACE(c.name);
+        TPrickDoc d;
+        const std::vector<THW_Path*> loop = c.offset ? offsetTriangle(d, corners, c.mouse) : d.polygon(corners);
+        ASSERT_EQ(loop.size(), 3u);
+        const TPrickResult r = autoPrickChain(d.maker(), loop, loop[0]->StartPt(), autoPitch(4));
+        const auto h = d.holes();
+        ASSERT_GT(h.size(), 40u);
+        EXPECT_EQ(r.Placed, int(h.size()));
+        EXPECT_NEAR(r.Pitch, 4.0, 0.2);
+        for (size_t i = 0; i < h.size(); ++i)
+            EXPECT_NEAR(dist(h[i], h[(i + 1) % h.size()]), r.Pitch, 0.01) << i << " of " << h.size();
+    }
+}
+
+TEST(OutlinePricking, AThinPointIsPrickedAsOneClosedRowAndWhatIsLeftOutIsCounted)
+{
+    // The 3 mm inner copy of a triangle with an 8 degree point: near the
+    // point its sides run closer than half a pitch.
+    const double h = 100.0 * std::tan(4.0 * M_PI / 180.0);
+    TPrickDoc d;
+    const std::vector<THW_Path*> loop = offsetTriangle(d, {P(20, 50), P(120, 50 - h), P(120, 50 + h)}, P(90, 50));
+    ASSERT_EQ(loop.size(), 3u);
+    const TPrickResult r = autoPrickChain(d.maker(), loop, loop[0]->StartPt(), autoPitch(4));
+    const auto holes = d.holes();
+    ASSERT_GT(holes.size(), 20u);
+    // The places left out are counted (the tool tells them)...
+    EXPECT_GT(r.LeftOut, 0);
+    EXPECT_EQ(r.Placed + r.LeftOut, r.Count);
+    EXPECT_TRUE(holesApart(holes, r.Pitch));
+    // ...and the row still goes round as one closed loop: one long stitch
+    // past the point, every other the pitch.
+    int longStitches = 0;
+    for (size_t i = 0; i < holes.size(); ++i) {
+        const THW_Path* next = holes[(i + 1) % holes.size()];
+        EXPECT_EQ(holes[i]->NextStitchID(), next->ID()) << i;
+        if (i + 1 < holes.size())
+            EXPECT_EQ(next->PrevStitchID(), holes[i]->ID()) << i;
+        const double g = dist(holes[i], next);
+        if (g > 1.5 * r.Pitch)
+            ++longStitches;
+        else
+            EXPECT_NEAR(g, r.Pitch, 0.01) << i;
+    }
+    EXPECT_EQ(longStitches, 1);
 }
 
 }  // namespace

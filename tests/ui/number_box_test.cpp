@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -629,3 +630,77 @@ TEST(UnitSwitch, SidePanelListAndHints)
 }
 
 } // namespace
+
+namespace {
+
+// A size box that refuses 0 (a rectangle cannot be 0 wide): typed, pasted,
+// stepped down to it or entered through the overlay, 0 leaves the value as
+// it was, is told with the box's message, and is no entry of the user's.
+TEST_F(NumberBoxWindow, ASizeOfZeroIsRefusedWithTheBoxsMessageHoweverEntered)
+{
+    TNumberBox* box = rectWidth();
+    box->setEntryCheck([](double v) { return v > 0.0 ? QString() : QStringLiteral("A size of 0 makes no shape"); });
+    box->setVertIncrement(20);
+    QSignalSpy changed(box, &TNumberBox::changed);
+    struct Way {
+        const char* name;
+        std::function<void()> enter;
+    };
+    const Way ways[] = {
+        {"typed and Return", [&] {
+             box->setFocus();
+             box->selectAll();
+             QTest::keyClicks(box, QStringLiteral("0"));
+             QTest::keyClick(box, Qt::Key_Return);
+         }},
+        {"an expression giving 0", [&] {
+             box->setFocus();
+             box->selectAll();
+             QTest::keyClicks(box, QStringLiteral("5-5"));
+             QTest::keyClick(box, Qt::Key_Return);
+         }},
+        {"rounded to 0 by the box's digits", [&] {
+             box->setFocus();
+             box->selectAll();
+             QTest::keyClicks(box, QStringLiteral("0.001"));
+             QTest::keyClick(box, Qt::Key_Return);
+         }},
+        {"stepped down to 0", [&] {
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Down);
+         }},
+        {"through the overlay", [&] {
+             box->typeValue(0.0);
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        TPrompts::clearScript();
+        QSignalSpy typed(box, &TNumberBox::typed);
+        w.enter();
+        settle();
+        EXPECT_DOUBLE_EQ(box->value(), 20.0);
+        EXPECT_EQ(box->text(), QStringLiteral("20.00"));
+        ASSERT_EQ(TPrompts::messages().size(), 1);
+        EXPECT_EQ(TPrompts::messages().front(), QStringLiteral("A size of 0 makes no shape"));
+        if (std::string(w.name) == "stepped down to 0" || std::string(w.name) == "through the overlay")
+            EXPECT_EQ(typed.count(), 0);
+        // While typed, the text reads as refused (the tools' check boxes
+        // are not ticked by it).
+    }
+    EXPECT_EQ(changed.count(), 0);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0"));
+    EXPECT_TRUE(box->textRefused());
+    QTest::keyClicks(box, QStringLiteral(".5"));
+    EXPECT_FALSE(box->textRefused());
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(box->value(), 0.5);
+    // The program may still set what it likes.
+    box->setValue(0);
+    EXPECT_DOUBLE_EQ(box->value(), 0.0);
+}
+
+}  // namespace

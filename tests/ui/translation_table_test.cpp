@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 592},        {"en", "English", 592},   {"am", "Հայերեն", 592},
-    {"de", "Deutsch", 592},       {"es", "Español", 592},   {"fr", "Français", 592},
-    {"it", "Italiano", 592},      {"pl", "Polski", 592},    {"pb", "Português (Brasil)", 592},
-    {"ro", "Română", 592},        {"ru", "Русский", 592},   {"tr", "Türkçe", 592},
-    {"zh-cn", "简体中文 ", 592},
+    {"ja", "日本語", 596},        {"en", "English", 596},   {"am", "Հայերեն", 596},
+    {"de", "Deutsch", 596},       {"es", "Español", 596},   {"fr", "Français", 596},
+    {"it", "Italiano", 596},      {"pl", "Polski", 596},    {"pb", "Português (Brasil)", 596},
+    {"ro", "Română", 596},        {"ru", "Русский", 596},   {"tr", "Türkçe", 596},
+    {"zh-cn", "简体中文 ", 596},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -145,6 +145,10 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"ImportSVGAsIs", "Do you want to disassemble SVG object into shapes after import?"},
     {"MakeShopFirst", "Please make a shop first."},
     {"MakeBrandFirst", "Please make a brand first."},
+    {"OffsetNoRoom", "An offset of %1 mm inwards leaves no room inside %2 of the selected shapes: their copy would turn inside out, so none was made for them."},
+    {"OffsetBendTooTight", "%2 of the selected shapes bend more tightly than %1 mm towards the copy's side: their copy would turn back on itself there, so none was made for them."},
+    {"SizeAboveZero", "A size of 0 makes no shape: enter a size above 0."},
+    {"HolesLeftOutNarrow", "%1 holes were left out where the outline runs closer than half a pitch to itself (a sharp point): they would overlap holes of the same row. The row still goes round as one loop."},
     {"num_duplicates", "There exists duplicates at the same location on the same layer:"},
     {"ask_duplicates_deleted", "Do you want to delete them?"},
     {"duplicates_deleted", "Number of deleted duplicates:"},
@@ -711,9 +715,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 592 keys in all 13 languages.
-    EXPECT_EQ(count, 592 * 13);
-    EXPECT_EQ(ml.phraseCount(), 592 * 13);
+    // Every one of the 596 keys in all 13 languages.
+    EXPECT_EQ(count, 596 * 13);
+    EXPECT_EQ(ml.phraseCount(), 596 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -741,7 +745,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 592) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 596) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
