@@ -19,6 +19,7 @@
 #include "files/svg_export.h"
 #include "files/svg_import.h"
 #include "model/hw_state.h"
+#include "model/intersections.h"
 #include "model/intersections_in_order.h"
 #include "model/shape_list.h"
 
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,93 @@ void BM_SvgNetXmlParse(benchmark::State& st)
     st.counters["MB"] = double(svg.size()) / 1e6;
 }
 BENCHMARK(BM_SvgNetXmlParse)->Unit(benchmark::kMillisecond);
+
+// The split import's drawing at `perKind` outlines of each kind, read and
+// rid of duplicates as the command leaves it, in a document of its own.
+struct TImportedDrawing {
+    std::unique_ptr<THWState> state = std::make_unique<THWState>();
+    std::vector<THW_Path*> added;
+};
+
+std::unique_ptr<TImportedDrawing> importedDrawing(int perKind)
+{
+    auto bd = buildBenchDocument(perKind);
+    TExportOptions o;
+    const QByteArray svg = buildExport(bd->doc(), nullptr, o, TExportFormat::SVG).bytes;
+    auto d = std::make_unique<TImportedDrawing>();
+    QBuffer buf;
+    buf.setData(svg);
+    buf.open(QIODevice::ReadOnly);
+    TSvgImportEnv env;
+    env.state = d->state.get();
+    TSvgReadResult r = readSvgShapes(buf, true, env);
+    removeDuplicateShapes(r.shapes);
+    for (auto& s : r.shapes) {
+        s->setSelected(true);
+        d->added.push_back(s.get());
+        d->state->PathList().add(std::move(s), d->state->FActiveLayer);
+    }
+    return d;
+}
+
+// The meeting-point search of a split import alone, in ms of processor time:
+// the fastest of `rounds` searches over the whole drawing, each into an empty list.
+double meetingSearchMs(TImportedDrawing& d, int rounds, size_t& points, size_t& pairs)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        TIntersections list;
+        const double t = threadMs();
+        addIntersectionsOfAdded(d.state->PathList(), list, d.added, &pairs);
+        best = std::min(best, threadMs() - t);
+        points = size_t(list.Count());
+    }
+    return best;
+}
+
+// The meeting-point search of the split import at about 150,000 and about
+// 640,000 shapes (the drawing with 4 times the outlines on the same sheet),
+// each the fastest of a few rounds. The aim is a search linear in the
+// drawing: the time ratio about the ratio of shapes. The larger drawing is
+// four times as dense (four times the outlines on the same sheet), so its
+// meeting points grow faster than its shapes (about 6.5 times for 4.3 times
+// the shapes): the time ratio over the meeting points' ratio is shown too,
+// and the pairs of shapes handed to the finder, the work the search controls.
+void BM_ImportMeetingPointsGrowth(benchmark::State& st)
+{
+    auto small = importedDrawing(500);
+    auto large = importedDrawing(2000);
+    double smallMs = 0, largeMs = 0;
+    size_t smallPoints = 0, largePoints = 0, smallPairs = 0, largePairs = 0;
+    for (auto _ : st) {
+        smallMs = meetingSearchMs(*small, 3, smallPoints, smallPairs);
+        largeMs = meetingSearchMs(*large, 3, largePoints, largePairs);
+    }
+    const double smallShapes = double(small->added.size()), largeShapes = double(large->added.size());
+    st.counters["small_shapes"] = smallShapes;
+    st.counters["large_shapes"] = largeShapes;
+    st.counters["small_ms"] = smallMs;
+    st.counters["large_ms"] = largeMs;
+    st.counters["small_points"] = double(smallPoints);
+    st.counters["large_points"] = double(largePoints);
+    const double sizeRatio = largeShapes / smallShapes;
+    const double timeRatio = smallMs > 0 ? largeMs / smallMs : 0.0;
+    st.counters["size_ratio"] = sizeRatio;
+    st.counters["time_ratio"] = timeRatio;
+    st.counters["points_ratio"] = smallPoints ? double(largePoints) / double(smallPoints) : 0.0;
+    st.counters["pairs_ratio"] = smallPairs ? double(largePairs) / double(smallPairs) : 0.0;
+    st.counters["small_pairs"] = double(smallPairs);
+    st.counters["large_pairs"] = double(largePairs);
+    std::fprintf(stderr, "meeting-point search: %.0f ms at %.0f shapes, %.0f ms at %.0f shapes\n", smallMs,
+                 smallShapes, largeMs, largeShapes);
+    // Linear: the time grows as the shapes do, with 15 % for the larger
+    // drawing's weaker cache hits.
+    reportAim(st, "meeting-point search, time ratio over size ratio", timeRatio / sizeRatio, 1.15, "x");
+    reportFigure(st, "meeting-point search, time ratio over meeting-point ratio",
+                 timeRatio / (double(largePoints) / double(smallPoints)), "x",
+                 "the denser drawing has more meeting points per shape, which any search must make");
+}
+BENCHMARK(BM_ImportMeetingPointsGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Duplicate removal alone on the imported shapes, plain and 4x, each shape twice.
 void duplicatesBench(benchmark::State& st, int perKind)

@@ -1357,6 +1357,358 @@ std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
     return pairs;
 }
 
+// The start (rounded as the finder rounds it) and slope of a shape that is
+// one straight segment the finder takes as a general line: a Line of two
+// points. False for any other shape.
+bool straightGeneralLine(THW_Path* p, TPointF& start, double& slope)
+{
+    if (!isKind(p, THW_ShapeKind::Line))
+        return false;
+    const std::vector<TPathPoint>& pts = p->Data().Points();
+    if (pts.size() != 2 || pts[1].Kind != TPathPointKind::LineTo)
+        return false;
+    start = TPointF(round4(pts[0].Point.x), round4(pts[0].Point.y));
+    const TPointF end(round4(pts[1].Point.x), round4(pts[1].Point.y));
+    return std::isfinite(start.x) && std::isfinite(start.y) && generalLine(start, end, slope);
+}
+
+// True when the shape meets others only at its ends and on its outline: it
+// is no circle or ellipse (those have routes of their own), its points are
+// numbers and each of its straight segments is a general line (neither
+// nearly flat nor nearly upright, as its run boxes tell), so that the
+// crossing routine solves both lines of a crossing with a general segment
+// and gives a point inside a nearly flat or upright segment's own thin box
+// otherwise. `reach` is then given a box holding its meeting box and every
+// segment's box widened beyond the 0.05 the finder allows.
+bool meetsOnlyOnItsOutline(THW_Path* p, const TBox& box, TBox& reach)
+{
+    if (isKind(p, THW_ShapeKind::Ellipse) || isCircular(p))
+        return false;
+    const std::vector<TPathPoint>& pts = p->Data().Points();
+    if (pts.size() < 2)
+        return false;
+    TBox all{pts[0].Point.x, pts[0].Point.y, pts[0].Point.x, pts[0].Point.y};
+    for (size_t j = 0; j < pts.size(); ++j) {
+        const TPointF& q = pts[j].Point;
+        if (!std::isfinite(q.x) || !std::isfinite(q.y))
+            return false;
+        all = {std::min(all.l, q.x), std::min(all.t, q.y), std::max(all.r, q.x), std::max(all.b, q.y)};
+        if (j == 0 || pts[j].Kind != TPathPointKind::LineTo)
+            continue;
+        // The bounds the run index takes for a general segment.
+        const TPointF& o = pts[j - 1].Point;
+        const double dx = std::fabs(double(q.x) - o.x);
+        const double dy = std::fabs(double(q.y) - o.y);
+        if (!(dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx))
+            return false;
+    }
+    const TBox w = widened(all, 0.07f);
+    reach = {std::min(box.l, w.l), std::min(box.t, w.t), std::max(box.r, w.r), std::max(box.b, w.b)};
+    return std::isfinite(reach.l) && std::isfinite(reach.t) && std::isfinite(reach.r) && std::isfinite(reach.b);
+}
+
+// How a shape with a large box reaches the shapes that meet it only on their
+// outline (see meetsOnlyOnItsOutline): every meeting point with one of
+// them lies near its straight line, near its circle, or near one of its
+// segments or ends.
+struct TCover {
+    enum Kind : uint8_t { Line, Circle, Segments } kind = Segments;
+    // Line: the start (rounded) and slope as the finder takes them.
+    TPointF start;
+    double slope = 0;
+    // Circle: centre and radius, and how far from that circle a meeting
+    // point may lie.
+    TPointF centre;
+    double radius = 0, band = 0;
+};
+
+// Whether a shape with a large box can be reached through its cover, and
+// the cover. A circle (or circular arc) meets at its ends near the circle
+// (|d² - r²| < 0.28), at the exact crossings of a line with the circle, and
+// at points near its flattened outline; the band holds all three, with how
+// far the flattened outline and the shape's ends stray from the circle.
+bool coverOf(THW_Path* p, TCover& cover)
+{
+    const std::vector<TPathPoint>& pts = p->Data().Points();
+    for (const TPathPoint& q : pts)
+        if (!std::isfinite(q.Point.x) || !std::isfinite(q.Point.y))
+            return false;
+    const TPointF s = p->StartPt(), e = p->EndPt();
+    if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
+        return false;
+    if (straightGeneralLine(p, cover.start, cover.slope)) {
+        cover.kind = TCover::Line;
+        return true;
+    }
+    if (!isCircular(p)) {
+        cover.kind = TCover::Segments;
+        return true;
+    }
+    cover.kind = TCover::Circle;
+    cover.centre = p->GetCenter();
+    const double cx = cover.centre.x, cy = cover.centre.y;
+    const double r = std::fabs(circleRadius(p));
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || r <= 0.0)
+        return false;
+    cover.radius = r;
+    auto dist = [cx, cy](const TPointF& q) { return std::hypot(double(q.x) - cx, double(q.y) - cy); };
+    // The shape's own ends are reached apart (an ellipse's lie off its outline).
+    double stray = 0;
+    // An ellipse's crossings with a line are solved on half its width.
+    if (isKind(p, THW_ShapeKind::Ellipse))
+        stray = std::max(stray, std::fabs(std::fabs(double(p->Width()) / 2.0) - r));
+    for (size_t j = 1; j < pts.size(); ++j) {
+        if (pts[j].Kind != TPathPointKind::LineTo)
+            continue;
+        stray = std::max(stray, std::max(std::fabs(dist(pts[j - 1].Point) - r), std::fabs(dist(pts[j].Point) - r)));
+        // The segment's nearest point to the centre: the farthest it bows in.
+        const double ax = double(pts[j - 1].Point.x) - cx, ay = double(pts[j - 1].Point.y) - cy;
+        const double dx = double(pts[j].Point.x) - pts[j - 1].Point.x, dy = double(pts[j].Point.y) - pts[j - 1].Point.y;
+        const double len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+        stray = std::max(stray, r - std::hypot(ax + t * dx, ay + t * dy));
+    }
+    cover.band = 0.25 + 0.28 / r + stray + 1e-6 * (std::fabs(cx) + std::fabs(cy) + r);
+    return std::isfinite(cover.band);
+}
+
+// The pairs (lower, higher index) of shapes whose meeting boxes overlap, less
+// pairs of a shape with a large box and a small shape that lies apart from
+// its outline: a long slanted line's box, or a circle's, holds many small
+// shapes that it passes by, which would make the pairs grow with the square
+// of a dense drawing's shapes.
+//
+// A small shape that meets others only on its outline (see
+// meetsOnlyOnItsOutline) meets a shape at end joints (within 0.16 of an
+// end of both), at crossings of two segments, which lie in both segments'
+// boxes widened by 0.05 and, where both are general lines, on both lines up
+// to the crossing routine's single-precision rounding (a few
+// ten-millionths of the coordinates), and, with a circle, near the circle
+// (see coverOf). Such small shapes are put into a grid, and each shape with
+// a large box looks only in the cells its cover passes (inside its own box):
+// a pair left out has no meeting point. The other pairs are found as
+// overlappingPairs finds them.
+std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const std::vector<TBox>& boxes)
+{
+    const size_t n = boxes.size();
+    auto finite = [](const TBox& b) {
+        return std::isfinite(b.l) && std::isfinite(b.t) && std::isfinite(b.r) && std::isfinite(b.b) && b.l <= b.r &&
+               b.t <= b.b;
+    };
+    if (n < 64)
+        return overlappingPairs(boxes);
+    double sumSide = 0;
+    size_t counted = 0;
+    for (const TBox& b : boxes)
+        if (finite(b)) {
+            sumSide += std::max(double(b.r) - b.l, double(b.b) - b.t);
+            ++counted;
+        }
+    if (counted == 0)
+        return overlappingPairs(boxes);
+    const double meanSide = sumSide / double(counted);
+
+    // Shapes with a box many times the mean box, and a cover.
+    enum : uint8_t { kOther, kLarge, kNear };
+    std::vector<uint8_t> role(n, kOther);
+    std::vector<TCover> covers(n);
+    size_t large = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TBox& b = boxes[i];
+        if (!finite(b) || std::max(double(b.r) - b.l, double(b.b) - b.t) <= 8.0 * meanSide)
+            continue;
+        if (coverOf(shapes[i], covers[i])) {
+            role[i] = kLarge;
+            ++large;
+        }
+    }
+    if (large == 0)
+        return overlappingPairs(boxes);
+    std::vector<TBox> reach(n);
+    std::vector<uint32_t> near;
+    double nearSide = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (role[i] == kOther && finite(boxes[i]) && meetsOnlyOnItsOutline(shapes[i], boxes[i], reach[i])) {
+            role[i] = kNear;
+            near.push_back(uint32_t(i));
+            nearSide += std::max(double(reach[i].r) - reach[i].l, double(reach[i].b) - reach[i].t);
+        }
+
+    // The grid of the small shapes, its cells about as large as their mean
+    // box; a shape that would cover many cells is taken as any other shape.
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (uint32_t i : near) {
+        minX = std::min(minX, double(reach[i].l));
+        minY = std::min(minY, double(reach[i].t));
+        maxX = std::max(maxX, double(reach[i].r));
+        maxY = std::max(maxY, double(reach[i].b));
+    }
+    const double spanX = near.empty() ? 0.0 : maxX - minX, spanY = near.empty() ? 0.0 : maxY - minY;
+    double cell = near.empty() ? 1.0 : nearSide / double(near.size());
+    if (!(cell > 0.0))
+        cell = std::max(spanX, spanY) / std::sqrt(double(near.size()) + 1.0) + 1.0;
+    while ((spanX / cell + 1.0) * (spanY / cell + 1.0) > 4.0 * double(near.size()) + 4.0)
+        cell *= 2.0;
+    const size_t cols = size_t(spanX / cell) + 1, rows = size_t(spanY / cell) + 1;
+    auto cellX = [&](double x) { return std::min(cols - 1, size_t(std::max(0.0, (x - minX) / cell))); };
+    auto cellY = [&](double y) { return std::min(rows - 1, size_t(std::max(0.0, (y - minY) / cell))); };
+    constexpr size_t kMostCells = 64;
+    std::vector<uint32_t> start(cols * rows + 1, 0);
+    for (uint32_t i : near) {
+        const TBox& b = reach[i];
+        const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+            role[i] = kOther;
+            continue;
+        }
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x)
+                ++start[y * cols + x + 1];
+    }
+    near.erase(std::remove_if(near.begin(), near.end(), [&role](uint32_t i) { return role[i] != kNear; }),
+               near.end());
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<uint32_t> members(start.back());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (uint32_t i : near) {
+            const TBox& b = reach[i];
+            const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
+            for (size_t y = y0; y <= y1; ++y)
+                for (size_t x = x0; x <= x1; ++x)
+                    members[fill[y * cols + x]++] = i;
+        }
+    }
+
+    // Every pair without a large shape.
+    std::vector<TIndexPair> pairs;
+    {
+        std::vector<uint32_t> which;
+        std::vector<TBox> some;
+        for (size_t i = 0; i < n; ++i)
+            if (role[i] != kLarge) {
+                which.push_back(uint32_t(i));
+                some.push_back(boxes[i]);
+            }
+        pairs = overlappingPairs(some);
+        for (TIndexPair& p : pairs)
+            p = {which[p.first], which[p.second]};
+    }
+    // The large shapes with each other and with the other shapes (pairs of
+    // two other shapes are given above).
+    {
+        std::vector<uint32_t> which;
+        std::vector<TBox> some;
+        for (size_t i = 0; i < n; ++i)
+            if (role[i] != kNear) {
+                which.push_back(uint32_t(i));
+                some.push_back(boxes[i]);
+            }
+        for (const auto& [a, b] : overlappingPairs(some))
+            if (role[which[a]] == kLarge || role[which[b]] == kLarge)
+                pairs.emplace_back(which[a], which[b]);
+    }
+    if (near.empty())
+        return pairs;
+
+    // Each large shape with the small shapes in the cells its cover passes.
+    // Reaches grow with the coordinates (the rounding of the crossing
+    // routine); each cell is taken a hundredth of a cell larger than it is,
+    // so that the rounding of the cells' own bounds leaves none out.
+    const double extent =
+        std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
+    const double slack = 0.01 * cell;
+    std::vector<uint32_t> seenBy(n, uint32_t(n));
+    for (size_t i = 0; i < n; ++i) {
+        if (role[i] != kLarge)
+            continue;
+        const TBox& e = boxes[i];
+        const TCover& cv = covers[i];
+        const size_t x0 = cellX(e.l), x1 = cellX(e.r), y0 = cellY(e.t), y1 = cellY(e.b);
+        auto visit = [&](size_t x, size_t y) {
+            const size_t c = y * cols + x;
+            for (uint32_t a = start[c]; a < start[c + 1]; ++a) {
+                const uint32_t j = members[a];
+                if (seenBy[j] == i)
+                    continue;
+                seenBy[j] = uint32_t(i);
+                if (e.overlaps(boxes[j]))
+                    pairs.emplace_back(uint32_t(std::min<size_t>(i, j)), uint32_t(std::max<size_t>(i, j)));
+            }
+        };
+        // The cells of a box widened by `by`, within the shape's own.
+        auto visitBox = [&](double l, double t, double r, double b, double by) {
+            const size_t fx = std::max(x0, cellX(l - by)), tx = std::min(x1, cellX(r + by));
+            const size_t fy = std::max(y0, cellY(t - by)), ty = std::min(y1, cellY(b + by));
+            for (size_t y = fy; y <= ty; ++y)
+                for (size_t x = fx; x <= tx; ++x)
+                    visit(x, y);
+        };
+        if (cv.kind == TCover::Line) {
+            const double px = cv.start.x, py = cv.start.y, m = cv.slope;
+            const double r = std::max(extent, std::max(std::fabs(px), std::fabs(py)));
+            // Upright distance from the line that is 0.25 + the rounding across it.
+            const double across = (0.25 + 1e-6 * (r + 1.0)) * std::sqrt(1.0 + m * m);
+            if (std::fabs(m) <= 1.0) {
+                // Column by column: the rows the line passes within reach of.
+                for (size_t x = x0; x <= x1; ++x) {
+                    const double left = minX + double(x) * cell - slack, right = minX + double(x + 1) * cell + slack;
+                    const double ya = py + m * (left - px), yb = py + m * (right - px);
+                    const size_t lo = cellY(std::min(ya, yb) - across), hi = cellY(std::max(ya, yb) + across);
+                    const size_t from = std::max(y0, lo), to = std::min(y1, hi);
+                    for (size_t y = from; y <= to; ++y)
+                        visit(x, y);
+                }
+            } else {
+                // Row by row: the columns the line passes within reach of.
+                const double sideways = across / std::fabs(m);
+                for (size_t y = y0; y <= y1; ++y) {
+                    const double top = minY + double(y) * cell - slack, bottom = minY + double(y + 1) * cell + slack;
+                    const double xa = px + (top - py) / m, xb = px + (bottom - py) / m;
+                    const size_t lo = cellX(std::min(xa, xb) - sideways), hi = cellX(std::max(xa, xb) + sideways);
+                    const size_t from = std::max(x0, lo), to = std::min(x1, hi);
+                    for (size_t x = from; x <= to; ++x)
+                        visit(x, y);
+                }
+            }
+        } else if (cv.kind == TCover::Circle) {
+            // The cells that meet the band about the circle.
+            const double cx = cv.centre.x, cy = cv.centre.y;
+            const double inner = cv.radius - cv.band, outer = cv.radius + cv.band;
+            for (size_t y = y0; y <= y1; ++y) {
+                const double top = minY + double(y) * cell - slack, bottom = minY + double(y + 1) * cell + slack;
+                for (size_t x = x0; x <= x1; ++x) {
+                    const double left = minX + double(x) * cell - slack, right = minX + double(x + 1) * cell + slack;
+                    const double nx = cx < left ? left - cx : (cx > right ? cx - right : 0.0);
+                    const double ny = cy < top ? top - cy : (cy > bottom ? cy - bottom : 0.0);
+                    const double fx = std::max(std::fabs(left - cx), std::fabs(right - cx));
+                    const double fy = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
+                    if (std::hypot(nx, ny) <= outer && std::hypot(fx, fy) >= inner)
+                        visit(x, y);
+                }
+            }
+        } else {
+            // Each straight segment's box and each end, widened beyond what
+            // the finder allows (0.05 about a segment, 0.16 about an end).
+            const double by = 0.2 + 1e-6 * extent;
+            const std::vector<TPathPoint>& pts = shapes[i]->Data().Points();
+            for (size_t j = 1; j < pts.size(); ++j) {
+                if (pts[j].Kind != TPathPointKind::LineTo)
+                    continue;
+                const TPointF& a = pts[j - 1].Point;
+                const TPointF& b = pts[j].Point;
+                visitBox(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), by);
+            }
+        }
+        // The shape's ends: joints within 0.1, and an ellipse's ends meeting an outline.
+        const double byEnd = 0.2 + 1e-6 * extent;
+        for (const TPointF& q : {shapes[i]->StartPt(), shapes[i]->EndPt()})
+            visitBox(q.x, q.y, q.x, q.y, byEnd);
+    }
+    return pairs;
+}
+
 }  // namespace
 
 void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>& paths,
@@ -1416,7 +1768,8 @@ namespace {
 // With `earlierOnly`, a shape of `moved` takes as partners only the shapes of
 // `moved` before it (and every shape not in `moved`).
 void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
-                            TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly)
+                            TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly,
+                            size_t* pairsMet = nullptr)
 {
     // One box per shape: the partners by their index in `paths`, then the
     // moved shapes that are no partners. A moved shape among the partners
@@ -1452,8 +1805,10 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     };
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
+    std::vector<THW_Path*> shapeOf;
     entries.reserve(paths.size() + moved.size());
     boxes.reserve(paths.size() + moved.size());
+    shapeOf.reserve(paths.size() + moved.size());
     // A moved shape's box is placed once (a stretch start marks it).
     std::vector<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -1471,6 +1826,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             }
             entries.push_back(e);
             boxes.push_back(meetingBox(p));
+            shapeOf.push_back(p);
         }
     }
     for (size_t k = 0; k < places.size(); ++k) {
@@ -1481,6 +1837,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             ++to;
         entries.push_back({kNone, uint32_t(k), to, kNone});
         boxes.push_back(meetingBox(moved[places[k].second]));
+        shapeOf.push_back(moved[places[k].second]);
     }
     // The order of the boxes decides only the order the pairs come in; each
     // place's partners are sorted before they are met.
@@ -1496,7 +1853,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             place(k, q.index);
         }
     };
-    const std::vector<TIndexPair> pairs = overlappingPairs(boxes);
+    const std::vector<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     // The partners of each place in one array: counted, then filled.
     std::vector<uint32_t> start(moved.size() + 1, 0);
     auto count = [&start](size_t k, size_t) { ++start[k + 1]; };
@@ -1532,6 +1889,8 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             continue;
         // The partners in the order of `paths`, as the one-by-one route meets them.
         std::sort(first, last);
+        if (pairsMet)
+            *pairsMet += size_t(last - first);
         TNewcomer n(doc, path);
         if (const size_t own = ownPlace[k]; own != kNone) {
             n.index = partnerIndex.of(own, paths[own]);
@@ -1551,9 +1910,12 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
     addMeetingPointsOfMany(doc, paths, intersections, moved, false);
 }
 
-void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added)
+void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added,
+                             size_t* pairsMet)
 {
-    addMeetingPointsOfMany(doc, doc.shapes(), intersections, added, true);
+    if (pairsMet)
+        *pairsMet = 0;
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, added, true, pairsMet);
 }
 
 void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes)

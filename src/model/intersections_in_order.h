@@ -10,6 +10,7 @@ class TShapeList;
 // whose boxes lie apart.
 void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections);
 
+#include <cstddef>
 #include <vector>
 
 class THW_Path;
@@ -25,8 +26,14 @@ void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Pat
 // Adds the meeting points of shapes just put into the document, in the order
 // they came in, exactly as adding each one's points right after it came in
 // would (same points, same order): a shape of `added` meets every shape of
-// the document except those of `added` after it. One pass over the boxes.
-void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added);
+// the document except those of `added` after it. One pass over the boxes;
+// a shape with a large box (a long line, a circle, a long curve) looks only
+// near its outline for the small shapes it may meet, so that the work grows
+// with the shapes and their meeting points, not with the area such boxes
+// cover. With `pairsMet`, it is set to the number of pairs of shapes handed
+// to the finder.
+void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added,
+                             size_t* pairsMet = nullptr);
 
 // Gives each shape of `shapes` its meeting points anew, with the same points
 // in the same order as removing its points and adding them against every shape

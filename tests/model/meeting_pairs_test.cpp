@@ -1,0 +1,227 @@
+// The meeting points of a large batch of added shapes (an import): long
+// lines, circles, arcs and curves among many small pieces, some of them laid
+// on those outlines or just beside them. The batch search looks near a long
+// shape's outline only; it must find exactly what adding the shapes one by
+// one finds, and its work must grow with the drawing.
+#include "meeting_points_check.h"
+#include "model/hw_path.h"
+#include "model/intersections.h"
+#include "model/intersections_in_order.h"
+#include "model/shape_list.h"
+
+#include "test_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace meeting_pairs_test {
+
+using testshapes::line;
+using testshapes::newPath;
+using testshapes::pointAtAngle;
+
+struct TField {
+    TShapeList list;
+    std::vector<THW_Path*> shapes;
+    THW_Path* put(std::unique_ptr<THW_Path> p)
+    {
+        THW_Path* raw = list.Items(list.add(std::move(p), 0));
+        shapes.push_back(raw);
+        return raw;
+    }
+};
+
+// A drawing on a square sheet of 60 * scale mm: per unit of scale four long
+// lines (shallow, steep, nearly flat, nearly upright), two circles, an arc
+// and a curve, all as long as the sheet allows; small pieces at a fixed
+// density everywhere (chains of short slanted segments, flat and upright
+// ticks, small circles), and, along each long outline, pieces laid on it,
+// ending on it, crossing it and passing beside it at distances about the
+// joint distance (0.1) and the finder's reach.
+// With `shift`, the sheet starts that far from the origin on both axes.
+// `density` small pieces go to each 60 mm square.
+std::unique_ptr<TField> buildField(int scale, unsigned seed, double shift = 0.0, int density = 90)
+{
+    auto f = std::make_unique<TField>();
+    std::mt19937 rng(seed);
+    const double side = 60.0 * scale;
+    std::uniform_real_distribution<double> pos(shift, shift + side), unit(0.0, 1.0), ang(0.0, 360.0);
+    int id = 1;
+    struct TLong {
+        THW_Path* path;
+        bool circle;
+        TPointF centre;
+        double radius;
+    };
+    std::vector<TLong> longs;
+    for (int k = 0; k < scale; ++k) {
+        for (int j = 0; j < 4; ++j) {
+            const TPointF a(shift + (pos(rng) - shift) * 0.2, pos(rng));
+            double dx = side * (0.6 + 0.3 * unit(rng)), dy = side * (unit(rng) - 0.5) * 0.8;
+            if (j == 1)
+                std::swap(dx, dy), dx = std::fabs(dx) * 0.3;
+            if (j == 2)
+                dy = 0.002 * (unit(rng) - 0.5);
+            if (j == 3)
+                dx = 0.002 * (unit(rng) - 0.5), dy = side * 0.8;
+            longs.push_back({f->put(line(id++, a, TPointF(a.x + dx, a.y + dy))), false, TPointF(), 0});
+        }
+        for (int j = 0; j < 2; ++j) {
+            const TPointF c(pos(rng), pos(rng));
+            const double r = side * (0.15 + 0.15 * unit(rng));
+            auto p = newPath(id++);
+            p->drawEllipsePath(c, float(2 * r), float(2 * r));
+            longs.push_back({f->put(std::move(p)), true, c, r});
+        }
+        {
+            const TPointF c(pos(rng), pos(rng));
+            const double r = side * (0.15 + 0.15 * unit(rng)), s = ang(rng), sweep = 120.0 + 180.0 * unit(rng);
+            auto p = newPath(id++);
+            p->drawArcPath(c, TPointF(float(r), float(r)), pointAtAngle(c, r, s), pointAtAngle(c, r, s + sweep),
+                           float(sweep));
+            longs.push_back({f->put(std::move(p)), true, c, r});
+        }
+        {
+            const TPointF a(pos(rng), pos(rng)), b(pos(rng), pos(rng));
+            auto p = newPath(id++);
+            p->drawBezierPath(a, TPointF(pos(rng), pos(rng)), TPointF(pos(rng), pos(rng)), b);
+            longs.push_back({f->put(std::move(p)), false, TPointF(), 0});
+        }
+    }
+    // Small pieces everywhere.
+    const int pieces = density * scale * scale;
+    for (int k = 0; k < pieces; ++k) {
+        TPointF a(pos(rng), pos(rng));
+        switch (k % 6) {
+        case 0:
+        case 1:
+        case 2: {
+            // A chain of three short slanted segments joined end to end.
+            for (int s = 0; s < 3; ++s) {
+                const TPointF b = pointAtAngle(a, 0.5 + 1.5 * unit(rng), 10.0 + 70.0 * unit(rng) + 90.0 * (s % 4));
+                f->put(line(id++, a, b));
+                a = b;
+            }
+            break;
+        }
+        case 3: f->put(line(id++, a, TPointF(a.x + 1.5f, a.y))); break; // flat
+        case 4: f->put(line(id++, a, TPointF(a.x, a.y + 1.5f))); break; // upright
+        default: {
+            auto p = newPath(id++);
+            p->drawEllipsePath(a, 1.0f, 1.0f);
+            f->put(std::move(p));
+        }
+        }
+    }
+    // Pieces on and beside each long outline: along its points.
+    const double offsets[] = {0.0, 0.03, 0.06, 0.09, 0.1, 0.11, 0.2, 0.3, 0.6};
+    for (const TLong& l : longs) {
+        const std::vector<TPathPoint> pts = l.path->Data().Points();
+        const int along = 12 * scale;
+        for (int k = 0; k < along; ++k) {
+            const size_t at = 1 + size_t(unit(rng) * double(pts.size() - 1));
+            if (at >= pts.size() || pts[at].Kind != TPathPointKind::LineTo)
+                continue;
+            const TPointF p = pts[at - 1].Point, q = pts[at].Point;
+            const double t = unit(rng);
+            const TPointF on(p.x + t * (q.x - p.x), p.y + t * (q.y - p.y));
+            const double dir = std::atan2(double(q.y) - p.y, double(q.x) - p.x) * 180.0 / M_PI;
+            const double off = offsets[size_t(k) % std::size(offsets)] * (k % 2 ? 1.0 : -1.0);
+            const TPointF beside = pointAtAngle(on, off, dir + 90.0);
+            switch (k % 4) {
+            case 0: // ends on (or just off) the outline, leaving it steeply
+                f->put(line(id++, beside, pointAtAngle(beside, 1.0 + unit(rng), dir + 50.0 + 80.0 * unit(rng))));
+                break;
+            case 1: // crosses it
+                f->put(line(id++, pointAtAngle(on, 0.8, dir + 70.0), pointAtAngle(on, 0.8, dir + 250.0)));
+                break;
+            case 2: // runs beside it, nearly parallel
+                f->put(line(id++, pointAtAngle(beside, 1.0, dir + 0.3), pointAtAngle(beside, 1.0, dir + 180.3)));
+                break;
+            default: // an end at the outline's own point, and another piece joining there
+                f->put(line(id++, q, pointAtAngle(q, 1.2, dir + 40.0)));
+                f->put(line(id++, pointAtAngle(q, 0.05 * unit(rng), ang(rng)), pointAtAngle(q, 1.4, dir - 60.0)));
+                break;
+            }
+        }
+        if (l.circle) {
+            // Ends on the circle, at and about its radius.
+            for (int k = 0; k < 6 * scale; ++k) {
+                const double a = ang(rng), r = l.radius + offsets[size_t(k) % std::size(offsets)] * (k % 2 ? 1 : -1);
+                const TPointF e = pointAtAngle(l.centre, r, a);
+                f->put(line(id++, e, pointAtAngle(e, 1.5, a + 20.0 + 40.0 * unit(rng))));
+            }
+        }
+    }
+    return f;
+}
+
+// The reference: each shape's points with the shapes before it, one by one.
+void addOneByOne(TField& f, TIntersections& list)
+{
+    std::vector<THW_Path*> before;
+    before.reserve(f.shapes.size());
+    for (THW_Path* p : f.shapes) {
+        addPathIntersectionsOf(f.list, before, list, p);
+        before.push_back(p);
+    }
+}
+
+}  // namespace meeting_pairs_test
+
+using namespace meeting_pairs_test;
+
+TEST(AddIntersectionsOfAdded, LongOutlinesAmongManySmallPiecesMeetAsWhenAddedOneByOne)
+{
+    for (unsigned seed : {5u, 6u}) {
+        auto f = buildField(2, seed);
+        TIntersections one, many;
+        addOneByOne(*f, one);
+        size_t pairs = 0;
+        addIntersectionsOfAdded(f->list, many, f->shapes, &pairs);
+        EXPECT_GT(one.Count(), 600);
+        EXPECT_TRUE(sameMeetingPoints(many, one)) << "seed " << seed;
+        // Points of a long outline with a small piece are among them.
+        int withLong = 0;
+        for (const TIntersection* it : many)
+            withLong += (it->Path1()->ID() <= 8 || it->Path2()->ID() <= 8) ? 1 : 0;
+        EXPECT_GT(withLong, 40) << "seed " << seed;
+    }
+}
+
+TEST(AddIntersectionsOfAdded, LongOutlinesFarFromTheOriginMeetAsWhenAddedOneByOne)
+{
+    // The drawing far from the origin: single precision blurs its points to
+    // a thousandth, and the crossing routine's rounding grows with them.
+    auto f = buildField(1, 7u, 20000.0);
+    TIntersections one, many;
+    addOneByOne(*f, one);
+    addIntersectionsOfAdded(f->list, many, f->shapes);
+    EXPECT_TRUE(sameMeetingPoints(many, one));
+}
+
+TEST(AddIntersectionsOfAdded, PairsLookedAtGrowAsTheDrawingNotAsTheBoxesOfItsLongOutlines)
+{
+    // Three times the sheet's side: nine times the pieces, three times the
+    // long outlines, each three times as long (nine times its box). A search
+    // by boxes alone looks at 27 times the pairs of long outlines and pieces.
+    auto small = buildField(1, 11u, 0.0, 600);
+    auto large = buildField(3, 11u, 0.0, 600);
+    TIntersections a, b;
+    size_t pairsSmall = 0, pairsLarge = 0;
+    addIntersectionsOfAdded(small->list, a, small->shapes, &pairsSmall);
+    addIntersectionsOfAdded(large->list, b, large->shapes, &pairsLarge);
+    const double shapes = double(large->shapes.size()) / double(small->shapes.size());
+    const double pairs = double(pairsLarge) / double(pairsSmall);
+    const double points = double(b.Count()) / double(a.Count());
+    EXPECT_GT(shapes, 8.0);
+    // The long outlines cross each other more often than the drawing grows:
+    // the pairs may grow as the meeting points do, no faster.
+    EXPECT_LT(pairs, 1.2 * std::max(shapes, points)) << a.Count() << " points, " << b.Count() << " points; " << pairsSmall << " pairs at " << small->shapes.size() << " shapes, " << pairsLarge
+                                   << " at " << large->shapes.size();
+}
