@@ -176,7 +176,8 @@ void paintOffsetPreview(TEditor& editor, TCanvas& canvas)
     const TPointF m = mouseInMillimetres(editor);
     const double d = editor.lengthOf(QStringLiteral("nbOffsetDist1"));
     canvas.setStroke(c.Scheme.FStrokeDefs.OffsetTempColor, canvas.Thickness, TStrokeDash::Solid);
-    for (std::unique_ptr<THW_Path>& copy : offsetCopies(offsetSources(editor.state().PathList()), m, d).Copies) {
+    TOffsetResult result = offsetCopies(offsetSources(editor.state().PathList()), m, d);
+    for (std::unique_ptr<THW_Path>& copy : result.Copies) {
         if (!copy)
             continue;
         canvas.drawPath(screenPathOf(*copy, c.View), 1.0f);

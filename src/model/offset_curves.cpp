@@ -351,6 +351,9 @@ bool fitParallel(const TPieceCurve& c, double s, double t0, double t1, const TVe
 {
     if (!(t1 > t0) || parallelTurnsBack(c, s, t0, t1))
         return false;
+    // Ends moved onto a neighbour's (pieces of an outline left a hair's
+    // breadth apart) take the cubics at most that far off the parallel.
+    tolerance += std::max((from - c.parallelPoint(t0, s)).length(), (to - c.parallelPoint(t1, s)).length());
     // A long arc or ellipse starts out in quarters, so that no cubic has to
     // bend through more than a quarter turn.
     int parts = 1;

@@ -85,8 +85,9 @@ bool parallelTurnsBack(const TPieceCurve& c, double s, double t0, double t1);
 // from t0 to t1 (t0 < t1), every point within `tolerance` mm of the
 // distance, consecutive cubics sharing their ends exactly; the first starts
 // at `from` and the last ends at `to` (the parallel's own points there, or
-// points a hair's breadth from them where the copy meets a neighbour). False
-// when the parallel turns back on itself there.
+// points a hair's breadth from them where the copy meets a neighbour, which
+// loosen the tolerance by as much). False when the parallel turns back on
+// itself there.
 bool fitParallel(const TPieceCurve& c, double s, double t0, double t1, const TVec2& from, const TVec2& to,
                  double tolerance, std::vector<TCubic>& out);
 

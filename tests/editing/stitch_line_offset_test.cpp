@@ -375,4 +375,23 @@ TEST(StitchLineOffset, ACurvedEdgesCopyLiesAtTheDistanceEverywhereBothWays)
         }
 }
 
+// Pieces of an outline whose ends were left a hair's breadth apart (within
+// the 0.1 mm that joins them) still get their copy, closed.
+TEST(StitchLineOffset, AnOutlineWhosePiecesEndAHairsBreadthApartStillGetsItsCopy)
+{
+    StitchDoc d;
+    d.line(Pt(20, 40.05f), Pt(20, 80));
+    d.line(Pt(20, 80), Pt(100, 80));
+    d.line(Pt(100, 80), Pt(100, 40));
+    d.bezier(Pt(100, 40), Pt(90, 5), Pt(30, 5), Pt(20, 40));
+    const std::vector<THW_Path*> copies = d.offsetTowards(Pt(60, 60));
+    ASSERT_FALSE(copies.empty());
+    EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join(' ').toStdString();
+    ASSERT_EQ(closedOutlinesAmong(copies).size(), 1u);
+    EXPECT_EQ(closedOutlinesAmong(copies)[0].Shapes.size(), copies.size());
+    for (const THW_Path* c : copies)
+        for (const TVec2& q : samplesOf(*c))
+            EXPECT_NEAR(distanceToOutline(q, d.sources), kD, 0.06);
+}
+
 } // namespace
