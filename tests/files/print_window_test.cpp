@@ -629,11 +629,7 @@ namespace {
 // The replace questions asked, in order.
 QStringList replaceQuestions()
 {
-    QStringList asked;
-    for (const QString& m : TPrompts::messages())
-        if (m.contains(QLatin1String("already exists")))
-            asked << m;
-    return asked;
+    return TPrompts::messages().filter(QStringLiteral("already exists"));
 }
 
 }  // namespace

@@ -132,12 +132,13 @@ protected:
 
 TEST_F(ReplaceQuestionWindow, EverySaveDialogAsksBeforeReplacingTheFileItWritesAndNoKeepsIt)
 {
+    // The print dialog's own question gives way to the program's: every
+    // dialog's one question is the program's, about the file written.
     const struct {
         const char* dialog;
         const char* ext;
-        bool dialogAsksItself;  // the print dialog asks about the name typed itself
-    } dialogs[] = {{"project", "hwc", false}, {"dxf", "dxf", false},     {"svg", "svg", false},
-                   {"pdf", "pdf", true},      {"catalog", "ctlg", false}, {"stamp set", "hwls", false}};
+    } dialogs[] = {{"project", "hwc"}, {"dxf", "dxf"},      {"svg", "svg"},
+                   {"pdf", "pdf"},     {"catalog", "ctlg"}, {"stamp set", "hwls"}};
     const struct {
         const char* what;
         bool typedWithExtension;
@@ -166,7 +167,7 @@ TEST_F(ReplaceQuestionWindow, EverySaveDialogAsksBeforeReplacingTheFileItWritesA
             TPrompts::clearScript();
             save(d.dialog, c.typedWithExtension ? final : base, c.answer);
 
-            const bool asked = c.exists && !(c.typedWithExtension && d.dialogAsksItself);
+            const bool asked = c.exists;
             EXPECT_EQ(questionsAbout(final), asked ? 1 : 0) << TPrompts::messages().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(questions(), asked ? 1 : 0);
             const QByteArray now = bytesOfFile(final);
