@@ -1721,11 +1721,13 @@ void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>&
         addMeetingPointsWith(doc, intersections, n, p2);
 }
 
-void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections)
+void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections, size_t* pairsMet)
 {
     // Each shape meets the earlier ones in list order, exactly as if it were
-    // added after them; pairs whose boxes miss are skipped, since they cannot
-    // meet.
+    // added after them; pairs that cannot meet (boxes apart, or a small shape
+    // away from a large one's outline) are skipped.
+    if (pairsMet)
+        *pairsMet = 0;
     const std::vector<THW_Path*>& shapes = doc.shapes();
     struct Entry {
         size_t index;
@@ -1738,12 +1740,16 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
             entries.push_back({i, meetingBox(shapes[i])});
 
     std::vector<TBox> boxes;
+    std::vector<THW_Path*> shapeOf;
     boxes.reserve(entries.size());
-    for (const Entry& e : entries)
+    shapeOf.reserve(entries.size());
+    for (const Entry& e : entries) {
         boxes.push_back(e.box);
+        shapeOf.push_back(shapes[e.index]);
+    }
     // Earlier partners of each entry, by entry number.
     std::vector<std::vector<size_t>> earlier(entries.size());
-    for (const auto& [lo, hi] : overlappingPairs(boxes))
+    for (const auto& [lo, hi] : meetingPairs(shapeOf, boxes))
         earlier[hi].push_back(lo);
     // No outline changes meanwhile: a partner's run index is made once and
     // serves every later shape that meets it.
@@ -1753,6 +1759,8 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
         std::sort(partners.begin(), partners.end());
         if (partners.empty())
             continue;
+        if (pairsMet)
+            *pairsMet += partners.size();
         TNewcomer n(doc, shapes[entries[k].index]);
         // The shape's own run index serves it now and as a partner later.
         n.index = partnerIndex.of(k, shapes[entries[k].index]);
@@ -1956,14 +1964,17 @@ void intersections_detail::rebuildIntersectionsExhaustive(const TShapeList& doc,
     }
 }
 
-void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
+void rebuildIntersections(const TShapeList& doc, TIntersections& intersections, size_t* pairsMet)
 {
     intersections.clear();
+    if (pairsMet)
+        *pairsMet = 0;
 
     // The shapes that can meet, in list order, with a box that holds every
     // point a meeting could lie at (the outline's box and both end points,
     // widened beyond the 0.1 joint distance). Pairs whose boxes miss cannot
-    // meet, so only overlapping pairs go to the finder, still in list order.
+    // meet, nor can a small shape away from a large one's outline, so only
+    // the other pairs go to the finder, still in list order.
     struct Entry {
         int index;
         THW_Path* path;
@@ -1980,10 +1991,14 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
     }
 
     std::vector<TBox> boxes;
+    std::vector<THW_Path*> shapeOf;
     boxes.reserve(entries.size());
-    for (const Entry& e : entries)
+    shapeOf.reserve(entries.size());
+    for (const Entry& e : entries) {
         boxes.push_back(e.box);
-    std::vector<TIndexPair> pairs = overlappingPairs(boxes);
+        shapeOf.push_back(e.path);
+    }
+    std::vector<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     std::sort(pairs.begin(), pairs.end());
 
     // Run indexes made once per shape.
@@ -1998,6 +2013,8 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections)
         THW_Path* b = entries[y].path;
         if (circlesTooFarApart(a, b))
             continue;
+        if (pairsMet)
+            ++*pairsMet;
         for (TIntersectionPtr& ict : findIntersectionsImpl(a, b, &doc, false, true, indexOf(x), indexOf(y)))
             intersections.Add(std::move(ict));
     }

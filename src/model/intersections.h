@@ -5,6 +5,7 @@
 // Stitching holes, dots, texts and free outlines take part in none.
 #include "model/hw_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -164,8 +165,9 @@ void addPathIntersectionsOf(const TShapeList& doc, const std::vector<THW_Path*>&
                             TIntersections& intersections, THW_Path* path);
 
 // Empties `intersections` and fills it with the meeting points of every pair
-// of shapes of the document (hidden layers included).
-void rebuildIntersections(const TShapeList& doc, TIntersections& intersections);
+// of shapes of the document (hidden layers included). With `pairsMet`, it is
+// set to the number of pairs of shapes handed to the finder.
+void rebuildIntersections(const TShapeList& doc, TIntersections& intersections, size_t* pairsMet = nullptr);
 
 namespace intersections_detail {
 // The finder and the rebuild without their box prefilters: every segment

@@ -1,5 +1,8 @@
 #pragma once
 // Meeting points of a whole document as if its shapes were added one by one.
+#include <cstddef>
+#include <vector>
+
 class TIntersections;
 class TShapeList;
 
@@ -7,11 +10,10 @@ class TShapeList;
 // before it, exactly as adding them one by one in list order with
 // addPathIntersectionsOf would (same points, same order: hidden layers and the
 // far side of an independent layer are no partners), without looking at pairs
-// whose boxes lie apart.
-void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections);
-
-#include <cstddef>
-#include <vector>
+// that cannot meet. With `pairsMet`, it is set to the number of pairs of
+// shapes handed to the finder.
+void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& intersections,
+                                     size_t* pairsMet = nullptr);
 
 class THW_Path;
 

@@ -225,3 +225,70 @@ TEST(AddIntersectionsOfAdded, PairsLookedAtGrowAsTheDrawingNotAsTheBoxesOfItsLon
     EXPECT_LT(pairs, 1.2 * std::max(shapes, points)) << a.Count() << " points, " << b.Count() << " points; " << pairsSmall << " pairs at " << small->shapes.size() << " shapes, " << pairsLarge
                                    << " at " << large->shapes.size();
 }
+
+TEST(AddIntersectionsInDocumentOrder, LongOutlinesAmongManySmallPiecesMeetAsWhenAddedOneByOne)
+{
+    for (unsigned seed : {5u, 8u}) {
+        auto f = buildField(2, seed);
+        TIntersections one, inOrder;
+        addOneByOne(*f, one);
+        addIntersectionsInDocumentOrder(f->list, inOrder);
+        EXPECT_GT(one.Count(), 600);
+        EXPECT_TRUE(sameMeetingPoints(inOrder, one)) << "seed " << seed;
+    }
+}
+
+TEST(RebuildIntersections, LongOutlinesAmongManySmallPiecesAsTheExhaustiveRebuild)
+{
+    for (unsigned seed : {5u, 9u}) {
+        auto f = buildField(1, seed);
+        TIntersections fast, slow;
+        rebuildIntersections(f->list, fast);
+        intersections_detail::rebuildIntersectionsExhaustive(f->list, slow);
+        EXPECT_GT(slow.Count(), 250);
+        EXPECT_TRUE(sameMeetingPoints(fast, slow)) << "seed " << seed;
+    }
+}
+
+// Every search over a whole drawing looks only near a long outline for the
+// small pieces it may meet: three times the sheet's side gives nine times the
+// pieces and three times the long outlines, each with nine times its box.
+TEST(MeetingPointSearches, PairsLookedAtGrowAsTheDrawingNotAsTheBoxesOfItsLongOutlines)
+{
+    using TSearch = size_t (*)(TField&, TIntersections&);
+    const std::pair<const char*, TSearch> searches[] = {
+        {"rebuild",
+         [](TField& f, TIntersections& list) {
+             size_t pairs = 0;
+             rebuildIntersections(f.list, list, &pairs);
+             return pairs;
+         }},
+        {"in document order",
+         [](TField& f, TIntersections& list) {
+             size_t pairs = 0;
+             addIntersectionsInDocumentOrder(f.list, list, &pairs);
+             return pairs;
+         }},
+        {"added",
+         [](TField& f, TIntersections& list) {
+             size_t pairs = 0;
+             addIntersectionsOfAdded(f.list, list, f.shapes, &pairs);
+             return pairs;
+         }},
+    };
+    auto small = buildField(1, 11u, 0.0, 600);
+    auto large = buildField(3, 11u, 0.0, 600);
+    const double shapes = double(large->shapes.size()) / double(small->shapes.size());
+    ASSERT_GT(shapes, 8.0);
+    for (const auto& [name, search] : searches) {
+        TIntersections a, b;
+        const size_t pairsSmall = search(*small, a);
+        const size_t pairsLarge = search(*large, b);
+        const double pairs = double(pairsLarge) / double(pairsSmall);
+        const double points = double(b.Count()) / double(a.Count());
+        EXPECT_GT(a.Count(), 1000) << name;
+        EXPECT_LT(pairs, 1.2 * std::max(shapes, points))
+            << name << ": " << pairsSmall << " pairs at " << small->shapes.size() << " shapes, " << pairsLarge
+            << " at " << large->shapes.size();
+    }
+}
