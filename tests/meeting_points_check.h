@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
 inline ::testing::AssertionResult sameMeetingPoints(const TIntersections& got, const TIntersections& want,
                                                     const TShapeList* gotDoc = nullptr,
                                                     const TShapeList* wantDoc = nullptr)
@@ -31,5 +36,60 @@ inline ::testing::AssertionResult sameMeetingPoints(const TIntersections& got, c
         if (g.IsCrossing() != w.IsCrossing())
             return ::testing::AssertionFailure() << "meeting point " << i << " differs in whether it is a crossing";
     }
+    return ::testing::AssertionSuccess();
+}
+
+// Compares two lists of meeting points as sets: each point of one has a point
+// of the other with the same two shapes (in the same roles) and crossing flag,
+// lying within `tolerance` on each axis; end joints (no crossing) must agree to
+// the bit. The order of the lists is not compared.
+inline ::testing::AssertionResult sameMeetingPointsWithin(const TIntersections& got, const TIntersections& want,
+                                                          float tolerance, float* largestGap = nullptr)
+{
+    if (got.Count() != want.Count())
+        return ::testing::AssertionFailure() << got.Count() << " meeting points where " << want.Count()
+                                             << " were expected";
+    using TKey = std::tuple<const THW_Path*, const THW_Path*, bool>;
+    auto keyOf = [](const TIntersection* it) { return TKey(it->Path1(), it->Path2(), it->IsCrossing()); };
+    auto byKey = [&](const TIntersection* a, const TIntersection* b) {
+        if (keyOf(a) != keyOf(b))
+            return keyOf(a) < keyOf(b);
+        return std::make_pair(a->Point().x, a->Point().y) < std::make_pair(b->Point().x, b->Point().y);
+    };
+    std::vector<const TIntersection*> g(got.begin(), got.end()), w(want.begin(), want.end());
+    std::sort(g.begin(), g.end(), byKey);
+    std::sort(w.begin(), w.end(), byKey);
+    std::vector<bool> taken(w.size(), false);
+    float gap = 0;
+    for (const TIntersection* a : g) {
+        // The nearest unmatched point of the same pair and flag.
+        const auto from = std::lower_bound(w.begin(), w.end(), a, [&](const TIntersection* x, const TIntersection* y) {
+            return keyOf(x) < keyOf(y);
+        });
+        size_t best = w.size();
+        float bestGap = 0;
+        for (auto it = from; it != w.end() && keyOf(*it) == keyOf(a); ++it) {
+            const size_t k = size_t(it - w.begin());
+            if (taken[k])
+                continue;
+            const float d = std::max(std::fabs(a->Point().x - (*it)->Point().x),
+                                     std::fabs(a->Point().y - (*it)->Point().y));
+            if (best == w.size() || d < bestGap) {
+                best = k;
+                bestGap = d;
+            }
+        }
+        if (best == w.size())
+            return ::testing::AssertionFailure() << "no meeting point of the same shapes matches (" << a->Point().x
+                                                 << ", " << a->Point().y << ")";
+        if (!(bestGap <= tolerance) || (!a->IsCrossing() && !a->Point().exactlyEquals(w[best]->Point())))
+            return ::testing::AssertionFailure() << "meeting point (" << a->Point().x << ", " << a->Point().y
+                                                 << ") lies " << bestGap << " from the expected ("
+                                                 << w[best]->Point().x << ", " << w[best]->Point().y << ")";
+        taken[best] = true;
+        gap = std::max(gap, bestGap);
+    }
+    if (largestGap)
+        *largestGap = gap;
     return ::testing::AssertionSuccess();
 }

@@ -13,6 +13,7 @@
 #include "model/shape_list.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,14 +26,29 @@ std::vector<THW_Path*> moveSelectionBy(THWState& st, const TPointF& d, const TMo
     const std::vector<THW_Path*> paths = getSelectedPaths(st.PathList().shapes(), false, false, count);
     if (paths.empty())
         return paths;
-    st.Intersections().removeOf(std::vector<const THW_Path*>(paths.begin(), paths.end()));
+    // A mandala item's copies are made anew around the centre: those shapes
+    // change otherwise than by the offset. A shape of a kind this version
+    // does not know stays where it is.
+    bool translatedOnly = true;
+    for (const THW_Path* p : paths)
+        translatedOnly = translatedOnly && !(p->MandalaID() > 0 && updateMandalaCopies) &&
+                         !isKind(p, THW_ShapeKind::Unknown);
+    std::vector<std::unique_ptr<TIntersection>> among;
+    if (translatedOnly)
+        among = takeIntersectionsOfMoving(st.Intersections(), paths);
+    else
+        st.Intersections().removeOf(std::vector<const THW_Path*>(paths.begin(), paths.end()));
     for (THW_Path* p : paths) {
         moveShapeBy(*p, d, options);
         if (p->MandalaID() > 0 && updateMandalaCopies)
             updateMandalaCopies(p);
     }
-    // Meeting points of all the moved shapes in one pass.
-    addPathIntersectionsOfMany(st.PathList(), st.PathList().shapes(), st.Intersections(), paths);
+    // Meeting points of all the moved shapes in one pass; those among the
+    // moved shapes move with them.
+    if (translatedOnly)
+        addIntersectionsAfterTranslation(st.PathList(), st.Intersections(), paths, std::move(among), d);
+    else
+        addPathIntersectionsOfMany(st.PathList(), st.PathList().shapes(), st.Intersections(), paths);
     invalidateGroupBoundariesOf(st, paths);
     return paths;
 }

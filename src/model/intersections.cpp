@@ -452,6 +452,18 @@ int TIntersections::removeOf(const THW_Path* path)
 
 int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
 {
+    return removeOfInto(paths, nullptr);
+}
+
+std::vector<TIntersectionPtr> TIntersections::takeAmong(const std::vector<const THW_Path*>& paths)
+{
+    std::vector<TIntersectionPtr> among;
+    removeOfInto(paths, &among);
+    return among;
+}
+
+int TIntersections::removeOfInto(const std::vector<const THW_Path*>& paths, std::vector<TIntersectionPtr>* among)
+{
     if (paths.empty())
         return 0;
     // One shape is compared directly; more are looked up in a set.
@@ -478,9 +490,14 @@ int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
         return 0;
     journalRemoved(goneAt);
     FItems.resize(kept);
+    if (among)
+        among->reserve(among->size() + goneItems.size());
     for (TIntersection* it : goneItems) {
         unindex(it);
-        delete it;
+        if (among && goes(it->Path1()) && goes(it->Path2()))
+            among->emplace_back(it);
+        else
+            delete it;
     }
     return static_cast<int>(goneItems.size());
 }
@@ -1773,12 +1790,15 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
 
 namespace {
 
-// With `earlierOnly`, a shape of `moved` takes as partners only the shapes of
-// `moved` before it (and every shape not in `moved`).
+// Which shapes of `moved` a shape of `moved` takes as partners (with every
+// shape not in `moved`): all of them, those before it, or none.
+enum class TMovedPartners { All, EarlierOnly, None };
+
 void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
-                            TIntersections& intersections, const std::vector<THW_Path*>& moved, bool earlierOnly,
-                            size_t* pairsMet = nullptr)
+                            TIntersections& intersections, const std::vector<THW_Path*>& moved,
+                            TMovedPartners movedPartners, size_t* pairsMet = nullptr)
 {
+    const bool earlierOnly = movedPartners == TMovedPartners::EarlierOnly;
     // One box per shape: the partners by their index in `paths`, then the
     // moved shapes that are no partners. A moved shape among the partners
     // shares its partner's box (its first one), so that a batch of shapes
@@ -1810,6 +1830,8 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         uint32_t placesFrom, placesTo;
         // With `earlierOnly`, the turn of the partner shape in `moved`, or kNone.
         size_t turn;
+        // A partner that is one of `moved`.
+        bool moved = false;
     };
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
@@ -1823,7 +1845,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         THW_Path* p = paths[i];
         if (p && isPartnerKind(p)) {
             const auto [from, to] = stretchOf(p);
-            Entry e{i, from, from, kNone};
+            Entry e{i, from, from, kNone, from != to};
             if (from != to) {
                 if (earlierOnly)
                     e.turn = places[from].second;
@@ -1843,16 +1865,20 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         uint32_t to = uint32_t(k) + 1;
         while (to < places.size() && places[to].first == places[k].first)
             ++to;
-        entries.push_back({kNone, uint32_t(k), to, kNone});
+        entries.push_back({kNone, uint32_t(k), to, kNone, true});
         boxes.push_back(meetingBox(moved[places[k].second]));
         shapeOf.push_back(moved[places[k].second]);
     }
+    // Moved shapes that meet only the shapes that stayed, and none stayed.
+    if (movedPartners == TMovedPartners::None &&
+        std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.index != kNone && !e.moved; }))
+        return;
     // The order of the boxes decides only the order the pairs come in; each
     // place's partners are sorted before they are met.
     // The partner `q` for every place of the moved shape of entry `m`; each
     // call gives `place(k, partner)` once per place k that takes it.
     auto meet = [&](const Entry& m, const Entry& q, auto&& place) {
-        if (q.index == kNone)
+        if (q.index == kNone || (movedPartners == TMovedPartners::None && q.moved))
             return;
         for (uint32_t s = m.placesFrom; s < m.placesTo; ++s) {
             const size_t k = places[s].second;
@@ -1915,7 +1941,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
 void addPathIntersectionsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                                 TIntersections& intersections, const std::vector<THW_Path*>& moved)
 {
-    addMeetingPointsOfMany(doc, paths, intersections, moved, false);
+    addMeetingPointsOfMany(doc, paths, intersections, moved, TMovedPartners::All);
 }
 
 void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& added,
@@ -1923,13 +1949,34 @@ void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersection
 {
     if (pairsMet)
         *pairsMet = 0;
-    addMeetingPointsOfMany(doc, doc.shapes(), intersections, added, true, pairsMet);
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, added, TMovedPartners::EarlierOnly, pairsMet);
 }
 
 void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes)
 {
     intersections.removeOf(std::vector<const THW_Path*>(shapes.begin(), shapes.end()));
-    addMeetingPointsOfMany(doc, doc.shapes(), intersections, shapes, true);
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, shapes, TMovedPartners::EarlierOnly);
+}
+
+std::vector<TIntersectionPtr> takeIntersectionsOfMoving(TIntersections& intersections,
+                                                        const std::vector<THW_Path*>& shapes)
+{
+    return intersections.takeAmong(std::vector<const THW_Path*>(shapes.begin(), shapes.end()));
+}
+
+void addIntersectionsAfterTranslation(const TShapeList& doc, TIntersections& intersections,
+                                      const std::vector<THW_Path*>& moved, std::vector<TIntersectionPtr> among,
+                                      const TPointF& offset, size_t* pairsMet)
+{
+    if (pairsMet)
+        *pairsMet = 0;
+    // Two shapes moved alike meet where they met, moved alike: the same end
+    // joints (an end is moved by the same sum), the same crossings.
+    for (TIntersectionPtr& it : among) {
+        it->setPoint(it->Point() + offset);
+        intersections.Add(std::move(it));
+    }
+    addMeetingPointsOfMany(doc, doc.shapes(), intersections, moved, TMovedPartners::None, pairsMet);
 }
 
 namespace {

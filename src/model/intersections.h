@@ -117,6 +117,10 @@ public:
     int removeOf(const THW_Path* path);
     // The same for every shape of the list, in one pass over the items.
     int removeOf(const std::vector<const THW_Path*>& paths);
+    // Removes every item of a shape of `paths` as removeOf does, but hands
+    // over, in their order, the items both of whose shapes are in `paths`
+    // instead of freeing them.
+    std::vector<std::unique_ptr<TIntersection>> takeAmong(const std::vector<const THW_Path*>& paths);
 
     // The changes since the journal was last taken (see TIntersectionJournal).
     const TIntersectionJournal& journal() const { return FJournal; }
@@ -132,6 +136,9 @@ private:
     // Puts `it` into the pair index (its key set), growing the index first when needed.
     void index(TIntersection* it);
     void unindex(TIntersection* it);
+    // removeOf and takeAmong: the items among `paths` go to `among` when it
+    // is given; the others of `paths` are freed.
+    int removeOfInto(const std::vector<const THW_Path*>& paths, std::vector<std::unique_ptr<TIntersection>>* among);
     // Notes the removal of the items that stood at `at` (ascending indices of
     // the list before they went).
     void journalRemoved(const std::vector<int>& at);

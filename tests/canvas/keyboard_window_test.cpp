@@ -389,4 +389,39 @@ TEST(NudgeSelection, MovesOnePerMandalaSetAndRedoesMeetingPoints)
     EXPECT_EQ(ed.Repaints, 1);
 }
 
+TEST(NudgeSelection, MeetingPointsAmongTheSelectionMoveWithItAndThoseWithTheRestAreFoundAgain)
+{
+    TTestEditor ed;
+    TShapeList& doc = ed.state().PathList();
+    THW_Path* a = addLine(doc, Pt(0, 0), Pt(10, 0));
+    THW_Path* b = addLine(doc, Pt(5, -5), Pt(5, 5));
+    THW_Path* c = addLine(doc, Pt(0, 3), Pt(20, 3)); // stays
+    THW_Path* d = addLine(doc, Pt(10, 0), Pt(10, 8)); // joins a's end
+    for (THW_Path* p : {a, b, c, d})
+        ed.state().addPathIntersections(doc.shapes(), ed.state().Intersections(), p);
+    ASSERT_EQ(ed.state().Intersections().Count(), 4);
+    for (THW_Path* p : {a, b, d})
+        p->SetSelected(true);
+    EXPECT_EQ(nudgeSelection(ed, 2.0f, 1.0f), 3);
+    // Where each pair meets now; a and c no longer do.
+    struct TWant {
+        const THW_Path* one;
+        const THW_Path* other;
+        TPointF at;
+        bool crossing;
+    };
+    const TWant want[] = {{a, b, Pt(7, 1), true}, {a, d, Pt(12, 1), false}, {b, c, Pt(7, 3), true},
+                          {c, d, Pt(12, 3), true}};
+    const TIntersections& list = ed.state().Intersections();
+    ASSERT_EQ(list.Count(), 4);
+    for (const TWant& w : want) {
+        const auto it = std::find_if(list.begin(), list.end(), [&w](const TIntersection* i) {
+            return (i->Path1() == w.one && i->Path2() == w.other) || (i->Path1() == w.other && i->Path2() == w.one);
+        });
+        ASSERT_NE(it, list.end()) << w.one->ID() << " and " << w.other->ID();
+        EXPECT_EQ((*it)->Point(), w.at) << w.one->ID() << " and " << w.other->ID();
+        EXPECT_EQ((*it)->IsCrossing(), w.crossing) << w.one->ID() << " and " << w.other->ID();
+    }
+}
+
 } // namespace

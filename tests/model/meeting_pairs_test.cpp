@@ -7,6 +7,7 @@
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
+#include "model/move_shape.h"
 #include "model/shape_list.h"
 
 #include "test_shapes.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace meeting_pairs_test {
@@ -291,4 +293,78 @@ TEST(MeetingPointSearches, PairsLookedAtGrowAsTheDrawingNotAsTheBoxesOfItsLongOu
             << name << ": " << pairsSmall << " pairs at " << small->shapes.size() << " shapes, " << pairsLarge
             << " at " << large->shapes.size();
     }
+}
+
+namespace meeting_pairs_test {
+
+// The list a move of `moved` leaves when it searches: the drawing's points,
+// then those of the moved shapes found again with every shape.
+void listAsAMoveLeavesIt(TField& f, const std::vector<THW_Path*>& moved, TIntersections& list)
+{
+    addIntersectionsInDocumentOrder(f.list, list);
+    list.removeOf(std::vector<const THW_Path*>(moved.begin(), moved.end()));
+    addPathIntersectionsOfMany(f.list, f.list.shapes(), list, moved);
+}
+
+// The items of `list` with at least one shape not in `moved`, in their order.
+std::vector<const TIntersection*> withAShapeThatStayed(const TIntersections& list, const std::vector<THW_Path*>& moved)
+{
+    auto isMoved = [&moved](const THW_Path* p) { return std::find(moved.begin(), moved.end(), p) != moved.end(); };
+    std::vector<const TIntersection*> out;
+    for (const TIntersection* it : list)
+        if (!isMoved(it->Path1()) || !isMoved(it->Path2()))
+            out.push_back(it);
+    return out;
+}
+
+}  // namespace meeting_pairs_test
+
+// Shapes moved by one offset keep the points among them, moved alike, as
+// the search finds them again; their points with the shapes that stayed are
+// searched, exactly as the search of the moved shapes finds them. Everything
+// moved needs no search at all.
+TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
+{
+    const TPointF offsets[] = {TPointF(0.1f, 0.0f), TPointF(2.5f, -1.25f), TPointF(-0.3f, 0.7f)};
+    for (const bool everything : {false, true})
+        for (const TPointF& d : offsets) {
+            auto f = buildField(2, 5u);
+            std::vector<THW_Path*> moved;
+            for (size_t k = 0; k < f->shapes.size(); ++k)
+                if (everything || k % 3 == 0 || k < 8)
+                    moved.push_back(f->shapes[k]);
+            TIntersections searched, translated;
+            listAsAMoveLeavesIt(*f, moved, searched);
+            listAsAMoveLeavesIt(*f, moved, translated);
+            ASSERT_TRUE(sameMeetingPoints(translated, searched));
+
+            auto among = takeIntersectionsOfMoving(translated, moved);
+            EXPECT_GT(among.size(), 100u);
+            for (THW_Path* p : moved)
+                moveShapeBy(*p, d);
+            searched.removeOf(std::vector<const THW_Path*>(moved.begin(), moved.end()));
+            addPathIntersectionsOfMany(f->list, f->list.shapes(), searched, moved);
+            size_t pairs = 1;
+            addIntersectionsAfterTranslation(f->list, translated, moved, std::move(among), d, &pairs);
+
+            const std::string what = std::string(everything ? "everything" : "a third") + " moved by (" +
+                                     std::to_string(d.x) + ", " + std::to_string(d.y) + ")";
+            // The same points, end joints to the bit; a crossing within the
+            // hundredth the list tells points apart by (a search on rebuilt
+            // outlines moves a crossing of pieces 0.3 degrees apart by a few
+            // thousandths).
+            EXPECT_TRUE(sameMeetingPointsWithin(translated, searched, 0.01f)) << what;
+            // Points with a shape that stayed: searched, so the same to the bit and in the same order.
+            const auto a = withAShapeThatStayed(translated, moved), b = withAShapeThatStayed(searched, moved);
+            ASSERT_EQ(a.size(), b.size()) << what;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k]->Path1(), b[k]->Path1()) << what;
+                EXPECT_EQ(a[k]->Path2(), b[k]->Path2()) << what;
+                EXPECT_TRUE(a[k]->Point().exactlyEquals(b[k]->Point())) << what;
+            }
+            if (everything)
+                EXPECT_EQ(pairs, 0u) << what;
+            else
+                EXPECT_GT(a.size(), 100u) << what;
+        }
 }
