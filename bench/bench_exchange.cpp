@@ -301,16 +301,17 @@ void BM_SvgNetXmlParse(benchmark::State& st)
 }
 BENCHMARK(BM_SvgNetXmlParse)->Unit(benchmark::kMillisecond);
 
-// The split import's drawing at `perKind` outlines of each kind, read and
-// rid of duplicates as the command leaves it, in a document of its own.
+// The split import's drawing at `perKind` outlines of each kind on a square
+// sheet of `side` mm, read and rid of duplicates as the command leaves it, in
+// a document of its own.
 struct TImportedDrawing {
     std::unique_ptr<THWState> state = std::make_unique<THWState>();
     std::vector<THW_Path*> added;
 };
 
-std::unique_ptr<TImportedDrawing> importedDrawing(int perKind)
+std::unique_ptr<TImportedDrawing> importedDrawing(int perKind, float side = 1000.0f)
 {
-    auto bd = buildBenchDocument(perKind);
+    auto bd = buildBenchDocument(perKind, 10, 20240611u, side);
     TExportOptions o;
     const QByteArray svg = buildExport(bd->doc(), nullptr, o, TExportFormat::SVG).bytes;
     auto d = std::make_unique<TImportedDrawing>();
@@ -329,62 +330,92 @@ std::unique_ptr<TImportedDrawing> importedDrawing(int perKind)
     return d;
 }
 
+// What one meeting-point search over a whole imported drawing did.
+struct TMeetingSearch {
+    double ms = 1e300;
+    size_t points = 0, crossings = 0, pairs = 0, shapes = 0;
+};
+
 // The meeting-point search of a split import alone, in ms of processor time:
 // the fastest of `rounds` searches over the whole drawing, each into an empty list.
-double meetingSearchMs(TImportedDrawing& d, int rounds, size_t& points, size_t& pairs)
+TMeetingSearch meetingSearch(TImportedDrawing& d, int rounds)
 {
-    double best = 1e300;
+    TMeetingSearch m;
+    m.shapes = d.added.size();
     for (int i = 0; i < rounds; ++i) {
         TIntersections list;
         const double t = threadMs();
-        addIntersectionsOfAdded(d.state->PathList(), list, d.added, &pairs);
-        best = std::min(best, threadMs() - t);
-        points = size_t(list.Count());
+        addIntersectionsOfAdded(d.state->PathList(), list, d.added, &m.pairs);
+        m.ms = std::min(m.ms, threadMs() - t);
+        m.points = size_t(list.Count());
+        m.crossings = size_t(std::count_if(list.begin(), list.end(), [](const TIntersection* it) {
+            return it->IsCrossing();
+        }));
     }
-    return best;
+    return m;
 }
 
-// The meeting-point search of the split import at about 150,000 and about
-// 640,000 shapes (the drawing with 4 times the outlines on the same sheet),
-// each the fastest of a few rounds. The aim is a search linear in the
-// drawing: the time ratio about the ratio of shapes. The larger drawing is
-// four times as dense (four times the outlines on the same sheet), so its
-// meeting points grow faster than its shapes (about 6.5 times for 4.3 times
-// the shapes): the time ratio over the meeting points' ratio is shown too,
-// and the pairs of shapes handed to the finder, the work the search controls.
+// The meeting-point search of the split import at about 150,000 shapes, at
+// four times the drawing on four times the sheet (the same density), and at
+// four times the outlines on the same sheet (four times as dense), each the
+// fastest of a few rounds. The aim is a search linear in the drawing: at the
+// same density the time ratio is about the ratio of shapes. A denser drawing
+// has more crossings per shape (each outline crosses four times as many
+// others), and every pair of pieces that comes near enough to be looked at
+// is as likely to cross: there the pairs handed to the finder grow with the
+// crossings found, and the time with the pairs, which the figures show.
 void BM_ImportMeetingPointsGrowth(benchmark::State& st)
 {
     auto small = importedDrawing(500);
-    auto large = importedDrawing(2000);
-    double smallMs = 0, largeMs = 0;
-    size_t smallPoints = 0, largePoints = 0, smallPairs = 0, largePairs = 0;
+    auto wide = importedDrawing(2000, 2000.0f);
+    auto dense = importedDrawing(2000);
+    TMeetingSearch s, w, d;
     for (auto _ : st) {
-        smallMs = meetingSearchMs(*small, 3, smallPoints, smallPairs);
-        largeMs = meetingSearchMs(*large, 3, largePoints, largePairs);
+        s = meetingSearch(*small, 3);
+        w = meetingSearch(*wide, 3);
+        d = meetingSearch(*dense, 3);
     }
-    const double smallShapes = double(small->added.size()), largeShapes = double(large->added.size());
-    st.counters["small_shapes"] = smallShapes;
-    st.counters["large_shapes"] = largeShapes;
-    st.counters["small_ms"] = smallMs;
-    st.counters["large_ms"] = largeMs;
-    st.counters["small_points"] = double(smallPoints);
-    st.counters["large_points"] = double(largePoints);
-    const double sizeRatio = largeShapes / smallShapes;
-    const double timeRatio = smallMs > 0 ? largeMs / smallMs : 0.0;
-    st.counters["size_ratio"] = sizeRatio;
-    st.counters["time_ratio"] = timeRatio;
-    st.counters["points_ratio"] = smallPoints ? double(largePoints) / double(smallPoints) : 0.0;
-    st.counters["pairs_ratio"] = smallPairs ? double(largePairs) / double(smallPairs) : 0.0;
-    st.counters["small_pairs"] = double(smallPairs);
-    st.counters["large_pairs"] = double(largePairs);
-    std::fprintf(stderr, "meeting-point search: %.0f ms at %.0f shapes, %.0f ms at %.0f shapes\n", smallMs,
-                 smallShapes, largeMs, largeShapes);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    const struct {
+        const char* name;
+        const TMeetingSearch& m;
+    } drawings[] = {{"small", s}, {"wide", w}, {"dense", d}};
+    for (const auto& [name, m] : drawings) {
+        const std::string n(name);
+        st.counters[n + "_shapes"] = double(m.shapes);
+        st.counters[n + "_ms"] = m.ms;
+        st.counters[n + "_points"] = double(m.points);
+        st.counters[n + "_crossings"] = double(m.crossings);
+        st.counters[n + "_pairs"] = double(m.pairs);
+        std::fprintf(stderr,
+                     "meeting-point search, %s drawing: %.0f ms at %zu shapes, %zu meeting points (%zu crossings), "
+                     "%zu pairs looked at\n",
+                     name, m.ms, m.shapes, m.points, m.crossings, m.pairs);
+    }
+    const double wideSize = ratio(double(w.shapes), double(s.shapes));
+    const double wideTime = ratio(w.ms, s.ms);
+    st.counters["wide_size_ratio"] = wideSize;
+    st.counters["wide_time_ratio"] = wideTime;
+    st.counters["wide_pairs_ratio"] = ratio(double(w.pairs), double(s.pairs));
+    const double denseSize = ratio(double(d.shapes), double(s.shapes));
+    const double denseTime = ratio(d.ms, s.ms);
+    const double densePairs = ratio(double(d.pairs), double(s.pairs));
+    const double denseCrossings = ratio(double(d.crossings), double(s.crossings));
+    st.counters["dense_size_ratio"] = denseSize;
+    st.counters["dense_time_ratio"] = denseTime;
+    st.counters["dense_pairs_ratio"] = densePairs;
+    st.counters["dense_points_ratio"] = ratio(double(d.points), double(s.points));
+    st.counters["dense_crossings_ratio"] = denseCrossings;
     // Linear: the time grows as the shapes do, with 15 % for the larger
     // drawing's weaker cache hits.
-    reportAim(st, "meeting-point search, time ratio over size ratio", timeRatio / sizeRatio, 1.15, "x");
-    reportFigure(st, "meeting-point search, time ratio over meeting-point ratio",
-                 timeRatio / (double(largePoints) / double(smallPoints)), "x",
-                 "the denser drawing has more meeting points per shape, which any search must make");
+    reportAim(st, "meeting-point search at the same density, time ratio over size ratio", wideTime / wideSize, 1.15,
+              "x");
+    reportFigure(st, "meeting-point search four times as dense, time ratio over size ratio", denseTime / denseSize,
+                 "x", "the denser drawing has more crossings per shape, which any search must find");
+    reportFigure(st, "meeting-point search four times as dense, pairs ratio over crossings ratio",
+                 densePairs / denseCrossings, "x", "pairs looked at grow with the crossings found");
+    reportFigure(st, "meeting-point search four times as dense, time ratio over pairs ratio", denseTime / densePairs,
+                 "x", "the time per pair looked at");
 }
 BENCHMARK(BM_ImportMeetingPointsGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
