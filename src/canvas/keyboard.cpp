@@ -13,7 +13,6 @@
 #include "model/shape_list.h"
 
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,10 +32,7 @@ std::vector<THW_Path*> moveSelectionBy(THWState& st, const TPointF& d, const TMo
     for (const THW_Path* p : paths)
         translatedOnly = translatedOnly && !(p->MandalaID() > 0 && updateMandalaCopies) &&
                          !isKind(p, THW_ShapeKind::Unknown);
-    std::vector<std::unique_ptr<TIntersection>> among;
-    if (translatedOnly)
-        among = takeIntersectionsOfMoving(st.Intersections(), paths);
-    else
+    if (!translatedOnly)
         st.Intersections().removeOf(std::vector<const THW_Path*>(paths.begin(), paths.end()));
     for (THW_Path* p : paths) {
         moveShapeBy(*p, d, options);
@@ -46,7 +42,7 @@ std::vector<THW_Path*> moveSelectionBy(THWState& st, const TPointF& d, const TMo
     // Meeting points of all the moved shapes in one pass; those among the
     // moved shapes move with them.
     if (translatedOnly)
-        addIntersectionsAfterTranslation(st.PathList(), st.Intersections(), paths, std::move(among), d);
+        addIntersectionsAfterTranslation(st.PathList(), st.Intersections(), paths, d);
     else
         addPathIntersectionsOfMany(st.PathList(), st.PathList().shapes(), st.Intersections(), paths);
     invalidateGroupBoundariesOf(st, paths);

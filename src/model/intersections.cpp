@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
-#include <unordered_set>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -452,26 +452,55 @@ int TIntersections::removeOf(const THW_Path* path)
 
 int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
 {
-    return removeOfInto(paths, nullptr);
+    return removeOfInto(paths, false);
 }
 
-std::vector<TIntersectionPtr> TIntersections::takeAmong(const std::vector<const THW_Path*>& paths)
-{
-    std::vector<TIntersectionPtr> among;
-    removeOfInto(paths, &among);
-    return among;
-}
+namespace {
 
-int TIntersections::removeOfInto(const std::vector<const THW_Path*>& paths, std::vector<TIntersectionPtr>* among)
+// A set of shapes for one pass over a list: an open table of pointers.
+class TShapeSet {
+public:
+    explicit TShapeSet(const std::vector<const THW_Path*>& paths)
+    {
+        size_t size = 16;
+        while (size < 2 * paths.size())
+            size *= 2;
+        FSlots.assign(size, nullptr);
+        for (const THW_Path* p : paths) {
+            if (!p)
+                continue;
+            size_t s = slotOf(p);
+            while (FSlots[s] && FSlots[s] != p)
+                s = (s + 1) & (FSlots.size() - 1);
+            FSlots[s] = p;
+        }
+    }
+    bool contains(const THW_Path* p) const
+    {
+        if (!p)
+            return false;
+        for (size_t s = slotOf(p); FSlots[s]; s = (s + 1) & (FSlots.size() - 1))
+            if (FSlots[s] == p)
+                return true;
+        return false;
+    }
+
+private:
+    size_t slotOf(const THW_Path* p) const
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 20) &
+               (FSlots.size() - 1);
+    }
+    std::vector<const THW_Path*> FSlots;
+};
+
+}  // namespace
+
+int TIntersections::removeOfInto(const std::vector<const THW_Path*>& paths, bool keepAmong)
 {
     if (paths.empty())
         return 0;
-    // One shape is compared directly; more are looked up in a set.
-    const THW_Path* only = paths.size() == 1 ? paths.front() : nullptr;
-    std::unordered_set<const THW_Path*> gone;
-    if (!only)
-        gone.insert(paths.begin(), paths.end());
-    auto goes = [&](const THW_Path* p) { return only ? p == only : gone.count(p) != 0; };
+    const TShapeSet gone(paths);
     // One pass: the items that stay move up in their order, those that go are
     // set aside and freed.
     std::vector<int> goneAt;
@@ -479,7 +508,8 @@ int TIntersections::removeOfInto(const std::vector<const THW_Path*>& paths, std:
     size_t kept = 0;
     for (size_t i = 0; i < FItems.size(); ++i) {
         TIntersection* it = FItems[i];
-        if (goes(it->Path1()) || goes(it->Path2())) {
+        const bool first = gone.contains(it->Path1()), second = gone.contains(it->Path2());
+        if ((first || second) && !(keepAmong && first && second)) {
             goneAt.push_back(static_cast<int>(i));
             goneItems.push_back(it);
         } else {
@@ -490,16 +520,61 @@ int TIntersections::removeOfInto(const std::vector<const THW_Path*>& paths, std:
         return 0;
     journalRemoved(goneAt);
     FItems.resize(kept);
-    if (among)
-        among->reserve(among->size() + goneItems.size());
-    for (TIntersection* it : goneItems) {
-        unindex(it);
-        if (among && goes(it->Path1()) && goes(it->Path2()))
-            among->emplace_back(it);
-        else
-            delete it;
+    if (goneItems.size() > kept) {
+        // Most of the list went: the index is made anew from what stays.
+        decltype(FByPair)().swap(FByPair);
+        FPairCount = 0;
+        for (TIntersection* it : FItems)
+            index(it);
+    } else {
+        for (TIntersection* it : goneItems)
+            unindex(it);
     }
+    for (TIntersection* it : goneItems)
+        delete it;
     return static_cast<int>(goneItems.size());
+}
+
+void TIntersections::translateAmong(const std::vector<const THW_Path*>& paths, const TPointF& offset)
+{
+    if (paths.empty())
+        return;
+    const TShapeSet moved(paths);
+    std::vector<TIntersection*> among;
+    for (TIntersection* it : FItems)
+        if (moved.contains(it->Path1()) && moved.contains(it->Path2()))
+            among.push_back(it);
+    if (among.size() <= FItems.size() / 4 + 64) {
+        // Few: taken out and added again, so that the journal hears of them.
+        std::vector<TIntersectionPtr> taken;
+        taken.reserve(among.size());
+        std::vector<int> at;
+        size_t kept = 0;
+        for (size_t i = 0; i < FItems.size(); ++i) {
+            TIntersection* it = FItems[i];
+            if (moved.contains(it->Path1()) && moved.contains(it->Path2())) {
+                at.push_back(static_cast<int>(i));
+                unindex(it);
+                taken.emplace_back(it);
+            } else {
+                FItems[kept++] = it;
+            }
+        }
+        journalRemoved(at);
+        FItems.resize(kept);
+        removeOfInto(paths, false);
+        for (TIntersectionPtr& it : taken) {
+            it->FPoint = it->FPoint + offset;
+            Add(std::move(it));
+        }
+        return;
+    }
+    // Many: moved where they stand. Their pairs, and so the index, stay as
+    // they are; the journal cannot tell a change in place and is dropped.
+    for (TIntersection* it : among)
+        it->FPoint = it->FPoint + offset;
+    dropJournal();
+    removeOfInto(paths, true);
 }
 
 int TIntersectionJournal::addedSince(int count) const
@@ -1958,24 +2033,14 @@ void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, 
     addMeetingPointsOfMany(doc, doc.shapes(), intersections, shapes, TMovedPartners::EarlierOnly);
 }
 
-std::vector<TIntersectionPtr> takeIntersectionsOfMoving(TIntersections& intersections,
-                                                        const std::vector<THW_Path*>& shapes)
-{
-    return intersections.takeAmong(std::vector<const THW_Path*>(shapes.begin(), shapes.end()));
-}
-
 void addIntersectionsAfterTranslation(const TShapeList& doc, TIntersections& intersections,
-                                      const std::vector<THW_Path*>& moved, std::vector<TIntersectionPtr> among,
-                                      const TPointF& offset, size_t* pairsMet)
+                                      const std::vector<THW_Path*>& moved, const TPointF& offset, size_t* pairsMet)
 {
     if (pairsMet)
         *pairsMet = 0;
     // Two shapes moved alike meet where they met, moved alike: the same end
     // joints (an end is moved by the same sum), the same crossings.
-    for (TIntersectionPtr& it : among) {
-        it->setPoint(it->Point() + offset);
-        intersections.Add(std::move(it));
-    }
+    intersections.translateAmong(std::vector<const THW_Path*>(moved.begin(), moved.end()), offset);
     addMeetingPointsOfMany(doc, doc.shapes(), intersections, moved, TMovedPartners::None, pairsMet);
 }
 

@@ -78,7 +78,8 @@ struct TIntersectionJournal {
 // `clear` frees them all. The duplicate test of `Add` looks items up by their
 // pair of shapes; give an item its shapes before adding it. An item is not
 // changed in place while listed (take it out, change it and add it again):
-// the journal only hears of items coming and going.
+// the journal only hears of items coming and going (translateAmong, which
+// moves many in place, drops it).
 class TIntersections {
 public:
     using const_iterator = std::vector<TIntersection*>::const_iterator;
@@ -117,10 +118,12 @@ public:
     int removeOf(const THW_Path* path);
     // The same for every shape of the list, in one pass over the items.
     int removeOf(const std::vector<const THW_Path*>& paths);
-    // Removes every item of a shape of `paths` as removeOf does, but hands
-    // over, in their order, the items both of whose shapes are in `paths`
-    // instead of freeing them.
-    std::vector<std::unique_ptr<TIntersection>> takeAmong(const std::vector<const THW_Path*>& paths);
+    // After the shapes of `paths` were all moved by `offset`: moves the items
+    // both of whose shapes are among them by the offset and removes (frees)
+    // those with one of them only. A few moved items go to the end of the
+    // list; when many do they are moved where they stand, and the journal is
+    // dropped.
+    void translateAmong(const std::vector<const THW_Path*>& paths, const TPointF& offset);
 
     // The changes since the journal was last taken (see TIntersectionJournal).
     const TIntersectionJournal& journal() const { return FJournal; }
@@ -136,9 +139,8 @@ private:
     // Puts `it` into the pair index (its key set), growing the index first when needed.
     void index(TIntersection* it);
     void unindex(TIntersection* it);
-    // removeOf and takeAmong: the items among `paths` go to `among` when it
-    // is given; the others of `paths` are freed.
-    int removeOfInto(const std::vector<const THW_Path*>& paths, std::vector<std::unique_ptr<TIntersection>>* among);
+    // removeOf, or with `keepAmong` the items with one shape of `paths` only.
+    int removeOfInto(const std::vector<const THW_Path*>& paths, bool keepAmong);
     // Notes the removal of the items that stood at `at` (ascending indices of
     // the list before they went).
     void journalRemoved(const std::vector<int>& at);

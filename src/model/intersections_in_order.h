@@ -3,10 +3,8 @@
 #include "model/hw_types.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
-class TIntersection;
 class TIntersections;
 class TShapeList;
 
@@ -47,22 +45,15 @@ void addIntersectionsOfAdded(const TShapeList& doc, TIntersections& intersection
 // ends up found once, in the later one's turn. Other pairs stay as they are.
 void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, const std::vector<THW_Path*>& shapes);
 
-// Before the shapes of `shapes` are moved, all by one offset: takes their
-// meeting points out of the list. Those between two of them are handed back,
-// in their order, for addIntersectionsAfterTranslation; the others are freed.
-std::vector<std::unique_ptr<TIntersection>> takeIntersectionsOfMoving(TIntersections& intersections,
-                                                                      const std::vector<THW_Path*>& shapes);
-
 // After each shape of `moved` was moved by `offset` through its own builder
-// and nothing else changed: puts back `among` (what takeIntersectionsOfMoving
-// handed over) moved by the offset, then adds the meeting points of each moved
-// shape with the shapes that did not move, in the order
-// addPathIntersectionsOfMany gives them. Two shapes moved alike are not
-// searched again: the whole drawing moved costs no search at all. The points
-// among them are the old ones moved, where a search would find them again on
-// the rebuilt outlines, within the rounding of single precision. With
-// `pairsMet`, it is set to the number of pairs handed to the finder.
+// and nothing else changed: moves the meeting points among them by the
+// offset, then adds the meeting points of each moved shape with the shapes
+// that did not move, in the order addPathIntersectionsOfMany gives them. Two
+// shapes moved alike are not searched again: the whole drawing moved costs
+// no search at all. The points among them are the old ones moved, where a
+// search would find them again on the rebuilt outlines, within the rounding
+// of single precision. With `pairsMet`, it is set to the number of pairs
+// handed to the finder.
 void addIntersectionsAfterTranslation(const TShapeList& doc, TIntersections& intersections,
-                                      const std::vector<THW_Path*>& moved,
-                                      std::vector<std::unique_ptr<TIntersection>> among, const TPointF& offset,
+                                      const std::vector<THW_Path*>& moved, const TPointF& offset,
                                       size_t* pairsMet = nullptr);

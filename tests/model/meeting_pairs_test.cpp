@@ -326,28 +326,30 @@ std::vector<const TIntersection*> withAShapeThatStayed(const TIntersections& lis
 TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
 {
     const TPointF offsets[] = {TPointF(0.1f, 0.0f), TPointF(2.5f, -1.25f), TPointF(-0.3f, 0.7f)};
-    for (const bool everything : {false, true})
+    enum TMoved { Few, AThird, Everything };
+    for (const TMoved which : {Few, AThird, Everything})
         for (const TPointF& d : offsets) {
+            const bool everything = which == Everything;
             auto f = buildField(2, 5u);
             std::vector<THW_Path*> moved;
             for (size_t k = 0; k < f->shapes.size(); ++k)
-                if (everything || k % 3 == 0 || k < 8)
+                if (everything || (which == AThird && k % 3 == 0) || (which == Few && k % 40 == 0) || k < 8)
                     moved.push_back(f->shapes[k]);
             TIntersections searched, translated;
             listAsAMoveLeavesIt(*f, moved, searched);
             listAsAMoveLeavesIt(*f, moved, translated);
             ASSERT_TRUE(sameMeetingPoints(translated, searched));
 
-            auto among = takeIntersectionsOfMoving(translated, moved);
-            EXPECT_GT(among.size(), 100u);
+            translated.takeJournal();
+            const std::vector<TIntersection*> before = translated.items();
             for (THW_Path* p : moved)
                 moveShapeBy(*p, d);
             searched.removeOf(std::vector<const THW_Path*>(moved.begin(), moved.end()));
             addPathIntersectionsOfMany(f->list, f->list.shapes(), searched, moved);
             size_t pairs = 1;
-            addIntersectionsAfterTranslation(f->list, translated, moved, std::move(among), d, &pairs);
+            addIntersectionsAfterTranslation(f->list, translated, moved, d, &pairs);
 
-            const std::string what = std::string(everything ? "everything" : "a third") + " moved by (" +
+            const std::string what = std::string(everything ? "everything" : (which == AThird ? "a third" : "a few")) + " moved by (" +
                                      std::to_string(d.x) + ", " + std::to_string(d.y) + ")";
             // The same points, end joints to the bit; a crossing within the
             // hundredth the list tells points apart by (a search on rebuilt
@@ -361,6 +363,21 @@ TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
                 EXPECT_EQ(a[k]->Path1(), b[k]->Path1()) << what;
                 EXPECT_EQ(a[k]->Path2(), b[k]->Path2()) << what;
                 EXPECT_TRUE(a[k]->Point().exactlyEquals(b[k]->Point())) << what;
+            }
+            // The journal tells the change, or says that it cannot: moving
+            // most of the list in place drops it.
+            const TIntersectionJournal& j = translated.journal();
+            if (which != AThird)
+                EXPECT_EQ(j.FWhole, everything) << what;
+            if (!j.FWhole) {
+                std::vector<TIntersection*> keptOfBefore;
+                for (size_t k = 0; k < before.size(); ++k)
+                    if (!std::binary_search(j.FRemoved.begin(), j.FRemoved.end(), int(k)))
+                        keptOfBefore.push_back(before[k]);
+                const int added = j.addedSince(translated.Count());
+                ASSERT_EQ(size_t(translated.Count() - added), keptOfBefore.size()) << what;
+                EXPECT_TRUE(std::equal(keptOfBefore.begin(), keptOfBefore.end(), translated.items().begin()))
+                    << what;
             }
             if (everything)
                 EXPECT_EQ(pairs, 0u) << what;
