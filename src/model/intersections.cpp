@@ -457,41 +457,60 @@ int TIntersections::removeOf(const std::vector<const THW_Path*>& paths)
 
 namespace {
 
-// A set of shapes for one pass over a list: an open table of pointers.
+// Which shapes of a list's items are among `paths`, for one pass over the
+// items: an open table of pointers, made of whichever side is smaller (the
+// list's shapes, marked where `paths` holds them, or `paths` itself), so that
+// a short list asks nothing of a large selection but one look per shape.
 class TShapeSet {
 public:
-    explicit TShapeSet(const std::vector<const THW_Path*>& paths)
+    TShapeSet(const std::vector<const THW_Path*>& paths, const std::vector<TIntersection*>& items)
     {
-        size_t size = 16;
-        while (size < 2 * paths.size())
-            size *= 2;
-        FSlots.assign(size, nullptr);
-        for (const THW_Path* p : paths) {
-            if (!p)
-                continue;
-            size_t s = slotOf(p);
-            while (FSlots[s] && FSlots[s] != p)
-                s = (s + 1) & (FSlots.size() - 1);
-            FSlots[s] = p;
+        if (2 * items.size() < paths.size()) {
+            size(2 * items.size());
+            for (const TIntersection* it : items) {
+                put(it->Path1(), 0);
+                put(it->Path2(), 0);
+            }
+            for (const THW_Path* p : paths)
+                if (const size_t s = find(p); FSlots[s].shape)
+                    FSlots[s].in = 1;
+        } else {
+            size(paths.size());
+            for (const THW_Path* p : paths)
+                put(p, 1);
         }
     }
-    bool contains(const THW_Path* p) const
-    {
-        if (!p)
-            return false;
-        for (size_t s = slotOf(p); FSlots[s]; s = (s + 1) & (FSlots.size() - 1))
-            if (FSlots[s] == p)
-                return true;
-        return false;
-    }
+    bool contains(const THW_Path* p) const { return p && FSlots[find(p)].in; }
 
 private:
-    size_t slotOf(const THW_Path* p) const
+    struct TSlot {
+        const THW_Path* shape = nullptr;
+        uint8_t in = 0;
+    };
+    void size(size_t count)
     {
-        return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 20) &
-               (FSlots.size() - 1);
+        size_t n = 16;
+        while (n < 2 * count)
+            n *= 2;
+        FSlots.assign(n, TSlot());
     }
-    std::vector<const THW_Path*> FSlots;
+    size_t find(const THW_Path* p) const
+    {
+        const size_t mask = FSlots.size() - 1;
+        size_t s = size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (FSlots[s].shape && FSlots[s].shape != p)
+            s = (s + 1) & mask;
+        return s;
+    }
+    void put(const THW_Path* p, uint8_t in)
+    {
+        if (!p)
+            return;
+        TSlot& slot = FSlots[find(p)];
+        slot.shape = p;
+        slot.in = slot.in | in;
+    }
+    std::vector<TSlot> FSlots;
 };
 
 }  // namespace
@@ -500,7 +519,7 @@ int TIntersections::removeOfInto(const std::vector<const THW_Path*>& paths, bool
 {
     if (paths.empty())
         return 0;
-    const TShapeSet gone(paths);
+    const TShapeSet gone(paths, FItems);
     // One pass: the items that stay move up in their order, those that go are
     // set aside and freed.
     std::vector<int> goneAt;
@@ -539,7 +558,7 @@ void TIntersections::translateAmong(const std::vector<const THW_Path*>& paths, c
 {
     if (paths.empty())
         return;
-    const TShapeSet moved(paths);
+    const TShapeSet moved(paths, FItems);
     std::vector<TIntersection*> among;
     for (TIntersection* it : FItems)
         if (moved.contains(it->Path1()) && moved.contains(it->Path2()))
@@ -1869,6 +1888,9 @@ namespace {
 // shape not in `moved`): all of them, those before it, or none.
 enum class TMovedPartners { All, EarlierOnly, None };
 
+// Up to this many shapes that stayed are each held against every moved shape.
+constexpr size_t kFewStayed = 64;
+
 void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>& paths,
                             TIntersections& intersections, const std::vector<THW_Path*>& moved,
                             TMovedPartners movedPartners, size_t* pairsMet = nullptr)
@@ -1890,6 +1912,19 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (moved[i] && isPartnerKind(moved[i]))
             places.emplace_back(moved[i], i);
     std::sort(places.begin(), places.end());
+    if (movedPartners == TMovedPartners::None) {
+        // Moved shapes that meet only the shapes that stayed, and none stayed:
+        // nothing to look at (told before any box is taken).
+        auto byShape = [](const std::pair<const THW_Path*, size_t>& x, const std::pair<const THW_Path*, size_t>& y) {
+            return x.first < y.first;
+        };
+        const bool anyStayed = std::any_of(paths.begin(), paths.end(), [&](const THW_Path* p) {
+            return p && isPartnerKind(p) &&
+                   !std::binary_search(places.begin(), places.end(), std::make_pair(p, size_t(0)), byShape);
+        });
+        if (!anyStayed)
+            return;
+    }
     // The stretch of `places` that holds the shape, empty when it is not moved.
     auto stretchOf = [&places](const THW_Path* p) {
         const auto from = std::lower_bound(places.begin(), places.end(), std::make_pair(p, size_t(0)));
@@ -1944,10 +1979,6 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         boxes.push_back(meetingBox(moved[places[k].second]));
         shapeOf.push_back(moved[places[k].second]);
     }
-    // Moved shapes that meet only the shapes that stayed, and none stayed.
-    if (movedPartners == TMovedPartners::None &&
-        std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.index != kNone && !e.moved; }))
-        return;
     // The order of the boxes decides only the order the pairs come in; each
     // place's partners are sorted before they are met.
     // The partner `q` for every place of the moved shape of entry `m`; each
@@ -2041,7 +2072,39 @@ void addIntersectionsAfterTranslation(const TShapeList& doc, TIntersections& int
     // Two shapes moved alike meet where they met, moved alike: the same end
     // joints (an end is moved by the same sum), the same crossings.
     intersections.translateAmong(std::vector<const THW_Path*>(moved.begin(), moved.end()), offset);
-    addMeetingPointsOfMany(doc, doc.shapes(), intersections, moved, TMovedPartners::None, pairsMet);
+    // The shapes that stayed, when the moved ones come in the document's
+    // order (a selection does): one walk over both tells them.
+    const std::vector<THW_Path*>& shapes = doc.shapes();
+    std::vector<THW_Path*> stayed;
+    size_t m = 0;
+    for (THW_Path* p : shapes) {
+        if (m < moved.size() && moved[m] == p) {
+            ++m;
+        } else if (p && isPartnerKind(p)) {
+            if (stayed.size() == kFewStayed + 1)
+                break;
+            stayed.push_back(p);
+        }
+    }
+    if (m < moved.size() || stayed.size() > kFewStayed) {
+        addMeetingPointsOfMany(doc, shapes, intersections, moved, TMovedPartners::None, pairsMet);
+        return;
+    }
+    // A few stayed: only the moved shapes whose box meets one of theirs can
+    // meet them, each with the shapes that stayed in the document's order.
+    std::vector<TBox> stayedBoxes;
+    stayedBoxes.reserve(stayed.size());
+    for (THW_Path* p : stayed)
+        stayedBoxes.push_back(meetingBox(p));
+    std::vector<THW_Path*> near;
+    if (!stayed.empty())
+        for (THW_Path* p : moved)
+            if (p && isPartnerKind(p)) {
+                const TBox b = meetingBox(p);
+                if (std::any_of(stayedBoxes.begin(), stayedBoxes.end(), [&b](const TBox& o) { return o.overlaps(b); }))
+                    near.push_back(p);
+            }
+    addMeetingPointsOfMany(doc, stayed, intersections, near, TMovedPartners::All, pairsMet);
 }
 
 namespace {

@@ -326,14 +326,15 @@ std::vector<const TIntersection*> withAShapeThatStayed(const TIntersections& lis
 TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
 {
     const TPointF offsets[] = {TPointF(0.1f, 0.0f), TPointF(2.5f, -1.25f), TPointF(-0.3f, 0.7f)};
-    enum TMoved { Few, AThird, Everything };
-    for (const TMoved which : {Few, AThird, Everything})
+    enum TMoved { Few, AThird, AllButAFew, Everything };
+    for (const TMoved which : {Few, AThird, AllButAFew, Everything})
         for (const TPointF& d : offsets) {
             const bool everything = which == Everything;
             auto f = buildField(2, 5u);
             std::vector<THW_Path*> moved;
             for (size_t k = 0; k < f->shapes.size(); ++k)
-                if (everything || (which == AThird && k % 3 == 0) || (which == Few && k % 40 == 0) || k < 8)
+                if (everything || (which == AThird && k % 3 == 0) || (which == Few && k % 40 == 0) ||
+                    (which == AllButAFew && k % 150 != 9) || k < 8)
                     moved.push_back(f->shapes[k]);
             TIntersections searched, translated;
             listAsAMoveLeavesIt(*f, moved, searched);
@@ -349,8 +350,8 @@ TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
             size_t pairs = 1;
             addIntersectionsAfterTranslation(f->list, translated, moved, d, &pairs);
 
-            const std::string what = std::string(everything ? "everything" : (which == AThird ? "a third" : "a few")) + " moved by (" +
-                                     std::to_string(d.x) + ", " + std::to_string(d.y) + ")";
+            const char* names[] = {"a few", "a third", "all but a few", "everything"};
+            const std::string what = std::string(names[which]) + " moved by (" + std::to_string(d.x) + ", " + std::to_string(d.y) + ")";
             // The same points, end joints to the bit; a crossing within the
             // hundredth the list tells points apart by (a search on rebuilt
             // outlines moves a crossing of pieces 0.3 degrees apart by a few
@@ -367,7 +368,7 @@ TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
             // The journal tells the change, or says that it cannot: moving
             // most of the list in place drops it.
             const TIntersectionJournal& j = translated.journal();
-            if (which != AThird)
+            if (which == Few || which == Everything)
                 EXPECT_EQ(j.FWhole, everything) << what;
             if (!j.FWhole) {
                 std::vector<TIntersection*> keptOfBefore;
@@ -382,6 +383,6 @@ TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
             if (everything)
                 EXPECT_EQ(pairs, 0u) << what;
             else
-                EXPECT_GT(a.size(), 100u) << what;
+                EXPECT_GT(a.size(), which == AllButAFew ? 10u : 100u) << what;
         }
 }
