@@ -50,9 +50,10 @@ void renewIntersectionsOf(const TShapeList& doc, TIntersections& intersections, 
 // offset, then adds the meeting points of each moved shape with the shapes
 // that did not move, in the order addPathIntersectionsOfMany gives them. Two
 // shapes moved alike are not searched again: the whole drawing moved costs
-// no search at all. The points among them are the old ones moved, where a
-// search would find them again on the rebuilt outlines, within the rounding
-// of single precision. With `pairsMet`, it is set to the number of pairs
+// no search at all. The points among them are the old ones moved: end
+// joints as a search finds them, to the bit; a crossing where a search on the
+// rebuilt outlines finds it within single precision's rounding, which a
+// crossing at a small angle magnifies (about a hundredth at 0.3 degrees). With `pairsMet`, it is set to the number of pairs
 // handed to the finder.
 void addIntersectionsAfterTranslation(const TShapeList& doc, TIntersections& intersections,
                                       const std::vector<THW_Path*>& moved, const TPointF& offset,
