@@ -35,14 +35,18 @@ THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStroke
     noteShapeChanged(this);
 }
 
-THW_Path::THW_Path(TCopyOf, const THW_Path& from)
+THW_Path::THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord)
     : FGUID(from.FGUID), FColor(from.FColor), FDash(from.FDash), FThickness(from.FThickness), FID(from.FID),
       FPalletIndex(from.FPalletIndex), FSerial(nextShapeSerial())
 {
     FNote.FShape = this;
     FData.setChangeNote(&FNote);
-    // A new shape may take the place of one freed before it.
-    noteShapeChanged(this);
+    // A new shape may take the place of one freed before it. A shared record
+    // never enters a document (its shape is copied again to go back), so no
+    // index or picture of one can meet it: it is not noted, and a command on
+    // everything does not fill the log with its records.
+    if (!sharedRecord)
+        noteShapeChanged(this);
 }
 
 std::unique_ptr<THW_Path> THW_Path::createCopy() const
@@ -54,9 +58,20 @@ std::unique_ptr<THW_Path> THW_Path::createCopy() const
 
 THW_Path* THW_Path::createCopyAt(void* storage) const
 {
-    THW_Path* c = new (storage) THW_Path(TCopyOf{}, *this);
+    THW_Path* c = new (storage) THW_Path(TCopyOf{}, *this, true);
     copyValuesTo(*c);
     return c;
+}
+
+void THW_Path::copyInto(THW_Path& shape) const
+{
+    if (&shape == this)
+        return;
+    // Ended and begun again where it stands: a copy made fresh in this
+    // storage, so that no value of the old shape can outlive it.
+    shape.~THW_Path();
+    THW_Path* c = new (&shape) THW_Path(TCopyOf{}, *this);
+    copyValuesTo(*c);
 }
 
 void THW_Path::copyValuesTo(THW_Path& shape) const

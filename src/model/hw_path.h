@@ -64,8 +64,15 @@ public:
     // and caches keep the values of a new shape.
     std::unique_ptr<THW_Path> createCopy() const;
     // The same copy made in the storage given (room and alignment for one
-    // shape); the caller ends its life.
+    // shape), as an unchangeable record that never enters a document (the
+    // shared copies below); the caller ends its life.
     THW_Path* createCopyAt(void* storage) const;
+    // Makes `shape` a new copy of this one in the storage it already holds,
+    // equal in every respect to what createCopy would give (a new change
+    // mark, the values of a new shape where a copy resets them), without
+    // taking memory for it. The shape must be out of every document and
+    // nobody may hold a pointer into it that expects its old values.
+    void copyInto(THW_Path& shape) const;
     void updateId(int newId)
     {
         FID = newId;
@@ -98,6 +105,9 @@ public:
         FNote.FLog = log;
         FNote.FEpoch = 0;
     }
+    // Whether the shape is named in the log as it stands (changed since the
+    // log was last taken).
+    bool notedIn(const TShapeChangeLog& log) const { return FNote.FLog == &log && FNote.FEpoch == log.FEpoch; }
     // Palette index, colour, thickness and dash only.
     void copyPalletValuesFrom(const THW_Path& src);
     void clearTempParams();
@@ -410,7 +420,7 @@ private:
     // A copy's start: no identity is drawn for it, since it takes the
     // original's; copyValuesTo then sets every value a copy takes.
     struct TCopyOf {};
-    THW_Path(TCopyOf, const THW_Path& from);
+    THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord = false);
     void copyValuesTo(THW_Path& c) const;
     // The change mark (not a value of the shape: never copied or compared).
     uint64_t FSerial;

@@ -239,6 +239,48 @@ private:
     std::unordered_map<const THW_Path*, size_t> FIndex;
 };
 
+// The shapes of a list by id, the first one where ids repeat (as a search of
+// the list from its start finds). Ids of a document are mostly numbered
+// from 1 up: while they stay within a few times the number of shapes they
+// index a table; others go to a hash map.
+class TShapesById {
+public:
+    explicit TShapesById(const std::vector<THW_Path*>& shapes)
+    {
+        const size_t limit = shapes.size() * 4 + 1024;
+        FTable.assign(std::min(limit, largestId(shapes) + 1), nullptr);
+        for (THW_Path* p : shapes) {
+            const int id = p->ID();
+            if (id >= 0 && static_cast<size_t>(id) < FTable.size()) {
+                if (!FTable[static_cast<size_t>(id)])
+                    FTable[static_cast<size_t>(id)] = p;
+            } else {
+                FOthers.emplace(id, p);
+            }
+        }
+    }
+
+    THW_Path* find(int id) const
+    {
+        if (id >= 0 && static_cast<size_t>(id) < FTable.size())
+            return FTable[static_cast<size_t>(id)];
+        const auto it = FOthers.find(id);
+        return it == FOthers.end() ? nullptr : it->second;
+    }
+
+private:
+    static size_t largestId(const std::vector<THW_Path*>& shapes)
+    {
+        int most = -1;
+        for (const THW_Path* p : shapes)
+            most = std::max(most, p->ID());
+        return most < 0 ? 0 : static_cast<size_t>(most);
+    }
+
+    std::vector<THW_Path*> FTable;
+    std::unordered_map<int, THW_Path*> FOthers;
+};
+
 bool sameLayers(const TShapeList& a, const TShapeList& b)
 {
     if (a.Layers() != b.Layers())
@@ -348,34 +390,49 @@ bool TUndoHistory::pushChangedShapes(TUndoSnapshot& snap, const TUndoSnapshot& t
         FSyncedCopies.size() != live.size() || static_cast<size_t>(top.FShapes.FCount) != live.size())
         return false;
 
-    // Where each noted shape stands; a few are searched for, more are looked
-    // up in an index of the list.
+    // Where each noted shape stands, in the order of the list. When a good
+    // part of the list is noted (a command on everything), the list is read
+    // once for the shapes the log names; else a few are searched for and more
+    // are looked up in an index of the list.
     const std::vector<THW_Path*>& noted = log.FShapes;
     std::vector<std::pair<size_t, THW_Path*>> at;
     at.reserve(noted.size());
-    if (noted.size() > 8 && FSyncedIndex.empty()) {
-        FSyncedIndex.reserve(FSyncedLive.size());
-        for (size_t i = 0; i < FSyncedLive.size(); ++i)
-            FSyncedIndex.emplace(FSyncedLive[i], i);
-    }
-    for (THW_Path* p : noted) {
-        size_t j = 0;
-        if (!FSyncedIndex.empty()) {
-            const auto it = FSyncedIndex.find(p);
-            if (it == FSyncedIndex.end())
+    if (noted.size() > 8 && noted.size() >= live.size() / 32) {
+        for (size_t j = 0; j < live.size(); ++j) {
+            THW_Path* p = live[j];
+            if (!p->notedIn(log))
+                continue;
+            if (FSyncedLive[j] != p)
                 return false;
-            j = it->second;
-        } else {
-            const auto it = std::find(FSyncedLive.begin(), FSyncedLive.end(), p);
-            if (it == FSyncedLive.end())
-                return false;
-            j = static_cast<size_t>(it - FSyncedLive.begin());
+            at.emplace_back(j, p);
         }
-        if (live[j] != p)
+        if (at.size() != noted.size())
             return false;
-        at.emplace_back(j, p);
+    } else {
+        if (noted.size() > 8 && FSyncedIndex.empty()) {
+            FSyncedIndex.reserve(FSyncedLive.size());
+            for (size_t i = 0; i < FSyncedLive.size(); ++i)
+                FSyncedIndex.emplace(FSyncedLive[i], i);
+        }
+        for (THW_Path* p : noted) {
+            size_t j = 0;
+            if (!FSyncedIndex.empty()) {
+                const auto it = FSyncedIndex.find(p);
+                if (it == FSyncedIndex.end())
+                    return false;
+                j = it->second;
+            } else {
+                const auto it = std::find(FSyncedLive.begin(), FSyncedLive.end(), p);
+                if (it == FSyncedLive.end())
+                    return false;
+                j = static_cast<size_t>(it - FSyncedLive.begin());
+            }
+            if (live[j] != p)
+                return false;
+            at.emplace_back(j, p);
+        }
+        std::sort(at.begin(), at.end());
     }
-    std::sort(at.begin(), at.end());
 
     // New records for the shapes that differ from theirs; the copies are
     // made together once the shapes are known.
@@ -810,8 +867,12 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
     FState.StitchIntersections().clear();
 
     // Take the live shapes out. A live shape that still equals its record in
-    // every field goes back as it is; every other one is freed and replaced
-    // by a copy of its record.
+    // every field goes back as it is; one that differs, or one standing where
+    // a record goes that no live shape stands for, becomes a copy of that
+    // record in the memory it holds (so a restore of a command on everything
+    // takes no memory and frees none); records left over are copied anew and
+    // shapes left over are freed. Shapes a refused edit leaves are kept whole
+    // for the command that may still hold them.
     const int n = doc.Count();
     std::vector<std::unique_ptr<THW_Path>> pool(static_cast<size_t>(n));
     for (int i = n - 1; i >= 0; --i)
@@ -838,9 +899,20 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
                     const long at = poolFinder.find(FSyncedLive[static_cast<size_t>(j)], static_cast<size_t>(j));
                     if (at >= 0) {
                         std::unique_ptr<THW_Path>& candidate = pool[static_cast<size_t>(at)];
-                        if (candidate && candidate->sameFieldsAs(*rec, true))
+                        if (candidate && candidate->sameFieldsAs(*rec, true)) {
                             shape = std::move(candidate);
+                        } else if (candidate && !leftovers) {
+                            rec->copyInto(*candidate);
+                            shape = std::move(candidate);
+                        }
                     }
+                }
+                // A record the live shapes do not stand for (a command on
+                // everything undone) takes the memory of the shape in its
+                // place.
+                if (!shape && !leftovers && k < pool.size() && pool[k]) {
+                    rec->copyInto(*pool[k]);
+                    shape = std::move(pool[k]);
                 }
                 if (!shape)
                     shape = rec->createCopy();
@@ -863,24 +935,21 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, bool keepSelection,
     // Meeting points between the restored shapes, found by id (the first
     // shape with the id, as the document is searched from the start).
     if (snap.FIntersections.FCount > 0) {
-        std::unordered_map<int, THW_Path*> byId;
-        byId.reserve(static_cast<size_t>(doc.Count()) * 2);
-        for (THW_Path* p : doc.shapes())
-            byId.emplace(p->ID(), p);
+        const TShapesById byId(doc.shapes());
         TIntersections& icts = FState.Intersections();
         for (const auto& node : snap.FIntersections.FNodes) {
             for (const auto& leaf : *node) {
-            for (const TStoredIntersection& r : *leaf) {
-                const auto a = byId.find(r.FPathID1);
-                const auto b = byId.find(r.FPathID2);
-                // A record whose shape is gone would leave a meeting point on
-                // nothing; it is dropped.
-                if (a == byId.end() || b == byId.end())
-                    continue;
-                auto it = std::make_unique<TIntersection>(r.FPoint, a->second, b->second);
-                it->setIsCrossing(r.FIsCrossing);
-                icts.Add(std::move(it));
-            }
+                for (const TStoredIntersection& r : *leaf) {
+                    THW_Path* a = byId.find(r.FPathID1);
+                    THW_Path* b = byId.find(r.FPathID2);
+                    // A record whose shape is gone would leave a meeting point
+                    // on nothing; it is dropped.
+                    if (!a || !b)
+                        continue;
+                    auto it = std::make_unique<TIntersection>(r.FPoint, a, b);
+                    it->setIsCrossing(r.FIsCrossing);
+                    icts.Add(std::move(it));
+                }
             }
         }
     }

@@ -181,8 +181,10 @@ public:
     std::function<QDateTime()> FNow;
 
 private:
-    // Puts the snapshot back. Live shapes it does not take are freed, or,
-    // given `leftovers`, moved there.
+    // Puts the snapshot back. A live shape equal to its record is kept as it
+    // is; without `leftovers`, a live shape standing where a record goes is
+    // made a copy of it in its own memory. Live shapes it does not take are
+    // freed, or, given `leftovers`, moved there untouched.
     void restore(const TUndoSnapshot& snap, bool keepSelection,
                  std::vector<std::unique_ptr<THW_Path>>* leftovers = nullptr);
     struct TDocumentTimes {

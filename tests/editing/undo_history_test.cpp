@@ -539,6 +539,97 @@ TEST_F(UndoHistoryTest, ManyChangedShapesAreEachRecordedInTheirPlace)
     EXPECT_TRUE(view(s) == after);
 }
 
+// Undo and redo of a command on every shape put the records back into the
+// shapes that stand in their places, in the memory those hold: the document
+// is the snapshot's, value for value, and each shape so restored counts as
+// changed, so that the next edit of it is recorded and undone exactly.
+TEST_F(UndoHistoryTest, ARestoreOfEveryShapeChangedTakesTheShapesInTheirPlaces)
+{
+    h().pushUndoSnapshot();
+    std::vector<THW_Path*> lines = addPlainLines(3000, 0, 50);
+    for (size_t i = 0; i < lines.size(); i += 3)
+        lines[i]->setName(QStringLiteral("piece %1").arg(i));
+    h().pushUndoSnapshot();
+    const TDocView before = view(s);
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i]->drawLinePath(P(i + 0.25, 1), P(i + 0.5, 70));
+        lines[i]->setGroupID(int(i % 5));
+        if (i % 3 == 0)
+            lines[i]->setName(QStringLiteral("moved %1").arg(i));
+    }
+    h().pushUndoSnapshot();
+    const TDocView after = view(s);
+    const std::vector<THW_Path::TChangeMark> marksAfter = [&] {
+        std::vector<THW_Path::TChangeMark> m;
+        for (const THW_Path* p : doc().shapes())
+            m.push_back(p->changeMark());
+        return m;
+    }();
+
+    ASSERT_TRUE(h().performUndo());
+    ASSERT_EQ(doc().Count(), 3000);
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), doc().shapes().begin()));
+    EXPECT_TRUE(view(s) == before);
+    for (size_t i = 0; i < lines.size(); ++i)
+        ASSERT_NE(doc()[int(i)]->changeMark(), marksAfter[i]) << i;
+
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), doc().shapes().begin()));
+    EXPECT_TRUE(view(s) == after);
+
+    // An edit of a shape so restored is recorded, and undone, exactly.
+    lines[7]->drawLinePath(P(500, 500), P(600, 600));
+    lines[7]->setName(QStringLiteral("edited"));
+    h().pushUndoSnapshot();
+    const TDocView edited = view(s);
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(view(s) == after);
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(view(s) == before);
+    ASSERT_TRUE(h().performRedo());
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(view(s) == edited);
+}
+
+// Meeting points come back between the shapes with their ids whatever the
+// ids are: far apart, negative, or the same id twice (the first shape with it,
+// as a search of the document from its start finds).
+TEST_F(UndoHistoryTest, MeetingPointsComeBackByIdsFarApartNegativeOrRepeated)
+{
+    h().pushUndoSnapshot();
+    THW_Path* a = addLine(P(0, 0), P(100, 0));
+    THW_Path* b = addLine(P(40, -10), P(40, 10));
+    THW_Path* c = addLine(P(60, -10), P(60, 10));
+    THW_Path* d = addLine(P(80, -10), P(80, 10));
+    a->updateId(-5);
+    b->updateId(2000000000);
+    c->updateId(7);
+    d->updateId(7);
+    // The meeting points as the ids now name them.
+    s.Intersections().clear();
+    s.addPathIntersections(doc().shapes(), s.Intersections(), a);
+    ASSERT_EQ(s.Intersections().Count(), 3);
+    h().pushUndoSnapshot();
+    const TDocView recorded = view(s);
+    moveLine(b, P(45, -10), P(45, 10));
+    h().pushUndoSnapshot();
+
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(view(s) == recorded);
+    ASSERT_EQ(s.Intersections().Count(), 3);
+    std::set<std::pair<const THW_Path*, const THW_Path*>> pairs;
+    for (const TIntersection* it : s.Intersections())
+        pairs.emplace(std::min(it->Path1(), it->Path2()), std::max(it->Path1(), it->Path2()));
+    // Both meeting points recorded with id 7 go to the first shape with it.
+    auto pairOf = [](const THW_Path* x, const THW_Path* y) { return std::make_pair(std::min(x, y), std::max(x, y)); };
+    EXPECT_EQ(pairs.count(pairOf(doc()[0], doc()[1])), 1u);
+    EXPECT_EQ(pairs.count(pairOf(doc()[0], doc()[2])), 1u);
+    EXPECT_EQ(pairs.size(), 2u);
+    for (const TIntersection* it : s.Intersections())
+        EXPECT_NE(it->Path1() == doc()[3] || it->Path2() == doc()[3], true);
+}
+
 TEST_F(UndoHistoryTest, RemovingAShapeInTheMiddleStoresLittleAndUndoPutsItBack)
 {
     h().pushUndoSnapshot();

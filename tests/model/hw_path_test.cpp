@@ -1,5 +1,6 @@
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"
+#include "model/shape_index.h"
 
 #include <QRegularExpression>
 
@@ -155,6 +156,72 @@ TEST(HWPathRecord, CopySharesThePrickingIron)
     EXPECT_EQ(c->PrickingIron(), group.PrickingIron());
 }
 
+// A shape made a copy in its own storage is what createCopy gives: every
+// value of the source, the values a copy resets at those of a new shape, its
+// old values (texts, holes, caches, scratch fields) gone, and a change mark
+// that neither its old self nor the source ever had.
+TEST(HWPathRecord, ACopyMadeInAShapesOwnStorageIsAFreshCopy)
+{
+    TPrickingIronGroup group;
+    auto source = newShape(42);
+    source->createStichPath(TPointF(3.0f, 4.0f), true, group.PrickingIron(), 30.0f, 0.0f);
+    source->setName(QStringLiteral("strap"));
+    source->setGroupID(5);
+    source->setOpacity(0.8f);
+    source->setSelected(true);
+
+    auto target = newShape(7);
+    target->drawLinePath(TPointF(1.0f, 2.0f), TPointF(5.0f, 9.0f));
+    target->setText(QStringLiteral("old text"));
+    target->setArrowLen(3.5f);
+    target->setClickedPathIndex(4);
+    target->setExportStrokeDashToSVG(true);
+    target->setIsManuallyClicked(true);
+    target->setTemp_HasStichingHole(true);
+    target->setTemp_vector(TPointF(6.0f, 6.0f));
+    target->setTemp_OnPath(source.get());
+    target->getBoundary(true);
+    (void)target->getControlPoints(false, false, false);
+    const THW_Path* storage = target.get();
+    const THW_Path::TChangeMark oldMark = target->changeMark();
+
+    source->copyInto(*target);
+    EXPECT_EQ(target.get(), storage);
+    const auto fresh = source->createCopy();
+    EXPECT_TRUE(target->sameFieldsAs(*fresh, true));
+    EXPECT_EQ(target->ID(), 42);
+    EXPECT_EQ(target->GUID(), source->GUID());
+    EXPECT_EQ(target->PrickingIron(), group.PrickingIron());
+    EXPECT_EQ(target->kind(), source->kind());
+    EXPECT_EQ(target->Data().GetPathString(), source->Data().GetPathString());
+    EXPECT_EQ(target->Text(), QString());
+    EXPECT_EQ(target->Name(), QStringLiteral("strap"));
+    EXPECT_TRUE(target->Selected());
+    EXPECT_FLOAT_EQ(target->ArrowLen(), 1.0f);
+    EXPECT_EQ(target->ClickedPathIndex(), 0);
+    EXPECT_FALSE(target->ExportStrokeDashToSVG());
+    EXPECT_FALSE(target->IsManuallyClicked());
+    EXPECT_FALSE(target->Temp_HasStichingHole());
+    EXPECT_TRUE(target->Temp_vector().exactlyEquals(TPointF(0.0f, 0.0f)));
+    EXPECT_EQ(target->Temp_OnPath(), nullptr);
+    // Its box and snap points are those of the hole, not of the old line.
+    EXPECT_EQ(target->getBoundary(false), source->getBoundary(false));
+    EXPECT_EQ(target->getControlPoints(false, false, false).size(),
+              source->getControlPoints(false, false, false).size());
+    EXPECT_NE(target->changeMark(), oldMark);
+    EXPECT_NE(target->changeMark(), source->changeMark());
+    EXPECT_NE(target->changeMark(), fresh->changeMark());
+
+    // The two are independent afterwards.
+    target->setName(QStringLiteral("other"));
+    EXPECT_EQ(source->Name(), QStringLiteral("strap"));
+    // A shape made a copy of itself stays as it is.
+    const THW_Path::TChangeMark before = source->changeMark();
+    source->copyInto(*source);
+    EXPECT_EQ(source->changeMark(), before);
+    EXPECT_EQ(source->Name(), QStringLiteral("strap"));
+}
+
 // Shared copies are createCopy's copies, in order, over block boundaries;
 // each stays whole while any copy of its block is held, and a copy kept
 // alone outlives every other (the sanitizer build reads it after them).
@@ -191,6 +258,32 @@ TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
     EXPECT_EQ(kept->ID(), 518);
     EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
     EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
+}
+
+// The records of the undo history never enter a document: making them
+// notes nothing in the log that the shape index and the paint's pictures
+// read, so a command on a large drawing does not overflow it (which makes
+// them take every shape as changed), while a copy that may enter a document
+// is noted.
+TEST(HWPathRecord, SharedCopiesLeaveTheLogOfChangedShapesAlone)
+{
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    std::vector<const THW_Path*> sources;
+    for (int i = 0; i < 300; ++i) {
+        auto p = newShape(i + 1);
+        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+        sources.push_back(p.get());
+        shapes.push_back(std::move(p));
+    }
+    const uint64_t before = shapeChangeLogHead();
+    const std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
+    ASSERT_EQ(copies.size(), sources.size());
+    EXPECT_EQ(shapeChangeLogHead(), before);
+    const auto copy = sources[0]->createCopy();
+    EXPECT_EQ(shapeChangeLogHead(), before + 1);
+    // A shape made a copy in its own storage is new there too.
+    copies[1]->copyInto(*shapes[2]);
+    EXPECT_EQ(shapeChangeLogHead(), before + 2);
 }
 
 // Texts, stitch links, arrows, mandala and leather-picture values are kept
