@@ -884,11 +884,7 @@ struct TShapePaintCacheAccess {
                 p.translate(marginLogical, marginLogical);
                 TCanvas cc(p, canvas.width(), canvas.height());
                 startLike(p, painter, c, cc);
-                TShapePainter sp(cc, ctx);
-                for (THW_Path* s : moving) {
-                    cc.Dash = TStrokeDash::Solid;
-                    sp.paintShape(*s, false);
-                }
+                paintShapeRange(cc, ctx, moving, 0, moving.size());
                 // The frames of the groups with a selected member come next in
                 // the paint: they move with the shapes when every such group
                 // moves whole.

@@ -4,6 +4,7 @@
 // markers), and it follows every change it could show.
 #include "../../bench/bench_document.h"
 #include "canvas_test_shapes.h"
+#include "picture_difference.h"
 #include "plain_paint.h"
 
 #include "canvas/canvas_state.h"
@@ -403,22 +404,6 @@ TEST_F(ShapePaintCacheTest, PictureOfTheUnchangedShapesOutlivesADragOfMoreShapes
 
 // ---- the picture of the moving shapes -----------------------------------------------------
 
-// The largest difference of one colour channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            most = std::max({most, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                             std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-    }
-    return most;
-}
-
 // Blending the moving shapes' picture over the first one rounds a channel
 // at most this far from painting them there (where antialiased edges of
 // several shapes overlap).
@@ -497,17 +482,17 @@ TEST_F(MovingPictureTest, MovesByWholePixelsLayTheMovingShapesDownAsAPaintThereG
     const QImage first = paint(dragContext(), true);
     EXPECT_TRUE(cache.holdsMovingPicture());
     EXPECT_FALSE(cache.lastPaintMovedPicture());
-    EXPECT_LE(largestDifference(first, paint(dragContext(), false)), kBlendRounding);
+    EXPECT_LE(largestChannelDifference(first, paint(dragContext(), false)), kBlendRounding);
     for (const TPointF step : {TPointF(7.0f, 5.0f), TPointF(-20.0f, 11.0f), TPointF(40.0f, -30.0f)}) {
         moveByPixels(step.x, step.y);
         const QImage frame = paint(dragContext(), true);
         EXPECT_TRUE(cache.lastPaintMovedPicture()) << step.x << "," << step.y;
         const QImage full = paint(dragContext(), false);
-        EXPECT_LE(largestDifference(frame, full), kBlendRounding) << step.x << "," << step.y;
+        EXPECT_LE(largestChannelDifference(frame, full), kBlendRounding) << step.x << "," << step.y;
         // The comparison sees a picture a pixel off its place.
         TPaintContext off = dragContext();
         off.View.pan(1.0f, 0.0f);
-        EXPECT_GT(largestDifference(frame, paint(off, false)), kOffByAPixel);
+        EXPECT_GT(largestChannelDifference(frame, paint(off, false)), kOffByAPixel);
     }
 }
 
@@ -528,9 +513,9 @@ TEST_F(MovingPictureTest, MovesByAFractionOfAPixelShowTheShapesAtTheNearestWhole
         const TPointF rest(std::nearbyint(since.x) - since.x, std::nearbyint(since.y) - since.y);
         d.move(TPointF(rest.x / v.FScale.x, rest.y / v.FScale.y));
         TPaintContext there = dragContext();
-        EXPECT_LE(largestDifference(frame, paint(there, false)), kBlendRounding) << step.x << "," << step.y;
+        EXPECT_LE(largestChannelDifference(frame, paint(there, false)), kBlendRounding) << step.x << "," << step.y;
         there.View.pan(0.0f, 1.0f);
-        EXPECT_GT(largestDifference(frame, paint(there, false)), kOffByAPixel) << step.x << "," << step.y;
+        EXPECT_GT(largestChannelDifference(frame, paint(there, false)), kOffByAPixel) << step.x << "," << step.y;
         d.move(TPointF(-rest.x / v.FScale.x, -rest.y / v.FScale.y));
     }
 }
@@ -568,11 +553,11 @@ TEST_F(MovingPictureTest, AnyOtherChangeOfTheMovingShapesPaintsTheirPictureAgain
         moveByPixels(2.0f, 1.0f);
         const QImage frame = paint(dragContext(), true);
         EXPECT_FALSE(cache.lastPaintMovedPicture()) << c.what;
-        EXPECT_LE(largestDifference(frame, paint(dragContext(), false)), kBlendRounding) << c.what;
+        EXPECT_LE(largestChannelDifference(frame, paint(dragContext(), false)), kBlendRounding) << c.what;
         moveByPixels(2.0f, 1.0f);
         const QImage next = paint(dragContext(), true);
         EXPECT_TRUE(cache.lastPaintMovedPicture()) << c.what;
-        EXPECT_LE(largestDifference(next, paint(dragContext(), false)), kBlendRounding) << c.what;
+        EXPECT_LE(largestChannelDifference(next, paint(dragContext(), false)), kBlendRounding) << c.what;
     }
 }
 
@@ -584,10 +569,10 @@ TEST_F(MovingPictureTest, ZoomScrollAndResizePaintThePictureAgain)
     paint(dragContext(), true);
     ASSERT_TRUE(cache.lastPaintMovedPicture());
     v.pan(9.0f, 4.0f);
-        EXPECT_LE(largestDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
+        EXPECT_LE(largestChannelDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
     EXPECT_FALSE(cache.lastPaintMovedPicture()) << "scroll";
     v.zoomAbout(TPointF(kW / 2.0f, kH / 2.0f), 1.5, 0.0f, 1e9f);
-    EXPECT_LE(largestDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
+    EXPECT_LE(largestChannelDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
     EXPECT_FALSE(cache.lastPaintMovedPicture()) << "zoom";
     // Another size of the area.
     TPaintContext c = dragContext();
@@ -595,10 +580,10 @@ TEST_F(MovingPictureTest, ZoomScrollAndResizePaintThePictureAgain)
     const QImage wider = TPlainPaint::paint(c, kW + 40, kH);
     EXPECT_FALSE(cache.lastPaintMovedPicture()) << "resize";
     c.ShapeCache = nullptr;
-    EXPECT_LE(largestDifference(wider, TPlainPaint::paint(c, kW + 40, kH)), kBlendRounding);
+    EXPECT_LE(largestChannelDifference(wider, TPlainPaint::paint(c, kW + 40, kH)), kBlendRounding);
     // A move beyond the margin of the picture paints it again where it is.
     moveByPixels(200.0f, 0.0f);
-        EXPECT_LE(largestDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
+        EXPECT_LE(largestChannelDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
     EXPECT_FALSE(cache.lastPaintMovedPicture()) << "far move";
 }
 
@@ -620,7 +605,7 @@ TEST_F(MovingPictureTest, AtTwoDevicePixelsAPixelTheFramesAreThoseOfAPaintThere)
         moveByPixels(step.x, step.y);
         const QImage frame = paintAt2(dragContext(), true);
         EXPECT_TRUE(cache.lastPaintMovedPicture()) << step.x;
-        EXPECT_LE(largestDifference(frame, paintAt2(dragContext(), false)), kBlendRounding) << step.x;
+        EXPECT_LE(largestChannelDifference(frame, paintAt2(dragContext(), false)), kBlendRounding) << step.x;
     }
 }
 
