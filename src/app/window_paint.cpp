@@ -21,6 +21,7 @@
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/rulers.h"
+#include "canvas/selection_move_log.h"
 #include "canvas/shape_paint_cache.h"
 #include "canvas/tangent_snap.h"
 #include "files/frm_preview.h"
@@ -259,6 +260,15 @@ TPaintContext TDrawingArea::makePaintContext()
     c.BezierEditing = FWindow.canvas().FBezierEditInfo.IsBezierEditing;
     c.BezierEditPath = FWindow.canvas().FBezierEditInfo.p;
     c.BezierEditIsCP1 = FWindow.canvas().FBezierEditInfo.IsCP1;
+    // A drag of the selection that only moved it: the paint lays the picture
+    // of the moving shapes down where they are now.
+    TSelectionMoveLog& moves = FWindow.canvas().FSelectionMoves;
+    if (FWindow.canvas().FIsShapeDragging) {
+        c.MovingRun = moves.currentRun(st.PathList().shapes());
+        c.MovingOffset = moves.offset();
+    } else {
+        moves.clear();
+    }
     // While shapes are dragged, a button is held or a drawing tool hovers, the
     // shapes the interaction leaves unchanged come from the picture kept of
     // them; otherwise the picture is freed. Printing and the print preview

@@ -430,7 +430,9 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     state.FRotationCenter = FWindow.canvas().FRotationCenter;
     FWindow.FSelectionCount = ::countSelectedPaths(shapes, false, false);  // for the lone-circle rule
     const TPointF before = state.FCummulativeShiftDistance;
+    FWindow.canvas().FSelectionMoves.beforeMove(shapes);
     ::dragSelection(env, shapes, FWindow.canvas().FFirstMousePos, x, y, shift.shift(), state);
+    FWindow.canvas().FSelectionMoves.afterMove(shapes, state.FCummulativeShiftDistance - before);
     if (!state.FCummulativeShiftDistance.exactlyEquals(before))
         FWindow.canvas().FIsDragStill = false;
     // The rulers' band follows the shapes as they move (a floating paste too),

@@ -8,6 +8,7 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/edge_dragging_info.h"
 #include "canvas/hit_test.h"
+#include "canvas/selection_move_log.h"
 #include "canvas/shift_state.h"
 #include "canvas/view_transform.h"
 #include "model/hw_types.h"
@@ -57,6 +58,8 @@ struct TCanvasState {
     // A drag of the selection begun by a press on it that has not moved it
     // yet: its release records no step (a floating paste is no such drag).
     bool FIsDragStill = false;
+    // The moves of the selection in the drag under way.
+    TSelectionMoveLog FSelectionMoves;
     bool FIsEdgeDragging = false;
     // Wheel turns not yet a whole notch (a high-resolution wheel sends parts).
     int FWheelRemainder = 0;

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 QColor toQColor(TAlphaColor c)
@@ -29,29 +30,56 @@ TCanvas::TCanvas(QPainter& painter, int width, int height)
     FFont.setPixelSize(int(FFontSize));
 }
 
+namespace {
+bool gKeptPens = true;
+}
+
+void setKeptCanvasPens(bool on)
+{
+    gKeptPens = on;
+}
+
+bool keptCanvasPens()
+{
+    return gKeptPens;
+}
+
 QPen TCanvas::currentPen()
 {
     usePen();
-    return FPen;
+    return pen();
 }
 
 void TCanvas::usePen()
 {
-    if (FPenValid && FPenColor == StrokeColor && FPenThickness == Thickness && FPenDash == Dash) {
-        if (FPainter.pen() != FPen)
-            FPainter.setPen(FPen);
-        return;
-    }
-    FPenValid = true;
-    FPenColor = StrokeColor;
-    FPenThickness = Thickness;
-    FPenDash = Dash;
-    if (!(Thickness > 0.0f) || !std::isfinite(Thickness)) {
-        FPen = QPen(Qt::NoPen);
+    const auto matches = [this](const TPenEntry& e) {
+        return e.Valid && e.Color == StrokeColor && e.Thickness == Thickness && e.Dash == Dash;
+    };
+    int found = -1;
+    if (FPenCurrent >= 0 && matches(FPens[size_t(FPenCurrent)])) {
+        found = FPenCurrent;
     } else {
-        FPen = QPen(toQColor(StrokeColor), Thickness, penStyleOfDash(Dash), Qt::FlatCap, Qt::MiterJoin);
+        for (int i = 0; gKeptPens && i < kKeptPens && found < 0; ++i)
+            if (matches(FPens[size_t(i)]))
+                found = i;
     }
-    FPainter.setPen(FPen);
+    if (found < 0) {
+        found = FPenNext;
+        FPenNext = gKeptPens ? (FPenNext + 1) % kKeptPens : 0;
+        TPenEntry& e = FPens[size_t(found)];
+        e.Valid = true;
+        e.Color = StrokeColor;
+        e.Thickness = Thickness;
+        e.Dash = Dash;
+        if (!(Thickness > 0.0f) || !std::isfinite(Thickness))
+            e.Pen = QPen(Qt::NoPen);
+        else
+            e.Pen = QPen(toQColor(StrokeColor), Thickness, penStyleOfDash(Dash), Qt::FlatCap, Qt::MiterJoin);
+    }
+    FPenCurrent = found;
+    // Other drawing (text, fills) may have given the painter another pen.
+    if (FPainter.pen() != pen())
+        FPainter.setPen(pen());
 }
 
 void TCanvas::useFill()
@@ -83,13 +111,12 @@ void TCanvas::clear(TAlphaColor color)
     FPainter.setCompositionMode(QPainter::CompositionMode_Source);
     FPainter.fillRect(QRectF(0, 0, FWidth, FHeight), toQColor(color));
     FPainter.restore();
-    FPenValid = false;
 }
 
 void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
 {
     usePen();
-    if (FPen.style() == Qt::NoPen)
+    if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
     FPainter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
@@ -98,7 +125,7 @@ void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
 void TCanvas::drawPath(const QPainterPath& path, float opacity)
 {
     usePen();
-    if (FPen.style() == Qt::NoPen)
+    if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
     FPainter.setBrush(Qt::NoBrush);
@@ -108,7 +135,7 @@ void TCanvas::drawPath(const QPainterPath& path, float opacity)
 void TCanvas::drawPolyline(const QPointF* points, int count, float opacity)
 {
     usePen();
-    if (FPen.style() == Qt::NoPen)
+    if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
     FPainter.drawPolyline(points, count);
@@ -124,11 +151,28 @@ void TCanvas::fillPath(const QPainterPath& path, float opacity)
 void TCanvas::drawRect(const TRectF& r, float opacity)
 {
     usePen();
-    if (FPen.style() == Qt::NoPen)
+    if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
     FPainter.setBrush(Qt::NoBrush);
     FPainter.drawRect(toQRectF(r));
+}
+
+void TCanvas::drawRects(const TRectF* rects, int count, float opacity)
+{
+    usePen();
+    if (pen().style() == Qt::NoPen || count <= 0)
+        return;
+    FPainter.setOpacity(opacity);
+    FPainter.setBrush(Qt::NoBrush);
+    constexpr int kBatch = 8;
+    QRectF q[kBatch];
+    for (int from = 0; from < count; from += kBatch) {
+        const int n = std::min(kBatch, count - from);
+        for (int i = 0; i < n; ++i)
+            q[i] = toQRectF(rects[from + i]);
+        FPainter.drawRects(q, n);
+    }
 }
 
 void TCanvas::fillRect(const TRectF& r, float opacity)
@@ -140,7 +184,7 @@ void TCanvas::fillRect(const TRectF& r, float opacity)
 void TCanvas::drawEllipse(const TRectF& r, float opacity)
 {
     usePen();
-    if (FPen.style() == Qt::NoPen)
+    if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
     FPainter.setBrush(Qt::NoBrush);
@@ -160,7 +204,6 @@ void TCanvas::fillText(const TRectF& r, const QString& text, float opacity, Qt::
     FPainter.setFont(FFont);
     FPainter.setPen(toQColor(FillColor));
     FPainter.drawText(toQRectF(r), int(align | Qt::TextSingleLine | Qt::TextDontClip), text);
-    FPenValid = false;
 }
 
 // ---- outlines to pixels -------------------------------------------------------

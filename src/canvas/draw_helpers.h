@@ -13,6 +13,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
+
 class QPainter;
 class THW_Path;
 class TPathData;
@@ -20,6 +22,11 @@ class TViewTransform;
 class TVertexNetwork;
 class TRouteVertex;
 struct TStrokeDefs;
+
+// Whether a canvas keeps the pens of its last few strokes built (the
+// default) or builds one at each change of stroke; the pixels are the same.
+void setKeptCanvasPens(bool on);
+bool keptCanvasPens();
 
 class TCanvas {
 public:
@@ -63,6 +70,8 @@ public:
     void drawPolyline(const QPointF* points, int count, float opacity);
     void fillPath(const QPainterPath& path, float opacity);
     void drawRect(const TRectF& r, float opacity);
+    // The same pixels as drawRect of each in turn, in one call to the painter.
+    void drawRects(const TRectF* rects, int count, float opacity);
     void fillRect(const TRectF& r, float opacity);
     void drawEllipse(const TRectF& r, float opacity);
     void fillEllipse(const TRectF& r, float opacity);
@@ -78,12 +87,21 @@ private:
     int FHeight;
     float FFontSize = 12.0f;
     QFont FFont;
-    // The pen last given to the painter, rebuilt only when the stroke changes.
-    bool FPenValid = false;
-    TAlphaColor FPenColor = 0;
-    float FPenThickness = 0.0f;
-    TStrokeDash FPenDash = TStrokeDash::Solid;
-    QPen FPen;
+    // The pens of the last few strokes, kept built: a selected shape's
+    // stroke and its handles' alternate for every shape, and building a pen
+    // for each switch costs about as much as drawing the handles.
+    struct TPenEntry {
+        bool Valid = false;
+        TAlphaColor Color = 0;
+        float Thickness = 0.0f;
+        TStrokeDash Dash = TStrokeDash::Solid;
+        QPen Pen;
+    };
+    static constexpr int kKeptPens = 4;
+    std::array<TPenEntry, kKeptPens> FPens;
+    int FPenCurrent = -1;  // the entry of the current stroke, -1 before the first
+    int FPenNext = 0;      // the entry the next new stroke is built into
+    const QPen& pen() const { return FPens[size_t(FPenCurrent)].Pen; }
 };
 
 QColor toQColor(TAlphaColor c);

@@ -12,6 +12,7 @@
 #include "model/hw_types.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -162,6 +163,11 @@ struct TPaintContext {
     bool BezierEditIsCP1 = false;
     // Distance of the offset tool (mm), for the Bezier offset support.
     float OffsetDistance = 0.0f;
+    // The run of moves of the selection under way (TSelectionMoveLog), 0 when
+    // none, and how far the selected shapes went in it (mm): while the run
+    // goes on, the selected shapes look as they did, only moved.
+    uint64_t MovingRun = 0;
+    TPointF MovingOffset;
 
     TPaintHooks Hooks;
 

@@ -398,6 +398,43 @@ bool paintedExtent(THW_Path& p, const TPaintContext& ctx, QRect& out)
     return true;
 }
 
+// Whether the painters draw the shape from its own values alone, so that a
+// shape only moved looks as before, moved: not a curve whose handle is held,
+// an end being dragged, a lone circle snapping to lines, the offset support
+// of a curve, or a leather picture cut to the view.
+bool paintedAsItsOwnPicture(const THW_Path& p, const TPaintContext& ctx)
+{
+    const THW_ShapeKind kind = p.kind();
+    if (&p == ctx.BezierEditPath || (p.ShowBezierOffsetSupport() && ctx.Hooks.drawBezierOffsetSupport) ||
+        (kind == THW_ShapeKind::Ellipse && ctx.Hooks.snapCircleTangent) || endIsDragged(p, ctx))
+        return false;
+    if (kind == THW_ShapeKind::Other && !p.CatalogGUID().isNull() && ctx.chkFillOn && ctx.chkSimulatorOn &&
+        ctx.Hooks.leatherPicture)
+        return false;
+    return true;
+}
+
+// Whether every group with a selected member has all its members selected.
+bool selectedGroupsWhole(const std::vector<THW_Path*>& shapes)
+{
+    std::vector<int> selected, others;
+    for (const THW_Path* p : shapes)
+        if (p && p->GroupID() > 0)
+            (p->Selected() ? selected : others).push_back(p->GroupID());
+    std::sort(selected.begin(), selected.end());
+    std::sort(others.begin(), others.end());
+    size_t i = 0, k = 0;
+    while (i < selected.size() && k < others.size()) {
+        if (selected[i] == others[k])
+            return false;
+        if (selected[i] < others[k])
+            ++i;
+        else
+            ++k;
+    }
+    return true;
+}
+
 // Everything outside the shapes that the steps up to the shapes read.
 uint64_t sceneKey(const TCanvas& canvas, const TPaintContext& ctx, qreal dpr, QImage::Format format)
 {
@@ -575,8 +612,14 @@ struct TShapePaintCacheAccess {
         const QImage::Format format = device->devType() == QInternal::Image
                                           ? static_cast<QImage*>(device)->format()
                                           : QImage::Format_ARGB32_Premultiplied;
+        // The log of changed shapes tells when one of the picture's shapes
+        // may have changed; so does a log that no longer reaches back (a
+        // drag of more shapes than it holds). Then their looks are read
+        // again: the picture stands when they are as it shows them.
+        const bool logged =
+            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FShapeSet, p); });
         TFingerprint f;
-        if (planHeld && !c.FImage.isNull() && c.FImagePlan == c.FPlanGeneration) {
+        if (!logged && planHeld && !c.FImage.isNull() && c.FImagePlan == c.FPlanGeneration) {
             f.h = c.FKey;
         } else {
             f.add(sceneKey);
@@ -587,9 +630,7 @@ struct TShapePaintCacheAccess {
             }
         }
         const bool sameShapes = c.FShapes.size() == count && std::equal(c.FShapes.begin(), c.FShapes.end(), shapes.begin());
-        const bool changed =
-            shapesChangedSince(c.FLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FShapeSet, p); });
-        if (c.FImage.isNull() || c.FKey != f.h || !sameShapes || changed) {
+        if (c.FImage.isNull() || c.FKey != f.h || !sameShapes) {
             c.dropPictures();
             const QSize size(qRound(canvas.width() * dpr), qRound(canvas.height() * dpr));
             if (size.isEmpty())
@@ -672,8 +713,13 @@ struct TShapePaintCacheAccess {
             return false;
         reach &= c.FImage.rect();
 
+        // As for the first picture: a change logged (or a log that no
+        // longer reaches back) has the shapes' looks read again.
+        const bool logged =
+            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FAboveSet, p); });
         TFingerprint f;
-        if (planHeld && !c.FAbove.isNull() && c.FAbovePlan == c.FPlanGeneration && c.FAboveBase == c.FGeneration) {
+        if (!logged && planHeld && !c.FAbove.isNull() && c.FAbovePlan == c.FPlanGeneration &&
+            c.FAboveBase == c.FGeneration) {
             f.h = c.FAboveKey;
         } else {
             f.add(c.FKey);
@@ -684,10 +730,8 @@ struct TShapePaintCacheAccess {
                 addLeatherLook(f, *p, ctx);
             }
         }
-        const bool changed =
-            shapesChangedSince(c.FAboveLogSeen, [&](const THW_Path* p) { return inSortedSet(c.FAboveSet, p); });
         try {
-            if (c.FAbove.isNull() || c.FAboveKey != f.h || c.FAboveShapes != above || changed) {
+            if (c.FAbove.isNull() || c.FAboveKey != f.h || c.FAboveShapes != above) {
                 if (!c.FAbove.isNull())
                     c.FFreeAbove = std::move(c.FAbove);
                 c.FAbove = QImage();
@@ -741,6 +785,149 @@ struct TShapePaintCacheAccess {
             canvas.setFontSize(cc.fontSize());
         } catch (...) {
             c.FAbove = QImage();
+            return false;
+        }
+        return true;
+    }
+
+    // Paints the shapes from `count` on, all of them moving in the run of
+    // moves under way, from the picture of the moving shapes laid down on
+    // the first picture where they are now; false, with nothing painted,
+    // when the picture cannot stand for painting them.
+    // `framesDrawn` tells whether the picture holds the frames of the groups
+    // with a selected member too (all of them moving whole).
+    static bool paintMoving(TShapePaintCache& c, TCanvas& canvas, TPaintContext& ctx,
+                            const std::vector<THW_Path*>& shapes, size_t count, uint64_t sceneKey, bool& framesDrawn)
+    {
+        framesDrawn = false;
+        c.FMovingLastUsed = false;
+        const size_t n = shapes.size();
+        QPainter& painter = canvas.painter();
+        const qreal dpr = painter.device()->devicePixelRatioF();
+        const int wholeDpr = int(std::lround(dpr));
+        if (ctx.MovingRun == 0 || !ctx.PathList || count >= n || c.FImage.isNull() || wholeDpr < 1 ||
+            wholeDpr > 4 || dpr != qreal(wholeDpr)) {
+            c.FMoving = QImage();
+            return false;
+        }
+        for (size_t i = count; i < n; ++i)
+            if (!shapes[i]->Selected() || !paintedAsItsOwnPicture(*shapes[i], ctx))
+                return false;
+        // The margin (device pixels, whole logical ones at every ratio) and
+        // how far a picture may be laid from where it was painted: a shape
+        // paints a little beyond its box, and the picture's edge stays off
+        // the area.
+        constexpr int kMarginDevice = 240;
+        constexpr int kReachDevice = 64;
+        const int marginLogical = kMarginDevice / wholeDpr;
+        TFingerprint f;
+        f.add(sceneKey);
+        f.add(ctx.CtrlHeld);
+        f.add(ctx.ShiftHeld);
+        f.add(ctx.FIsMouseDown);
+        f.add(ctx.FIsShapeDragging);
+        f.add(ctx.BezierEditing);
+        f.add(bool(ctx.Hooks.drawGroupBoundaries));
+        f.add(c.FStrokeColor);
+        f.add(c.FFillColor);
+        f.add(c.FThickness);
+        f.add(c.FDash);
+        f.add(c.FFontSize);
+        f.add(painter.font().key().size());
+        f.bytes(painter.font().key().constData(), size_t(painter.font().key().size()) * sizeof(QChar));
+        const double scaleX = double(ctx.View.FScale.x) * wholeDpr;
+        const double scaleY = double(ctx.View.FScale.y) * wholeDpr;
+        auto shiftOf = [&](double& dx, double& dy) {
+            dx = (double(ctx.MovingOffset.x) - double(c.FMovingOffset.x)) * scaleX;
+            dy = (double(ctx.MovingOffset.y) - double(c.FMovingOffset.y)) * scaleY;
+        };
+        double dx = 0.0, dy = 0.0;
+        bool fits = false;
+        if (!c.FMoving.isNull() && c.FMovingKey == f.h && c.FMovingRun == ctx.MovingRun) {
+            shiftOf(dx, dy);
+            fits = std::isfinite(dx) && std::isfinite(dy) && std::fabs(dx) <= kMarginDevice - kReachDevice &&
+                   std::fabs(dy) <= kMarginDevice - kReachDevice;
+        }
+        try {
+            if (!fits) {
+                // The memory of the picture before is painted over when it fits.
+                QImage img = std::move(c.FMoving);
+                c.FMoving = QImage();
+                const int w = canvas.width() + 2 * marginLogical;
+                const int h = canvas.height() + 2 * marginLogical;
+                const TPointF a = ctx.View.screenToRealExact(TPointF(float(-marginLogical), float(-marginLogical)));
+                const TPointF b = ctx.View.screenToRealExact(
+                    TPointF(float(canvas.width() + marginLogical), float(canvas.height() + marginLogical)));
+                const TRectF wide(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+                // Every selected shape under the wide picture, in paint order.
+                std::vector<THW_Path*> moving;
+                for (const bool holes : {true, false})
+                    for (THW_Path* p : ctx.PathList->shapes()) {
+                        if (!p || !p->Selected() || (p->kind() == THW_ShapeKind::StitchHole) != holes)
+                            continue;
+                        if (!p->getBoundary(false).IntersectsWith(wide) || !isShapeShown(*p, ctx))
+                            continue;
+                        if (!paintedAsItsOwnPicture(*p, ctx))
+                            return false;
+                        moving.push_back(p);
+                    }
+                const QSize size(w * wholeDpr, h * wholeDpr);
+                if (img.size() != size || img.format() != QImage::Format_ARGB32_Premultiplied || !img.isDetached())
+                    img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                if (img.isNull())
+                    return false;
+                img.setDevicePixelRatio(dpr);
+                img.fill(Qt::transparent);
+                // Painted as on the area, moved by the margin (whole device
+                // pixels: the same pixels, further along).
+                QPainter p(&img);
+                p.translate(marginLogical, marginLogical);
+                TCanvas cc(p, canvas.width(), canvas.height());
+                startLike(p, painter, c, cc);
+                paintShapeRange(cc, ctx, moving, 0, moving.size());
+                // The frames of the groups with a selected member come next in
+                // the paint: they move with the shapes when every such group
+                // moves whole.
+                c.FMovingFrames = ctx.Hooks.drawGroupBoundaries && selectedGroupsWhole(ctx.PathList->shapes());
+                if (c.FMovingFrames)
+                    ctx.Hooks.drawGroupBoundaries(cc);
+                p.end();
+                c.FMoving = std::move(img);
+                c.FMovingKey = f.h;
+                c.FMovingRun = ctx.MovingRun;
+                c.FMovingOffset = ctx.MovingOffset;
+                c.FMovingStrokeColor = cc.StrokeColor;
+                c.FMovingFillColor = cc.FillColor;
+                c.FMovingThickness = cc.Thickness;
+                c.FMovingDash = cc.Dash;
+                c.FMovingFontSize = cc.fontSize();
+                dx = dy = 0.0;
+            } else {
+                c.FMovingLastUsed = true;
+            }
+            copyOnto(painter, c.FImage, c.FImage.rect());
+            const QPainter::CompositionMode mode = painter.compositionMode();
+            const qreal opacity = painter.opacity();
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setOpacity(1.0);
+            // Laid down at whole device pixels, the picture's pixels are those
+            // a paint of the shapes there gives; a move by a fraction of a
+            // pixel (a snap) shows them at the nearest whole pixel until
+            // they are painted again (the drop paints them in place).
+            painter.drawImage(QPointF((std::nearbyint(dx) - kMarginDevice) / dpr,
+                                      (std::nearbyint(dy) - kMarginDevice) / dpr),
+                              c.FMoving);
+            painter.setCompositionMode(mode);
+            painter.setOpacity(opacity);
+            canvas.StrokeColor = c.FMovingStrokeColor;
+            canvas.FillColor = c.FMovingFillColor;
+            canvas.Thickness = c.FMovingThickness;
+            canvas.Dash = c.FMovingDash;
+            canvas.setFontSize(c.FMovingFontSize);
+            framesDrawn = c.FMovingFrames;
+        } catch (...) {
+            c.FMoving = QImage();
+            c.FMovingLastUsed = false;
             return false;
         }
         return true;
@@ -814,6 +1001,8 @@ void TShapePaintCache::drop()
     FFreeImage = QImage();
     FFreeAbove = QImage();
     FSpare = QImage();
+    FMoving = QImage();
+    FMovingLastUsed = false;
     FPlanHeld = false;
     FPlanLastHeld = false;
     FPlan.clear();
@@ -1368,6 +1557,7 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
     } listBack{listOwner, shapes};
     size_t from = 0;
     bool fromPicture = false;
+    bool framesFromPicture = false;
     if (TShapePaintCache* cache = TShapePaintCacheAccess::usable(canvas, ctx)) {
         listOwner = cache;
         try {
@@ -1382,7 +1572,11 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
                                                               background(target);
                                                               pageFrames(target);
                                                           });
-            if (fromPicture && TShapePaintCacheAccess::paintAbove(*cache, canvas, ctx, shapes, count, planHeld)) {
+            if (fromPicture &&
+                TShapePaintCacheAccess::paintMoving(*cache, canvas, ctx, shapes, count, scene, framesFromPicture)) {
+                from = shapes.size();
+            } else if (fromPicture &&
+                       TShapePaintCacheAccess::paintAbove(*cache, canvas, ctx, shapes, count, planHeld)) {
                 from = shapes.size();
             } else if (fromPicture) {
                 TShapePaintCacheAccess::show(*cache, canvas);
@@ -1409,7 +1603,8 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
         }
         paintShapeRange(canvas, ctx, shapes, from, shapes.size());
         // 8. Frames of groups with a selected member.
-        call(ctx.Hooks.drawGroupBoundaries, canvas);
+        if (!framesFromPicture)
+            call(ctx.Hooks.drawGroupBoundaries, canvas);
         // 9. Mandala guides.
         if (ctx.FIsMandalaMode)
             call(ctx.Hooks.paintMandalaGuides, canvas);

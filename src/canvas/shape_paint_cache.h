@@ -13,6 +13,19 @@
 // moving one on that reaches those pixels, in order, painted into a spare
 // image of the same size, so each pixel is the one a full paint gives.
 //
+// While a drag only moves the selected shapes (a run of TSelectionMoveLog)
+// and they lie above every unchanged shape in paint order, they are painted
+// once into a picture of their own, transparent and wider than the area by
+// a margin, and each frame lays it down on the first picture where the
+// shapes are now, at the nearest whole device pixel: it gives the pixels a
+// paint of them there gives (a move by a fraction of a pixel, a snap, shows
+// them up to half a pixel off until they are painted again: the drop paints
+// them in place). Beyond the margin, or after any other change, it is
+// painted again. When every group with a selected member moves whole, it
+// holds their frames too. A dotted outline that crosses the edge of the area
+// may show its dots shifted along it, as it is cut at the picture's edge
+// rather than the area's.
+//
 // The list of shapes in view is kept too: a frame reads only the change
 // marks (and the few values they leave out) of the unchanged shapes in view,
 // and while those, the scene and the view are as before it takes the list
@@ -44,6 +57,12 @@ public:
     // Whether the last paint took its list of shapes from the one kept
     // (nothing it depends on had changed) rather than reading them anew.
     bool lastPaintKeptShapeList() const { return FPlanLastHeld; }
+    // How many pictures of the unchanged shapes were painted so far.
+    uint64_t picturesPainted() const { return FGeneration; }
+    // Whether the picture of the moving shapes is kept, and whether the last
+    // paint laid it down rather than painting those shapes.
+    bool holdsMovingPicture() const { return !FMoving.isNull(); }
+    bool lastPaintMovedPicture() const { return FMovingLastUsed; }
 
 private:
     friend struct TShapePaintCacheAccess;
@@ -74,6 +93,20 @@ private:
     std::vector<THW_Path*> FAboveShapes;
     std::vector<const THW_Path*> FAboveSet;
     uint64_t FAboveLogSeen = 0;
+    // The picture of the moving shapes, what it was painted under (the scene
+    // and the interaction, the run and its offset then) and the canvas's
+    // stroke and fill after them; its margin in device pixels.
+    QImage FMoving;
+    uint64_t FMovingKey = 0;
+    uint64_t FMovingRun = 0;
+    TPointF FMovingOffset;
+    TAlphaColor FMovingStrokeColor = 0, FMovingFillColor = 0;
+    float FMovingThickness = 0.0f;
+    TStrokeDash FMovingDash = TStrokeDash::Solid;
+    float FMovingFontSize = 0.0f;
+    bool FMovingLastUsed = false;
+    // Whether it holds the frames of the groups with a selected member.
+    bool FMovingFrames = false;
     // Where a frame paints the pixels the moving shapes reach.
     QImage FSpare;
     // The memory of the pictures let go of last, painted over by the next

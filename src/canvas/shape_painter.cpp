@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -300,6 +301,37 @@ void TShapePainter::drawHandleSquare(const TPointF& p, float opacity)
     FCanvas.drawRect(aroundPoint(p, 3.0f), opacity);
 }
 
+namespace {
+bool gHandleBatches = true;
+}
+
+void setHandleSquareBatches(bool on)
+{
+    gHandleBatches = on;
+}
+
+bool handleSquareBatches()
+{
+    return gHandleBatches;
+}
+
+void TShapePainter::drawHandleSquares(const TPointF* points, int count, float opacity)
+{
+    if (!gHandleBatches) {
+        for (int i = 0; i < count; ++i)
+            drawHandleSquare(points[i], opacity);
+        return;
+    }
+    constexpr int kBatch = 8;
+    TRectF r[kBatch];
+    for (int from = 0; from < count; from += kBatch) {
+        const int n = std::min(kBatch, count - from);
+        for (int i = 0; i < n; ++i)
+            r[i] = aroundPoint(points[from + i], 3.0f);
+        FCanvas.drawRects(r, n, opacity);
+    }
+}
+
 void TShapePainter::drawHandleCircle(const TPointF& p, float opacity)
 {
     FCanvas.drawEllipse(aroundPoint(p, 3.0f), opacity);
@@ -390,8 +422,8 @@ void TShapePainter::paintLineShape(const THW_Path& path)
 
     if (path.Selected() && path.GroupID() == 0 && onScreen()) {
         FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
-        drawHandleSquare(a, 1.0f);
-        drawHandleSquare(b, 1.0f);
+        const TPointF ends[2] = {a, b};
+        drawHandleSquares(ends, 2, 1.0f);
     }
     if (path.ShowArrowSt() || path.ShowArrowEd()) {
         const TPointF dir = calcUnitVector(path.StartPt(), path.EndPt());
@@ -466,8 +498,8 @@ void TShapePainter::paintBezierShape(const THW_Path& path, bool forceHandles)
         FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
         FCanvas.drawLine(a, c1, 0.7f);
         FCanvas.drawLine(c2, b, 0.7f);
-        for (const TPointF& p : {a, c1, c2, b})
-            drawHandleSquare(p, 0.7f);
+        const TPointF marks[4] = {a, c1, c2, b};
+        drawHandleSquares(marks, 4, 0.7f);
     }
     if (path.ShowBezierOffsetSupport() && FCtx.Hooks.drawBezierOffsetSupport)
         FCtx.Hooks.drawBezierOffsetSupport(FCanvas, path, FCtx.OffsetDistance, 0.5f);
@@ -535,11 +567,9 @@ void TShapePainter::paintEllipseShape(const THW_Path& path)
     if (path.Selected() && path.GroupID() == 0 && onScreen()) {
         FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
         const TRectF r = box.Normalized();
-        drawHandleSquare(c, 1.0f);
-        drawHandleSquare(TPointF(r.Left, r.Top), 1.0f);
-        drawHandleSquare(TPointF(r.Right, r.Top), 1.0f);
-        drawHandleSquare(TPointF(r.Right, r.Bottom), 1.0f);
-        drawHandleSquare(TPointF(r.Left, r.Bottom), 1.0f);
+        const TPointF marks[5] = {c, TPointF(r.Left, r.Top), TPointF(r.Right, r.Top), TPointF(r.Right, r.Bottom),
+                                  TPointF(r.Left, r.Bottom)};
+        drawHandleSquares(marks, 5, 1.0f);
         FCanvas.Dash = TStrokeDash::Dot;
         drawFrameLines(r, 0.7f);
         if (FCtx.Hooks.showPathInfo)
@@ -646,10 +676,9 @@ void TShapePainter::paintTextShape(THW_Path& screenCopy)
     if (screenCopy.Selected() && screenCopy.GroupID() == 0 && onScreen()) {
         FCanvas.setStroke(FCtx.Scheme.FHandleColor, 1.0f, TStrokeDash::Solid);
         const TRectF b = screenCopy.getBoundary(false);
-        drawHandleSquare(TPointF(b.Left, b.Top), 1.0f);
-        drawHandleSquare(TPointF(b.Right, b.Top), 1.0f);
-        drawHandleSquare(TPointF(b.Right, b.Bottom), 1.0f);
-        drawHandleSquare(TPointF(b.Left, b.Bottom), 1.0f);
+        const TPointF corners[4] = {TPointF(b.Left, b.Top), TPointF(b.Right, b.Top), TPointF(b.Right, b.Bottom),
+                                    TPointF(b.Left, b.Bottom)};
+        drawHandleSquares(corners, 4, 1.0f);
         FCanvas.Dash = TStrokeDash::Dot;
         drawFrameLines(b, 0.7f);
         if (screenCopy.TextRadius() > 0.0f)

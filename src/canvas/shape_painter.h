@@ -65,6 +65,11 @@ bool holeOutlinePolylines();
 // Outlines of more points than this are drawn as painter paths.
 constexpr int kHolePolylinePoints = 64;
 
+// Whether the handle squares of a shape go to the painter in one call (the
+// default) or one at a time; the pixels are the same.
+void setHandleSquareBatches(bool on);
+bool handleSquareBatches();
+
 // The stroke the rule gives a shape.
 struct TShapeStroke {
     TAlphaColor StrokeColor = 0xFF000000u;
@@ -112,6 +117,9 @@ public:
 
     // Handle marks, in pixels around a screen point.
     void drawHandleSquare(const TPointF& p, float opacity);
+    // The squares of `count` points, drawn in that order in one call (the
+    // same pixels as one drawHandleSquare after the other).
+    void drawHandleSquares(const TPointF* points, int count, float opacity);
     void drawHandleCircle(const TPointF& p, float opacity);
     // The four edges of a rectangle as lines (dotted frames).
     void drawFrameLines(const TRectF& r, float opacity);

@@ -6,6 +6,7 @@
 // benchmark drawing.
 #include "../../bench/bench_document.h"
 
+#include "picture_difference.h"
 #include "plain_paint.h"
 
 #include "canvas/shape_painter.h"
@@ -87,19 +88,6 @@ TViewTransform viewOf(const TShapeList& doc, double zoom, int width, int height)
     if (zoom != 1.0)
         v.zoomAbout(TPointF(width / 2.0f, height / 2.0f), zoom, 0.0f, 1e9f);
     return v;
-}
-
-// The largest difference of one channel between the two pictures.
-int largestChannelDifference(const QImage& a, const QImage& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 void expectSameWithinAPixel(TShapeList& doc, double zoom, int width = kW, int height = kH)

@@ -4,6 +4,7 @@
 // markers), and it follows every change it could show.
 #include "../../bench/bench_document.h"
 #include "canvas_test_shapes.h"
+#include "picture_difference.h"
 #include "plain_paint.h"
 
 #include "canvas/canvas_state.h"
@@ -11,14 +12,20 @@
 #include "canvas/interaction_markers.h"
 #include "canvas/paint_context.h"
 #include "canvas/paint_pipeline.h"
+#include "canvas/groups.h"
+#include "canvas/selection_move_log.h"
 #include "canvas/shape_paint_cache.h"
 #include "model/line_palette.h"
+#include "model/move_shape.h"
 #include "model/options.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -357,6 +364,307 @@ TEST_F(ShapePaintCacheTest, PrintingAndThePreviewNeverUseThePicture)
         EXPECT_TRUE(paint(c, true) == full);
         EXPECT_FALSE(cache.holdsPicture()) << (preview ? "preview" : "printing");
     }
+}
+
+
+// A drag of more shapes than the log of changed shapes holds: the picture of
+// the unchanged ones is read again, found as it was and kept.
+TEST_F(ShapePaintCacheTest, PictureOfTheUnchangedShapesOutlivesADragOfMoreShapesThanTheChangeLogHolds)
+{
+    THWState st;
+    TShapeList& doc = st.PathList();
+    for (int i = 0; i < 20; ++i)
+        addLine(doc, Pt(float(i) * 5.0f, 0.0f), Pt(float(i) * 5.0f + 20.0f, 100.0f));
+    std::vector<THW_Path*> dragged;
+    for (int i = 0; i < 70000; ++i) {
+        const float x = 10.0f + float(i % 280) * 0.25f, y = 20.0f + float(i / 280) * 0.25f;
+        dragged.push_back(addLine(doc, Pt(x, y), Pt(x + 0.1f, y + 0.1f)));
+        dragged.back()->setSelected(true);
+    }
+    const TViewTransform v = viewOf(doc, 1.0);
+    TPaintContext c = context(doc, v);
+    c.FIsShapeDragging = true;
+    paint(c, false);  // the grid's tick for this scale
+    paint(c, true);
+    ASSERT_TRUE(cache.holdsPicture());
+    const uint64_t painted = cache.picturesPainted();
+    for (THW_Path* p : dragged)
+        moveShapeBy(*p, TPointF(0.5f, 0.25f));
+    const QImage frame = paint(c, true);
+    EXPECT_EQ(cache.picturesPainted(), painted);
+    EXPECT_TRUE(frame == paint(c, false));
+    // A change of one of the unchanged shapes among so many is still seen.
+    for (THW_Path* p : dragged)
+        moveShapeBy(*p, TPointF(-0.5f, 0.0f));
+    doc.shapes()[3]->setColor(0xFF00FF00u);
+    const QImage recoloured = paint(c, true);
+    EXPECT_EQ(cache.picturesPainted(), painted + 1);
+    EXPECT_TRUE(recoloured == paint(c, false));
+}
+
+// ---- the picture of the moving shapes -----------------------------------------------------
+
+// Blending the moving shapes' picture over the first one rounds a channel
+// at most this far from painting them there (where antialiased edges of
+// several shapes overlap).
+constexpr int kBlendRounding = 6;
+// A picture a pixel off its place differs by more than this.
+constexpr int kOffByAPixel = 40;
+
+// Unselected lines, then a block of selected shapes of every kind that is
+// painted from its own values (two of them a group), dragged as one.
+struct TMovingDrawing {
+    THWState st;
+    std::vector<THW_Path*> moving;
+    TSelectionMoveLog log;
+
+    TMovingDrawing()
+    {
+        TShapeList& doc = st.PathList();
+        for (int i = 0; i < 24; ++i)
+            addLine(doc, Pt(float(i) * 4.0f, 0.0f), Pt(float(i) * 4.0f + 30.0f, 90.0f));
+        moving.push_back(addLine(doc, Pt(20, 30), Pt(60, 35)));
+        moving.push_back(addBezier(doc, Pt(25, 40), Pt(35, 70), Pt(55, 20), Pt(70, 50)));
+        moving.push_back(addCircle(doc, Pt(45, 55), 18.0f));
+        moving.push_back(addDot(doc, Pt(30, 60)));
+        moving.push_back(addOtherRect(doc, 50, 60, 65, 72));
+        moving[0]->setGroupID(7);
+        moving[1]->setGroupID(7);
+        for (THW_Path* p : moving)
+            p->setSelected(true);
+    }
+
+    // One step of a drag: every selected shape moved by `d` (mm), logged.
+    void move(const TPointF& d)
+    {
+        const std::vector<THW_Path*>& all = st.PathList().shapes();
+        log.beforeMove(all);
+        for (THW_Path* p : moving)
+            if (p->Selected())
+                moveShapeBy(*p, d);
+        log.afterMove(all, d);
+        invalidateSelectedGroupBoundaries(st);
+    }
+};
+
+struct MovingPictureTest : ShapePaintCacheTest {
+    TMovingDrawing d;
+    TViewTransform v;
+
+    void SetUp() override
+    {
+        v = viewOf(d.st.PathList(), 1.0);
+        // The grid chooses its tick on the first paint at a scale.
+        paint(dragContext(), false);
+    }
+
+    TPaintContext dragContext()
+    {
+        TPaintContext c = context(d.st.PathList(), v);
+        c.SelectToolPressed = true;
+        c.FIsMouseDown = false;
+        c.FIsShapeDragging = true;
+        c.FSelectionCount = int(d.moving.size());
+        c.MovingRun = d.log.currentRun(d.st.PathList().shapes());
+        c.MovingOffset = d.log.offset();
+        c.Hooks.drawGroupBoundaries = [this](TCanvas& canvas) { drawGroupBoundaries(canvas, d.st, v); };
+        return c;
+    }
+
+    // The drag moved by `pixels` screen pixels.
+    void moveByPixels(float dx, float dy) { d.move(TPointF(dx / v.FScale.x, dy / v.FScale.y)); }
+};
+
+TEST_F(MovingPictureTest, MovesByWholePixelsLayTheMovingShapesDownAsAPaintThereGivesThem)
+{
+    moveByPixels(3.0f, 2.0f);
+    ASSERT_NE(d.log.currentRun(d.st.PathList().shapes()), 0u);
+    const QImage first = paint(dragContext(), true);
+    EXPECT_TRUE(cache.holdsMovingPicture());
+    EXPECT_FALSE(cache.lastPaintMovedPicture());
+    EXPECT_LE(largestChannelDifference(first, paint(dragContext(), false)), kBlendRounding);
+    for (const TPointF step : {TPointF(7.0f, 5.0f), TPointF(-20.0f, 11.0f), TPointF(40.0f, -30.0f)}) {
+        moveByPixels(step.x, step.y);
+        const QImage frame = paint(dragContext(), true);
+        EXPECT_TRUE(cache.lastPaintMovedPicture()) << step.x << "," << step.y;
+        const QImage full = paint(dragContext(), false);
+        EXPECT_LE(largestChannelDifference(frame, full), kBlendRounding) << step.x << "," << step.y;
+        // The comparison sees a picture a pixel off its place.
+        TPaintContext off = dragContext();
+        off.View.pan(1.0f, 0.0f);
+        EXPECT_GT(largestChannelDifference(frame, paint(off, false)), kOffByAPixel);
+    }
+}
+
+// A snap moves the shapes by a fraction of a pixel: the picture shows them
+// at the nearest whole pixel, as a paint of them there would.
+TEST_F(MovingPictureTest, MovesByAFractionOfAPixelShowTheShapesAtTheNearestWholePixel)
+{
+    moveByPixels(3.0f, 2.0f);
+    paint(dragContext(), true);
+    ASSERT_TRUE(cache.holdsMovingPicture());
+    TPointF since(0.0f, 0.0f);  // pixels moved since the picture was painted
+    for (const TPointF step : {TPointF(6.4f, 5.3f), TPointF(-0.5f, 0.25f), TPointF(12.75f, -3.6f)}) {
+        moveByPixels(step.x, step.y);
+        since = TPointF(double(since.x) + step.x, double(since.y) + step.y);
+        const QImage frame = paint(dragContext(), true);
+        EXPECT_TRUE(cache.lastPaintMovedPicture()) << step.x << "," << step.y;
+        // The shapes moved on to the nearest whole pixel and painted there.
+        const TPointF rest(std::nearbyint(since.x) - since.x, std::nearbyint(since.y) - since.y);
+        d.move(TPointF(rest.x / v.FScale.x, rest.y / v.FScale.y));
+        TPaintContext there = dragContext();
+        EXPECT_LE(largestChannelDifference(frame, paint(there, false)), kBlendRounding) << step.x << "," << step.y;
+        there.View.pan(0.0f, 1.0f);
+        EXPECT_GT(largestChannelDifference(frame, paint(there, false)), kOffByAPixel) << step.x << "," << step.y;
+        d.move(TPointF(-rest.x / v.FScale.x, -rest.y / v.FScale.y));
+    }
+}
+
+TEST_F(MovingPictureTest, AnyOtherChangeOfTheMovingShapesPaintsTheirPictureAgain)
+{
+    moveByPixels(3.0f, 2.0f);
+    paint(dragContext(), true);
+    moveByPixels(4.0f, 4.0f);
+    paint(dragContext(), true);
+    ASSERT_TRUE(cache.lastPaintMovedPicture());
+    struct TChange {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<TChange> changes = {
+        {"moving line recoloured", [&] { d.moving[0]->setColor(0xFF00FF00u); }},
+        {"moving circle thicker", [&] { d.moving[2]->setThickness(3.0f); }},
+        // The first of them: the others still lie above every unchanged shape.
+        {"a moving shape deselected", [&] { d.moving[0]->setSelected(false); }},
+        {"moving curve reshaped",
+         [&] {
+             THW_Path* c = d.moving[1];
+             c->drawBezierPath(c->StartPt(), c->BezierCp1() + TPointF(5.0f, 0.0f), c->BezierCp2(), c->EndPt());
+         }},
+    };
+    for (const TChange& c : changes) {
+        c.apply();
+        invalidateSelectedGroupBoundaries(d.st);
+        // No move logged since: the shapes are in no run.
+        EXPECT_EQ(d.log.currentRun(d.st.PathList().shapes()), 0u) << c.what;
+        EXPECT_TRUE(paint(dragContext(), true) == paint(dragContext(), false)) << c.what;
+        EXPECT_FALSE(cache.lastPaintMovedPicture()) << c.what;
+        // A move after it begins a new run: its picture is painted anew.
+        moveByPixels(2.0f, 1.0f);
+        const QImage frame = paint(dragContext(), true);
+        EXPECT_FALSE(cache.lastPaintMovedPicture()) << c.what;
+        EXPECT_LE(largestChannelDifference(frame, paint(dragContext(), false)), kBlendRounding) << c.what;
+        moveByPixels(2.0f, 1.0f);
+        const QImage next = paint(dragContext(), true);
+        EXPECT_TRUE(cache.lastPaintMovedPicture()) << c.what;
+        EXPECT_LE(largestChannelDifference(next, paint(dragContext(), false)), kBlendRounding) << c.what;
+    }
+}
+
+TEST_F(MovingPictureTest, ZoomScrollAndResizePaintThePictureAgain)
+{
+    moveByPixels(3.0f, 2.0f);
+    paint(dragContext(), true);
+    moveByPixels(4.0f, 4.0f);
+    paint(dragContext(), true);
+    ASSERT_TRUE(cache.lastPaintMovedPicture());
+    v.pan(9.0f, 4.0f);
+        EXPECT_LE(largestChannelDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
+    EXPECT_FALSE(cache.lastPaintMovedPicture()) << "scroll";
+    v.zoomAbout(TPointF(kW / 2.0f, kH / 2.0f), 1.5, 0.0f, 1e9f);
+    EXPECT_LE(largestChannelDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
+    EXPECT_FALSE(cache.lastPaintMovedPicture()) << "zoom";
+    // Another size of the area.
+    TPaintContext c = dragContext();
+    c.ShapeCache = &cache;
+    const QImage wider = TPlainPaint::paint(c, kW + 40, kH);
+    EXPECT_FALSE(cache.lastPaintMovedPicture()) << "resize";
+    c.ShapeCache = nullptr;
+    EXPECT_LE(largestChannelDifference(wider, TPlainPaint::paint(c, kW + 40, kH)), kBlendRounding);
+    // A move beyond the margin of the picture paints it again where it is.
+    moveByPixels(200.0f, 0.0f);
+        EXPECT_LE(largestChannelDifference(paint(dragContext(), true), paint(dragContext(), false)), kBlendRounding);
+    EXPECT_FALSE(cache.lastPaintMovedPicture()) << "far move";
+}
+
+TEST_F(MovingPictureTest, AtTwoDevicePixelsAPixelTheFramesAreThoseOfAPaintThere)
+{
+    auto paintAt2 = [&](TPaintContext c, bool cached) {
+        c.ShapeCache = cached ? &cache : nullptr;
+        QImage img(2 * kW, 2 * kH, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2.0);
+        img.fill(Qt::magenta);
+        QPainter p(&img);
+        paintDrawingArea(p, kW, kH, c);
+        p.end();
+        return img;
+    };
+    moveByPixels(3.0f, 2.0f);
+    paintAt2(dragContext(), true);
+    for (const TPointF step : {TPointF(7.0f, 5.0f), TPointF(-2.5f, 1.5f)}) {
+        moveByPixels(step.x, step.y);
+        const QImage frame = paintAt2(dragContext(), true);
+        EXPECT_TRUE(cache.lastPaintMovedPicture()) << step.x;
+        EXPECT_LE(largestChannelDifference(frame, paintAt2(dragContext(), false)), kBlendRounding) << step.x;
+    }
+}
+
+// A hole moving with the selection lies under the unchanged lines in paint
+// order: its picture laid over them would cover them, so it is not used.
+TEST_F(MovingPictureTest, AMovingHoleUnderUnchangedShapesIsPaintedInItsPlace)
+{
+    TPrickingIron iron;
+    auto h = d.st.createPath(36);
+    h->createStichPath(TPointF(35.0f, 45.0f), false, &iron, 0.0f, 0.0f);
+    h->setSelected(true);
+    d.moving.push_back(h.get());
+    d.st.PathList().add(std::move(h), 0);
+    for (int i = 0; i < 3; ++i) {
+        moveByPixels(5.0f, 3.0f);
+        EXPECT_TRUE(paint(dragContext(), true) == paint(dragContext(), false)) << i;
+        EXPECT_FALSE(cache.lastPaintMovedPicture()) << i;
+    }
+}
+
+TEST(SelectionMoveLog, ARunGoesOnWhileTheSelectedShapesOnlyMove)
+{
+    THWState st;
+    TShapeList& doc = st.PathList();
+    THW_Path* a = addLine(doc, Pt(0, 0), Pt(10, 0));
+    THW_Path* b = addLine(doc, Pt(0, 5), Pt(10, 5));
+    addLine(doc, Pt(0, 9), Pt(10, 9));
+    a->setSelected(true);
+    b->setSelected(true);
+    TSelectionMoveLog log;
+    EXPECT_EQ(log.currentRun(doc.shapes()), 0u) << "no move yet";
+    auto move = [&](const TPointF& by) {
+        log.beforeMove(doc.shapes());
+        moveShapeBy(*a, by);
+        moveShapeBy(*b, by);
+        log.afterMove(doc.shapes(), by);
+    };
+    move(TPointF(1.0f, 2.0f));
+    const uint64_t run = log.currentRun(doc.shapes());
+    EXPECT_NE(run, 0u);
+    move(TPointF(0.5f, -1.0f));
+    EXPECT_EQ(log.currentRun(doc.shapes()), run);
+    EXPECT_FLOAT_EQ(log.offset().x, 1.5f);
+    EXPECT_FLOAT_EQ(log.offset().y, 1.0f);
+
+    a->setThickness(2.0f);
+    EXPECT_EQ(log.currentRun(doc.shapes()), 0u) << "restyled";
+    move(TPointF(1.0f, 0.0f));
+    const uint64_t second = log.currentRun(doc.shapes());
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, run);
+    EXPECT_FLOAT_EQ(log.offset().x, 1.0f) << "a new run starts from nothing";
+
+    doc.shapes()[2]->setSelected(true);
+    EXPECT_EQ(log.currentRun(doc.shapes()), 0u) << "another shape selected";
+    doc.shapes()[2]->setSelected(false);
+    EXPECT_EQ(log.currentRun(doc.shapes()), second) << "the same selection again";
+    log.clear();
+    EXPECT_EQ(log.currentRun(doc.shapes()), 0u) << "cleared";
 }
 
 }  // namespace
