@@ -79,6 +79,9 @@ struct TCopyBuffer::TPendingRead {
     std::vector<std::unique_ptr<THW_Path>> shapes;
     std::vector<std::pair<size_t, TJsonValue>> openIrons;
     TFileIdentity identity;
+    // Copies of the shapes read, for the paste the read is for (the shapes
+    // themselves stay in the buffer for later pastes).
+    std::vector<std::unique_ptr<THW_Path>> copies;
 };
 
 TCopyBuffer::TCopyBuffer() : FReceiver(std::make_unique<QObject>()) {}
@@ -491,12 +494,15 @@ void TCopyBuffer::readJob(TPendingRead& job)
             job.env.OpenIrons = &job.openIrons;
             job.env.GiveUp = &job.giveUp;
             job.result = loadLockedCopyBuffer(job.fileName, job.env, job.shapes, &job.identity);
+            if (job.result == TCopyBufferReadResult::Read)
+                job.copies = createCopies(constShapes(job.shapes));
         }
     } catch (...) {
         job.current = false;
         job.result = TCopyBufferReadResult::Unreadable;
         job.shapes.clear();
         job.openIrons.clear();
+        job.copies.clear();
         job.identity = TFileIdentity();
     }
 }
@@ -566,7 +572,7 @@ void TCopyBuffer::giveUpReading()
 }
 
 namespace {
-void pasteToFollowThePointer(TEditor& editor);
+void pasteToFollowThePointer(TEditor& editor, std::vector<std::unique_ptr<THW_Path>>* made = nullptr);
 } // namespace
 
 void TCopyBuffer::takeRead(TPendingRead* raw)
@@ -591,10 +597,16 @@ void TCopyBuffer::takeRead(TPendingRead* raw)
             job->shapes.clear();
             job->identity = TFileIdentity();
         }
+        if (job->copies.size() == job->shapes.size()) {
+            for (const auto& open : job->openIrons)
+                job->copies[open.first]->setPrickingIron(job->shapes[open.first]->PrickingIron());
+        } else {
+            job->copies.clear();
+        }
         Shapes.assign(std::make_move_iterator(job->shapes.begin()), std::make_move_iterator(job->shapes.end()));
         FShapesFile = job->result == TCopyBufferReadResult::Read ? job->identity : TFileIdentity();
     }
-    pasteToFollowThePointer(editor);
+    pasteToFollowThePointer(editor, job->copies.empty() ? nullptr : &job->copies);
 }
 
 // ---- the commands ---------------------------------------------------------------------------
@@ -663,7 +675,8 @@ void TCopyBuffer::finishPendingWrite()
         showWriteError(failure);
 }
 
-std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections)
+std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections,
+                                       std::vector<std::unique_ptr<THW_Path>>* made)
 {
     TCopyBuffer& buffer = copyBufferOf(editor);
     std::vector<THW_Path*> pasted;
@@ -689,9 +702,13 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
     // threads and are only ever read, while a box is measured on a copy.
     const std::vector<const THW_Path*> sources = shapesToPaste(buffer.Shapes, mandalaMode);
     std::vector<std::unique_ptr<THW_Path>> copies;
-    copies.reserve(sources.size());
-    for (const THW_Path* src : sources)
-        copies.push_back(src->createCopy());
+    if (made && made->size() == sources.size() && sources.size() == buffer.Shapes.size()) {
+        copies = std::move(*made);
+    } else {
+        copies.reserve(sources.size());
+        for (const THW_Path* src : sources)
+            copies.push_back(src->createCopy());
+    }
 
     // Placement: at the mouse pointer, or by the given offset. The centre is
     // that of every shape in the buffer, pasted or not.
@@ -968,12 +985,12 @@ namespace {
 
 // Pastes the buffer centred on the pointer; the shapes follow it until
 // they are dropped.
-void pasteToFollowThePointer(TEditor& editor)
+void pasteToFollowThePointer(TEditor& editor, std::vector<std::unique_ptr<THW_Path>>* made)
 {
     TCopyBuffer& buffer = copyBufferOf(editor);
     if (buffer.Shapes.empty())
         return;
-    const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false);
+    const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false, made);
     // Shapes pasted beyond the coordinate range were refused: none follows the mouse.
     if (pasted.empty() || editor.state().UndoHistory().lastPushRefused())
         return;

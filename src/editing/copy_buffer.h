@@ -214,8 +214,11 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
 // Inserts copies of the editor's buffer into the document on the active layer,
 // selected, with fresh ids and group ids; in mouse-paste mode centred on the
 // last mouse position, else moved by `offset` (mm). Pushes one undo snapshot.
-// Returns the pasted shapes (null-free, owned by the document).
-std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections);
+// Returns the pasted shapes (null-free, owned by the document). `made`, when
+// given, holds copies of the buffer's shapes in its order, made beforehand:
+// they are inserted in place of new copies when every shape is pasted.
+std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections,
+                                       std::vector<std::unique_ptr<THW_Path>>* made = nullptr);
 
 // Copy: the selected shapes (every layer) to the buffer and the file. False
 // when nothing was selected or the file could not be written (then the
