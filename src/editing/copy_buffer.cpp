@@ -577,8 +577,9 @@ void pasteToFollowThePointer(TEditor& editor, std::vector<std::unique_ptr<THW_Pa
 
 void TCopyBuffer::takeRead(TPendingRead* raw)
 {
-    // A read given up, or replaced by a newer one, is not pasted.
-    if (FReading.get() != raw) {
+    // A read given up, or replaced by a newer one, is not pasted (a newer
+    // read that has not ended is told by its own thread).
+    if (FReading.get() != raw || !FReading->ended) {
         joinEndedReads(false);
         return;
     }
