@@ -122,9 +122,11 @@ std::vector<float> anglesBetweenSelectedLines(const std::vector<THW_Path*>& shap
     std::vector<float> angles;
     int selected = 0;
     int lines = 0;
+    // A third selected shape settles it: the rest of a large drawing is not read.
     for (const THW_Path* s : shapes)
         if (s->Selected()) {
-            ++selected;
+            if (++selected > 2)
+                return angles;
             lines += isKind(s, THW_ShapeKind::Line) ? 1 : 0;
         }
     if (selected != 2 || lines != 2)
