@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -724,10 +725,32 @@ void pasteByKey(TfrmHidewright& w)
     QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Untimed: a paste reading its file apart (a large copy in another window)
+// has landed.
+void untilPasteLanded(TfrmHidewright& w)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (copyBufferOf(w).readPending() && guard.elapsed() < 120000)
+        if (!handleWhatIsThere())
+            waitForAnEvent(2);
+}
+
+// Untimed: the read of a paste has ended and its shapes wait for the event
+// loop, which is not run meanwhile.
+void untilPasteRead(TfrmHidewright& w)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (copyBufferOf(w).readPending() && !copyBufferOf(w).readEnded() && guard.elapsed() < 120000)
+        QThread::msleep(1);
+}
+
 // Drops a floating paste where it is, and takes the paste back (and the cut
 // before it).
 void dropAndTakeBack(TfrmHidewright& w)
 {
+    untilPasteLanded(w);
     if (w.canvas().FIsShapeDragging)
         click(w, QPointF(w.canvas().FLastMousePos.x, w.canvas().FLastMousePos.y));
     TUndoHistory& h = w.hwState().UndoHistory();
@@ -773,16 +796,84 @@ const char* kept(std::string name)
 
 void pasteByKeyInto(benchmark::State& st, TPasteInto into)
 {
+    // Into another window the copy's file is read on a thread of its own:
+    // Ctrl+V holds the window only to start the read and show so in the
+    // status bar (the drawing area is not painted); the landing of the
+    // shapes read is timed apart (BM_PasteIntoAnEmptyWindowLands).
+    const bool readApart = into == TPasteInto::EmptyWindow;
     timeCommand(
-        st, kept(pasteWhat("paste everything (Ctrl+V)", into)), [into](TfrmHidewright& w) { copyEverything(w, into); },
-        [into](TfrmHidewright& w) {
+        st, kept(pasteWhat(readApart ? "paste everything (Ctrl+V), the read started" : "paste everything (Ctrl+V)", into)),
+        [into](TfrmHidewright& w) { copyEverything(w, into); },
+        [into, readApart](TfrmHidewright& w) {
             pasteByKey(pasteWindow(w, into));
-            checkFloating(w, into);
+            if (!readApart)
+                checkFloating(w, into);
+            else if (!copyBufferOf(pasteWindow(w, into)).readPending())
+                gestureFault() = "the paste did not read its file apart";
         },
         [into](TfrmHidewright& w) { dropAndTakeBack(pasteWindow(w, into)); }, kAimMs,
         into == TPasteInto::EmptyWindow ? TDocumentIs::InTheEmptyWindow
         : into == TPasteInto::AfterCut  ? TDocumentIs::Cut
-                                        : TDocumentIs::Whole);
+                                        : TDocumentIs::Whole,
+        1, !readApart);
+}
+
+// The paste into an empty window once its file has been read apart: from
+// the read's end (the shapes wait for the event loop, which is not run
+// until the clock starts) until they float, painted, and the window is idle.
+void BM_PasteIntoAnEmptyWindowLands(benchmark::State& st)
+{
+    gestureFault().clear();
+    TfrmHidewright* w = window(int(st.range(0)));
+    if (!w) {
+        st.SkipWithError("the import failed");
+        return;
+    }
+    TfrmHidewright& target = emptyWindow(*w);
+    double ms = 0.0, cpuMs = 0.0;
+    bool unpainted = false;
+    for (auto _ : st) {
+        st.PauseTiming();
+        copyEverything(*w, TPasteInto::EmptyWindow);
+        settle(target);
+        if (QApplication::activeWindow() != &target) {
+            target.activateWindow();
+            settle(target);
+        }
+        pasteByKey(target);
+        untilPasteRead(target);
+        if (!copyBufferOf(target).readEnded()) {
+            gestureFault() = "the paste did not read its file apart";
+            break;
+        }
+        const int paintsBefore = paintsOf(target);
+        st.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = windowCpuSeconds();
+        unpainted = !untilPaintedAndIdle(target, paintsBefore, true) || unpainted;
+        ms += double(t.nsecsElapsed()) / 1e6;
+        cpuMs += (windowCpuSeconds() - cpu0) * 1e3;
+        st.PauseTiming();
+        checkFloating(*w, TPasteInto::EmptyWindow);
+        dropAndTakeBack(target);
+        settle(target);
+        st.ResumeTiming();
+    }
+    if (unpainted && gestureFault().empty())
+        gestureFault() = "the drawing area was not painted after the landing";
+    if (!gestureFault().empty()) {
+        st.SkipWithError(gestureFault().c_str());
+        return;
+    }
+    const double n = double(st.iterations());
+    if (n > 0) {
+        st.counters["ms"] = ms / n;
+        st.counters["cpu_ms"] = cpuMs / n;
+        reportAim(st, withShapes(kept(pasteWhat("paste everything, the shapes read landing", TPasteInto::EmptyWindow)),
+                                 imported()->shapes).c_str(), ms / n, kAimMs, "ms");
+    }
+    st.counters["shapes"] = copiedShapes();
 }
 
 // What the document holds while the paste floats.
@@ -802,6 +893,7 @@ void floatingPasteFollowsThePointer(benchmark::State& st, TPasteInto into)
         [into](TfrmHidewright& w) {
             copyEverything(w, into);
             pasteByKey(pasteWindow(w, into));
+            untilPasteLanded(pasteWindow(w, into));
             checkFloating(w, into);
         },
         [into](TfrmHidewright& w) {
@@ -820,6 +912,7 @@ void floatingPasteDrop(benchmark::State& st, TPasteInto into)
             copyEverything(w, into);
             TfrmHidewright& target = pasteWindow(w, into);
             pasteByKey(target);
+            untilPasteLanded(target);
             checkFloating(w, into);
             hover(target, areaCentre(target) + QPointF(30.0, 20.0));
         },
@@ -1050,6 +1143,7 @@ SELECTION_BENCH(BM_PasteByKey);
 SELECTION_BENCH(BM_FloatingPasteFollowsThePointer);
 SELECTION_BENCH(BM_FloatingPasteDrop);
 SELECTION_BENCH(BM_PasteIntoAnEmptyWindow);
+SELECTION_BENCH(BM_PasteIntoAnEmptyWindowLands);
 SELECTION_BENCH(BM_FloatingPasteInAnEmptyWindowFollowsThePointer);
 SELECTION_BENCH(BM_FloatingPasteInAnEmptyWindowDrop);
 SELECTION_BENCH(BM_PasteAfterCut);

@@ -8,6 +8,7 @@
 #include "ui/fit_texts.h"
 #include "ui/named_controls.h"
 #include "canvas/command_table.h"
+#include "editing/copy_buffer.h"
 #include "ui/number_box.h"
 #include "ui/paint_box.h"
 #include "ui/web_links.h"
@@ -492,6 +493,9 @@ void TfrmHidewright::connectActionSlots()
 {
     const QMetaObject* mo = metaObject();
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it) {
+        // Any command gives up a paste still reading its file (connected
+        // first, so that it runs before the command).
+        connect(it.value(), &QAction::triggered, this, [this] { copyBufferOf(*this).giveUpReading(); });
         const QByteArray sig = (it.key() + QStringLiteral("Execute()")).toLatin1();
         const int idx = mo->indexOfSlot(sig.constData());
         if (idx < 0) {

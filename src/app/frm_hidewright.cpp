@@ -553,6 +553,8 @@ void TfrmHidewright::FormDestroy()
     // reason (it is the user's last copy, which another window may paste).
     QString copyFailure;
     const bool copyWritten = copyBufferOf(*this).waitForPendingWrite(&copyFailure);
+    // A paste still reading its file pastes nothing now.
+    copyBufferOf(*this).giveUpReading();
     // 1.
     FNBList.clear();
     // 2.

@@ -1,4 +1,5 @@
 #include "app/window_keyboard.h"
+#include "editing/copy_buffer.h"
 #include "app/window_text_editing.h"
 
 #include "canvas/keyboard.h"
@@ -112,6 +113,8 @@ void endSymmetryTextEditing(TfrmHidewright& w)
 
 void cancelChain(TfrmHidewright& w, bool autoRepeat)
 {
+    // A paste still reading its file is given up.
+    copyBufferOf(w).giveUpReading();
     THWState& st = w.hwState();
     // Something drawn goes with the key: only then is the area repainted (a
     // key held down, or one whose release is lost, repeats the press).

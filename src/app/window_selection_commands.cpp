@@ -324,13 +324,15 @@ void TDrawingArea::refreshSelectionInfo()
 {
     THWState& st = FWindow.hwState();
     const std::vector<THW_Path*>& shapes = st.PathList().shapes();
-    getSelectedPaths(false, false);  // refreshes FSelectionCount
+    // One walk over the document gathers all the rules and labels read: a
+    // paste selects every shape of a large drawing.
+    const TSelectionScan scan = scanSelection(shapes);
+    FWindow.FSelectionCount = scan.Count;
     // The rulers count from the selection's edges and band its extent: a
     // paste or an inserted guide selects new shapes without a click, and the
     // rulers must follow them at once.
-    TRectF bounds;
-    if (calcSelectionBounds(shapes, bounds) > 0)
-        FWindow.canvas().FSelectedBoundary = bounds;
+    if (scan.Count > 0)
+        FWindow.canvas().FSelectedBoundary = scan.Bounds;
 
     TSelectionFacts facts;
     facts.UndoCount = st.UndoHistory().UndoCount();
@@ -345,7 +347,7 @@ void TDrawingArea::refreshSelectionInfo()
     facts.LayerRowNotLast = lbLayers && lbLayers->currentRow() >= 0 && lbLayers->currentRow() < lbLayers->count() - 1;
     facts.OtherLayerShapeUnderCursor = cs.findShapeOfOtherLayerAt && cs.findShapeOfOtherLayerAt(mouse.x, mouse.y);
     facts.OnClosedLoop = FWindow.isOnClosedLoop;
-    for (const TEnableRule& r : selectionEnableRules(shapes, facts)) {
+    for (const TEnableRule& r : selectionEnableRules(scan, facts)) {
         if (!r.Decided)
             continue;
         if (QAction* a = FWindow.action(r.Name)) {
@@ -359,7 +361,7 @@ void TDrawingArea::refreshSelectionInfo()
         }
     }
 
-    const TSelectionSummary sum = selectionSummary(shapes, lengthFormatSettings());
+    const TSelectionSummary sum = selectionSummary(scan, lengthFormatSettings());
     if (sum.OutlineCount >= 1) {
         setLabel(FWindow.lblTotalLength, sum.TotalLength);
     } else {

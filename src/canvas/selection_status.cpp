@@ -2,13 +2,13 @@
 #include "canvas/selection_status.h"
 
 #include "model/length_format.h"
-#include "canvas/selection.h"
 #include "model/geometry.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,9 +122,11 @@ std::vector<float> anglesBetweenSelectedLines(const std::vector<THW_Path*>& shap
     std::vector<float> angles;
     int selected = 0;
     int lines = 0;
+    // A third selected shape settles it: the rest of a large drawing is not read.
     for (const THW_Path* s : shapes)
         if (s->Selected()) {
-            ++selected;
+            if (++selected > 2)
+                return angles;
             lines += isKind(s, THW_ShapeKind::Line) ? 1 : 0;
         }
     if (selected != 2 || lines != 2)
@@ -159,24 +161,74 @@ QString withAngleStatus(const QString& idText, const std::vector<float>& angles)
     return text;
 }
 
-std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shapes, const TSelectionFacts& facts)
+TSelectionScan scanSelection(const std::vector<THW_Path*>& shapes)
 {
-    int count = 0;
-    const std::vector<THW_Path*> sel = getSelectedPaths(shapes, false, false, count);
-    const int n = static_cast<int>(sel.size());
-    std::vector<TEnableRule> rules;
-    auto rule = [&](const char* name, bool enabled) { rules.push_back({QString::fromLatin1(name), enabled, true}); };
-    // The selected shapes of each kind (every mandala item counted), in one
-    // walk: a walk of the whole document per kind costs a large drawing more
-    // than the rules.
-    int arcs = 0, others = 0, holes = 0;
-    for (const THW_Path* s : shapes) {
+    TSelectionScan r;
+    r.DocumentSize = shapes.size();
+    // The mandala sets already listed (a set stands once, by its first
+    // selected member that is listed).
+    std::vector<int> taken;
+    int firstGroup = 0;
+    for (THW_Path* s : shapes) {
         if (!s->Selected())
             continue;
-        arcs += isKind(s, THW_ShapeKind::Arc) ? 1 : 0;
-        others += isKind(s, THW_ShapeKind::Other) ? 1 : 0;
-        holes += isKind(s, THW_ShapeKind::StitchHole) ? 1 : 0;
+        const TRectF b = s->getBoundary(false);
+        if (r.Count == 0) {
+            r.Bounds = b;
+        } else {
+            r.Bounds.Left = std::min(r.Bounds.Left, b.Left);
+            r.Bounds.Top = std::min(r.Bounds.Top, b.Top);
+            r.Bounds.Right = std::max(r.Bounds.Right, b.Right);
+            r.Bounds.Bottom = std::max(r.Bounds.Bottom, b.Bottom);
+        }
+        ++r.Count;
+        const THW_ShapeKind kind = s->kind();
+        r.Arcs += kind == THW_ShapeKind::Arc ? 1 : 0;
+        r.Others += kind == THW_ShapeKind::Other ? 1 : 0;
+        r.Holes += kind == THW_ShapeKind::StitchHole ? 1 : 0;
+
+        const int mandala = s->MandalaID();
+        if (mandala != 0 && std::find(taken.begin(), taken.end(), mandala) != taken.end())
+            continue;
+        if (mandala > 0)
+            taken.push_back(mandala);
+        ++r.Listed;
+        if (!r.First)
+            r.First = s;
+        else if (!r.Second)
+            r.Second = s;
+        r.Last = s;
+        if (s->GroupID() >= 1) {
+            if (!r.Grouped)
+                firstGroup = s->GroupID();
+            else if (s->GroupID() != firstGroup)
+                r.TwoGroups = true;
+            r.Grouped = true;
+        } else {
+            ++r.Outside;
+        }
+        r.Leather = r.Leather || !s->CatalogGUID().isNull();
+        r.Bezier = r.Bezier || kind == THW_ShapeKind::Bezier;
+        r.Mandala = r.Mandala || mandala > 0;
+        if (kind == THW_ShapeKind::Line || kind == THW_ShapeKind::Bezier || kind == THW_ShapeKind::Ellipse ||
+            kind == THW_ShapeKind::Arc) {
+            ++r.OutlineCount;
+            r.OutlineLength += reportedLength(*s);
+        }
     }
+    return r;
+}
+
+std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shapes, const TSelectionFacts& facts)
+{
+    return selectionEnableRules(scanSelection(shapes), facts);
+}
+
+std::vector<TEnableRule> selectionEnableRules(const TSelectionScan& scan, const TSelectionFacts& facts)
+{
+    const int n = scan.Listed;
+    std::vector<TEnableRule> rules;
+    auto rule = [&](const char* name, bool enabled) { rules.push_back({QString::fromLatin1(name), enabled, true}); };
 
     for (const char* name : {"actConvertToPath", "actCountNumOfStitchingHolesOnSelectedPaths", "actCopyToClipboard",
                              "actCutToClipboard", "actFlipHorizontally", "actFlipVertically",
@@ -187,73 +239,50 @@ std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shap
         rule(name, n >= 2);
     rule("actDeleteStitchingHolesOnSelectedPaths", true);
     rule("actPasteFromClipboard", true);
-    rule("actConvertArcToBezier", arcs > 0);
-    rule("actSeparateTemplateIntoShapes", others > 0);
-    rule("actChangeStitchingHoleShape", holes > 0 || facts.PrickingIronTabActive);
-    rule("actSelectNextStitchingHole", holes == 1);
-    rule("actEndsStitchHere", holes == 1);
+    rule("actConvertArcToBezier", scan.Arcs > 0);
+    rule("actSeparateTemplateIntoShapes", scan.Others > 0);
+    rule("actChangeStitchingHoleShape", scan.Holes > 0 || facts.PrickingIronTabActive);
+    rule("actSelectNextStitchingHole", scan.Holes == 1);
+    rule("actEndsStitchHere", scan.Holes == 1);
     rule("actUndo", facts.UndoCount > 1 || facts.BackdropToolActive);
     rule("actRedo", facts.RedoCount >= 1 || facts.BackdropToolActive);
-    rule("btnLineSymmetry", n >= 1 && shapes.size() > 1);
+    rule("btnLineSymmetry", n >= 1 && scan.DocumentSize > 1);
 
-    bool grouped = false, leather = false, bezier = false, mandala = false;
-    int outside = 0;
-    // Whether the selection touches one group or more: the first group met,
-    // and whether another one was met.
-    int firstGroup = 0;
-    bool twoGroups = false;
-    for (const THW_Path* s : sel) {
-        if (s->GroupID() >= 1) {
-            if (!grouped)
-                firstGroup = s->GroupID();
-            else if (s->GroupID() != firstGroup)
-                twoGroups = true;
-            grouped = true;
-        } else {
-            ++outside;
-        }
-        leather = leather || !s->CatalogGUID().isNull();
-        bezier = bezier || isKind(s, THW_ShapeKind::Bezier);
-        mandala = mandala || s->MandalaID() > 0;
-    }
-    rule("actUngroup", grouped);
-    rule("actCreateGroup", outside > 1 || twoGroups || (grouped && outside >= 1));
-    rule("actLeatherSim_RotateImage", leather);
-    rule("actShowHideBeizerOffsetSupportLInes", bezier);
-    const bool twoLines = n == 2 && isKind(sel[0], THW_ShapeKind::Line) && isKind(sel[1], THW_ShapeKind::Line);
+    rule("actUngroup", scan.Grouped);
+    rule("actCreateGroup", scan.Outside > 1 || scan.TwoGroups || (scan.Grouped && scan.Outside >= 1));
+    rule("actLeatherSim_RotateImage", scan.Leather);
+    rule("actShowHideBeizerOffsetSupportLInes", scan.Bezier);
+    const bool twoLines =
+        n == 2 && isKind(scan.First, THW_ShapeKind::Line) && isKind(scan.Second, THW_ShapeKind::Line);
     rule("actExtendOrTrimLines", twoLines);
     rule("actEditLineAngle", twoLines);
-    rule("actMirrorMandalaItem", mandala);
+    rule("actMirrorMandalaItem", scan.Mandala);
     rule("actLayer_ActivateLayerOfSelectedShape", facts.OtherLayerShapeUnderCursor);
     rule("actLayer_MoveSelectedShapesToTheLayerBelow", n >= 1 && facts.LayerRowNotLast);
     rule("actLayer_DuplicateSelectedShapesOnBelowLayer", n >= 1 && facts.LayerRowNotLast);
     TEnableRule sim{QStringLiteral("actSimulateWithLeatherPicture"), false, n >= 1};
     if (n >= 1)
-        sim.Enabled = facts.OnClosedLoop && facts.OnClosedLoop(sel[0]);
+        sim.Enabled = facts.OnClosedLoop && facts.OnClosedLoop(scan.First);
     rules.push_back(sim);
     return rules;
 }
 
 TSelectionSummary selectionSummary(const std::vector<THW_Path*>& shapes, const TLengthFormatSettings& settings)
 {
-    int count = 0;
-    const std::vector<THW_Path*> sel = getSelectedPaths(shapes, false, false, count);
+    return selectionSummary(scanSelection(shapes), settings);
+}
+
+TSelectionSummary selectionSummary(const TSelectionScan& scan, const TLengthFormatSettings& settings)
+{
     TSelectionSummary r;
-    // In double: single precision drifts by a millimetre or more over
-    // thousands of shapes.
-    double total = 0.0;
-    for (const THW_Path* s : sel)
-        if (isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) || isKind(s, THW_ShapeKind::Ellipse) ||
-            isKind(s, THW_ShapeKind::Arc)) {
-            ++r.OutlineCount;
-            total += reportedLength(*s);
-        }
+    r.OutlineCount = scan.OutlineCount;
     if (r.OutlineCount >= 2) {
-        r.TotalLength = QStringLiteral("Total Length=") + formatLength(total, settings, true) + QStringLiteral("  ");
+        r.TotalLength =
+            QStringLiteral("Total Length=") + formatLength(scan.OutlineLength, settings, true) + QStringLiteral("  ");
     } else if (r.OutlineCount == 0) {
         r.ClearLabels = true;
-        if (!sel.empty() && sel.back()->PalletIndex() >= 0) {
-            const THW_Path* last = sel.back();
+        if (scan.Last && scan.Last->PalletIndex() >= 0) {
+            const THW_Path* last = scan.Last;
             r.Range = QStringLiteral("ID=") + QString::number(last->ID()) + QStringLiteral("; Palette=") +
                       QString::number(last->PalletIndex() + 1) + QStringLiteral("; Color=") +
                       alphaColorToHex(last->Color()) + QStringLiteral("; ");

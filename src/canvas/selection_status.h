@@ -67,6 +67,40 @@ struct TSelectionFacts {
     std::function<bool(THW_Path*)> OnClosedLoop;
 };
 
+// What the status and the enabling rules read of the selection, gathered in
+// one walk over the document: on a large drawing every extra walk costs a
+// read of each shape from memory. `Outlines` lists the selected shapes as
+// getSelectedPaths(shapes, false, false) does (a mandala set stands once);
+// its facts below are read from that list, the kind counts and the box from
+// every selected shape.
+struct TSelectionScan {
+    size_t DocumentSize = 0;
+    // Every selected shape, each mandala item counted.
+    int Count = 0;
+    // The box of every selected shape (valid when Count > 0).
+    TRectF Bounds;
+    int Arcs = 0;
+    int Others = 0;
+    int Holes = 0;
+    // The listed shapes (one per mandala set): how many, the first two and
+    // the last.
+    int Listed = 0;
+    THW_Path* First = nullptr;
+    THW_Path* Second = nullptr;
+    THW_Path* Last = nullptr;
+    bool Grouped = false;
+    bool TwoGroups = false;
+    int Outside = 0;
+    bool Leather = false;
+    bool Bezier = false;
+    bool Mandala = false;
+    // The listed LINE, BEZIER, ELLIPSE and ARC shapes and their length,
+    // summed in double.
+    int OutlineCount = 0;
+    double OutlineLength = 0.0;
+};
+TSelectionScan scanSelection(const std::vector<THW_Path*>& shapes);
+
 // The enabled state one action or control should take; `Decided` false
 // leaves it as it is.
 struct TEnableRule {
@@ -77,6 +111,7 @@ struct TEnableRule {
 // One rule per selection-dependent action or control (the button
 // btnLineSymmetry among them), from the document's shapes.
 std::vector<TEnableRule> selectionEnableRules(const std::vector<THW_Path*>& shapes, const TSelectionFacts& facts);
+std::vector<TEnableRule> selectionEnableRules(const TSelectionScan& scan, const TSelectionFacts& facts);
 
 // The summary labels after a selection change. k counts the LINE, BEZIER,
 // ELLIPSE and ARC shapes of the selection (one per mandala set).
@@ -91,3 +126,4 @@ struct TSelectionSummary {
     QString Range;
 };
 TSelectionSummary selectionSummary(const std::vector<THW_Path*>& shapes, const TLengthFormatSettings& settings);
+TSelectionSummary selectionSummary(const TSelectionScan& scan, const TLengthFormatSettings& settings);

@@ -58,10 +58,41 @@ struct TCopyBuffer::TPendingWrite {
     TFileIdentity written;
 };
 
+// A read of the file for a paste, on a thread of its own. The thread reads
+// and writes only this record until it has ended (`ended`); the window's
+// thread reads the results once it has joined the thread.
+struct TCopyBuffer::TPendingRead {
+    QString fileName;
+    TCopyBufferReadEnv env;
+    // The file the buffer's shapes stand for when the read began: a file
+    // still in that state is not read again.
+    TFileIdentity known;
+    TEditor* editor = nullptr;
+    QString statusBefore;
+    QString statusShown;
+    std::atomic<bool> giveUp{false};
+    std::atomic<bool> ended{false};
+    std::thread thread;
+    // Set by the reading thread.
+    bool current = false;
+    TCopyBufferReadResult result = TCopyBufferReadResult::NoFile;
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    std::vector<std::pair<size_t, TJsonValue>> openIrons;
+    TFileIdentity identity;
+    // Copies of the shapes read, for the paste the read is for (the shapes
+    // themselves stay in the buffer for later pastes).
+    std::vector<std::unique_ptr<THW_Path>> copies;
+};
+
 TCopyBuffer::TCopyBuffer() : FReceiver(std::make_unique<QObject>()) {}
 
 TCopyBuffer::~TCopyBuffer()
 {
+    if (FReading) {
+        FReading->giveUp = true;
+        FGivenUpReads.push_back(std::move(FReading));
+    }
+    joinEndedReads(true);
     waitForPendingWrite(nullptr);
 }
 
@@ -190,10 +221,10 @@ constexpr int kCopyBufferLockWaitMs = 30000;
 // The lock beside the file, taken: every write holds it, so that windows
 // write one after another, and every read waits for a write under way. A
 // lock left by a window that ended is taken over.
-std::unique_ptr<QLockFile> lockCopyBufferFile(const QString& fileName)
+std::unique_ptr<QLockFile> lockCopyBufferFile(const QString& fileName, int waitMs = kCopyBufferLockWaitMs)
 {
     auto lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
-    if (!lock->tryLock(kCopyBufferLockWaitMs))
+    if (!lock->tryLock(waitMs))
         return nullptr;
     return lock;
 }
@@ -333,9 +364,13 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
             refused = false;
             if (irons.size() > ironsBefore)
                 irons.resize(ironsBefore);
+            if (env.OpenIrons)
+                env.OpenIrons->clear();
         }
         void item(TJsonValue&& rec) override
         {
+            if (env.GiveUp && env.GiveUp->load(std::memory_order_relaxed))
+                throw TJsonError("the read was given up");
             if (refused)
                 return;
             try {
@@ -349,10 +384,14 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
         {
             TPrickingIron* iron = nullptr;
             if (rec.isObject())
-                if (const TJsonValue* pr = rec.find(QStringLiteral("pr")))
-                    iron = presets.resolveIronReference(*pr, true, irons);
+                if (const TJsonValue* pr = rec.find(QStringLiteral("pr"))) {
+                    if (env.OpenIrons)
+                        env.OpenIrons->emplace_back(read.size(), *pr);
+                    else
+                        iron = presets.resolveIronReference(*pr, true, irons);
+                }
             auto p = std::make_unique<THW_Path>(-1, env.Color, env.Thickness, env.Dash, -1);
-            p->loadJson(rec, iron);
+            p->loadJsonIntoNew(rec, iron);
             read.push_back(std::move(p));
         }
     };
@@ -369,6 +408,8 @@ TCopyBufferReadResult readCopyBufferBytes(const QByteArray& bytes, const TCopyBu
     if (!readable) {
         // A refused record refuses the file: no shape, and no iron made for it.
         sink.read.clear();
+        if (env.OpenIrons)
+            env.OpenIrons->clear();
         if (irons.size() > ironsBefore)
             irons.resize(ironsBefore);
         return TCopyBufferReadResult::Unreadable;
@@ -407,6 +448,166 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
     // A write under way ends first: the copy made last is the one pasted.
     const std::unique_ptr<QLockFile> lock = fileName.isEmpty() ? nullptr : lockCopyBufferFile(fileName);
     return loadLockedCopyBuffer(fileName, env, out, read);
+}
+
+bool resolveOpenIrons(std::vector<std::unique_ptr<THW_Path>>& shapes,
+                      const std::vector<std::pair<size_t, TJsonValue>>& open, const TPrickingIronPresets* presets,
+                      std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons)
+{
+    static const TPrickingIronPresets noPresets;
+    const TPrickingIronPresets& from = presets ? *presets : noPresets;
+    const size_t ironsBefore = unknownIrons.size();
+    try {
+        for (const auto& [index, pr] : open) {
+            if (index >= shapes.size())
+                throw TJsonError("a reference to no shape");
+            shapes[index]->setPrickingIron(from.resolveIronReference(pr, true, unknownIrons));
+        }
+    } catch (const std::exception&) {
+        if (unknownIrons.size() > ironsBefore)
+            unknownIrons.resize(ironsBefore);
+        return false;
+    }
+    return true;
+}
+
+std::function<void()>& TCopyBuffer::beforeReadingHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void TCopyBuffer::readJob(TPendingRead& job)
+{
+    // Nothing thrown leaves the reading thread: the read ends as one of a
+    // file that cannot be read (nothing is pasted), the lock beside the file
+    // released.
+    try {
+        if (const auto& hook = beforeReadingHook())
+            hook();
+        // A write under way anywhere ends first: the copy made last is the
+        // one pasted.
+        const std::unique_ptr<QLockFile> lock = lockCopyBufferFile(job.fileName);
+        if (job.known.sameFileAs(fileIdentity(job.fileName))) {
+            job.current = true;
+        } else {
+            job.env.OpenIrons = &job.openIrons;
+            job.env.GiveUp = &job.giveUp;
+            job.result = loadLockedCopyBuffer(job.fileName, job.env, job.shapes, &job.identity);
+            if (job.result == TCopyBufferReadResult::Read)
+                job.copies = createCopies(constShapes(job.shapes));
+        }
+    } catch (...) {
+        job.current = false;
+        job.result = TCopyBufferReadResult::Unreadable;
+        job.shapes.clear();
+        job.openIrons.clear();
+        job.copies.clear();
+        job.identity = TFileIdentity();
+    }
+}
+
+bool TCopyBuffer::readEnded() const
+{
+    return FReading && FReading->ended;
+}
+
+void TCopyBuffer::joinEndedReads(bool all)
+{
+    for (auto it = FGivenUpReads.begin(); it != FGivenUpReads.end();) {
+        if (all || (*it)->ended) {
+            if ((*it)->thread.joinable())
+                (*it)->thread.join();
+            it = FGivenUpReads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TCopyBuffer::startReading(TEditor& editor, const TCopyBufferReadEnv& env)
+{
+    giveUpReading();
+    joinEndedReads(false);
+    auto job = std::make_shared<TPendingRead>();
+    job->fileName = FileName;
+    job->env.Color = env.Color;
+    job->env.Thickness = env.Thickness;
+    job->env.Dash = env.Dash;
+    if (!Shapes.empty())
+        job->known = FShapesFile;
+    job->editor = &editor;
+    job->statusBefore = editor.textOf(QStringLiteral("lblStatus"));
+    TPendingRead* raw = job.get();
+    QObject* receiver = FReceiver.get();
+    FReading = job;
+    try {
+        job->thread = std::thread([this, raw, receiver] {
+            readJob(*raw);
+            raw->ended = true;
+            QMetaObject::invokeMethod(receiver, [this, raw] { takeRead(raw); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: read here and now.
+        readJob(*raw);
+        raw->ended = true;
+        takeRead(raw);
+        return;
+    }
+    job->statusShown = translatedOr(editor, "StatusReadingCopiedShapes", "Reading the copied shapes...");
+    editor.setText(QStringLiteral("lblStatus"), job->statusShown);
+}
+
+void TCopyBuffer::giveUpReading()
+{
+    if (!FReading)
+        return;
+    const std::shared_ptr<TPendingRead> job = std::move(FReading);
+    FReading.reset();
+    job->giveUp = true;
+    if (job->editor->textOf(QStringLiteral("lblStatus")) == job->statusShown)
+        job->editor->setText(QStringLiteral("lblStatus"), job->statusBefore);
+    FGivenUpReads.push_back(job);
+    joinEndedReads(false);
+}
+
+namespace {
+void pasteToFollowThePointer(TEditor& editor, std::vector<std::unique_ptr<THW_Path>>* made = nullptr);
+} // namespace
+
+void TCopyBuffer::takeRead(TPendingRead* raw)
+{
+    // A read given up, or replaced by a newer one, is not pasted (a newer
+    // read that has not ended is told by its own thread).
+    if (FReading.get() != raw || !FReading->ended) {
+        joinEndedReads(false);
+        return;
+    }
+    const std::shared_ptr<TPendingRead> job = std::move(FReading);
+    FReading.reset();
+    if (job->thread.joinable())
+        job->thread.join();
+    TEditor& editor = *job->editor;
+    if (editor.textOf(QStringLiteral("lblStatus")) == job->statusShown)
+        editor.setText(QStringLiteral("lblStatus"), job->statusBefore);
+    if (!job->current) {
+        // The irons are matched here, where the presets live; a reference
+        // refused refuses the file, as a read on this thread does.
+        if (job->result == TCopyBufferReadResult::Read &&
+            !resolveOpenIrons(job->shapes, job->openIrons, Presets, unknownIrons())) {
+            job->shapes.clear();
+            job->identity = TFileIdentity();
+        }
+        if (job->copies.size() == job->shapes.size()) {
+            for (const auto& open : job->openIrons)
+                job->copies[open.first]->setPrickingIron(job->shapes[open.first]->PrickingIron());
+        } else {
+            job->copies.clear();
+        }
+        Shapes.assign(std::make_move_iterator(job->shapes.begin()), std::make_move_iterator(job->shapes.end()));
+        FShapesFile = job->result == TCopyBufferReadResult::Read ? job->identity : TFileIdentity();
+    }
+    pasteToFollowThePointer(editor, job->copies.empty() ? nullptr : &job->copies);
 }
 
 // ---- the commands ---------------------------------------------------------------------------
@@ -475,7 +676,8 @@ void TCopyBuffer::finishPendingWrite()
         showWriteError(failure);
 }
 
-std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections)
+std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections,
+                                       std::vector<std::unique_ptr<THW_Path>>* made)
 {
     TCopyBuffer& buffer = copyBufferOf(editor);
     std::vector<THW_Path*> pasted;
@@ -501,9 +703,13 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
     // threads and are only ever read, while a box is measured on a copy.
     const std::vector<const THW_Path*> sources = shapesToPaste(buffer.Shapes, mandalaMode);
     std::vector<std::unique_ptr<THW_Path>> copies;
-    copies.reserve(sources.size());
-    for (const THW_Path* src : sources)
-        copies.push_back(src->createCopy());
+    if (made && made->size() == sources.size() && sources.size() == buffer.Shapes.size()) {
+        copies = std::move(*made);
+    } else {
+        copies.reserve(sources.size());
+        for (const THW_Path* src : sources)
+            copies.push_back(src->createCopy());
+    }
 
     // Placement: at the mouse pointer, or by the given offset. The centre is
     // that of every shape in the buffer, pasted or not.
@@ -743,13 +949,26 @@ void actPasteFromClipboardExecute(TEditor& editor)
     // Otherwise a write under way anywhere (another window's copy) ends
     // first: the file is looked at with the lock beside it held, so that the
     // copy made last is the one pasted.
+    // A large file, or one another window is writing, is read on a thread
+    // of its own: the paste lands when the read ends.
+    buffer.giveUpReading();
     std::unique_ptr<QLockFile> lock;
     bool current = false;
     if (!buffer.FileName.isEmpty() && buffer.writePending() && !buffer.Shapes.empty()) {
         current = true;
     } else if (!buffer.FileName.isEmpty()) {
-        lock = lockCopyBufferFile(buffer.FileName);
-        current = !buffer.Shapes.empty() && buffer.FShapesFile.sameFileAs(fileIdentity(buffer.FileName));
+        lock = lockCopyBufferFile(buffer.FileName, 0);
+        if (!lock) {
+            buffer.startReading(editor, env);
+            return;
+        }
+        const TFileIdentity now = fileIdentity(buffer.FileName);
+        current = !buffer.Shapes.empty() && buffer.FShapesFile.sameFileAs(now);
+        if (!current && now.valid && now.size >= kCopyReadApartFromBytes) {
+            lock.reset();
+            buffer.startReading(editor, env);
+            return;
+        }
     }
     if (!current) {
         // No file yet, or one that cannot be read: nothing is pasted, silently.
@@ -760,9 +979,19 @@ void actPasteFromClipboardExecute(TEditor& editor)
         buffer.FShapesFile = read;
     }
     lock.reset();
+    pasteToFollowThePointer(editor);
+}
+
+namespace {
+
+// Pastes the buffer centred on the pointer; the shapes follow it until
+// they are dropped.
+void pasteToFollowThePointer(TEditor& editor, std::vector<std::unique_ptr<THW_Path>>* made)
+{
+    TCopyBuffer& buffer = copyBufferOf(editor);
     if (buffer.Shapes.empty())
         return;
-    const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false);
+    const std::vector<THW_Path*> pasted = pasteCopyBuffer(editor, TPointF(0.0f, 0.0f), false, made);
     // Shapes pasted beyond the coordinate range were refused: none follows the mouse.
     if (pasted.empty() || editor.state().UndoHistory().lastPushRefused())
         return;
@@ -776,6 +1005,8 @@ void actPasteFromClipboardExecute(TEditor& editor)
     c.FFirstMousePos = c.FLastMousePos;
     c.FCummulativeShiftDistance = TPointF(0.0f, 0.0f);
 }
+
+} // namespace
 
 void actMoveOrCopyWithSetDistanceExecute(TEditor& editor)
 {

@@ -8,18 +8,22 @@
 // The writer and the reader need no window; the commands work on a TEditor.
 #include "model/bounded_file.h"
 #include "model/hw_types.h"
+#include "model/json.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TEditor;
 class THW_Path;
+struct TCopyBufferReadEnv;
 class TPrickingIronGroup;
 class TPrickingIronPresets;
 
@@ -33,6 +37,9 @@ struct TMoveOrCopyRequest {
 // A copy of at least this many shapes writes its file on a thread of its
 // own (about a twentieth of a second of work on one core).
 inline constexpr size_t kCopyWrittenApartFrom = 20000;
+// A file of at least this many bytes (some 7,000 shapes) is read by Paste on
+// a thread of its own.
+inline constexpr qint64 kCopyReadApartFromBytes = qint64(4) << 20;
 
 class TCopyBuffer {
 public:
@@ -101,11 +108,39 @@ public:
     // write, or one that throws).
     static std::function<void()>& beforeWritingHook();
 
+    // Paste reads a large file, or one another window is still writing, on
+    // a thread of its own, so that the window is not held meanwhile: the
+    // status bar says that it reads, and the shapes are pasted, following
+    // the pointer, when the read has ended (as the event loop runs). The
+    // thread reads only what it owns: the file's bytes, the shapes it makes
+    // and the irons' references, which are matched against the presets on
+    // the window's thread when the shapes arrive.
+    bool readPending() const { return FReading != nullptr; }
+    // The pending read has ended: its shapes are pasted as soon as the event
+    // loop runs (benchmarks time that landing by itself).
+    bool readEnded() const;
+    // Starts reading the file for a paste in `editor` (the shapes read
+    // replace `Shapes`, as a read by Paste does).
+    void startReading(TEditor& editor, const TCopyBufferReadEnv& env);
+    // Gives the read under way up (Escape, or any other command): nothing
+    // of it is pasted, and the status bar shows what it showed before.
+    void giveUpReading();
+    // Called on the reading thread before the file is looked at (tests: a
+    // slow read, or one that throws).
+    static std::function<void()>& beforeReadingHook();
+
 private:
     std::vector<std::unique_ptr<TPrickingIronGroup>> FOwnUnknownIrons;
     struct TPendingWrite;
     static void writeJob(TPendingWrite& job, const QString& fileName);
     std::shared_ptr<TPendingWrite> FPending;
+    struct TPendingRead;
+    static void readJob(TPendingRead& job);
+    void takeRead(TPendingRead* job);
+    void joinEndedReads(bool all);
+    std::shared_ptr<TPendingRead> FReading;
+    // Reads given up whose threads may still run; joined once they ended.
+    std::vector<std::shared_ptr<TPendingRead>> FGivenUpReads;
     // Where the end of a write is told (on the thread that made the buffer).
     std::unique_ptr<QObject> FReceiver;
 };
@@ -149,7 +184,20 @@ struct TCopyBufferReadEnv {
     TAlphaColor Color = 0xFF000000u;
     float Thickness = 1.0f;
     TStrokeDash Dash = TStrokeDash::Solid;
+    // Set: the irons' references ("pr") are kept here, with the index of
+    // their shape, in place of being matched (the presets are not read and
+    // no iron is made); resolveOpenIrons matches them afterwards.
+    std::vector<std::pair<size_t, TJsonValue>>* OpenIrons = nullptr;
+    // Set: the read stops, as unreadable, once this turns true.
+    const std::atomic<bool>* GiveUp = nullptr;
 };
+
+// Matches the references kept by a read with OpenIrons against the presets
+// and gives each shape its iron. False when a reference is refused: the
+// read is then refused as a whole (no iron is added to `unknownIrons`).
+bool resolveOpenIrons(std::vector<std::unique_ptr<THW_Path>>& shapes,
+                      const std::vector<std::pair<size_t, TJsonValue>>& open, const TPrickingIronPresets* presets,
+                      std::vector<std::unique_ptr<TPrickingIronGroup>>& unknownIrons);
 
 // Empties `out` and fills it from the file's bytes. All or nothing: text that
 // is no JSON object, a "shapes" that is no array, or any record the shape
@@ -166,8 +214,11 @@ TCopyBufferReadResult loadCopyBuffer(const QString& fileName, const TCopyBufferR
 // Inserts copies of the editor's buffer into the document on the active layer,
 // selected, with fresh ids and group ids; in mouse-paste mode centred on the
 // last mouse position, else moved by `offset` (mm). Pushes one undo snapshot.
-// Returns the pasted shapes (null-free, owned by the document).
-std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections);
+// Returns the pasted shapes (null-free, owned by the document). `made`, when
+// given, holds copies of the buffer's shapes in its order, made beforehand:
+// they are inserted in place of new copies when every shape is pasted.
+std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, bool addIntersections,
+                                       std::vector<std::unique_ptr<THW_Path>>* made = nullptr);
 
 // Copy: the selected shapes (every layer) to the buffer and the file. False
 // when nothing was selected or the file could not be written (then the

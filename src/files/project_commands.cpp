@@ -53,6 +53,14 @@ struct TProjectSession {
 
 namespace {
 
+// Shapes follow the pointer or a button is held on the drawing area: what
+// the document shows is not committed yet (a floating paste, a drag of
+// shapes, of ends or of a backdrop).
+bool gestureUnderWay(const TCanvasState& c)
+{
+    return c.FIsShapeDragging || c.FIsEdgeDragging || c.FIsMouseDown || c.FDraggingBackdrop != nullptr;
+}
+
 // The pointer leaving the memo box commits its text.
 class TMemoLeaveFilter : public QObject {
 public:
@@ -441,13 +449,23 @@ void TProjectCommands::TimerAutoSaveTimer()
     // The document as the newest snapshot holds it, written on a thread of
     // its own: here only the records are taken (no shape is copied).
     std::shared_ptr<const TProjectCapture> capture = captureProject(FEditor.state(), FHost.backdropRecords());
+    // Wheel steps not recorded yet are recorded now (the wheel has been still
+    // for seconds), so that their records are what is written.
+    if (!capture && FEditor.state().UndoHistory().takePendingUndoSnapshot())
+        capture = captureProject(FEditor.state(), FHost.backdropRecords());
+    // Shapes that follow the pointer (a floating paste, a drag) are no
+    // edit yet: nothing new is committed until they are dropped, and the
+    // tick after the drop writes them. Writing the live shapes here would
+    // hold the window for the whole document at every tick of the gesture.
+    if (!capture && gestureUnderWay(FEditor.canvas()))
+        return;
     if (capture && FAutosaveWriter->start(capture, target, FContext.get(),
                                           [this, target, now, capture](bool ok, const QString& failure) {
                                               autosaveWritten(ok, failure, target, now, *capture);
                                           }))
         return;
-    // An edit not recorded yet (a pending wheel step), or no thread to be
-    // had: the live shapes are written here, as a save does.
+    // An edit the undo history does not record, or no thread to be had: the
+    // live shapes are written here, as a save does.
     QString failure;
     bool ok = false;
     if (toProject) {

@@ -536,7 +536,7 @@ private:
                 iron = inRecord(where, "pr", [&] { return ironOf(*pr); });
         // The shape's own reader names the member at fault.
         inRecord(where, nullptr, [&] {
-            p->loadJson(rec, iron);
+            p->loadJsonIntoNew(rec, iron);
             return 0;
         });
         checkShapeNumbers(*p, where);

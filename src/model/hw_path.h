@@ -191,7 +191,13 @@ public:
     void appendRecord(QByteArray& out) const;
     // Bytes that the record takes at most (for room set before writing).
     qsizetype recordSizeBound() const;
+    // Reads a shape record. A refused record (TJsonError) leaves this shape
+    // as it was.
     void loadJson(const TJsonValue& jo, TPrickingIron* pr);
+    // The same for a shape made for the record and dropped when the record is
+    // refused: it is read in place, with no copy to fall back on, so a
+    // refused record leaves it half read.
+    void loadJsonIntoNew(const TJsonValue& jo, TPrickingIron* pr);
 
     // ---- accessors -------------------------------------------------------------------
     TAlphaColor Color() const { return FColor; }
@@ -249,6 +255,12 @@ public:
     float Thickness() const { return FThickness; }
     void setThickness(float v) { FThickness = v; touch(); }
     TPrickingIron* PrickingIron() const { return FPrickingIron; }
+    // The iron a shape read with its reference left open stands for.
+    void setPrickingIron(TPrickingIron* iron)
+    {
+        touch();
+        FPrickingIron = iron;
+    }
     int ID() const { return FID; }
     float Line_param_a() const { return FLine_param_a; }
     float Line_param_b() const { return FLine_param_b; }
@@ -339,6 +351,7 @@ public:
     const THW_PathExtras& extras() const { return FExtras ? *FExtras : THW_PathExtras::defaults(); }
 
 private:
+    void readRecord(const TJsonValue& jo, TPrickingIron* pr, bool keepOnRefusal);
     void touch()
     {
         ++FChanges;

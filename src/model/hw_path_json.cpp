@@ -352,6 +352,16 @@ void THW_Path::appendRecord(QByteArray& out) const
 
 void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
 {
+    readRecord(jo, pr, true);
+}
+
+void THW_Path::loadJsonIntoNew(const TJsonValue& jo, TPrickingIron* pr)
+{
+    readRecord(jo, pr, false);
+}
+
+void THW_Path::readRecord(const TJsonValue& jo, TPrickingIron* pr, bool keepOnRefusal)
+{
     touch();
     if (!jo.isObject())
         throw TJsonError("a shape record must be a JSON object");
@@ -412,9 +422,10 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
         return lookup(key);
     };
     // The record is read into a copy and taken over only when all of it was
-    // read: a refused record leaves this shape as it was.
-    const std::unique_ptr<THW_Path> staged = createCopy();
-    THW_Path& s = *staged;
+    // read: a refused record leaves this shape as it was. A shape made for
+    // the record is read in place (the reader drops it when refused).
+    const std::unique_ptr<THW_Path> staged = keepOnRefusal ? createCopy() : nullptr;
+    THW_Path& s = staged ? *staged : *this;
     // The values kept apart are read beside it.
     THW_PathExtras ex = extras();
     try {
@@ -547,6 +558,10 @@ void THW_Path::loadJson(const TJsonValue& jo, TPrickingIron* pr)
         throw TJsonRangeError(std::string("\"") + (at ? at : "") + "\": " + e.what());
     } catch (const TJsonError& e) {
         throw TJsonError(std::string("\"") + (at ? at : "") + "\": " + e.what());
+    }
+    if (!staged) {
+        takeExtras(std::move(ex));
+        return;
     }
     // Every member the record holds.
     FID = s.FID;

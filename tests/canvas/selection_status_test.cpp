@@ -1,11 +1,13 @@
 #include "canvas/selection_status.h"
 
 #include "canvas_test_shapes.h"
+#include "canvas/selection.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -357,6 +359,94 @@ TEST(SelectionStatus, TotalLengthOfThousandsOfLinesIsSummedInDouble)
     const TSelectionSummary s = selectionSummary(doc.shapes(), mm());
     EXPECT_EQ(s.OutlineCount, 5000);
     EXPECT_EQ(s.TotalLength, QStringLiteral("Total Length=33541.02 mm  "));
+}
+
+} // namespace
+
+namespace {
+
+// The one walk that gathers the selection's facts agrees with the selection's
+// own services on every selection of a mixed drawing: mandala sets (standing
+// once in the list, every member in the count and box), groups, holes, arcs,
+// templates and dots, in every combination chosen by a bit mask.
+TEST(SelectionStatus, OneWalkAgreesWithTheSelectionServicesOnMixedSelections)
+{
+    TShapeList doc;
+    std::vector<THW_Path*> all;
+    for (int i = 0; i < 3; ++i) {
+        THW_Path* s = addLine(doc, Pt(i, 40), Pt(i + 2, 45));
+        s->setMandalaID(7);
+        all.push_back(s);
+    }
+    THW_Path* grouped = addLine(doc, Pt(-5, 3), Pt(4, 1));
+    grouped->setGroupID(2);
+    all.push_back(grouped);
+    THW_Path* hole = addDot(doc, Pt(60, -8));
+    hole->setKind(THW_ShapeKind::StitchHole);
+    all.push_back(hole);
+    THW_Path* arc = std::make_unique<THW_Path>(0, 0, 1.0f, TStrokeDash::Solid, 0).release();
+    arc->drawArcPath(Pt(0, 0), Pt(5, 5), Pt(5, 0), Pt(0, 5), 90.0f);
+    doc.add(std::unique_ptr<THW_Path>(arc), 0);
+    arc->setGroupID(3);
+    all.push_back(arc);
+    all.push_back(addOtherRect(doc, 10, 10, 30, 20));
+    all.push_back(addCircle(doc, Pt(-20, 70), 12));
+    THW_Path* dot = addDot(doc, Pt(90, 90));
+    dot->setPalletIndex(2);
+    all.push_back(dot);
+    all.push_back(addBezier(doc, Pt(0, 0), Pt(1, 9), Pt(2, 9), Pt(3, 0)));
+
+    const unsigned combinations = 1u << all.size();
+    for (unsigned mask = 0; mask < combinations; mask += 7) {
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i]->SetSelected((mask >> i) & 1u);
+        const TSelectionScan scan = scanSelection(doc.shapes());
+        int listedCount = 0;
+        const std::vector<THW_Path*> listed = getSelectedPaths(doc.shapes(), false, false, listedCount);
+        SCOPED_TRACE(mask);
+        EXPECT_EQ(scan.DocumentSize, doc.shapes().size());
+        EXPECT_EQ(scan.Count, countSelectedPaths(doc.shapes(), false, false));
+        EXPECT_EQ(scan.Count, listedCount);
+        TRectF box;
+        ASSERT_EQ(calcSelectionBounds(doc.shapes(), box), scan.Count);
+        if (scan.Count > 0) {
+            EXPECT_EQ(scan.Bounds.Left, box.Left);
+            EXPECT_EQ(scan.Bounds.Top, box.Top);
+            EXPECT_EQ(scan.Bounds.Right, box.Right);
+            EXPECT_EQ(scan.Bounds.Bottom, box.Bottom);
+        }
+        ASSERT_EQ(scan.Listed, int(listed.size()));
+        EXPECT_EQ(scan.First, listed.empty() ? nullptr : listed[0]);
+        EXPECT_EQ(scan.Second, listed.size() < 2 ? nullptr : listed[1]);
+        EXPECT_EQ(scan.Last, listed.empty() ? nullptr : listed.back());
+        int kindCount = 0;
+        countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::Arc, kindCount);
+        EXPECT_EQ(scan.Arcs, kindCount);
+        countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::StitchHole, kindCount);
+        EXPECT_EQ(scan.Holes, kindCount);
+        countSelectedShapesOfType(doc.shapes(), THW_ShapeKind::Other, kindCount);
+        EXPECT_EQ(scan.Others, kindCount);
+        int outlines = 0, outside = 0;
+        std::vector<int> groups;
+        for (const THW_Path* s : listed) {
+            outlines += isKind(s, THW_ShapeKind::Line) || isKind(s, THW_ShapeKind::Bezier) ||
+                                isKind(s, THW_ShapeKind::Ellipse) || isKind(s, THW_ShapeKind::Arc)
+                            ? 1
+                            : 0;
+            if (s->GroupID() >= 1) {
+                if (std::find(groups.begin(), groups.end(), s->GroupID()) == groups.end())
+                    groups.push_back(s->GroupID());
+            } else {
+                ++outside;
+            }
+        }
+        EXPECT_EQ(scan.OutlineCount, outlines);
+        EXPECT_EQ(scan.Outside, outside);
+        EXPECT_EQ(scan.Grouped, !groups.empty());
+        EXPECT_EQ(scan.TwoGroups, groups.size() >= 2);
+        EXPECT_EQ(scan.Mandala, (mask & 7u) != 0);
+        EXPECT_EQ(scan.Bezier, ((mask >> (all.size() - 1)) & 1u) != 0);
+    }
 }
 
 } // namespace

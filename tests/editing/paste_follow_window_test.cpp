@@ -2,6 +2,10 @@
 // there follow it, whatever press came before, until a click drops them.
 #include "app/frm_hidewright.h"
 #include "editing/copy_buffer.h"
+#include "files/autosave.h"
+#include "files/project_commands.h"
+#include "files/project_file.h"
+#include "materials/backdrop_window.h"
 #include "model/pricking_iron.h"
 
 #include "canvas/canvas_test_support.h"
@@ -12,6 +16,8 @@
 #include "model/geometry.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QKeySequence>
 #include <QTest>
 
@@ -148,6 +154,63 @@ TEST_F(PasteFollowsThePointer, CopiesOfARecordedDrawingPasteAsCopiedAndUndoStepB
     EXPECT_EQ(doc().Count(), 3);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(doc().shapes()[0]->StartPt().x, 14.0, 1e-3);
+}
+
+// While a paste floats nothing new is committed: the autosave's tick writes
+// nothing (it would have to write the live shapes on the window's thread,
+// the whole document at every tick of the gesture), and the tick after the
+// drop writes the dropped paste.
+TEST_F(PasteFollowsThePointer, TheAutosaveWritesNothingWhileAPasteFloatsAndWritesTheDroppedPaste)
+{
+    QDateTime now(QDate(2026, 12, 12), QTime(9, 0, 0));
+    setDocumentClock([&now] { return now; });
+    struct TRealClock {
+        ~TRealClock() { setDocumentClock({}); }
+    } realClock;
+    auto tick = [this, &now] {
+        now = now.addSecs(5);
+        w->project().TimerAutoSaveTimer();
+        w->project().waitForAutosave();
+    };
+    const QString autosave = w->project().getAutosaveFileName();
+    for (int i = 0; i < 3; ++i)
+        line(TPointF(10.0f, 10.0f + 5.0f * float(i)), TPointF(30.0f, 10.0f + 5.0f * float(i)));
+    w->pushUndoSnapshot();
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_D, Qt::ControlModifier);
+    tick();
+    ASSERT_TRUE(QFile::exists(autosave));
+    ASSERT_TRUE(QFile::remove(autosave));
+
+    // The paste is a change after that save.
+    now = now.addSecs(1);
+    mouse().hover(QPoint(200, 500));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(w->canvas().FIsShapeDragging);
+    mouse().hover(QPoint(260, 540));
+    ASSERT_EQ(doc().Count(), 6);
+    ASSERT_NEAR(doc().shapes()[3]->StartPt().x, 16.0, 1e-3);
+    ASSERT_TRUE(autosaveDue(doc(), now.addSecs(5)));
+    tick();
+    EXPECT_FALSE(QFile::exists(autosave));
+    EXPECT_FALSE(w->project().autosaveWriting());
+    tick();
+    EXPECT_FALSE(QFile::exists(autosave));
+
+    // Dropped: the next tick writes the document with the paste where it fell.
+    mouse().click(QPoint(260, 540));
+    ASSERT_FALSE(w->canvas().FIsShapeDragging);
+    tick();
+    ASSERT_TRUE(QFile::exists(autosave));
+    QFile f(autosave);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written, projectFileBytes(doc(), backdropRecordsOf(*w)));
+    const TProjectReadResult read = readProjectBytes(written, TProjectReadEnv());
+    ASSERT_TRUE(read.content.doc);
+    ASSERT_EQ(read.content.doc->Count(), 6);
+    EXPECT_NEAR(read.content.doc->shapes()[3]->StartPt().x, 16.0, 1e-3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The threads that write the copy buffer's file and the autosave, seen from
-// real windows: a window that ends while they write, a paste in another
-// window while a large copy is written, and a write that throws.
+// The threads that write the copy buffer's file and the autosave, and the
+// one that reads a large copy for a paste, seen from real windows: a window
+// that ends while they write, a paste in another window while a large copy
+// is written, a read given up, and a write or read that throws.
 #include "app/frm_hidewright.h"
 #include "editing/copy_buffer.h"
 #include "files/autosave.h"
@@ -18,13 +19,19 @@
 #include "ui/prompts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLockFile>
+#include <QSemaphore>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -53,6 +60,7 @@ protected:
     void TearDown() override
     {
         TCopyBuffer::beforeWritingHook() = nullptr;
+        TCopyBuffer::beforeReadingHook() = nullptr;
         TBackgroundProjectWriter::beforeSerialisingHook() = nullptr;
         setDocumentClock({});
         TWindowTest::TearDown();
@@ -87,6 +95,16 @@ protected:
         for (THW_Path* p : list.shapes())
             p->SetSelected(true);
         window.pushUndoSnapshot();
+    }
+    // Runs the event loop until the window's paste has read its file and
+    // landed (false: not within 30 s).
+    static bool untilPasteLanded(TfrmHidewright& window)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (copyBufferOf(window).readPending() && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !copyBufferOf(window).readPending();
     }
     static void trigger(TfrmHidewright& window, const char* action)
     {
@@ -242,6 +260,11 @@ TEST_F(WriterThreadsWindow, APasteInAnotherWindowWaitsForALargeCopysFile)
 
     const int before = b.hwState().PathList().Count();
     trigger(b, "actPasteFromClipboard");
+    // B is not held while A writes: the file is read apart, and the paste
+    // lands once it has been read.
+    EXPECT_TRUE(copyBufferOf(b).readPending());
+    EXPECT_EQ(b.hwState().PathList().Count(), before);
+    ASSERT_TRUE(untilPasteLanded(b));
     EXPECT_EQ(b.hwState().PathList().Count(), before + count);
     int fromA = 0;
     for (const THW_Path* p : b.hwState().PathList().shapes())
@@ -250,6 +273,139 @@ TEST_F(WriterThreadsWindow, APasteInAnotherWindowWaitsForALargeCopysFile)
     copyBufferOf(*a).finishPendingWrite();
     TCopyBuffer::beforeWritingHook() = nullptr;
     EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('\n').toStdString();
+    a.reset();
+}
+
+// ---- a large copy read apart --------------------------------------------------------------------
+
+// Window A copies 20,000 stitching holes; Ctrl+V in window B reads the file
+// on a thread of its own: B returns at once, its status bar says that it
+// reads, and the holes land when the read has ended, following the pointer
+// and naming B's own preset iron.
+TEST_F(WriterThreadsWindow, ALargeCopyIsReadApartAndPastedWhenTheReadEnds)
+{
+    TfrmHidewright& b = *w;
+    TPrickingIron* iron = presetIron();
+    ASSERT_NE(iron, nullptr);
+    auto a = std::make_unique<TfrmHidewright>();
+    ASSERT_TRUE(showWithPlainView(*a));
+    a->attachUndoHistory();
+    const int count = int(kCopyWrittenApartFrom);
+    TPrickingIronPresets* presetsOfA = a->prickingIrons();
+    ASSERT_TRUE(presetsOfA && !presetsOfA->isEmpty());
+    addHoles(*a, presetsOfA->at(0)->PrickingIron(), count);
+    trigger(*a, "actCopyToClipboard");
+    copyBufferOf(*a).finishPendingWrite();
+    ASSERT_GE(QFileInfo(copyBufferOf(*a).FileName).size(), kCopyReadApartFromBytes);
+
+    b.lblStatus->setText(QStringLiteral("before"));
+    const int steps = b.hwState().UndoHistory().UndoCount();
+    QSemaphore go;
+    std::atomic<bool> offTheWindowsThread{false};
+    TCopyBuffer::beforeReadingHook() = [&] {
+        offTheWindowsThread = QThread::currentThread() != qApp->thread();
+        go.tryAcquire(1, 20000);
+    };
+    mouse().hover(QPoint(300, 300));
+    trigger(b, "actPasteFromClipboard");
+    // Back with nothing pasted yet: the read waits for the test.
+    EXPECT_TRUE(copyBufferOf(b).readPending());
+    EXPECT_EQ(b.hwState().PathList().Count(), 0);
+    EXPECT_EQ(b.lblStatus->text(), QStringLiteral("Reading the copied shapes..."));
+    go.release();
+    ASSERT_TRUE(untilPasteLanded(b));
+    EXPECT_TRUE(offTheWindowsThread);
+    ASSERT_EQ(b.hwState().PathList().Count(), count);
+    int wrong = 0;
+    for (const THW_Path* p : b.hwState().PathList().shapes())
+        wrong += (!p->Selected() || !isKind(*p, THW_ShapeKind::StitchHole) || p->PrickingIron() != iron) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(b.canvas().FIsShapeDragging);
+    EXPECT_EQ(b.hwState().UndoHistory().UndoCount(), steps + 1);
+    EXPECT_NE(b.lblStatus->text(), QStringLiteral("Reading the copied shapes..."));
+    // A second paste takes the shapes read, without reading the file again.
+    mouse().click(QPoint(300, 300));
+    trigger(b, "actPasteFromClipboard");
+    EXPECT_FALSE(copyBufferOf(b).readPending());
+    EXPECT_EQ(b.hwState().PathList().Count(), 2 * count);
+    EXPECT_TRUE(TPrompts::messages().isEmpty()) << TPrompts::messages().join('\n').toStdString();
+    a.reset();
+}
+
+// Escape, or any other command, given while the file is read gives the
+// paste up: nothing lands once the read has ended, and the status bar shows
+// what it showed before.
+TEST_F(WriterThreadsWindow, EscapeOrAnotherCommandGivesUpAPasteStillReading)
+{
+    const struct {
+        const char* what;
+        std::function<void(TfrmHidewright&)> giveUp;
+    } cases[] = {
+        {"Escape", [](TfrmHidewright& b) { QTest::keyClick(&b, Qt::Key_Escape); }},
+        {"select all", [](TfrmHidewright& b) { trigger(b, "actSelectAll"); }},
+    };
+    auto a = std::make_unique<TfrmHidewright>();
+    ASSERT_TRUE(showWithPlainView(*a));
+    a->attachUndoHistory();
+    addLines(*a, int(kCopyWrittenApartFrom), 10.0f);
+    trigger(*a, "actCopyToClipboard");
+    copyBufferOf(*a).finishPendingWrite();
+    const QString file = copyBufferOf(*a).FileName;
+    ASSERT_GE(QFileInfo(file).size(), kCopyReadApartFromBytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmHidewright& b = *w;
+        b.activateWindow();
+        b.lblStatus->setText(QStringLiteral("before"));
+        const int steps = b.hwState().UndoHistory().UndoCount();
+        QSemaphore go;
+        TCopyBuffer::beforeReadingHook() = [&go] { go.tryAcquire(1, 20000); };
+        trigger(b, "actPasteFromClipboard");
+        ASSERT_TRUE(copyBufferOf(b).readPending());
+        c.giveUp(b);
+        EXPECT_FALSE(copyBufferOf(b).readPending());
+        EXPECT_EQ(b.lblStatus->text(), QStringLiteral("before"));
+        go.release();
+        // The read ends (its lock goes), and what it sends is taken.
+        QLockFile lock(file + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.tryLock(20000));
+        lock.unlock();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(b.hwState().PathList().Count(), 0);
+        EXPECT_FALSE(b.canvas().FIsShapeDragging);
+        EXPECT_EQ(b.hwState().UndoHistory().UndoCount(), steps);
+        TCopyBuffer::beforeReadingHook() = nullptr;
+    }
+    a.reset();
+}
+
+// Whatever the reading thread throws ends the read as one of a file that
+// cannot be read: nothing is pasted, the lock is released, and the next
+// paste reads the file whole.
+TEST_F(WriterThreadsWindow, AReadThatThrowsPastesNothingAndReleasesTheLock)
+{
+    auto a = std::make_unique<TfrmHidewright>();
+    ASSERT_TRUE(showWithPlainView(*a));
+    a->attachUndoHistory();
+    const int count = int(kCopyWrittenApartFrom);
+    addLines(*a, count, 10.0f);
+    trigger(*a, "actCopyToClipboard");
+    copyBufferOf(*a).finishPendingWrite();
+    const QString file = copyBufferOf(*a).FileName;
+    TfrmHidewright& b = *w;
+    b.activateWindow();
+    TCopyBuffer::beforeReadingHook() = [] { throw std::bad_alloc(); };
+    trigger(b, "actPasteFromClipboard");
+    ASSERT_TRUE(untilPasteLanded(b));
+    EXPECT_EQ(b.hwState().PathList().Count(), 0);
+    QLockFile lock(file + QStringLiteral(".lock"));
+    EXPECT_TRUE(lock.tryLock(0));
+    lock.unlock();
+    TCopyBuffer::beforeReadingHook() = nullptr;
+    trigger(b, "actPasteFromClipboard");
+    ASSERT_TRUE(untilPasteLanded(b));
+    EXPECT_EQ(b.hwState().PathList().Count(), count);
     a.reset();
 }
 

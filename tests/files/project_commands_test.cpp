@@ -462,6 +462,39 @@ TEST_F(ProjectCommandsTest, AutosaveIsWrittenOffTheWindowsThreadAndRecovers)
     EXPECT_FALSE(QFile::exists(autosave));
 }
 
+// A wheel step not recorded yet (the wheel turned a shape seconds ago) is
+// recorded by the tick, which then writes the document from the history's
+// records on the writer's thread, not the live shapes on the window's.
+TEST_F(ProjectCommandsTest, APendingWheelStepIsRecordedAndWrittenOffTheWindowsThread)
+{
+    open();
+    drawLine();
+    const QString autosave = w->project().getAutosaveFileName();
+    TUndoHistory& history = w->hwState().UndoHistory();
+    const int steps = history.UndoCount();
+    // The wheel's change: the shape changed, its step counted, not pushed.
+    w->hwState().PathList().shapes()[0]->drawLinePath(TPointF(5.0f, 0.0f), TPointF(35.0f, 5.0f));
+    ++history.FRequireSnapshotRotate;
+    ASSERT_EQ(history.topRecordingLiveDocument(), nullptr);
+    advance(5);
+    std::atomic<bool> serialised{false}, offTheWindowsThread{false};
+    TBackgroundProjectWriter::beforeSerialisingHook() = [&] {
+        serialised = true;
+        offTheWindowsThread = QThread::currentThread() != qApp->thread();
+    };
+    tick();
+    TBackgroundProjectWriter::beforeSerialisingHook() = nullptr;
+    EXPECT_TRUE(serialised);
+    EXPECT_TRUE(offTheWindowsThread);
+    EXPECT_EQ(history.FRequireSnapshotRotate, 0);
+    EXPECT_EQ(history.UndoCount(), steps + 1);
+    ASSERT_TRUE(QFile::exists(autosave));
+    EXPECT_EQ(fileBytes(autosave), projectFileBytes(doc(), backdropRecordsOf(*w)));
+    // The step is one of the history: Ctrl+Z takes the wheel's change back.
+    w->action("actUndo")->trigger();
+    EXPECT_EQ(doc().shapes()[0]->StartPt(), TPointF(0.0f, 0.0f));
+}
+
 // A save given while an autosave is being written wins: the autosave is
 // given up and never lands after it, and the deleted autosave file stays
 // deleted.
