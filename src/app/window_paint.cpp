@@ -5,6 +5,7 @@
 #include "app/drawing_area.h"
 #include "app/register_commands.h"
 #include "canvas/command_table.h"
+#include "canvas/background_picture.h"
 #include "materials/backdrop_window.h"
 
 #include "ui/multilang.h"
@@ -280,6 +281,14 @@ TPaintContext TDrawingArea::makePaintContext()
         c.ShapeCache = FWindow.canvasServices.shapePaintCache.get();
     } else if (FWindow.canvasServices.shapePaintCache) {
         FWindow.canvasServices.shapePaintCache.reset();
+    }
+
+    // The background and the grid come from the picture kept of them while
+    // the view and the settings they show stay the same.
+    if (!FWindow.FIsPrinting && !FWindow.FIsPrintPreviewing) {
+        if (!FWindow.canvasServices.backgroundPicture)
+            FWindow.canvasServices.backgroundPicture = std::make_shared<TBackgroundPicture>();
+        c.Background = FWindow.canvasServices.backgroundPicture.get();
     }
 
     TPaintHooks& h = c.Hooks;

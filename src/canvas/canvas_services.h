@@ -20,6 +20,7 @@
 class QImage;
 class QPainter;
 class THW_Path;
+class TBackgroundPicture;
 class TShapePaintCache;
 
 struct TCanvasServices {
@@ -139,4 +140,6 @@ struct TCanvasServices {
     // The picture of the unchanged shapes kept between the paints of a drag
     // or a hover (made by the first such paint).
     std::shared_ptr<TShapePaintCache> shapePaintCache;
+    // The picture of the background and the grid, kept between paints.
+    std::shared_ptr<TBackgroundPicture> backgroundPicture;
 };

@@ -23,6 +23,7 @@ class THW_Path;
 class TIntersections;
 class TLinePalette;
 class TShapeList;
+class TBackgroundPicture;
 class TShapePaintCache;
 class TShapePainter;
 struct TPaintContext;
@@ -174,4 +175,8 @@ struct TPaintContext {
     // The picture of the shapes an interaction leaves unchanged, kept between
     // the paints of a drag or a hover; none: every paint starts afresh.
     TShapePaintCache* ShapeCache = nullptr;
+
+    // The picture of the background and the grid kept between paints on
+    // screen; none: they are painted each time.
+    TBackgroundPicture* Background = nullptr;
 };

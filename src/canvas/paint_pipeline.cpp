@@ -1,6 +1,7 @@
 #include "canvas/paint_pipeline.h"
 
 #include "model/options.h"
+#include "canvas/background_picture.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/shape_paint_cache.h"
 #include "canvas/shape_painter.h"
@@ -11,7 +12,9 @@
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
+#include <QImage>
 #include <QPaintEngine>
+#include <QTransform>
 #include <QPainter>
 #include <QPaintDevice>
 #include <type_traits>
@@ -19,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -1359,6 +1364,26 @@ void TAcrossLines::draw(int style, float pos, float opacity)
     ++FFromStrips;
 }
 
+namespace {
+
+// The tick the grid is drawn at: chosen again when the zoom changed since the
+// grid was last drawn.
+float gridTickNow(TPaintContext& ctx, const std::vector<float>& steps)
+{
+    const TViewTransform& view = ctx.View;
+    float localTick = 1.0f;
+    TPointF localPrev(-1.0f, -1.0f);
+    float& tick = ctx.GridTick ? *ctx.GridTick : localTick;
+    TPointF& prev = ctx.PrevScale ? *ctx.PrevScale : localPrev;
+    if (!view.FScale.exactlyEquals(prev)) {
+        tick = chooseGridTick(steps, view.FScale.x);
+        prev = view.FScale;
+    }
+    return tick;
+}
+
+} // namespace
+
 void paintGrid(TCanvas& canvas, TPaintContext& ctx)
 {
     if (!ctx.Options)
@@ -1371,14 +1396,7 @@ void paintGrid(TCanvas& canvas, TPaintContext& ctx)
 
     canvas.setStroke(ctx.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 0.5f, TStrokeDash::Solid);
 
-    float localTick = 1.0f;
-    TPointF localPrev(-1.0f, -1.0f);
-    float& tick = ctx.GridTick ? *ctx.GridTick : localTick;
-    TPointF& prev = ctx.PrevScale ? *ctx.PrevScale : localPrev;
-    if (!view.FScale.exactlyEquals(prev)) {
-        tick = chooseGridTick(steps, view.FScale.x);
-        prev = view.FScale;
-    }
+    const float tick = gridTickNow(ctx, steps);
     // A grid finer than two pixels would be a smear of thousands of lines.
     if (!(double(tick) * view.FScale.x >= 2.0) || !std::isfinite(tl.x) || !std::isfinite(br.y))
         return;
@@ -1502,6 +1520,110 @@ void paintBanners(TCanvas& canvas, const TPaintContext& ctx)
     }
 }
 
+struct TBackgroundPictureAccess {
+    // Lays the kept picture of `steps` (the background and the grid) down on
+    // the canvas, painting it first when it does not show them as they are
+    // now; false, with nothing painted, when a picture cannot stand for them
+    // on this canvas (the caller paints them).
+    static bool lay(TBackgroundPicture& b, TCanvas& canvas, TPaintContext& ctx,
+                    const std::function<void(TCanvas&)>& steps)
+    {
+        if (ctx.FIsPrinting || ctx.FIsPrintPreviewing || !ctx.Options)
+            return false;
+        if (ctx.HasBackdrops && ctx.chkOpacity && ctx.Hooks.paintBackdrops) {
+            b.drop();
+            return false;
+        }
+        QPainter& painter = canvas.painter();
+        const QPaintDevice* device = painter.device();
+        const QPaintEngine* engine = painter.paintEngine();
+        if (!device || !engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+            engine->paintDevice()->devType() != QInternal::Image || painter.hasClipping() ||
+            !painter.worldTransform().isIdentity() ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        // The grid's lines are laid down from strips on these formats only;
+        // the picture is painted in the target's own format, so that it holds
+        // the pixels a paint on the target gives.
+        const QImage::Format format = static_cast<const QImage*>(engine->paintDevice())->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+            return false;
+        // Only whole device pixels, moved by whole device pixels, keep the
+        // pixels of a picture painted elsewhere.
+        const qreal dpr = device->devicePixelRatioF();
+        const QTransform t = painter.deviceTransform();
+        const double w = double(canvas.width()) * dpr;
+        const double h = double(canvas.height()) * dpr;
+        if (!(dpr > 0.0) || t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
+            t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) || w != std::floor(w) ||
+            h != std::floor(h) || !(w >= 1.0) || !(h >= 1.0) || w > 32767.0 || h > 32767.0)
+            return false;
+
+        const std::vector<float> ticks = gridStepsMM(ctx.Options->LengthFormatSettings().UnitMode == umIN);
+        const float tick = ctx.FShowGrid ? gridTickNow(ctx, ticks) : 0.0f;
+        TFingerprint f;
+        f.add(canvas.width());
+        f.add(canvas.height());
+        f.add(dpr);
+        f.add(format);
+        f.add(int(painter.renderHints()));
+        f.add(ctx.View.FScale);
+        f.add(ctx.View.FOffset);
+        f.add(ctx.FIsBlackBackgroundMode);
+        f.add(ctx.Options->WhiteBGColor());
+        f.add(ctx.FShowGrid);
+        f.add(tick);
+        const TLengthFormatSettings& lf = ctx.Options->LengthFormatSettings();
+        f.add(lf.UnitMode);
+        f.add(lf.LargeTickInterval);
+        f.add(lf.SmallTickInterval);
+        const QSize size{int(w), int(h)};
+        if (b.FImage.isNull() || b.FKey != f.h || b.FImage.size() != size || b.FImage.format() != format ||
+            b.FImage.devicePixelRatio() != dpr) {
+            b.FImage = QImage();
+            QImage img(size, format);
+            if (img.isNull())
+                return false;
+            img.setDevicePixelRatio(dpr);
+            QPainter p(&img);
+            p.setRenderHints(painter.renderHints());
+            p.setFont(painter.font());
+            TCanvas cc(p, canvas.width(), canvas.height());
+            try {
+                steps(cc);
+            } catch (...) {
+                return false;
+            }
+            // The grid sets the stroke and leaves the painter at the opacity
+            // of its lines; the background alone leaves both alone.
+            b.FStrokeSet = ctx.FShowGrid;
+            b.FStrokeColor = cc.StrokeColor;
+            b.FThickness = cc.Thickness;
+            b.FDash = int(cc.Dash);
+            b.FOpacitySet = p.opacity() != 1.0;
+            b.FOpacity = p.opacity();
+            p.end();
+            b.FImage = std::move(img);
+            b.FKey = f.h;
+            ++b.FPainted;
+        } else {
+            ++b.FLaid;
+        }
+        const QPainter::CompositionMode mode = painter.compositionMode();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setOpacity(1.0);
+        painter.drawImage(QPointF(0.0, 0.0), b.FImage);
+        painter.setCompositionMode(mode);
+        painter.setOpacity(b.FOpacitySet ? b.FOpacity : 1.0);
+        if (b.FStrokeSet) {
+            canvas.StrokeColor = b.FStrokeColor;
+            canvas.Thickness = b.FThickness;
+            canvas.Dash = TStrokeDash(b.FDash);
+        }
+        return true;
+    }
+};
+
 void paintDrawingArea(QPainter& painter, int width, int height, TPaintContext& ctx)
 {
     TCanvas canvas(painter, width, height);
@@ -1518,7 +1640,7 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
 
     // 2. Visible model rectangle.
     const TRectF visible = ctx.View.getVisibleRealRect(float(canvas.width()), float(canvas.height()));
-    auto background = [&](TCanvas& target) {
+    const std::function<void(TCanvas&)> backgroundSteps = [&](TCanvas& target) {
         // 1. Background.
         if (ctx.FIsPrinting)
             target.clear(0xFFFFFFFFu);
@@ -1532,6 +1654,12 @@ void paintDrawingArea(TCanvas& canvas, TPaintContext& ctx)
         // 4. Grid.
         if (ctx.FShowGrid && !ctx.FIsPrinting)
             paintGrid(target, ctx);
+    };
+    auto background = [&](TCanvas& target) {
+        // On screen the steps come from the picture kept of them while they
+        // show the same.
+        if (!ctx.Background || !TBackgroundPictureAccess::lay(*ctx.Background, target, ctx, backgroundSteps))
+            backgroundSteps(target);
         target.Dash = TStrokeDash::Solid;
     };
     auto pageFrames = [&](TCanvas& target) {
