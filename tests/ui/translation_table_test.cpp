@@ -27,11 +27,11 @@ struct LangInfo {
 
 // Column order of the table.
 const std::vector<LangInfo> kLanguages = {
-    {"ja", "日本語", 596},        {"en", "English", 596},   {"am", "Հայերեն", 596},
-    {"de", "Deutsch", 596},       {"es", "Español", 596},   {"fr", "Français", 596},
-    {"it", "Italiano", 596},      {"pl", "Polski", 596},    {"pb", "Português (Brasil)", 596},
-    {"ro", "Română", 596},        {"ru", "Русский", 596},   {"tr", "Türkçe", 596},
-    {"zh-cn", "简体中文 ", 596},
+    {"ja", "日本語", 597},        {"en", "English", 597},   {"am", "Հայերեն", 597},
+    {"de", "Deutsch", 597},       {"es", "Español", 597},   {"fr", "Français", 597},
+    {"it", "Italiano", 597},      {"pl", "Polski", 597},    {"pb", "Português (Brasil)", 597},
+    {"ro", "Română", 597},        {"ru", "Русский", 597},   {"tr", "Türkçe", 597},
+    {"zh-cn", "简体中文 ", 597},
 };
 
 // Keys of the interface: menus, actions, tool buttons, side panel and dialogs.
@@ -270,6 +270,7 @@ const std::vector<std::pair<const char*, const char*>> kEnglishMessages = {
     {"ProjectFileMissing", "The project file does not exist:"},
     {"StatusSaved", "Saved %1"},
     {"StatusWorkKept", "Unsaved work kept automatically at %1"},
+    {"StatusReadingCopiedShapes", "Reading the copied shapes..."},
 };
 
 // Captions that other parts of the program show and document in English.
@@ -715,9 +716,9 @@ TEST_F(TranslationTableTest, ResourceParsesWithoutErrorAndHoldsEveryPhrase)
     QString error;
     EXPECT_TRUE(TMultiLang::parseTSV(text, table, count, error, errorLine)) << error.toStdString();
     EXPECT_EQ(errorLine, 0);
-    // Every one of the 596 keys in all 13 languages.
-    EXPECT_EQ(count, 596 * 13);
-    EXPECT_EQ(ml.phraseCount(), 596 * 13);
+    // Every one of the 597 keys in all 13 languages.
+    EXPECT_EQ(count, 597 * 13);
+    EXPECT_EQ(ml.phraseCount(), 597 * 13);
 }
 
 TEST_F(TranslationTableTest, SupportsExactlyTheThirteenCodes)
@@ -745,7 +746,7 @@ TEST_F(TranslationTableTest, SpecialRowsNameEachLanguage)
 TEST_F(TranslationTableTest, JapaneseAndEnglishHoldExactlyTheKeySet)
 {
     const QSet<QString> expected = expectedKeys();
-    ASSERT_EQ(expected.size(), 596) << "the list of keys in this test is itself wrong";
+    ASSERT_EQ(expected.size(), 597) << "the list of keys in this test is itself wrong";
     for (const char* code : {"ja", "en"}) {
         QSet<QString> actual;
         for (auto it = lang(code).constBegin(); it != lang(code).constEnd(); ++it)
