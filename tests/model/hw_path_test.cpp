@@ -1,6 +1,7 @@
 #include "model/hw_path.h"
 #include "model/pricking_iron.h"
 #include "model/shape_index.h"
+#include "model/shared_copies.h"
 
 #include <QRegularExpression>
 
@@ -222,42 +223,70 @@ TEST(HWPathRecord, ACopyMadeInAShapesOwnStorageIsAFreshCopy)
     EXPECT_EQ(source->Name(), QStringLiteral("strap"));
 }
 
-// Shared copies are createCopy's copies, in order, over block boundaries;
-// each stays whole while any copy of its block is held, and a copy kept
-// alone outlives every other (the sanitizer build reads it after them).
+// Shared copies are createCopy's copies, in order, over block boundaries and
+// in a batch large enough to take a region of its own; each stays whole while
+// any copy of its room is held, and a copy kept alone outlives every other
+// (the sanitizer build reads it after them).
 TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
 {
-    TPrickingIronGroup group;
+    for (const int count : {1000, 20000}) {
+        SCOPED_TRACE(count);
+        TPrickingIronGroup group;
+        std::vector<std::unique_ptr<THW_Path>> shapes;
+        std::vector<const THW_Path*> sources;
+        for (int i = 0; i < count; ++i) {
+            auto p = newShape(i + 1);
+            if (i % 3 == 0)
+                p->createStichPath(TPointF(float(i), 1.0f), i % 2 == 0, group.PrickingIron(), float(i), 0.0f);
+            else
+                p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+            p->setName(QStringLiteral("piece %1").arg(i));
+            p->setArrowLen(3.5f);
+            p->setSelected(i % 2 == 1);
+            sources.push_back(p.get());
+            shapes.push_back(std::move(p));
+        }
+        std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
+        ASSERT_EQ(copies.size(), sources.size());
+        for (size_t i = 0; i < copies.size(); ++i) {
+            ASSERT_NE(copies[i].get(), sources[i]);
+            ASSERT_TRUE(copies[i]->sameFieldsAs(*sources[i]->createCopy(), true)) << "copy " << i;
+            ASSERT_EQ(copies[i]->Selected(), sources[i]->Selected());
+        }
+        EXPECT_TRUE(createSharedCopies({}).empty());
+
+        const std::shared_ptr<const THW_Path> kept = copies[517];
+        const THW_Path* keptSource = sources[517];
+        copies.clear();
+        shapes.erase(shapes.begin(), shapes.begin() + 517);
+        EXPECT_EQ(kept->ID(), 518);
+        EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
+        EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
+    }
+}
+
+// The room a few copies keep alive counts all the room they share: the block
+// of a small batch, the whole of a large batch's own region. (The copy
+// buffer copies a few records anew rather than keep a large room alive.)
+TEST(HWPathRecord, AFewSharedCopiesHoldTheRoomOfTheirWholeBatch)
+{
     std::vector<std::unique_ptr<THW_Path>> shapes;
     std::vector<const THW_Path*> sources;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         auto p = newShape(i + 1);
-        if (i % 3 == 0)
-            p->createStichPath(TPointF(float(i), 1.0f), i % 2 == 0, group.PrickingIron(), float(i), 0.0f);
-        else
-            p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
-        p->setName(QStringLiteral("piece %1").arg(i));
-        p->setArrowLen(3.5f);
-        p->setSelected(i % 2 == 1);
+        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
         sources.push_back(p.get());
         shapes.push_back(std::move(p));
     }
-    std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
-    ASSERT_EQ(copies.size(), sources.size());
-    for (size_t i = 0; i < copies.size(); ++i) {
-        ASSERT_NE(copies[i].get(), sources[i]);
-        EXPECT_TRUE(copies[i]->sameFieldsAs(*sources[i]->createCopy(), true)) << "copy " << i;
-        EXPECT_EQ(copies[i]->Selected(), sources[i]->Selected());
-    }
-    EXPECT_TRUE(createSharedCopies({}).empty());
-
-    const std::shared_ptr<const THW_Path> kept = copies[517];
-    const THW_Path* keptSource = sources[517];
-    copies.clear();
-    shapes.erase(shapes.begin(), shapes.begin() + 517);
-    EXPECT_EQ(kept->ID(), 518);
-    EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
-    EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
+    const auto large = createSharedCopies(sources);
+    const auto small = createSharedCopies({sources.begin(), sources.begin() + 10});
+    EXPECT_EQ(roomHeldBy(large), 20000u);
+    EXPECT_EQ(roomHeldBy({large[3], large[19000]}), 20000u);
+    // Apart in the list, the same room is counted again (never less than the truth).
+    EXPECT_EQ(roomHeldBy({large[3], small[0], large[4]}), 40000u + roomHeldBy({small[0]}));
+    EXPECT_GE(roomHeldBy({small[0], small[9]}), 10u);
+    EXPECT_LT(roomHeldBy({small[0], small[9]}), 1000u);
+    EXPECT_EQ(roomHeldBy({}), 0u);
 }
 
 // The records of the undo history never enter a document: making them
