@@ -1,5 +1,6 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
+#include "model/memory_release.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
 #include "model/shared_copies.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -145,9 +147,20 @@ constexpr size_t kCopiesPerBlock = 96;
 constexpr size_t kLargePageBytes = size_t(2) << 20;
 constexpr size_t kRegionFromBytes = 2 * kLargePageBytes;
 
+// The length a region of `bytes` is mapped with (whole pages).
+size_t regionLength(size_t bytes)
+{
+#if defined(__linux__)
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) & ~(page - 1);
+#else
+    return bytes;
+#endif
+}
+
 // Memory for `bytes`, aligned on a large page where the system maps them.
 // Null when none is to be had.
-void* takeRegion(size_t bytes)
+void* mapRegion(size_t bytes)
 {
 #if defined(__linux__)
     // Mapped a large page longer, then trimmed to start on a large page:
@@ -158,8 +171,7 @@ void* takeRegion(size_t bytes)
         return nullptr;
     const uintptr_t start = reinterpret_cast<uintptr_t>(m);
     const uintptr_t aligned = (start + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t end = (aligned + bytes + page - 1) & ~uintptr_t(page - 1);
+    const uintptr_t end = aligned + regionLength(bytes);
     if (aligned > start)
         munmap(m, aligned - start);
     if (start + mapped > end)
@@ -172,15 +184,86 @@ void* takeRegion(size_t bytes)
 #endif
 }
 
-void giveRegionBack(void* region, size_t bytes)
+void unmapRegion(void* region, size_t bytes)
 {
 #if defined(__linux__)
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    munmap(region, (bytes + page - 1) & ~(page - 1));
+    munmap(region, regionLength(bytes));
 #else
     (void)bytes;
     ::operator delete(region, std::align_val_t(alignof(THW_Path)));
 #endif
+}
+
+// Regions whose copies all went, kept for the next large batch: an undone
+// command on a large drawing followed by another fills the memory of the
+// first instead of memory the system must clear and map anew. At most this
+// much is kept; giveFreedMemoryBack gives it all back.
+constexpr size_t kSpareRegionBytes = size_t(128) << 20;
+
+struct TSpareRegion {
+    void* region;
+    size_t bytes;
+};
+
+std::mutex gSpareMutex;
+
+std::vector<TSpareRegion>& spareRegions()
+{
+    static std::vector<TSpareRegion> all;
+    return all;
+}
+
+void releaseSpareRegions()
+{
+    std::vector<TSpareRegion> gone;
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        gone.swap(spareRegions());
+    }
+    for (const TSpareRegion& r : gone)
+        unmapRegion(r.region, r.bytes);
+}
+
+// A region of at least `bytes` (and not much more): a spare one, else a new
+// one. `taken` tells the length it has.
+void* takeRegion(size_t bytes, size_t& taken)
+{
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        std::vector<TSpareRegion>& spare = spareRegions();
+        for (size_t i = 0; i < spare.size(); ++i) {
+            if (spare[i].bytes >= bytes && spare[i].bytes <= bytes + bytes / 2) {
+                const TSpareRegion r = spare[i];
+                spare.erase(spare.begin() + static_cast<long>(i));
+                taken = r.bytes;
+                return r.region;
+            }
+        }
+    }
+    taken = bytes;
+    return mapRegion(bytes);
+}
+
+void giveRegionBack(void* region, size_t bytes)
+{
+    std::vector<TSpareRegion> gone;
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        std::vector<TSpareRegion>& spare = spareRegions();
+        spare.push_back({region, bytes});
+        size_t kept = 0;
+        for (const TSpareRegion& r : spare)
+            kept += r.bytes;
+        // The oldest go first.
+        while (kept > kSpareRegionBytes) {
+            kept -= spare.front().bytes;
+            gone.push_back(spare.front());
+            spare.erase(spare.begin());
+        }
+    }
+    addSpareMemoryRelease(&releaseSpareRegions);
+    for (const TSpareRegion& r : gone)
+        unmapRegion(r.region, r.bytes);
 }
 
 // The room of a run of copies: a block of the heap, or a region of its own
@@ -190,7 +273,7 @@ public:
     explicit TCopyStore(size_t capacity) : FCapacity(capacity)
     {
         if (capacity * sizeof(THW_Path) >= kRegionFromBytes)
-            FRegion = takeRegion(capacity * sizeof(THW_Path));
+            FRegion = takeRegion(capacity * sizeof(THW_Path), FRegionBytes);
         FRoom = FRegion ? FRegion
                         : ::operator new(capacity * sizeof(THW_Path), std::align_val_t(alignof(THW_Path)));
     }
@@ -202,7 +285,7 @@ public:
             if (THW_Path* p = FMade[i])
                 p->~THW_Path();
         if (FRegion)
-            giveRegionBack(FRegion, FCapacity * sizeof(THW_Path));
+            giveRegionBack(FRegion, FRegionBytes);
         else
             ::operator delete(FRoom, std::align_val_t(alignof(THW_Path)));
     }
@@ -214,6 +297,7 @@ public:
 private:
     size_t FCapacity;
     void* FRegion = nullptr;
+    size_t FRegionBytes = 0;
     void* FRoom = nullptr;
     // The copies made, by slot (a slot is written by one thread only).
     std::unique_ptr<THW_Path*[]> FMade = std::make_unique<THW_Path*[]>(FCapacity);

@@ -1,9 +1,13 @@
 #include "model/hw_path.h"
+#include "model/memory_release.h"
 #include "model/pricking_iron.h"
 #include "model/shape_index.h"
 #include "model/shared_copies.h"
 
 #include <QRegularExpression>
+
+#include "sanitizer_build.h"
+#include "support/process_status.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include <functional>
 #include <utility>
 #include <set>
+#include <string>
 #include <vector>
 #include <memory>
 
@@ -287,6 +292,46 @@ TEST(HWPathRecord, AFewSharedCopiesHoldTheRoomOfTheirWholeBatch)
     EXPECT_GE(roomHeldBy({small[0], small[9]}), 10u);
     EXPECT_LT(roomHeldBy({small[0], small[9]}), 1000u);
     EXPECT_EQ(roomHeldBy({}), 0u);
+}
+
+// The region of a large batch of copies that all went serves the next large
+// batch (an undone command on a large drawing followed by another) instead
+// of memory the system must clear and map anew, and goes back to the system
+// when the program gives back what it keeps for reuse.
+TEST(HWPathRecord, TheRoomOfALargeBatchThatWentServesTheNextUntilMemoryIsGivenBack)
+{
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    std::vector<const THW_Path*> sources;
+    for (int i = 0; i < 100000; ++i) {
+        auto p = newShape(i + 1);
+        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+        sources.push_back(p.get());
+        shapes.push_back(std::move(p));
+    }
+    const long long roomKiB = static_cast<long long>(sources.size() * sizeof(THW_Path) / 1024);
+    giveFreedMemoryBack();
+    const long long base = processStatusKiB("VmRSS:");
+    ASSERT_GT(base, 0);
+    createSharedCopies(sources);
+    const long long kept = processStatusKiB("VmRSS:");
+    {
+        const auto again = createSharedCopies(sources);
+        ASSERT_EQ(again.size(), sources.size());
+        ASSERT_TRUE(again.back()->sameFieldsAs(*sources.back(), false));
+        const long long grown = processStatusKiB("VmRSS:") - kept;
+        RecordProperty("second_batch_growth_kib", std::to_string(grown));
+#ifndef HW_TEST_UNDER_ASAN
+        EXPECT_GE(kept - base, roomKiB * 3 / 4);
+        // (Its list of copies aside.)
+        EXPECT_LT(grown, roomKiB / 4);
+#endif
+    }
+    giveFreedMemoryBack();
+    const long long after = processStatusKiB("VmRSS:");
+    RecordProperty("left_after_giving_back_kib", std::to_string(after - base));
+#ifndef HW_TEST_UNDER_ASAN
+    EXPECT_LT(after - base, roomKiB / 4);
+#endif
 }
 
 // The records of the undo history never enter a document: making them
