@@ -26,6 +26,24 @@ std::unique_ptr<THW_Path> newShape(int id = 7)
     return std::make_unique<THW_Path>(3, 0xFF112233u, 0.5f, TStrokeDash::Dash, id);
 }
 
+// `count` short upright lines, ids 1 up, and the list of them to copy from.
+struct TLines {
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    std::vector<const THW_Path*> sources;
+};
+
+TLines newLines(int count)
+{
+    TLines out;
+    for (int i = 0; i < count; ++i) {
+        auto p = newShape(i + 1);
+        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+        out.sources.push_back(p.get());
+        out.shapes.push_back(std::move(p));
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(HWPathRecord, NewShapeHasTheDefaults)
@@ -275,14 +293,8 @@ TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
 // buffer copies a few records anew rather than keep a large room alive.)
 TEST(HWPathRecord, AFewSharedCopiesHoldTheRoomOfTheirWholeBatch)
 {
-    std::vector<std::unique_ptr<THW_Path>> shapes;
-    std::vector<const THW_Path*> sources;
-    for (int i = 0; i < 20000; ++i) {
-        auto p = newShape(i + 1);
-        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
-        sources.push_back(p.get());
-        shapes.push_back(std::move(p));
-    }
+    const TLines lines = newLines(20000);
+    const std::vector<const THW_Path*>& sources = lines.sources;
     const auto large = createSharedCopies(sources);
     const auto small = createSharedCopies({sources.begin(), sources.begin() + 10});
     EXPECT_EQ(roomHeldBy(large), 20000u);
@@ -300,14 +312,8 @@ TEST(HWPathRecord, AFewSharedCopiesHoldTheRoomOfTheirWholeBatch)
 // when the program gives back what it keeps for reuse.
 TEST(HWPathRecord, TheRoomOfALargeBatchThatWentServesTheNextUntilMemoryIsGivenBack)
 {
-    std::vector<std::unique_ptr<THW_Path>> shapes;
-    std::vector<const THW_Path*> sources;
-    for (int i = 0; i < 100000; ++i) {
-        auto p = newShape(i + 1);
-        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
-        sources.push_back(p.get());
-        shapes.push_back(std::move(p));
-    }
+    const TLines lines = newLines(100000);
+    const std::vector<const THW_Path*>& sources = lines.sources;
     const long long roomKiB = static_cast<long long>(sources.size() * sizeof(THW_Path) / 1024);
     giveFreedMemoryBack();
     const long long base = processStatusKiB("VmRSS:");
@@ -341,14 +347,8 @@ TEST(HWPathRecord, TheRoomOfALargeBatchThatWentServesTheNextUntilMemoryIsGivenBa
 // is noted.
 TEST(HWPathRecord, SharedCopiesLeaveTheLogOfChangedShapesAlone)
 {
-    std::vector<std::unique_ptr<THW_Path>> shapes;
-    std::vector<const THW_Path*> sources;
-    for (int i = 0; i < 300; ++i) {
-        auto p = newShape(i + 1);
-        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
-        sources.push_back(p.get());
-        shapes.push_back(std::move(p));
-    }
+    const TLines lines = newLines(300);
+    const std::vector<const THW_Path*>& sources = lines.sources;
     const uint64_t before = shapeChangeLogHead();
     const std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
     ASSERT_EQ(copies.size(), sources.size());
@@ -356,7 +356,7 @@ TEST(HWPathRecord, SharedCopiesLeaveTheLogOfChangedShapesAlone)
     const auto copy = sources[0]->createCopy();
     EXPECT_EQ(shapeChangeLogHead(), before + 1);
     // A shape made a copy in its own storage is new there too.
-    copies[1]->copyInto(*shapes[2]);
+    copies[1]->copyInto(*lines.shapes[2]);
     EXPECT_EQ(shapeChangeLogHead(), before + 2);
 }
 
