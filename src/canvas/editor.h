@@ -41,7 +41,8 @@ public:
     virtual QString translate(const QString& key) const = 0;
 
     // ---- services ----------------------------------------------------------------------
-    // Records one undo step of the document.
+    // Records one undo step of the document, then takes the selection's facts
+    // anew as refreshSelectionInfo does.
     virtual void pushUndoSnapshot() = 0;
     virtual void repaintDrawingArea() = 0;
     virtual void deselectAll() = 0;

@@ -794,8 +794,9 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
         h->calcStitchInOutPos();
     }
     doc.countNumOfAlwaysShowStitchSimulator();
-    editor.refreshSelectionInfo();
     editor.repaintDrawingArea();
+    // The push ends with the selection's facts taken anew (a paste selects
+    // every shape of a large drawing: they are gathered once).
     editor.pushUndoSnapshot();
     return pasted;
 }

@@ -1,5 +1,6 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
+#include "model/memory_release.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
 #include "model/shared_copies.h"
@@ -10,8 +11,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -132,20 +139,181 @@ namespace {
 // the heap's own memory, which is used again once freed).
 constexpr size_t kCopiesPerBlock = 96;
 
-struct TCopyBlock {
-    TCopyBlock() {}  // the room stays unwritten until a copy is made in it
-    TCopyBlock(const TCopyBlock&) = delete;
-    TCopyBlock& operator=(const TCopyBlock&) = delete;
-    ~TCopyBlock()
-    {
-        for (size_t i = 0; i < count; ++i)
-            at(i)->~THW_Path();
-    }
-    THW_Path* at(size_t i) { return std::launder(reinterpret_cast<THW_Path*>(room[i])); }
+// A batch of copies from this size on takes one region of its own, laid out
+// in the system's large pages where it has them: the copies of a command on a
+// large drawing then fill memory the system hands over a few megabytes at a
+// time instead of a page of 4 KB at a time, which on a virtual machine costs
+// more than making the copies.
+constexpr size_t kLargePageBytes = size_t(2) << 20;
+constexpr size_t kRegionFromBytes = 2 * kLargePageBytes;
 
-    alignas(THW_Path) unsigned char room[kCopiesPerBlock][sizeof(THW_Path)];
-    size_t count = 0;
+// The length a region of `bytes` is mapped with (whole pages).
+size_t regionLength(size_t bytes)
+{
+#if defined(__linux__)
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) & ~(page - 1);
+#else
+    return bytes;
+#endif
+}
+
+// Memory for `bytes`, aligned on a large page where the system maps them.
+// Null when none is to be had.
+void* mapRegion(size_t bytes)
+{
+#if defined(__linux__)
+    // Mapped a large page longer, then trimmed to start on a large page:
+    // every whole large page in it may then be one.
+    const size_t mapped = bytes + kLargePageBytes;
+    void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t aligned = (start + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
+    const uintptr_t end = aligned + regionLength(bytes);
+    if (aligned > start)
+        munmap(m, aligned - start);
+    if (start + mapped > end)
+        munmap(reinterpret_cast<void*>(end), start + mapped - end);
+    // Only a hint: without large pages the region is mapped as usual.
+    madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+#else
+    return ::operator new(bytes, std::align_val_t(alignof(THW_Path)), std::nothrow);
+#endif
+}
+
+void unmapRegion(void* region, size_t bytes)
+{
+#if defined(__linux__)
+    munmap(region, regionLength(bytes));
+#else
+    (void)bytes;
+    ::operator delete(region, std::align_val_t(alignof(THW_Path)));
+#endif
+}
+
+// Regions whose copies all went, kept for the next large batch: an undone
+// command on a large drawing followed by another fills the memory of the
+// first instead of memory the system must clear and map anew. At most this
+// much is kept; giveFreedMemoryBack gives it all back.
+constexpr size_t kSpareRegionBytes = size_t(128) << 20;
+
+struct TSpareRegion {
+    void* region;
+    size_t bytes;
 };
+
+std::mutex gSpareMutex;
+
+std::vector<TSpareRegion>& spareRegions()
+{
+    static std::vector<TSpareRegion> all;
+    return all;
+}
+
+void releaseSpareRegions()
+{
+    std::vector<TSpareRegion> gone;
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        gone.swap(spareRegions());
+    }
+    for (const TSpareRegion& r : gone)
+        unmapRegion(r.region, r.bytes);
+}
+
+// A region of at least `bytes` (and not much more): a spare one, else a new
+// one. `taken` tells the length it has.
+void* takeRegion(size_t bytes, size_t& taken)
+{
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        std::vector<TSpareRegion>& spare = spareRegions();
+        for (size_t i = 0; i < spare.size(); ++i) {
+            if (spare[i].bytes >= bytes && spare[i].bytes <= bytes + bytes / 2) {
+                const TSpareRegion r = spare[i];
+                spare.erase(spare.begin() + static_cast<long>(i));
+                taken = r.bytes;
+                return r.region;
+            }
+        }
+    }
+    taken = bytes;
+    return mapRegion(bytes);
+}
+
+void giveRegionBack(void* region, size_t bytes)
+{
+    std::vector<TSpareRegion> gone;
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        std::vector<TSpareRegion>& spare = spareRegions();
+        spare.push_back({region, bytes});
+        size_t kept = 0;
+        for (const TSpareRegion& r : spare)
+            kept += r.bytes;
+        // The oldest go first.
+        while (kept > kSpareRegionBytes) {
+            kept -= spare.front().bytes;
+            gone.push_back(spare.front());
+            spare.erase(spare.begin());
+        }
+    }
+    addSpareMemoryRelease(&releaseSpareRegions);
+    for (const TSpareRegion& r : gone)
+        unmapRegion(r.region, r.bytes);
+}
+
+// The room of a run of copies: a block of the heap, or a region of its own
+// for a large batch. It goes, ending the copies in it, with the last copy.
+class TCopyStore {
+public:
+    explicit TCopyStore(size_t capacity) : FCapacity(capacity)
+    {
+        if (capacity * sizeof(THW_Path) >= kRegionFromBytes)
+            FRegion = takeRegion(capacity * sizeof(THW_Path), FRegionBytes);
+        FRoom = FRegion ? FRegion
+                        : ::operator new(capacity * sizeof(THW_Path), std::align_val_t(alignof(THW_Path)));
+    }
+    TCopyStore(const TCopyStore&) = delete;
+    TCopyStore& operator=(const TCopyStore&) = delete;
+    ~TCopyStore()
+    {
+        for (size_t i = 0; i < FCapacity; ++i)
+            if (THW_Path* p = FMade[i])
+                p->~THW_Path();
+        if (FRegion)
+            giveRegionBack(FRegion, FRegionBytes);
+        else
+            ::operator delete(FRoom, std::align_val_t(alignof(THW_Path)));
+    }
+    size_t capacity() const { return FCapacity; }
+    // Room for the copy at `i` (each taken once, from any thread).
+    void* slot(size_t i) { return static_cast<unsigned char*>(FRoom) + i * sizeof(THW_Path); }
+    void made(size_t i, THW_Path* copy) { FMade[i] = copy; }
+
+private:
+    size_t FCapacity;
+    void* FRegion = nullptr;
+    size_t FRegionBytes = 0;
+    void* FRoom = nullptr;
+    // The copies made, by slot (a slot is written by one thread only).
+    std::unique_ptr<THW_Path*[]> FMade = std::make_unique<THW_Path*[]>(FCapacity);
+};
+
+// Ends a store; tells how many copies its room holds (roomHeldBy reads it
+// from any copy sharing the store).
+struct TCopyStoreEnd {
+    size_t room = 0;
+    void operator()(TCopyStore* s) const { delete s; }
+};
+
+std::shared_ptr<TCopyStore> newCopyStore(size_t capacity)
+{
+    return std::shared_ptr<TCopyStore>(new TCopyStore(capacity), TCopyStoreEnd{capacity});
+}
 
 } // namespace
 
@@ -155,8 +323,12 @@ std::size_t roomHeldBy(const std::vector<std::shared_ptr<const THW_Path>>& copie
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const bool sameAsBefore =
             i > 0 && !copies[i - 1].owner_before(copies[i]) && !copies[i].owner_before(copies[i - 1]);
-        if (!sameAsBefore)
-            room += kCopiesPerBlock;
+        if (sameAsBefore)
+            continue;
+        // A copy not made in a store counts for the block of the heap it
+        // would have taken.
+        const TCopyStoreEnd* end = std::get_deleter<TCopyStoreEnd>(copies[i]);
+        room += end ? end->room : kCopiesPerBlock;
     }
     return room;
 }
@@ -165,24 +337,25 @@ std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vecto
 {
     const size_t n = shapes.size();
     std::vector<std::shared_ptr<const THW_Path>> out(n);
-    // The blocks are taken on this thread, so that their memory is of the
-    // heap this thread frees into and gives back (the heaps of the cores'
+    if (n == 0)
+        return out;
+    // The stores are taken on this thread, so that memory of the heap is of
+    // the heap this thread frees into and gives back (the heaps of the cores'
     // threads keep much of what is freed in them); the copies are made in
-    // them on all cores.
-    std::vector<std::shared_ptr<TCopyBlock>> blocks((n + kCopiesPerBlock - 1) / kCopiesPerBlock);
-    for (std::shared_ptr<TCopyBlock>& b : blocks)
-        b = std::make_shared<TCopyBlock>();
-    forEachPiece(blocks.size(), 48, [&](size_t, size_t begin, size_t end) {
-        for (size_t b = begin; b < end; ++b) {
-            TCopyBlock& block = *blocks[b];
-            const size_t first = b * kCopiesPerBlock;
-            const size_t last = std::min(n, first + kCopiesPerBlock);
-            for (size_t i = first; i < last; ++i) {
-                const THW_Path* copy = shapes[i]->createCopyAt(block.room[block.count]);
-                ++block.count;
-                // Shares the block's count: the block lives while any copy does.
-                out[i] = std::shared_ptr<const THW_Path>(blocks[b], copy);
-            }
+    // them on all cores. A large batch takes one store of its own.
+    const bool oneStore = n * sizeof(THW_Path) >= kRegionFromBytes;
+    const size_t perStore = oneStore ? n : kCopiesPerBlock;
+    std::vector<std::shared_ptr<TCopyStore>> stores((n + perStore - 1) / perStore);
+    for (size_t b = 0; b < stores.size(); ++b)
+        stores[b] = newCopyStore(std::min(perStore, n - b * perStore));
+    forEachPiece(n, 4096, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const std::shared_ptr<TCopyStore>& store = stores[i / perStore];
+            const size_t at = i % perStore;
+            THW_Path* copy = shapes[i]->createCopyAt(store->slot(at));
+            store->made(at, copy);
+            // Shares the store's count: the store lives while any copy does.
+            out[i] = std::shared_ptr<const THW_Path>(store, copy);
         }
     });
     return out;

@@ -364,7 +364,7 @@ void TUndoHistory::stacksChanged() const
         FOnStacksChanged();
 }
 
-void TUndoHistory::syncWith(const TUndoSnapshot& snap)
+void TUndoHistory::syncWith(const TUndoSnapshot& snap, std::vector<THW_Path::TChangeMark>* marks)
 {
     const std::vector<THW_Path*>& live = FState.PathList().shapes();
     FSyncedLive.assign(live.begin(), live.end());
@@ -374,9 +374,13 @@ void TUndoHistory::syncWith(const TUndoSnapshot& snap)
         for (const auto& leaf : *node)
             for (const auto& rec : *leaf)
                 FSyncedCopies.push_back(&rec);
-    FSyncedMarks.resize(live.size());
-    for (size_t i = 0; i < live.size(); ++i)
-        FSyncedMarks[i] = live[i]->changeMark();
+    if (marks && marks->size() == live.size()) {
+        FSyncedMarks.swap(*marks);
+    } else {
+        FSyncedMarks.resize(live.size());
+        for (size_t i = 0; i < live.size(); ++i)
+            FSyncedMarks[i] = live[i]->changeMark();
+    }
     FSyncedIndex.clear();
     FState.PathList().changeLog().take();
     FSyncedListStamp = FState.PathList().changeLog().FListStamp;
@@ -706,6 +710,7 @@ bool TUndoHistory::pushUndoSnapshot()
     // changed changes the records of its meeting points too.
     bool idsChanged = false;
     const bool byLog = top && pushChangedShapes(*snap, *top, idsChanged);
+    std::vector<THW_Path::TChangeMark> marks;
     if (!byLog) {
         // The record each shape keeps (null: a new copy), then the copies,
         // made together once the shapes are known.
@@ -719,6 +724,9 @@ bool TUndoHistory::pushUndoSnapshot()
         const bool appended =
             live.size() >= recorded && std::equal(FSyncedLive.begin(), FSyncedLive.end(), live.begin());
         std::vector<uint64_t> selection((live.size() + 63) / 64, 0);
+        // The marks the shapes have once recorded (after their line points
+        // were rounded), taken on the way for the next push.
+        marks.resize(live.size());
         for (size_t i = 0; i < live.size(); ++i) {
             THW_Path* p = live[i];
             const TUndoSnapshot::TShapeRecord* prev = nullptr;
@@ -728,7 +736,8 @@ bool TUndoHistory::pushUndoSnapshot()
                 const long j = appended ? (i < recorded ? static_cast<long>(i) : -1L) : finder.find(p, i);
                 if (j >= 0) {
                     c = FSyncedCopies[static_cast<size_t>(j)];
-                    unchanged = FSyncedMarks[static_cast<size_t>(j)] == p->changeMark();
+                    marks[i] = p->changeMark();
+                    unchanged = FSyncedMarks[static_cast<size_t>(j)] == marks[i];
                 }
             }
             if (p->Selected())
@@ -744,6 +753,7 @@ bool TUndoHistory::pushUndoSnapshot()
                     if (const QString why = shapeRangeFaultText(*p); !why.isEmpty())
                         return refuseEdit(why, before);
                 THWState::roundLinePoints(p);
+                marks[i] = p->changeMark();
                 if (c && p->sameFieldsAs(**c, false))
                     prev = c;
                 if (c && (*c)->ID() != p->ID())
@@ -787,7 +797,7 @@ bool TUndoHistory::pushUndoSnapshot()
 
     FUndoList.push_back(std::move(snap));
     if (!byLog)
-        syncWith(*FUndoList.back());
+        syncWith(*FUndoList.back(), &marks);
     decltype(FRedoList)().swap(FRedoList);
     stacksChanged();
     return true;

@@ -197,7 +197,10 @@ private:
     // Puts the top back after a refused edit (the live selection kept, the
     // changed mark and the times as `before`), tells FOnEditRefused; false.
     bool refuseEdit(const QString& why, const TDocumentTimes& before);
-    void syncWith(const TUndoSnapshot& snap);
+    // Takes the live document as the snapshot's: the records of its shapes
+    // and their change marks, read from the shapes unless `marks` holds them
+    // (one a shape, taken over).
+    void syncWith(const TUndoSnapshot& snap, std::vector<THW_Path::TChangeMark>* marks = nullptr);
     // A push by the document's change log: only the shapes noted there are
     // looked at. False (nothing recorded) when the list of shapes changed
     // since the top was recorded or the log does not fit it.

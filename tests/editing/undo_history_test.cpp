@@ -3,6 +3,7 @@
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
 #include "model/json.h"
+#include "model/move_shape.h"
 #include "model/pricking_iron.h"
 #include "model/path_sink.h"
 #include "model/undo_history.h"
@@ -14,10 +15,12 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -590,6 +593,82 @@ TEST_F(UndoHistoryTest, ARestoreOfEveryShapeChangedTakesTheShapesInTheirPlaces)
     ASSERT_TRUE(h().performRedo());
     ASSERT_TRUE(h().performRedo());
     EXPECT_TRUE(view(s) == edited);
+}
+
+// Nudges of every shape of a large drawing, one step each, are undone to the
+// very bits each shape held before the step and redone to those it held
+// after it, whatever the shape's kind, text or stitch links.
+TEST_F(UndoHistoryTest, ManyNudgesOfEveryShapeUndoAndRedoToTheSameBits)
+{
+    h().pushUndoSnapshot();
+    TPrickingIron iron;
+    constexpr int kShapes = 16000;
+    for (int i = 0; i < kShapes; ++i) {
+        auto p = s.createPath(i % 40);
+        const float x = float(i % 400) * 3.25f;
+        const float y = float(i / 400) * 2.5f;
+        switch (i % 5) {
+        case 0:
+            p->drawLinePath(P(x, y), P(x + 1.7, y + 0.3));
+            break;
+        case 1:
+            p->drawBezierPath(P(x, y), P(x + 0.5, y + 2), P(x + 1.5, y - 1), P(x + 2, y));
+            break;
+        case 2:
+            p->createStichPath(P(x, y), i % 2 == 0, &iron, float(i % 90), 0.0f);
+            p->setPrevStitchID(i - 5);
+            p->setThreadColor(0xFF000000u + uint32_t(i));
+            break;
+        case 3:
+            p->drawEllipsePath(P(x, y), 1.25f, 0.75f);
+            p->setName(QStringLiteral("piece %1").arg(i));
+            break;
+        default:
+            p->drawArcPath(P(x, y), P(1, 1), P(x + 1, y), P(x, y + 1), 90.0f);
+            p->setGroupID(i % 7 + 1);
+            break;
+        }
+        p->SetSelected(i % 3 != 0);
+        doc().add(std::move(p), 0);
+    }
+    h().pushUndoSnapshot();
+
+    // Each state as copies of the shapes, taken after its push.
+    auto copiesOfDocument = [this] {
+        std::vector<std::unique_ptr<THW_Path>> out;
+        for (const THW_Path* p : doc().shapes())
+            out.push_back(p->createCopy());
+        return out;
+    };
+    auto expectDocumentIs = [this](const std::vector<std::unique_ptr<THW_Path>>& state, const char* when) {
+        ASSERT_EQ(doc().shapes().size(), state.size()) << when;
+        for (size_t i = 0; i < state.size(); ++i)
+            ASSERT_TRUE(doc()[int(i)]->sameFieldsAs(*state[i], false)) << when << ": shape " << i;
+    };
+    std::vector<std::vector<std::unique_ptr<THW_Path>>> states;
+    states.push_back(copiesOfDocument());
+    const std::vector<TPointF> steps = {P(0.1, 0), P(0, -0.1), P(1, 1), P(-0.3, 0.7), P(0.1, 0)};
+    for (const TPointF d : steps) {
+        for (THW_Path* p : doc().shapes())
+            moveShapeBy(*p, d);
+        h().pushUndoSnapshot();
+        states.push_back(copiesOfDocument());
+    }
+
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(h().performUndo());
+        expectDocumentIs(states[k - 1], "undo");
+    }
+    // Down to the step that added the shapes.
+    EXPECT_EQ(h().UndoCount(), 2);
+    for (size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(h().performRedo());
+        expectDocumentIs(states[k], "redo");
+    }
+    EXPECT_FALSE(h().canRedo());
+    // The redo puts the selection back too.
+    for (size_t i = 0; i < states.back().size(); ++i)
+        ASSERT_EQ(doc()[int(i)]->Selected(), i % 3 != 0) << i;
 }
 
 // Meeting points come back between the shapes with their ids whatever the

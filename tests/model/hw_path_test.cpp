@@ -1,8 +1,13 @@
 #include "model/hw_path.h"
+#include "model/memory_release.h"
 #include "model/pricking_iron.h"
 #include "model/shape_index.h"
+#include "model/shared_copies.h"
 
 #include <QRegularExpression>
+
+#include "sanitizer_build.h"
+#include "support/process_status.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,7 @@
 #include <functional>
 #include <utility>
 #include <set>
+#include <string>
 #include <vector>
 #include <memory>
 
@@ -18,6 +24,24 @@ namespace {
 std::unique_ptr<THW_Path> newShape(int id = 7)
 {
     return std::make_unique<THW_Path>(3, 0xFF112233u, 0.5f, TStrokeDash::Dash, id);
+}
+
+// `count` short upright lines, ids 1 up, and the list of them to copy from.
+struct TLines {
+    std::vector<std::unique_ptr<THW_Path>> shapes;
+    std::vector<const THW_Path*> sources;
+};
+
+TLines newLines(int count)
+{
+    TLines out;
+    for (int i = 0; i < count; ++i) {
+        auto p = newShape(i + 1);
+        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+        out.sources.push_back(p.get());
+        out.shapes.push_back(std::move(p));
+    }
+    return out;
 }
 
 }  // namespace
@@ -222,42 +246,98 @@ TEST(HWPathRecord, ACopyMadeInAShapesOwnStorageIsAFreshCopy)
     EXPECT_EQ(source->Name(), QStringLiteral("strap"));
 }
 
-// Shared copies are createCopy's copies, in order, over block boundaries;
-// each stays whole while any copy of its block is held, and a copy kept
-// alone outlives every other (the sanitizer build reads it after them).
+// Shared copies are createCopy's copies, in order, over block boundaries and
+// in a batch large enough to take a region of its own; each stays whole while
+// any copy of its room is held, and a copy kept alone outlives every other
+// (the sanitizer build reads it after them).
 TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
 {
-    TPrickingIronGroup group;
-    std::vector<std::unique_ptr<THW_Path>> shapes;
-    std::vector<const THW_Path*> sources;
-    for (int i = 0; i < 1000; ++i) {
-        auto p = newShape(i + 1);
-        if (i % 3 == 0)
-            p->createStichPath(TPointF(float(i), 1.0f), i % 2 == 0, group.PrickingIron(), float(i), 0.0f);
-        else
-            p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
-        p->setName(QStringLiteral("piece %1").arg(i));
-        p->setArrowLen(3.5f);
-        p->setSelected(i % 2 == 1);
-        sources.push_back(p.get());
-        shapes.push_back(std::move(p));
-    }
-    std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
-    ASSERT_EQ(copies.size(), sources.size());
-    for (size_t i = 0; i < copies.size(); ++i) {
-        ASSERT_NE(copies[i].get(), sources[i]);
-        EXPECT_TRUE(copies[i]->sameFieldsAs(*sources[i]->createCopy(), true)) << "copy " << i;
-        EXPECT_EQ(copies[i]->Selected(), sources[i]->Selected());
-    }
-    EXPECT_TRUE(createSharedCopies({}).empty());
+    for (const int count : {1000, 20000}) {
+        SCOPED_TRACE(count);
+        TPrickingIronGroup group;
+        std::vector<std::unique_ptr<THW_Path>> shapes;
+        std::vector<const THW_Path*> sources;
+        for (int i = 0; i < count; ++i) {
+            auto p = newShape(i + 1);
+            if (i % 3 == 0)
+                p->createStichPath(TPointF(float(i), 1.0f), i % 2 == 0, group.PrickingIron(), float(i), 0.0f);
+            else
+                p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
+            p->setName(QStringLiteral("piece %1").arg(i));
+            p->setArrowLen(3.5f);
+            p->setSelected(i % 2 == 1);
+            sources.push_back(p.get());
+            shapes.push_back(std::move(p));
+        }
+        std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
+        ASSERT_EQ(copies.size(), sources.size());
+        for (size_t i = 0; i < copies.size(); ++i) {
+            ASSERT_NE(copies[i].get(), sources[i]);
+            ASSERT_TRUE(copies[i]->sameFieldsAs(*sources[i]->createCopy(), true)) << "copy " << i;
+            ASSERT_EQ(copies[i]->Selected(), sources[i]->Selected());
+        }
+        EXPECT_TRUE(createSharedCopies({}).empty());
 
-    const std::shared_ptr<const THW_Path> kept = copies[517];
-    const THW_Path* keptSource = sources[517];
-    copies.clear();
-    shapes.erase(shapes.begin(), shapes.begin() + 517);
-    EXPECT_EQ(kept->ID(), 518);
-    EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
-    EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
+        const std::shared_ptr<const THW_Path> kept = copies[517];
+        const THW_Path* keptSource = sources[517];
+        copies.clear();
+        shapes.erase(shapes.begin(), shapes.begin() + 517);
+        EXPECT_EQ(kept->ID(), 518);
+        EXPECT_EQ(kept->Name(), QStringLiteral("piece 517"));
+        EXPECT_TRUE(kept->sameFieldsAs(*keptSource, false));
+    }
+}
+
+// The room a few copies keep alive counts all the room they share: the block
+// of a small batch, the whole of a large batch's own region. (The copy
+// buffer copies a few records anew rather than keep a large room alive.)
+TEST(HWPathRecord, AFewSharedCopiesHoldTheRoomOfTheirWholeBatch)
+{
+    const TLines lines = newLines(20000);
+    const std::vector<const THW_Path*>& sources = lines.sources;
+    const auto large = createSharedCopies(sources);
+    const auto small = createSharedCopies({sources.begin(), sources.begin() + 10});
+    EXPECT_EQ(roomHeldBy(large), 20000u);
+    EXPECT_EQ(roomHeldBy({large[3], large[19000]}), 20000u);
+    // Apart in the list, the same room is counted again (never less than the truth).
+    EXPECT_EQ(roomHeldBy({large[3], small[0], large[4]}), 40000u + roomHeldBy({small[0]}));
+    EXPECT_GE(roomHeldBy({small[0], small[9]}), 10u);
+    EXPECT_LT(roomHeldBy({small[0], small[9]}), 1000u);
+    EXPECT_EQ(roomHeldBy({}), 0u);
+}
+
+// The region of a large batch of copies that all went serves the next large
+// batch (an undone command on a large drawing followed by another) instead
+// of memory the system must clear and map anew, and goes back to the system
+// when the program gives back what it keeps for reuse.
+TEST(HWPathRecord, TheRoomOfALargeBatchThatWentServesTheNextUntilMemoryIsGivenBack)
+{
+    const TLines lines = newLines(100000);
+    const std::vector<const THW_Path*>& sources = lines.sources;
+    const long long roomKiB = static_cast<long long>(sources.size() * sizeof(THW_Path) / 1024);
+    giveFreedMemoryBack();
+    const long long base = processStatusKiB("VmRSS:");
+    ASSERT_GT(base, 0);
+    createSharedCopies(sources);
+    const long long kept = processStatusKiB("VmRSS:");
+    {
+        const auto again = createSharedCopies(sources);
+        ASSERT_EQ(again.size(), sources.size());
+        ASSERT_TRUE(again.back()->sameFieldsAs(*sources.back(), false));
+        const long long grown = processStatusKiB("VmRSS:") - kept;
+        RecordProperty("second_batch_growth_kib", std::to_string(grown));
+#ifndef HW_TEST_UNDER_ASAN
+        EXPECT_GE(kept - base, roomKiB * 3 / 4);
+        // (Its list of copies aside.)
+        EXPECT_LT(grown, roomKiB / 4);
+#endif
+    }
+    giveFreedMemoryBack();
+    const long long after = processStatusKiB("VmRSS:");
+    RecordProperty("left_after_giving_back_kib", std::to_string(after - base));
+#ifndef HW_TEST_UNDER_ASAN
+    EXPECT_LT(after - base, roomKiB / 4);
+#endif
 }
 
 // The records of the undo history never enter a document: making them
@@ -267,14 +347,8 @@ TEST(HWPathRecord, SharedCopiesAreTheCopiesAndLiveAsLongAsAnyIsHeld)
 // is noted.
 TEST(HWPathRecord, SharedCopiesLeaveTheLogOfChangedShapesAlone)
 {
-    std::vector<std::unique_ptr<THW_Path>> shapes;
-    std::vector<const THW_Path*> sources;
-    for (int i = 0; i < 300; ++i) {
-        auto p = newShape(i + 1);
-        p->drawLinePath(TPointF(float(i), 2.0f), TPointF(float(i) + 0.5f, 9.0f));
-        sources.push_back(p.get());
-        shapes.push_back(std::move(p));
-    }
+    const TLines lines = newLines(300);
+    const std::vector<const THW_Path*>& sources = lines.sources;
     const uint64_t before = shapeChangeLogHead();
     const std::vector<std::shared_ptr<const THW_Path>> copies = createSharedCopies(sources);
     ASSERT_EQ(copies.size(), sources.size());
@@ -282,7 +356,7 @@ TEST(HWPathRecord, SharedCopiesLeaveTheLogOfChangedShapesAlone)
     const auto copy = sources[0]->createCopy();
     EXPECT_EQ(shapeChangeLogHead(), before + 1);
     // A shape made a copy in its own storage is new there too.
-    copies[1]->copyInto(*shapes[2]);
+    copies[1]->copyInto(*lines.shapes[2]);
     EXPECT_EQ(shapeChangeLogHead(), before + 2);
 }
 

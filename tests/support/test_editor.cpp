@@ -34,6 +34,7 @@ void TTestEditor::pushUndoSnapshot()
 {
     ++UndoPushes;
     FState.UndoHistory().pushUndoSnapshot();
+    refreshSelectionInfo();
 }
 
 void TTestEditor::deselectAll()
