@@ -1,0 +1,380 @@
+#include "canvas/direct_rect_outlines.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPen>
+#include <QRegion>
+#include <QTransform>
+
+#include <cmath>
+#include <array>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool gDirect = true;
+
+// The largest picture side the painter addresses without cutting it down.
+constexpr int kLargestSide = 32767;
+
+// The pen colours found so far (a few: the handles' colour at an opacity or
+// two), each with what the painter lays down at every coverage.
+struct TKnownColour {
+    bool Valid = false;
+    QRgba64 Pen;
+    qreal Opacity = 1.0;
+    TDirectRectOutlines::TCoverageColours At{};
+};
+
+constexpr size_t kKnownColours = 8;
+
+struct TKnownColours {
+    std::array<TKnownColour, kKnownColours> Entries;
+    size_t Next = 0;
+};
+
+TKnownColours& knownColours()
+{
+    thread_local TKnownColours known;
+    return known;
+}
+
+}  // namespace
+
+void setDirectRectOutlines(bool on)
+{
+    gDirect = on;
+}
+
+bool directRectOutlines()
+{
+    return gDirect;
+}
+
+uint32_t TDirectRectOutlines::penColour(const QPen& pen, qreal opacity)
+{
+    return coverageColours(pen, opacity)[255];
+}
+
+const TDirectRectOutlines::TCoverageColours& TDirectRectOutlines::coverageColours(const QPen& pen, qreal opacity)
+{
+    const QRgba64 c = pen.color().rgba64();
+    TKnownColours& known = knownColours();
+    for (const TKnownColour& k : known.Entries)
+        if (k.Valid && k.Pen == c && k.Opacity == opacity)
+            return k.At;
+    // A line through the middle of a row covers its pixels fully: there the
+    // painter lays down its blending colour itself.
+    QImage probe(8, 3, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(0u);
+    {
+        QPainter p(&probe);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(pen.color(), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.setOpacity(opacity);
+        p.drawLine(QPointF(0.0, 1.5), QPointF(8.0, 1.5));
+    }
+    const uint32_t colour = reinterpret_cast<const uint32_t*>(probe.constScanLine(1))[4];
+    TKnownColour& k = known.Entries[known.Next];
+    known.Next = (known.Next + 1) % kKnownColours;
+    k.Valid = true;
+    k.Pen = c;
+    k.Opacity = opacity;
+    // At a partial coverage the painter first scales its colour by it.
+    for (unsigned cov = 0; cov < 255; ++cov)
+        k.At[cov] = byteMulOf(colour, cov);
+    k.At[255] = colour;
+    return k.At;
+}
+
+TDirectRectOutlines::TDirectRectOutlines(QPainter& painter) : TDirectRectOutlines(painter, painter.pen()) {}
+
+TDirectRectOutlines::TDirectRectOutlines(QPainter& painter, const QPen& pen)
+{
+    if (!gDirect || !painter.isActive())
+        return;
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return;
+    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    // A widget paints within the part of its window it was asked to: one
+    // rectangle is taken as the painter takes it, more are left to it.
+    const QRegion systemClip = engine->systemClip();
+    if (systemClip.rectCount() > 1)
+        return;
+    if (pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.isCosmetic() || !pen.isSolid())
+        return;
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
+        return;
+    QImage* image = static_cast<QImage*>(engine->paintDevice());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return;
+    if (image->width() > kLargestSide || image->height() > kLargestSide || image->width() < 1 || image->height() < 1)
+        return;
+    // The painter writes into these very pixels (it took them for its own
+    // when it began), so they are written here through the same address.
+    FBits = const_cast<uchar*>(image->constBits());
+    FStride = image->bytesPerLine();
+    FDx = t.dx();
+    FDy = t.dy();
+    const QRect device(0, 0, image->width(), image->height());
+    FClip = systemClip.isEmpty() ? device : systemClip.boundingRect() & device;
+    if (FClip.isEmpty())
+        return;
+    FXMin = device.left() - 1;
+    FXMax = device.right() + 2;
+    FYMin = device.top() - 1;
+    FYMax = device.bottom() + 2;
+    FAt = &coverageColours(pen, painter.opacity());
+    FReady = FBits != nullptr;
+}
+
+void TDirectRectOutlines::draw(const QRectF* rects, int count)
+{
+    if (!FReady)
+        return;
+    for (int i = 0; i < count; ++i) {
+        // The corners as the painter takes them from the rectangle.
+        const QRectF& r = rects[i];
+        const double left = r.x() + FDx;
+        const double right = r.x() + r.width() + FDx;
+        const double top = r.y() + FDy;
+        const double bottom = r.y() + r.height() + FDy;
+        // Whole pixels from the picture's edges, with room for the pixel
+        // beside each edge and the sixty-fourths it is stepped in.
+        if (left >= FClip.left() + 2.0 && top >= FClip.top() + 2.0 && right < FClip.right() - 1.0 &&
+            bottom < FClip.bottom() - 1.0 && left < right && top < bottom) {
+            const int l = static_cast<int>(left * 64.), rt = static_cast<int>(right * 64.);
+            const int t = static_cast<int>(top * 64.), b = static_cast<int>(bottom * 64.);
+            if (l < rt && t < b) {
+                strokeInside(l, t, rt, b);
+                continue;
+            }
+        }
+        strokeLine(left, top, right, top);
+        strokeLine(right, top, right, bottom);
+        strokeLine(right, bottom, left, bottom);
+        strokeLine(left, bottom, left, top);
+    }
+}
+
+bool TDirectRectOutlines::clipLine(double& x1, double& y1, double& x2, double& y2) const
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return true;
+    if (x1 < FXMin) {
+        if (x2 <= FXMin)
+            return true;
+        y1 += (y2 - y1) / (x2 - x1) * (FXMin - x1);
+        x1 = FXMin;
+    } else if (x1 > FXMax) {
+        if (x2 >= FXMax)
+            return true;
+        y1 += (y2 - y1) / (x2 - x1) * (FXMax - x1);
+        x1 = FXMax;
+    }
+    if (x2 < FXMin) {
+        y2 += (y2 - y1) / (x2 - x1) * (FXMin - x2);
+        x2 = FXMin;
+    } else if (x2 > FXMax) {
+        y2 += (y2 - y1) / (x2 - x1) * (FXMax - x2);
+        x2 = FXMax;
+    }
+    if (y1 < FYMin) {
+        if (y2 <= FYMin)
+            return true;
+        x1 += (x2 - x1) / (y2 - y1) * (FYMin - y1);
+        y1 = FYMin;
+    } else if (y1 > FYMax) {
+        if (y2 >= FYMax)
+            return true;
+        x1 += (x2 - x1) / (y2 - y1) * (FYMax - y1);
+        y1 = FYMax;
+    }
+    if (y2 < FYMin) {
+        x2 += (x2 - x1) / (y2 - y1) * (FYMin - y2);
+        y2 = FYMin;
+    } else if (y2 > FYMax) {
+        x2 += (x2 - x1) / (y2 - y1) * (FYMax - y2);
+        y2 = FYMax;
+    }
+    return false;
+}
+
+inline void TDirectRectOutlines::blend(int x, int y, unsigned coverage)
+{
+    if (x < FClip.left() || x > FClip.right() || y < FClip.top() || y > FClip.bottom())
+        return;
+    blendAt(reinterpret_cast<uint32_t*>(FBits + qsizetype(y) * FStride) + x, coverage);
+}
+
+void TDirectRectOutlines::strokeLine(double rx1, double ry1, double rx2, double ry2)
+{
+    if (clipLine(rx1, ry1, rx2, ry2))
+        return;
+    // Sixty-fourths of a pixel, cut towards zero.
+    int x1 = static_cast<int>(rx1 * 64.);
+    int y1 = static_cast<int>(ry1 * 64.);
+    int x2 = static_cast<int>(rx2 * 64.);
+    int y2 = static_cast<int>(ry2 * 64.);
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    // Sixteenths of sixteen bits.
+    auto fixedDiv = [](int a, int b) { return int64_t(a) * (1 << 16) / b; };
+
+    if (std::abs(dx) < std::abs(dy)) {
+        // Steep: one step a row, two pixels across.
+        const int64_t xinc = fixedDiv(dx, dy);
+        if (y1 > y2) {
+            std::swap(y1, y2);
+            std::swap(x1, x2);
+        }
+        int64_t x = int64_t(x1 - 32) * (1 << 10);
+        x -= (int64_t((y1 & 63) - 32) * xinc) >> 6;
+        int y = y1 >> 6;
+        const int ys = y2 >> 6;
+        int alphaStart, alphaEnd;
+        if (y == ys) {
+            alphaStart = y2 - y1;
+            alphaEnd = 0;
+        } else {
+            alphaStart = 64 - (y1 & 63);
+            alphaEnd = y2 & 63;
+        }
+        unsigned alpha = static_cast<uint8_t>(x >> 8);
+        blend(int(x >> 16), y, (255 - alpha) * unsigned(alphaStart) >> 6);
+        blend(int(x >> 16) + 1, y, alpha * unsigned(alphaStart) >> 6);
+        x += xinc;
+        ++y;
+        for (; y < ys; ++y) {
+            alpha = static_cast<uint8_t>(x >> 8);
+            blend(int(x >> 16), y, 255 - alpha);
+            blend(int(x >> 16) + 1, y, alpha);
+            x += xinc;
+        }
+        if (alphaEnd) {
+            alpha = static_cast<uint8_t>(x >> 8);
+            blend(int(x >> 16), y, (255 - alpha) * unsigned(alphaEnd) >> 6);
+            blend(int(x >> 16) + 1, y, alpha * unsigned(alphaEnd) >> 6);
+        }
+    } else {
+        // Flat: one step a column, two pixels across.
+        if (!dx)
+            return;
+        const int64_t yinc = fixedDiv(dy, dx);
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        int64_t y = int64_t(y1 - 32) * (1 << 10);
+        y -= (int64_t((x1 & 63) - 32) * yinc) >> 6;
+        int x = x1 >> 6;
+        const int xs = x2 >> 6;
+        int alphaStart, alphaEnd;
+        if (x == xs) {
+            alphaStart = x2 - x1;
+            alphaEnd = 0;
+        } else {
+            alphaStart = 64 - (x1 & 63);
+            alphaEnd = x2 & 63;
+        }
+        unsigned alpha = static_cast<uint8_t>(y >> 8);
+        blend(x, int(y >> 16), (255 - alpha) * unsigned(alphaStart) >> 6);
+        blend(x, int(y >> 16) + 1, alpha * unsigned(alphaStart) >> 6);
+        y += yinc;
+        ++x;
+        for (; x < xs; ++x) {
+            alpha = static_cast<uint8_t>(y >> 8);
+            blend(x, int(y >> 16), 255 - alpha);
+            blend(x, int(y >> 16) + 1, alpha);
+            y += yinc;
+        }
+        if (alphaEnd) {
+            alpha = static_cast<uint8_t>(y >> 8);
+            blend(x, int(y >> 16), (255 - alpha) * unsigned(alphaEnd) >> 6);
+            blend(x, int(y >> 16) + 1, alpha * unsigned(alphaEnd) >> 6);
+        }
+    }
+}
+
+// The four edges as strokeLine steps them, in its order: the top from left
+// to right, the right side downwards, the bottom (stepped from left to
+// right as well) and the left side (stepped downwards).
+void TDirectRectOutlines::strokeInside(int left, int top, int right, int bottom)
+{
+    flatEdge(left, right, top);
+    steepEdge(right, top, bottom);
+    flatEdge(left, right, bottom);
+    steepEdge(left, top, bottom);
+}
+
+void TDirectRectOutlines::flatEdge(int x1, int x2, int y1)
+{
+    // The row above the line's middle and its share, in 256ths.
+    const int yy = y1 - 32;
+    const unsigned alpha = unsigned(yy & 63) << 2;
+    uint32_t* above = reinterpret_cast<uint32_t*>(FBits + qsizetype(yy >> 6) * FStride);
+    uint32_t* below = reinterpret_cast<uint32_t*>(reinterpret_cast<uchar*>(above) + FStride);
+    int x = x1 >> 6;
+    const int xs = x2 >> 6;
+    unsigned alphaStart, alphaEnd;
+    if (x == xs) {
+        alphaStart = unsigned(x2 - x1);
+        alphaEnd = 0;
+    } else {
+        alphaStart = 64u - unsigned(x1 & 63);
+        alphaEnd = unsigned(x2 & 63);
+    }
+    blendAt(above + x, (255 - alpha) * alphaStart >> 6);
+    blendAt(below + x, alpha * alphaStart >> 6);
+    for (++x; x < xs; ++x) {
+        blendAt(above + x, 255 - alpha);
+        blendAt(below + x, alpha);
+    }
+    if (alphaEnd) {
+        blendAt(above + x, (255 - alpha) * alphaEnd >> 6);
+        blendAt(below + x, alpha * alphaEnd >> 6);
+    }
+}
+
+void TDirectRectOutlines::steepEdge(int x1, int y1, int y2)
+{
+    // The column left of the line's middle and its share, in 256ths.
+    const int xx = x1 - 32;
+    const unsigned alpha = unsigned(xx & 63) << 2;
+    const int col = xx >> 6;
+    int y = y1 >> 6;
+    const int ys = y2 >> 6;
+    unsigned alphaStart, alphaEnd;
+    if (y == ys) {
+        alphaStart = unsigned(y2 - y1);
+        alphaEnd = 0;
+    } else {
+        alphaStart = 64u - unsigned(y1 & 63);
+        alphaEnd = unsigned(y2 & 63);
+    }
+    auto row = [&](int at) { return reinterpret_cast<uint32_t*>(FBits + qsizetype(at) * FStride) + col; };
+    uint32_t* p = row(y);
+    blendAt(p, (255 - alpha) * alphaStart >> 6);
+    blendAt(p + 1, alpha * alphaStart >> 6);
+    for (++y; y < ys; ++y) {
+        p = row(y);
+        blendAt(p, 255 - alpha);
+        blendAt(p + 1, alpha);
+    }
+    if (alphaEnd) {
+        p = row(y);
+        blendAt(p, (255 - alpha) * alphaEnd >> 6);
+        blendAt(p + 1, alpha * alphaEnd >> 6);
+    }
+}
