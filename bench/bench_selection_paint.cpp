@@ -1,7 +1,7 @@
 // The paint alone of a big selection, as the window paints it after an
 // ungroup (every line selected and ungrouped: two handle squares each) and
 // after a flip or rotate (every line selected, each drawing still a group:
-// no squares), over the drawing of the selection benchmark: drawings of 8
+// no squares, a dotted frame round each group), over the drawing of the selection benchmark: drawings of 8
 // strokes, 200 to a row, at 20,000 and 160,000 shapes, shown 4 metres wide
 // in a drawing area of 1560 x 960. Each figure is one whole paint into an
 // image, with the squares written straight into the pixels (the program's
@@ -12,9 +12,11 @@
 #include "bench_aim.h"
 #include "bench_offscreen_main.h"
 
+#include "canvas/background_picture.h"
 #include "canvas/colour_scheme.h"
-#include "canvas/direct_rect_outlines.h"
+#include "canvas/direct_thin_strokes.h"
 #include "canvas/paint_context.h"
+#include "canvas/groups.h"
 #include "canvas/paint_pipeline.h"
 #include "canvas/view_transform.h"
 #include "model/hw_path.h"
@@ -42,13 +44,15 @@ constexpr int kPieces = 8;
 constexpr int kPerRow = 200;
 
 // The drawing the selection benchmark imports: `drawings` drawings of 8
-// strokes, each drawing a group when `grouped`, every stroke selected.
+// strokes as the import makes them (1.5 thick, on the black background),
+// each drawing a group when `grouped`, every stroke selected.
 struct TSelectionDrawing {
     THWState state;
     TLinePalette pal;
     THW_Options options;
     float gridTick = 1.0f;
     TPointF prevScale;
+    TBackgroundPicture background;
 
     TSelectionDrawing(int drawings, bool grouped)
     {
@@ -58,7 +62,7 @@ struct TSelectionDrawing {
             const float y = float((i / kPerRow) * 20);
             for (int k = 0; k < kPieces; ++k) {
                 const float px = x + float(k) * 2.0f + 0.123f;
-                auto p = std::make_unique<THW_Path>(0, 0xFF000000u, 0.3f, TStrokeDash::Solid, state.getNewID());
+                auto p = std::make_unique<THW_Path>(0, 0xFF00FFFFu, 1.5f, TStrokeDash::Solid, state.getNewID());
                 p->drawLinePath(TPointF(px, y + 0.456f), TPointF(px + 1.0f, y + 7.5f));
                 p->setSelected(true);
                 if (grouped)
@@ -79,11 +83,14 @@ struct TSelectionDrawing {
         c.Pallets = &pal;
         c.Options = &options;
         c.View = view;
-        c.Scheme = canvasSchemeFor(false, *pal.at(kStitchingHolePallet));
+        c.Scheme = canvasSchemeFor(true, *pal.at(kStitchingHolePallet));
+        c.FIsBlackBackgroundMode = true;
         c.GridTick = &gridTick;
         c.PrevScale = &prevScale;
         c.FShowGrid = true;
         c.FSelectionCount = state.PathList().Count();
+        // The frames of the groups with a selected member, as the window draws them.
+        c.Hooks.drawGroupBoundaries = [this, view](TCanvas& canvas) { drawGroupBoundaries(canvas, state, view); };
         return c;
     }
 };
@@ -99,17 +106,19 @@ TSelectionDrawing& drawing(int drawings, bool grouped)
     return *d;
 }
 
-QImage paintOnce(TSelectionDrawing& d, double& ms)
+// One paint into `img` (kept from paint to paint, as a window's backing
+// store is), the background and grid laid down from their kept picture as
+// on screen.
+void paintOnce(TSelectionDrawing& d, QImage& img, double& ms)
 {
-    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
     TPaintContext ctx = d.context();
+    ctx.Background = &d.background;
     const auto t0 = std::chrono::steady_clock::now();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     paintDrawingArea(p, kW, kH, ctx);
     p.end();
     ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return img;
 }
 
 void paintFigure(benchmark::State& st, bool grouped, const char* what)
@@ -117,11 +126,21 @@ void paintFigure(benchmark::State& st, bool grouped, const char* what)
     TSelectionDrawing& d = drawing(int(st.range(0)), grouped);
     double direct = 0.0, painted = 0.0;
     bool same = true;
+    QImage a(kW, kH, QImage::Format_ARGB32_Premultiplied), b(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    a.fill(0u);
+    b.fill(0u);
+    // A first paint of each, untimed, as the window has painted before the
+    // command: the background's picture and the groups' boundaries are kept.
+    double untimed = 0.0;
+    paintOnce(d, a, untimed);
+    setDirectThinStrokes(false);
+    paintOnce(d, b, untimed);
+    setDirectThinStrokes(true);
     for (auto _ : st) {
-        QImage a = paintOnce(d, direct);
-        setDirectRectOutlines(false);
-        QImage b = paintOnce(d, painted);
-        setDirectRectOutlines(true);
+        paintOnce(d, a, direct);
+        setDirectThinStrokes(false);
+        paintOnce(d, b, painted);
+        setDirectThinStrokes(true);
         same = same && a == b;
     }
     if (!same) {

@@ -1,7 +1,7 @@
 #include "canvas/draw_helpers.h"
 
 #include "canvas/colour_scheme.h"
-#include "canvas/direct_rect_outlines.h"
+#include "canvas/direct_thin_strokes.h"
 #include "canvas/view_transform.h"
 #include "model/line_palette.h"
 #include "model/geometry.h"
@@ -121,11 +121,19 @@ void TCanvas::clear(TAlphaColor color)
 
 void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
 {
-    usePen();
+    choosePen();
     if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
-    FPainter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    const QPointF p(a.x, a.y), q(b.x, b.y);
+    TDirectThinStrokes direct(FPainter, pen());
+    if (direct.ready()) {
+        direct.drawLine(p, q);
+        return;
+    }
+    if (FPainter.pen() != pen())
+        FPainter.setPen(pen());
+    FPainter.drawLine(p, q);
 }
 
 void TCanvas::drawPath(const QPainterPath& path, float opacity)
@@ -167,8 +175,8 @@ void TCanvas::drawRects(const TRectF* rects, int count, float opacity)
     FPainter.setOpacity(opacity);
     FPainter.setBrush(Qt::NoBrush);
     // Written straight into the pixels, the outlines need not be the
-    // painter's pen: it keeps the one it has (mostly the next shape's).
-    TDirectRectOutlines direct(FPainter, pen());
+    // painter's pen: it keeps the one it has.
+    TDirectThinStrokes direct(FPainter, pen());
     if (!direct.ready() && FPainter.pen() != pen())
         FPainter.setPen(pen());
     constexpr int kBatch = 8;

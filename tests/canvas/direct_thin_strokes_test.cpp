@@ -1,6 +1,7 @@
-// Handle squares and other one-pixel outlines are written straight into the
-// picture's pixels where the painter's own stroke of them is the plain
-// antialiased one; the picture must be the painter's to the last bit.
+// Handle squares, other one-pixel outlines and thin lines are written
+// straight into the picture's pixels where the painter's own stroke of them
+// is the plain antialiased one; the picture must be the painter's to the
+// last bit.
 // Held against the painter's drawRects over squares that overlap, reach
 // past every edge, sit at every fraction of a pixel and at negative
 // coordinates, in pens of several colours and opacities, on both 32-bit
@@ -9,7 +10,7 @@
 #include "canvas_test_shapes.h"
 #include "plain_paint.h"
 
-#include "canvas/direct_rect_outlines.h"
+#include "canvas/direct_thin_strokes.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/shape_painter.h"
 #include "canvas/view_transform.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPen>
@@ -36,8 +39,8 @@ namespace {
 
 // Puts the direct outlines as asked and back to on at the end.
 struct TDirect {
-    explicit TDirect(bool on) { setDirectRectOutlines(on); }
-    ~TDirect() { setDirectRectOutlines(true); }
+    explicit TDirect(bool on) { setDirectThinStrokes(on); }
+    ~TDirect() { setDirectThinStrokes(true); }
 };
 
 // The pixels where two pictures of one size and format differ, bit for bit
@@ -136,7 +139,7 @@ bool drawRects(QImage& img, const std::vector<QRectF>& rects, const TPenCase& pe
     for (size_t from = 0; from < rects.size(); from += 8) {
         const int n = int(std::min<size_t>(8, rects.size() - from));
         if (direct) {
-            TDirectRectOutlines d(p);
+            TDirectThinStrokes d(p);
             ready = ready && d.ready();
             d.draw(&rects[from], n);
         } else {
@@ -148,7 +151,7 @@ bool drawRects(QImage& img, const std::vector<QRectF>& rects, const TPenCase& pe
     return ready;
 }
 
-TEST(DirectRectOutlines, SquaresEverywhereAreThePaintersToTheBit)
+TEST(DirectThinStrokes, SquaresEverywhereAreThePaintersToTheBit)
 {
     const TPenCase pens[] = {{QColor(0, 255, 0), 1.0},        {QColor(255, 255, 255), 0.7},
                              {QColor(0, 0, 0), 0.5},          {QColor(200, 30, 90, 128), 1.0},
@@ -173,7 +176,67 @@ TEST(DirectRectOutlines, SquaresEverywhereAreThePaintersToTheBit)
             }
 }
 
-TEST(DirectRectOutlines, AWidgetsPaintWithinOneRectangleOfItsWindowIsThePainters)
+// Lines of every slope and length, thin pens of several widths.
+TEST(DirectThinStrokes, LinesOfEverySlopeAndWidthAreThePaintersToTheBit)
+{
+    const int w = 173, h = 131;
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> x(-20.0, w + 20.0), y(-20.0, h + 20.0), step(-9.0, 9.0);
+    std::vector<QLineF> lines;
+    for (int i = 0; i < 4000; ++i) {
+        const QPointF a(x(rng), y(rng));
+        if (i % 9 == 0)
+            lines.emplace_back(a, a + QPointF(x(rng) - w / 2.0, y(rng) - h / 2.0));  // long
+        else if (i % 9 == 1)
+            lines.emplace_back(a, a);  // nowhere: its nearest pixel
+        else if (i % 9 == 2)
+            lines.emplace_back(a, a + QPointF(1e-13, 0.0));  // all but nowhere
+        else if (i % 9 == 3)
+            lines.emplace_back(a, a + QPointF(step(rng), 0.0));  // flat
+        else if (i % 9 == 4)
+            lines.emplace_back(a, a + QPointF(0.0, step(rng)));  // steep
+        else if (i % 9 == 5)
+            lines.emplace_back(a, a + QPointF(step(rng) / 40.0, step(rng) / 40.0));  // within a pixel
+        else
+            lines.emplace_back(a, a + QPointF(step(rng), step(rng)));
+    }
+    lines.emplace_back(QPointF(-1e6, 10.0), QPointF(1e6, 11.0));
+    lines.emplace_back(QPointF(5.0, -1e6), QPointF(6.0, 1e6));
+    for (const double width : {1.0, 0.78, 0.3, 0.01})
+        for (const QRegion& clip : {QRegion(), QRegion(QRect(20, 15, 100, 80))}) {
+            SCOPED_TRACE("width " + std::to_string(width) + (clip.isEmpty() ? "" : " within a rectangle"));
+            QImage painted = background(w, h, QImage::Format_ARGB32_Premultiplied, 29);
+            QImage written = painted.copy();
+            const QImage before = painted.copy();
+            const QPen pen(QColor(255, 0, 255), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            bool ready = true;
+            for (QImage* img : {&painted, &written}) {
+                img->paintEngine()->setSystemClip(clip);
+                QPainter p(img);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.translate(2.0, -1.0);
+                p.setPen(pen);
+                p.setOpacity(0.8);
+                for (const QLineF& l : lines) {
+                    if (img == &painted) {
+                        p.drawLine(l);
+                    } else {
+                        TDirectThinStrokes d(p);
+                        ready = ready && d.ready();
+                        d.drawLine(l.p1(), l.p2());
+                    }
+                }
+                p.end();
+                img->paintEngine()->setSystemClip(QRegion());
+            }
+            ASSERT_TRUE(ready);
+            const TBitDifference d = bitDifference(painted, written);
+            EXPECT_EQ(d.Pixels, 0) << d.First;
+            EXPECT_GT(bitDifference(before, written).Pixels, 1000);
+        }
+}
+
+TEST(DirectThinStrokes, AWidgetsPaintWithinOneRectangleOfItsWindowIsThePainters)
 {
     const std::vector<QRectF> rects = someRects(211, 157, 17);
     const QRegion one(QRect(37, 21, 120, 90));
@@ -207,7 +270,7 @@ TEST(DirectRectOutlines, AWidgetsPaintWithinOneRectangleOfItsWindowIsThePainters
     EXPECT_GT(bitDifference(written, before).Pixels, 1000);
 }
 
-TEST(DirectRectOutlines, RectanglesFarOffOrBrokenLeaveThePictureAsThePainterDoes)
+TEST(DirectThinStrokes, RectanglesFarOffOrBrokenLeaveThePictureAsThePainterDoes)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -223,7 +286,7 @@ TEST(DirectRectOutlines, RectanglesFarOffOrBrokenLeaveThePictureAsThePainterDoes
     EXPECT_EQ(d.Pixels, 0) << d.First;
 }
 
-TEST(DirectRectOutlines, ThePainterDrawsWhereItsStrokeIsAnother)
+TEST(DirectThinStrokes, ThePainterDrawsWhereItsStrokeIsAnother)
 {
     QImage img(40, 30, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
@@ -233,7 +296,7 @@ TEST(DirectRectOutlines, ThePainterDrawsWhereItsStrokeIsAnother)
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(one);
         set(p);
-        return TDirectRectOutlines(p).ready();
+        return TDirectThinStrokes(p).ready();
     };
     EXPECT_TRUE(readyWith([](QPainter&) {}));
     EXPECT_FALSE(readyWith([](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, false); }));
@@ -241,7 +304,9 @@ TEST(DirectRectOutlines, ThePainterDrawsWhereItsStrokeIsAnother)
     EXPECT_FALSE(readyWith([](QPainter& p) { p.scale(2.0, 2.0); }));
     EXPECT_FALSE(readyWith([](QPainter& p) { p.rotate(10.0); }));
     EXPECT_FALSE(readyWith([](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Source); }));
-    EXPECT_FALSE(readyWith([&](QPainter& p) { p.setPen(QPen(Qt::black, 2.0)); }));
+    EXPECT_FALSE(readyWith([&](QPainter& p) { p.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::FlatCap)); }));
+    EXPECT_FALSE(readyWith([&](QPainter& p) { p.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap)); }));
+    EXPECT_FALSE(readyWith([&](QPainter& p) { p.setPen(QPen(QBrush(QLinearGradient(0, 0, 10, 0)), 1.0)); }));
     EXPECT_FALSE(readyWith([&](QPainter& p) { p.setPen(QPen(Qt::black, 1.0, Qt::DotLine)); }));
     EXPECT_FALSE(readyWith([&](QPainter& p) {
         QPen cosmetic(Qt::black, 1.0);
@@ -249,15 +314,15 @@ TEST(DirectRectOutlines, ThePainterDrawsWhereItsStrokeIsAnother)
         p.setPen(cosmetic);
     }));
     {
-        setDirectRectOutlines(false);
+        setDirectThinStrokes(false);
         EXPECT_FALSE(readyWith([](QPainter&) {}));
-        setDirectRectOutlines(true);
+        setDirectThinStrokes(true);
     }
     QImage indexed(40, 30, QImage::Format_RGB888);
     QPainter p(&indexed);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(one);
-    EXPECT_FALSE(TDirectRectOutlines(p).ready());
+    EXPECT_FALSE(TDirectThinStrokes(p).ready());
 }
 
 // Lines, curves, ellipses and dots crossing one another, most
@@ -311,7 +376,7 @@ struct TSelectionFixture {
     }
 };
 
-TEST(DirectRectOutlines, ABigSelectionPaintsAsThePainterPaintsIt)
+TEST(DirectThinStrokes, ABigSelectionPaintsAsThePainterPaintsIt)
 {
     TSelectionFixture f;
     for (const qreal ratio : {1.0, 2.0})

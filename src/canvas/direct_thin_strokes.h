@@ -1,17 +1,20 @@
 #pragma once
-// Outlines of rectangles in a one-pixel solid pen, written straight into the
-// pixels of the picture a painter paints on. A big selection draws hundreds
-// of thousands of handle squares, and the painter spends most of that time
-// handing each pixel of them to its blending one at a time. Here each edge
-// is stepped as the painter's antialiased one-pixel stroke steps it (in
-// sixty-fourths of a pixel, each pixel across the edge given its share of
-// the edge's fraction) and blended with the painter's own arithmetic, in the
-// same order, so that the picture is the same to the last bit. Only where
-// the painter's stroke is that stroke: a raster picture of 32-bit pixels,
-// no clipping but to one rectangle of the window (a widget's paint), a move
-// by a translation only, antialiasing on, source-over, a solid pen one pixel
-// wide. Anywhere else the painter draws as usual.
+// Thin strokes (outlines of rectangles and straight lines in a solid pen no
+// wider than a pixel), written straight into the pixels of the picture a
+// painter paints on. A big selection draws hundreds of thousands of short
+// lines and handle squares, and the painter spends most of that time setting
+// up each stroke and handing its pixels to its blending one at a time. Here
+// each line is stepped as the painter's antialiased thin stroke steps it (in
+// sixty-fourths of a pixel, each pixel across the line given its share of
+// the line's fraction, scaled by the pen's width) and blended with the
+// painter's own arithmetic, in the same order, so that the picture is the
+// same to the last bit. Only where the painter's stroke is that stroke: a
+// raster picture of 32-bit pixels, no clipping but to one rectangle of the
+// window (a widget's paint), a move by a translation only, antialiasing on,
+// source-over, a solid pen with flat ends at most one pixel wide. Anywhere
+// else the painter draws as usual.
 #include <QPainter>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 
@@ -21,16 +24,16 @@
 // Whether outlines are written straight into the pixels where that is
 // possible (the default), or always drawn by the painter; the pixels are
 // the same.
-void setDirectRectOutlines(bool on);
-bool directRectOutlines();
+void setDirectThinStrokes(bool on);
+bool directThinStrokes();
 
-class TDirectRectOutlines {
+class TDirectThinStrokes {
 public:
     // Looks at the painter's state as it is now (its pen, opacity,
     // transform, clipping and target).
-    explicit TDirectRectOutlines(QPainter& painter);
+    explicit TDirectThinStrokes(QPainter& painter);
     // The same with `pen` in place of the painter's (which is left as it is).
-    TDirectRectOutlines(QPainter& painter, const QPen& pen);
+    TDirectThinStrokes(QPainter& painter, const QPen& pen);
 
     // Whether draw() gives the pixels the painter's drawRects would (with
     // the pen given, no brush).
@@ -39,6 +42,8 @@ public:
     // The outlines of `count` rectangles, one after the other, as the
     // painter's drawRects draws them with no brush.
     void draw(const QRectF* rects, int count);
+    // A line as the painter's drawLine draws it.
+    void drawLine(const QPointF& a, const QPointF& b);
 
     // The premultiplied colour the painter blends its pen with at its
     // opacity, as the painter itself lays it down on a clear pixel.
@@ -61,9 +66,9 @@ private:
     void blendAt(uint32_t* p, unsigned coverage) const
     {
         // A pixel with nothing of the line is left exactly as it is.
-        if (coverage == 0)
+        if (coverage == 0 || FWidthShare == 0)
             return;
-        const uint32_t c = (*FAt)[coverage];
+        const uint32_t c = (*FAt)[coverage * FWidthShare >> 8];
         *p = c + byteMulOf(*p, 255u - (c >> 24));
     }
     // Each byte of `x` times `a` / 255, rounded as the painter rounds it.
@@ -84,4 +89,7 @@ private:
     // Lines are cut a little outside the device, as the painter cuts them.
     double FXMin = 0.0, FXMax = 0.0, FYMin = 0.0, FYMax = 0.0;
     const TCoverageColours* FAt = nullptr;
+    // The pen's width in 256ths of a pixel: a thinner line covers its
+    // pixels by that share.
+    unsigned FWidthShare = 256;
 };

@@ -1,4 +1,4 @@
-#include "canvas/direct_rect_outlines.h"
+#include "canvas/direct_thin_strokes.h"
 
 #include <QBrush>
 #include <QColor>
@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -28,7 +29,7 @@ struct TKnownColour {
     bool Valid = false;
     QRgba64 Pen;
     qreal Opacity = 1.0;
-    TDirectRectOutlines::TCoverageColours At{};
+    TDirectThinStrokes::TCoverageColours At{};
 };
 
 constexpr size_t kKnownColours = 8;
@@ -46,22 +47,22 @@ TKnownColours& knownColours()
 
 }  // namespace
 
-void setDirectRectOutlines(bool on)
+void setDirectThinStrokes(bool on)
 {
     gDirect = on;
 }
 
-bool directRectOutlines()
+bool directThinStrokes()
 {
     return gDirect;
 }
 
-uint32_t TDirectRectOutlines::penColour(const QPen& pen, qreal opacity)
+uint32_t TDirectThinStrokes::penColour(const QPen& pen, qreal opacity)
 {
     return coverageColours(pen, opacity)[255];
 }
 
-const TDirectRectOutlines::TCoverageColours& TDirectRectOutlines::coverageColours(const QPen& pen, qreal opacity)
+const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(const QPen& pen, qreal opacity)
 {
     const QRgba64 c = pen.color().rgba64();
     TKnownColours& known = knownColours();
@@ -93,9 +94,9 @@ const TDirectRectOutlines::TCoverageColours& TDirectRectOutlines::coverageColour
     return k.At;
 }
 
-TDirectRectOutlines::TDirectRectOutlines(QPainter& painter) : TDirectRectOutlines(painter, painter.pen()) {}
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter) : TDirectThinStrokes(painter, painter.pen()) {}
 
-TDirectRectOutlines::TDirectRectOutlines(QPainter& painter, const QPen& pen)
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
 {
     if (!gDirect || !painter.isActive())
         return;
@@ -111,7 +112,8 @@ TDirectRectOutlines::TDirectRectOutlines(QPainter& painter, const QPen& pen)
     const QRegion systemClip = engine->systemClip();
     if (systemClip.rectCount() > 1)
         return;
-    if (pen.style() != Qt::SolidLine || pen.widthF() != 1.0 || pen.isCosmetic() || !pen.isSolid())
+    if (pen.style() != Qt::SolidLine || !(pen.widthF() > 0.0 && pen.widthF() <= 1.0) || pen.isCosmetic() ||
+        !pen.isSolid() || pen.capStyle() != Qt::FlatCap)
         return;
     const QTransform& t = painter.deviceTransform();
     if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
@@ -136,10 +138,11 @@ TDirectRectOutlines::TDirectRectOutlines(QPainter& painter, const QPen& pen)
     FYMin = device.top() - 1;
     FYMax = device.bottom() + 2;
     FAt = &coverageColours(pen, painter.opacity());
+    FWidthShare = unsigned(std::clamp(static_cast<int>(256 * pen.widthF()), 0, 256));
     FReady = FBits != nullptr;
 }
 
-void TDirectRectOutlines::draw(const QRectF* rects, int count)
+void TDirectThinStrokes::draw(const QRectF* rects, int count)
 {
     if (!FReady)
         return;
@@ -168,7 +171,21 @@ void TDirectRectOutlines::draw(const QRectF* rects, int count)
     }
 }
 
-bool TDirectRectOutlines::clipLine(double& x1, double& y1, double& x2, double& y2) const
+void TDirectThinStrokes::drawLine(const QPointF& a, const QPointF& b)
+{
+    if (!FReady)
+        return;
+    const QPointF start(a.x() + FDx, a.y() + FDy);
+    const QPointF end(b.x() + FDx, b.y() + FDy);
+    // A line that goes nowhere is its nearest pixel.
+    if (start == end) {
+        blend(qRound(start.x()), qRound(start.y()), 255);
+        return;
+    }
+    strokeLine(start.x(), start.y(), end.x(), end.y());
+}
+
+bool TDirectThinStrokes::clipLine(double& x1, double& y1, double& x2, double& y2) const
 {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return true;
@@ -211,14 +228,14 @@ bool TDirectRectOutlines::clipLine(double& x1, double& y1, double& x2, double& y
     return false;
 }
 
-inline void TDirectRectOutlines::blend(int x, int y, unsigned coverage)
+inline void TDirectThinStrokes::blend(int x, int y, unsigned coverage)
 {
     if (x < FClip.left() || x > FClip.right() || y < FClip.top() || y > FClip.bottom())
         return;
     blendAt(reinterpret_cast<uint32_t*>(FBits + qsizetype(y) * FStride) + x, coverage);
 }
 
-void TDirectRectOutlines::strokeLine(double rx1, double ry1, double rx2, double ry2)
+void TDirectThinStrokes::strokeLine(double rx1, double ry1, double rx2, double ry2)
 {
     if (clipLine(rx1, ry1, rx2, ry2))
         return;
@@ -310,7 +327,7 @@ void TDirectRectOutlines::strokeLine(double rx1, double ry1, double rx2, double 
 // The four edges as strokeLine steps them, in its order: the top from left
 // to right, the right side downwards, the bottom (stepped from left to
 // right as well) and the left side (stepped downwards).
-void TDirectRectOutlines::strokeInside(int left, int top, int right, int bottom)
+void TDirectThinStrokes::strokeInside(int left, int top, int right, int bottom)
 {
     flatEdge(left, right, top);
     steepEdge(right, top, bottom);
@@ -318,7 +335,7 @@ void TDirectRectOutlines::strokeInside(int left, int top, int right, int bottom)
     steepEdge(left, top, bottom);
 }
 
-void TDirectRectOutlines::flatEdge(int x1, int x2, int y1)
+void TDirectThinStrokes::flatEdge(int x1, int x2, int y1)
 {
     // The row above the line's middle and its share, in 256ths.
     const int yy = y1 - 32;
@@ -347,7 +364,7 @@ void TDirectRectOutlines::flatEdge(int x1, int x2, int y1)
     }
 }
 
-void TDirectRectOutlines::steepEdge(int x1, int y1, int y2)
+void TDirectThinStrokes::steepEdge(int x1, int y1, int y2)
 {
     // The column left of the line's middle and its share, in 256ths.
     const int xx = x1 - 32;
