@@ -240,87 +240,57 @@ void TDirectThinStrokes::strokeLine(double rx1, double ry1, double rx2, double r
     if (clipLine(rx1, ry1, rx2, ry2))
         return;
     // Sixty-fourths of a pixel, cut towards zero.
-    int x1 = static_cast<int>(rx1 * 64.);
-    int y1 = static_cast<int>(ry1 * 64.);
-    int x2 = static_cast<int>(rx2 * 64.);
-    int y2 = static_cast<int>(ry2 * 64.);
-    const int dx = x2 - x1;
-    const int dy = y2 - y1;
-    // Sixteenths of sixteen bits.
-    auto fixedDiv = [](int a, int b) { return int64_t(a) * (1 << 16) / b; };
+    const int x1 = static_cast<int>(rx1 * 64.);
+    const int y1 = static_cast<int>(ry1 * 64.);
+    const int x2 = static_cast<int>(rx2 * 64.);
+    const int y2 = static_cast<int>(ry2 * 64.);
+    // Stepped a row at a time when steep, a column at a time when flat.
+    if (std::abs(x2 - x1) < std::abs(y2 - y1))
+        stepAlong(y1, x1, y2, x2, [this](int along, int across, unsigned c) { blend(across, along, c); });
+    else
+        stepAlong(x1, y1, x2, y2, [this](int along, int across, unsigned c) { blend(along, across, c); });
+}
 
-    if (std::abs(dx) < std::abs(dy)) {
-        // Steep: one step a row, two pixels across.
-        const int64_t xinc = fixedDiv(dx, dy);
-        if (y1 > y2) {
-            std::swap(y1, y2);
-            std::swap(x1, x2);
-        }
-        int64_t x = int64_t(x1 - 32) * (1 << 10);
-        x -= (int64_t((y1 & 63) - 32) * xinc) >> 6;
-        int y = y1 >> 6;
-        const int ys = y2 >> 6;
-        int alphaStart, alphaEnd;
-        if (y == ys) {
-            alphaStart = y2 - y1;
-            alphaEnd = 0;
-        } else {
-            alphaStart = 64 - (y1 & 63);
-            alphaEnd = y2 & 63;
-        }
-        unsigned alpha = static_cast<uint8_t>(x >> 8);
-        blend(int(x >> 16), y, (255 - alpha) * unsigned(alphaStart) >> 6);
-        blend(int(x >> 16) + 1, y, alpha * unsigned(alphaStart) >> 6);
-        x += xinc;
-        ++y;
-        for (; y < ys; ++y) {
-            alpha = static_cast<uint8_t>(x >> 8);
-            blend(int(x >> 16), y, 255 - alpha);
-            blend(int(x >> 16) + 1, y, alpha);
-            x += xinc;
-        }
-        if (alphaEnd) {
-            alpha = static_cast<uint8_t>(x >> 8);
-            blend(int(x >> 16), y, (255 - alpha) * unsigned(alphaEnd) >> 6);
-            blend(int(x >> 16) + 1, y, alpha * unsigned(alphaEnd) >> 6);
-        }
+template <class Plot>
+void TDirectThinStrokes::stepAlong(int a1, int b1, int a2, int b2, const Plot& plot)
+{
+    // `a` is the axis stepped along, `b` the one across; a whole step of
+    // `a` moves `b` by sixteen bits' fraction `inc`.
+    const int da = a2 - a1;
+    if (!da)
+        return;
+    const int64_t inc = int64_t(b2 - b1) * (1 << 16) / da;
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    int64_t b = int64_t(b1 - 32) * (1 << 10);
+    b -= (int64_t((a1 & 63) - 32) * inc) >> 6;
+    int a = a1 >> 6;
+    const int as = a2 >> 6;
+    unsigned shareStart, shareEnd;
+    if (a == as) {
+        shareStart = unsigned(a2 - a1);
+        shareEnd = 0;
     } else {
-        // Flat: one step a column, two pixels across.
-        if (!dx)
-            return;
-        const int64_t yinc = fixedDiv(dy, dx);
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        int64_t y = int64_t(y1 - 32) * (1 << 10);
-        y -= (int64_t((x1 & 63) - 32) * yinc) >> 6;
-        int x = x1 >> 6;
-        const int xs = x2 >> 6;
-        int alphaStart, alphaEnd;
-        if (x == xs) {
-            alphaStart = x2 - x1;
-            alphaEnd = 0;
-        } else {
-            alphaStart = 64 - (x1 & 63);
-            alphaEnd = x2 & 63;
-        }
-        unsigned alpha = static_cast<uint8_t>(y >> 8);
-        blend(x, int(y >> 16), (255 - alpha) * unsigned(alphaStart) >> 6);
-        blend(x, int(y >> 16) + 1, alpha * unsigned(alphaStart) >> 6);
-        y += yinc;
-        ++x;
-        for (; x < xs; ++x) {
-            alpha = static_cast<uint8_t>(y >> 8);
-            blend(x, int(y >> 16), 255 - alpha);
-            blend(x, int(y >> 16) + 1, alpha);
-            y += yinc;
-        }
-        if (alphaEnd) {
-            alpha = static_cast<uint8_t>(y >> 8);
-            blend(x, int(y >> 16), (255 - alpha) * unsigned(alphaEnd) >> 6);
-            blend(x, int(y >> 16) + 1, alpha * unsigned(alphaEnd) >> 6);
-        }
+        shareStart = 64u - unsigned(a1 & 63);
+        shareEnd = unsigned(a2 & 63);
+    }
+    // Two pixels across each step, by the fraction of `b` in 256ths.
+    unsigned alpha = static_cast<uint8_t>(b >> 8);
+    plot(a, int(b >> 16), (255 - alpha) * shareStart >> 6);
+    plot(a, int(b >> 16) + 1, alpha * shareStart >> 6);
+    b += inc;
+    for (++a; a < as; ++a) {
+        alpha = static_cast<uint8_t>(b >> 8);
+        plot(a, int(b >> 16), 255 - alpha);
+        plot(a, int(b >> 16) + 1, alpha);
+        b += inc;
+    }
+    if (shareEnd) {
+        alpha = static_cast<uint8_t>(b >> 8);
+        plot(a, int(b >> 16), (255 - alpha) * shareEnd >> 6);
+        plot(a, int(b >> 16) + 1, alpha * shareEnd >> 6);
     }
 }
 
@@ -329,69 +299,39 @@ void TDirectThinStrokes::strokeLine(double rx1, double ry1, double rx2, double r
 // right as well) and the left side (stepped downwards).
 void TDirectThinStrokes::strokeInside(int left, int top, int right, int bottom)
 {
-    flatEdge(left, right, top);
-    steepEdge(right, top, bottom);
-    flatEdge(left, right, bottom);
-    steepEdge(left, top, bottom);
+    uint32_t* const origin = reinterpret_cast<uint32_t*>(FBits);
+    const qsizetype row = FStride / qsizetype(sizeof(uint32_t));
+    // A flat edge steps along a row, its second pixel in the row below; a
+    // steep one down a column, its second pixel to the right.
+    edgeAlong(origin + qsizetype((top - 32) >> 6) * row, 1, row, left, right, top);
+    edgeAlong(origin + ((right - 32) >> 6), row, 1, top, bottom, right);
+    edgeAlong(origin + qsizetype((bottom - 32) >> 6) * row, 1, row, left, right, bottom);
+    edgeAlong(origin + ((left - 32) >> 6), row, 1, top, bottom, left);
 }
 
-void TDirectThinStrokes::flatEdge(int x1, int x2, int y1)
+void TDirectThinStrokes::edgeAlong(uint32_t* first, qsizetype along, qsizetype across, int a1, int a2, int b)
 {
-    // The row above the line's middle and its share, in 256ths.
-    const int yy = y1 - 32;
-    const unsigned alpha = unsigned(yy & 63) << 2;
-    uint32_t* above = reinterpret_cast<uint32_t*>(FBits + qsizetype(yy >> 6) * FStride);
-    uint32_t* below = reinterpret_cast<uint32_t*>(reinterpret_cast<uchar*>(above) + FStride);
-    int x = x1 >> 6;
-    const int xs = x2 >> 6;
-    unsigned alphaStart, alphaEnd;
-    if (x == xs) {
-        alphaStart = unsigned(x2 - x1);
-        alphaEnd = 0;
+    // The edge's share of the first pixel across, in 256ths, the same all along.
+    const unsigned alpha = unsigned((b - 32) & 63) << 2;
+    int a = a1 >> 6;
+    const int as = a2 >> 6;
+    unsigned shareStart, shareEnd;
+    if (a == as) {
+        shareStart = unsigned(a2 - a1);
+        shareEnd = 0;
     } else {
-        alphaStart = 64u - unsigned(x1 & 63);
-        alphaEnd = unsigned(x2 & 63);
+        shareStart = 64u - unsigned(a1 & 63);
+        shareEnd = unsigned(a2 & 63);
     }
-    blendAt(above + x, (255 - alpha) * alphaStart >> 6);
-    blendAt(below + x, alpha * alphaStart >> 6);
-    for (++x; x < xs; ++x) {
-        blendAt(above + x, 255 - alpha);
-        blendAt(below + x, alpha);
-    }
-    if (alphaEnd) {
-        blendAt(above + x, (255 - alpha) * alphaEnd >> 6);
-        blendAt(below + x, alpha * alphaEnd >> 6);
-    }
-}
-
-void TDirectThinStrokes::steepEdge(int x1, int y1, int y2)
-{
-    // The column left of the line's middle and its share, in 256ths.
-    const int xx = x1 - 32;
-    const unsigned alpha = unsigned(xx & 63) << 2;
-    const int col = xx >> 6;
-    int y = y1 >> 6;
-    const int ys = y2 >> 6;
-    unsigned alphaStart, alphaEnd;
-    if (y == ys) {
-        alphaStart = unsigned(y2 - y1);
-        alphaEnd = 0;
-    } else {
-        alphaStart = 64u - unsigned(y1 & 63);
-        alphaEnd = unsigned(y2 & 63);
-    }
-    auto row = [&](int at) { return reinterpret_cast<uint32_t*>(FBits + qsizetype(at) * FStride) + col; };
-    uint32_t* p = row(y);
-    blendAt(p, (255 - alpha) * alphaStart >> 6);
-    blendAt(p + 1, alpha * alphaStart >> 6);
-    for (++y; y < ys; ++y) {
-        p = row(y);
+    uint32_t* p = first + qsizetype(a) * along;
+    blendAt(p, (255 - alpha) * shareStart >> 6);
+    blendAt(p + across, alpha * shareStart >> 6);
+    for (++a, p += along; a < as; ++a, p += along) {
         blendAt(p, 255 - alpha);
-        blendAt(p + 1, alpha);
+        blendAt(p + across, alpha);
     }
-    if (alphaEnd) {
-        p = row(y);
-        blendAt(p, (255 - alpha) * alphaEnd >> 6);
-        blendAt(p + 1, alpha * alphaEnd >> 6);
+    if (shareEnd) {
+        blendAt(p, (255 - alpha) * shareEnd >> 6);
+        blendAt(p + across, alpha * shareEnd >> 6);
     }
 }

@@ -54,14 +54,20 @@ public:
 
 private:
     void strokeLine(double x1, double y1, double x2, double y2);
+    // The steps of a line from (a1, b1) to (a2, b2) (sixty-fourths of a
+    // pixel) along the axis `a`, each pixel handed to `plot(a, b, coverage)`.
+    template <class Plot>
+    void stepAlong(int a1, int b1, int a2, int b2, const Plot& plot);
     bool clipLine(double& x1, double& y1, double& x2, double& y2) const;
     void blend(int x, int y, unsigned coverage);
     // A rectangle whose pixels all lie inside the pixels that may be
     // written, at least a pixel from their edges: nothing of it is cut, and each edge runs straight along
     // a row or a column, so that its share of coverage is the same all along.
     void strokeInside(int left, int top, int right, int bottom);
-    void flatEdge(int x1, int x2, int y);
-    void steepEdge(int x, int y1, int y2);
+    // An edge from a1 to a2 along one axis at b across it (sixty-fourths):
+    // `first` is its pixel at 0 along, `along` and `across` the steps
+    // between pixels.
+    void edgeAlong(uint32_t* first, qsizetype along, qsizetype across, int a1, int a2, int b);
     // Blends the pen at `coverage` into the pixel as the painter does.
     void blendAt(uint32_t* p, unsigned coverage) const
     {

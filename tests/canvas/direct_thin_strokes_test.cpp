@@ -5,17 +5,11 @@
 // Held against the painter's drawRects over squares that overlap, reach
 // past every edge, sit at every fraction of a pixel and at negative
 // coordinates, in pens of several colours and opacities, on both 32-bit
-// targets, through a moved painter and within one rectangle of a window; and the whole paint of selections of
-// every kind with handles at several zooms and at pixel ratios 1 and 2.
-#include "canvas_test_shapes.h"
-#include "plain_paint.h"
-
+// targets, through a moved painter and within one rectangle of a window;
+// and lines of every slope in pens of several widths. (The whole paint of a
+// big selection is held against the painter's with the handle squares'
+// other shortcuts.)
 #include "canvas/direct_thin_strokes.h"
-#include "canvas/draw_helpers.h"
-#include "canvas/shape_painter.h"
-#include "canvas/view_transform.h"
-#include "model/hw_state.h"
-#include "model/line_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Puts the direct outlines as asked and back to on at the end.
-struct TDirect {
-    explicit TDirect(bool on) { setDirectThinStrokes(on); }
-    ~TDirect() { setDirectThinStrokes(true); }
-};
 
 // The pixels where two pictures of one size and format differ, bit for bit
 // (alpha included), and the first of them.
@@ -323,81 +311,6 @@ TEST(DirectThinStrokes, ThePainterDrawsWhereItsStrokeIsAnother)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(one);
     EXPECT_FALSE(TDirectThinStrokes(p).ready());
-}
-
-// Lines, curves, ellipses and dots crossing one another, most
-// selected (their handles drawn), some grouped or on an inactive layer.
-struct TSelectionFixture {
-    THWState st;
-
-    TSelectionFixture()
-    {
-        TShapeList& doc = st.PathList();
-        doc.addLayer(1, QStringLiteral("second"), true);
-        std::mt19937 rng(11);
-        std::uniform_real_distribution<float> at(0.0f, 60.0f), step(-6.0f, 6.0f);
-        for (int i = 0; i < 1200; ++i) {
-            const TPointF a(at(rng), at(rng));
-            const TPointF b = a + TPointF(step(rng), step(rng));
-            const int layer = i % 7 == 3 ? 1 : 0;
-            THW_Path* p = nullptr;
-            if (i % 5 == 1)
-                p = addBezier(doc, a, a + TPointF(step(rng), step(rng)), b + TPointF(step(rng), step(rng)), b, layer);
-            else if (i % 9 == 4)
-                p = addCircle(doc, a, 1.0f + std::fabs(step(rng)), layer);
-            else if (i % 13 == 6)
-                p = addDot(doc, a, layer);
-            else
-                p = addLine(doc, a, b, layer);
-            p->setSelected(i % 6 != 0);
-            if (i % 11 == 0)
-                p->setGroupID(1 + i % 3);
-        }
-    }
-
-    QImage paint(float zoom, qreal ratio, bool blackBackground)
-    {
-        const int w = 400, h = 300;
-        TViewTransform v;
-        v.zoomToFit(false, THWState::calcBoundaryOfPaths(st.PathList().shapes()), float(w), float(h));
-        v.FScale = v.FScale * zoom;
-        v.FOffset = TPointF(v.FOffset.x * zoom - 0.3f * w * (zoom - 1.0f), v.FOffset.y * zoom - 0.3f * h * (zoom - 1.0f));
-        TPlainPaint plain;
-        TPaintContext c = plain.context(st.PathList(), v);
-        c.FIsBlackBackgroundMode = blackBackground;
-        c.Scheme = canvasSchemeFor(blackBackground, *plain.pal.at(kStitchingHolePallet));
-        QImage img(int(w * ratio), int(h * ratio), QImage::Format_ARGB32_Premultiplied);
-        img.setDevicePixelRatio(ratio);
-        img.fill(Qt::magenta);
-        QPainter p(&img);
-        paintDrawingArea(p, w, h, c);
-        p.end();
-        return img;
-    }
-};
-
-TEST(DirectThinStrokes, ABigSelectionPaintsAsThePainterPaintsIt)
-{
-    TSelectionFixture f;
-    for (const qreal ratio : {1.0, 2.0})
-        for (const float zoom : {0.4f, 1.0f, 3.7f})
-            for (const bool black : {true, false}) {
-                SCOPED_TRACE("ratio " + std::to_string(ratio) + " zoom " + std::to_string(zoom) +
-                             (black ? " black" : " white"));
-                QImage painted, written;
-                {
-                    TDirect d(false);
-                    painted = f.paint(zoom, ratio, black);
-                }
-                written = f.paint(zoom, ratio, black);
-                const TBitDifference d = bitDifference(painted, written);
-                EXPECT_EQ(d.Pixels, 0) << d.First;
-            }
-    // The handles are in the picture: without the selection it differs.
-    const QImage selected = f.paint(1.0f, 1.0, true);
-    for (THW_Path* p : f.st.PathList().shapes())
-        p->setSelected(false);
-    EXPECT_GT(bitDifference(f.paint(1.0f, 1.0, true), selected).Pixels, 1000);
 }
 
 }  // namespace
