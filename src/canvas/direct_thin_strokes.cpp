@@ -23,8 +23,11 @@ bool gDirect = true;
 // The largest picture side the painter addresses without cutting it down.
 constexpr int kLargestSide = 32767;
 
-// The pen colours found so far (a few: the handles' colour at an opacity or
-// two), each with what the painter lays down at every coverage.
+// The pen colours found so far, each with what the painter lays down at
+// every coverage. A paint switches among a few (the handles' colour, the
+// selection's, the palette's at full and half opacity) shape after shape;
+// finding one anew costs a small paint, so they are kept for every colour
+// a drawing is likely to show at once.
 struct TKnownColour {
     bool Valid = false;
     QRgba64 Pen;
@@ -32,11 +35,12 @@ struct TKnownColour {
     TDirectThinStrokes::TCoverageColours At{};
 };
 
-constexpr size_t kKnownColours = 8;
+constexpr size_t kKnownColours = 64;
 
 struct TKnownColours {
     std::array<TKnownColour, kKnownColours> Entries;
     size_t Next = 0;
+    size_t Last = 0;  // the one found last, looked at first
 };
 
 TKnownColours& knownColours()
@@ -66,9 +70,14 @@ const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(
 {
     const QRgba64 c = pen.color().rgba64();
     TKnownColours& known = knownColours();
-    for (const TKnownColour& k : known.Entries)
-        if (k.Valid && k.Pen == c && k.Opacity == opacity)
-            return k.At;
+    const auto matches = [&](const TKnownColour& k) { return k.Valid && k.Pen == c && k.Opacity == opacity; };
+    if (matches(known.Entries[known.Last]))
+        return known.Entries[known.Last].At;
+    for (size_t i = 0; i < kKnownColours; ++i)
+        if (matches(known.Entries[i])) {
+            known.Last = i;
+            return known.Entries[i].At;
+        }
     // A line through the middle of a row covers its pixels fully: there the
     // painter lays down its blending colour itself.
     QImage probe(8, 3, QImage::Format_ARGB32_Premultiplied);
@@ -82,6 +91,7 @@ const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(
         p.drawLine(QPointF(0.0, 1.5), QPointF(8.0, 1.5));
     }
     const uint32_t colour = reinterpret_cast<const uint32_t*>(probe.constScanLine(1))[4];
+    known.Last = known.Next;
     TKnownColour& k = known.Entries[known.Next];
     known.Next = (known.Next + 1) % kKnownColours;
     k.Valid = true;

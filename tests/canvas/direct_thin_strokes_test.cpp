@@ -224,6 +224,39 @@ TEST(DirectThinStrokes, LinesOfEverySlopeAndWidthAreThePaintersToTheBit)
         }
 }
 
+TEST(DirectThinStrokes, StrokesSwitchedAmongMoreColoursThanAreKeptStayThePainters)
+{
+    // More colours and opacities than the colours kept, switched round and
+    // round, so that those kept are let go of and found again.
+    QImage painted = background(120, 90, QImage::Format_ARGB32_Premultiplied, 31);
+    QImage written = painted.copy();
+    std::mt19937 rng(37);
+    std::uniform_real_distribution<double> x(0.0, 120.0), y(0.0, 90.0);
+    std::vector<QLineF> lines;
+    for (int i = 0; i < 600; ++i)
+        lines.emplace_back(QPointF(x(rng), y(rng)), QPointF(x(rng), y(rng)));
+    bool ready = true;
+    for (QImage* img : {&painted, &written}) {
+        QPainter p(img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int k = int(i % 150);
+            p.setPen(QPen(QColor::fromHsv(k * 2, 200, 255), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.setOpacity(k % 2 ? 0.5 : 1.0);
+            if (img == &painted) {
+                p.drawLine(lines[i]);
+            } else {
+                TDirectThinStrokes d(p);
+                ready = ready && d.ready();
+                d.drawLine(lines[i].p1(), lines[i].p2());
+            }
+        }
+    }
+    ASSERT_TRUE(ready);
+    const TBitDifference d = bitDifference(painted, written);
+    EXPECT_EQ(d.Pixels, 0) << d.First;
+}
+
 TEST(DirectThinStrokes, AWidgetsPaintWithinOneRectangleOfItsWindowIsThePainters)
 {
     const std::vector<QRectF> rects = someRects(211, 157, 17);
