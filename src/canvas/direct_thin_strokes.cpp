@@ -199,41 +199,29 @@ bool TDirectThinStrokes::clipLine(double& x1, double& y1, double& x2, double& y2
 {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return true;
-    if (x1 < FXMin) {
-        if (x2 <= FXMin)
+    // Cut across x, then across y (the ends moved by the first cut).
+    return clipAlong(x1, y1, x2, y2, FXMin, FXMax) || clipAlong(y1, x1, y2, x2, FYMin, FYMax);
+}
+
+bool TDirectThinStrokes::clipAlong(double& a1, double& b1, double& a2, double& b2, double lo, double hi)
+{
+    if (a1 < lo) {
+        if (a2 <= lo)
             return true;
-        y1 += (y2 - y1) / (x2 - x1) * (FXMin - x1);
-        x1 = FXMin;
-    } else if (x1 > FXMax) {
-        if (x2 >= FXMax)
+        b1 += (b2 - b1) / (a2 - a1) * (lo - a1);
+        a1 = lo;
+    } else if (a1 > hi) {
+        if (a2 >= hi)
             return true;
-        y1 += (y2 - y1) / (x2 - x1) * (FXMax - x1);
-        x1 = FXMax;
+        b1 += (b2 - b1) / (a2 - a1) * (hi - a1);
+        a1 = hi;
     }
-    if (x2 < FXMin) {
-        y2 += (y2 - y1) / (x2 - x1) * (FXMin - x2);
-        x2 = FXMin;
-    } else if (x2 > FXMax) {
-        y2 += (y2 - y1) / (x2 - x1) * (FXMax - x2);
-        x2 = FXMax;
-    }
-    if (y1 < FYMin) {
-        if (y2 <= FYMin)
-            return true;
-        x1 += (x2 - x1) / (y2 - y1) * (FYMin - y1);
-        y1 = FYMin;
-    } else if (y1 > FYMax) {
-        if (y2 >= FYMax)
-            return true;
-        x1 += (x2 - x1) / (y2 - y1) * (FYMax - y1);
-        y1 = FYMax;
-    }
-    if (y2 < FYMin) {
-        x2 += (x2 - x1) / (y2 - y1) * (FYMin - y2);
-        y2 = FYMin;
-    } else if (y2 > FYMax) {
-        x2 += (x2 - x1) / (y2 - y1) * (FYMax - y2);
-        y2 = FYMax;
+    if (a2 < lo) {
+        b2 += (b2 - b1) / (a2 - a1) * (lo - a2);
+        a2 = lo;
+    } else if (a2 > hi) {
+        b2 += (b2 - b1) / (a2 - a1) * (hi - a2);
+        a2 = hi;
     }
     return false;
 }

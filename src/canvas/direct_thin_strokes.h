@@ -59,6 +59,8 @@ private:
     template <class Plot>
     void stepAlong(int a1, int b1, int a2, int b2, const Plot& plot);
     bool clipLine(double& x1, double& y1, double& x2, double& y2) const;
+    // Cuts a line to lo <= a <= hi, moving b with it; true when none is left.
+    static bool clipAlong(double& a1, double& b1, double& a2, double& b2, double lo, double hi);
     void blend(int x, int y, unsigned coverage);
     // A rectangle whose pixels all lie inside the pixels that may be
     // written, at least a pixel from their edges: nothing of it is cut, and each edge runs straight along
