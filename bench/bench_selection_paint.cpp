@@ -4,9 +4,10 @@
 // no squares, a dotted frame round each group), over the drawing of the selection benchmark: drawings of 8
 // strokes, 200 to a row, at 20,000 and 160,000 shapes, shown 4 metres wide
 // in a drawing area of 1560 x 960. Each figure is one whole paint into an
-// image, with the squares written straight into the pixels (the program's
-// way) and beside it the same paint with every square stroked by the
-// painter; the two pictures are checked to be the same to the bit. The
+// image, with the squares and thin lines written straight into the pixels
+// (the program's way) and beside it the same paint with every one of them
+// drawn by the painter; the two pictures are checked to be the same to the
+// bit. The
 // paint is part of a user action's hold, whose aim is half a second.
 // Run pinned to one core: taskset -c 4 build/bench/bench_selection_paint
 #include "bench_aim.h"
@@ -154,7 +155,7 @@ void paintFigure(benchmark::State& st, bool grouped, const char* what)
     st.counters["shapes"] = shapes;
     const std::string name = std::string(what) + " at " + std::to_string(shapes) + " shapes";
     reportAim(st, name.c_str(), direct / n, 500.0, "ms");
-    reportFigure(st, (name + ", every square stroked by the painter").c_str(), painted / n, "ms",
+    reportFigure(st, (name + ", every thin stroke drawn by the painter").c_str(), painted / n, "ms",
                  "the same picture the long way, for comparison");
 }
 
