@@ -1,6 +1,7 @@
 #include "canvas/draw_helpers.h"
 
 #include "canvas/colour_scheme.h"
+#include "canvas/direct_thin_strokes.h"
 #include "canvas/view_transform.h"
 #include "model/line_palette.h"
 #include "model/geometry.h"
@@ -52,6 +53,14 @@ QPen TCanvas::currentPen()
 
 void TCanvas::usePen()
 {
+    choosePen();
+    // Other drawing (text, fills) may have given the painter another pen.
+    if (FPainter.pen() != pen())
+        FPainter.setPen(pen());
+}
+
+void TCanvas::choosePen()
+{
     const auto matches = [this](const TPenEntry& e) {
         return e.Valid && e.Color == StrokeColor && e.Thickness == Thickness && e.Dash == Dash;
     };
@@ -77,9 +86,6 @@ void TCanvas::usePen()
             e.Pen = QPen(toQColor(StrokeColor), Thickness, penStyleOfDash(Dash), Qt::FlatCap, Qt::MiterJoin);
     }
     FPenCurrent = found;
-    // Other drawing (text, fills) may have given the painter another pen.
-    if (FPainter.pen() != pen())
-        FPainter.setPen(pen());
 }
 
 void TCanvas::useFill()
@@ -115,11 +121,19 @@ void TCanvas::clear(TAlphaColor color)
 
 void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
 {
-    usePen();
+    choosePen();
     if (pen().style() == Qt::NoPen)
         return;
     FPainter.setOpacity(opacity);
-    FPainter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    const QPointF p(a.x, a.y), q(b.x, b.y);
+    TDirectThinStrokes direct(FPainter, pen());
+    if (direct.ready()) {
+        direct.drawLine(p, q);
+        return;
+    }
+    if (FPainter.pen() != pen())
+        FPainter.setPen(pen());
+    FPainter.drawLine(p, q);
 }
 
 void TCanvas::drawPath(const QPainterPath& path, float opacity)
@@ -150,28 +164,31 @@ void TCanvas::fillPath(const QPainterPath& path, float opacity)
 
 void TCanvas::drawRect(const TRectF& r, float opacity)
 {
-    usePen();
-    if (pen().style() == Qt::NoPen)
-        return;
-    FPainter.setOpacity(opacity);
-    FPainter.setBrush(Qt::NoBrush);
-    FPainter.drawRect(toQRectF(r));
+    drawRects(&r, 1, opacity);
 }
 
 void TCanvas::drawRects(const TRectF* rects, int count, float opacity)
 {
-    usePen();
+    choosePen();
     if (pen().style() == Qt::NoPen || count <= 0)
         return;
     FPainter.setOpacity(opacity);
     FPainter.setBrush(Qt::NoBrush);
+    // Written straight into the pixels, the outlines need not be the
+    // painter's pen: it keeps the one it has.
+    TDirectThinStrokes direct(FPainter, pen());
+    if (!direct.ready() && FPainter.pen() != pen())
+        FPainter.setPen(pen());
     constexpr int kBatch = 8;
     QRectF q[kBatch];
     for (int from = 0; from < count; from += kBatch) {
         const int n = std::min(kBatch, count - from);
         for (int i = 0; i < n; ++i)
             q[i] = toQRectF(rects[from + i]);
-        FPainter.drawRects(q, n);
+        if (direct.ready())
+            direct.draw(q, n);
+        else
+            FPainter.drawRects(q, n);
     }
 }
 

@@ -79,6 +79,8 @@ public:
     void fillText(const TRectF& r, const QString& text, float opacity, Qt::Alignment align);
 
 private:
+    // Finds or builds the pen of the current stroke / and gives it to the painter.
+    void choosePen();
     void usePen();
     void useFill();
 

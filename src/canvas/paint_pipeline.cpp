@@ -527,10 +527,7 @@ struct TShapePaintCacheAccess {
     static uint64_t scene(TCanvas& canvas, const TPaintContext& ctx)
     {
         QPaintDevice* device = canvas.painter().device();
-        const QImage::Format format = device->devType() == QInternal::Image
-                                          ? static_cast<QImage*>(device)->format()
-                                          : QImage::Format_ARGB32_Premultiplied;
-        return sceneKey(canvas, ctx, device->devicePixelRatioF(), format);
+        return sceneKey(canvas, ctx, device->devicePixelRatioF(), pictureFormat(canvas.painter()));
     }
 
     // The shapes the frame paints, in paint order (those of shapesToPaint on
@@ -614,9 +611,7 @@ struct TShapePaintCacheAccess {
         QPainter& painter = canvas.painter();
         QPaintDevice* device = painter.device();
         const qreal dpr = device->devicePixelRatioF();
-        const QImage::Format format = device->devType() == QInternal::Image
-                                          ? static_cast<QImage*>(device)->format()
-                                          : QImage::Format_ARGB32_Premultiplied;
+        const QImage::Format format = pictureFormat(painter);
         // The log of changed shapes tells when one of the picture's shapes
         // may have changed; so does a log that no longer reaches back (a
         // drag of more shapes than it holds). Then their looks are read
@@ -939,6 +934,19 @@ struct TShapePaintCacheAccess {
     }
 
 private:
+    // The format of the pixels the painter paints into (a widget's are those
+    // of its window's picture), so that the picture holds what a paint on
+    // the target gives and the background's kept picture, painted in that
+    // format too, serves both.
+    static QImage::Format pictureFormat(QPainter& painter)
+    {
+        const QPaintEngine* engine = painter.paintEngine();
+        const QPaintDevice* target = engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+        if (target && target->devType() == QInternal::Image)
+            return static_cast<const QImage*>(target)->format();
+        return QImage::Format_ARGB32_Premultiplied;
+    }
+
     // Memory for a picture: the one let go of before when its size and
     // format fit (its pixels are left as they were), otherwise new.
     static QImage reusedOrNew(QImage& spare, const QSize& size, QImage::Format format)

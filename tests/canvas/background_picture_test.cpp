@@ -1,7 +1,9 @@
 // The picture kept of the background and the grid, laid down in place of
 // painting them, gives the very pixels of a paint from scratch (shapes drawn
 // over it included) on every kind of target, and any change of the view or of
-// a setting they show paints it anew rather than laying a stale one.
+// a setting they show paints it anew rather than laying a stale one. A
+// widget painted now through the picture of its shapes and now without keeps
+// one background picture for both.
 #include "canvas_test_shapes.h"
 #include "picture_difference.h"
 #include "plain_paint.h"
@@ -10,10 +12,13 @@
 #include "canvas/draw_helpers.h"
 #include "canvas/paint_context.h"
 #include "canvas/paint_pipeline.h"
+#include "canvas/shape_paint_cache.h"
 #include "model/options.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -169,6 +174,49 @@ TEST_F(BackgroundPictureTest, PrintingAndBackdropsPaintTheBackgroundThemselves)
     EXPECT_EQ(backdropPaints, 1);
     EXPECT_FALSE(kept.holdsPicture());
     EXPECT_GT(countColour(shown, qRgb(0x33, 0x66, 0xCC), QRect(10, 10, 50, 30)), 0);
+}
+
+// A drawing area whose paint runs the whole paint with the pictures given.
+class TAreaWidget : public QWidget {
+public:
+    std::function<void(QPainter&)> Paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Paint(p);
+    }
+};
+
+TEST_F(BackgroundPictureTest, AWidgetPaintedWithAndWithoutThePictureOfItsShapesKeepsOneBackground)
+{
+    // While an interaction goes on, the shapes come from a picture of them
+    // painted in the format of the window's pixels; so does the background's
+    // picture laid under them, which the paints in between lay as well.
+    TBackgroundPicture kept;
+    TShapePaintCache shapes;
+    bool interacting = true;
+    TAreaWidget area;
+    area.resize(300, 200);
+    area.Paint = [&](QPainter& p) {
+        TPaintContext c = context(2.0f, 5.0f, 5.0f, true);
+        c.Background = &kept;
+        c.ShapeCache = interacting ? &shapes : nullptr;
+        paintDrawingArea(p, area.width(), area.height(), c);
+    };
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    kept.drop();
+    const int before = kept.picturesPainted(), laidBefore = kept.picturesLaid();
+    for (int i = 0; i < 4; ++i) {
+        interacting = i % 2 == 0;
+        area.repaint();
+    }
+    // Painted for the first picture of the shapes, laid by the two paints
+    // without it (the second picture of the shapes is the first, kept).
+    EXPECT_EQ(kept.picturesPainted() - before, 1);
+    EXPECT_EQ(kept.picturesLaid() - laidBefore, 2);
 }
 
 } // namespace

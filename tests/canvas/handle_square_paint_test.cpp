@@ -1,14 +1,18 @@
 // A big selection draws a handle square at each end of every ungrouped line
 // (four for a curve, five for an ellipse), and the shape's stroke and the
-// handles' alternate for every shape. Two shortcuts keep that cheap without
+// handles' alternate for every shape. Shortcuts keep that cheap without
 // changing a pixel: the squares of a shape go to the painter in one call, and
-// the canvas keeps the pens of its last few strokes built. Each is held
-// against the long way (a square at a time, a pen built at each change),
-// pixel for pixel, over overlapping selections of every kind with handles.
+// the canvas keeps the pens of its last few strokes built; where the
+// painter's stroke of them is its plain thin one, squares and thin lines are
+// written straight into the pixels. Each is held against the long way (a
+// square at a time, a pen built at each change, the painter stroking
+// everything), pixel for pixel, over overlapping selections of every kind
+// with handles.
 #include "plain_paint.h"
 #include "picture_difference.h"
 #include "canvas_test_shapes.h"
 
+#include "canvas/direct_thin_strokes.h"
 #include "canvas/draw_helpers.h"
 #include "canvas/shape_painter.h"
 #include "canvas/view_transform.h"
@@ -23,6 +27,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,17 +35,19 @@ namespace {
 constexpr int kW = 480;
 constexpr int kH = 360;
 
-// Puts both shortcuts as asked and back to on at the end.
+// Puts the shortcuts as asked and back to on at the end.
 struct TShortcuts {
-    TShortcuts(bool batches, bool keptPens)
+    TShortcuts(bool batches, bool keptPens, bool direct = true)
     {
         setHandleSquareBatches(batches);
         setKeptCanvasPens(keptPens);
+        setDirectThinStrokes(direct);
     }
     ~TShortcuts()
     {
         setHandleSquareBatches(true);
         setKeptCanvasPens(true);
+        setDirectThinStrokes(true);
     }
 };
 
@@ -67,6 +74,8 @@ struct TSelectionFixture {
                 p = addBezier(doc, a, a + TPointF(step(rng), step(rng)), b + TPointF(step(rng), step(rng)), b, layer);
             else if (i % 9 == 4)
                 p = addCircle(doc, a, 1.0f + std::fabs(step(rng)), layer);
+            else if (i % 13 == 6)
+                p = addDot(doc, a, layer);
             else
                 p = addLine(doc, a, b, layer);
             p->setColor(colours[i % 4]);
@@ -78,15 +87,25 @@ struct TSelectionFixture {
         }
     }
 
-    QImage paint(bool blackBackground)
+    // At `zoom` times the fit about a point left of and above the middle, on
+    // a target of `ratio` device pixels to a pixel.
+    QImage paint(bool blackBackground, float zoom = 1.0f, qreal ratio = 1.0)
     {
         TViewTransform v;
         v.zoomToFit(false, THWState::calcBoundaryOfPaths(st.PathList().shapes()), float(kW), float(kH));
+        v.FScale = v.FScale * zoom;
+        v.FOffset = TPointF(v.FOffset.x * zoom - 0.3f * kW * (zoom - 1.0f), v.FOffset.y * zoom - 0.3f * kH * (zoom - 1.0f));
         TPlainPaint plain;
         TPaintContext c = plain.context(st.PathList(), v);
         c.FIsBlackBackgroundMode = blackBackground;
         c.Scheme = canvasSchemeFor(blackBackground, *plain.pal.at(kStitchingHolePallet));
-        return TPlainPaint::paint(c, kW, kH);
+        QImage img(int(kW * ratio), int(kH * ratio), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::magenta);
+        QPainter p(&img);
+        paintDrawingArea(p, kW, kH, c);
+        p.end();
+        return img;
     }
 };
 
@@ -115,6 +134,28 @@ TEST(HandleSquarePaint, ABigSelectionPaintsAsWithOneSquareAndOnePenAtATime)
             f.st.PathList().shapes()[i]->setSelected(i % 6 != 0);
         EXPECT_GT(largestChannelDifference(unselected, fast), 100);
     }
+}
+
+TEST(HandleSquarePaint, ABigSelectionWrittenStraightIntoThePixelsPaintsAsThePainterPaintsIt)
+{
+    // Squares and thin lines written directly where they may be (at a
+    // pixel ratio of 2 and where a zoom makes strokes wider than a pixel the
+    // painter draws), held bit for bit, alpha included, against the painter.
+    TSelectionFixture f;
+    for (const qreal ratio : {1.0, 2.0})
+        for (const float zoom : {0.4f, 1.0f, 3.7f})
+            for (const bool black : {true, false}) {
+                SCOPED_TRACE("ratio " + std::to_string(ratio) + " zoom " + std::to_string(zoom) +
+                             (black ? " black" : " white"));
+                QImage painted;
+                {
+                    TShortcuts s(true, true, false);
+                    painted = f.paint(black, zoom, ratio);
+                }
+                const QImage written = f.paint(black, zoom, ratio);
+                EXPECT_TRUE(written == painted);
+                EXPECT_EQ(largestChannelDifference(written, painted), 0);
+            }
 }
 
 // One stroke of the canvas's current stroke, drawn the long way: a pen built
