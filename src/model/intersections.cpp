@@ -1902,83 +1902,115 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // already in the document is not swept twice. One sweep finds every
     // overlapping partner of each moved shape; a moved shape is also a
     // partner of the others, as it is when they are added one by one.
-    constexpr size_t kNone = size_t(-1);
+    constexpr uint32_t kNone = uint32_t(-1);
     // The places of each moved shape in `moved` (a shape may be there
     // twice): sorted by shape, then by place, so that a shape's places are
     // one stretch in rising order, the first of them its turn.
-    std::vector<std::pair<const THW_Path*, size_t>> places;
+    std::vector<std::pair<const THW_Path*, uint32_t>> places;
     places.reserve(moved.size());
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i] && isPartnerKind(moved[i]))
-            places.emplace_back(moved[i], i);
+            places.emplace_back(moved[i], uint32_t(i));
     std::sort(places.begin(), places.end());
-    if (movedPartners == TMovedPartners::None) {
-        // Moved shapes that meet only the shapes that stayed, and none stayed:
-        // nothing to look at (told before any box is taken).
-        auto byShape = [](const std::pair<const THW_Path*, size_t>& x, const std::pair<const THW_Path*, size_t>& y) {
-            return x.first < y.first;
-        };
-        const bool anyStayed = std::any_of(paths.begin(), paths.end(), [&](const THW_Path* p) {
-            return p && isPartnerKind(p) &&
-                   !std::binary_search(places.begin(), places.end(), std::make_pair(p, size_t(0)), byShape);
-        });
-        if (!anyStayed)
-            return;
-    }
-    // The stretch of `places` that holds the shape, empty when it is not moved.
-    auto stretchOf = [&places](const THW_Path* p) {
-        const auto from = std::lower_bound(places.begin(), places.end(), std::make_pair(p, size_t(0)));
-        auto to = from;
-        while (to != places.end() && to->first == p)
-            ++to;
-        return std::make_pair(uint32_t(from - places.begin()), uint32_t(to - places.begin()));
+    // The partners by shape as well (then by their index in `paths`): one
+    // walk beside `places` gives each partner its stretch of places, where a
+    // search per partner would wander over all of `places` for every shape
+    // of a large document.
+    std::vector<std::pair<const THW_Path*, uint32_t>> partnersByShape;
+    partnersByShape.reserve(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (paths[i] && isPartnerKind(paths[i]))
+            partnersByShape.emplace_back(paths[i], uint32_t(i));
+    std::sort(partnersByShape.begin(), partnersByShape.end());
+    // For each partner by its index in `paths`: its stretch of `places`
+    // (empty for a partner that is not moved, or is met again), and whether
+    // it is one of `moved`.
+    struct TStretch {
+        uint32_t from = 0, to = 0;
+        bool partner = false, moved = false;
     };
+    std::vector<TStretch> stretchOf(paths.size());
+    bool anyStayed = false;
+    {
+        size_t s = 0;
+        for (size_t k = 0; k < partnersByShape.size(); ++k) {
+            const auto [p, i] = partnersByShape[k];
+            while (s < places.size() && places[s].first < p)
+                ++s;
+            TStretch& st = stretchOf[i];
+            st.partner = true;
+            st.from = st.to = uint32_t(s);
+            if (s == places.size() || places[s].first != p) {
+                anyStayed = true;
+                continue;
+            }
+            st.moved = true;
+            // The partner met first in `paths` stands for the shape's places.
+            if (k > 0 && partnersByShape[k - 1].first == p)
+                continue;
+            size_t to = s + 1;
+            while (to < places.size() && places[to].first == p)
+                ++to;
+            st.to = uint32_t(to);
+        }
+    }
+    // Moved shapes that meet only the shapes that stayed, and none stayed:
+    // nothing to look at (told before any box is taken).
+    if (movedPartners == TMovedPartners::None && !anyStayed)
+        return;
     struct Entry {
-        size_t index;  // in `paths`, or kNone for a moved shape that is no partner
+        uint32_t index;  // in `paths`, or kNone for a moved shape that is no partner
         // The places in `moved` this entry's box stands for: a stretch of
-        // `places`, empty for a partner that is not moved or is met again.
+        // `placeOf`, empty for a partner that is not moved or is met again.
         uint32_t placesFrom, placesTo;
         // With `earlierOnly`, the turn of the partner shape in `moved`, or kNone.
-        size_t turn;
+        uint32_t turn;
         // A partner that is one of `moved`.
-        bool moved = false;
+        bool moved;
     };
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
     std::vector<THW_Path*> shapeOf;
-    entries.reserve(paths.size() + moved.size());
-    boxes.reserve(paths.size() + moved.size());
-    shapeOf.reserve(paths.size() + moved.size());
+    entries.reserve(partnersByShape.size() + places.size());
+    boxes.reserve(partnersByShape.size() + places.size());
+    shapeOf.reserve(partnersByShape.size() + places.size());
+    // The places of the entries in `moved`, each entry's stretch beside the
+    // next one's, so that the passes over the pairs read them near the entries.
+    std::vector<uint32_t> placeOf;
+    placeOf.reserve(places.size());
     // A moved shape's box is placed once (a stretch start marks it).
     std::vector<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-        THW_Path* p = paths[i];
-        if (p && isPartnerKind(p)) {
-            const auto [from, to] = stretchOf(p);
-            Entry e{i, from, from, kNone, from != to};
-            if (from != to) {
-                if (earlierOnly)
-                    e.turn = places[from].second;
-                if (!placed[from]) {
-                    placed[from] = 1;
-                    e.placesTo = to;
-                }
-            }
-            entries.push_back(e);
-            boxes.push_back(meetingBox(p));
-            shapeOf.push_back(p);
+        const TStretch& st = stretchOf[i];
+        if (!st.partner)
+            continue;
+        Entry e{uint32_t(i), uint32_t(placeOf.size()), uint32_t(placeOf.size()), kNone, st.moved};
+        if (st.moved && earlierOnly)
+            e.turn = places[st.from].second;
+        if (st.to > st.from) {
+            placed[st.from] = 1;
+            for (uint32_t k = st.from; k < st.to; ++k)
+                placeOf.push_back(places[k].second);
+            e.placesTo = uint32_t(placeOf.size());
         }
+        entries.push_back(e);
+        boxes.push_back(meetingBox(paths[i]));
+        shapeOf.push_back(paths[i]);
     }
+    decltype(stretchOf)().swap(stretchOf);
+    decltype(partnersByShape)().swap(partnersByShape);
     for (size_t k = 0; k < places.size(); ++k) {
         if (placed[k] || (k > 0 && places[k - 1].first == places[k].first))
             continue;
-        uint32_t to = uint32_t(k) + 1;
-        while (to < places.size() && places[to].first == places[k].first)
-            ++to;
-        entries.push_back({kNone, uint32_t(k), to, kNone, true});
+        const uint32_t from = uint32_t(placeOf.size());
+        for (size_t to = k; to < places.size() && places[to].first == places[k].first; ++to)
+            placeOf.push_back(places[to].second);
+        entries.push_back({kNone, from, uint32_t(placeOf.size()), kNone, true});
         boxes.push_back(meetingBox(moved[places[k].second]));
         shapeOf.push_back(moved[places[k].second]);
     }
+    decltype(places)().swap(places);
+    decltype(placed)().swap(placed);
     // The order of the boxes decides only the order the pairs come in; each
     // place's partners are sorted before they are met.
     // The partner `q` for every place of the moved shape of entry `m`; each
@@ -1987,7 +2019,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (q.index == kNone || (movedPartners == TMovedPartners::None && q.moved))
             return;
         for (uint32_t s = m.placesFrom; s < m.placesTo; ++s) {
-            const size_t k = places[s].second;
+            const uint32_t k = placeOf[s];
             if (q.turn != kNone && q.turn >= k)
                 continue;
             place(k, q.index);
@@ -1996,26 +2028,26 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     const std::vector<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     // The partners of each place in one array: counted, then filled.
     std::vector<uint32_t> start(moved.size() + 1, 0);
-    auto count = [&start](size_t k, size_t) { ++start[k + 1]; };
+    auto count = [&start](uint32_t k, uint32_t) { ++start[k + 1]; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], count);
         meet(entries[y], entries[x], count);
     }
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
-    std::vector<size_t> partners(start.back());
+    std::vector<uint32_t> partners(start.back());
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    auto put = [&partners, &fill](size_t k, size_t j) { partners[fill[k]++] = j; };
+    auto put = [&partners, &fill](uint32_t k, uint32_t j) { partners[fill[k]++] = j; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], put);
         meet(entries[y], entries[x], put);
     }
     // The place in `paths` of the shape of each place in `moved`, where it is one of them.
-    std::vector<size_t> ownPlace(moved.size(), kNone);
+    std::vector<uint32_t> ownPlace(moved.size(), kNone);
     for (const Entry& e : entries)
         if (e.index != kNone)
             for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
-                ownPlace[places[s].second] = e.index;
+                ownPlace[placeOf[s]] = e.index;
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it, and the shape itself
     // when it is moved.
@@ -2032,7 +2064,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (pairsMet)
             *pairsMet += size_t(last - first);
         TNewcomer n(doc, path);
-        if (const size_t own = ownPlace[k]; own != kNone) {
+        if (const uint32_t own = ownPlace[k]; own != kNone) {
             n.index = partnerIndex.of(own, paths[own]);
         }
         for (auto it = first; it != last; ++it) {
