@@ -1622,17 +1622,19 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     // Shapes with a box many times the mean box, and a cover.
     enum : uint8_t { kOther, kLarge, kNear };
     std::vector<uint8_t> role(n, kOther);
-    std::vector<TCover> covers(n);
-    size_t large = 0;
+    // The large shapes with their covers, in index order (few of a drawing's shapes).
+    std::vector<std::pair<uint32_t, TCover>> covers;
     for (size_t i = 0; i < n; ++i) {
         const TBox& b = boxes[i];
         if (!finite(b) || std::max(double(b.r) - b.l, double(b.b) - b.t) <= 8.0 * meanSide)
             continue;
-        if (coverOf(shapes[i], covers[i])) {
+        TCover cover;
+        if (coverOf(shapes[i], cover)) {
             role[i] = kLarge;
-            ++large;
+            covers.emplace_back(uint32_t(i), cover);
         }
     }
+    const size_t large = covers.size();
     if (large == 0)
         return overlappingPairs(boxes);
     std::vector<TBox> reach(n);
@@ -1731,11 +1733,9 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
         std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
     const double slack = 0.01 * cell;
     std::vector<uint32_t> seenBy(n, uint32_t(n));
-    for (size_t i = 0; i < n; ++i) {
-        if (role[i] != kLarge)
-            continue;
+    for (const auto& [largeIndex, cv] : covers) {
+        const size_t i = largeIndex;
         const TBox& e = boxes[i];
-        const TCover& cv = covers[i];
         const size_t x0 = cellX(e.l), x1 = cellX(e.r), y0 = cellY(e.t), y1 = cellY(e.b);
         auto visit = [&](size_t x, size_t y) {
             const size_t c = y * cols + x;
@@ -1787,6 +1787,7 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
             // The cells that meet the band about the circle.
             const double cx = cv.centre.x, cy = cv.centre.y;
             const double inner = cv.radius - cv.band, outer = cv.radius + cv.band;
+            const double outer2 = outer * outer * (1.0 + 1e-6), inner2 = inner * inner * (1.0 - 1e-6);
             for (size_t y = y0; y <= y1; ++y) {
                 const double top = minY + double(y) * cell - slack, bottom = minY + double(y + 1) * cell + slack;
                 for (size_t x = x0; x <= x1; ++x) {
@@ -1795,7 +1796,10 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
                     const double ny = cy < top ? top - cy : (cy > bottom ? cy - bottom : 0.0);
                     const double fx = std::max(std::fabs(left - cx), std::fabs(right - cx));
                     const double fy = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
-                    if (std::hypot(nx, ny) <= outer && std::hypot(fx, fy) >= inner)
+                    // Squares compared, with a share of a millionth to
+                    // spare for their rounding: a cell on the band's edge
+                    // is visited rather than passed over.
+                    if (nx * nx + ny * ny <= outer2 && (inner <= 0.0 || fx * fx + fy * fy >= inner2))
                         visit(x, y);
                 }
             }
