@@ -1978,47 +1978,50 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (moved[i] && isPartnerKind(moved[i]))
             places.emplace_back(moved[i], uint32_t(i));
     std::sort(places.begin(), places.end());
-    // The partners by shape as well (then by their index in `paths`): one
-    // walk beside `places` gives each partner its stretch of places, where a
-    // search per partner would wander over all of `places` for every shape
-    // of a large document.
-    std::vector<std::pair<const THW_Path*, uint32_t>> partnersByShape;
-    partnersByShape.reserve(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i)
-        if (paths[i] && isPartnerKind(paths[i]))
-            partnersByShape.emplace_back(paths[i], uint32_t(i));
-    std::sort(partnersByShape.begin(), partnersByShape.end());
-    // For each partner by its index in `paths`: its stretch of `places`
-    // (empty for a partner that is not moved, or is met again), and whether
-    // it is one of `moved`.
-    struct TStretch {
-        uint32_t from = 0, to = 0;
-        bool partner = false, moved = false;
+    // Each moved shape's stretch of `places` by its address, in an open table
+    // of at least twice as many slots: one look per partner tells its places
+    // (a search over all of `places` for every shape of a large document
+    // would wander over far more memory).
+    struct TPlaceSlot {
+        const THW_Path* shape = nullptr;
+        uint32_t from = 0;
+        // The end of the stretch (31 bits), and whether it was given to a
+        // partner: the partner met first in `paths` takes it.
+        uint32_t to : 31 = 0;
+        uint32_t taken : 1 = 0;
     };
-    std::vector<TStretch> stretchOf(paths.size());
+    size_t tableSize = 16;
+    while (tableSize < 2 * places.size())
+        tableSize *= 2;
+    std::vector<TPlaceSlot> placeTable(tableSize);
+    auto slotOf = [&placeTable](const THW_Path* p) {
+        const size_t mask = placeTable.size() - 1;
+        size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 24) & mask;
+        while (placeTable[h].shape && placeTable[h].shape != p)
+            h = (h + 1) & mask;
+        return h;
+    };
+    for (size_t k = 0; k < places.size();) {
+        size_t to = k + 1;
+        while (to < places.size() && places[to].first == places[k].first)
+            ++to;
+        TPlaceSlot& slot = placeTable[slotOf(places[k].first)];
+        slot.shape = places[k].first;
+        slot.from = uint32_t(k);
+        slot.to = uint32_t(to) & 0x7FFFFFFFu;
+        k = to;
+    }
+    // For each shape of `paths`: not a partner, a partner that stayed, or the
+    // slot of a moved one.
+    constexpr uint32_t kNoPartner = uint32_t(-1), kStayed = uint32_t(-2);
+    std::vector<uint32_t> slotOfPath(paths.size(), kNoPartner);
     bool anyStayed = false;
-    {
-        size_t s = 0;
-        for (size_t k = 0; k < partnersByShape.size(); ++k) {
-            const auto [p, i] = partnersByShape[k];
-            while (s < places.size() && places[s].first < p)
-                ++s;
-            TStretch& st = stretchOf[i];
-            st.partner = true;
-            st.from = st.to = uint32_t(s);
-            if (s == places.size() || places[s].first != p) {
-                anyStayed = true;
-                continue;
-            }
-            st.moved = true;
-            // The partner met first in `paths` stands for the shape's places.
-            if (k > 0 && partnersByShape[k - 1].first == p)
-                continue;
-            size_t to = s + 1;
-            while (to < places.size() && places[to].first == p)
-                ++to;
-            st.to = uint32_t(to);
-        }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!paths[i] || !isPartnerKind(paths[i]))
+            continue;
+        const size_t h = slotOf(paths[i]);
+        slotOfPath[i] = placeTable[h].shape ? uint32_t(h) : kStayed;
+        anyStayed = anyStayed || !placeTable[h].shape;
     }
     // Moved shapes that meet only the shapes that stayed, and none stayed:
     // nothing to look at (told before any box is taken).
@@ -2037,9 +2040,9 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
     std::vector<THW_Path*> shapeOf;
-    entries.reserve(partnersByShape.size() + places.size());
-    boxes.reserve(partnersByShape.size() + places.size());
-    shapeOf.reserve(partnersByShape.size() + places.size());
+    entries.reserve(paths.size() + places.size());
+    boxes.reserve(paths.size() + places.size());
+    shapeOf.reserve(paths.size() + places.size());
     // The places of the entries in `moved`, each entry's stretch beside the
     // next one's, so that the passes over the pairs read them near the entries.
     std::vector<uint32_t> placeOf;
@@ -2047,24 +2050,28 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // A moved shape's box is placed once (a stretch start marks it).
     std::vector<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-        const TStretch& st = stretchOf[i];
-        if (!st.partner)
+        const uint32_t h = slotOfPath[i];
+        if (h == kNoPartner)
             continue;
-        Entry e{uint32_t(i), uint32_t(placeOf.size()), uint32_t(placeOf.size()), kNone, st.moved};
-        if (st.moved && earlierOnly)
-            e.turn = places[st.from].second;
-        if (st.to > st.from) {
-            placed[st.from] = 1;
-            for (uint32_t k = st.from; k < st.to; ++k)
-                placeOf.push_back(places[k].second);
-            e.placesTo = uint32_t(placeOf.size());
+        Entry e{uint32_t(i), uint32_t(placeOf.size()), uint32_t(placeOf.size()), kNone, h != kStayed};
+        if (h != kStayed) {
+            TPlaceSlot& slot = placeTable[h];
+            if (earlierOnly)
+                e.turn = places[slot.from].second;
+            if (!slot.taken) {
+                slot.taken = 1;
+                placed[slot.from] = 1;
+                for (uint32_t k = slot.from; k < slot.to; ++k)
+                    placeOf.push_back(places[k].second);
+                e.placesTo = uint32_t(placeOf.size());
+            }
         }
         entries.push_back(e);
         boxes.push_back(meetingBox(paths[i]));
         shapeOf.push_back(paths[i]);
     }
-    decltype(stretchOf)().swap(stretchOf);
-    decltype(partnersByShape)().swap(partnersByShape);
+    decltype(slotOfPath)().swap(slotOfPath);
+    decltype(placeTable)().swap(placeTable);
     for (size_t k = 0; k < places.size(); ++k) {
         if (placed[k] || (k > 0 && places[k - 1].first == places[k].first))
             continue;
