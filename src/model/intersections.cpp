@@ -1163,7 +1163,9 @@ double circleRadius(const THW_Path* c)
     return roundToDecimals(isKind(c, THW_ShapeKind::Arc) ? double(c->Width()) : double(c->Width()) / 2.0, 4);
 }
 
-int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
+// Each point found is handed to `put`.
+template <class Put>
+int circleStep(Put&& put, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
                std::vector<TPointF>& added)
 {
     int count = 0;
@@ -1172,7 +1174,7 @@ int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TP
         ict->setPathID1(s->ID());
         ict->setPathID2(c->ID());
         ict->setIsCrossing(crossing);
-        intersections.Add(std::move(ict));
+        put(std::move(ict));
         added.push_back(p);
         ++count;
     };
@@ -1227,6 +1229,17 @@ struct TNewcomer {
     std::vector<TPointF> added;
     // The points found with one partner; the list is kept from partner to partner.
     TIntersectionResult found;
+    // Where the points found go when they are not added at once: kept by
+    // value in the order found, for the caller to add later. (Only the items
+    // then made stay in the heap, made in the order they are added.)
+    std::vector<TIntersection>* keep = nullptr;
+    void put(TIntersections& intersections, TIntersectionPtr ict)
+    {
+        if (keep)
+            keep->push_back(*ict);
+        else
+            intersections.Add(std::move(ict));
+    }
 };
 
 // The meeting points of the newcomer with one earlier shape, as a shape added
@@ -1255,11 +1268,12 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     added.clear();
     int count = 0;
     bool ran = false;
+    auto put = [&n, &intersections](TIntersectionPtr ict) { n.put(intersections, std::move(ict)); };
     if (n.open && isCircular(p2)) {
-        count = circleStep(intersections, path, p2, p2->GetCenter(), circleRadius(p2), added);
+        count = circleStep(put, path, p2, p2->GetCenter(), circleRadius(p2), added);
         ran = true;
     } else if (n.circular && isOpenKind(p2)) {
-        count = circleStep(intersections, p2, path, n.centre, n.radius, added);
+        count = circleStep(put, p2, path, n.centre, n.radius, added);
         ran = true;
     }
     if (ran && count >= 2)
@@ -1274,7 +1288,7 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
         const bool nearAdded =
             std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
         if (!nearAdded)
-            intersections.Add(std::move(ict));
+            put(std::move(ict));
     }
 }
 
@@ -1888,6 +1902,55 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
 
 namespace {
 
+// The places 0 .. n-1 (n the size of `entryOfPlace`) in the Morton order of
+// the centres of their entries' boxes (`boxes` by entry); places without an
+// entry, or whose box is not finite, come last. Ties keep the places' order.
+std::vector<uint32_t> placesByWhere(const std::vector<TBox>& boxes, const std::vector<uint32_t>& entryOfPlace)
+{
+    const size_t n = entryOfPlace.size();
+    constexpr uint32_t kNoEntry = uint32_t(-1);
+    auto centre = [&boxes](uint32_t e) {
+        const TBox& b = boxes[e];
+        return std::make_pair((double(b.l) + b.r) / 2.0, (double(b.t) + b.b) / 2.0);
+    };
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const uint32_t e : entryOfPlace) {
+        if (e == kNoEntry)
+            continue;
+        const auto [x, y] = centre(e);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    // Each coordinate on 16 bits, their bits interleaved.
+    auto spread = [](uint64_t v) {
+        v &= 0xFFFF;
+        v = (v | (v << 8)) & 0x00FF00FFull;
+        v = (v | (v << 4)) & 0x0F0F0F0Full;
+        v = (v | (v << 2)) & 0x33333333ull;
+        v = (v | (v << 1)) & 0x55555555ull;
+        return v;
+    };
+    const double sx = maxX > minX ? 65535.0 / (maxX - minX) : 0.0;
+    const double sy = maxY > minY ? 65535.0 / (maxY - minY) : 0.0;
+    std::vector<uint64_t> keyed(n);
+    for (size_t k = 0; k < n; ++k) {
+        uint64_t code = uint64_t(1) << 32;  // after every code of a centre
+        if (const uint32_t e = entryOfPlace[k]; e != kNoEntry) {
+            const auto [x, y] = centre(e);
+            if (std::isfinite(x) && std::isfinite(y))
+                code = spread(uint64_t((x - minX) * sx)) | (spread(uint64_t((y - minY) * sy)) << 1);
+        }
+        keyed[k] = (code << 31) | k;
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<uint32_t> order(n);
+    for (size_t k = 0; k < n; ++k)
+        order[k] = uint32_t(keyed[k] & 0x7FFFFFFFull);
+    return order;
+}
+
 // Which shapes of `moved` a shape of `moved` takes as partners (with every
 // shape not in `moved`): all of them, those before it, or none.
 enum class TMovedPartners { All, EarlierOnly, None };
@@ -2059,11 +2122,26 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (e.index != kNone)
             for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
                 ownPlace[placeOf[s]] = e.index;
+    // The places in the order they are searched: by where their shape lies
+    // (the Morton order of their boxes' centres), so that neighbours, which
+    // share many partners, come one after the other while those partners'
+    // outlines and run indexes are still at hand. Each place's points are
+    // kept and added in the order of the places afterwards: the list is given
+    // the same points in the same order as searching the places in turn
+    // gives it (a search reads nothing of the list).
+    std::vector<uint32_t> entryOfPlace(moved.size(), kNone);
+    for (size_t e = 0; e < entries.size(); ++e)
+        for (uint32_t s = entries[e].placesFrom; s < entries[e].placesTo; ++s)
+            entryOfPlace[placeOf[s]] = uint32_t(e);
+    const std::vector<uint32_t> visits = placesByWhere(boxes, entryOfPlace);
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it, and the shape itself
     // when it is moved.
     TRunIndexes partnerIndex(paths.size());
-    for (size_t k = 0; k < moved.size(); ++k) {
+    std::vector<TIntersection> kept;
+    // The stretch of `kept` that holds each place's points.
+    std::vector<std::pair<uint32_t, uint32_t>> keptOf(moved.size(), {0, 0});
+    for (const uint32_t k : visits) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
             continue;
@@ -2075,14 +2153,20 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (pairsMet)
             *pairsMet += size_t(last - first);
         TNewcomer n(doc, path);
+        n.keep = &kept;
         if (const uint32_t own = ownPlace[k]; own != kNone) {
             n.index = partnerIndex.of(own, paths[own]);
         }
+        const size_t from = kept.size();
         for (auto it = first; it != last; ++it) {
             const size_t j = *it;
             addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex.of(j, paths[j]));
         }
+        keptOf[k] = {uint32_t(from), uint32_t(kept.size())};
     }
+    for (const auto& [from, to] : keptOf)
+        for (uint32_t i = from; i < to; ++i)
+            intersections.Add(std::make_unique<TIntersection>(kept[i]));
 }
 
 }  // namespace
