@@ -18,9 +18,11 @@
 #include "files/dxf_writers.h"
 #include "files/svg_export.h"
 #include "files/svg_import.h"
+#include "model/hw_path.h"
 #include "model/hw_state.h"
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
+#include "model/move_shape.h"
 #include "model/shape_list.h"
 
 #include <QBuffer>
@@ -418,6 +420,48 @@ void BM_ImportMeetingPointsGrowth(benchmark::State& st)
                  "x", "the time per pair looked at");
 }
 BENCHMARK(BM_ImportMeetingPointsGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The drop of a floating paste of a whole drawing beside its originals, as
+// the window's release gives the pasted shapes their meeting points: each
+// pasted copy, moved a few millimetres off its original, meets every shape
+// of the document (originals and copies), the originals' own points already
+// listed. The fastest of a few rounds, in ms of processor time.
+void BM_PastedCopiesMeetingPoints(benchmark::State& st)
+{
+    auto d = importedDrawing(500);
+    TShapeList& doc = d->state->PathList();
+    std::vector<THW_Path*> copies;
+    int id = 0;
+    for (const THW_Path* p : doc.shapes())
+        id = std::max(id, p->ID());
+    for (THW_Path* original : d->added) {
+        std::unique_ptr<THW_Path> c = original->createCopy();
+        moveShapeBy(*c, TPointF(3.7f, 2.3f));
+        c->updateId(++id);
+        copies.push_back(c.get());
+        doc.add(std::move(c), d->state->FActiveLayer);
+    }
+    double best = 1e300;
+    size_t points = 0;
+    for (auto _ : st) {
+        for (int round = 0; round < 3; ++round) {
+            TIntersections list;
+            addIntersectionsOfAdded(doc, list, d->added);
+            const int before = list.Count();
+            const double t = threadMs();
+            addPathIntersectionsOfMany(doc, doc.shapes(), list, copies);
+            best = std::min(best, threadMs() - t);
+            points = size_t(list.Count() - before);
+        }
+    }
+    st.counters["shapes"] = double(doc.Count());
+    st.counters["pasted"] = double(copies.size());
+    st.counters["points"] = double(points);
+    st.counters["ms"] = best;
+    std::fprintf(stderr, "meeting points of %zu pasted copies among %d shapes: %.0f ms, %zu points\n", copies.size(),
+                 doc.Count(), best, points);
+}
+BENCHMARK(BM_PastedCopiesMeetingPoints)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Duplicate removal alone on the imported shapes, plain and 4x, each shape twice.
 void duplicatesBench(benchmark::State& st, int perKind)

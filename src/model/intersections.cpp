@@ -1163,7 +1163,9 @@ double circleRadius(const THW_Path* c)
     return roundToDecimals(isKind(c, THW_ShapeKind::Arc) ? double(c->Width()) : double(c->Width()) / 2.0, 4);
 }
 
-int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
+// Each point found is handed to `put`.
+template <class Put>
+int circleStep(Put&& put, THW_Path* s, THW_Path* c, const TPointF& centre, double radius,
                std::vector<TPointF>& added)
 {
     int count = 0;
@@ -1172,7 +1174,7 @@ int circleStep(TIntersections& intersections, THW_Path* s, THW_Path* c, const TP
         ict->setPathID1(s->ID());
         ict->setPathID2(c->ID());
         ict->setIsCrossing(crossing);
-        intersections.Add(std::move(ict));
+        put(std::move(ict));
         added.push_back(p);
         ++count;
     };
@@ -1227,6 +1229,17 @@ struct TNewcomer {
     std::vector<TPointF> added;
     // The points found with one partner; the list is kept from partner to partner.
     TIntersectionResult found;
+    // Where the points found go when they are not added at once: kept by
+    // value in the order found, for the caller to add later. (Only the items
+    // then made stay in the heap, made in the order they are added.)
+    std::vector<TIntersection>* keep = nullptr;
+    void put(TIntersections& intersections, TIntersectionPtr ict)
+    {
+        if (keep)
+            keep->push_back(*ict);
+        else
+            intersections.Add(std::move(ict));
+    }
 };
 
 // The meeting points of the newcomer with one earlier shape, as a shape added
@@ -1255,11 +1268,12 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     added.clear();
     int count = 0;
     bool ran = false;
+    auto put = [&n, &intersections](TIntersectionPtr ict) { n.put(intersections, std::move(ict)); };
     if (n.open && isCircular(p2)) {
-        count = circleStep(intersections, path, p2, p2->GetCenter(), circleRadius(p2), added);
+        count = circleStep(put, path, p2, p2->GetCenter(), circleRadius(p2), added);
         ran = true;
     } else if (n.circular && isOpenKind(p2)) {
-        count = circleStep(intersections, p2, path, n.centre, n.radius, added);
+        count = circleStep(put, p2, path, n.centre, n.radius, added);
         ran = true;
     }
     if (ran && count >= 2)
@@ -1274,7 +1288,7 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
         const bool nearAdded =
             std::any_of(added.begin(), added.end(), [&pt](const TPointF& a) { return isSamePoint(pt, a, 0.3f); });
         if (!nearAdded)
-            intersections.Add(std::move(ict));
+            put(std::move(ict));
     }
 }
 
@@ -1622,17 +1636,19 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     // Shapes with a box many times the mean box, and a cover.
     enum : uint8_t { kOther, kLarge, kNear };
     std::vector<uint8_t> role(n, kOther);
-    std::vector<TCover> covers(n);
-    size_t large = 0;
+    // The large shapes with their covers, in index order (few of a drawing's shapes).
+    std::vector<std::pair<uint32_t, TCover>> covers;
     for (size_t i = 0; i < n; ++i) {
         const TBox& b = boxes[i];
         if (!finite(b) || std::max(double(b.r) - b.l, double(b.b) - b.t) <= 8.0 * meanSide)
             continue;
-        if (coverOf(shapes[i], covers[i])) {
+        TCover cover;
+        if (coverOf(shapes[i], cover)) {
             role[i] = kLarge;
-            ++large;
+            covers.emplace_back(uint32_t(i), cover);
         }
     }
+    const size_t large = covers.size();
     if (large == 0)
         return overlappingPairs(boxes);
     std::vector<TBox> reach(n);
@@ -1731,11 +1747,9 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
         std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
     const double slack = 0.01 * cell;
     std::vector<uint32_t> seenBy(n, uint32_t(n));
-    for (size_t i = 0; i < n; ++i) {
-        if (role[i] != kLarge)
-            continue;
+    for (const auto& [largeIndex, cv] : covers) {
+        const size_t i = largeIndex;
         const TBox& e = boxes[i];
-        const TCover& cv = covers[i];
         const size_t x0 = cellX(e.l), x1 = cellX(e.r), y0 = cellY(e.t), y1 = cellY(e.b);
         auto visit = [&](size_t x, size_t y) {
             const size_t c = y * cols + x;
@@ -1787,6 +1801,7 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
             // The cells that meet the band about the circle.
             const double cx = cv.centre.x, cy = cv.centre.y;
             const double inner = cv.radius - cv.band, outer = cv.radius + cv.band;
+            const double outer2 = outer * outer * (1.0 + 1e-6), inner2 = inner * inner * (1.0 - 1e-6);
             for (size_t y = y0; y <= y1; ++y) {
                 const double top = minY + double(y) * cell - slack, bottom = minY + double(y + 1) * cell + slack;
                 for (size_t x = x0; x <= x1; ++x) {
@@ -1795,7 +1810,10 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
                     const double ny = cy < top ? top - cy : (cy > bottom ? cy - bottom : 0.0);
                     const double fx = std::max(std::fabs(left - cx), std::fabs(right - cx));
                     const double fy = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
-                    if (std::hypot(nx, ny) <= outer && std::hypot(fx, fy) >= inner)
+                    // Squares compared, with a share of a millionth to
+                    // spare for their rounding: a cell on the band's edge
+                    // is visited rather than passed over.
+                    if (nx * nx + ny * ny <= outer2 && (inner <= 0.0 || fx * fx + fy * fy >= inner2))
                         visit(x, y);
                 }
             }
@@ -1884,6 +1902,55 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
 
 namespace {
 
+// The places 0 .. n-1 (n the size of `entryOfPlace`) in the Morton order of
+// the centres of their entries' boxes (`boxes` by entry); places without an
+// entry, or whose box is not finite, come last. Ties keep the places' order.
+std::vector<uint32_t> placesByWhere(const std::vector<TBox>& boxes, const std::vector<uint32_t>& entryOfPlace)
+{
+    const size_t n = entryOfPlace.size();
+    constexpr uint32_t kNoEntry = uint32_t(-1);
+    auto centre = [&boxes](uint32_t e) {
+        const TBox& b = boxes[e];
+        return std::make_pair((double(b.l) + b.r) / 2.0, (double(b.t) + b.b) / 2.0);
+    };
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const uint32_t e : entryOfPlace) {
+        if (e == kNoEntry)
+            continue;
+        const auto [x, y] = centre(e);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    // Each coordinate on 16 bits, their bits interleaved.
+    auto spread = [](uint64_t v) {
+        v &= 0xFFFF;
+        v = (v | (v << 8)) & 0x00FF00FFull;
+        v = (v | (v << 4)) & 0x0F0F0F0Full;
+        v = (v | (v << 2)) & 0x33333333ull;
+        v = (v | (v << 1)) & 0x55555555ull;
+        return v;
+    };
+    const double sx = maxX > minX ? 65535.0 / (maxX - minX) : 0.0;
+    const double sy = maxY > minY ? 65535.0 / (maxY - minY) : 0.0;
+    std::vector<uint64_t> keyed(n);
+    for (size_t k = 0; k < n; ++k) {
+        uint64_t code = uint64_t(1) << 32;  // after every code of a centre
+        if (const uint32_t e = entryOfPlace[k]; e != kNoEntry) {
+            const auto [x, y] = centre(e);
+            if (std::isfinite(x) && std::isfinite(y))
+                code = spread(uint64_t((x - minX) * sx)) | (spread(uint64_t((y - minY) * sy)) << 1);
+        }
+        keyed[k] = (code << 31) | k;
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<uint32_t> order(n);
+    for (size_t k = 0; k < n; ++k)
+        order[k] = uint32_t(keyed[k] & 0x7FFFFFFFull);
+    return order;
+}
+
 // Which shapes of `moved` a shape of `moved` takes as partners (with every
 // shape not in `moved`): all of them, those before it, or none.
 enum class TMovedPartners { All, EarlierOnly, None };
@@ -1902,83 +1969,122 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // already in the document is not swept twice. One sweep finds every
     // overlapping partner of each moved shape; a moved shape is also a
     // partner of the others, as it is when they are added one by one.
-    constexpr size_t kNone = size_t(-1);
+    constexpr uint32_t kNone = uint32_t(-1);
     // The places of each moved shape in `moved` (a shape may be there
     // twice): sorted by shape, then by place, so that a shape's places are
     // one stretch in rising order, the first of them its turn.
-    std::vector<std::pair<const THW_Path*, size_t>> places;
+    std::vector<std::pair<const THW_Path*, uint32_t>> places;
     places.reserve(moved.size());
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i] && isPartnerKind(moved[i]))
-            places.emplace_back(moved[i], i);
+            places.emplace_back(moved[i], uint32_t(i));
     std::sort(places.begin(), places.end());
-    if (movedPartners == TMovedPartners::None) {
-        // Moved shapes that meet only the shapes that stayed, and none stayed:
-        // nothing to look at (told before any box is taken).
-        auto byShape = [](const std::pair<const THW_Path*, size_t>& x, const std::pair<const THW_Path*, size_t>& y) {
-            return x.first < y.first;
-        };
-        const bool anyStayed = std::any_of(paths.begin(), paths.end(), [&](const THW_Path* p) {
-            return p && isPartnerKind(p) &&
-                   !std::binary_search(places.begin(), places.end(), std::make_pair(p, size_t(0)), byShape);
-        });
-        if (!anyStayed)
-            return;
-    }
-    // The stretch of `places` that holds the shape, empty when it is not moved.
-    auto stretchOf = [&places](const THW_Path* p) {
-        const auto from = std::lower_bound(places.begin(), places.end(), std::make_pair(p, size_t(0)));
-        auto to = from;
-        while (to != places.end() && to->first == p)
-            ++to;
-        return std::make_pair(uint32_t(from - places.begin()), uint32_t(to - places.begin()));
+    // Each moved shape's stretch of `places` by its address, in an open table
+    // of at least twice as many slots: one look per partner tells its places
+    // (a search over all of `places` for every shape of a large document
+    // would wander over far more memory).
+    struct TPlaceSlot {
+        const THW_Path* shape = nullptr;
+        uint32_t from = 0;
+        // The end of the stretch (31 bits), and whether it was given to a
+        // partner: the partner met first in `paths` takes it.
+        uint32_t to : 31 = 0;
+        uint32_t taken : 1 = 0;
     };
+    size_t tableSize = 16;
+    while (tableSize < 2 * places.size())
+        tableSize *= 2;
+    std::vector<TPlaceSlot> placeTable(tableSize);
+    auto slotOf = [&placeTable](const THW_Path* p) {
+        const size_t mask = placeTable.size() - 1;
+        size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 24) & mask;
+        while (placeTable[h].shape && placeTable[h].shape != p)
+            h = (h + 1) & mask;
+        return h;
+    };
+    for (size_t k = 0; k < places.size();) {
+        size_t to = k + 1;
+        while (to < places.size() && places[to].first == places[k].first)
+            ++to;
+        TPlaceSlot& slot = placeTable[slotOf(places[k].first)];
+        slot.shape = places[k].first;
+        slot.from = uint32_t(k);
+        slot.to = uint32_t(to) & 0x7FFFFFFFu;
+        k = to;
+    }
+    // For each shape of `paths`: not a partner, a partner that stayed, or the
+    // slot of a moved one.
+    constexpr uint32_t kNoPartner = uint32_t(-1), kStayed = uint32_t(-2);
+    std::vector<uint32_t> slotOfPath(paths.size(), kNoPartner);
+    bool anyStayed = false;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!paths[i] || !isPartnerKind(paths[i]))
+            continue;
+        const size_t h = slotOf(paths[i]);
+        slotOfPath[i] = placeTable[h].shape ? uint32_t(h) : kStayed;
+        anyStayed = anyStayed || !placeTable[h].shape;
+    }
+    // Moved shapes that meet only the shapes that stayed, and none stayed:
+    // nothing to look at (told before any box is taken).
+    if (movedPartners == TMovedPartners::None && !anyStayed)
+        return;
     struct Entry {
-        size_t index;  // in `paths`, or kNone for a moved shape that is no partner
+        uint32_t index;  // in `paths`, or kNone for a moved shape that is no partner
         // The places in `moved` this entry's box stands for: a stretch of
-        // `places`, empty for a partner that is not moved or is met again.
+        // `placeOf`, empty for a partner that is not moved or is met again.
         uint32_t placesFrom, placesTo;
         // With `earlierOnly`, the turn of the partner shape in `moved`, or kNone.
-        size_t turn;
+        uint32_t turn;
         // A partner that is one of `moved`.
-        bool moved = false;
+        bool moved;
     };
     std::vector<Entry> entries;
     std::vector<TBox> boxes;
     std::vector<THW_Path*> shapeOf;
-    entries.reserve(paths.size() + moved.size());
-    boxes.reserve(paths.size() + moved.size());
-    shapeOf.reserve(paths.size() + moved.size());
+    entries.reserve(paths.size() + places.size());
+    boxes.reserve(paths.size() + places.size());
+    shapeOf.reserve(paths.size() + places.size());
+    // The places of the entries in `moved`, each entry's stretch beside the
+    // next one's, so that the passes over the pairs read them near the entries.
+    std::vector<uint32_t> placeOf;
+    placeOf.reserve(places.size());
     // A moved shape's box is placed once (a stretch start marks it).
     std::vector<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
-        THW_Path* p = paths[i];
-        if (p && isPartnerKind(p)) {
-            const auto [from, to] = stretchOf(p);
-            Entry e{i, from, from, kNone, from != to};
-            if (from != to) {
-                if (earlierOnly)
-                    e.turn = places[from].second;
-                if (!placed[from]) {
-                    placed[from] = 1;
-                    e.placesTo = to;
-                }
+        const uint32_t h = slotOfPath[i];
+        if (h == kNoPartner)
+            continue;
+        Entry e{uint32_t(i), uint32_t(placeOf.size()), uint32_t(placeOf.size()), kNone, h != kStayed};
+        if (h != kStayed) {
+            TPlaceSlot& slot = placeTable[h];
+            if (earlierOnly)
+                e.turn = places[slot.from].second;
+            if (!slot.taken) {
+                slot.taken = 1;
+                placed[slot.from] = 1;
+                for (uint32_t k = slot.from; k < slot.to; ++k)
+                    placeOf.push_back(places[k].second);
+                e.placesTo = uint32_t(placeOf.size());
             }
-            entries.push_back(e);
-            boxes.push_back(meetingBox(p));
-            shapeOf.push_back(p);
         }
+        entries.push_back(e);
+        boxes.push_back(meetingBox(paths[i]));
+        shapeOf.push_back(paths[i]);
     }
+    decltype(slotOfPath)().swap(slotOfPath);
+    decltype(placeTable)().swap(placeTable);
     for (size_t k = 0; k < places.size(); ++k) {
         if (placed[k] || (k > 0 && places[k - 1].first == places[k].first))
             continue;
-        uint32_t to = uint32_t(k) + 1;
-        while (to < places.size() && places[to].first == places[k].first)
-            ++to;
-        entries.push_back({kNone, uint32_t(k), to, kNone, true});
+        const uint32_t from = uint32_t(placeOf.size());
+        for (size_t to = k; to < places.size() && places[to].first == places[k].first; ++to)
+            placeOf.push_back(places[to].second);
+        entries.push_back({kNone, from, uint32_t(placeOf.size()), kNone, true});
         boxes.push_back(meetingBox(moved[places[k].second]));
         shapeOf.push_back(moved[places[k].second]);
     }
+    decltype(places)().swap(places);
+    decltype(placed)().swap(placed);
     // The order of the boxes decides only the order the pairs come in; each
     // place's partners are sorted before they are met.
     // The partner `q` for every place of the moved shape of entry `m`; each
@@ -1987,7 +2093,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (q.index == kNone || (movedPartners == TMovedPartners::None && q.moved))
             return;
         for (uint32_t s = m.placesFrom; s < m.placesTo; ++s) {
-            const size_t k = places[s].second;
+            const uint32_t k = placeOf[s];
             if (q.turn != kNone && q.turn >= k)
                 continue;
             place(k, q.index);
@@ -1996,31 +2102,46 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     const std::vector<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     // The partners of each place in one array: counted, then filled.
     std::vector<uint32_t> start(moved.size() + 1, 0);
-    auto count = [&start](size_t k, size_t) { ++start[k + 1]; };
+    auto count = [&start](uint32_t k, uint32_t) { ++start[k + 1]; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], count);
         meet(entries[y], entries[x], count);
     }
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
-    std::vector<size_t> partners(start.back());
+    std::vector<uint32_t> partners(start.back());
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    auto put = [&partners, &fill](size_t k, size_t j) { partners[fill[k]++] = j; };
+    auto put = [&partners, &fill](uint32_t k, uint32_t j) { partners[fill[k]++] = j; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], put);
         meet(entries[y], entries[x], put);
     }
     // The place in `paths` of the shape of each place in `moved`, where it is one of them.
-    std::vector<size_t> ownPlace(moved.size(), kNone);
+    std::vector<uint32_t> ownPlace(moved.size(), kNone);
     for (const Entry& e : entries)
         if (e.index != kNone)
             for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
-                ownPlace[places[s].second] = e.index;
+                ownPlace[placeOf[s]] = e.index;
+    // The places in the order they are searched: by where their shape lies
+    // (the Morton order of their boxes' centres), so that neighbours, which
+    // share many partners, come one after the other while those partners'
+    // outlines and run indexes are still at hand. Each place's points are
+    // kept and added in the order of the places afterwards: the list is given
+    // the same points in the same order as searching the places in turn
+    // gives it (a search reads nothing of the list).
+    std::vector<uint32_t> entryOfPlace(moved.size(), kNone);
+    for (size_t e = 0; e < entries.size(); ++e)
+        for (uint32_t s = entries[e].placesFrom; s < entries[e].placesTo; ++s)
+            entryOfPlace[placeOf[s]] = uint32_t(e);
+    const std::vector<uint32_t> visits = placesByWhere(boxes, entryOfPlace);
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it, and the shape itself
     // when it is moved.
     TRunIndexes partnerIndex(paths.size());
-    for (size_t k = 0; k < moved.size(); ++k) {
+    std::vector<TIntersection> kept;
+    // The stretch of `kept` that holds each place's points.
+    std::vector<std::pair<uint32_t, uint32_t>> keptOf(moved.size(), {0, 0});
+    for (const uint32_t k : visits) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
             continue;
@@ -2032,14 +2153,20 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         if (pairsMet)
             *pairsMet += size_t(last - first);
         TNewcomer n(doc, path);
-        if (const size_t own = ownPlace[k]; own != kNone) {
+        n.keep = &kept;
+        if (const uint32_t own = ownPlace[k]; own != kNone) {
             n.index = partnerIndex.of(own, paths[own]);
         }
+        const size_t from = kept.size();
         for (auto it = first; it != last; ++it) {
             const size_t j = *it;
             addMeetingPointsWith(doc, intersections, n, paths[j], partnerIndex.of(j, paths[j]));
         }
+        keptOf[k] = {uint32_t(from), uint32_t(kept.size())};
     }
+    for (const auto& [from, to] : keptOf)
+        for (uint32_t i = from; i < to; ++i)
+            intersections.Add(std::make_unique<TIntersection>(kept[i]));
 }
 
 }  // namespace

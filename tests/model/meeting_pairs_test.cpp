@@ -19,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace meeting_pairs_test {
@@ -386,4 +387,35 @@ TEST(AddIntersectionsAfterTranslation, MovedShapesMeetWhereTheSearchFindsThem)
             else
                 EXPECT_GT(a.size(), which == AllButAFew ? 10u : 100u) << what;
         }
+}
+
+// The drop of a floating paste beside its originals: every shape copied and
+// moved a little, the copies put after the originals, whose own points are
+// listed. The copies then get their points in one pass (each with every
+// shape, copies included), the same points in the same order as giving them
+// one copy after the other, a copy listed twice included.
+TEST(AddPathIntersectionsOfMany, APasteBesideItsOriginalsMeetsAsWhenDroppedOneByOne)
+{
+    for (const auto& [seed, offset] : {std::pair(12u, TPointF(0.7f, 0.4f)), std::pair(13u, TPointF(-3.1f, 0.0f))}) {
+        auto f = buildField(2, seed);
+        TIntersections one, many;
+        addOneByOne(*f, one);
+        addOneByOne(*f, many);
+        const int originals = one.Count();
+        std::vector<THW_Path*> copies;
+        int id = 100000;
+        for (THW_Path* original : std::vector<THW_Path*>(f->shapes)) {
+            std::unique_ptr<THW_Path> c = original->createCopy();
+            moveShapeBy(*c, offset);
+            c->updateId(id++);
+            copies.push_back(f->put(std::move(c)));
+        }
+        // One copy twice, the second time after the others.
+        copies.push_back(copies[copies.size() / 2]);
+        for (THW_Path* c : copies)
+            addPathIntersectionsOf(f->list, f->list.shapes(), one, c);
+        addPathIntersectionsOfMany(f->list, f->list.shapes(), many, copies);
+        EXPECT_GT(one.Count() - originals, originals);
+        EXPECT_TRUE(sameMeetingPoints(many, one)) << "seed " << seed;
+    }
 }
