@@ -19,6 +19,8 @@ void TSnapPointCells::clear()
     FStart.assign(1, 0u);
     FItems.clear();
     FItems.shrink_to_fit();
+    FPoints.clear();
+    FPoints.shrink_to_fit();
 }
 
 int TSnapPointCells::cellOf(double v, double origin, int n) const
@@ -47,6 +49,7 @@ void TSnapPointCells::cellSpan(double v, double reach, double origin, int n, int
 void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
 {
     FItems.clear();
+    FPoints.clear();
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     size_t finite = 0;
     for (const TPointF& p : points) {
@@ -97,11 +100,15 @@ void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
     for (size_t c = 0; c < cells; ++c)
         FStart[c + 1] += FStart[c];
     FItems.resize(finite);
+    FPoints.resize(finite);
     std::vector<uint32_t> fill(FStart.begin(), FStart.end() - 1);
     // In the list's order: each cell's points ascend.
     for (size_t i = 0; i < points.size(); ++i)
-        if (cellOfPoint[i] != UINT32_MAX)
-            FItems[fill[cellOfPoint[i]]++] = uint32_t(i);
+        if (cellOfPoint[i] != UINT32_MAX) {
+            const uint32_t k = fill[cellOfPoint[i]]++;
+            FItems[k] = uint32_t(i);
+            FPoints[k] = points[i];
+        }
 }
 
 // ---- targets --------------------------------------------------------------------------------
@@ -236,8 +243,10 @@ void TSnapTargets::gather(const TSnapEnv& env, const std::vector<THW_Path*>& L, 
 
 double TSnapTargets::cellFor(double reach)
 {
-    // Cells of twice the reach: a search reads at most four of them.
-    return std::max(2.0 * reach, 1e-3);
+    // Cells of the reach: a search reads at most nine of them, a square of
+    // three reaches a side about its point (cells of twice the reach would
+    // be four, of four reaches a side: almost twice the targets to read).
+    return std::max(reach, 1e-3);
 }
 
 void TSnapTargets::layOut(double reach)

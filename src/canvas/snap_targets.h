@@ -44,8 +44,8 @@ public:
     void build(const std::vector<TPointF>& points, double cell);
     void clear();
     double cell() const { return FCell; }
-    // Hands `f` the position of every point that can lie within `reach` of
-    // `q` (and some beyond), cell by cell.
+    // Hands `f` the position and the place of every point that can lie
+    // within `reach` of `q` (and some beyond), cell by cell.
     template <class F>
     void near(const TPointF& q, double reach, F&& f) const
     {
@@ -56,7 +56,7 @@ public:
             for (int cx = x0; cx <= x1; ++cx) {
                 const size_t c = size_t(cy) * size_t(FNx) + size_t(cx);
                 for (uint32_t k = FStart[c]; k < FStart[c + 1]; ++k)
-                    f(FItems[k]);
+                    f(FItems[k], FPoints[k]);
             }
     }
 
@@ -70,6 +70,8 @@ private:
     int FNx = 0, FNy = 0;
     std::vector<uint32_t> FStart{0};
     std::vector<uint32_t> FItems;
+    // The points themselves in the same order, read together.
+    std::vector<TPointF> FPoints;
 };
 
 class TSnapTargets {
@@ -100,7 +102,6 @@ public:
     static uint64_t featureKey(uint32_t i) { return 2 * uint64_t(i) + 2; }
     uint64_t extrasKey() const { return 2 * uint64_t(FFirstEnd) + 1; }
     const TSnapPointCells& featureCells() const { return FFeatureCells; }
-    const TPointF& feature(uint32_t i) const { return FFeatures[i]; }
     const TSnapPointCells& meetingCells() const { return FMeetingCells; }
     const TIntersections* meetings() const { return FMeetingList; }
 

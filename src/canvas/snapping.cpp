@@ -70,11 +70,18 @@ struct TSnapSearch {
     uint64_t key = 0;
     void testAt(const TPointF& c, uint64_t order)
     {
-        if (exclude && c == *exclude)
-            return;
         const double dx = double(c.x) - q.x;
         const double dy = double(c.y) - q.y;
-        const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        const double d2 = dx * dx + dy * dy;
+        // Far beyond the tolerance, or beyond the best found, by more than
+        // the rounding of the distance to float: passed over before the
+        // square root (most of the candidates a search reads).
+        const double limit = double(found ? std::min(best, t) : t) * (1.0 + 1e-6);
+        if (d2 > limit * limit)
+            return;
+        if (exclude && c == *exclude)
+            return;
+        const float d = static_cast<float>(std::sqrt(d2));
         if (d <= t && (!found || d < best || (d == best && order < key))) {
             found = true;
             best = d;
@@ -160,9 +167,8 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
         // The targets near the point, each with its turn in the walk's order:
         // the nearest wins, the first met among equally near ones.
         if (targets->anyShapeTakesPart()) {
-            targets->featureCells().near(s.q, reach, [&](uint32_t i) {
-                s.testAt(targets->feature(i), TSnapTargets::featureKey(i));
-            });
+            targets->featureCells().near(
+                s.q, reach, [&](uint32_t i, const TPointF& c) { s.testAt(c, TSnapTargets::featureKey(i)); });
             if (env.SnapPoints)
                 for (const TPointF& c : *env.SnapPoints)
                     s.testAt(c, targets->extrasKey());
@@ -234,7 +240,7 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
             m.q = s.q;
             m.t = s.t;
             m.exclude = s.exclude;
-            targets->meetingCells().near(s.q, reach, [&](uint32_t i) {
+            targets->meetingCells().near(s.q, reach, [&](uint32_t i, const TPointF&) {
                 if (meetingTakesPart(items[i]))
                     m.testAt(items[i]->Point(), i);
             });
