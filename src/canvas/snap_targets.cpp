@@ -123,7 +123,6 @@ void TSnapTargets::clear()
     FShapes = {};
     FMarks = {};
     FSelected = {};
-    FKinds = {};
     FLayers = {};
     FPalletShown = {};
     FMeetingItems = {};
@@ -181,7 +180,7 @@ bool TSnapTargets::standsAsGathered(const TSnapEnv& env, const std::vector<THW_P
         if (uint8_t(selected) != FSelected[i])
             return false;
         // The moving shapes change at every move; they are never targets.
-        if (!selected && (!(s->changeMark() == FMarks[i]) || uint8_t(s->kind()) != FKinds[i]))
+        if (!selected && !(s->changeMark() == FMarks[i]))
             return false;
     }
     if (layerVisibility(env.PathList) != FLayers || palletVisibility(env.Pallets) != FPalletShown)
@@ -213,14 +212,12 @@ void TSnapTargets::gather(const TSnapEnv& env, const std::vector<THW_Path*>& L, 
     FMeetingList = env.Intersections;
     FMarks.resize(L.size());
     FSelected.resize(L.size());
-    FKinds.resize(L.size());
     for (size_t i = 0; i < L.size(); ++i) {
         THW_Path* s = L[i];
         if (!s)
             continue;
         FSelected[i] = s->Selected() ? 1 : 0;
         FMarks[i] = s->changeMark();
-        FKinds[i] = uint8_t(s->kind());
         if (!snapShapeTakesPart(env, s, true, excludeHoles))
             continue;
         appendSnapFeatures(env, s, FFeatures);

@@ -17,7 +17,7 @@
 //
 // Before each move the owner brings them in step (`prepare`): they are kept
 // while the list holds the same shapes in the same order, every shape that
-// stays put keeps its values (its change mark and kind) and its selection, the moving
+// stays put keeps its values (its change mark) and its selection, the moving
 // shapes stay selected, the layers and palette entries keep their
 // visibility and the meeting points are the same items; anything else
 // gathers them anew.
@@ -119,8 +119,6 @@ private:
     std::vector<THW_Path*> FShapes;
     std::vector<THW_Path::TChangeMark> FMarks;
     std::vector<uint8_t> FSelected;
-    // The kind apart: a change of kind alone leaves the mark as it was.
-    std::vector<uint8_t> FKinds;
     bool FExcludeHoles = false;
     const TShapeList* FPathList = nullptr;
     std::vector<std::pair<int, bool>> FLayers;

@@ -298,6 +298,14 @@ TEST_F(SnapTargetsTest, GatheredAnewWhenAnythingButTheMovingShapesChanges)
                      break;
                  }
          }},
+        // The kind alone changed: a free outline is never a target.
+        {"a line made a free outline", [&] {
+             for (THW_Path* s : doc.shapes())
+                 if (isKind(s, THW_ShapeKind::Line) && !s->Selected() && doc.layerVisible(s->LayerID())) {
+                     s->setKind(THW_ShapeKind::Other);
+                     break;
+                 }
+         }},
     };
     ASSERT_TRUE(targets.prepare(env, doc.shapes(), false, 4.0f));
     for (const auto& [what, change] : changes) {
