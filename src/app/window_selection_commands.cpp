@@ -401,21 +401,11 @@ void TDrawingArea::dragSelection(float x, float y, const TShiftState& shift)
     TSnapEnv senv = snapEnv();
     const std::vector<THW_Path*>& shapes = FWindow.hwState().PathList().shapes();
     // Without an anchor or Shift the step searches a snap target at both ends
-    // of every dragged shape: the meeting points are laid out by place once
-    // for all those searches (the list does not change during the step).
-    TMeetingPointGrid meetings;
-    if (!shift.shift() && !FWindow.canvas().FIsRotationCenterSpecified && senv.Intersections &&
-        senv.Intersections->Count() > 64) {
-        const double reach = double(kSelectionDragSnapPixels) / std::fabs(double(FWindow.view().FScale.x));
-        if (std::isfinite(reach) && reach > 0.0) {
-            meetings.build(*senv.Intersections, float(2.0 * reach));
-            senv.IntersectionGrid = &meetings;
-        }
-    }
-    // Nothing the searches weigh changes during the step: the first shape
-    // that can be snapped to is found once for all of them.
-    TSnapFirstTaker firstTaker;
-    senv.FirstTaker = &firstTaker;
+    // of every dragged shape: the targets of the shapes that stay put are
+    // kept by place for the whole drag.
+    if (!shift.shift() && !FWindow.canvas().FIsRotationCenterSpecified &&
+        FWindow.canvas().FDragSnapTargets.prepare(senv, shapes, false, kSelectionDragSnapPixels))
+        senv.Targets = &FWindow.canvas().FDragSnapTargets;
     TSelectionDragEnv env;
     env.View = FWindow.view();
     env.FShowGrid = FWindow.canvas().FShowGrid;

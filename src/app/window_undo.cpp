@@ -58,6 +58,7 @@ void TfrmHidewright::forgetShapePointers()
     canvas().FLastRightClickMousePosItem = nullptr;
     canvas().FBezierEditInfo = TBezierEditingInfo();
     canvas().FIsShapeDragging = false;
+    canvas().FDragSnapTargets.clear();
     canvas().FIsDragStill = false;
     canvas().FIsEdgeDragging = false;
     canvas().FDraggingEdges.clear();

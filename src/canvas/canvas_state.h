@@ -10,6 +10,7 @@
 #include "canvas/hit_test.h"
 #include "canvas/selection_move_log.h"
 #include "canvas/shift_state.h"
+#include "canvas/snap_targets.h"
 #include "canvas/view_transform.h"
 #include "model/hw_types.h"
 
@@ -60,6 +61,8 @@ struct TCanvasState {
     bool FIsDragStill = false;
     // The moves of the selection in the drag under way.
     TSelectionMoveLog FSelectionMoves;
+    // The snap targets of the shapes that stay put in the drag under way.
+    TSnapTargets FDragSnapTargets;
     bool FIsEdgeDragging = false;
     // Wheel turns not yet a whole notch (a high-resolution wheel sends parts).
     int FWheelRemainder = 0;

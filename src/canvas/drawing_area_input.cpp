@@ -461,6 +461,7 @@ void TDrawingAreaInput::endSelectionDrag()
 {
     THWState& st = FEditor.state();
     C.FIsShapeDragging = false;
+    C.FDragSnapTargets.clear();
     QSet<int> mandalaSeen;
     const std::vector<THW_Path*> shapes = st.PathList().shapes();
     int selected = 0;

@@ -7,6 +7,7 @@
 #include "model/intersections.h"
 #include "model/shape_index.h"
 #include "model/shape_list.h"
+#include "canvas/snap_targets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,22 +19,26 @@ bool isCircle(const THW_Path* s, double tolerance)
     return isKind(s, THW_ShapeKind::Ellipse) && std::fabs(double(s->Width()) - s->Height()) <= tolerance;
 }
 
-// A shape the user can see: on a shown layer, and of a shown palette entry
-// unless it carries a leather picture (which stays painted). A palette index
-// outside the list counts as a shown entry. Only what is seen can be snapped to.
-bool shapeShown(const TSnapEnv& env, const THW_Path* s)
+// Hands `f` the features of a shape taking part, in the order the search
+// tries them.
+template <class F>
+void forEachSnapFeature(const TSnapEnv& env, THW_Path* S, F&& f)
 {
-    if (env.PathList && !env.PathList->layerVisible(s->LayerID()))
-        return false;
-    if (env.Pallets && s->CatalogGUID().isNull()) {
-        const int idx = s->PalletIndex();
-        if (idx >= 0 && idx < env.Pallets->count()) {
-            const TDrawPallet* entry = env.Pallets->at(idx);
-            if (entry && !entry->IsVisible())
-                return false;
-        }
+    if (isKind(S, THW_ShapeKind::Text)) {
+        f(S->StartPt() + TPointF(S->TextRadius(), 0.0f));
+    } else if (isKind(S, THW_ShapeKind::Bezier)) {
+        const bool quarters = !(env.SelectionDragging && S->Selected());
+        for (const TPointF& c : S->getControlPoints(false, false, quarters))
+            f(c);
+    } else if (isKind(S, THW_ShapeKind::Line)) {
+        TPointF line[5];
+        S->lineControlPoints(line);
+        for (const TPointF& c : line)
+            f(c);
+    } else {
+        for (const TPointF& c : S->getControlPoints(true, false, false))
+            f(c);
     }
-    return true;
 }
 
 // The search's running best.
@@ -59,6 +64,31 @@ struct TSnapSearch {
         }
     }
     void test(const TPointF& c) { test(c, t); }
+    // The same for a candidate met out of the walk's order, at its place
+    // `order` in it: among equally near ones the first in that order wins,
+    // as in the walk.
+    uint64_t key = 0;
+    void testAt(const TPointF& c, uint64_t order)
+    {
+        const double dx = double(c.x) - q.x;
+        const double dy = double(c.y) - q.y;
+        const double d2 = dx * dx + dy * dy;
+        // Far beyond the tolerance, or beyond the best found, by more than
+        // the rounding of the distance to float: passed over before the
+        // square root (most of the candidates a search reads).
+        const double limit = double(found ? std::min(best, t) : t) * (1.0 + 1e-6);
+        if (d2 > limit * limit)
+            return;
+        if (exclude && c == *exclude)
+            return;
+        const float d = static_cast<float>(std::sqrt(d2));
+        if (d <= t && (!found || d < best || (d == best && order < key))) {
+            found = true;
+            best = d;
+            point = c;
+            key = order;
+        }
+    }
     // Whether `c` could be taken at the search's tolerance.
     bool reaches(const TPointF& c) const
     {
@@ -70,62 +100,42 @@ struct TSnapSearch {
 
 } // namespace
 
-namespace {
-
-// The cell of a coordinate; false when it is not finite or beyond the cells'
-// reach (such a point is never within a search's tolerance).
-bool cellOf(double v, double cell, int64_t& c)
+// A palette index outside the list counts as a shown entry.
+bool snapShapeShown(const TSnapEnv& env, const THW_Path* s)
 {
-    const double k = std::floor(v / cell);
-    if (!(std::fabs(k) < 1e9))
+    if (env.PathList && !env.PathList->layerVisible(s->LayerID()))
         return false;
-    c = int64_t(k);
+    if (env.Pallets && s->CatalogGUID().isNull()) {
+        const int idx = s->PalletIndex();
+        if (idx >= 0 && idx < env.Pallets->count()) {
+            const TDrawPallet* entry = env.Pallets->at(idx);
+            if (entry && !entry->IsVisible())
+                return false;
+        }
+    }
     return true;
 }
 
-uint64_t cellKey(int64_t cx, int64_t cy)
+bool snapShapeTakesPart(const TSnapEnv& env, const THW_Path* S, bool excludeSelected, bool excludeHoles)
 {
-    return (uint64_t(uint32_t(int32_t(cx))) << 32) | uint64_t(uint32_t(int32_t(cy)));
-}
-
-} // namespace
-
-void TMeetingPointGrid::build(const TIntersections& items, float cell)
-{
-    FList = &items;
-    FCell = std::max(double(cell), 1e-3);
-    FCells.clear();
-    const std::vector<TIntersection*>& list = items.items();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const TPointF p = list[i]->Point();
-        int64_t cx = 0, cy = 0;
-        if (cellOf(p.x, FCell, cx) && cellOf(p.y, FCell, cy))
-            FCells[cellKey(cx, cy)].push_back(int(i));
-    }
-}
-
-bool TMeetingPointGrid::near(const TPointF& q, float reach, std::vector<int>& out) const
-{
-    out.clear();
-    if (!FList)
+    if (!S)
         return false;
-    int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    const double r = std::fabs(double(reach));
-    if (!cellOf(q.x - r, FCell, x0) || !cellOf(q.x + r, FCell, x1) || !cellOf(q.y - r, FCell, y0) ||
-        !cellOf(q.y + r, FCell, y1))
-        return true;  // a search point that is not finite reaches nothing
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
-        // A reach of many cells: every point, in order.
-        for (int i = 0; i < FList->Count(); ++i)
-            out.push_back(i);
-        return true;
-    }
-    for (int64_t cy = y0; cy <= y1; ++cy)
-        for (int64_t cx = x0; cx <= x1; ++cx)
-            if (const auto it = FCells.find(cellKey(cx, cy)); it != FCells.end())
-                out.insert(out.end(), it->second.begin(), it->second.end());
-    std::sort(out.begin(), out.end());
+    if (excludeSelected && S->Selected())
+        return false;
+    if (!snapShapeShown(env, S))
+        return false;
+    if (isKind(S, THW_ShapeKind::Other))
+        return false;
+    if (excludeHoles && isKind(S, THW_ShapeKind::StitchHole))
+        return false;
+    if (isKind(S, THW_ShapeKind::Text) && !(S->TextRadius() > 0.0f))
+        return false;
     return true;
+}
+
+void appendSnapFeatures(const TSnapEnv& env, THW_Path* s, std::vector<TPointF>& out)
+{
+    forEachSnapFeature(env, s, [&out](const TPointF& c) { out.push_back(c); });
 }
 
 bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const std::vector<THW_Path*>& L,
@@ -142,117 +152,103 @@ bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const
     auto takesPart = [&](THW_Path* S) {
         if (env.ShapesWeighed)
             ++*env.ShapesWeighed;
-        if (!S)
-            return false;
-        if (excludeSelected && S->Selected())
-            return false;
-        if (!shapeShown(env, S))
-            return false;
-        if (isKind(S, THW_ShapeKind::Other))
-            return false;
-        if (excludeHoles && isKind(S, THW_ShapeKind::StitchHole))
-            return false;
-        if (isKind(S, THW_ShapeKind::Text) && !(S->TextRadius() > 0.0f))
-            return false;
-        return true;
+        return snapShapeTakesPart(env, S, excludeSelected, excludeHoles);
     };
-    auto testFeatures = [&](THW_Path* S) {
-        if (isKind(S, THW_ShapeKind::Text)) {
-            s.test(S->StartPt() + TPointF(S->TextRadius(), 0.0f));
-        } else if (isKind(S, THW_ShapeKind::Bezier)) {
-            const bool quarters = !(env.SelectionDragging && S->Selected());
-            for (const TPointF& c : S->getControlPoints(false, false, quarters))
-                s.test(c);
-        } else if (isKind(S, THW_ShapeKind::Line)) {
-            TPointF line[5];
-            S->lineControlPoints(line);
-            for (const TPointF& c : line)
-                s.test(c);
-        } else {
-            for (const TPointF& c : S->getControlPoints(true, false, false))
-                s.test(c);
-        }
-    };
+    auto testFeatures = [&](THW_Path* S) { forEachSnapFeature(env, S, [&s](const TPointF& c) { s.test(c); }); };
     auto testExtras = [&]() {
         if (env.SnapPoints)
             for (const TPointF& c : *env.SnapPoints)
                 s.test(c);
     };
-    // The first shape that takes part: remembered from an earlier search of
-    // the same run, or walked to from the list's start.
-    TSnapFirstTaker* memo = env.FirstTaker;
-    const bool remembered = memo && memo->List == &L && memo->Size == L.size() &&
-                            memo->ExcludeSelected == excludeSelected && memo->ExcludeHoles == excludeHoles;
-    size_t first = 0;
-    if (remembered) {
-        first = memo->First;
+    const float reach = std::fabs(s.t) * 1.0001f + 0.01f;
+    const TSnapTargets* targets =
+        env.Targets && env.Targets->serves(env, L, excludeSelected, excludeHoles, reach) ? env.Targets : nullptr;
+    if (targets) {
+        // The targets near the point, each with its turn in the walk's order:
+        // the nearest wins, the first met among equally near ones.
+        if (targets->anyShapeTakesPart()) {
+            targets->featureCells().near(
+                s.q, reach, [&](uint32_t i, const TPointF& c) { s.testAt(c, TSnapTargets::featureKey(i)); });
+            if (env.SnapPoints)
+                for (const TPointF& c : *env.SnapPoints)
+                    s.testAt(c, targets->extrasKey());
+        }
     } else {
+        // The first shape that takes part.
+        size_t first = 0;
         while (first < L.size() && !takesPart(L[first]))
             ++first;
-        if (memo) {
-            memo->List = &L;
-            memo->Size = L.size();
-            memo->ExcludeSelected = excludeSelected;
-            memo->ExcludeHoles = excludeHoles;
-            memo->First = first;
-        }
-    }
-    const float reach = std::fabs(s.t) * 1.0001f + 0.01f;
-    std::vector<int> near;
-    if (first >= L.size()) {
-        // No shape takes part: neither their features nor the extras are tried.
-    } else if (documentShapesNear(env.PathList, L,
-                                  TRectF(s.q.x - reach, s.q.y - reach, s.q.x + reach, s.q.y + reach), near)) {
-        // Only the shapes near the cursor can offer a point within the
-        // tolerance; the extras keep their turn after the first shape of the
-        // whole list that takes part.
-        bool extraTested = false;
-        for (int id : near) {
-            if (!extraTested && size_t(id) > first) {
-                testExtras();
-                extraTested = true;
+        std::vector<int> near;
+        if (first >= L.size()) {
+            // No shape takes part: neither their features nor the extras are tried.
+        } else if (documentShapesNear(env.PathList, L,
+                                      TRectF(s.q.x - reach, s.q.y - reach, s.q.x + reach, s.q.y + reach), near)) {
+            // Only the shapes near the cursor can offer a point within the
+            // tolerance; the extras keep their turn after the first shape of the
+            // whole list that takes part.
+            bool extraTested = false;
+            for (int id : near) {
+                if (!extraTested && size_t(id) > first) {
+                    testExtras();
+                    extraTested = true;
+                }
+                if (takesPart(L[size_t(id)]))
+                    testFeatures(L[size_t(id)]);
+                if (size_t(id) == first) {
+                    testExtras();
+                    extraTested = true;
+                }
             }
-            if (takesPart(L[size_t(id)]))
-                testFeatures(L[size_t(id)]);
-            if (size_t(id) == first) {
-                testExtras();
-                extraTested = true;
-            }
-        }
-        if (!extraTested)
-            testExtras();
-    } else {
-        // The shapes before the first taking part take no part.
-        bool extraTested = false;
-        for (size_t i = first; i < L.size(); ++i) {
-            THW_Path* S = L[i];
-            if (!takesPart(S))
-                continue;
-            testFeatures(S);
             if (!extraTested)
                 testExtras();
-            extraTested = true;
+        } else {
+            // The shapes before the first taking part take no part.
+            bool extraTested = false;
+            for (size_t i = first; i < L.size(); ++i) {
+                THW_Path* S = L[i];
+                if (!takesPart(S))
+                    continue;
+                testFeatures(S);
+                if (!extraTested)
+                    testExtras();
+                extraTested = true;
+            }
         }
     }
 
     // 4. Meeting points, in the list's order.
     if (env.Intersections) {
-        auto testMeeting = [&](const TIntersection* it) {
-            // Points out of reach are passed over before the costlier tests.
+        // Points out of reach are passed over before the costlier tests.
+        auto meetingTakesPart = [&](const TIntersection* it) {
             if (!s.reaches(it->Point()))
-                return;
+                return false;
             if (excludeSelected && ((it->Path1() && it->Path1()->Selected()) || (it->Path2() && it->Path2()->Selected())))
-                return;
-            if ((it->Path1() && !shapeShown(env, it->Path1())) || (it->Path2() && !shapeShown(env, it->Path2())))
-                return;
-            s.test(it->Point());
+                return false;
+            if ((it->Path1() && !snapShapeShown(env, it->Path1())) || (it->Path2() && !snapShapeShown(env, it->Path2())))
+                return false;
+            return true;
         };
-        std::vector<int> nearMeetings;
-        if (env.IntersectionGrid && env.IntersectionGrid->list() == env.Intersections &&
-            env.IntersectionGrid->near(s.q, reach, nearMeetings)) {
+        auto testMeeting = [&](const TIntersection* it) {
+            if (meetingTakesPart(it))
+                s.test(it->Point());
+        };
+        if (targets && targets->meetings() == env.Intersections) {
+            // The nearest of those near, the first in the list among equally
+            // near ones; it wins only when nearer than what was found.
             const std::vector<TIntersection*>& items = env.Intersections->items();
-            for (int i : nearMeetings)
-                testMeeting(items[size_t(i)]);
+            TSnapSearch m;
+            m.q = s.q;
+            m.t = s.t;
+            m.exclude = s.exclude;
+            targets->meetingCells().near(s.q, reach, [&](uint32_t i, const TPointF&) {
+                if (meetingTakesPart(items[i]))
+                    m.testAt(items[i]->Point(), i);
+            });
+            if (m.found && (!s.found || m.best < s.best)) {
+                s.found = true;
+                s.best = m.best;
+                s.point = m.point;
+            }
         } else {
             for (const TIntersection* it : *env.Intersections)
                 testMeeting(it);
@@ -334,7 +330,7 @@ std::vector<TPointF> getSnapHighlightPoints(const TSnapEnv& env, const TPointF& 
     TPointF nearest;
     float bestD = 0.0f;
     auto consider = [&](THW_Path* s) {
-        if (!s || !shapeShown(env, s))
+        if (!s || !snapShapeShown(env, s))
             return;
         if (dragging && s->Selected())
             return;

@@ -10,46 +10,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class THW_Path;
 class TIntersections;
 class TLinePalette;
 class TShapeList;
-
-// The meeting points of a list by place, for a run of snap searches while
-// the list stays as it is (the searches of one step of a drag): a search asks
-// for the points near it instead of reading every point of the list.
-class TMeetingPointGrid {
-public:
-    // Lays out the points of `items` in square cells of side `cell` (mm).
-    void build(const TIntersections& items, float cell);
-    // Positions in the list, ascending, of every point that can lie within
-    // `reach` of `q` (and some beyond); false when the grid was never built.
-    bool near(const TPointF& q, float reach, std::vector<int>& out) const;
-    const TIntersections* list() const { return FList; }
-
-private:
-    const TIntersections* FList = nullptr;
-    double FCell = 1.0;
-    std::unordered_map<uint64_t, std::vector<int>> FCells;
-};
-
-// The first shape of a list that a search may snap to (in the list's order),
-// found once for a run of searches over the same list with the same choices
-// while no shape's selection, layer or kind changes (the searches of one step
-// of a drag, one per dragged end). Without it every search walks the list
-// from its start to that shape: when everything is selected (a floating paste
-// of a whole drawing) no shape takes part and each search walked all of them.
-struct TSnapFirstTaker {
-    const std::vector<THW_Path*>* List = nullptr;
-    size_t Size = 0;
-    bool ExcludeSelected = false;
-    bool ExcludeHoles = false;
-    // The position of that shape; the list's size when none takes part.
-    size_t First = 0;
-};
+class TSnapTargets;
 
 struct TSnapEnv {
     TViewTransform View;
@@ -59,12 +26,10 @@ struct TSnapEnv {
     // The document's meeting points and the stitch tool's working crossings.
     const TIntersections* Intersections = nullptr;
     const TIntersections* StitchIntersections = nullptr;
-    // When set and built over Intersections: the meeting points near a search
-    // are read from it (a drag's step makes one search per dragged end).
-    const TMeetingPointGrid* IntersectionGrid = nullptr;
-    // When set: the first shape taking part, remembered across the searches
-    // that share this environment (filled by the first of them).
-    TSnapFirstTaker* FirstTaker = nullptr;
+    // When set and prepared for the search's list and choices: the features
+    // of the shapes and the meeting points are read from these targets kept
+    // for the gesture (each move of a drag searches at every moving end).
+    const TSnapTargets* Targets = nullptr;
     // When set: counts the shapes the searches weigh (asked whether they take
     // part), the measure of a search's work.
     size_t* ShapesWeighed = nullptr;
@@ -98,6 +63,15 @@ struct TSnapEnv {
 // `excludePoint`. `out` is left unchanged when nothing is found.
 bool findSnapPoint(const TSnapEnv& env, float x, float y, float tolerance, const std::vector<THW_Path*>& L,
                    bool excludeSelected, TPointF& out, bool excludeHoles, const TPointF* excludePoint = nullptr);
+
+// Whether the shape is seen: on a shown layer, and of a shown palette entry
+// unless it carries a leather picture. Only what is seen can be snapped to.
+bool snapShapeShown(const TSnapEnv& env, const THW_Path* s);
+// Whether a search with these choices tries the features of the shape.
+bool snapShapeTakesPart(const TSnapEnv& env, const THW_Path* s, bool excludeSelected, bool excludeHoles);
+// Appends the features of a shape taking part that the search tries, in the
+// order it tries them.
+void appendSnapFeatures(const TSnapEnv& env, THW_Path* s, std::vector<TPointF>& out);
 
 // The points where the two lines from `p` touch the circle (an ELLIPSE of
 // equal width and height); false when p lies inside the circle or on its centre.

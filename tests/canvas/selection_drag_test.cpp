@@ -1,5 +1,6 @@
 #include "canvas/selection_drag.h"
 
+#include "canvas/snap_targets.h"
 #include "canvas/snapping.h"
 #include "canvas_test_shapes.h"
 #include "model/move_shape.h"
@@ -129,11 +130,11 @@ TEST_F(SelectionDrag, AChainSearchesEachJunctionOnceAndSnapsAsEveryEndWould)
 }
 
 // A step of a drag in which no shape or only the last one can be snapped to
-// (a floating paste of a whole drawing): the first shape that takes part is
-// found once for the step's searches, as the window does, so the step weighs
-// each shape a bounded number of times however long the list; and it snaps
-// as the searches without that memory do.
-TEST_F(SelectionDrag, AStepWithEverythingSelectedWeighsEachShapeABoundedNumberOfTimes)
+// (a floating paste of a whole drawing): with the targets of the shapes that
+// stay put kept for the drag, as the window does, the step's searches weigh
+// no shape however long the list; and it snaps as the searches over the
+// shapes do.
+TEST_F(SelectionDrag, AStepWithEverythingSelectedWeighsNoShapeWithTheTargetsKept)
 {
     constexpr int kLines = 3000;
     for (int i = 0; i < kLines; ++i) {
@@ -141,14 +142,16 @@ TEST_F(SelectionDrag, AStepWithEverythingSelectedWeighsEachShapeABoundedNumberOf
         l->SetSelected(true);
     }
     size_t weighed = 0;
-    // One step's snap, 0.5 mm to the right, with the step's memory of the
-    // first shape taking part (as the window searches) or without it.
-    const auto step = [&](bool remembered) {
+    TSnapTargets targets;
+    // One step's snap, 0.5 mm to the right, with the targets kept (as the
+    // window searches) or reading the shapes.
+    const auto step = [&](bool kept) {
         TSnapEnv e = snap;
         e.ShapesWeighed = &weighed;
-        TSnapFirstTaker taker;
-        if (remembered)
-            e.FirstTaker = &taker;
+        if (kept) {
+            EXPECT_TRUE(targets.prepare(e, doc.shapes(), false, kSelectionDragSnapPixels));
+            e.Targets = &targets;
+        }
         TSelectionDragEnv d = env;
         d.FindSnapPoint = [&](const TPointF& sp, float tol, TPointF& out) {
             return findSnapPoint(e, sp.x, sp.y, tol, doc.shapes(), true, out, false);
@@ -156,46 +159,51 @@ TEST_F(SelectionDrag, AStepWithEverythingSelectedWeighsEachShapeABoundedNumberOf
         return calcSelectionDragStep(d, doc.shapes(), Pt(0, 0), 5.0f, 0.0f, false, st);
     };
     EXPECT_TRUE(step(true).Adjust.exactlyEquals(Pt(0, 0)));
-    EXPECT_LE(weighed, size_t(2 * kLines));
+    EXPECT_EQ(weighed, 0u);
 
     // The last shape alone takes part: 0.15 mm right of the first line's end
-    // once moved. The step snaps to it as the searches without the memory do.
+    // once moved. The step snaps to it as the searches over the shapes do.
     addLine(doc, Pt(2.65, 0), Pt(2.65, -20));
     weighed = 0;
     const TSelectionDragStep s = step(true);
     EXPECT_NEAR(s.Adjust.x, 0.15f, 1e-4);
-    EXPECT_LE(weighed, size_t(8 * kLines));
+    EXPECT_EQ(weighed, 0u);
     EXPECT_TRUE(s.Adjust.exactlyEquals(step(false).Adjust));
 }
 
-// The memory of the first shape taking part answers only the searches it was
-// made for: another list, length or choice of what is left out walks again.
-TEST_F(SelectionDrag, TheFirstShapeTakingPartIsRememberedOnlyForTheSameSearch)
+// The targets answer only the searches they were prepared for: another
+// choice of holes, another length of the list reads the shapes; prepared
+// again, they answer for it.
+TEST_F(SelectionDrag, TheTargetsAnswerOnlyTheSearchTheyWerePreparedFor)
 {
     THW_Path* hole = addDot(doc, Pt(50, 50));
     hole->setKind(THW_ShapeKind::StitchHole);
     THW_Path* selected = addLine(doc, Pt(0, 0), Pt(10, 0));
     selected->SetSelected(true);
-    TSnapFirstTaker taker;
-    snap.FirstTaker = &taker;
+    TSnapTargets targets;
+    snap.Targets = &targets;
+    ASSERT_TRUE(targets.prepare(snap, doc.shapes(), true, 5.0f));
     TPointF out;
     // Holes left out, selected ones too: nothing takes part, nothing found.
     EXPECT_FALSE(findSnapPoint(snap, 0.5f, 0.0f, 5.0f, doc.shapes(), true, out, true));
-    EXPECT_EQ(taker.First, doc.shapes().size());
     // Selected ones taking part: the line's end is found.
     EXPECT_TRUE(findSnapPoint(snap, 0.5f, 0.0f, 5.0f, doc.shapes(), false, out, true));
     EXPECT_EQ(out, Pt(0, 0));
-    EXPECT_EQ(taker.First, 1u);
     // Holes taking part: the hole.
     EXPECT_TRUE(findSnapPoint(snap, 500.5f, 500.0f, 5.0f, doc.shapes(), true, out, false));
     EXPECT_EQ(out, Pt(50, 50));
-    EXPECT_EQ(taker.First, 0u);
-    // A shape added: the list is longer, walked again.
-    THW_Path* later = addLine(doc, Pt(100, 0), Pt(110, 0));
+    // A shape added: the list is longer, read again.
+    addLine(doc, Pt(100, 0), Pt(110, 0));
     EXPECT_TRUE(findSnapPoint(snap, 1000.5f, 0.0f, 5.0f, doc.shapes(), true, out, true));
     EXPECT_EQ(out, Pt(100, 0));
-    EXPECT_EQ(taker.First, 2u);
-    (void)later;
+    // Prepared again for it, the targets find it too.
+    const size_t gathered = targets.gatherings();
+    ASSERT_TRUE(targets.prepare(snap, doc.shapes(), true, 5.0f));
+    EXPECT_EQ(targets.gatherings(), gathered + 1);
+    out = Pt(-1, -1);
+    EXPECT_TRUE(findSnapPoint(snap, 1000.5f, 0.0f, 5.0f, doc.shapes(), true, out, true));
+    EXPECT_EQ(out, Pt(100, 0));
+    EXPECT_FALSE(findSnapPoint(snap, 500.5f, 500.0f, 5.0f, doc.shapes(), true, out, true));
 }
 
 TEST_F(SelectionDrag, StitchingHolesMoveButDoNotSnap)

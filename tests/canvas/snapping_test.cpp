@@ -1,5 +1,7 @@
 #include "canvas/snapping.h"
 
+#include "canvas/snap_targets.h"
+
 #include "canvas_test_shapes.h"
 #include "model/line_palette.h"
 #include "model/draw_pallet.h"
@@ -125,31 +127,32 @@ TEST_F(Snapping, MeetingPointsLaidOutByPlaceAnswerAsTheWholeList)
     meetings.Add(std::make_unique<TIntersection>(Pt(std::nanf(""), 30.0f), lines[8], lines[9]));
     meetings.Add(std::make_unique<TIntersection>(Pt(INFINITY, 30.0f), lines[9], lines[10]));
 
-    TMeetingPointGrid grid;
+    TSnapTargets targets;
     std::vector<TPointF> cursors = {Pt(50, 50), Pt(20.05f, 19.9f), Pt(std::nanf(""), 30.0f), Pt(-5, -5)};
     for (int i = 0; i < 300; ++i)
         cursors.push_back(Pt(110.0f * next() - 5.0f, 110.0f * next() - 5.0f));
     for (const float pixels : {3.0f, 8.0f, 40.0f}) {
-        grid.build(meetings, 2.0f * pixels / 10.0f);
+        ASSERT_TRUE(targets.prepare(env, doc.shapes(), false, pixels));
         for (const bool excludeSelected : {false, true}) {
             for (const TPointF& c : cursors) {
                 SCOPED_TRACE(testing::Message() << pixels << " px, exclude " << excludeSelected << " at " << c.x
                                                 << ", " << c.y);
                 TPointF walked(-1, -1), laidOut(-1, -1);
-                env.IntersectionGrid = nullptr;
+                env.Targets = nullptr;
                 const bool a = snap(c, pixels, walked, excludeSelected);
-                env.IntersectionGrid = &grid;
+                env.Targets = &targets;
                 const bool b = snap(c, pixels, laidOut, excludeSelected);
                 ASSERT_EQ(a, b);
                 EXPECT_TRUE(walked.exactlyEquals(laidOut));
             }
         }
     }
-    env.IntersectionGrid = &grid;
+    ASSERT_TRUE(targets.prepare(env, doc.shapes(), false, 3.0f));
+    env.Targets = &targets;
     TPointF out;
-    ASSERT_TRUE(snap(Pt(50, 50), 3, out));
+    ASSERT_TRUE(snap(Pt(50, 50), 3, out, true));
     EXPECT_TRUE(out.exactlyEquals(Pt(50.0f, 50.2f)));
-    env.IntersectionGrid = nullptr;
+    env.Targets = nullptr;
 }
 
 TEST_F(Snapping, OnlyWhatIsSeenIsATarget)
