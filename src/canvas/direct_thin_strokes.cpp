@@ -49,6 +49,16 @@ TKnownColours& knownColours()
     return known;
 }
 
+// The sixty-fourths of its first and of its last pixel that a stroke from
+// `a1` to `a2` (in sixty-fourths, a1 <= a2) covers along its way; within one
+// pixel the whole stroke is the first share and there is no last.
+std::pair<unsigned, unsigned> endShares(int a1, int a2)
+{
+    if ((a1 >> 6) == (a2 >> 6))
+        return {unsigned(a2 - a1), 0u};
+    return {64u - unsigned(a1 & 63), unsigned(a2 & 63)};
+}
+
 }  // namespace
 
 void setDirectThinStrokes(bool on)
@@ -266,14 +276,7 @@ void TDirectThinStrokes::stepAlong(int a1, int b1, int a2, int b2, const Plot& p
     b -= (int64_t((a1 & 63) - 32) * inc) >> 6;
     int a = a1 >> 6;
     const int as = a2 >> 6;
-    unsigned shareStart, shareEnd;
-    if (a == as) {
-        shareStart = unsigned(a2 - a1);
-        shareEnd = 0;
-    } else {
-        shareStart = 64u - unsigned(a1 & 63);
-        shareEnd = unsigned(a2 & 63);
-    }
+    const auto [shareStart, shareEnd] = endShares(a1, a2);
     // Two pixels across each step, by the fraction of `b` in 256ths.
     unsigned alpha = static_cast<uint8_t>(b >> 8);
     plot(a, int(b >> 16), (255 - alpha) * shareStart >> 6);
@@ -313,14 +316,7 @@ void TDirectThinStrokes::edgeAlong(uint32_t* first, qsizetype along, qsizetype a
     const unsigned alpha = unsigned((b - 32) & 63) << 2;
     int a = a1 >> 6;
     const int as = a2 >> 6;
-    unsigned shareStart, shareEnd;
-    if (a == as) {
-        shareStart = unsigned(a2 - a1);
-        shareEnd = 0;
-    } else {
-        shareStart = 64u - unsigned(a1 & 63);
-        shareEnd = unsigned(a2 & 63);
-    }
+    const auto [shareStart, shareEnd] = endShares(a1, a2);
     uint32_t* p = first + qsizetype(a) * along;
     blendAt(p, (255 - alpha) * shareStart >> 6);
     blendAt(p + across, alpha * shareStart >> 6);
