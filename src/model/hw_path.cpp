@@ -15,11 +15,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Serial numbers of shapes, unique in the run: a shape made where a freed one
@@ -139,59 +134,22 @@ namespace {
 // the heap's own memory, which is used again once freed).
 constexpr size_t kCopiesPerBlock = 96;
 
-// A batch of copies from this size on takes one region of its own, laid out
-// in the system's large pages where it has them: the copies of a command on a
-// large drawing then fill memory the system hands over a few megabytes at a
-// time instead of a page of 4 KB at a time, which on a virtual machine costs
-// more than making the copies.
-constexpr size_t kLargePageBytes = size_t(2) << 20;
-constexpr size_t kRegionFromBytes = 2 * kLargePageBytes;
+// A batch of copies from this size on takes one region of its own, kept for
+// the next large batch once its copies all went (below): a command on a
+// large drawing then fills memory already in use instead of memory the
+// system must clear and map anew, which on a virtual machine costs more than
+// making the copies.
+constexpr size_t kRegionFromBytes = size_t(4) << 20;
 
-// The length a region of `bytes` is mapped with (whole pages).
-size_t regionLength(size_t bytes)
-{
-#if defined(__linux__)
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) & ~(page - 1);
-#else
-    return bytes;
-#endif
-}
-
-// Memory for `bytes`, aligned on a large page where the system maps them.
-// Null when none is to be had.
+// Memory for `bytes`; null when none is to be had.
 void* mapRegion(size_t bytes)
 {
-#if defined(__linux__)
-    // Mapped a large page longer, then trimmed to start on a large page:
-    // every whole large page in it may then be one.
-    const size_t mapped = bytes + kLargePageBytes;
-    void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED)
-        return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(m);
-    const uintptr_t aligned = (start + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
-    const uintptr_t end = aligned + regionLength(bytes);
-    if (aligned > start)
-        munmap(m, aligned - start);
-    if (start + mapped > end)
-        munmap(reinterpret_cast<void*>(end), start + mapped - end);
-    // Only a hint: without large pages the region is mapped as usual.
-    madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
-#else
     return ::operator new(bytes, std::align_val_t(alignof(THW_Path)), std::nothrow);
-#endif
 }
 
-void unmapRegion(void* region, size_t bytes)
+void unmapRegion(void* region, size_t)
 {
-#if defined(__linux__)
-    munmap(region, regionLength(bytes));
-#else
-    (void)bytes;
     ::operator delete(region, std::align_val_t(alignof(THW_Path)));
-#endif
 }
 
 // Regions whose copies all went, kept for the next large batch: an undone
