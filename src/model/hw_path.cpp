@@ -165,9 +165,18 @@ struct TSpareRegion {
 
 std::mutex gSpareMutex;
 
+// The kept regions, given back when the program ends.
+struct TSpareRegions : std::vector<TSpareRegion> {
+    ~TSpareRegions()
+    {
+        for (const TSpareRegion& r : *this)
+            unmapRegion(r.region, r.bytes);
+    }
+};
+
 std::vector<TSpareRegion>& spareRegions()
 {
-    static std::vector<TSpareRegion> all;
+    static TSpareRegions all;
     return all;
 }
 
