@@ -1,5 +1,7 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
+
+#include "model/populated_memory.h"
 #include "model/memory_release.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
@@ -141,15 +143,16 @@ constexpr size_t kCopiesPerBlock = 96;
 // making the copies.
 constexpr size_t kRegionFromBytes = size_t(4) << 20;
 
-// Memory for `bytes`; null when none is to be had.
+// Memory for `bytes`, its pages present before the copies are written;
+// null when none is to be had.
 void* mapRegion(size_t bytes)
 {
-    return ::operator new(bytes, std::align_val_t(alignof(THW_Path)), std::nothrow);
+    return takePopulatedMemory(bytes);
 }
 
-void unmapRegion(void* region, size_t)
+void unmapRegion(void* region, size_t bytes)
 {
-    ::operator delete(region, std::align_val_t(alignof(THW_Path)));
+    givePopulatedMemory(region, bytes);
 }
 
 // Regions whose copies all went, kept for the next large batch: an undone

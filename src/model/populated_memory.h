@@ -1,0 +1,52 @@
+#pragma once
+// Large blocks taken from the system with their pages already present.
+//
+// Memory the program has not used before is cleared and mapped by the system
+// page by page, on the first write to each page; on a virtual machine each of
+// those faults costs several microseconds, so a command that fills a hundred
+// megabytes of new copies spends most of its time in them. A block taken here
+// is mapped whole in one call instead, about ten times cheaper per page, and
+// given back whole when it goes. Small blocks come from the heap as usual.
+#include <cstddef>
+#include <limits>
+#include <new>
+
+// Blocks from this size on are mapped whole.
+constexpr std::size_t kPopulatedFromBytes = std::size_t(256) << 10;
+
+// A block of `bytes`, aligned for any type (a page, when mapped); null when
+// the system has no room.
+void* takePopulatedMemory(std::size_t bytes) noexcept;
+// Gives back a block taken with takePopulatedMemory for the same `bytes`.
+void givePopulatedMemory(void* block, std::size_t bytes) noexcept;
+
+// An allocator for the large lists a command on a big drawing builds and
+// drops: std::vector<T, TPopulatedAllocator<T>>.
+template <class T>
+struct TPopulatedAllocator {
+    using value_type = T;
+
+    TPopulatedAllocator() noexcept = default;
+    template <class U>
+    TPopulatedAllocator(const TPopulatedAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "a mapped block is page-aligned, a heap block is not");
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        void* block = takePopulatedMemory(n * sizeof(T));
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, std::size_t n) noexcept { givePopulatedMemory(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const TPopulatedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
