@@ -3,6 +3,7 @@
 
 #include "model/geometry.h"
 #include "model/hw_path.h"
+#include "model/kept_memory.h"
 #include "model/shape_list.h"
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <span>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -161,19 +165,20 @@ struct TRunBox : TBox {
     TBox line{0, 0, 0, 0};
 };
 
-// The run boxes of an outline and the box of all its points.
+// The run boxes of an outline and the box of all its points. It lies in a
+// TRunIndexStore, its lists right after it, and goes with the store.
 struct TRunIndex {
     // The shape's own box (getBoundary), taken when the index is made.
     TRectF boundary;
-    std::vector<TRunBox> runs;
+    std::span<const TRunBox> runs;
     TBox all{0, 0, 0, 0};
     // The box of each kGroup runs in turn (the whole plane where one of them
     // is not a number); none for an outline of one group. Widening is
     // monotonic, so a box widened that misses a group's box misses each of
     // its runs widened alike: a long outline is passed over a group at a time.
-    std::vector<TBox> groups;
+    std::span<const TBox> groups;
     // The groups widened by kRunMargin, as the runs are.
-    std::vector<TBox> groupsReach;
+    std::span<const TBox> groupsReach;
     // Every run box is a box of numbers: `all` then holds each run box, and
     // every point of the outline that is a number.
     bool finite = false;
@@ -188,6 +193,61 @@ struct TRunIndex {
     // than `outside2` at its nearest point, is out of reach (the allowances
     // for rounding taken off and added).
     double inside2 = -1, outside2 = INFINITY;
+};
+static_assert(std::is_trivially_destructible_v<TRunIndex> && std::is_trivially_destructible_v<TRunBox>,
+              "run indexes end with their store, unvisited");
+
+// The room of many run indexes: each index and its lists in one piece, the
+// pieces one after the other in large blocks (kept from one search to the
+// next when large), so that the indexes of a search over a large drawing take
+// no room of the heap one by one. Everything made in it goes with it.
+class TRunIndexStore {
+public:
+    // `firstBlock`: the bytes of the first block (later ones grow to 1 MB).
+    explicit TRunIndexStore(size_t firstBlock = 4096) : FBlockBytes(firstBlock) {}
+    ~TRunIndexStore()
+    {
+        for (const TBlock& b : FBlocks)
+            giveKeptMemory(b.room, b.bytes);
+    }
+    TRunIndexStore(const TRunIndexStore&) = delete;
+    TRunIndexStore& operator=(const TRunIndexStore&) = delete;
+
+    // Room for `bytes`, aligned as a run index is.
+    void* take(size_t bytes)
+    {
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (bytes > FLeft) {
+            const size_t size = std::max(bytes, FBlockBytes);
+            FBlockBytes = std::min<size_t>(2 * FBlockBytes, size_t(1) << 20);
+            void* room = takeKeptMemory(size);
+            if (!room)
+                throw std::bad_alloc();
+            try {
+                FBlocks.push_back({room, size});
+            } catch (...) {
+                giveKeptMemory(room, size);
+                throw;
+            }
+            FNext = static_cast<unsigned char*>(room);
+            FLeft = size;
+        }
+        void* at = FNext;
+        FNext += bytes;
+        FLeft -= bytes;
+        return at;
+    }
+
+private:
+    static constexpr size_t kAlign = alignof(TRunIndex);
+    struct TBlock {
+        void* room;
+        size_t bytes;
+    };
+    std::vector<TBlock> FBlocks;
+    unsigned char* FNext = nullptr;
+    size_t FLeft = 0;
+    size_t FBlockBytes;
 };
 
 constexpr size_t kGroup = 8;
@@ -221,19 +281,28 @@ bool ringKeepsApart(const TRunIndex& ring, const TRunIndex& other)
     return boxFarthest2(dl, dr, dt, db) < ring.inside2 || boxNearest2(dl, dr, dt, db) > ring.outside2;
 }
 
-TRunIndex makeRunIndex(THW_Path* path)
+// The run index of the shape's outline, made in `store`.
+const TRunIndex* makeRunIndex(THW_Path* path, TRunIndexStore& store)
 {
-    TRunIndex index;
-    index.boundary = path->getBoundary(false);
     const std::vector<TPathPoint>& pts = path->Data().Points();
     const int n = static_cast<int>(pts.size());
-    if (n > 1) {
-        index.runs.reserve(static_cast<size_t>((n - 2) / kRun + 1));
-    }
+    const size_t runCount = n > 1 ? static_cast<size_t>((n - 2) / kRun + 1) : 0;
+    const size_t groupCount = runCount > kGroup ? (runCount + kGroup - 1) / kGroup : 0;
+    // The index, then its runs, its groups and its groups widened.
+    static_assert(sizeof(TRunIndex) % alignof(TRunBox) == 0 && alignof(TRunBox) % alignof(TBox) == 0);
+    unsigned char* room = static_cast<unsigned char*>(
+        store.take(sizeof(TRunIndex) + runCount * sizeof(TRunBox) + 2 * groupCount * sizeof(TBox)));
+    TRunIndex& index = *new (room) TRunIndex;
+    TRunBox* runs = reinterpret_cast<TRunBox*>(room + sizeof(TRunIndex));
+    TBox* groups = reinterpret_cast<TBox*>(room + sizeof(TRunIndex) + runCount * sizeof(TRunBox));
+    TBox* groupsReach = groups + groupCount;
+
+    index.boundary = path->getBoundary(false);
+    size_t made = 0;
     for (int j0 = 1; j0 < n; j0 += kRun) {
         const int j1 = std::min(n - 1, j0 + kRun - 1);
         const TBox b = runBox(pts, j0, j1);
-        if (index.runs.empty())
+        if (made == 0)
             index.all = b;
         index.all = {std::min(index.all.l, b.l), std::min(index.all.t, b.t), std::max(index.all.r, b.r),
                      std::max(index.all.b, b.b)};
@@ -249,8 +318,9 @@ TRunIndex makeRunIndex(THW_Path* path)
             const double dy = std::fabs(double(q.y) - p.y);
             general = dx > 0.0013 && dy > 0.0013 && dy <= 900.0 * dx;
         }
-        index.runs.push_back(TRunBox{b, uint8_t(general ? 1 : 0), widened(b, kRunMargin), widened(b, kLineMargin)});
+        new (runs + made++) TRunBox{b, uint8_t(general ? 1 : 0), widened(b, kRunMargin), widened(b, kLineMargin)};
     }
+    index.runs = std::span<const TRunBox>(runs, made);
     index.finite = !index.runs.empty() &&
                    std::all_of(index.runs.begin(), index.runs.end(), [](const TRunBox& b) {
                        return std::isfinite(b.l) && std::isfinite(b.t) && std::isfinite(b.r) && std::isfinite(b.b);
@@ -275,50 +345,43 @@ TRunIndex makeRunIndex(THW_Path* path)
         const double outside = (farthest + slack) / (1.0 - 1e-5);
         index.outside2 = outside * outside;
     }
-    if (index.runs.size() <= kGroup)
-        return index;
-    index.groups.reserve((index.runs.size() + kGroup - 1) / kGroup);
-    for (size_t g = 0; g < index.runs.size(); g += kGroup) {
-        TBox u = index.runs[g];
+    if (groupCount == 0)
+        return &index;
+    for (size_t g = 0; g < groupCount; ++g) {
+        const size_t r0 = g * kGroup;
+        TBox u = index.runs[r0];
         bool number = true;
-        for (size_t r = g; r < std::min(index.runs.size(), g + kGroup); ++r) {
+        for (size_t r = r0; r < std::min(index.runs.size(), r0 + kGroup); ++r) {
             const TBox& b = index.runs[r];
             number = number && !std::isnan(b.l) && !std::isnan(b.t) && !std::isnan(b.r) && !std::isnan(b.b);
             u = {std::min(u.l, b.l), std::min(u.t, b.t), std::max(u.r, b.r), std::max(u.b, b.b)};
         }
-        index.groups.push_back(number ? u : TBox{-INFINITY, -INFINITY, INFINITY, INFINITY});
+        new (groups + g) TBox(number ? u : TBox{-INFINITY, -INFINITY, INFINITY, INFINITY});
+        new (groupsReach + g) TBox(widened(groups[g], kRunMargin));
     }
-    index.groupsReach.resize(index.groups.size());
-    for (size_t g = 0; g < index.groups.size(); ++g)
-        index.groupsReach[g] = widened(index.groups[g], kRunMargin);
-    return index;
+    index.groups = std::span<const TBox>(groups, groupCount);
+    index.groupsReach = std::span<const TBox>(groupsReach, groupCount);
+    return &index;
 }
 
-// The run indexes of a list of shapes, side by side, each made the first time
-// it is asked for (the shapes' outlines must not change meanwhile).
+// The run indexes of a list of shapes, each made the first time it is asked
+// for (the shapes' outlines must not change meanwhile), in one store.
 class TRunIndexes {
 public:
     // Only the indexes asked for are made and their memory touched: of a
     // long list of shapes few may come near another.
-    explicit TRunIndexes(size_t n) : FSlot(n, kNone) {}
+    explicit TRunIndexes(size_t n) : FSlot(n, nullptr), FStore(n >= 4096 ? size_t(1) << 20 : 4096) {}
     const TRunIndex* of(size_t i, THW_Path* path)
     {
-        size_t& slot = FSlot[i];
-        if (slot == kNone) {
-            // Room for all at once, in one block that goes back whole: the
-            // indexes handed out stay where they are.
-            if (FIndex.capacity() < FSlot.size())
-                FIndex.reserve(FSlot.size());
-            FIndex.push_back(makeRunIndex(path));
-            slot = FIndex.size() - 1;
-        }
-        return &FIndex[slot];
+        const TRunIndex*& slot = FSlot[i];
+        if (!slot)
+            slot = makeRunIndex(path, FStore);
+        return slot;
     }
 
 private:
-    static constexpr size_t kNone = ~size_t(0);
-    std::vector<size_t> FSlot;
-    std::vector<TRunIndex> FIndex;
+    TKeptList<const TRunIndex*> FSlot;
+    TRunIndexStore FStore;
 };
 
 }  // namespace
@@ -725,7 +788,7 @@ void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
         for (int r = 0; r < nRuns2; ++r)
             bp.base.push_back(r);
     } else {
-        const std::vector<TRunBox>& runs = op.index2->runs;
+        const std::span<const TRunBox> runs = op.index2->runs;
         auto keep = [&](size_t r) {
             const TBox& rb = runs[r];
             if (!rb.overlaps(reach1))
@@ -735,7 +798,7 @@ void broadPhase(const TOutlinePair& op, TBroadPhase& bp)
                                                 std::max(bp.baseBox.r, rb.r), std::max(bp.baseBox.b, rb.b)};
             bp.base.push_back(int(r));
         };
-        const std::vector<TBox>& groups = op.index2->groups;
+        const std::span<const TBox> groups = op.index2->groups;
         if (groups.empty()) {
             for (size_t r = 0; r < runs.size(); ++r)
                 keep(r);
@@ -897,7 +960,7 @@ void narrowPhase(const TOutlinePair& op, const TBroadPhase& bp, std::vector<int>
         }
     };
     if (op.useRuns && !op.index1->groupsReach.empty()) {
-        const std::vector<TBox>& groups = op.index1->groupsReach;
+        const std::span<const TBox> groups = op.index1->groupsReach;
         // A group of outer runs none of which comes near the inner runs is passed over whole.
         for (size_t g = 0; g < groups.size(); ++g) {
             if (!groups[g].overlaps(bp.baseBox))
@@ -1099,10 +1162,9 @@ void findIntersectionsInto(TIntersectionResult& result, THW_Path* path1, THW_Pat
     op.useRuns = prefilter && !extend;
     if (op.useRuns && (!index1 || !index2)) {
         // The caller keeps no run index of one of them: one made for this pair.
-        const TRunIndex own1 = index1 ? TRunIndex() : makeRunIndex(path1);
-        const TRunIndex own2 = index2 ? TRunIndex() : makeRunIndex(path2);
-        op.index1 = index1 ? index1 : &own1;
-        op.index2 = index2 ? index2 : &own2;
+        TRunIndexStore own;
+        op.index1 = index1 ? index1 : makeRunIndex(path1, own);
+        op.index2 = index2 ? index2 : makeRunIndex(path2, own);
         meetOutlines(op, ellipse1, ellipse2, result);
         return;
     }
@@ -1225,14 +1287,14 @@ struct TNewcomer {
     bool seenLayerMeets = false;
     // The newcomer's run index: one the caller keeps, or one made here when first needed.
     const TRunIndex* index = nullptr;
-    std::unique_ptr<TRunIndex> ownIndex;
+    TRunIndexStore ownIndex;
     std::vector<TPointF> added;
     // The points found with one partner; the list is kept from partner to partner.
     TIntersectionResult found;
     // Where the points found go when they are not added at once: kept by
     // value in the order found, for the caller to add later. (Only the items
     // then made stay in the heap, made in the order they are added.)
-    std::vector<TIntersection>* keep = nullptr;
+    TKeptList<TIntersection>* keep = nullptr;
     void put(TIntersections& intersections, TIntersectionPtr ict)
     {
         if (keep)
@@ -1279,8 +1341,7 @@ void addMeetingPointsWith(const TShapeList& doc, TIntersections& intersections, 
     if (ran && count >= 2)
         return;
     if (!n.index) {
-        n.ownIndex = std::make_unique<TRunIndex>(makeRunIndex(path));
-        n.index = n.ownIndex.get();
+        n.index = makeRunIndex(path, n.ownIndex);
     }
     findIntersectionsInto(n.found, p2, path, nullptr, false, true, index2, n.index);
     for (TIntersectionPtr& ict : n.found) {
@@ -1325,13 +1386,13 @@ using TIndexPair = std::pair<uint32_t, uint32_t>;
 
 // The pairs (lower, higher index) of boxes that overlap, by a sweep over
 // their left edges. Costs as many steps as there are pairs overlapping in x.
-std::vector<TIndexPair> overlappingPairsBySweep(const std::vector<TBox>& boxes)
+TKeptList<TIndexPair> overlappingPairsBySweep(const TKeptList<TBox>& boxes)
 {
-    std::vector<size_t> order(boxes.size());
+    TKeptList<size_t> order(boxes.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
     std::sort(order.begin(), order.end(), [&boxes](size_t x, size_t y) { return boxes[x].l < boxes[y].l; });
-    std::vector<TIndexPair> pairs;
+    TKeptList<TIndexPair> pairs;
     for (size_t k = 0; k < order.size(); ++k) {
         const TBox& e = boxes[order[k]];
         for (size_t m = k + 1; m < order.size(); ++m) {
@@ -1352,7 +1413,7 @@ std::vector<TIndexPair> overlappingPairsBySweep(const std::vector<TBox>& boxes)
 // their number. A pair is given by the cell that holds the top left corner
 // of the two boxes' common part, which both boxes cover. Boxes that would
 // cover many cells, or are not finite, are held against every box instead.
-std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
+TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
 {
     const size_t n = boxes.size();
     auto finite = [](const TBox& b) {
@@ -1388,9 +1449,9 @@ std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
     constexpr size_t kMostCells = 64;
 
     // Boxes by cell, in index order within each cell (counted, then filled).
-    std::vector<size_t> large;
-    std::vector<uint32_t> start(cols * rows + 1, 0);
-    std::vector<char> isLarge(n, 0);
+    TKeptList<size_t> large;
+    TKeptList<uint32_t> start(cols * rows + 1, 0);
+    TKeptList<char> isLarge(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const TBox& b = boxes[i];
         if (!finite(b)) {
@@ -1410,8 +1471,8 @@ std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
     }
     for (size_t c = 1; c < start.size(); ++c)
         start[c] += start[c - 1];
-    std::vector<uint32_t> members(start.back());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    TKeptList<uint32_t> members(start.back());
+    TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; ++i) {
         if (isLarge[i])
             continue;
@@ -1422,7 +1483,7 @@ std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
                 members[fill[y * cols + x]++] = uint32_t(i);
     }
 
-    std::vector<TIndexPair> pairs;
+    TKeptList<TIndexPair> pairs;
     // Room for many pairs per box at once: pages of the room left unused are
     // never touched, while growing step by step copies every pair again.
     pairs.reserve(16 * n);
@@ -1444,7 +1505,7 @@ std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
     // A large box looks in the cells it covers (each small box met once), or
     // at every box when it covers more cells than there are boxes; large
     // boxes among themselves by the sweep.
-    std::vector<size_t> seenBy(n, n);
+    TKeptList<size_t> seenBy(n, n);
     for (size_t i : large) {
         const TBox& e = boxes[i];
         size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -1472,7 +1533,7 @@ std::vector<TIndexPair> overlappingPairs(const std::vector<TBox>& boxes)
             }
     }
     if (large.size() > 1) {
-        std::vector<TBox> big;
+        TKeptList<TBox> big;
         big.reserve(large.size());
         for (size_t i : large)
             big.push_back(boxes[i]);
@@ -1613,7 +1674,7 @@ bool coverOf(THW_Path* p, TCover& cover)
 // a large box looks only in the cells its cover passes (inside its own box):
 // a pair left out has no meeting point. The other pairs are found as
 // overlappingPairs finds them.
-std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const std::vector<TBox>& boxes)
+TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKeptList<TBox>& boxes)
 {
     const size_t n = boxes.size();
     auto finite = [](const TBox& b) {
@@ -1635,9 +1696,9 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
 
     // Shapes with a box many times the mean box, and a cover.
     enum : uint8_t { kOther, kLarge, kNear };
-    std::vector<uint8_t> role(n, kOther);
+    TKeptList<uint8_t> role(n, kOther);
     // The large shapes with their covers, in index order (few of a drawing's shapes).
-    std::vector<std::pair<uint32_t, TCover>> covers;
+    TKeptList<std::pair<uint32_t, TCover>> covers;
     for (size_t i = 0; i < n; ++i) {
         const TBox& b = boxes[i];
         if (!finite(b) || std::max(double(b.r) - b.l, double(b.b) - b.t) <= 8.0 * meanSide)
@@ -1651,8 +1712,8 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     const size_t large = covers.size();
     if (large == 0)
         return overlappingPairs(boxes);
-    std::vector<TBox> reach(n);
-    std::vector<uint32_t> near;
+    TKeptList<TBox> reach(n);
+    TKeptList<uint32_t> near;
     double nearSide = 0;
     for (size_t i = 0; i < n; ++i)
         if (role[i] == kOther && finite(boxes[i]) && meetsOnlyOnItsOutline(shapes[i], boxes[i], reach[i])) {
@@ -1680,7 +1741,7 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     auto cellX = [&](double x) { return std::min(cols - 1, size_t(std::max(0.0, (x - minX) / cell))); };
     auto cellY = [&](double y) { return std::min(rows - 1, size_t(std::max(0.0, (y - minY) / cell))); };
     constexpr size_t kMostCells = 64;
-    std::vector<uint32_t> start(cols * rows + 1, 0);
+    TKeptList<uint32_t> start(cols * rows + 1, 0);
     for (uint32_t i : near) {
         const TBox& b = reach[i];
         const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
@@ -1696,9 +1757,9 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
                near.end());
     for (size_t c = 1; c < start.size(); ++c)
         start[c] += start[c - 1];
-    std::vector<uint32_t> members(start.back());
+    TKeptList<uint32_t> members(start.back());
     {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
         for (uint32_t i : near) {
             const TBox& b = reach[i];
             const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
@@ -1709,10 +1770,10 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     }
 
     // Every pair without a large shape.
-    std::vector<TIndexPair> pairs;
+    TKeptList<TIndexPair> pairs;
     {
-        std::vector<uint32_t> which;
-        std::vector<TBox> some;
+        TKeptList<uint32_t> which;
+        TKeptList<TBox> some;
         for (size_t i = 0; i < n; ++i)
             if (role[i] != kLarge) {
                 which.push_back(uint32_t(i));
@@ -1725,8 +1786,8 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     // The large shapes with each other and with the other shapes (pairs of
     // two other shapes are given above).
     {
-        std::vector<uint32_t> which;
-        std::vector<TBox> some;
+        TKeptList<uint32_t> which;
+        TKeptList<TBox> some;
         for (size_t i = 0; i < n; ++i)
             if (role[i] != kNear) {
                 which.push_back(uint32_t(i));
@@ -1746,7 +1807,7 @@ std::vector<TIndexPair> meetingPairs(const std::vector<THW_Path*>& shapes, const
     const double extent =
         std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
     const double slack = 0.01 * cell;
-    std::vector<uint32_t> seenBy(n, uint32_t(n));
+    TKeptList<uint32_t> seenBy(n, uint32_t(n));
     for (const auto& [largeIndex, cv] : covers) {
         const size_t i = largeIndex;
         const TBox& e = boxes[i];
@@ -1862,38 +1923,50 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
         size_t index;
         TBox box;
     };
-    std::vector<Entry> entries;
+    TKeptList<Entry> entries;
     entries.reserve(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i)
         if (shapes[i] && isPartnerKind(shapes[i]))
             entries.push_back({i, meetingBox(shapes[i])});
 
-    std::vector<TBox> boxes;
-    std::vector<THW_Path*> shapeOf;
+    TKeptList<TBox> boxes;
+    TKeptList<THW_Path*> shapeOf;
     boxes.reserve(entries.size());
     shapeOf.reserve(entries.size());
     for (const Entry& e : entries) {
         boxes.push_back(e.box);
         shapeOf.push_back(shapes[e.index]);
     }
-    // Earlier partners of each entry, by entry number.
-    std::vector<std::vector<size_t>> earlier(entries.size());
-    for (const auto& [lo, hi] : meetingPairs(shapeOf, boxes))
-        earlier[hi].push_back(lo);
+    // The earlier partners of each entry, by entry number, in one array:
+    // counted, then filled.
+    TKeptList<uint32_t> earlier;
+    TKeptList<uint32_t> start(entries.size() + 1, 0);
+    {
+        const TKeptList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
+        for (const auto& [lo, hi] : pairs)
+            ++start[hi + 1];
+        for (size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        earlier.resize(start.back());
+        TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& [lo, hi] : pairs)
+            earlier[fill[hi]++] = lo;
+    }
     // No outline changes meanwhile: a partner's run index is made once and
     // serves every later shape that meets it.
     TRunIndexes partnerIndex(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
-        std::vector<size_t>& partners = earlier[k];
-        std::sort(partners.begin(), partners.end());
-        if (partners.empty())
+        const auto first = earlier.begin() + start[k], last = earlier.begin() + start[k + 1];
+        if (first == last)
             continue;
+        std::sort(first, last);
         if (pairsMet)
-            *pairsMet += partners.size();
+            *pairsMet += size_t(last - first);
         TNewcomer n(doc, shapes[entries[k].index]);
         // The shape's own run index serves it now and as a partner later.
         n.index = partnerIndex.of(k, shapes[entries[k].index]);
-        for (size_t j : partners) {
+        for (auto it = first; it != last; ++it) {
+            const size_t j = *it;
             THW_Path* p2 = shapes[entries[j].index];
             addMeetingPointsWith(doc, intersections, n, p2, partnerIndex.of(j, p2));
         }
@@ -1905,7 +1978,7 @@ namespace {
 // The places 0 .. n-1 (n the size of `entryOfPlace`) in the Morton order of
 // the centres of their entries' boxes (`boxes` by entry); places without an
 // entry, or whose box is not finite, come last. Ties keep the places' order.
-std::vector<uint32_t> placesByWhere(const std::vector<TBox>& boxes, const std::vector<uint32_t>& entryOfPlace)
+TKeptList<uint32_t> placesByWhere(const TKeptList<TBox>& boxes, const TKeptList<uint32_t>& entryOfPlace)
 {
     const size_t n = entryOfPlace.size();
     constexpr uint32_t kNoEntry = uint32_t(-1);
@@ -1934,7 +2007,7 @@ std::vector<uint32_t> placesByWhere(const std::vector<TBox>& boxes, const std::v
     };
     const double sx = maxX > minX ? 65535.0 / (maxX - minX) : 0.0;
     const double sy = maxY > minY ? 65535.0 / (maxY - minY) : 0.0;
-    std::vector<uint64_t> keyed(n);
+    TKeptList<uint64_t> keyed(n);
     for (size_t k = 0; k < n; ++k) {
         uint64_t code = uint64_t(1) << 32;  // after every code of a centre
         if (const uint32_t e = entryOfPlace[k]; e != kNoEntry) {
@@ -1945,7 +2018,7 @@ std::vector<uint32_t> placesByWhere(const std::vector<TBox>& boxes, const std::v
         keyed[k] = (code << 31) | k;
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<uint32_t> order(n);
+    TKeptList<uint32_t> order(n);
     for (size_t k = 0; k < n; ++k)
         order[k] = uint32_t(keyed[k] & 0x7FFFFFFFull);
     return order;
@@ -1973,7 +2046,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // The places of each moved shape in `moved` (a shape may be there
     // twice): sorted by shape, then by place, so that a shape's places are
     // one stretch in rising order, the first of them its turn.
-    std::vector<std::pair<const THW_Path*, uint32_t>> places;
+    TKeptList<std::pair<const THW_Path*, uint32_t>> places;
     places.reserve(moved.size());
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i] && isPartnerKind(moved[i]))
@@ -1994,7 +2067,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     size_t tableSize = 16;
     while (tableSize < 2 * places.size())
         tableSize *= 2;
-    std::vector<TPlaceSlot> placeTable(tableSize);
+    TKeptList<TPlaceSlot> placeTable(tableSize);
     auto slotOf = [&placeTable](const THW_Path* p) {
         const size_t mask = placeTable.size() - 1;
         size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 24) & mask;
@@ -2015,7 +2088,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // For each shape of `paths`: not a partner, a partner that stayed, or the
     // slot of a moved one.
     constexpr uint32_t kNoPartner = uint32_t(-1), kStayed = uint32_t(-2);
-    std::vector<uint32_t> slotOfPath(paths.size(), kNoPartner);
+    TKeptList<uint32_t> slotOfPath(paths.size(), kNoPartner);
     bool anyStayed = false;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (!paths[i] || !isPartnerKind(paths[i]))
@@ -2038,18 +2111,18 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         // A partner that is one of `moved`.
         bool moved;
     };
-    std::vector<Entry> entries;
-    std::vector<TBox> boxes;
-    std::vector<THW_Path*> shapeOf;
+    TKeptList<Entry> entries;
+    TKeptList<TBox> boxes;
+    TKeptList<THW_Path*> shapeOf;
     entries.reserve(paths.size() + places.size());
     boxes.reserve(paths.size() + places.size());
     shapeOf.reserve(paths.size() + places.size());
     // The places of the entries in `moved`, each entry's stretch beside the
     // next one's, so that the passes over the pairs read them near the entries.
-    std::vector<uint32_t> placeOf;
+    TKeptList<uint32_t> placeOf;
     placeOf.reserve(places.size());
     // A moved shape's box is placed once (a stretch start marks it).
-    std::vector<char> placed(places.size(), 0);
+    TKeptList<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
         const uint32_t h = slotOfPath[i];
         if (h == kNoPartner)
@@ -2099,9 +2172,9 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             place(k, q.index);
         }
     };
-    const std::vector<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
+    const TKeptList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     // The partners of each place in one array: counted, then filled.
-    std::vector<uint32_t> start(moved.size() + 1, 0);
+    TKeptList<uint32_t> start(moved.size() + 1, 0);
     auto count = [&start](uint32_t k, uint32_t) { ++start[k + 1]; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], count);
@@ -2109,15 +2182,15 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     }
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
-    std::vector<uint32_t> partners(start.back());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    TKeptList<uint32_t> partners(start.back());
+    TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
     auto put = [&partners, &fill](uint32_t k, uint32_t j) { partners[fill[k]++] = j; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], put);
         meet(entries[y], entries[x], put);
     }
     // The place in `paths` of the shape of each place in `moved`, where it is one of them.
-    std::vector<uint32_t> ownPlace(moved.size(), kNone);
+    TKeptList<uint32_t> ownPlace(moved.size(), kNone);
     for (const Entry& e : entries)
         if (e.index != kNone)
             for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
@@ -2129,18 +2202,18 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // kept and added in the order of the places afterwards: the list is given
     // the same points in the same order as searching the places in turn
     // gives it (a search reads nothing of the list).
-    std::vector<uint32_t> entryOfPlace(moved.size(), kNone);
+    TKeptList<uint32_t> entryOfPlace(moved.size(), kNone);
     for (size_t e = 0; e < entries.size(); ++e)
         for (uint32_t s = entries[e].placesFrom; s < entries[e].placesTo; ++s)
             entryOfPlace[placeOf[s]] = uint32_t(e);
-    const std::vector<uint32_t> visits = placesByWhere(boxes, entryOfPlace);
+    const TKeptList<uint32_t> visits = placesByWhere(boxes, entryOfPlace);
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it, and the shape itself
     // when it is moved.
     TRunIndexes partnerIndex(paths.size());
-    std::vector<TIntersection> kept;
+    TKeptList<TIntersection> kept;
     // The stretch of `kept` that holds each place's points.
-    std::vector<std::pair<uint32_t, uint32_t>> keptOf(moved.size(), {0, 0});
+    TKeptList<std::pair<uint32_t, uint32_t>> keptOf(moved.size(), {0, 0});
     for (const uint32_t k : visits) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
@@ -2282,7 +2355,7 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections, 
         THW_Path* path;
         TBox box;
     };
-    std::vector<Entry> entries;
+    TKeptList<Entry> entries;
     const std::vector<THW_Path*>& shapes = doc.shapes();
     entries.reserve(shapes.size());
     for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
@@ -2292,24 +2365,20 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections, 
         entries.push_back({i, p, meetingBox(p)});
     }
 
-    std::vector<TBox> boxes;
-    std::vector<THW_Path*> shapeOf;
+    TKeptList<TBox> boxes;
+    TKeptList<THW_Path*> shapeOf;
     boxes.reserve(entries.size());
     shapeOf.reserve(entries.size());
     for (const Entry& e : entries) {
         boxes.push_back(e.box);
         shapeOf.push_back(e.path);
     }
-    std::vector<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
+    TKeptList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     std::sort(pairs.begin(), pairs.end());
 
     // Run indexes made once per shape.
-    std::vector<std::unique_ptr<TRunIndex>> indexes(entries.size());
-    auto indexOf = [&](size_t k) {
-        if (!indexes[k])
-            indexes[k] = std::make_unique<TRunIndex>(makeRunIndex(entries[k].path));
-        return indexes[k].get();
-    };
+    TRunIndexes indexes(entries.size());
+    auto indexOf = [&](size_t k) { return indexes.of(k, entries[k].path); };
     for (const auto& [x, y] : pairs) {
         THW_Path* a = entries[x].path;
         THW_Path* b = entries[y].path;

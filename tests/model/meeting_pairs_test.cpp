@@ -419,3 +419,65 @@ TEST(AddPathIntersectionsOfMany, APasteBesideItsOriginalsMeetsAsWhenDroppedOneBy
         EXPECT_TRUE(sameMeetingPoints(many, one)) << "seed " << seed;
     }
 }
+
+// Outlines of hundreds of thousands of points (their run boxes fill more
+// than the room a search takes at a time for them) among short lines that
+// cross them, end on their points and pass beside them: the search of many
+// shapes at once and the document-order search give what adding the shapes
+// one by one gives, and so does a second search in the room the first left.
+TEST(AddPathIntersectionsOfMany, OutlinesOfManyThousandPointsMeetAsWhenAddedOneByOne)
+{
+    TField f;
+    int id = 1;
+    // Zigzags along the x axis, 0.05 mm a step and 1 mm high: the first's
+    // run boxes fill more than the largest block a search takes for them, the
+    // second's more than its first blocks.
+    for (const auto& [points, y0] : {std::pair(200001, 0.0f), std::pair(30001, 5.0f)}) {
+        auto zig = newPath(id++);
+        zig->drawBezierPath(TPointF(0, y0), TPointF(1, y0), TPointF(2, y0), TPointF(3, y0));
+        std::vector<TPathPoint> pts;
+        pts.reserve(size_t(points));
+        for (int k = 0; k < points; ++k)
+            pts.push_back({k == 0 ? TPathPointKind::MoveTo : TPathPointKind::LineTo,
+                           TPointF(0.05f * float(k), y0 + float(k % 2))});
+        zig->Data().Assign(std::move(pts));
+        f.put(std::move(zig));
+    }
+    for (int k = 0; k < 400; ++k) {
+        const float x = 3.7f + 24.93f * float(k);
+        const float y0 = k % 3 == 0 ? 5.0f : 0.0f;
+        switch (k % 4) {
+        case 0: f.put(line(id++, TPointF(x, y0 - 0.5f), TPointF(x + 0.3f, y0 + 1.5f))); break; // across
+        case 1: { // from one of the zigzag's points
+            const TPointF at(0.05f * float(k * 499), y0 + float(k * 499 % 2));
+            f.put(line(id++, at, TPointF(at.x + 0.7f, y0 + 3.0f)));
+            break;
+        }
+        case 2: f.put(line(id++, TPointF(x, y0 + 1.08f), TPointF(x + 2.0f, y0 + 1.08f))); break; // beside the tops
+        default: f.put(line(id++, TPointF(x, y0 - 2.0f), TPointF(x + 0.01f, y0 + 3.0f))); break; // nearly upright
+        }
+    }
+    ASSERT_GT(f.shapes[0]->Data().Points().size(), 150000u);
+    TIntersections one;
+    addOneByOne(f, one);
+    EXPECT_GT(one.Count(), 300);
+    // The run boxes pass over nothing: the rebuild finds what the walk over
+    // every pair of segments finds.
+    TIntersections rebuilt, walked;
+    rebuildIntersections(f.list, rebuilt);
+    intersections_detail::rebuildIntersectionsExhaustive(f.list, walked);
+    EXPECT_TRUE(sameMeetingPoints(rebuilt, walked));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TIntersections inOrder, many;
+        addIntersectionsInDocumentOrder(f.list, inOrder);
+        EXPECT_TRUE(sameMeetingPoints(inOrder, one));
+        // Every shape meeting every other, the long ones last.
+        std::vector<THW_Path*> moved(f.shapes.rbegin(), f.shapes.rend());
+        TIntersections oneEach;
+        for (THW_Path* p : moved)
+            addPathIntersectionsOf(f.list, f.list.shapes(), oneEach, p);
+        addPathIntersectionsOfMany(f.list, f.list.shapes(), many, moved);
+        EXPECT_TRUE(sameMeetingPoints(many, oneEach));
+    }
+}
