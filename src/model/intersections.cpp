@@ -203,7 +203,7 @@ static_assert(std::is_trivially_destructible_v<TRunIndex> && std::is_trivially_d
 // no room of the heap one by one. Everything made in it goes with it.
 class TRunIndexStore {
 public:
-    // `firstBlock`: the bytes of the first block (later ones grow to 1 MB).
+    // `firstBlock`: the bytes of the first block (later ones grow to about 1 MB).
     explicit TRunIndexStore(size_t firstBlock = 4096) : FBlockBytes(firstBlock) {}
     ~TRunIndexStore()
     {
@@ -219,7 +219,7 @@ public:
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (bytes > FLeft) {
             const size_t size = std::max(bytes, FBlockBytes);
-            FBlockBytes = std::min<size_t>(2 * FBlockBytes, size_t(1) << 20);
+            FBlockBytes = std::min<size_t>(2 * FBlockBytes, kLargestBlock);
             void* room = takeKeptMemory(size);
             if (!room)
                 throw std::bad_alloc();
@@ -240,6 +240,8 @@ public:
 
 private:
     static constexpr size_t kAlign = alignof(TRunIndex);
+    // A megabyte with the kept block's head.
+    static constexpr size_t kLargestBlock = (size_t(1) << 20) - kKeptBlockHead;
     struct TBlock {
         void* room;
         size_t bytes;
@@ -370,7 +372,9 @@ class TRunIndexes {
 public:
     // Only the indexes asked for are made and their memory touched: of a
     // long list of shapes few may come near another.
-    explicit TRunIndexes(size_t n) : FSlot(n, nullptr), FStore(n >= 4096 ? size_t(1) << 20 : 4096) {}
+    explicit TRunIndexes(size_t n) : FSlot(n, nullptr), FStore(n >= 4096 ? (size_t(1) << 20) - kKeptBlockHead : 4096)
+    {
+    }
     const TRunIndex* of(size_t i, THW_Path* path)
     {
         const TRunIndex*& slot = FSlot[i];
@@ -422,7 +426,7 @@ size_t TIntersections::homeSlot(uint64_t key) const
 void TIntersections::index(TIntersection* it)
 {
     if (2 * (FPairCount + 1) > FByPair.size()) {
-        std::vector<TIntersection*> old(std::max<size_t>(64, 2 * FByPair.size()), nullptr);
+        decltype(FByPair) old(std::max<size_t>(64, 2 * FByPair.size()), nullptr);
         old.swap(FByPair);
         for (TIntersection* o : old)
             if (o) {
@@ -1484,9 +1488,9 @@ TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
     }
 
     TKeptList<TIndexPair> pairs;
-    // Room for many pairs per box at once: pages of the room left unused are
-    // never touched, while growing step by step copies every pair again.
-    pairs.reserve(16 * n);
+    // Room for several pairs per box at once (a box of a drawing overlaps a
+    // few others): growing step by step would copy every pair again.
+    pairs.reserve(6 * n);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < cols; ++x) {
             const size_t c = y * cols + x;

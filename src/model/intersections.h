@@ -4,6 +4,7 @@
 // points with the others are added again; the whole list can be rebuilt.
 // Stitching holes, dots, texts and free outlines take part in none.
 #include "model/hw_types.h"
+#include "model/kept_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -150,7 +151,10 @@ private:
     // open table, one slot per item (the items of one pair wherever their key
     // leads), searched from the key's home slot to the next empty one. Empty
     // until the first item comes; a power of two at least twice the items.
-    std::vector<TIntersection*> FByPair;
+    // Its room, megabytes for a large drawing, is taken where the room of the
+    // tables given up before is kept, so that a list growing again fills
+    // memory already in use.
+    TKeptList<TIntersection*> FByPair;
     size_t FPairCount = 0;
     TIntersectionJournal FJournal;
 };

@@ -21,7 +21,8 @@ namespace {
 
 // A large block is a mapping whose first bytes tell its length; what the
 // taker gets starts after them, aligned for any type.
-constexpr std::size_t kHead = 64;
+constexpr std::size_t kHead = kKeptBlockHead;
+static_assert(kHead % alignof(std::max_align_t) == 0 && kHead >= sizeof(std::size_t));
 
 struct TKeptBlock {
     void* mapping;

@@ -16,7 +16,10 @@
 #include <vector>
 
 // At most this much is kept between uses; the blocks kept longest go first.
-constexpr std::size_t kKeptMemoryBytes = std::size_t(384) << 20;
+constexpr std::size_t kKeptMemoryBytes = std::size_t(512) << 20;
+// A large block takes this much beside the bytes asked for: a user of many
+// blocks asks for a power of two less this, which is mapped without waste.
+constexpr std::size_t kKeptBlockHead = 64;
 
 // A block of at least `bytes`, aligned for any type; null when the system
 // has no room.
