@@ -38,6 +38,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 // Processor time of this thread in ms: on a busy machine the wall clock
@@ -47,6 +51,18 @@ double threadMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Pages this thread has touched for the first time so far (minor faults):
+// on a virtual machine each costs microseconds.
+long threadFreshPages()
+{
+#if defined(__linux__) && defined(RUSAGE_THREAD)
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) == 0)
+        return u.ru_minflt;
+#endif
+    return 0;
 }
 
 void exportBench(benchmark::State& st, int perKind, TExportFormat format, bool r14)
@@ -336,6 +352,8 @@ std::unique_ptr<TImportedDrawing> importedDrawing(int perKind, float side = 1000
 struct TMeetingSearch {
     double ms = 1e300;
     size_t points = 0, crossings = 0, pairs = 0, shapes = 0;
+    // Fresh pages the first search touched, and the last.
+    long firstFaults = 0, lastFaults = 0;
 };
 
 // The meeting-point search of a split import alone, in ms of processor time:
@@ -346,9 +364,13 @@ TMeetingSearch meetingSearch(TImportedDrawing& d, int rounds)
     m.shapes = d.added.size();
     for (int i = 0; i < rounds; ++i) {
         TIntersections list;
+        const long faults = threadFreshPages();
         const double t = threadMs();
         addIntersectionsOfAdded(d.state->PathList(), list, d.added, &m.pairs);
         m.ms = std::min(m.ms, threadMs() - t);
+        m.lastFaults = threadFreshPages() - faults;
+        if (i == 0)
+            m.firstFaults = m.lastFaults;
         m.points = size_t(list.Count());
         m.crossings = size_t(std::count_if(list.begin(), list.end(), [](const TIntersection* it) {
             return it->IsCrossing();
@@ -389,10 +411,12 @@ void BM_ImportMeetingPointsGrowth(benchmark::State& st)
         st.counters[n + "_points"] = double(m.points);
         st.counters[n + "_crossings"] = double(m.crossings);
         st.counters[n + "_pairs"] = double(m.pairs);
+        st.counters[n + "_first_faults"] = double(m.firstFaults);
+        st.counters[n + "_last_faults"] = double(m.lastFaults);
         std::fprintf(stderr,
                      "meeting-point search, %s drawing: %.0f ms at %zu shapes, %zu meeting points (%zu crossings), "
-                     "%zu pairs looked at\n",
-                     name, m.ms, m.shapes, m.points, m.crossings, m.pairs);
+                     "%zu pairs looked at; fresh pages %ld in the first search, %ld in the last\n",
+                     name, m.ms, m.shapes, m.points, m.crossings, m.pairs, m.firstFaults, m.lastFaults);
     }
     const double wideSize = ratio(double(w.shapes), double(s.shapes));
     const double wideTime = ratio(w.ms, s.ms);
