@@ -2,7 +2,6 @@
 #include "model/hw_path.h"
 
 #include "model/populated_memory.h"
-#include "model/memory_release.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
 #include "model/shared_copies.h"
@@ -13,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -136,105 +134,12 @@ namespace {
 // the heap's own memory, which is used again once freed).
 constexpr size_t kCopiesPerBlock = 96;
 
-// A batch of copies from this size on takes one region of its own, kept for
-// the next large batch once its copies all went (below): a command on a
-// large drawing then fills memory already in use instead of memory the
-// system must clear and map anew, which on a virtual machine costs more than
-// making the copies.
+// A batch of copies from this size on takes one region of its own, from the
+// large blocks that are kept for reuse once given back (populated_memory.h):
+// an undone command on a large drawing followed by another fills memory
+// already in use instead of memory the system must clear and map anew, which
+// on a virtual machine costs more than making the copies.
 constexpr size_t kRegionFromBytes = size_t(4) << 20;
-
-// Memory for `bytes`, its pages present before the copies are written;
-// null when none is to be had.
-void* mapRegion(size_t bytes)
-{
-    return takePopulatedMemory(bytes);
-}
-
-void unmapRegion(void* region, size_t bytes)
-{
-    givePopulatedMemory(region, bytes);
-}
-
-// Regions whose copies all went, kept for the next large batch: an undone
-// command on a large drawing followed by another fills the memory of the
-// first instead of memory the system must clear and map anew. At most this
-// much is kept; giveFreedMemoryBack gives it all back.
-constexpr size_t kSpareRegionBytes = size_t(128) << 20;
-
-struct TSpareRegion {
-    void* region;
-    size_t bytes;
-};
-
-std::mutex gSpareMutex;
-
-// The kept regions, given back when the program ends.
-struct TSpareRegions : std::vector<TSpareRegion> {
-    ~TSpareRegions()
-    {
-        for (const TSpareRegion& r : *this)
-            unmapRegion(r.region, r.bytes);
-    }
-};
-
-std::vector<TSpareRegion>& spareRegions()
-{
-    static TSpareRegions all;
-    return all;
-}
-
-void releaseSpareRegions()
-{
-    std::vector<TSpareRegion> gone;
-    {
-        std::lock_guard<std::mutex> lock(gSpareMutex);
-        gone.swap(spareRegions());
-    }
-    for (const TSpareRegion& r : gone)
-        unmapRegion(r.region, r.bytes);
-}
-
-// A region of at least `bytes` (and not much more): a spare one, else a new
-// one. `taken` tells the length it has.
-void* takeRegion(size_t bytes, size_t& taken)
-{
-    {
-        std::lock_guard<std::mutex> lock(gSpareMutex);
-        std::vector<TSpareRegion>& spare = spareRegions();
-        for (size_t i = 0; i < spare.size(); ++i) {
-            if (spare[i].bytes >= bytes && spare[i].bytes <= bytes + bytes / 2) {
-                const TSpareRegion r = spare[i];
-                spare.erase(spare.begin() + static_cast<long>(i));
-                taken = r.bytes;
-                return r.region;
-            }
-        }
-    }
-    taken = bytes;
-    return mapRegion(bytes);
-}
-
-void giveRegionBack(void* region, size_t bytes)
-{
-    std::vector<TSpareRegion> gone;
-    {
-        std::lock_guard<std::mutex> lock(gSpareMutex);
-        std::vector<TSpareRegion>& spare = spareRegions();
-        spare.push_back({region, bytes});
-        size_t kept = 0;
-        for (const TSpareRegion& r : spare)
-            kept += r.bytes;
-        // The oldest go first.
-        while (kept > kSpareRegionBytes) {
-            kept -= spare.front().bytes;
-            gone.push_back(spare.front());
-            spare.erase(spare.begin());
-        }
-    }
-    addSpareMemoryRelease(&releaseSpareRegions);
-    for (const TSpareRegion& r : gone)
-        unmapRegion(r.region, r.bytes);
-}
 
 // The room of a run of copies: a block of the heap, or a region of its own
 // for a large batch. It goes, ending the copies in it, with the last copy.
@@ -242,8 +147,10 @@ class TCopyStore {
 public:
     explicit TCopyStore(size_t capacity) : FCapacity(capacity)
     {
-        if (capacity * sizeof(THW_Path) >= kRegionFromBytes)
-            FRegion = takeRegion(capacity * sizeof(THW_Path), FRegionBytes);
+        if (capacity * sizeof(THW_Path) >= kRegionFromBytes) {
+            FRegionBytes = capacity * sizeof(THW_Path);
+            FRegion = takePopulatedMemory(FRegionBytes);
+        }
         FRoom = FRegion ? FRegion
                         : ::operator new(capacity * sizeof(THW_Path), std::align_val_t(alignof(THW_Path)));
     }
@@ -255,7 +162,7 @@ public:
             if (THW_Path* p = FMade[i])
                 p->~THW_Path();
         if (FRegion)
-            giveRegionBack(FRegion, FRegionBytes);
+            givePopulatedMemory(FRegion, FRegionBytes);
         else
             ::operator delete(FRoom, std::align_val_t(alignof(THW_Path)));
     }

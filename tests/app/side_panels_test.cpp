@@ -358,8 +358,11 @@ TEST_F(SidePanelsTest, BarBroughtBackOverTheDrawingHasTheWindowsBackgroundAndAFr
             QCoreApplication::processEvents();
         ASSERT_TRUE(w.pnlRight->isHidden()) << "the bar does not make way";
         enter(w.CalloutPanel1);
-        // Past the fade, the panels paint as they always will.
-        QTest::qWait(kSideBarFadeMs + 150);
+        // Past the fade (its effect dropped when it ends, however late a
+        // loaded machine runs its timers), the panels paint as they always will.
+        QTest::qWait(kSideBarFadeMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.pnlRight->graphicsEffect() && !w.pnlRight2->graphicsEffect(); }, 10000))
+            << "the fade did not end";
         ASSERT_TRUE(w.pnlRight->isVisible());
         const QImage shot = w.grab().toImage();
         const QColor window = w.centralWidget()->palette().color(QPalette::Window);
