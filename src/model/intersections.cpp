@@ -3,7 +3,7 @@
 
 #include "model/geometry.h"
 #include "model/hw_path.h"
-#include "model/kept_memory.h"
+#include "model/populated_memory.h"
 #include "model/shape_list.h"
 
 #include <algorithm>
@@ -208,7 +208,7 @@ public:
     ~TRunIndexStore()
     {
         for (const TBlock& b : FBlocks)
-            giveKeptMemory(b.room, b.bytes);
+            givePopulatedMemory(b.room, b.bytes);
     }
     TRunIndexStore(const TRunIndexStore&) = delete;
     TRunIndexStore& operator=(const TRunIndexStore&) = delete;
@@ -220,13 +220,13 @@ public:
         if (bytes > FLeft) {
             const size_t size = std::max(bytes, FBlockBytes);
             FBlockBytes = std::min<size_t>(2 * FBlockBytes, kLargestBlock);
-            void* room = takeKeptMemory(size);
+            void* room = takePopulatedMemory(size);
             if (!room)
                 throw std::bad_alloc();
             try {
                 FBlocks.push_back({room, size});
             } catch (...) {
-                giveKeptMemory(room, size);
+                givePopulatedMemory(room, size);
                 throw;
             }
             FNext = static_cast<unsigned char*>(room);
@@ -240,8 +240,8 @@ public:
 
 private:
     static constexpr size_t kAlign = alignof(TRunIndex);
-    // A megabyte with the kept block's head.
-    static constexpr size_t kLargestBlock = (size_t(1) << 20) - kKeptBlockHead;
+    // A megabyte of whole pages, kept and taken again whole.
+    static constexpr size_t kLargestBlock = (size_t(1) << 20);
     struct TBlock {
         void* room;
         size_t bytes;
@@ -372,7 +372,7 @@ class TRunIndexes {
 public:
     // Only the indexes asked for are made and their memory touched: of a
     // long list of shapes few may come near another.
-    explicit TRunIndexes(size_t n) : FSlot(n, nullptr), FStore(n >= 4096 ? (size_t(1) << 20) - kKeptBlockHead : 4096)
+    explicit TRunIndexes(size_t n) : FSlot(n, nullptr), FStore(n >= 4096 ? (size_t(1) << 20) : 4096)
     {
     }
     const TRunIndex* of(size_t i, THW_Path* path)
@@ -384,7 +384,7 @@ public:
     }
 
 private:
-    TKeptList<const TRunIndex*> FSlot;
+    TPopulatedList<const TRunIndex*> FSlot;
     TRunIndexStore FStore;
 };
 
@@ -1298,7 +1298,7 @@ struct TNewcomer {
     // Where the points found go when they are not added at once: kept by
     // value in the order found, for the caller to add later. (Only the items
     // then made stay in the heap, made in the order they are added.)
-    TKeptList<TIntersection>* keep = nullptr;
+    TPopulatedList<TIntersection>* keep = nullptr;
     void put(TIntersections& intersections, TIntersectionPtr ict)
     {
         if (keep)
@@ -1390,13 +1390,13 @@ using TIndexPair = std::pair<uint32_t, uint32_t>;
 
 // The pairs (lower, higher index) of boxes that overlap, by a sweep over
 // their left edges. Costs as many steps as there are pairs overlapping in x.
-TKeptList<TIndexPair> overlappingPairsBySweep(const TKeptList<TBox>& boxes)
+TPopulatedList<TIndexPair> overlappingPairsBySweep(const TPopulatedList<TBox>& boxes)
 {
-    TKeptList<size_t> order(boxes.size());
+    TPopulatedList<size_t> order(boxes.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
     std::sort(order.begin(), order.end(), [&boxes](size_t x, size_t y) { return boxes[x].l < boxes[y].l; });
-    TKeptList<TIndexPair> pairs;
+    TPopulatedList<TIndexPair> pairs;
     for (size_t k = 0; k < order.size(); ++k) {
         const TBox& e = boxes[order[k]];
         for (size_t m = k + 1; m < order.size(); ++m) {
@@ -1417,7 +1417,7 @@ TKeptList<TIndexPair> overlappingPairsBySweep(const TKeptList<TBox>& boxes)
 // their number. A pair is given by the cell that holds the top left corner
 // of the two boxes' common part, which both boxes cover. Boxes that would
 // cover many cells, or are not finite, are held against every box instead.
-TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
+TPopulatedList<TIndexPair> overlappingPairs(const TPopulatedList<TBox>& boxes)
 {
     const size_t n = boxes.size();
     auto finite = [](const TBox& b) {
@@ -1453,9 +1453,9 @@ TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
     constexpr size_t kMostCells = 64;
 
     // Boxes by cell, in index order within each cell (counted, then filled).
-    TKeptList<size_t> large;
-    TKeptList<uint32_t> start(cols * rows + 1, 0);
-    TKeptList<char> isLarge(n, 0);
+    TPopulatedList<size_t> large;
+    TPopulatedList<uint32_t> start(cols * rows + 1, 0);
+    TPopulatedList<char> isLarge(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const TBox& b = boxes[i];
         if (!finite(b)) {
@@ -1475,8 +1475,8 @@ TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
     }
     for (size_t c = 1; c < start.size(); ++c)
         start[c] += start[c - 1];
-    TKeptList<uint32_t> members(start.back());
-    TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
+    TPopulatedList<uint32_t> members(start.back());
+    TPopulatedList<uint32_t> fill(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; ++i) {
         if (isLarge[i])
             continue;
@@ -1487,7 +1487,7 @@ TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
                 members[fill[y * cols + x]++] = uint32_t(i);
     }
 
-    TKeptList<TIndexPair> pairs;
+    TPopulatedList<TIndexPair> pairs;
     // Room for several pairs per box at once (a box of a drawing overlaps a
     // few others): growing step by step would copy every pair again.
     pairs.reserve(6 * n);
@@ -1509,7 +1509,7 @@ TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
     // A large box looks in the cells it covers (each small box met once), or
     // at every box when it covers more cells than there are boxes; large
     // boxes among themselves by the sweep.
-    TKeptList<size_t> seenBy(n, n);
+    TPopulatedList<size_t> seenBy(n, n);
     for (size_t i : large) {
         const TBox& e = boxes[i];
         size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -1537,7 +1537,7 @@ TKeptList<TIndexPair> overlappingPairs(const TKeptList<TBox>& boxes)
             }
     }
     if (large.size() > 1) {
-        TKeptList<TBox> big;
+        TPopulatedList<TBox> big;
         big.reserve(large.size());
         for (size_t i : large)
             big.push_back(boxes[i]);
@@ -1678,7 +1678,7 @@ bool coverOf(THW_Path* p, TCover& cover)
 // a large box looks only in the cells its cover passes (inside its own box):
 // a pair left out has no meeting point. The other pairs are found as
 // overlappingPairs finds them.
-TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKeptList<TBox>& boxes)
+TPopulatedList<TIndexPair> meetingPairs(const TPopulatedList<THW_Path*>& shapes, const TPopulatedList<TBox>& boxes)
 {
     const size_t n = boxes.size();
     auto finite = [](const TBox& b) {
@@ -1700,9 +1700,9 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
 
     // Shapes with a box many times the mean box, and a cover.
     enum : uint8_t { kOther, kLarge, kNear };
-    TKeptList<uint8_t> role(n, kOther);
+    TPopulatedList<uint8_t> role(n, kOther);
     // The large shapes with their covers, in index order (few of a drawing's shapes).
-    TKeptList<std::pair<uint32_t, TCover>> covers;
+    TPopulatedList<std::pair<uint32_t, TCover>> covers;
     for (size_t i = 0; i < n; ++i) {
         const TBox& b = boxes[i];
         if (!finite(b) || std::max(double(b.r) - b.l, double(b.b) - b.t) <= 8.0 * meanSide)
@@ -1716,8 +1716,8 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
     const size_t large = covers.size();
     if (large == 0)
         return overlappingPairs(boxes);
-    TKeptList<TBox> reach(n);
-    TKeptList<uint32_t> near;
+    TPopulatedList<TBox> reach(n);
+    TPopulatedList<uint32_t> near;
     double nearSide = 0;
     for (size_t i = 0; i < n; ++i)
         if (role[i] == kOther && finite(boxes[i]) && meetsOnlyOnItsOutline(shapes[i], boxes[i], reach[i])) {
@@ -1745,7 +1745,7 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
     auto cellX = [&](double x) { return std::min(cols - 1, size_t(std::max(0.0, (x - minX) / cell))); };
     auto cellY = [&](double y) { return std::min(rows - 1, size_t(std::max(0.0, (y - minY) / cell))); };
     constexpr size_t kMostCells = 64;
-    TKeptList<uint32_t> start(cols * rows + 1, 0);
+    TPopulatedList<uint32_t> start(cols * rows + 1, 0);
     for (uint32_t i : near) {
         const TBox& b = reach[i];
         const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
@@ -1761,9 +1761,9 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
                near.end());
     for (size_t c = 1; c < start.size(); ++c)
         start[c] += start[c - 1];
-    TKeptList<uint32_t> members(start.back());
+    TPopulatedList<uint32_t> members(start.back());
     {
-        TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
+        TPopulatedList<uint32_t> fill(start.begin(), start.end() - 1);
         for (uint32_t i : near) {
             const TBox& b = reach[i];
             const size_t x0 = cellX(b.l), x1 = cellX(b.r), y0 = cellY(b.t), y1 = cellY(b.b);
@@ -1774,10 +1774,10 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
     }
 
     // Every pair without a large shape.
-    TKeptList<TIndexPair> pairs;
+    TPopulatedList<TIndexPair> pairs;
     {
-        TKeptList<uint32_t> which;
-        TKeptList<TBox> some;
+        TPopulatedList<uint32_t> which;
+        TPopulatedList<TBox> some;
         for (size_t i = 0; i < n; ++i)
             if (role[i] != kLarge) {
                 which.push_back(uint32_t(i));
@@ -1790,8 +1790,8 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
     // The large shapes with each other and with the other shapes (pairs of
     // two other shapes are given above).
     {
-        TKeptList<uint32_t> which;
-        TKeptList<TBox> some;
+        TPopulatedList<uint32_t> which;
+        TPopulatedList<TBox> some;
         for (size_t i = 0; i < n; ++i)
             if (role[i] != kNear) {
                 which.push_back(uint32_t(i));
@@ -1811,7 +1811,7 @@ TKeptList<TIndexPair> meetingPairs(const TKeptList<THW_Path*>& shapes, const TKe
     const double extent =
         std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY)));
     const double slack = 0.01 * cell;
-    TKeptList<uint32_t> seenBy(n, uint32_t(n));
+    TPopulatedList<uint32_t> seenBy(n, uint32_t(n));
     for (const auto& [largeIndex, cv] : covers) {
         const size_t i = largeIndex;
         const TBox& e = boxes[i];
@@ -1927,14 +1927,14 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
         size_t index;
         TBox box;
     };
-    TKeptList<Entry> entries;
+    TPopulatedList<Entry> entries;
     entries.reserve(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i)
         if (shapes[i] && isPartnerKind(shapes[i]))
             entries.push_back({i, meetingBox(shapes[i])});
 
-    TKeptList<TBox> boxes;
-    TKeptList<THW_Path*> shapeOf;
+    TPopulatedList<TBox> boxes;
+    TPopulatedList<THW_Path*> shapeOf;
     boxes.reserve(entries.size());
     shapeOf.reserve(entries.size());
     for (const Entry& e : entries) {
@@ -1943,16 +1943,16 @@ void addIntersectionsInDocumentOrder(const TShapeList& doc, TIntersections& inte
     }
     // The earlier partners of each entry, by entry number, in one array:
     // counted, then filled.
-    TKeptList<uint32_t> earlier;
-    TKeptList<uint32_t> start(entries.size() + 1, 0);
+    TPopulatedList<uint32_t> earlier;
+    TPopulatedList<uint32_t> start(entries.size() + 1, 0);
     {
-        const TKeptList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
+        const TPopulatedList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
         for (const auto& [lo, hi] : pairs)
             ++start[hi + 1];
         for (size_t k = 1; k < start.size(); ++k)
             start[k] += start[k - 1];
         earlier.resize(start.back());
-        TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
+        TPopulatedList<uint32_t> fill(start.begin(), start.end() - 1);
         for (const auto& [lo, hi] : pairs)
             earlier[fill[hi]++] = lo;
     }
@@ -1982,7 +1982,7 @@ namespace {
 // The places 0 .. n-1 (n the size of `entryOfPlace`) in the Morton order of
 // the centres of their entries' boxes (`boxes` by entry); places without an
 // entry, or whose box is not finite, come last. Ties keep the places' order.
-TKeptList<uint32_t> placesByWhere(const TKeptList<TBox>& boxes, const TKeptList<uint32_t>& entryOfPlace)
+TPopulatedList<uint32_t> placesByWhere(const TPopulatedList<TBox>& boxes, const TPopulatedList<uint32_t>& entryOfPlace)
 {
     const size_t n = entryOfPlace.size();
     constexpr uint32_t kNoEntry = uint32_t(-1);
@@ -2011,7 +2011,7 @@ TKeptList<uint32_t> placesByWhere(const TKeptList<TBox>& boxes, const TKeptList<
     };
     const double sx = maxX > minX ? 65535.0 / (maxX - minX) : 0.0;
     const double sy = maxY > minY ? 65535.0 / (maxY - minY) : 0.0;
-    TKeptList<uint64_t> keyed(n);
+    TPopulatedList<uint64_t> keyed(n);
     for (size_t k = 0; k < n; ++k) {
         uint64_t code = uint64_t(1) << 32;  // after every code of a centre
         if (const uint32_t e = entryOfPlace[k]; e != kNoEntry) {
@@ -2022,7 +2022,7 @@ TKeptList<uint32_t> placesByWhere(const TKeptList<TBox>& boxes, const TKeptList<
         keyed[k] = (code << 31) | k;
     }
     std::sort(keyed.begin(), keyed.end());
-    TKeptList<uint32_t> order(n);
+    TPopulatedList<uint32_t> order(n);
     for (size_t k = 0; k < n; ++k)
         order[k] = uint32_t(keyed[k] & 0x7FFFFFFFull);
     return order;
@@ -2050,7 +2050,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // The places of each moved shape in `moved` (a shape may be there
     // twice): sorted by shape, then by place, so that a shape's places are
     // one stretch in rising order, the first of them its turn.
-    TKeptList<std::pair<const THW_Path*, uint32_t>> places;
+    TPopulatedList<std::pair<const THW_Path*, uint32_t>> places;
     places.reserve(moved.size());
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i] && isPartnerKind(moved[i]))
@@ -2071,7 +2071,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     size_t tableSize = 16;
     while (tableSize < 2 * places.size())
         tableSize *= 2;
-    TKeptList<TPlaceSlot> placeTable(tableSize);
+    TPopulatedList<TPlaceSlot> placeTable(tableSize);
     auto slotOf = [&placeTable](const THW_Path* p) {
         const size_t mask = placeTable.size() - 1;
         size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 24) & mask;
@@ -2092,7 +2092,7 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // For each shape of `paths`: not a partner, a partner that stayed, or the
     // slot of a moved one.
     constexpr uint32_t kNoPartner = uint32_t(-1), kStayed = uint32_t(-2);
-    TKeptList<uint32_t> slotOfPath(paths.size(), kNoPartner);
+    TPopulatedList<uint32_t> slotOfPath(paths.size(), kNoPartner);
     bool anyStayed = false;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (!paths[i] || !isPartnerKind(paths[i]))
@@ -2115,18 +2115,18 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
         // A partner that is one of `moved`.
         bool moved;
     };
-    TKeptList<Entry> entries;
-    TKeptList<TBox> boxes;
-    TKeptList<THW_Path*> shapeOf;
+    TPopulatedList<Entry> entries;
+    TPopulatedList<TBox> boxes;
+    TPopulatedList<THW_Path*> shapeOf;
     entries.reserve(paths.size() + places.size());
     boxes.reserve(paths.size() + places.size());
     shapeOf.reserve(paths.size() + places.size());
     // The places of the entries in `moved`, each entry's stretch beside the
     // next one's, so that the passes over the pairs read them near the entries.
-    TKeptList<uint32_t> placeOf;
+    TPopulatedList<uint32_t> placeOf;
     placeOf.reserve(places.size());
     // A moved shape's box is placed once (a stretch start marks it).
-    TKeptList<char> placed(places.size(), 0);
+    TPopulatedList<char> placed(places.size(), 0);
     for (size_t i = 0; i < paths.size(); ++i) {
         const uint32_t h = slotOfPath[i];
         if (h == kNoPartner)
@@ -2176,9 +2176,9 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
             place(k, q.index);
         }
     };
-    const TKeptList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
+    const TPopulatedList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     // The partners of each place in one array: counted, then filled.
-    TKeptList<uint32_t> start(moved.size() + 1, 0);
+    TPopulatedList<uint32_t> start(moved.size() + 1, 0);
     auto count = [&start](uint32_t k, uint32_t) { ++start[k + 1]; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], count);
@@ -2186,15 +2186,15 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     }
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
-    TKeptList<uint32_t> partners(start.back());
-    TKeptList<uint32_t> fill(start.begin(), start.end() - 1);
+    TPopulatedList<uint32_t> partners(start.back());
+    TPopulatedList<uint32_t> fill(start.begin(), start.end() - 1);
     auto put = [&partners, &fill](uint32_t k, uint32_t j) { partners[fill[k]++] = j; };
     for (const auto& [x, y] : pairs) {
         meet(entries[x], entries[y], put);
         meet(entries[y], entries[x], put);
     }
     // The place in `paths` of the shape of each place in `moved`, where it is one of them.
-    TKeptList<uint32_t> ownPlace(moved.size(), kNone);
+    TPopulatedList<uint32_t> ownPlace(moved.size(), kNone);
     for (const Entry& e : entries)
         if (e.index != kNone)
             for (uint32_t s = e.placesFrom; s < e.placesTo; ++s)
@@ -2206,18 +2206,18 @@ void addMeetingPointsOfMany(const TShapeList& doc, const std::vector<THW_Path*>&
     // kept and added in the order of the places afterwards: the list is given
     // the same points in the same order as searching the places in turn
     // gives it (a search reads nothing of the list).
-    TKeptList<uint32_t> entryOfPlace(moved.size(), kNone);
+    TPopulatedList<uint32_t> entryOfPlace(moved.size(), kNone);
     for (size_t e = 0; e < entries.size(); ++e)
         for (uint32_t s = entries[e].placesFrom; s < entries[e].placesTo; ++s)
             entryOfPlace[placeOf[s]] = uint32_t(e);
-    const TKeptList<uint32_t> visits = placesByWhere(boxes, entryOfPlace);
+    const TPopulatedList<uint32_t> visits = placesByWhere(boxes, entryOfPlace);
     // Every shape has its final outline now: a partner's run index is made
     // once and serves each moved shape that meets it, and the shape itself
     // when it is moved.
     TRunIndexes partnerIndex(paths.size());
-    TKeptList<TIntersection> kept;
+    TPopulatedList<TIntersection> kept;
     // The stretch of `kept` that holds each place's points.
-    TKeptList<std::pair<uint32_t, uint32_t>> keptOf(moved.size(), {0, 0});
+    TPopulatedList<std::pair<uint32_t, uint32_t>> keptOf(moved.size(), {0, 0});
     for (const uint32_t k : visits) {
         THW_Path* path = moved[k];
         if (!path || !isPartnerKind(path))
@@ -2359,7 +2359,7 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections, 
         THW_Path* path;
         TBox box;
     };
-    TKeptList<Entry> entries;
+    TPopulatedList<Entry> entries;
     const std::vector<THW_Path*>& shapes = doc.shapes();
     entries.reserve(shapes.size());
     for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
@@ -2369,15 +2369,15 @@ void rebuildIntersections(const TShapeList& doc, TIntersections& intersections, 
         entries.push_back({i, p, meetingBox(p)});
     }
 
-    TKeptList<TBox> boxes;
-    TKeptList<THW_Path*> shapeOf;
+    TPopulatedList<TBox> boxes;
+    TPopulatedList<THW_Path*> shapeOf;
     boxes.reserve(entries.size());
     shapeOf.reserve(entries.size());
     for (const Entry& e : entries) {
         boxes.push_back(e.box);
         shapeOf.push_back(e.path);
     }
-    TKeptList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
+    TPopulatedList<TIndexPair> pairs = meetingPairs(shapeOf, boxes);
     std::sort(pairs.begin(), pairs.end());
 
     // Run indexes made once per shape.

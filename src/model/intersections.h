@@ -4,7 +4,7 @@
 // points with the others are added again; the whole list can be rebuilt.
 // Stitching holes, dots, texts and free outlines take part in none.
 #include "model/hw_types.h"
-#include "model/kept_memory.h"
+#include "model/populated_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -154,7 +154,7 @@ private:
     // Its room, megabytes for a large drawing, is taken where the room of the
     // tables given up before is kept, so that a list growing again fills
     // memory already in use.
-    TKeptList<TIntersection*> FByPair;
+    TPopulatedList<TIntersection*> FByPair;
     size_t FPairCount = 0;
     TIntersectionJournal FJournal;
 };

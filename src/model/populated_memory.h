@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <vector>
 
 // Blocks from this size on are mapped whole and kept when given back.
 constexpr std::size_t kPopulatedFromBytes = std::size_t(256) << 10;
-// At most this much of what was given back is kept for reuse.
-constexpr std::size_t kKeptPopulatedBytes = std::size_t(256) << 20;
+// At most this much of what was given back is kept for reuse (the scratch
+// of a meeting-point search over 640,000 shapes takes about 390 MB).
+constexpr std::size_t kKeptPopulatedBytes = std::size_t(512) << 20;
 
 // A block of `bytes`, aligned for any type (a page, when mapped); null when
 // the system has no room. Its content is unspecified.
@@ -28,7 +30,7 @@ void givePopulatedMemory(void* block, std::size_t bytes) noexcept;
 std::size_t keptPopulatedBytes() noexcept;
 
 // An allocator for the large lists a command on a big drawing builds and
-// drops: std::vector<T, TPopulatedAllocator<T>>.
+// drops: std::vector<T, TPopulatedAllocator<T>> (TPopulatedList<T>).
 template <class T>
 struct TPopulatedAllocator {
     using value_type = T;
@@ -57,3 +59,6 @@ struct TPopulatedAllocator {
         return true;
     }
 };
+
+template <class T>
+using TPopulatedList = std::vector<T, TPopulatedAllocator<T>>;
