@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "canvas/background_picture.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/kept_memory.h"
 #include "canvas/shape_paint_cache.h"
 #include "canvas/shape_painter.h"
 #include "model/line_palette.h"
@@ -850,9 +851,11 @@ struct TShapePaintCacheAccess {
         }
         try {
             if (!fits) {
-                // The memory of the picture before is painted over when it fits.
-                QImage img = std::move(c.FMoving);
+                // The memory of the picture before (or of the last gesture's)
+                // is painted over when it fits.
+                QImage img = std::move(c.FMoving.isNull() ? c.FFreeMoving : c.FMoving);
                 c.FMoving = QImage();
+                c.FFreeMoving = QImage();
                 const int w = canvas.width() + 2 * marginLogical;
                 const int h = canvas.height() + 2 * marginLogical;
                 const TPointF a = ctx.View.screenToRealExact(TPointF(float(-marginLogical), float(-marginLogical)));
@@ -860,7 +863,8 @@ struct TShapePaintCacheAccess {
                     TPointF(float(canvas.width() + marginLogical), float(canvas.height() + marginLogical)));
                 const TRectF wide(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
                 // Every selected shape under the wide picture, in paint order.
-                std::vector<THW_Path*> moving;
+                TKeptList<struct TMovingShapesUse, THW_Path*> kept;
+                std::vector<THW_Path*>& moving = kept.list;
                 for (const bool holes : {true, false})
                     for (THW_Path* p : ctx.PathList->shapes()) {
                         if (!p || !p->Selected() || (p->kind() == THW_ShapeKind::StitchHole) != holes)
@@ -1008,6 +1012,80 @@ private:
     }
 };
 
+namespace {
+
+// The uses of the memory a cache keeps for the next one.
+struct TCacheShapesUse;
+struct TCacheShapeSetUse;
+struct TCacheAboveShapesUse;
+struct TCacheAboveSetUse;
+struct TCacheFrameShapesUse;
+struct TCachePlanUse;
+struct TCachePlanNearUse;
+struct TCachePlanChangingUse;
+
+// The pictures' memory, kept as the lists' is: their size follows the area,
+// not the drawing, but a picture of the area is thousands of fresh pages.
+struct TKeptPictures {
+    QImage Image, Above, Moving, Spare;
+};
+
+TKeptPictures& keptPictures()
+{
+    thread_local TKeptPictures kept;
+    return kept;
+}
+
+void dropKeptPictures()
+{
+    keptPictures() = TKeptPictures();
+}
+
+// The picture of the two whose memory can be painted over (not shared).
+QImage& spareOf(QImage& a, QImage& b)
+{
+    return !a.isNull() && a.isDetached() ? a : b;
+}
+
+}  // namespace
+
+TShapePaintCache::TShapePaintCache()
+{
+    takeKeptMemory<TCacheShapesUse>(FShapes);
+    takeKeptMemory<TCacheShapeSetUse>(FShapeSet);
+    takeKeptMemory<TCacheAboveShapesUse>(FAboveShapes);
+    takeKeptMemory<TCacheAboveSetUse>(FAboveSet);
+    takeKeptMemory<TCacheFrameShapesUse>(FFrameShapes);
+    takeKeptMemory<TCachePlanUse>(FPlan);
+    takeKeptMemory<TCachePlanNearUse>(FPlanNear);
+    takeKeptMemory<TCachePlanChangingUse>(FPlanChanging);
+    TKeptPictures& pictures = keptPictures();
+    FFreeImage = std::move(pictures.Image);
+    FFreeAbove = std::move(pictures.Above);
+    FFreeMoving = std::move(pictures.Moving);
+    FSpare = std::move(pictures.Spare);
+    pictures = TKeptPictures();
+}
+
+TShapePaintCache::~TShapePaintCache()
+{
+    keepMemory<TCacheShapesUse>(FShapes);
+    keepMemory<TCacheShapeSetUse>(FShapeSet);
+    keepMemory<TCacheAboveShapesUse>(FAboveShapes);
+    keepMemory<TCacheAboveSetUse>(FAboveSet);
+    keepMemory<TCacheFrameShapesUse>(FFrameShapes);
+    keepMemory<TCachePlanUse>(FPlan);
+    keepMemory<TCachePlanNearUse>(FPlanNear);
+    keepMemory<TCachePlanChangingUse>(FPlanChanging);
+    static const bool releasable = (addSpareMemoryRelease(&dropKeptPictures), true);
+    (void)releasable;
+    TKeptPictures& pictures = keptPictures();
+    pictures.Image = std::move(spareOf(FImage, FFreeImage));
+    pictures.Above = std::move(spareOf(FAbove, FFreeAbove));
+    pictures.Moving = std::move(spareOf(FMoving, FFreeMoving));
+    pictures.Spare = std::move(FSpare);
+}
+
 void TShapePaintCache::drop()
 {
     dropPictures();
@@ -1015,6 +1093,7 @@ void TShapePaintCache::drop()
     FFreeAbove = QImage();
     FSpare = QImage();
     FMoving = QImage();
+    FFreeMoving = QImage();
     FMovingLastUsed = false;
     FPlanHeld = false;
     FPlanLastHeld = false;

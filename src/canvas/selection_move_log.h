@@ -23,7 +23,8 @@ public:
     // far they moved in it since it began.
     uint64_t currentRun(const std::vector<THW_Path*>& shapes) const;
     TPointF offset() const { return FOffset; }
-    // Forgets the run (the drag ended).
+    // Forgets the run (the drag ended); the memory of its list is kept for
+    // the next drag's (on this thread).
     void clear();
 
 private:

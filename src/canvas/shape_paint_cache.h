@@ -49,6 +49,15 @@ struct TPaintContext;
 
 class TShapePaintCache {
 public:
+    // A new cache takes the memory of the lists a cache let go of last on
+    // this thread, and gives its own back when it goes: each drag or
+    // floating paste has a cache of its own, and on a large drawing its
+    // lists are megabytes, fresh pages on every gesture otherwise.
+    TShapePaintCache();
+    ~TShapePaintCache();
+    TShapePaintCache(const TShapePaintCache&) = delete;
+    TShapePaintCache& operator=(const TShapePaintCache&) = delete;
+
     // Frees the pictures and their memory; the next paint builds them again.
     void drop();
     bool holdsPicture() const { return !FImage.isNull(); }
@@ -136,4 +145,6 @@ private:
     std::vector<int> FPlanNear;
     std::vector<uint8_t> FPlanChanging;
     std::vector<THW_Path*> FFrameShapes;
+    // The memory of the moving shapes' picture let go of last.
+    QImage FFreeMoving;
 };

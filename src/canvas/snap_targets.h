@@ -43,6 +43,12 @@ public:
     // can reach them) in cells of about `cell` mm.
     void build(const std::vector<TPointF>& points, double cell);
     void clear();
+    // Lets go of the cells, keeping the memory of their lists for the next
+    // cells that take it for the same `Use` (on this thread); and takes it.
+    template <class Use>
+    void keepMemoryFor();
+    template <class Use>
+    void takeMemoryFor();
     double cell() const { return FCell; }
     // Hands `f` the position and the place of every point that can lie
     // within `reach` of `q` (and some beyond), cell by cell.
@@ -72,6 +78,9 @@ private:
     std::vector<uint32_t> FItems;
     // The points themselves in the same order, read together.
     std::vector<TPointF> FPoints;
+    // Scratch of a build: each point's cell, and each cell's next place.
+    std::vector<uint32_t> FCellOfPoint;
+    std::vector<uint32_t> FFill;
 };
 
 class TSnapTargets {
@@ -86,7 +95,9 @@ public:
     // answered by the targets as prepared.
     bool serves(const TSnapEnv& env, const std::vector<THW_Path*>& L, bool excludeSelected, bool excludeHoles,
                 double reach) const;
-    // Lets go of everything (the gesture ended).
+    // Lets go of everything (the gesture ended). The memory of the lists is
+    // kept for the next gathering of targets on this thread: they are as
+    // long as the drawing, and every drag or floating paste gathers them.
     void clear();
     // How often the targets were gathered from the shapes (a measure for
     // the checks that they are kept).
