@@ -19,17 +19,17 @@ struct TUsePart;
 
 namespace kept_memory_detail {
 
-template <class Use, class T>
-std::vector<T>& spare()
+template <class Use, class T, class A>
+std::vector<T, A>& spare()
 {
-    thread_local std::vector<T> list;
+    thread_local std::vector<T, A> list;
     return list;
 }
 
-template <class Use, class T>
+template <class Use, class T, class A>
 void drop()
 {
-    spare<Use, T>() = std::vector<T>();
+    spare<Use, T, A>() = std::vector<T, A>();
 }
 
 }  // namespace kept_memory_detail
@@ -38,28 +38,28 @@ void drop()
 // the memory the list holds (whose content is dropped in any case).
 // `Use` is a tag type naming the list's use, so that lists of one element
 // type for different uses keep their own memory.
-template <class Use, class T>
-void takeKeptMemory(std::vector<T>& list)
+template <class Use, class T, class A>
+void takeKeptMemory(std::vector<T, A>& list)
 {
-    std::vector<T>& kept = kept_memory_detail::spare<Use, T>();
+    std::vector<T, A>& kept = kept_memory_detail::spare<Use, T, A>();
     list.clear();
     if (kept.capacity() > list.capacity())
         list.swap(kept);
-    kept = std::vector<T>();
+    kept = std::vector<T, A>();
 }
 
 // Keeps the memory of `list` for the next list taken for `Use` (the larger
 // of what is kept and what is given); `list` is left empty, without memory.
-template <class Use, class T>
-void keepMemory(std::vector<T>& list)
+template <class Use, class T, class A>
+void keepMemory(std::vector<T, A>& list)
 {
-    static const bool releasable = (addSpareMemoryRelease(&kept_memory_detail::drop<Use, T>), true);
+    static const bool releasable = (addSpareMemoryRelease(&kept_memory_detail::drop<Use, T, A>), true);
     (void)releasable;
-    std::vector<T>& kept = kept_memory_detail::spare<Use, T>();
+    std::vector<T, A>& kept = kept_memory_detail::spare<Use, T, A>();
     list.clear();
     if (list.capacity() > kept.capacity())
         kept.swap(list);
-    list = std::vector<T>();
+    list = std::vector<T, A>();
 }
 
 // A list for the length of a scope, in the memory kept for `Use`, which it

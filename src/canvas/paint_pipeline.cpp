@@ -578,6 +578,7 @@ struct TShapePaintCacheAccess {
         c.FPlanLastHeld = held;
         if (!held) {
             c.FPlan.clear();
+            c.FPlan.reserve(m);
             for (const bool holes : {true, false})
                 for (size_t k = 0; k < m; ++k) {
                     THW_Path* p = at(k);

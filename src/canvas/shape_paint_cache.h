@@ -38,6 +38,7 @@
 // never use it; neither does a paint with backdrops or tiled page frames
 // (pictures the paint cannot fingerprint).
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <QImage>
 #include <cstdint>
@@ -131,7 +132,9 @@ private:
         THW_Path* Shape = nullptr;
         bool Changing = false;
     };
-    std::vector<TPlanned> FPlan;
+    // Mapped whole when large (see populated_memory.h): the first plan of a
+    // gesture over a large drawing fills megabytes of it.
+    std::vector<TPlanned, TPopulatedAllocator<TPlanned>> FPlan;
     uint64_t FPlanKey = 0;
     bool FPlanHeld = false;
     bool FPlanLastHeld = false;
