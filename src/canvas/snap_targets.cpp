@@ -82,7 +82,7 @@ void TSnapPointCells::cellSpan(double v, double reach, double origin, int n, int
     last = hi > double(n - 1) ? n - 1 : int(hi);
 }
 
-void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
+void TSnapPointCells::build(const TSnapList<TPointF>& points, double cell)
 {
     FItems.clear();
     FPoints.clear();
@@ -124,7 +124,7 @@ void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
     FNy = int(ny);
     const size_t cells = size_t(FNx) * size_t(FNy);
     FStart.assign(cells + 1, 0u);
-    std::vector<uint32_t>& cellOfPoint = FCellOfPoint;
+    TSnapList<uint32_t>& cellOfPoint = FCellOfPoint;
     cellOfPoint.assign(points.size(), UINT32_MAX);
     for (size_t i = 0; i < points.size(); ++i) {
         const TPointF& p = points[i];
@@ -138,7 +138,7 @@ void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
         FStart[c + 1] += FStart[c];
     FItems.resize(finite);
     FPoints.resize(finite);
-    std::vector<uint32_t>& fill = FFill;
+    TSnapList<uint32_t>& fill = FFill;
     fill.assign(FStart.begin(), FStart.end() - 1);
     // In the list's order: each cell's points ascend.
     for (size_t i = 0; i < points.size(); ++i)
@@ -241,7 +241,7 @@ bool TSnapTargets::standsAsGathered(const TSnapEnv& env, const std::vector<THW_P
         // The same items at the same places (an item freed and another made
         // where it was is told by its place).
         const std::vector<TIntersection*>& items = FMeetingList->items();
-        if (items != FMeetingItems)
+        if (!std::equal(items.begin(), items.end(), FMeetingItems.begin(), FMeetingItems.end()))
             return false;
         for (size_t i = 0; i < items.size(); ++i) {
             const TPointF p = items[i]->Point();
