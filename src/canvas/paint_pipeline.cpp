@@ -10,6 +10,7 @@
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/memory_release.h"
+#include "model/populated_memory.h"
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace {
@@ -501,6 +503,49 @@ uint64_t sceneKey(const TCanvas& canvas, const TPaintContext& ctx, qreal dpr, QI
     return f.h;
 }
 
+// The block of a picture taken mapped whole, given back with the picture.
+struct TPictureBlock {
+    void* Block;
+    size_t Bytes;
+};
+
+void givePictureBlock(void* info)
+{
+    TPictureBlock* b = static_cast<TPictureBlock*>(info);
+    givePopulatedMemory(b->Block, b->Bytes);
+    delete b;
+}
+
+// A new picture (its pixels undefined) whose memory is mapped whole when it
+// is large: the first picture of a gesture fills every pixel, thousands of
+// fresh pages otherwise faulted in one by one.
+QImage newPicture(const QSize& size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth <= 0)
+        return QImage(size, format);
+    // Lines aligned as the picture's own would be (to 32 bits).
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes < kPopulatedFromBytes)
+        return QImage(size, format);
+    void* block = takePopulatedMemory(bytes);
+    if (!block)
+        return QImage(size, format);
+    TPictureBlock* info = new (std::nothrow) TPictureBlock{block, bytes};
+    if (!info) {
+        givePopulatedMemory(block, bytes);
+        return QImage(size, format);
+    }
+    QImage img(static_cast<uchar*>(block), size.width(), size.height(), bytesPerLine, format, &givePictureBlock,
+               info);
+    if (img.isNull()) {
+        givePictureBlock(info);
+        return QImage(size, format);
+    }
+    return img;
+}
+
 }  // namespace
 
 struct TShapePaintCacheAccess {
@@ -762,7 +807,7 @@ struct TShapePaintCacheAccess {
             // and fill are the canvas's after the shapes), all in paint
             // order and unclipped, into the spare image.
             if (c.FSpare.size() != c.FImage.size() || c.FSpare.format() != c.FImage.format())
-                c.FSpare = QImage(c.FImage.size(), c.FImage.format());
+                c.FSpare = newPicture(c.FImage.size(), c.FImage.format());
             if (c.FSpare.isNull())
                 return false;
             QPainter p(&c.FSpare);
@@ -866,6 +911,7 @@ struct TShapePaintCacheAccess {
                 // Every selected shape under the wide picture, in paint order.
                 TKeptList<struct TMovingShapesUse, THW_Path*> kept;
                 std::vector<THW_Path*>& moving = kept.list;
+                moving.reserve(size_t(std::max(ctx.FSelectionCount, 0)));
                 for (const bool holes : {true, false})
                     for (THW_Path* p : ctx.PathList->shapes()) {
                         if (!p || !p->Selected() || (p->kind() == THW_ShapeKind::StitchHole) != holes)
@@ -878,7 +924,7 @@ struct TShapePaintCacheAccess {
                     }
                 const QSize size(w * wholeDpr, h * wholeDpr);
                 if (img.size() != size || img.format() != QImage::Format_ARGB32_Premultiplied || !img.isDetached())
-                    img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                    img = newPicture(size, QImage::Format_ARGB32_Premultiplied);
                 if (img.isNull())
                     return false;
                 img.setDevicePixelRatio(dpr);
@@ -961,7 +1007,7 @@ private:
             img = std::move(spare);
         spare = QImage();
         if (img.isNull())
-            img = QImage(size, format);
+            img = newPicture(size, format);
         return img;
     }
 
