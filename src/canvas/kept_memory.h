@@ -19,17 +19,39 @@ struct TUsePart;
 
 namespace kept_memory_detail {
 
-template <class Use, class T, class A>
-std::vector<T, A>& spare()
+// Set once this thread's kept memory began to go (the thread ends, or the
+// program after its main thread): a list given back later keeps its own
+// memory and frees it, and nothing more is kept.
+inline bool& keepingEnded()
 {
-    thread_local std::vector<T, A> list;
-    return list;
+    thread_local bool ended = false;
+    return ended;
+}
+
+template <class Use, class T, class A>
+struct TSpare {
+    std::vector<T, A> list;
+    TSpare() = default;
+    TSpare(const TSpare&) = delete;
+    TSpare& operator=(const TSpare&) = delete;
+    ~TSpare() { keepingEnded() = true; }
+};
+
+// The memory kept for `Use`, or null once keeping ended on this thread.
+template <class Use, class T, class A>
+std::vector<T, A>* spare()
+{
+    if (keepingEnded())
+        return nullptr;
+    thread_local TSpare<Use, T, A> kept;
+    return &kept.list;
 }
 
 template <class Use, class T, class A>
 void drop()
 {
-    spare<Use, T, A>() = std::vector<T, A>();
+    if (std::vector<T, A>* kept = spare<Use, T, A>())
+        *kept = std::vector<T, A>();
 }
 
 }  // namespace kept_memory_detail
@@ -41,11 +63,13 @@ void drop()
 template <class Use, class T, class A>
 void takeKeptMemory(std::vector<T, A>& list)
 {
-    std::vector<T, A>& kept = kept_memory_detail::spare<Use, T, A>();
     list.clear();
-    if (kept.capacity() > list.capacity())
-        list.swap(kept);
-    kept = std::vector<T, A>();
+    std::vector<T, A>* kept = kept_memory_detail::spare<Use, T, A>();
+    if (!kept)
+        return;
+    if (kept->capacity() > list.capacity())
+        list.swap(*kept);
+    *kept = std::vector<T, A>();
 }
 
 // Keeps the memory of `list` for the next list taken for `Use` (the larger
@@ -53,12 +77,13 @@ void takeKeptMemory(std::vector<T, A>& list)
 template <class Use, class T, class A>
 void keepMemory(std::vector<T, A>& list)
 {
-    static const bool releasable = (addSpareMemoryRelease(&kept_memory_detail::drop<Use, T, A>), true);
-    (void)releasable;
-    std::vector<T, A>& kept = kept_memory_detail::spare<Use, T, A>();
     list.clear();
-    if (list.capacity() > kept.capacity())
-        kept.swap(list);
+    std::vector<T, A>* kept = kept_memory_detail::spare<Use, T, A>();
+    if (kept && list.capacity() > kept->capacity()) {
+        static const bool releasable = (addSpareMemoryRelease(&kept_memory_detail::drop<Use, T, A>), true);
+        (void)releasable;
+        kept->swap(list);
+    }
     list = std::vector<T, A>();
 }
 

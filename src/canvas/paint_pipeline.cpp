@@ -1077,15 +1077,30 @@ struct TKeptPictures {
     QImage Image, Above, Moving, Spare;
 };
 
-TKeptPictures& keptPictures()
+// Null once the thread's kept pictures went (it ends): a cache that goes
+// later lets go of its own.
+struct TKeptPicturesHome {
+    TKeptPictures pictures;
+    ~TKeptPicturesHome() { ended() = true; }
+    static bool& ended()
+    {
+        thread_local bool gone = false;
+        return gone;
+    }
+};
+
+TKeptPictures* keptPictures()
 {
-    thread_local TKeptPictures kept;
-    return kept;
+    if (TKeptPicturesHome::ended())
+        return nullptr;
+    thread_local TKeptPicturesHome home;
+    return &home.pictures;
 }
 
 void dropKeptPictures()
 {
-    keptPictures() = TKeptPictures();
+    if (TKeptPictures* kept = keptPictures())
+        *kept = TKeptPictures();
 }
 
 // The picture of the two whose memory can be painted over (not shared).
@@ -1106,12 +1121,13 @@ TShapePaintCache::TShapePaintCache()
     takeKeptMemory<TCachePlanUse>(FPlan);
     takeKeptMemory<TCachePlanNearUse>(FPlanNear);
     takeKeptMemory<TCachePlanChangingUse>(FPlanChanging);
-    TKeptPictures& pictures = keptPictures();
-    FFreeImage = std::move(pictures.Image);
-    FFreeAbove = std::move(pictures.Above);
-    FFreeMoving = std::move(pictures.Moving);
-    FSpare = std::move(pictures.Spare);
-    pictures = TKeptPictures();
+    if (TKeptPictures* pictures = keptPictures()) {
+        FFreeImage = std::move(pictures->Image);
+        FFreeAbove = std::move(pictures->Above);
+        FFreeMoving = std::move(pictures->Moving);
+        FSpare = std::move(pictures->Spare);
+        *pictures = TKeptPictures();
+    }
 }
 
 TShapePaintCache::~TShapePaintCache()
@@ -1124,13 +1140,14 @@ TShapePaintCache::~TShapePaintCache()
     keepMemory<TCachePlanUse>(FPlan);
     keepMemory<TCachePlanNearUse>(FPlanNear);
     keepMemory<TCachePlanChangingUse>(FPlanChanging);
-    static const bool releasable = (addSpareMemoryRelease(&dropKeptPictures), true);
-    (void)releasable;
-    TKeptPictures& pictures = keptPictures();
-    pictures.Image = std::move(spareOf(FImage, FFreeImage));
-    pictures.Above = std::move(spareOf(FAbove, FFreeAbove));
-    pictures.Moving = std::move(spareOf(FMoving, FFreeMoving));
-    pictures.Spare = std::move(FSpare);
+    if (TKeptPictures* pictures = keptPictures()) {
+        static const bool releasable = (addSpareMemoryRelease(&dropKeptPictures), true);
+        (void)releasable;
+        pictures->Image = std::move(spareOf(FImage, FFreeImage));
+        pictures->Above = std::move(spareOf(FAbove, FFreeAbove));
+        pictures->Moving = std::move(spareOf(FMoving, FFreeMoving));
+        pictures->Spare = std::move(FSpare);
+    }
 }
 
 void TShapePaintCache::drop()

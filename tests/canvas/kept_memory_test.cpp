@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,6 +92,27 @@ TEST(KeptMemory, AScopedListKeepsItsMemoryForTheNextScope)
     EXPECT_TRUE(next.list.empty());
     EXPECT_EQ(next.list.capacity(), capacity);
     EXPECT_EQ(next.list.data(), block);
+}
+
+// Memory is kept per thread: a list given back on another thread is not
+// lent here, and goes with its thread.
+TEST(KeptMemory, EachThreadKeepsItsOwn)
+{
+    giveFreedMemoryBack();
+    size_t takenThere = 1;
+    std::thread other([&] {
+        std::vector<int> list(7000, 5);
+        keepMemory<TFirstUse>(list);
+        std::vector<int> again;
+        takeKeptMemory<TFirstUse>(again);
+        takenThere = again.capacity();
+        keepMemory<TFirstUse>(again);
+    });
+    other.join();
+    EXPECT_GE(takenThere, 7000u) << "the thread took back what it kept";
+    std::vector<int> here;
+    takeKeptMemory<TFirstUse>(here);
+    EXPECT_EQ(here.capacity(), 0u);
 }
 
 }  // namespace
