@@ -425,7 +425,12 @@ bool paintedAsItsOwnPicture(const THW_Path& p, const TPaintContext& ctx)
 // Whether every group with a selected member has all its members selected.
 bool selectedGroupsWhole(const std::vector<THW_Path*>& shapes)
 {
-    std::vector<int> selected, others;
+    // Asked at each new picture of a large selection: in the memory of the
+    // lists of the last asking.
+    TKeptList<struct TSelectedGroupsUse, int> keptSelected;
+    TKeptList<struct TOtherGroupsUse, int> keptOthers;
+    std::vector<int>& selected = keptSelected.list;
+    std::vector<int>& others = keptOthers.list;
     for (const THW_Path* p : shapes)
         if (p && p->GroupID() > 0)
             (p->Selected() ? selected : others).push_back(p->GroupID());
