@@ -13,6 +13,7 @@
 #include "canvas/canvas_tool.h"
 #include "canvas/editor.h"
 #include "canvas/hit_test.h"
+#include "canvas/kept_memory.h"
 #include "canvas/snapping.h"
 #include "model/line_palette.h"
 #include "model/draw_pallet.h"
@@ -463,7 +464,14 @@ void TDrawingAreaInput::endSelectionDrag()
     C.FIsShapeDragging = false;
     C.FDragSnapTargets.clear();
     QSet<int> mandalaSeen;
-    const std::vector<THW_Path*> shapes = st.PathList().shapes();
+    // Mandala copies made anew below change the document's list: the walk
+    // then goes over the list as it was. Otherwise nothing below adds or
+    // takes out a shape, and the list itself is walked (a copy of a large
+    // drawing's list is megabytes of fresh memory).
+    std::vector<THW_Path*> listBefore;
+    if (C.FIsMandalaMode)
+        listBefore = st.PathList().shapes();
+    const std::vector<THW_Path*>& shapes = C.FIsMandalaMode ? listBefore : st.PathList().shapes();
     int selected = 0;
     for (THW_Path* s : shapes)
         selected += s->Selected() ? 1 : 0;
@@ -472,7 +480,11 @@ void TDrawingAreaInput::endSelectionDrag()
     // same points in the same order as one shape after the other: moving the
     // whole drawing costs one pass, not one per shape.
     const bool meetAtOnce = !C.FIsMandalaMode;
-    std::vector<THW_Path*> moved;
+    // In the memory of the last drop's list.
+    TKeptList<struct TMovedShapesUse, THW_Path*> movedList;
+    std::vector<THW_Path*>& moved = movedList.list;
+    if (meetAtOnce)
+        moved.reserve(size_t(selected));
     // The status labels take the facts of the last moved shape, once: each
     // showing counts the selection over the whole document.
     THW_Path* lastMoved = nullptr;

@@ -3,12 +3,14 @@
 #include "model/options.h"
 #include "canvas/background_picture.h"
 #include "canvas/draw_helpers.h"
+#include "canvas/kept_memory.h"
 #include "canvas/shape_paint_cache.h"
 #include "canvas/shape_painter.h"
 #include "model/line_palette.h"
 #include "model/hw_path.h"
 #include "model/intersections.h"
 #include "model/memory_release.h"
+#include "model/populated_memory.h"
 #include "model/shape_index.h"
 #include "model/shape_list.h"
 
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace {
@@ -422,7 +425,12 @@ bool paintedAsItsOwnPicture(const THW_Path& p, const TPaintContext& ctx)
 // Whether every group with a selected member has all its members selected.
 bool selectedGroupsWhole(const std::vector<THW_Path*>& shapes)
 {
-    std::vector<int> selected, others;
+    // Asked at each new picture of a large selection: in the memory of the
+    // lists of the last asking.
+    TKeptList<struct TSelectedGroupsUse, int> keptSelected;
+    TKeptList<struct TOtherGroupsUse, int> keptOthers;
+    std::vector<int>& selected = keptSelected.list;
+    std::vector<int>& others = keptOthers.list;
     for (const THW_Path* p : shapes)
         if (p && p->GroupID() > 0)
             (p->Selected() ? selected : others).push_back(p->GroupID());
@@ -498,6 +506,49 @@ uint64_t sceneKey(const TCanvas& canvas, const TPaintContext& ctx, qreal dpr, QI
             f.add(ctx.PathList->layerVisible(layer));
         }
     return f.h;
+}
+
+// The block of a picture taken mapped whole, given back with the picture.
+struct TPictureBlock {
+    void* Block;
+    size_t Bytes;
+};
+
+void givePictureBlock(void* info)
+{
+    TPictureBlock* b = static_cast<TPictureBlock*>(info);
+    givePopulatedMemory(b->Block, b->Bytes);
+    delete b;
+}
+
+// A new picture (its pixels undefined) whose memory is mapped whole when it
+// is large: the first picture of a gesture fills every pixel, thousands of
+// fresh pages otherwise faulted in one by one.
+QImage newPicture(const QSize& size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth <= 0)
+        return QImage(size, format);
+    // Lines aligned as the picture's own would be (to 32 bits).
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes < kPopulatedFromBytes)
+        return QImage(size, format);
+    void* block = takePopulatedMemory(bytes);
+    if (!block)
+        return QImage(size, format);
+    TPictureBlock* info = new (std::nothrow) TPictureBlock{block, bytes};
+    if (!info) {
+        givePopulatedMemory(block, bytes);
+        return QImage(size, format);
+    }
+    QImage img(static_cast<uchar*>(block), size.width(), size.height(), bytesPerLine, format, &givePictureBlock,
+               info);
+    if (img.isNull()) {
+        givePictureBlock(info);
+        return QImage(size, format);
+    }
+    return img;
 }
 
 }  // namespace
@@ -577,6 +628,7 @@ struct TShapePaintCacheAccess {
         c.FPlanLastHeld = held;
         if (!held) {
             c.FPlan.clear();
+            c.FPlan.reserve(m);
             for (const bool holes : {true, false})
                 for (size_t k = 0; k < m; ++k) {
                     THW_Path* p = at(k);
@@ -760,7 +812,7 @@ struct TShapePaintCacheAccess {
             // and fill are the canvas's after the shapes), all in paint
             // order and unclipped, into the spare image.
             if (c.FSpare.size() != c.FImage.size() || c.FSpare.format() != c.FImage.format())
-                c.FSpare = QImage(c.FImage.size(), c.FImage.format());
+                c.FSpare = newPicture(c.FImage.size(), c.FImage.format());
             if (c.FSpare.isNull())
                 return false;
             QPainter p(&c.FSpare);
@@ -850,9 +902,11 @@ struct TShapePaintCacheAccess {
         }
         try {
             if (!fits) {
-                // The memory of the picture before is painted over when it fits.
-                QImage img = std::move(c.FMoving);
+                // The memory of the picture before (or of the last gesture's)
+                // is painted over when it fits.
+                QImage img = std::move(c.FMoving.isNull() ? c.FFreeMoving : c.FMoving);
                 c.FMoving = QImage();
+                c.FFreeMoving = QImage();
                 const int w = canvas.width() + 2 * marginLogical;
                 const int h = canvas.height() + 2 * marginLogical;
                 const TPointF a = ctx.View.screenToRealExact(TPointF(float(-marginLogical), float(-marginLogical)));
@@ -860,7 +914,9 @@ struct TShapePaintCacheAccess {
                     TPointF(float(canvas.width() + marginLogical), float(canvas.height() + marginLogical)));
                 const TRectF wide(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
                 // Every selected shape under the wide picture, in paint order.
-                std::vector<THW_Path*> moving;
+                TKeptList<struct TMovingShapesUse, THW_Path*> kept;
+                std::vector<THW_Path*>& moving = kept.list;
+                moving.reserve(size_t(std::max(ctx.FSelectionCount, 0)));
                 for (const bool holes : {true, false})
                     for (THW_Path* p : ctx.PathList->shapes()) {
                         if (!p || !p->Selected() || (p->kind() == THW_ShapeKind::StitchHole) != holes)
@@ -873,7 +929,7 @@ struct TShapePaintCacheAccess {
                     }
                 const QSize size(w * wholeDpr, h * wholeDpr);
                 if (img.size() != size || img.format() != QImage::Format_ARGB32_Premultiplied || !img.isDetached())
-                    img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                    img = newPicture(size, QImage::Format_ARGB32_Premultiplied);
                 if (img.isNull())
                     return false;
                 img.setDevicePixelRatio(dpr);
@@ -956,7 +1012,7 @@ private:
             img = std::move(spare);
         spare = QImage();
         if (img.isNull())
-            img = QImage(size, format);
+            img = newPicture(size, format);
         return img;
     }
 
@@ -1008,6 +1064,97 @@ private:
     }
 };
 
+namespace {
+
+// The uses of the memory a cache keeps for the next one.
+struct TCacheShapesUse;
+struct TCacheShapeSetUse;
+struct TCacheAboveShapesUse;
+struct TCacheAboveSetUse;
+struct TCacheFrameShapesUse;
+struct TCachePlanUse;
+struct TCachePlanNearUse;
+struct TCachePlanChangingUse;
+
+// The pictures' memory, kept as the lists' is: their size follows the area,
+// not the drawing, but a picture of the area is thousands of fresh pages.
+struct TKeptPictures {
+    QImage Image, Above, Moving, Spare;
+};
+
+// Null once the thread's kept pictures went (it ends): a cache that goes
+// later lets go of its own.
+struct TKeptPicturesHome {
+    TKeptPictures pictures;
+    ~TKeptPicturesHome() { ended() = true; }
+    static bool& ended()
+    {
+        thread_local bool gone = false;
+        return gone;
+    }
+};
+
+TKeptPictures* keptPictures()
+{
+    if (TKeptPicturesHome::ended())
+        return nullptr;
+    thread_local TKeptPicturesHome home;
+    return &home.pictures;
+}
+
+void dropKeptPictures()
+{
+    if (TKeptPictures* kept = keptPictures())
+        *kept = TKeptPictures();
+}
+
+// The picture of the two whose memory can be painted over (not shared).
+QImage& spareOf(QImage& a, QImage& b)
+{
+    return !a.isNull() && a.isDetached() ? a : b;
+}
+
+}  // namespace
+
+TShapePaintCache::TShapePaintCache()
+{
+    takeKeptMemory<TCacheShapesUse>(FShapes);
+    takeKeptMemory<TCacheShapeSetUse>(FShapeSet);
+    takeKeptMemory<TCacheAboveShapesUse>(FAboveShapes);
+    takeKeptMemory<TCacheAboveSetUse>(FAboveSet);
+    takeKeptMemory<TCacheFrameShapesUse>(FFrameShapes);
+    takeKeptMemory<TCachePlanUse>(FPlan);
+    takeKeptMemory<TCachePlanNearUse>(FPlanNear);
+    takeKeptMemory<TCachePlanChangingUse>(FPlanChanging);
+    if (TKeptPictures* pictures = keptPictures()) {
+        FFreeImage = std::move(pictures->Image);
+        FFreeAbove = std::move(pictures->Above);
+        FFreeMoving = std::move(pictures->Moving);
+        FSpare = std::move(pictures->Spare);
+        *pictures = TKeptPictures();
+    }
+}
+
+TShapePaintCache::~TShapePaintCache()
+{
+    keepMemory<TCacheShapesUse>(FShapes);
+    keepMemory<TCacheShapeSetUse>(FShapeSet);
+    keepMemory<TCacheAboveShapesUse>(FAboveShapes);
+    keepMemory<TCacheAboveSetUse>(FAboveSet);
+    keepMemory<TCacheFrameShapesUse>(FFrameShapes);
+    keepMemory<TCachePlanUse>(FPlan);
+    keepMemory<TCachePlanNearUse>(FPlanNear);
+    keepMemory<TCachePlanChangingUse>(FPlanChanging);
+    if (TKeptPictures* pictures = keptPictures()) {
+        static const bool releasable = (addSpareMemoryRelease(&dropKeptPictures), true);
+        (void)releasable;
+        pictures->Image = std::move(spareOf(FImage, FFreeImage));
+        pictures->Above = std::move(spareOf(FAbove, FFreeAbove));
+        pictures->Moving = std::move(spareOf(FMoving, FFreeMoving));
+        pictures->Spare = std::move(FSpare);
+    }
+}
+
 void TShapePaintCache::drop()
 {
     dropPictures();
@@ -1015,6 +1162,7 @@ void TShapePaintCache::drop()
     FFreeAbove = QImage();
     FSpare = QImage();
     FMoving = QImage();
+    FFreeMoving = QImage();
     FMovingLastUsed = false;
     FPlanHeld = false;
     FPlanLastHeld = false;

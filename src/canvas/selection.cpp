@@ -31,6 +31,14 @@ std::vector<THW_Path*> getSelectedPaths(const std::vector<THW_Path*>& shapes, bo
                                         int& selectionCount)
 {
     std::vector<THW_Path*> result;
+    getSelectedPaths(shapes, excludeDots, excludeHoles, selectionCount, result);
+    return result;
+}
+
+void getSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, bool excludeHoles, int& selectionCount,
+                      std::vector<THW_Path*>& result)
+{
+    result.clear();
     std::vector<int> taken;
     selectionCount = 0;
     for (THW_Path* s : shapes) {
@@ -48,7 +56,6 @@ std::vector<THW_Path*> getSelectedPaths(const std::vector<THW_Path*>& shapes, bo
         if (mandala > 0)
             taken.push_back(mandala);
     }
-    return result;
 }
 
 int countSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, bool excludeHoles)

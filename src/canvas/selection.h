@@ -27,6 +27,9 @@ struct TSelectionEnv {
 // of selected shapes, every mandala item and every left-out dot or hole counted.
 std::vector<THW_Path*> getSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, bool excludeHoles,
                                         int& selectionCount);
+// The same into `out` (emptied first), in the memory it holds.
+void getSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, bool excludeHoles, int& selectionCount,
+                      std::vector<THW_Path*>& out);
 // Every selected shape counted (each mandala item), DOT and S_HOLE shapes left
 // out on request.
 int countSelectedPaths(const std::vector<THW_Path*>& shapes, bool excludeDots, bool excludeHoles);

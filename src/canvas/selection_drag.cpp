@@ -1,6 +1,7 @@
 // Dragging the selection and Bezier handles.
 #include "canvas/selection_drag.h"
 
+#include "canvas/kept_memory.h"
 #include "canvas/selection.h"
 #include "canvas/bezier_opponent.h"
 #include "model/geometry.h"
@@ -155,7 +156,11 @@ TPointF applySelectionDragStep(const TSelectionDragEnv& env, const std::vector<T
                                const TSelectionDragStep& step)
 {
     int count = 0;
-    const std::vector<THW_Path*> sel = getSelectedPaths(shapes, false, false, count);
+    // Every move of a large selection lists it: in the memory of the last
+    // move's list.
+    TKeptList<struct TDraggedShapesUse, THW_Path*> kept;
+    std::vector<THW_Path*>& sel = kept.list;
+    getSelectedPaths(shapes, false, false, count, sel);
     TPointF applied = step.Delta + step.Adjust;
     for (THW_Path* s : sel) {
         TPointF move = step.Delta + step.Adjust;

@@ -1,8 +1,13 @@
 #include "canvas/selection_move_log.h"
 
+#include "canvas/kept_memory.h"
+
 #include <atomic>
 
 namespace {
+
+// The use of the memory of the list of selected shapes kept between drags.
+struct TLeftUse;
 
 uint64_t nextRun()
 {
@@ -44,6 +49,9 @@ void TSelectionMoveLog::afterMove(const std::vector<THW_Path*>& shapes, const TP
     }
     FContinues = false;
     FOffset = FOffset + moved;
+    // A new drag starts in the memory of the last one's list.
+    if (FLeft.capacity() == 0)
+        takeKeptMemory<TLeftUse>(FLeft);
     FLeft.clear();
     for (const THW_Path* p : shapes)
         if (p && p->Selected())
@@ -60,5 +68,5 @@ void TSelectionMoveLog::clear()
     FRun = 0;
     FContinues = false;
     FOffset = TPointF(0.0f, 0.0f);
-    FLeft = std::vector<TEntry>();
+    keepMemory<TLeftUse>(FLeft);
 }

@@ -7,6 +7,7 @@
 // or of which shapes are selected, ends the run.
 #include "model/hw_path.h"
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,8 @@ public:
     // far they moved in it since it began.
     uint64_t currentRun(const std::vector<THW_Path*>& shapes) const;
     TPointF offset() const { return FOffset; }
-    // Forgets the run (the drag ended).
+    // Forgets the run (the drag ended); the memory of its list is kept for
+    // the next drag's (on this thread).
     void clear();
 
 private:
@@ -36,6 +38,7 @@ private:
         const THW_Path* Shape = nullptr;
         THW_Path::TChangeMark Mark;
     };
-    // The selected shapes in document order as the last move left them.
-    std::vector<TEntry> FLeft;
+    // The selected shapes in document order as the last move left them
+    // (mapped whole when large, see populated_memory.h).
+    std::vector<TEntry, TPopulatedAllocator<TEntry>> FLeft;
 };

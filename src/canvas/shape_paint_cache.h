@@ -38,6 +38,7 @@
 // never use it; neither does a paint with backdrops or tiled page frames
 // (pictures the paint cannot fingerprint).
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <QImage>
 #include <cstdint>
@@ -49,6 +50,15 @@ struct TPaintContext;
 
 class TShapePaintCache {
 public:
+    // A new cache takes the memory of the lists a cache let go of last on
+    // this thread, and gives its own back when it goes: each drag or
+    // floating paste has a cache of its own, and on a large drawing its
+    // lists are megabytes, fresh pages on every gesture otherwise.
+    TShapePaintCache();
+    ~TShapePaintCache();
+    TShapePaintCache(const TShapePaintCache&) = delete;
+    TShapePaintCache& operator=(const TShapePaintCache&) = delete;
+
     // Frees the pictures and their memory; the next paint builds them again.
     void drop();
     bool holdsPicture() const { return !FImage.isNull(); }
@@ -122,7 +132,9 @@ private:
         THW_Path* Shape = nullptr;
         bool Changing = false;
     };
-    std::vector<TPlanned> FPlan;
+    // Mapped whole when large (see populated_memory.h): the first plan of a
+    // gesture over a large drawing fills megabytes of it.
+    std::vector<TPlanned, TPopulatedAllocator<TPlanned>> FPlan;
     uint64_t FPlanKey = 0;
     bool FPlanHeld = false;
     bool FPlanLastHeld = false;
@@ -136,4 +148,6 @@ private:
     std::vector<int> FPlanNear;
     std::vector<uint8_t> FPlanChanging;
     std::vector<THW_Path*> FFrameShapes;
+    // The memory of the moving shapes' picture let go of last.
+    QImage FFreeMoving;
 };

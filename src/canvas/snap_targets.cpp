@@ -1,5 +1,6 @@
 #include "canvas/snap_targets.h"
 
+#include "canvas/kept_memory.h"
 #include "canvas/snapping.h"
 #include "model/draw_pallet.h"
 #include "model/hw_path.h"
@@ -21,6 +22,41 @@ void TSnapPointCells::clear()
     FItems.shrink_to_fit();
     FPoints.clear();
     FPoints.shrink_to_fit();
+}
+
+namespace {
+
+// The parts of the cells, each keeping its memory apart.
+struct TStartUse;
+struct TItemsUse;
+struct TPointsUse;
+struct TCellOfPointUse;
+struct TFillUse;
+
+}  // namespace
+
+template <class Use>
+void TSnapPointCells::keepMemoryFor()
+{
+    FNx = FNy = 0;
+    keepMemory<TUsePart<Use, TStartUse>>(FStart);
+    FStart.assign(1, 0u);
+    keepMemory<TUsePart<Use, TItemsUse>>(FItems);
+    keepMemory<TUsePart<Use, TPointsUse>>(FPoints);
+    keepMemory<TUsePart<Use, TCellOfPointUse>>(FCellOfPoint);
+    keepMemory<TUsePart<Use, TFillUse>>(FFill);
+}
+
+template <class Use>
+void TSnapPointCells::takeMemoryFor()
+{
+    FNx = FNy = 0;
+    takeKeptMemory<TUsePart<Use, TStartUse>>(FStart);
+    FStart.assign(1, 0u);
+    takeKeptMemory<TUsePart<Use, TItemsUse>>(FItems);
+    takeKeptMemory<TUsePart<Use, TPointsUse>>(FPoints);
+    takeKeptMemory<TUsePart<Use, TCellOfPointUse>>(FCellOfPoint);
+    takeKeptMemory<TUsePart<Use, TFillUse>>(FFill);
 }
 
 int TSnapPointCells::cellOf(double v, double origin, int n) const
@@ -46,7 +82,7 @@ void TSnapPointCells::cellSpan(double v, double reach, double origin, int n, int
     last = hi > double(n - 1) ? n - 1 : int(hi);
 }
 
-void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
+void TSnapPointCells::build(const TSnapList<TPointF>& points, double cell)
 {
     FItems.clear();
     FPoints.clear();
@@ -88,7 +124,8 @@ void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
     FNy = int(ny);
     const size_t cells = size_t(FNx) * size_t(FNy);
     FStart.assign(cells + 1, 0u);
-    std::vector<uint32_t> cellOfPoint(points.size(), UINT32_MAX);
+    TSnapList<uint32_t>& cellOfPoint = FCellOfPoint;
+    cellOfPoint.assign(points.size(), UINT32_MAX);
     for (size_t i = 0; i < points.size(); ++i) {
         const TPointF& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
@@ -101,7 +138,8 @@ void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
         FStart[c + 1] += FStart[c];
     FItems.resize(finite);
     FPoints.resize(finite);
-    std::vector<uint32_t> fill(FStart.begin(), FStart.end() - 1);
+    TSnapList<uint32_t>& fill = FFill;
+    fill.assign(FStart.begin(), FStart.end() - 1);
     // In the list's order: each cell's points ascend.
     for (size_t i = 0; i < points.size(); ++i)
         if (cellOfPoint[i] != UINT32_MAX) {
@@ -113,6 +151,20 @@ void TSnapPointCells::build(const std::vector<TPointF>& points, double cell)
 
 // ---- targets --------------------------------------------------------------------------------
 
+namespace {
+
+// The lists of the targets, each keeping its memory apart.
+struct TShapesUse;
+struct TMarksUse;
+struct TSelectedUse;
+struct TMeetingItemsUse;
+struct TFeaturesUse;
+struct TMeetingPointsUse;
+struct TFeatureCellsUse;
+struct TMeetingCellsUse;
+
+}  // namespace
+
 void TSnapTargets::clear()
 {
     FGathered = false;
@@ -120,18 +172,18 @@ void TSnapTargets::clear()
     FPathList = nullptr;
     FPallets = nullptr;
     FMeetingList = nullptr;
-    FShapes = {};
-    FMarks = {};
-    FSelected = {};
+    keepMemory<TShapesUse>(FShapes);
+    keepMemory<TMarksUse>(FMarks);
+    keepMemory<TSelectedUse>(FSelected);
     FLayers = {};
     FPalletShown = {};
-    FMeetingItems = {};
-    FFeatures = {};
-    FMeetingPoints = {};
+    keepMemory<TMeetingItemsUse>(FMeetingItems);
+    keepMemory<TFeaturesUse>(FFeatures);
+    keepMemory<TMeetingPointsUse>(FMeetingPoints);
     FFirstEnd = 0;
     FAnyTakes = false;
-    FFeatureCells.clear();
-    FMeetingCells.clear();
+    FFeatureCells.keepMemoryFor<TFeatureCellsUse>();
+    FMeetingCells.keepMemoryFor<TMeetingCellsUse>();
 }
 
 namespace {
@@ -189,7 +241,7 @@ bool TSnapTargets::standsAsGathered(const TSnapEnv& env, const std::vector<THW_P
         // The same items at the same places (an item freed and another made
         // where it was is told by its place).
         const std::vector<TIntersection*>& items = FMeetingList->items();
-        if (items != FMeetingItems)
+        if (!std::equal(items.begin(), items.end(), FMeetingItems.begin(), FMeetingItems.end()))
             return false;
         for (size_t i = 0; i < items.size(); ++i) {
             const TPointF p = items[i]->Point();
@@ -204,8 +256,16 @@ bool TSnapTargets::standsAsGathered(const TSnapEnv& env, const std::vector<THW_P
 void TSnapTargets::gather(const TSnapEnv& env, const std::vector<THW_Path*>& L, bool excludeHoles)
 {
     clear();
+    takeKeptMemory<TShapesUse>(FShapes);
+    takeKeptMemory<TMarksUse>(FMarks);
+    takeKeptMemory<TSelectedUse>(FSelected);
+    takeKeptMemory<TMeetingItemsUse>(FMeetingItems);
+    takeKeptMemory<TFeaturesUse>(FFeatures);
+    takeKeptMemory<TMeetingPointsUse>(FMeetingPoints);
+    FFeatureCells.takeMemoryFor<TFeatureCellsUse>();
+    FMeetingCells.takeMemoryFor<TMeetingCellsUse>();
     FList = &L;
-    FShapes = L;
+    FShapes.assign(L.begin(), L.end());
     FExcludeHoles = excludeHoles;
     FPathList = env.PathList;
     FPallets = env.Pallets;
@@ -229,7 +289,7 @@ void TSnapTargets::gather(const TSnapEnv& env, const std::vector<THW_Path*>& L, 
     FLayers = layerVisibility(env.PathList);
     FPalletShown = palletVisibility(env.Pallets);
     if (FMeetingList) {
-        FMeetingItems = FMeetingList->items();
+        FMeetingItems.assign(FMeetingList->items().begin(), FMeetingList->items().end());
         FMeetingPoints.reserve(FMeetingItems.size());
         for (const TIntersection* it : FMeetingItems)
             FMeetingPoints.push_back(it->Point());

@@ -23,6 +23,7 @@
 // gathers them anew.
 #include "model/hw_path.h"
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,14 +36,26 @@ class TLinePalette;
 class TShapeList;
 struct TSnapEnv;
 
+// The lists of the targets follow the drawing's length: large ones are
+// mapped whole (see populated_memory.h), the first gathering on a large
+// drawing faulting in none of their pages one by one.
+template <class T>
+using TSnapList = std::vector<T, TPopulatedAllocator<T>>;
+
 // Points laid out in square cells over their box, each cell's points in
 // ascending order of their position in the list they came from.
 class TSnapPointCells {
 public:
     // Lays out `points` (those that are not finite are left out: no search
     // can reach them) in cells of about `cell` mm.
-    void build(const std::vector<TPointF>& points, double cell);
+    void build(const TSnapList<TPointF>& points, double cell);
     void clear();
+    // Lets go of the cells, keeping the memory of their lists for the next
+    // cells that take it for the same `Use` (on this thread); and takes it.
+    template <class Use>
+    void keepMemoryFor();
+    template <class Use>
+    void takeMemoryFor();
     double cell() const { return FCell; }
     // Hands `f` the position and the place of every point that can lie
     // within `reach` of `q` (and some beyond), cell by cell.
@@ -68,10 +81,13 @@ private:
 
     double FLeft = 0.0, FTop = 0.0, FCell = 1.0;
     int FNx = 0, FNy = 0;
-    std::vector<uint32_t> FStart{0};
-    std::vector<uint32_t> FItems;
+    TSnapList<uint32_t> FStart{0};
+    TSnapList<uint32_t> FItems;
     // The points themselves in the same order, read together.
-    std::vector<TPointF> FPoints;
+    TSnapList<TPointF> FPoints;
+    // Scratch of a build: each point's cell, and each cell's next place.
+    TSnapList<uint32_t> FCellOfPoint;
+    TSnapList<uint32_t> FFill;
 };
 
 class TSnapTargets {
@@ -86,7 +102,9 @@ public:
     // answered by the targets as prepared.
     bool serves(const TSnapEnv& env, const std::vector<THW_Path*>& L, bool excludeSelected, bool excludeHoles,
                 double reach) const;
-    // Lets go of everything (the gesture ended).
+    // Lets go of everything (the gesture ended). The memory of the lists is
+    // kept for the next gathering of targets on this thread: they are as
+    // long as the drawing, and every drag or floating paste gathers them.
     void clear();
     // How often the targets were gathered from the shapes (a measure for
     // the checks that they are kept).
@@ -116,22 +134,22 @@ private:
     size_t FGatherings = 0;
     // What the targets were gathered from.
     const std::vector<THW_Path*>* FList = nullptr;
-    std::vector<THW_Path*> FShapes;
-    std::vector<THW_Path::TChangeMark> FMarks;
-    std::vector<uint8_t> FSelected;
+    TSnapList<THW_Path*> FShapes;
+    TSnapList<THW_Path::TChangeMark> FMarks;
+    TSnapList<uint8_t> FSelected;
     bool FExcludeHoles = false;
     const TShapeList* FPathList = nullptr;
     std::vector<std::pair<int, bool>> FLayers;
     const TLinePalette* FPallets = nullptr;
     std::vector<uint8_t> FPalletShown;
     const TIntersections* FMeetingList = nullptr;
-    std::vector<TIntersection*> FMeetingItems;
+    TSnapList<TIntersection*> FMeetingItems;
     // The targets: features in the search's order, the count belonging to
     // the first shape taking part, and the meeting points' places.
-    std::vector<TPointF> FFeatures;
+    TSnapList<TPointF> FFeatures;
     uint32_t FFirstEnd = 0;
     bool FAnyTakes = false;
-    std::vector<TPointF> FMeetingPoints;
+    TSnapList<TPointF> FMeetingPoints;
     double FReach = 0.0;
     TSnapPointCells FFeatureCells;
     TSnapPointCells FMeetingCells;

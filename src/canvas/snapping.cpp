@@ -133,7 +133,7 @@ bool snapShapeTakesPart(const TSnapEnv& env, const THW_Path* S, bool excludeSele
     return true;
 }
 
-void appendSnapFeatures(const TSnapEnv& env, THW_Path* s, std::vector<TPointF>& out)
+void appendSnapFeatures(const TSnapEnv& env, THW_Path* s, std::vector<TPointF, TPopulatedAllocator<TPointF>>& out)
 {
     forEachSnapFeature(env, s, [&out](const TPointF& c) { out.push_back(c); });
 }

@@ -7,6 +7,7 @@
 // fills a TSnapEnv from its state.
 #include "canvas/view_transform.h"
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,7 @@ bool snapShapeShown(const TSnapEnv& env, const THW_Path* s);
 bool snapShapeTakesPart(const TSnapEnv& env, const THW_Path* s, bool excludeSelected, bool excludeHoles);
 // Appends the features of a shape taking part that the search tries, in the
 // order it tries them.
-void appendSnapFeatures(const TSnapEnv& env, THW_Path* s, std::vector<TPointF>& out);
+void appendSnapFeatures(const TSnapEnv& env, THW_Path* s, std::vector<TPointF, TPopulatedAllocator<TPointF>>& out);
 
 // The points where the two lines from `p` touch the circle (an ELLIPSE of
 // equal width and height); false when p lies inside the circle or on its centre.

@@ -287,7 +287,7 @@ void TShapeIndex::rebuild(const TShapeList& doc, bool sameList)
                       return std::less<const THW_Path*>()(x.first, y.first);
                   });
     }
-    const std::vector<THW_Path*>& shapes = FShapes;
+    const TList<THW_Path*>& shapes = FShapes;
     const size_t n = shapes.size();
     FBoxes.assign(n, TRectF());
     FOutside.assign(n, 0);

@@ -17,6 +17,7 @@
 // or reordered) and then moves the shapes noted since the last question to
 // their new cells.
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,17 +62,23 @@ private:
     void cellRange(const TRectF& r, int& x0, int& y0, int& x1, int& y1) const;
     int positionOf(const THW_Path* shape) const;
 
+    // The lists that follow the document's length take their blocks mapped
+    // whole: a paste that doubles a large drawing grows each of them by
+    // megabytes, fresh pages that cost far more touched one by one.
+    template <class T>
+    using TList = std::vector<T, TPopulatedAllocator<T>>;
+
     bool FBuilt = false;
     uint64_t FLogSeen = 0;
     // The stamp of the document's list when it was last compared with FShapes.
     uint64_t FListStamp = 0;
     // The list the grid was built for, and where each shape is in it (by
     // address, sorted).
-    std::vector<THW_Path*> FShapes;
-    std::vector<std::pair<const THW_Path*, int>> FPosition;
-    std::vector<TRectF> FBoxes;
+    TList<THW_Path*> FShapes;
+    TList<std::pair<const THW_Path*, int>> FPosition;
+    TList<TRectF> FBoxes;
     // Shapes kept outside the cells: too large for them or not finite.
-    std::vector<uint8_t> FOutside;
+    TList<uint8_t> FOutside;
     std::vector<int> FAlways;
     // The grid.
     float FLeft = 0.0f, FTop = 0.0f, FCell = 1.0f;
@@ -81,12 +88,12 @@ private:
     // changed since is marked moved: its entries there are passed over, and
     // it is kept in the cells' later lists instead.
     bool FCellsBuilt = false;
-    std::vector<int> FCellStart;
-    std::vector<int> FCellItems;
-    std::vector<uint8_t> FMoved;
+    TList<int> FCellStart;
+    TList<int> FCellItems;
+    TList<uint8_t> FMoved;
     std::vector<std::vector<int>> FLater;
     // Per question: which shapes were seen already, and the answer.
-    std::vector<uint32_t> FSeen;
+    TList<uint32_t> FSeen;
     uint32_t FQuestion = 0;
     std::vector<int> FResult;
 };

@@ -626,6 +626,107 @@ TEST_F(MovingPictureTest, AMovingHoleUnderUnchangedShapesIsPaintedInItsPlace)
     }
 }
 
+// Each drag has a cache of its own, painting in the memory of the pictures
+// and lists the cache of the drag before let go of: its pictures are those
+// of a full paint, with nothing of the earlier drawing left in them.
+TEST_F(MovingPictureTest, ACacheAfterAnEarlierDragPaintsAsAFullPaint)
+{
+    {
+        // An earlier drag of the same shapes seen elsewhere on the area:
+        // the pictures it lets go of show them at other pixels.
+        TMovingDrawing earlierDrawing;
+        TViewTransform elsewhere = v;
+        elsewhere.pan(37.0f, 23.0f);
+        TShapePaintCache earlier;
+        auto paintEarlier = [&] {
+            TPaintContext c = context(earlierDrawing.st.PathList(), elsewhere);
+            c.SelectToolPressed = true;
+            c.FIsShapeDragging = true;
+            c.FSelectionCount = int(earlierDrawing.moving.size());
+            c.MovingRun = earlierDrawing.log.currentRun(earlierDrawing.st.PathList().shapes());
+            c.MovingOffset = earlierDrawing.log.offset();
+            c.ShapeCache = &earlier;
+            return TPlainPaint::paint(c, kW, kH);
+        };
+        paintEarlier();
+        earlierDrawing.move(TPointF(2.0f / v.FScale.x, 1.0f / v.FScale.y));
+        paintEarlier();
+        earlierDrawing.move(TPointF(3.0f / v.FScale.x, 3.0f / v.FScale.y));
+        paintEarlier();
+        ASSERT_TRUE(earlier.holdsMovingPicture());
+        ASSERT_TRUE(earlier.lastPaintMovedPicture());
+    }
+    // The grid chooses its tick again on the first paint back at this view.
+    paint(dragContext(), false);
+    {
+        TShapePaintCache next;
+        auto paintNext = [&](TPaintContext c) {
+            c.ShapeCache = &next;
+            return TPlainPaint::paint(c, kW, kH);
+        };
+        moveByPixels(3.0f, 2.0f);
+        const QImage first = paintNext(dragContext());
+        ASSERT_TRUE(next.holdsMovingPicture());
+        EXPECT_LE(largestChannelDifference(first, paint(dragContext(), false)), kBlendRounding);
+        moveByPixels(5.0f, -4.0f);
+        const QImage moved = paintNext(dragContext());
+        EXPECT_TRUE(next.lastPaintMovedPicture());
+        EXPECT_LE(largestChannelDifference(moved, paint(dragContext(), false)), kBlendRounding);
+    }
+    // A hover with a drawing tool after the drag: the picture of the
+    // unchanged shapes in the memory the drag's cache let go of.
+    TShapePaintCache hover;
+    TPaintContext c = context(d.st.PathList(), v);
+    c.ShapeCache = &hover;
+    EXPECT_TRUE(TPlainPaint::paint(c, kW, kH) == paint(context(d.st.PathList(), v), false));
+    EXPECT_TRUE(hover.holdsPicture());
+}
+
+TEST(SelectionMoveLog, ALogAfterAnEarlierDragStartsItsOwnRun)
+{
+    THWState st;
+    TShapeList& doc = st.PathList();
+    std::vector<THW_Path*> lines;
+    for (int i = 0; i < 500; ++i)
+        lines.push_back(addLine(doc, Pt(0, float(i)), Pt(10, float(i))));
+    for (THW_Path* p : lines)
+        p->setSelected(true);
+    auto move = [&](TSelectionMoveLog& log, const std::vector<THW_Path*>& which, const TPointF& by) {
+        log.beforeMove(doc.shapes());
+        for (THW_Path* p : which)
+            moveShapeBy(*p, by);
+        log.afterMove(doc.shapes(), by);
+    };
+    TSelectionMoveLog earlier;
+    move(earlier, lines, TPointF(1.0f, 0.0f));
+    const uint64_t earlierRun = earlier.currentRun(doc.shapes());
+    ASSERT_NE(earlierRun, 0u);
+    earlier.clear();
+
+    // Fewer shapes selected: the list of the next drag holds only those.
+    for (size_t i = 2; i < lines.size(); ++i)
+        lines[i]->setSelected(false);
+    const std::vector<THW_Path*> two(lines.begin(), lines.begin() + 2);
+    TSelectionMoveLog next;
+    EXPECT_EQ(next.currentRun(doc.shapes()), 0u);
+    move(next, two, TPointF(0.5f, 0.5f));
+    const uint64_t run = next.currentRun(doc.shapes());
+    EXPECT_NE(run, 0u);
+    EXPECT_NE(run, earlierRun);
+    EXPECT_FLOAT_EQ(next.offset().x, 0.5f);
+    move(next, two, TPointF(0.5f, 0.5f));
+    EXPECT_EQ(next.currentRun(doc.shapes()), run);
+    lines[2]->setSelected(true);
+    EXPECT_EQ(next.currentRun(doc.shapes()), 0u) << "a third shape selected";
+    lines[2]->setSelected(false);
+    // The earlier log, cleared, starts a run of its own from nothing.
+    EXPECT_EQ(earlier.currentRun(doc.shapes()), 0u);
+    move(earlier, two, TPointF(2.0f, 0.0f));
+    EXPECT_NE(earlier.currentRun(doc.shapes()), 0u);
+    EXPECT_FLOAT_EQ(earlier.offset().x, 2.0f);
+    EXPECT_EQ(next.currentRun(doc.shapes()), 0u) << "the shapes moved outside its run";
+}
+
 TEST(SelectionMoveLog, ARunGoesOnWhileTheSelectedShapesOnlyMove)
 {
     THWState st;

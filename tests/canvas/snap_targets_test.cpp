@@ -318,6 +318,52 @@ TEST_F(SnapTargetsTest, GatheredAnewWhenAnythingButTheMovingShapesChanges)
     }
 }
 
+// Targets gathered in the memory an earlier drag let go of (a larger
+// drawing elsewhere) answer as the walk, and nothing of the earlier targets
+// is found: not where its features and meeting points were, nor after
+// a smaller gathering in the memory of a larger one.
+TEST_F(SnapTargetsTest, GatheredInTheMemoryOfAnEarlierDragAnswerAsTheWalk)
+{
+    std::vector<TPointF> earlierPoints;
+    {
+        TShapeList earlierDoc;
+        TIntersections earlierMeetings;
+        TSnapEnv earlierEnv = env;
+        earlierEnv.PathList = &earlierDoc;
+        earlierEnv.Intersections = &earlierMeetings;
+        earlierEnv.SnapPoints = nullptr;
+        for (int i = 0; i < 2000; ++i) {
+            const TPointF a = Pt(1000.0f + float(i % 50), 1000.0f + float(i / 50));
+            THW_Path* s = addLine(earlierDoc, a, a + Pt(0.5f, 0.25f));
+            earlierPoints.push_back(s->StartPt());
+            earlierMeetings.Add(std::make_unique<TIntersection>(a + Pt(0.25f, 0.125f), s, s));
+            earlierPoints.push_back(a + Pt(0.25f, 0.125f));
+        }
+        TSnapTargets earlier;
+        ASSERT_TRUE(earlier.prepare(earlierEnv, earlierDoc.shapes(), false, 4.0f));
+        earlier.clear();
+    }
+    makeDrawing(300, 25);
+    expectAnswersOfTheWalk(4.0f, 150, 25);
+    TSnapEnv kept = env;
+    kept.Targets = &targets;
+    for (const TPointF& q : earlierPoints) {
+        const TPointF screen = env.View.realToScreenPt(q);
+        ASSERT_FALSE(ask(env, screen, 4.0f, false, nullptr).first);
+        ASSERT_EQ(ask(kept, screen, 4.0f, false, nullptr), ask(env, screen, 4.0f, false, nullptr));
+    }
+
+    // Gathered again for fewer shapes, in the memory of the gathering before.
+    targets.clear();
+    while (doc.Count() > 120) {
+        THW_Path* last = doc.Last();
+        THWState::removeIntersectionsOf(meetings, last);
+        std::erase(moving, last);
+        doc.remove(last);
+    }
+    expectAnswersOfTheWalk(4.0f, 150, 25);
+}
+
 // Another list, or a search that takes the selected shapes in, is not
 // answered from the targets.
 TEST_F(SnapTargetsTest, OnlyTheSearchTheyWerePreparedForIsAnswered)
