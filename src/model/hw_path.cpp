@@ -1,10 +1,9 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
 
-#include "model/populated_memory.h"
-#include "model/memory_release.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
+#include "model/shape_regions.h"
 #include "model/shared_copies.h"
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -51,6 +49,18 @@ THW_Path::THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord)
     // everything does not fill the log with its records.
     if (!sharedRecord)
         noteShapeChanged(this);
+}
+
+void* THW_Path::operator new(std::size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void THW_Path::operator delete(void* p, std::size_t bytes) noexcept
+{
+    if (!p || releaseShapeSlot(p, bytes))
+        return;
+    ::operator delete(p, bytes);
 }
 
 std::unique_ptr<THW_Path> THW_Path::createCopy() const
@@ -121,12 +131,34 @@ void THW_Path::copyValuesTo(THW_Path& shape) const
 std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes)
 {
     // Most of a copy's time is taking the memory of the new shape, which the
-    // cores do side by side.
+    // cores do side by side; a large batch takes one region for all, its
+    // pages present before they are written.
     std::vector<std::unique_ptr<THW_Path>> out(shapes.size());
-    forEachPiece(shapes.size(), 4096, [&](size_t, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            out[i] = shapes[i]->createCopy();
-    });
+    TShapeBatchRoom room(shapes.size(), sizeof(THW_Path));
+    const auto copyPiece = [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!room.valid()) {
+                out[i] = shapes[i]->createCopy();
+                continue;
+            }
+            // Held before its values are copied: a copy that throws there is
+            // deleted with the list, handing its slot back.
+            out[i].reset(new (room.slot(i)) THW_Path(THW_Path::TCopyOf{}, *shapes[i]));
+            shapes[i]->copyValuesTo(*out[i]);
+        }
+    };
+    // The region waits for no slot left empty by a copy that failed.
+    const auto countEmptySlots = [&] {
+        if (room.valid())
+            room.notMade(static_cast<size_t>(std::count(out.begin(), out.end(), nullptr)));
+    };
+    try {
+        forEachPiece(shapes.size(), 4096, copyPiece);
+    } catch (...) {
+        countEmptySlots();
+        throw;
+    }
+    countEmptySlots();
     return out;
 }
 
@@ -136,114 +168,14 @@ namespace {
 // the heap's own memory, which is used again once freed).
 constexpr size_t kCopiesPerBlock = 96;
 
-// A batch of copies from this size on takes one region of its own, kept for
-// the next large batch once its copies all went (below): a command on a
-// large drawing then fills memory already in use instead of memory the
-// system must clear and map anew, which on a virtual machine costs more than
-// making the copies.
-constexpr size_t kRegionFromBytes = size_t(4) << 20;
-
-// Memory for `bytes`, its pages present before the copies are written;
-// null when none is to be had.
-void* mapRegion(size_t bytes)
-{
-    return takePopulatedMemory(bytes);
-}
-
-void unmapRegion(void* region, size_t bytes)
-{
-    givePopulatedMemory(region, bytes);
-}
-
-// Regions whose copies all went, kept for the next large batch: an undone
-// command on a large drawing followed by another fills the memory of the
-// first instead of memory the system must clear and map anew. At most this
-// much is kept; giveFreedMemoryBack gives it all back.
-constexpr size_t kSpareRegionBytes = size_t(128) << 20;
-
-struct TSpareRegion {
-    void* region;
-    size_t bytes;
-};
-
-std::mutex gSpareMutex;
-
-// The kept regions, given back when the program ends.
-struct TSpareRegions : std::vector<TSpareRegion> {
-    ~TSpareRegions()
-    {
-        for (const TSpareRegion& r : *this)
-            unmapRegion(r.region, r.bytes);
-    }
-};
-
-std::vector<TSpareRegion>& spareRegions()
-{
-    static TSpareRegions all;
-    return all;
-}
-
-void releaseSpareRegions()
-{
-    std::vector<TSpareRegion> gone;
-    {
-        std::lock_guard<std::mutex> lock(gSpareMutex);
-        gone.swap(spareRegions());
-    }
-    for (const TSpareRegion& r : gone)
-        unmapRegion(r.region, r.bytes);
-}
-
-// A region of at least `bytes` (and not much more): a spare one, else a new
-// one. `taken` tells the length it has.
-void* takeRegion(size_t bytes, size_t& taken)
-{
-    {
-        std::lock_guard<std::mutex> lock(gSpareMutex);
-        std::vector<TSpareRegion>& spare = spareRegions();
-        for (size_t i = 0; i < spare.size(); ++i) {
-            if (spare[i].bytes >= bytes && spare[i].bytes <= bytes + bytes / 2) {
-                const TSpareRegion r = spare[i];
-                spare.erase(spare.begin() + static_cast<long>(i));
-                taken = r.bytes;
-                return r.region;
-            }
-        }
-    }
-    taken = bytes;
-    return mapRegion(bytes);
-}
-
-void giveRegionBack(void* region, size_t bytes)
-{
-    std::vector<TSpareRegion> gone;
-    {
-        std::lock_guard<std::mutex> lock(gSpareMutex);
-        std::vector<TSpareRegion>& spare = spareRegions();
-        spare.push_back({region, bytes});
-        size_t kept = 0;
-        for (const TSpareRegion& r : spare)
-            kept += r.bytes;
-        // The oldest go first.
-        while (kept > kSpareRegionBytes) {
-            kept -= spare.front().bytes;
-            gone.push_back(spare.front());
-            spare.erase(spare.begin());
-        }
-    }
-    addSpareMemoryRelease(&releaseSpareRegions);
-    for (const TSpareRegion& r : gone)
-        unmapRegion(r.region, r.bytes);
-}
-
 // The room of a run of copies: a block of the heap, or a region of its own
 // for a large batch. It goes, ending the copies in it, with the last copy.
 class TCopyStore {
 public:
     explicit TCopyStore(size_t capacity) : FCapacity(capacity)
     {
-        if (capacity * sizeof(THW_Path) >= kRegionFromBytes)
-            FRegion = takeRegion(capacity * sizeof(THW_Path), FRegionBytes);
+        if (capacity * sizeof(THW_Path) >= kShapeRegionFromBytes)
+            FRegion = takeShapeRegion(capacity * sizeof(THW_Path), FRegionBytes);
         FRoom = FRegion ? FRegion
                         : ::operator new(capacity * sizeof(THW_Path), std::align_val_t(alignof(THW_Path)));
     }
@@ -255,7 +187,7 @@ public:
             if (THW_Path* p = FMade[i])
                 p->~THW_Path();
         if (FRegion)
-            giveRegionBack(FRegion, FRegionBytes);
+            giveShapeRegionBack(FRegion, FRegionBytes);
         else
             ::operator delete(FRoom, std::align_val_t(alignof(THW_Path)));
     }
@@ -313,7 +245,7 @@ std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vecto
     // the heap this thread frees into and gives back (the heaps of the cores'
     // threads keep much of what is freed in them); the copies are made in
     // them on all cores. A large batch takes one store of its own.
-    const bool oneStore = n * sizeof(THW_Path) >= kRegionFromBytes;
+    const bool oneStore = n * sizeof(THW_Path) >= kShapeRegionFromBytes;
     const size_t perStore = oneStore ? n : kCopiesPerBlock;
     std::vector<std::shared_ptr<TCopyStore>> stores((n + perStore - 1) / perStore);
     for (size_t b = 0; b < stores.size(); ++b)
