@@ -71,8 +71,9 @@ std::unique_ptr<TOriginals> newOriginals(size_t count)
 // Whether the copies stand one after the other in one stretch of memory.
 bool sideBySide(const std::vector<std::unique_ptr<THW_Path>>& copies)
 {
+    const auto first = reinterpret_cast<uintptr_t>(copies.empty() ? nullptr : copies[0].get());
     for (size_t i = 1; i < copies.size(); ++i)
-        if (reinterpret_cast<uintptr_t>(copies[i].get()) != reinterpret_cast<uintptr_t>(copies[0].get()) + i * sizeof(THW_Path))
+        if (reinterpret_cast<uintptr_t>(copies[i].get()) != first + i * sizeof(THW_Path))
             return false;
     return true;
 }
