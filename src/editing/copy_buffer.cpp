@@ -706,9 +706,8 @@ std::vector<THW_Path*> pasteCopyBuffer(TEditor& editor, const TPointF& offset, b
     if (made && made->size() == sources.size() && sources.size() == buffer.Shapes.size()) {
         copies = std::move(*made);
     } else {
-        copies.reserve(sources.size());
-        for (const THW_Path* src : sources)
-            copies.push_back(src->createCopy());
+        // A large paste takes one region for all its copies.
+        copies = createCopies(sources);
     }
 
     // Placement: at the mouse pointer, or by the given offset. The centre is
@@ -886,19 +885,18 @@ bool actCutToClipboardExecute(TEditor& editor)
         return false;
     copyBufferOf(editor).finishPendingWrite();
     THWState& st = editor.state();
-    std::vector<std::unique_ptr<THW_Path>> cut;
     std::vector<THW_Path*> doomed;
     std::vector<int> sets;
     for (THW_Path* s : st.PathList().shapes()) {
         if (!s->Selected())
             continue;
-        if (s->MandalaID() == 0) {
-            cut.push_back(s->createCopy());
+        if (s->MandalaID() == 0)
             doomed.push_back(s);
-        } else if (std::find(sets.begin(), sets.end(), s->MandalaID()) == sets.end()) {
+        else if (std::find(sets.begin(), sets.end(), s->MandalaID()) == sets.end())
             sets.push_back(s->MandalaID());
-        }
     }
+    // A large cut takes one region for all its copies.
+    std::vector<std::unique_ptr<THW_Path>> cut = createCopies({doomed.begin(), doomed.end()});
     // Of a mandala set one copy of its first member goes to the buffer.
     std::vector<int> liveSets;
     for (int id : sets) {

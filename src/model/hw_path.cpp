@@ -1,9 +1,10 @@
 // The shape record: construction, copy and the small accessors.
 #include "model/hw_path.h"
 
-#include "model/populated_memory.h"
 #include "model/shape_index.h"
 #include "model/parallel_pieces.h"
+#include "model/populated_memory.h"
+#include "model/shape_regions.h"
 #include "model/shared_copies.h"
 
 #include <algorithm>
@@ -49,6 +50,18 @@ THW_Path::THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord)
     // everything does not fill the log with its records.
     if (!sharedRecord)
         noteShapeChanged(this);
+}
+
+void* THW_Path::operator new(std::size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void THW_Path::operator delete(void* p, std::size_t bytes) noexcept
+{
+    if (!p || releaseShapeSlot(p, bytes))
+        return;
+    ::operator delete(p, bytes);
 }
 
 std::unique_ptr<THW_Path> THW_Path::createCopy() const
@@ -119,12 +132,34 @@ void THW_Path::copyValuesTo(THW_Path& shape) const
 std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes)
 {
     // Most of a copy's time is taking the memory of the new shape, which the
-    // cores do side by side.
+    // cores do side by side; a large batch takes one region for all, its
+    // pages present before they are written.
     std::vector<std::unique_ptr<THW_Path>> out(shapes.size());
-    forEachPiece(shapes.size(), 4096, [&](size_t, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            out[i] = shapes[i]->createCopy();
-    });
+    TShapeBatchRoom room(shapes.size(), sizeof(THW_Path));
+    const auto copyPiece = [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!room.valid()) {
+                out[i] = shapes[i]->createCopy();
+                continue;
+            }
+            // Held before its values are copied: a copy that throws there is
+            // deleted with the list, handing its slot back.
+            out[i].reset(new (room.slot(i)) THW_Path(THW_Path::TCopyOf{}, *shapes[i]));
+            shapes[i]->copyValuesTo(*out[i]);
+        }
+    };
+    // The region waits for no slot left empty by a copy that failed.
+    const auto countEmptySlots = [&] {
+        if (room.valid())
+            room.notMade(static_cast<size_t>(std::count(out.begin(), out.end(), nullptr)));
+    };
+    try {
+        forEachPiece(shapes.size(), 4096, copyPiece);
+    } catch (...) {
+        countEmptySlots();
+        throw;
+    }
+    countEmptySlots();
     return out;
 }
 
@@ -134,20 +169,13 @@ namespace {
 // the heap's own memory, which is used again once freed).
 constexpr size_t kCopiesPerBlock = 96;
 
-// A batch of copies from this size on takes one region of its own, from the
-// large blocks that are kept for reuse once given back (populated_memory.h):
-// an undone command on a large drawing followed by another fills memory
-// already in use instead of memory the system must clear and map anew, which
-// on a virtual machine costs more than making the copies.
-constexpr size_t kRegionFromBytes = size_t(4) << 20;
-
 // The room of a run of copies: a block of the heap, or a region of its own
 // for a large batch. It goes, ending the copies in it, with the last copy.
 class TCopyStore {
 public:
     explicit TCopyStore(size_t capacity) : FCapacity(capacity)
     {
-        if (capacity * sizeof(THW_Path) >= kRegionFromBytes) {
+        if (capacity * sizeof(THW_Path) >= kShapeRegionFromBytes) {
             FRegionBytes = capacity * sizeof(THW_Path);
             FRegion = takePopulatedMemory(FRegionBytes);
         }
@@ -220,7 +248,7 @@ std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vecto
     // the heap this thread frees into and gives back (the heaps of the cores'
     // threads keep much of what is freed in them); the copies are made in
     // them on all cores. A large batch takes one store of its own.
-    const bool oneStore = n * sizeof(THW_Path) >= kRegionFromBytes;
+    const bool oneStore = n * sizeof(THW_Path) >= kShapeRegionFromBytes;
     const size_t perStore = oneStore ? n : kCopiesPerBlock;
     std::vector<std::shared_ptr<TCopyStore>> stores((n + perStore - 1) / perStore);
     for (size_t b = 0; b < stores.size(); ++b)

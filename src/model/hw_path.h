@@ -10,6 +10,7 @@
 #include "model/shape_kind.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +58,14 @@ public:
     ~THW_Path() = default;
     THW_Path(const THW_Path&) = delete;
     THW_Path& operator=(const THW_Path&) = delete;
+
+    // Shapes come from the heap, or from the region of a large batch of
+    // copies (createCopies); a deleted shape's memory goes back where it
+    // came from, on any thread and in any order.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+    static void operator delete(void*, void*) noexcept {}
 
     // ---- record (life cycle and small operations) ----------------------------
     // A new shape equal to this one: same ID, GUID and (shared) iron; arrow
@@ -435,6 +444,7 @@ private:
     struct TCopyOf {};
     THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord = false);
     void copyValuesTo(THW_Path& c) const;
+    friend std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes);
     // The change mark (not a value of the shape: never copied or compared).
     uint64_t FSerial;
     uint64_t FChanges = 0;
@@ -443,7 +453,9 @@ private:
 };
 
 // createCopy of each shape, in order. A long list is copied on all cores at
-// once; the shapes must not change meanwhile.
+// once; the shapes must not change meanwhile. A large batch takes one region
+// for all its copies (see shape_regions.h), which goes when the last of them
+// is deleted.
 std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes);
 // The same as shared, unchangeable copies (the undo history's records): the
 // copies of neighbouring shapes share one allocation, which goes when the

@@ -13,7 +13,9 @@
 #include "model/intersections.h"
 #include "model/intersections_in_order.h"
 #include "model/json.h"
+#include "model/move_shape.h"
 #include "model/pricking_iron.h"
+#include "model/shape_regions.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 #include "model/version.h"
@@ -30,7 +32,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -611,6 +616,64 @@ TEST(CopyBufferPaste, GroupsAreMappedPerPasteAndIdsComeFromTheCounter)
     for (THW_Path* p : second)
         EXPECT_TRUE(p->Selected());
     EXPECT_EQ(d.e.UndoPushes, 2);
+}
+
+// A paste of many shapes makes its copies in one region: each equals its
+// original moved by the offset, with its own id and group; a cut of them
+// buffers copies equal to them, again in one region, and every region goes
+// when the shapes and the buffer let go of them.
+TEST(CopyBufferPaste, ALargePasteAndCutCopyEveryShapeInOneRegion)
+{
+    const size_t regionsBefore = liveShapeRegionCount();
+    {
+        BufferDoc d;
+        const int n = int(kShapeRegionFromBytes / sizeof(THW_Path)) + 20;
+        std::vector<THW_Path*> originals;
+        for (int i = 0; i < n; ++i) {
+            THW_Path* s = d.line(float(i), float(i % 7), float(i) + 0.4f, 10.0f);
+            s->setGroupID(i % 4 == 0 ? 0 : 100 + i % 9);
+            if (i % 3 == 0)
+                s->setName(QStringLiteral("piece %1").arg(i));
+            s->setSelected(true);
+            originals.push_back(s);
+        }
+        ASSERT_TRUE(actCopyToClipboardExecute(d.e));
+
+        const std::vector<THW_Path*> pasted = d.pasteBy(5, 0);
+        ASSERT_EQ(pasted.size(), size_t(n));
+        ASSERT_EQ(d.doc().Count(), 2 * n);
+        std::vector<std::unique_ptr<THW_Path>> expected;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(d.doc()[n + i], pasted[size_t(i)]);
+            std::unique_ptr<THW_Path> e = originals[size_t(i)]->createCopy();
+            moveShapeBy(*e, TPointF(5, 0));
+            e->updateId(pasted[size_t(i)]->ID());
+            e->setGroupID(pasted[size_t(i)]->GroupID());
+            // (The stored centre follows the ends when it is read.)
+            e->GetCenter();
+            pasted[size_t(i)]->GetCenter();
+            ASSERT_TRUE(pasted[size_t(i)]->sameFieldsAs(*e, true)) << "shape " << i;
+            ASSERT_TRUE(pasted[size_t(i)]->Selected());
+            ASSERT_NE(pasted[size_t(i)]->ID(), originals[size_t(i)]->ID());
+            ASSERT_EQ(pasted[size_t(i)]->GroupID() == 0, originals[size_t(i)]->GroupID() == 0);
+            const uintptr_t first = reinterpret_cast<uintptr_t>(pasted[0]);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(pasted[size_t(i)]), first + size_t(i) * sizeof(THW_Path));
+            expected.push_back(std::move(e));
+        }
+
+        ASSERT_TRUE(actCutToClipboardExecute(d.e));
+        ASSERT_EQ(d.doc().Count(), n);
+        EXPECT_TRUE(std::equal(originals.begin(), originals.end(), d.doc().shapes().begin()));
+        ASSERT_EQ(d.buffer.Shapes.size(), size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const THW_Path* c = d.buffer.Shapes[size_t(i)].get();
+            ASSERT_TRUE(c->sameFieldsAs(*expected[size_t(i)], true)) << "shape " << i;
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(c),
+                      reinterpret_cast<uintptr_t>(d.buffer.Shapes[0].get()) + size_t(i) * sizeof(THW_Path));
+        }
+        EXPECT_EQ(liveShapeRegionCount(), regionsBefore + 1);
+    }
+    EXPECT_EQ(liveShapeRegionCount(), regionsBefore);
 }
 
 TEST(CopyBufferPaste, PastedShapesMeetTheDocumentAndEachOtherAsIfAddedOneByOne)

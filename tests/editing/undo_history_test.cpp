@@ -5,6 +5,7 @@
 #include "model/json.h"
 #include "model/move_shape.h"
 #include "model/pricking_iron.h"
+#include "model/shape_regions.h"
 #include "model/path_sink.h"
 #include "model/undo_history.h"
 
@@ -593,6 +594,69 @@ TEST_F(UndoHistoryTest, ARestoreOfEveryShapeChangedTakesTheShapesInTheirPlaces)
     ASSERT_TRUE(h().performRedo());
     ASSERT_TRUE(h().performRedo());
     EXPECT_TRUE(view(s) == edited);
+}
+
+// The copies of a large paste stand in one region of their own. Undo and
+// redo treat them as any shape: a nudge of them undone rebuilds them in their
+// place, the undo of the paste frees them and their region goes, the redo
+// and the undo of their deletion bring them back as they were, in their
+// order and with their selection.
+TEST_F(UndoHistoryTest, TheCopiesOfALargePasteInARegionUndoAndRedoAsAnyShape)
+{
+    const int n = int(kShapeRegionFromBytes / sizeof(THW_Path)) + 50;
+    h().pushUndoSnapshot();
+    const std::vector<THW_Path*> lines = addPlainLines(n, 0, 50);
+    for (size_t i = 0; i < lines.size(); i += 3)
+        lines[i]->setName(QStringLiteral("piece %1").arg(i));
+    h().pushUndoSnapshot();
+    const TDocView before = view(s);
+    const size_t regions = liveShapeRegionCount();
+
+    // The paste: each copy moved aside with an id of its own and selected.
+    std::vector<std::unique_ptr<THW_Path>> copies = createCopies({lines.begin(), lines.end()});
+    ASSERT_EQ(liveShapeRegionCount(), regions + 1);
+    std::vector<THW_Path*> pastedShapes;
+    for (std::unique_ptr<THW_Path>& copy : copies) {
+        moveShapeBy(*copy, P(200, 0));
+        copy->updateId(s.getNewID());
+        copy->SetSelected(true);
+        pastedShapes.push_back(copy.get());
+        doc().add(std::move(copy), 0);
+    }
+    h().pushUndoSnapshot();
+    const TDocView pasted = view(s);
+
+    // A nudge of the pasted shapes, undone: rebuilt where they stand.
+    for (THW_Path* p : pastedShapes)
+        moveShapeBy(*p, P(1, 0));
+    h().pushUndoSnapshot();
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(std::equal(pastedShapes.begin(), pastedShapes.end(), doc().shapes().begin() + n));
+    const TDocView unnudged = view(s);
+    EXPECT_TRUE(unnudged.shapes == pasted.shapes);
+    EXPECT_EQ(liveShapeRegionCount(), regions + 1);
+
+    ASSERT_TRUE(h().performUndo());
+    EXPECT_TRUE(view(s) == before);
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), doc().shapes().begin()));
+    EXPECT_EQ(liveShapeRegionCount(), regions);
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(view(s) == pasted);
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), doc().shapes().begin()));
+
+    // The pasted shapes deleted, and the deletion undone and redone. (An
+    // undo leaves nothing selected.)
+    for (int i = doc().Count() - 1; i >= n; --i)
+        doc().takeAt(i);
+    h().pushUndoSnapshot();
+    EXPECT_TRUE(view(s) == before);
+    ASSERT_TRUE(h().performUndo());
+    const TDocView undone = view(s);
+    EXPECT_TRUE(undone.shapes == pasted.shapes);
+    EXPECT_TRUE(std::none_of(undone.selected.begin(), undone.selected.end(), [](bool b) { return b; }));
+    ASSERT_TRUE(h().performRedo());
+    EXPECT_TRUE(view(s) == before);
+    EXPECT_EQ(liveShapeRegionCount(), regions);
 }
 
 // Nudges of every shape of a large drawing, one step each, are undone to the
