@@ -87,6 +87,20 @@ void keepMemory(std::vector<T, A>& list)
     list = std::vector<T, A>();
 }
 
+// Takes the memory kept for `Use` into `list` (`how` is TakeKept) or keeps
+// the memory of `list` for it (KeepForNext): an owner of several lists names
+// each once, in one function that serves both ways.
+enum class TKeptMemoryWay { TakeKept, KeepForNext };
+
+template <class Use, class T, class A>
+void passKeptMemory(TKeptMemoryWay how, std::vector<T, A>& list)
+{
+    if (how == TKeptMemoryWay::TakeKept)
+        takeKeptMemory<Use>(list);
+    else
+        keepMemory<Use>(list);
+}
+
 // A list for the length of a scope, in the memory kept for `Use`, which it
 // keeps again when the scope ends.
 template <class Use, class T>

@@ -1116,16 +1116,21 @@ QImage& spareOf(QImage& a, QImage& b)
 
 }  // namespace
 
+void TShapePaintCache::passListMemory(TKeptMemoryWay how)
+{
+    passKeptMemory<TCacheShapesUse>(how, FShapes);
+    passKeptMemory<TCacheShapeSetUse>(how, FShapeSet);
+    passKeptMemory<TCacheAboveShapesUse>(how, FAboveShapes);
+    passKeptMemory<TCacheAboveSetUse>(how, FAboveSet);
+    passKeptMemory<TCacheFrameShapesUse>(how, FFrameShapes);
+    passKeptMemory<TCachePlanUse>(how, FPlan);
+    passKeptMemory<TCachePlanNearUse>(how, FPlanNear);
+    passKeptMemory<TCachePlanChangingUse>(how, FPlanChanging);
+}
+
 TShapePaintCache::TShapePaintCache()
 {
-    takeKeptMemory<TCacheShapesUse>(FShapes);
-    takeKeptMemory<TCacheShapeSetUse>(FShapeSet);
-    takeKeptMemory<TCacheAboveShapesUse>(FAboveShapes);
-    takeKeptMemory<TCacheAboveSetUse>(FAboveSet);
-    takeKeptMemory<TCacheFrameShapesUse>(FFrameShapes);
-    takeKeptMemory<TCachePlanUse>(FPlan);
-    takeKeptMemory<TCachePlanNearUse>(FPlanNear);
-    takeKeptMemory<TCachePlanChangingUse>(FPlanChanging);
+    passListMemory(TKeptMemoryWay::TakeKept);
     if (TKeptPictures* pictures = keptPictures()) {
         FFreeImage = std::move(pictures->Image);
         FFreeAbove = std::move(pictures->Above);
@@ -1137,14 +1142,7 @@ TShapePaintCache::TShapePaintCache()
 
 TShapePaintCache::~TShapePaintCache()
 {
-    keepMemory<TCacheShapesUse>(FShapes);
-    keepMemory<TCacheShapeSetUse>(FShapeSet);
-    keepMemory<TCacheAboveShapesUse>(FAboveShapes);
-    keepMemory<TCacheAboveSetUse>(FAboveSet);
-    keepMemory<TCacheFrameShapesUse>(FFrameShapes);
-    keepMemory<TCachePlanUse>(FPlan);
-    keepMemory<TCachePlanNearUse>(FPlanNear);
-    keepMemory<TCachePlanChangingUse>(FPlanChanging);
+    passListMemory(TKeptMemoryWay::KeepForNext);
     if (TKeptPictures* pictures = keptPictures()) {
         static const bool releasable = (addSpareMemoryRelease(&dropKeptPictures), true);
         (void)releasable;

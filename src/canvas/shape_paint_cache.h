@@ -37,6 +37,7 @@
 // selected, added, taken out or reordered. Printing and the print preview
 // never use it; neither does a paint with backdrops or tiled page frames
 // (pictures the paint cannot fingerprint).
+#include "canvas/kept_memory.h"
 #include "model/hw_types.h"
 #include "model/populated_memory.h"
 
@@ -80,6 +81,8 @@ private:
     // their memory for the next ones (fresh pages are slow to touch on a
     // busy machine, and a picture the size of the area is thousands of them).
     void dropPictures();
+    // Takes the memory the last cache kept for the lists, or keeps theirs.
+    void passListMemory(TKeptMemoryWay how);
 
     QImage FImage;
     uint64_t FKey = 0;

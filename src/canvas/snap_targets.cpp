@@ -36,27 +36,15 @@ struct TFillUse;
 }  // namespace
 
 template <class Use>
-void TSnapPointCells::keepMemoryFor()
+void TSnapPointCells::passMemoryFor(TKeptMemoryWay how)
 {
     FNx = FNy = 0;
-    keepMemory<TUsePart<Use, TStartUse>>(FStart);
+    passKeptMemory<TUsePart<Use, TStartUse>>(how, FStart);
     FStart.assign(1, 0u);
-    keepMemory<TUsePart<Use, TItemsUse>>(FItems);
-    keepMemory<TUsePart<Use, TPointsUse>>(FPoints);
-    keepMemory<TUsePart<Use, TCellOfPointUse>>(FCellOfPoint);
-    keepMemory<TUsePart<Use, TFillUse>>(FFill);
-}
-
-template <class Use>
-void TSnapPointCells::takeMemoryFor()
-{
-    FNx = FNy = 0;
-    takeKeptMemory<TUsePart<Use, TStartUse>>(FStart);
-    FStart.assign(1, 0u);
-    takeKeptMemory<TUsePart<Use, TItemsUse>>(FItems);
-    takeKeptMemory<TUsePart<Use, TPointsUse>>(FPoints);
-    takeKeptMemory<TUsePart<Use, TCellOfPointUse>>(FCellOfPoint);
-    takeKeptMemory<TUsePart<Use, TFillUse>>(FFill);
+    passKeptMemory<TUsePart<Use, TItemsUse>>(how, FItems);
+    passKeptMemory<TUsePart<Use, TPointsUse>>(how, FPoints);
+    passKeptMemory<TUsePart<Use, TCellOfPointUse>>(how, FCellOfPoint);
+    passKeptMemory<TUsePart<Use, TFillUse>>(how, FFill);
 }
 
 int TSnapPointCells::cellOf(double v, double origin, int n) const
@@ -172,18 +160,23 @@ void TSnapTargets::clear()
     FPathList = nullptr;
     FPallets = nullptr;
     FMeetingList = nullptr;
-    keepMemory<TShapesUse>(FShapes);
-    keepMemory<TMarksUse>(FMarks);
-    keepMemory<TSelectedUse>(FSelected);
     FLayers = {};
     FPalletShown = {};
-    keepMemory<TMeetingItemsUse>(FMeetingItems);
-    keepMemory<TFeaturesUse>(FFeatures);
-    keepMemory<TMeetingPointsUse>(FMeetingPoints);
     FFirstEnd = 0;
     FAnyTakes = false;
-    FFeatureCells.keepMemoryFor<TFeatureCellsUse>();
-    FMeetingCells.keepMemoryFor<TMeetingCellsUse>();
+    passListMemory(TKeptMemoryWay::KeepForNext);
+}
+
+void TSnapTargets::passListMemory(TKeptMemoryWay how)
+{
+    passKeptMemory<TShapesUse>(how, FShapes);
+    passKeptMemory<TMarksUse>(how, FMarks);
+    passKeptMemory<TSelectedUse>(how, FSelected);
+    passKeptMemory<TMeetingItemsUse>(how, FMeetingItems);
+    passKeptMemory<TFeaturesUse>(how, FFeatures);
+    passKeptMemory<TMeetingPointsUse>(how, FMeetingPoints);
+    FFeatureCells.passMemoryFor<TFeatureCellsUse>(how);
+    FMeetingCells.passMemoryFor<TMeetingCellsUse>(how);
 }
 
 namespace {
@@ -256,14 +249,7 @@ bool TSnapTargets::standsAsGathered(const TSnapEnv& env, const std::vector<THW_P
 void TSnapTargets::gather(const TSnapEnv& env, const std::vector<THW_Path*>& L, bool excludeHoles)
 {
     clear();
-    takeKeptMemory<TShapesUse>(FShapes);
-    takeKeptMemory<TMarksUse>(FMarks);
-    takeKeptMemory<TSelectedUse>(FSelected);
-    takeKeptMemory<TMeetingItemsUse>(FMeetingItems);
-    takeKeptMemory<TFeaturesUse>(FFeatures);
-    takeKeptMemory<TMeetingPointsUse>(FMeetingPoints);
-    FFeatureCells.takeMemoryFor<TFeatureCellsUse>();
-    FMeetingCells.takeMemoryFor<TMeetingCellsUse>();
+    passListMemory(TKeptMemoryWay::TakeKept);
     FList = &L;
     FShapes.assign(L.begin(), L.end());
     FExcludeHoles = excludeHoles;

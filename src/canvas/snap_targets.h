@@ -21,6 +21,7 @@
 // shapes stay selected, the layers and palette entries keep their
 // visibility and the meeting points are the same items; anything else
 // gathers them anew.
+#include "canvas/kept_memory.h"
 #include "model/hw_path.h"
 #include "model/hw_types.h"
 #include "model/populated_memory.h"
@@ -51,11 +52,9 @@ public:
     void build(const TSnapList<TPointF>& points, double cell);
     void clear();
     // Lets go of the cells, keeping the memory of their lists for the next
-    // cells that take it for the same `Use` (on this thread); and takes it.
+    // cells that take it for the same `Use` (on this thread); or takes it.
     template <class Use>
-    void keepMemoryFor();
-    template <class Use>
-    void takeMemoryFor();
+    void passMemoryFor(TKeptMemoryWay how);
     double cell() const { return FCell; }
     // Hands `f` the position and the place of every point that can lie
     // within `reach` of `q` (and some beyond), cell by cell.
@@ -124,6 +123,8 @@ public:
     const TIntersections* meetings() const { return FMeetingList; }
 
 private:
+    // Takes the memory kept for the lists, or keeps theirs for the next targets.
+    void passListMemory(TKeptMemoryWay how);
     bool standsAsGathered(const TSnapEnv& env, const std::vector<THW_Path*>& L, bool excludeHoles) const;
     void gather(const TSnapEnv& env, const std::vector<THW_Path*>& L, bool excludeHoles);
     // The cell size for a reach.
