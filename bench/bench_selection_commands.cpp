@@ -62,6 +62,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The two documents: 2,500 and 20,000 drawings of 8 strokes.
@@ -195,6 +197,18 @@ double windowCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The pages of memory the process has mapped anew so far (its minor page
+// faults, counted also where the system maps a block whole ahead). On a
+// virtual machine each costs a fault of its own on its first write, a cost
+// that varies with the load of the host: this count is the steady measure
+// of it.
+double freshPages()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt);
 }
 
 // What a gesture found wrong (a paste that did not come in, a range that
@@ -341,7 +355,7 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         return;
     }
     TfrmHidewright& target = document == TDocumentIs::InTheEmptyWindow ? emptyWindow(*w) : *w;
-    double ms = 0.0, cpuMs = 0.0;
+    double ms = 0.0, cpuMs = 0.0, fresh = 0.0;
     int shapes = 0, selected = 0;
     bool unpainted = false;
     for (auto _ : st) {
@@ -374,6 +388,7 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         QElapsedTimer t;
         t.start();
         const double cpu0 = windowCpuSeconds();
+        const double fresh0 = freshPages();
         if (steps == 1) {
             run(*w);
             unpainted = !untilPaintedAndIdle(target, paintsBefore, paint) || unpainted;
@@ -389,6 +404,7 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         }
         ms += double(t.nsecsElapsed()) / 1e6;
         cpuMs += (windowCpuSeconds() - cpu0) * 1e3;
+        fresh += freshPages() - fresh0;
         st.PauseTiming();
         if (restore)
             restore(*w);
@@ -407,6 +423,8 @@ void timeCommand(benchmark::State& st, const char* what, const std::function<voi
         // The window thread's processor time beside the time on the clock:
         // on a busy machine the clock also counts the waits for the core.
         st.counters["cpu_ms"] = cpuMs / n;
+        // Memory mapped anew, in MB of 4 KB pages.
+        st.counters["fresh_mb"] = fresh / n * 4096.0 / (1 << 20);
         reportAim(st, withShapes(what, imported()->shapes).c_str(), ms / n, aimMs, "ms");
     }
     st.counters["shapes"] = shapes;

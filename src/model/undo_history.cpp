@@ -10,7 +10,9 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <unordered_map>
@@ -130,8 +132,14 @@ private:
             }
             FPending.assign(c->begin(), c->begin() + static_cast<long>(FCount));
         }
-        FEmit(std::make_shared<const Chunk>(std::move(FPending)));
-        FPending = Chunk();
+        // The chunk takes exactly its items; the pending list keeps its
+        // memory for the next one, so that a long list of new items is
+        // gathered without growing a list anew for every chunk.
+        auto chunk = std::make_shared<Chunk>();
+        chunk->reserve(FPending.size());
+        std::move(FPending.begin(), FPending.end(), std::back_inserter(*chunk));
+        FPending.clear();
+        FEmit(ChunkPtr(std::move(chunk)));
         FCount = 0;
     }
 
@@ -204,7 +212,7 @@ void dropRedoSteps(std::vector<std::shared_ptr<const TUndoSnapshot>>& redo)
 // places ahead and at last through an index built on first need.
 class TPointerFinder {
 public:
-    explicit TPointerFinder(const std::vector<const THW_Path*>& keys) : FKeys(keys) {}
+    explicit TPointerFinder(std::span<const THW_Path* const> keys) : FKeys(keys) {}
 
     long find(const THW_Path* p, size_t expected)
     {
@@ -233,7 +241,7 @@ public:
     }
 
 private:
-    const std::vector<const THW_Path*>& FKeys;
+    std::span<const THW_Path* const> FKeys;
     long FOffset = 0;
     bool FIndexBuilt = false;
     std::unordered_map<const THW_Path*, size_t> FIndex;
@@ -364,7 +372,7 @@ void TUndoHistory::stacksChanged() const
         FOnStacksChanged();
 }
 
-void TUndoHistory::syncWith(const TUndoSnapshot& snap, std::vector<THW_Path::TChangeMark>* marks)
+void TUndoHistory::syncWith(const TUndoSnapshot& snap, TPopulatedList<THW_Path::TChangeMark>* marks)
 {
     const std::vector<THW_Path*>& live = FState.PathList().shapes();
     FSyncedLive.assign(live.begin(), live.end());
@@ -710,12 +718,15 @@ bool TUndoHistory::pushUndoSnapshot()
     // changed changes the records of its meeting points too.
     bool idsChanged = false;
     const bool byLog = top && pushChangedShapes(*snap, *top, idsChanged);
-    std::vector<THW_Path::TChangeMark> marks;
+    TPopulatedList<THW_Path::TChangeMark> marks;
     if (!byLog) {
         // The record each shape keeps (null: a new copy), then the copies,
         // made together once the shapes are known.
-        std::vector<const TUndoSnapshot::TShapeRecord*> kept(live.size(), nullptr);
+        TPopulatedList<const TUndoSnapshot::TShapeRecord*> kept(live.size(), nullptr);
+        // As long as the list at most: only the pages written are taken, and
+        // the list is not moved as it grows.
         std::vector<const THW_Path*> toCopy;
+        toCopy.reserve(live.size());
         TPointerFinder finder(FSyncedLive);
         // Shapes only added after those recorded (a paste, a drawing): the
         // recorded ones stand where they stood and every other one is new,

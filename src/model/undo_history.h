@@ -20,6 +20,7 @@
 // undo and redo leave them as they are.
 #include "model/hw_path.h"
 #include "model/hw_types.h"
+#include "model/populated_memory.h"
 
 #include <QDateTime>
 #include <functional>
@@ -200,7 +201,7 @@ private:
     // Takes the live document as the snapshot's: the records of its shapes
     // and their change marks, read from the shapes unless `marks` holds them
     // (one a shape, taken over).
-    void syncWith(const TUndoSnapshot& snap, std::vector<THW_Path::TChangeMark>* marks = nullptr);
+    void syncWith(const TUndoSnapshot& snap, TPopulatedList<THW_Path::TChangeMark>* marks = nullptr);
     // A push by the document's change log: only the shapes noted there are
     // looked at. False (nothing recorded) when the list of shapes changed
     // since the top was recorded or the log does not fit it.
@@ -221,11 +222,13 @@ private:
     // finding the record of a live shape; the pointers are compared, never
     // followed.
     // FSyncedCopies point into the records of the top snapshot.
-    std::vector<const THW_Path*> FSyncedLive;
-    std::vector<const std::shared_ptr<const THW_Path>*> FSyncedCopies;
+    // These lists are as long as the document; their memory is kept for the
+    // next push when they are replaced.
+    TPopulatedList<const THW_Path*> FSyncedLive;
+    TPopulatedList<const std::shared_ptr<const THW_Path>*> FSyncedCopies;
     // The change mark each live shape had when it was recorded: a shape whose
     // mark is still the same equals its record and shares it unseen.
-    std::vector<THW_Path::TChangeMark> FSyncedMarks;
+    TPopulatedList<THW_Path::TChangeMark> FSyncedMarks;
     // The stamp of the document's list of shapes when it was recorded (0:
     // none); while it stays, the change log names every shape that changed.
     uint64_t FSyncedListStamp = 0;
