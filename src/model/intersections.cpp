@@ -1776,8 +1776,12 @@ TPopulatedList<TIndexPair> meetingPairs(const TPopulatedList<THW_Path*>& shapes,
     // Every pair without a large shape.
     TPopulatedList<TIndexPair> pairs;
     {
+        // Taken whole at once: grown step by step, each step would take a
+        // block of fresh memory twice the last.
         TPopulatedList<uint32_t> which;
         TPopulatedList<TBox> some;
+        which.reserve(n);
+        some.reserve(n);
         for (size_t i = 0; i < n; ++i)
             if (role[i] != kLarge) {
                 which.push_back(uint32_t(i));
@@ -1792,6 +1796,8 @@ TPopulatedList<TIndexPair> meetingPairs(const TPopulatedList<THW_Path*>& shapes,
     {
         TPopulatedList<uint32_t> which;
         TPopulatedList<TBox> some;
+        which.reserve(n);
+        some.reserve(n);
         for (size_t i = 0; i < n; ++i)
             if (role[i] != kNear) {
                 which.push_back(uint32_t(i));
