@@ -28,22 +28,30 @@ uint64_t nextShapeSerial()
 
 }  // namespace
 
+void TShapeChangeNote::noteShape()
+{
+    FEpoch = FLog->FEpoch;
+    FLog->FShapes.push_back(static_cast<THW_Path*>(this));
+}
+
+// What a shape takes, in a document and in every undo record of it: a large
+// paste makes both for each shape at once, and every byte is paid for there.
+static_assert(sizeof(THW_Path) <= 288, "a shape grew: a large paste pays for every byte twice");
+
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
-    : FGUID(newGuid()), FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx),
+    : FGUID(newGuid()), FColor(AColor), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx), FDash(ADash),
       FSerial(nextShapeSerial())
 {
-    FNote.FShape = this;
-    FData.setChangeNote(&FNote);
+    FData.setChangeNote(this);
     // A new shape may take the place of one freed before it.
     noteShapeChanged(this);
 }
 
 THW_Path::THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord)
-    : FGUID(from.FGUID), FColor(from.FColor), FDash(from.FDash), FThickness(from.FThickness), FID(from.FID),
-      FPalletIndex(from.FPalletIndex), FSerial(nextShapeSerial())
+    : FGUID(from.FGUID), FColor(from.FColor), FThickness(from.FThickness), FID(from.FID),
+      FPalletIndex(from.FPalletIndex), FDash(from.FDash), FSerial(nextShapeSerial())
 {
-    FNote.FShape = this;
-    FData.setChangeNote(&FNote);
+    FData.setChangeNote(this);
     // A new shape may take the place of one freed before it. A shared record
     // never enters a document (its shape is copied again to go back), so no
     // index or picture of one can meet it: it is not noted, and a command on
@@ -278,15 +286,28 @@ void THW_Path::copyPalletValuesFrom(const THW_Path& src)
 void THW_Path::clearTempParams()
 {
     FTemp_HasStichingHole = false;
-    FTemp_vector = TPointF(0.0f, 0.0f);
-    FTemp_OnPath = nullptr;
+    FTempLink.reset();
+}
+
+THW_Path::TTempLink& THW_Path::tempLink()
+{
+    if (!FTempLink)
+        FTempLink = std::make_unique<TTempLink>();
+    return *FTempLink;
+}
+
+void THW_Path::setTemp_OnPath(THW_Path* v)
+{
+    // No link and no offset need no block.
+    if (v || FTempLink)
+        tempLink().OnPath = v;
 }
 
 void THW_Path::resetBoundary()
 {
     touch();
     FIsBoundaryCalculated = false;
-    FControlPointsCache.clear();
+    FControlPointsCache.reset();
     // The spatial index of the document learns of the new outline.
     noteShapeChanged(this);
 }
@@ -363,8 +384,8 @@ bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
     if (alsoCopyDefaults &&
         (!sameBits(FArrowLen, o.FArrowLen) || FClickedPathIndex != o.FClickedPathIndex ||
          FExportStrokeDashToSVG != o.FExportStrokeDashToSVG || FIsManuallyClicked != o.FIsManuallyClicked ||
-         FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(FTemp_vector, o.FTemp_vector) ||
-         FTemp_OnPath != o.FTemp_OnPath))
+         FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(Temp_vector(), o.Temp_vector()) ||
+         Temp_OnPath() != o.Temp_OnPath()))
         return false;
     if (FGUID != o.FGUID || FKind != o.FKind || !sameText(FStitchType, o.FStitchType))
         return false;
@@ -412,6 +433,13 @@ bool THW_Path::sameExtraValue(float a, float b)
 bool THW_Path::sameExtraValue(TPointF a, TPointF b)
 {
     return sameBits(a, b);
+}
+
+void THW_Path::setTemp_vector(TPointF v)
+{
+    // (+0, +0) with no link needs no block; -0 is kept as it was given.
+    if (FTempLink || !sameBits(v, TPointF()))
+        tempLink().Vector = v;
 }
 
 void THW_Path::takeExtras(THW_PathExtras&& e)
