@@ -36,7 +36,7 @@ void TShapeChangeNote::noteShape()
 
 // What a shape takes, in a document and in every undo record of it: a large
 // paste makes both for each shape at once, and every byte is paid for there.
-static_assert(sizeof(THW_Path) <= 288, "a shape grew: a large paste pays for every byte twice");
+static_assert(sizeof(THW_Path) <= 272, "a shape grew: a large paste pays for every byte twice");
 
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
     : FGUID(newGuid()), FColor(AColor), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx), FDash(ADash),
@@ -195,8 +195,8 @@ public:
     ~TCopyStore()
     {
         for (size_t i = 0; i < FCapacity; ++i)
-            if (THW_Path* p = FMade[i])
-                p->~THW_Path();
+            if (FMade[i])
+                std::launder(static_cast<THW_Path*>(slot(i)))->~THW_Path();
         if (FRegion)
             givePopulatedMemory(FRegion, FRegionBytes);
         else
@@ -205,15 +205,18 @@ public:
     size_t capacity() const { return FCapacity; }
     // Room for the copy at `i` (each taken once, from any thread).
     void* slot(size_t i) { return static_cast<unsigned char*>(FRoom) + i * sizeof(THW_Path); }
-    void made(size_t i, THW_Path* copy) { FMade[i] = copy; }
+    // The copy at `i` was made (in its slot).
+    void made(size_t i) { FMade[i] = true; }
 
 private:
     size_t FCapacity;
     void* FRegion = nullptr;
     size_t FRegionBytes = 0;
     void* FRoom = nullptr;
-    // The copies made, by slot (a slot is written by one thread only).
-    std::unique_ptr<THW_Path*[]> FMade = std::make_unique<THW_Path*[]>(FCapacity);
+    // Whether the copy of each slot was made (a slot is written by one thread
+    // only): a byte each, since a large batch pays for every byte of memory
+    // it writes first.
+    std::unique_ptr<bool[]> FMade = std::make_unique<bool[]>(FCapacity);
 };
 
 // Ends a store; tells how many copies its room holds (roomHeldBy reads it
@@ -266,7 +269,7 @@ std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vecto
             const std::shared_ptr<TCopyStore>& store = stores[i / perStore];
             const size_t at = i % perStore;
             THW_Path* copy = shapes[i]->createCopyAt(store->slot(at));
-            store->made(at, copy);
+            store->made(at);
             // Shares the store's count: the store lives while any copy does.
             out[i] = std::shared_ptr<const THW_Path>(store, copy);
         }
@@ -387,7 +390,7 @@ bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
          FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(Temp_vector(), o.Temp_vector()) ||
          Temp_OnPath() != o.Temp_OnPath()))
         return false;
-    if (FGUID != o.FGUID || FKind != o.FKind || !sameText(FStitchType, o.FStitchType))
+    if (FGUID != o.FGUID || FKind != o.FKind || !FStitchType.sameAs(o.FStitchType))
         return false;
     // Copies share the values kept apart until one of them changes one.
     if (FExtras != o.FExtras && !extras().sameAs(o.extras()))

@@ -8,6 +8,7 @@
 #include "model/json.h"
 #include "model/path_data.h"
 #include "model/shape_kind.h"
+#include "model/shape_text.h"
 
 #include <QString>
 #include <array>
@@ -253,7 +254,7 @@ public:
     void setWidth(float v) { FWidth = v; touch(); }
     float Height() const { return FHeight; }
     void setHeight(float v) { FHeight = v; touch(); }
-    const QString& StitchType() const { return FStitchType; }
+    QString StitchType() const { return FStitchType.text(); }
     void setStitchType(const QString& v) { FStitchType = v; touch(); }
     bool StitchInversed() const { return FStitchInversed; }
     void setStitchInversed(bool v) { FStitchInversed = v; touch(); }
@@ -405,7 +406,7 @@ private:
     // change count and log link come first, with the note).
     TPathData FData;                          // owned outline
     std::shared_ptr<THW_PathExtras> FExtras;  // null: all at their defaults
-    QString FStitchType;
+    TShapeText FStitchType;
     // A BEZIER's points of getControlPoints with the quarter points, once
     // asked for (null: none taken since the outline last changed).
     std::unique_ptr<std::array<TPointF, 5>> FControlPointsCache;
