@@ -99,17 +99,16 @@ public:
     bool sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const;
     // A mark that differs after every change of a value a copy carries (the
     // selection and the values a copy resets aside): a count of changes and
-    // a number no other shape of this run has. Changes of the outline are
-    // counted by the outline itself. Equal marks at two moments
-    // mean the shape kept those values in between; undo snapshots share the
-    // record of such a shape without comparing it.
+    // a number no other shape of this run has. Changes of the outline count
+    // in the same count (its points tell the shape through the note). Equal
+    // marks at two moments mean the shape kept those values in between; undo
+    // snapshots share the record of such a shape without comparing it.
     struct TChangeMark {
         uint64_t Shape = 0;
         uint64_t Changes = 0;
         bool operator==(const TChangeMark&) const = default;
     };
-    // The count only grows: it changes with every change of either.
-    // The outline counts its changes in the same count as the shape.
+    // The count only grows.
     TChangeMark changeMark() const { return {FSerial, FChanges}; }
     // The document holding the shape hands it its change log (null when the
     // shape leaves it); from then on every change of the mark or of the
