@@ -28,22 +28,30 @@ uint64_t nextShapeSerial()
 
 }  // namespace
 
+void TShapeChangeNote::noteShape()
+{
+    FEpoch = FLog->FEpoch;
+    FLog->FShapes.push_back(static_cast<THW_Path*>(this));
+}
+
+// What a shape takes, in a document and in every undo record of it: a large
+// paste makes both for each shape at once, and every byte is paid for there.
+static_assert(sizeof(THW_Path) <= 272, "a shape grew: a large paste pays for every byte twice");
+
 THW_Path::THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
-    : FGUID(newGuid()), FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx),
+    : FGUID(newGuid()), FColor(AColor), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx), FDash(ADash),
       FSerial(nextShapeSerial())
 {
-    FNote.FShape = this;
-    FData.setChangeNote(&FNote);
+    FData.setChangeNote(this);
     // A new shape may take the place of one freed before it.
     noteShapeChanged(this);
 }
 
 THW_Path::THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord)
-    : FGUID(from.FGUID), FColor(from.FColor), FDash(from.FDash), FThickness(from.FThickness), FID(from.FID),
-      FPalletIndex(from.FPalletIndex), FSerial(nextShapeSerial())
+    : FGUID(from.FGUID), FColor(from.FColor), FThickness(from.FThickness), FID(from.FID),
+      FPalletIndex(from.FPalletIndex), FDash(from.FDash), FSerial(nextShapeSerial())
 {
-    FNote.FShape = this;
-    FData.setChangeNote(&FNote);
+    FData.setChangeNote(this);
     // A new shape may take the place of one freed before it. A shared record
     // never enters a document (its shape is copied again to go back), so no
     // index or picture of one can meet it: it is not noted, and a command on
@@ -187,8 +195,8 @@ public:
     ~TCopyStore()
     {
         for (size_t i = 0; i < FCapacity; ++i)
-            if (THW_Path* p = FMade[i])
-                p->~THW_Path();
+            if (FMade[i])
+                std::launder(static_cast<THW_Path*>(slot(i)))->~THW_Path();
         if (FRegion)
             givePopulatedMemory(FRegion, FRegionBytes);
         else
@@ -197,15 +205,18 @@ public:
     size_t capacity() const { return FCapacity; }
     // Room for the copy at `i` (each taken once, from any thread).
     void* slot(size_t i) { return static_cast<unsigned char*>(FRoom) + i * sizeof(THW_Path); }
-    void made(size_t i, THW_Path* copy) { FMade[i] = copy; }
+    // The copy at `i` was made (in its slot).
+    void made(size_t i) { FMade[i] = true; }
 
 private:
     size_t FCapacity;
     void* FRegion = nullptr;
     size_t FRegionBytes = 0;
     void* FRoom = nullptr;
-    // The copies made, by slot (a slot is written by one thread only).
-    std::unique_ptr<THW_Path*[]> FMade = std::make_unique<THW_Path*[]>(FCapacity);
+    // Whether the copy of each slot was made (a slot is written by one thread
+    // only): a byte each, since a large batch pays for every byte of memory
+    // it writes first.
+    std::unique_ptr<bool[]> FMade = std::make_unique<bool[]>(FCapacity);
 };
 
 // Ends a store; tells how many copies its room holds (roomHeldBy reads it
@@ -258,7 +269,7 @@ std::vector<std::shared_ptr<const THW_Path>> createSharedCopies(const std::vecto
             const std::shared_ptr<TCopyStore>& store = stores[i / perStore];
             const size_t at = i % perStore;
             THW_Path* copy = shapes[i]->createCopyAt(store->slot(at));
-            store->made(at, copy);
+            store->made(at);
             // Shares the store's count: the store lives while any copy does.
             out[i] = std::shared_ptr<const THW_Path>(store, copy);
         }
@@ -278,15 +289,28 @@ void THW_Path::copyPalletValuesFrom(const THW_Path& src)
 void THW_Path::clearTempParams()
 {
     FTemp_HasStichingHole = false;
-    FTemp_vector = TPointF(0.0f, 0.0f);
-    FTemp_OnPath = nullptr;
+    FTempLink.reset();
+}
+
+THW_Path::TTempLink& THW_Path::tempLink()
+{
+    if (!FTempLink)
+        FTempLink = std::make_unique<TTempLink>();
+    return *FTempLink;
+}
+
+void THW_Path::setTemp_OnPath(THW_Path* v)
+{
+    // No link and no offset need no block.
+    if (v || FTempLink)
+        tempLink().OnPath = v;
 }
 
 void THW_Path::resetBoundary()
 {
     touch();
     FIsBoundaryCalculated = false;
-    FControlPointsCache.clear();
+    FControlPointsCache.reset();
     // The spatial index of the document learns of the new outline.
     noteShapeChanged(this);
 }
@@ -363,10 +387,10 @@ bool THW_Path::sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const
     if (alsoCopyDefaults &&
         (!sameBits(FArrowLen, o.FArrowLen) || FClickedPathIndex != o.FClickedPathIndex ||
          FExportStrokeDashToSVG != o.FExportStrokeDashToSVG || FIsManuallyClicked != o.FIsManuallyClicked ||
-         FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(FTemp_vector, o.FTemp_vector) ||
-         FTemp_OnPath != o.FTemp_OnPath))
+         FTemp_HasStichingHole != o.FTemp_HasStichingHole || !sameBits(Temp_vector(), o.Temp_vector()) ||
+         Temp_OnPath() != o.Temp_OnPath()))
         return false;
-    if (FGUID != o.FGUID || FKind != o.FKind || !sameText(FStitchType, o.FStitchType))
+    if (FGUID != o.FGUID || FKind != o.FKind || !FStitchType.sameAs(o.FStitchType))
         return false;
     // Copies share the values kept apart until one of them changes one.
     if (FExtras != o.FExtras && !extras().sameAs(o.extras()))
@@ -412,6 +436,13 @@ bool THW_Path::sameExtraValue(float a, float b)
 bool THW_Path::sameExtraValue(TPointF a, TPointF b)
 {
     return sameBits(a, b);
+}
+
+void THW_Path::setTemp_vector(TPointF v)
+{
+    // (+0, +0) with no link needs no block; -0 is kept as it was given.
+    if (FTempLink || !sameBits(v, TPointF()))
+        tempLink().Vector = v;
 }
 
 void THW_Path::takeExtras(THW_PathExtras&& e)

@@ -8,8 +8,10 @@
 #include "model/json.h"
 #include "model/path_data.h"
 #include "model/shape_kind.h"
+#include "model/shape_text.h"
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,7 +54,9 @@ struct THW_PathExtras {
     static const THW_PathExtras& defaults();
 };
 
-class THW_Path {
+// A shape is its own change note (shape_change_log.h): the count of its
+// changes and its link to the change log of the document holding it.
+class THW_Path : private TShapeChangeNote {
 public:
     THW_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID);
     ~THW_Path() = default;
@@ -95,28 +99,28 @@ public:
     bool sameFieldsAs(const THW_Path& o, bool alsoCopyDefaults) const;
     // A mark that differs after every change of a value a copy carries (the
     // selection and the values a copy resets aside): a count of changes and
-    // a number no other shape of this run has. Changes of the outline are
-    // counted by the outline itself. Equal marks at two moments
-    // mean the shape kept those values in between; undo snapshots share the
-    // record of such a shape without comparing it.
+    // a number no other shape of this run has. Changes of the outline count
+    // in the same count (its points tell the shape through the note). Equal
+    // marks at two moments mean the shape kept those values in between; undo
+    // snapshots share the record of such a shape without comparing it.
     struct TChangeMark {
         uint64_t Shape = 0;
         uint64_t Changes = 0;
         bool operator==(const TChangeMark&) const = default;
     };
-    // Both counts only grow: their sum changes whenever either does.
-    TChangeMark changeMark() const { return {FSerial, FChanges + FData.changeCount()}; }
+    // The count only grows.
+    TChangeMark changeMark() const { return {FSerial, FChanges}; }
     // The document holding the shape hands it its change log (null when the
     // shape leaves it); from then on every change of the mark or of the
     // selection notes the shape there.
     void setChangeLog(TShapeChangeLog* log)
     {
-        FNote.FLog = log;
-        FNote.FEpoch = 0;
+        FLog = log;
+        FEpoch = 0;
     }
     // Whether the shape is named in the log as it stands (changed since the
     // log was last taken).
-    bool notedIn(const TShapeChangeLog& log) const { return FNote.FLog == &log && FNote.FEpoch == log.FEpoch; }
+    bool notedIn(const TShapeChangeLog& log) const { return FLog == &log && FEpoch == log.FEpoch; }
     // Palette index, colour, thickness and dash only.
     void copyPalletValuesFrom(const THW_Path& src);
     void clearTempParams();
@@ -217,7 +221,7 @@ public:
     {
         if (FSelected != v) {
             FSelected = v;
-            FNote.note();
+            note();
         }
     }
     TStrokeDash Dash() const { return FDash; }
@@ -249,7 +253,7 @@ public:
     void setWidth(float v) { FWidth = v; touch(); }
     float Height() const { return FHeight; }
     void setHeight(float v) { FHeight = v; touch(); }
-    const QString& StitchType() const { return FStitchType; }
+    QString StitchType() const { return FStitchType.text(); }
     void setStitchType(const QString& v) { FStitchType = v; touch(); }
     bool StitchInversed() const { return FStitchInversed; }
     void setStitchInversed(bool v) { FStitchInversed = v; touch(); }
@@ -283,10 +287,10 @@ public:
     void setStartAngle(float v) { FStartAngle = v; touch(); }
     bool Temp_HasStichingHole() const { return FTemp_HasStichingHole; }
     void setTemp_HasStichingHole(bool v) { FTemp_HasStichingHole = v; }
-    TPointF Temp_vector() const { return FTemp_vector; }
-    void setTemp_vector(TPointF v) { FTemp_vector = v; }
-    THW_Path* Temp_OnPath() const { return FTemp_OnPath; }
-    void setTemp_OnPath(THW_Path* v) { FTemp_OnPath = v; }
+    TPointF Temp_vector() const { return FTempLink ? FTempLink->Vector : TPointF(); }
+    void setTemp_vector(TPointF v);
+    THW_Path* Temp_OnPath() const { return FTempLink ? FTempLink->OnPath : nullptr; }
+    void setTemp_OnPath(THW_Path* v);
     const QString& Text() const { return extras().FText; }
     void setText(const QString& v) { setExtra(&THW_PathExtras::FText, v); }
     float FontSize() const { return extras().FFontSize; }
@@ -361,11 +365,7 @@ public:
 
 private:
     void readRecord(const TJsonValue& jo, TPrickingIron* pr, bool keepOnRefusal);
-    void touch()
-    {
-        ++FChanges;
-        FNote.note();
-    }
+    void touch() { changed(); }
     // The values kept apart, this shape's own to change: shared ones are
     // copied first. Only a copy holding them can share them, and shapes are
     // copied on the thread that changes them (or while it waits), so a count
@@ -393,13 +393,24 @@ private:
     // Common start and end of the four hole builders.
     void beginHole(TPointF pt, TPrickingIron* PrickingIron, float rotation, const QString& bladeLetter, float rulerLen);
     void endHole(double turn, TPointF pt);
-    // The fields, the widest first so that a shape takes no padding.
+    // The link of a stitching hole to the outline it was set on by the
+    // operation at hand, and its offset from it: held apart, since few shapes
+    // ever have one and a copy starts without.
+    struct TTempLink {
+        THW_Path* OnPath = nullptr;  // referenced, not owned
+        TPointF Vector;
+    };
+    TTempLink& tempLink();
+    // The fields, the widest first so that a shape takes no padding (the
+    // change count and log link come first, with the note).
     TPathData FData;                          // owned outline
     std::shared_ptr<THW_PathExtras> FExtras;  // null: all at their defaults
-    QString FStitchType;
-    TPointFArray FControlPointsCache;
+    TShapeText FStitchType;
+    // A BEZIER's points of getControlPoints with the quarter points, once
+    // asked for (null: none taken since the outline last changed).
+    std::unique_ptr<std::array<TPointF, 5>> FControlPointsCache;
+    std::unique_ptr<TTempLink> FTempLink;    // null: no link, no offset
     TPrickingIron* FPrickingIron = nullptr;  // referenced, not owned
-    THW_Path* FTemp_OnPath = nullptr;        // referenced, not owned
     TGUID FGUID;
     TRectF FBoundaryCache;
     TPointF FCenter;
@@ -408,12 +419,9 @@ private:
     TPointF FBezierCp2;
     TPointF FBezierCp1;
     TPointF FClickedPoint;
-    TPointF FTemp_vector;
     TPointF FStitchIn;
     TPointF FStitchOut;
     TAlphaColor FColor;
-    TStrokeDash FDash;
-    THW_ShapeKind FKind = THW_ShapeKind::Other;
     float FRotation = 0.0f;
     float FWidth = 0.0f;
     float FHeight = 0.0f;
@@ -429,27 +437,31 @@ private:
     int FLayerID = 0;
     int FPalletIndex;
     float FOpacity = 0.5f;
+    TStrokeDash FDash;
+    THW_ShapeKind FKind = THW_ShapeKind::Other;
+    // Flags that commands set on many shapes at once, a byte each.
     bool FSelected = false;
-    bool FStitchInversed = false;
-    bool FIsVerticalLine = false;
-    bool FIsHorizontalLine = false;
     bool FTemp_HasStichingHole = false;
     bool FIsBoundaryCalculated = false;
-    bool FIsSymmetryTarget = false;
-    bool FShowBezierOffsetSupport = false;
-    bool FExportStrokeDashToSVG = false;
-    bool FIsManuallyClicked = false;
+    // Flags set only with the shape's other values, a bit each.
+    bool FStitchInversed : 1 = false;
+    bool FIsVerticalLine : 1 = false;
+    bool FIsHorizontalLine : 1 = false;
+    bool FIsSymmetryTarget : 1 = false;
+    bool FShowBezierOffsetSupport : 1 = false;
+    bool FExportStrokeDashToSVG : 1 = false;
+    bool FIsManuallyClicked : 1 = false;
     // A copy's start: no identity is drawn for it, since it takes the
     // original's; copyValuesTo then sets every value a copy takes.
     struct TCopyOf {};
     THW_Path(TCopyOf, const THW_Path& from, bool sharedRecord = false);
     void copyValuesTo(THW_Path& c) const;
     friend std::vector<std::unique_ptr<THW_Path>> createCopies(const std::vector<const THW_Path*>& shapes);
-    // The change mark (not a value of the shape: never copied or compared).
+    // The note names the shape it is part of.
+    friend class TShapeChangeNote;
+    // The serial of the change mark (not a value of the shape: never copied
+    // or compared, as the count of changes).
     uint64_t FSerial;
-    uint64_t FChanges = 0;
-    // The link to the change log of the document holding the shape.
-    TShapeChangeNote FNote;
 };
 
 // createCopy of each shape, in order. A long list is copied on all cores at

@@ -4,8 +4,10 @@
 #include "model/hw_path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -172,15 +174,17 @@ TPointFArray THW_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
     if (FKind == THW_ShapeKind::Bezier) {
         result = {FStartPt, FEndPt};
         if (DoBezierQuaters) {
-            if (!FControlPointsCache.empty())
-                return FControlPointsCache;
+            if (FControlPointsCache)
+                return TPointFArray(FControlPointsCache->begin(), FControlPointsCache->end());
             const TBezierCurve curve{FStartPt, FBezierCp1, FBezierCp2, FEndPt};
             const double total = curve.totalLength();
             double dummy = 0.0;
             result.push_back(curve.pointAtLength(total * 0.25, dummy));
             result.push_back(curve.pointAtLength(total * 0.5, dummy));
             result.push_back(curve.pointAtLength(total * 0.75, dummy));
-            FControlPointsCache = result;
+            auto cache = std::make_unique<std::array<TPointF, 5>>();
+            std::copy(result.begin(), result.end(), cache->begin());
+            FControlPointsCache = std::move(cache);
         }
         return result;
     }

@@ -175,13 +175,13 @@ void THW_Path::calcStitchInOutPos()
     const double s = bladeTurn(FPrickingIron, FStitchInversed);
     const double w = FWidth, h = FHeight;
     TPointF in, out;
-    if (FStitchType == QLatin1String("R")) {
+    if (FStitchType.text() == QLatin1String("R")) {
         in = TPointF(0.0, -0.375 * h);
         out = TPointF(0.0, 0.375 * h);
-    } else if (FStitchType == QLatin1String("D")) {
+    } else if (FStitchType.text() == QLatin1String("D")) {
         in = TPointF(0.15 * w, -0.325 * h);
         out = TPointF(-0.15 * w, 0.325 * h);
-    } else if (FStitchType == QLatin1String("F")) {
+    } else if (FStitchType.text() == QLatin1String("F")) {
         in = TPointF(0.15 * w, -0.375 * h);
         out = TPointF(-0.15 * w, 0.375 * h);
     } else {

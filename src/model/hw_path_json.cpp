@@ -262,8 +262,9 @@ qsizetype THW_Path::recordSizeBound() const
     // path at most a letter, two numbers, a comma and a blank; a character of
     // a text at most six bytes.
     const THW_PathExtras& e = extras();
-    const qsizetype texts = e.FUnknownKindText.size() + FStitchType.size() + e.FText.size() + e.FFontFamily.size() +
-                            e.FName.size() + (FPrickingIron ? FPrickingIron->bladeTypeSize() : 0);
+    const qsizetype texts = e.FUnknownKindText.size() + FStitchType.text().size() + e.FText.size() +
+                            e.FFontFamily.size() + e.FName.size() +
+                            (FPrickingIron ? FPrickingIron->bladeTypeSize() : 0);
     return 2048 + qsizetype(FData.Count()) * (2 * kNumberTextMax + 4) + 6 * texts;
 }
 
@@ -295,7 +296,7 @@ void THW_Path::appendRecord(QByteArray& out) const
         o += '"';
     });
     w.number("rt", FRotation);
-    w.text("st", FStitchType);
+    w.text("st", FStitchType.text());
     w.flag("inv", FStitchInversed);
     w.point("bz1", FBezierCp1);
     w.point("bz2", FBezierCp2);

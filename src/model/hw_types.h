@@ -71,7 +71,8 @@ struct TRectF {
     }
 };
 
-enum class TStrokeDash { Solid, Dash, Dot, DashDot, DashDotDot, Custom };
+// One byte, so that a shape keeps it beside its kind and flags.
+enum class TStrokeDash : std::uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Custom };
 
 // "Solid", "Dash", ... as written in files.
 QString strokeDashName(TStrokeDash d);

@@ -53,13 +53,10 @@ public:
         o.changed();
         return *this;
     }
-    // The shape owning this outline learns of its changes through this note
-    // (set once by the shape; never copied along).
+    // The shape owning this outline learns of every time its points could
+    // have changed (written, replaced or emptied) through this note, which
+    // counts them (set once by the shape; never copied along).
     void setChangeNote(TShapeChangeNote* note) { FNote = note; }
-
-    // How many times the points could have changed (written, replaced or
-    // emptied) since this path was made; never copied along.
-    uint64_t changeCount() const { return FChanges; }
 
     void Clear()
     {
@@ -128,13 +125,11 @@ private:
     std::vector<TPathPoint>& pts();
 
     std::shared_ptr<std::vector<TPathPoint>> FShared;
-    uint64_t FChanges = 0;
     TShapeChangeNote* FNote = nullptr;
     void changed()
     {
-        ++FChanges;
         if (FNote)
-            FNote->note();
+            FNote->changed();
     }
 };
 

@@ -26,17 +26,37 @@ struct TShapeChangeLog {
     }
 };
 
-// The shape's link to the log of the document holding it (none outside one).
-struct TShapeChangeNote {
-    THW_Path* FShape = nullptr;
+// A shape's count of changes and its link to the log of the document holding
+// it (none outside one). Only a shape holds one, as its base: the note finds
+// the shape it names without keeping a pointer to it.
+class TShapeChangeNote {
+public:
+    // A value of the shape or of its outline changed: counted, and the shape
+    // noted in the log.
+    void changed()
+    {
+        ++FChanges;
+        note();
+    }
+    // Notes the shape in the log without counting a change (its selection).
+    void note()
+    {
+        if (FLog && FEpoch != FLog->FEpoch)
+            noteShape();
+    }
+
+protected:
+    TShapeChangeNote() = default;
+    ~TShapeChangeNote() = default;
+    TShapeChangeNote(const TShapeChangeNote&) = delete;
+    TShapeChangeNote& operator=(const TShapeChangeNote&) = delete;
+
+    // Only grows: the changes of the shape's values and of its outline.
+    uint64_t FChanges = 0;
     TShapeChangeLog* FLog = nullptr;
     uint64_t FEpoch = 0;
 
-    void note()
-    {
-        if (FLog && FEpoch != FLog->FEpoch) {
-            FEpoch = FLog->FEpoch;
-            FLog->FShapes.push_back(FShape);
-        }
-    }
+private:
+    // Names the shape in the log under its epoch (defined with the shape).
+    void noteShape();
 };

@@ -289,8 +289,17 @@ TEST(ControlPointsTest, BezierQuarterPointsByArcLengthAreCached)
     EXPECT_NEAR(q[2].x, quarter.x, 1e-6);
     EXPECT_NEAR(q[2].y, quarter.y, 1e-6);
 
-    // The cache answers until the shape is rebuilt.
-    EXPECT_EQ(p->getControlPoints(false, false, true).size(), 5u);
+    // The cache answers until the shape is rebuilt, with the points first
+    // found, bit for bit.
+    const TPointFArray again = p->getControlPoints(false, false, true);
+    ASSERT_EQ(again.size(), 5u);
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_TRUE(again[i].exactlyEquals(q[i])) << i;
+    // A copy takes no cache along and finds the same points.
+    const TPointFArray copied = p->createCopy()->getControlPoints(false, false, true);
+    ASSERT_EQ(copied.size(), 5u);
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_TRUE(copied[i].exactlyEquals(q[i])) << i;
     p->drawBezierPath(TPointF(0.0f, 0.0f), TPointF(0.0f, 0.0f), TPointF(40.0f, 0.0f), TPointF(40.0f, 0.0f));
     const TPointFArray r = p->getControlPoints(false, false, true);
     ASSERT_EQ(r.size(), 5u);

@@ -1,6 +1,7 @@
 #include "model/hw_path.h"
 #include "model/memory_release.h"
 #include "model/pricking_iron.h"
+#include "model/shape_change_log.h"
 #include "model/shape_index.h"
 #include "model/shared_copies.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <set>
@@ -467,6 +470,166 @@ TEST(HWPathRecord, ClearTempParams)
     EXPECT_FALSE(p->Temp_HasStichingHole());
     EXPECT_TRUE(p->Temp_vector().exactlyEquals(TPointF(0.0f, 0.0f)));
     EXPECT_EQ(p->Temp_OnPath(), nullptr);
+}
+
+// Every flag of a shape is a value of its own: set alone, it reads back set,
+// leaves every other flag as a new shape has it, makes the shape differ from
+// its old self (the selection aside, which no comparison sees), and a copy carries it (or resets it, for the values a copy
+// starts without); those the record stores read back from it.
+TEST(HWPathRecord, EachFlagIsAValueOfItsOwn)
+{
+    using Get = std::function<bool(const THW_Path&)>;
+    struct TFlag {
+        const char* name;
+        std::function<void(THW_Path&)> set;
+        Get get;
+        bool copied;  // false: a copy starts without it
+        bool stored;  // read back from the record
+    };
+    const std::vector<TFlag> flags = {
+        {"selected", [](THW_Path& p) { p.setSelected(true); }, [](const THW_Path& p) { return p.Selected(); }, true,
+         false},
+        {"stitch inversed", [](THW_Path& p) { p.setStitchInversed(true); },
+         [](const THW_Path& p) { return p.StitchInversed(); }, true, true},
+        {"vertical line", [](THW_Path& p) { p.drawLinePath(TPointF(1.0f, 0.0f), TPointF(1.0f, 5.0f)); },
+         [](const THW_Path& p) { return p.IsVerticalLine(); }, true, true},
+        {"horizontal line", [](THW_Path& p) { p.drawLinePath(TPointF(0.0f, 1.0f), TPointF(5.0f, 1.0f)); },
+         [](const THW_Path& p) { return p.IsHorizontalLine(); }, true, true},
+        {"symmetry target", [](THW_Path& p) { p.setIsSymmetryTarget(true); },
+         [](const THW_Path& p) { return p.IsSymmetryTarget(); }, true, false},
+        {"Bezier offset support", [](THW_Path& p) { p.setShowBezierOffsetSupport(true); },
+         [](const THW_Path& p) { return p.ShowBezierOffsetSupport(); }, true, true},
+        {"SVG dash", [](THW_Path& p) { p.setExportStrokeDashToSVG(true); },
+         [](const THW_Path& p) { return p.ExportStrokeDashToSVG(); }, false, false},
+        {"manually clicked", [](THW_Path& p) { p.setIsManuallyClicked(true); },
+         [](const THW_Path& p) { return p.IsManuallyClicked(); }, false, false},
+        {"has a stitching hole", [](THW_Path& p) { p.setTemp_HasStichingHole(true); },
+         [](const THW_Path& p) { return p.Temp_HasStichingHole(); }, false, false},
+    };
+    for (const TFlag& f : flags) {
+        SCOPED_TRACE(f.name);
+        auto p = newShape();
+        // A slanted line: neither upright nor level.
+        p->drawLinePath(TPointF(0.0f, 0.0f), TPointF(3.0f, 4.0f));
+        const auto before = p->createCopy();
+        f.set(*p);
+        EXPECT_TRUE(f.get(*p));
+        for (const TFlag& other : flags) {
+            if (&other != &f) {
+                EXPECT_FALSE(other.get(*p)) << other.name;
+            }
+        }
+        // The selection is the one flag no comparison sees.
+        EXPECT_EQ(p->sameFieldsAs(*before, true), &f == &flags.front());
+        const auto copy = p->createCopy();
+        EXPECT_EQ(f.get(*copy), f.copied);
+        if (f.stored) {
+            auto back = newShape();
+            back->loadJsonIntoNew(p->toJson(), nullptr);
+            EXPECT_TRUE(f.get(*back));
+            for (const TFlag& other : flags) {
+                if (&other != &f) {
+                    EXPECT_FALSE(other.get(*back)) << other.name;
+                }
+            }
+        }
+    }
+}
+
+// A change of the outline, as of any value, moves the shape's change mark and
+// names the shape itself in the log of its document, once per taking of the
+// log; out of a document, its changes still move the mark.
+TEST(HWPathRecord, ChangesOfTheOutlineMoveTheMarkAndNameTheShapeInTheLog)
+{
+    TShapeChangeLog log;
+    auto p = newShape();
+    auto other = newShape(8);
+    p->drawLinePath(TPointF(0.0f, 0.0f), TPointF(3.0f, 4.0f));
+    p->setChangeLog(&log);
+    other->setChangeLog(&log);
+    EXPECT_FALSE(p->notedIn(log));
+
+    THW_Path::TChangeMark mark = p->changeMark();
+    p->Data().Translate(1.0f, 0.0f);
+    EXPECT_NE(p->changeMark(), mark);
+    EXPECT_TRUE(p->notedIn(log));
+    EXPECT_FALSE(other->notedIn(log));
+    ASSERT_EQ(log.FShapes.size(), 1u);
+    EXPECT_EQ(log.FShapes[0], p.get());
+
+    // Further changes, of the outline and of values, are counted but noted
+    // once.
+    mark = p->changeMark();
+    p->Data().LineTo(TPointF(9.0f, 9.0f));
+    EXPECT_NE(p->changeMark(), mark);
+    mark = p->changeMark();
+    p->setGroupID(3);
+    EXPECT_NE(p->changeMark(), mark);
+    other->setSelected(true);
+    ASSERT_EQ(log.FShapes.size(), 2u);
+    EXPECT_EQ(log.FShapes[1], other.get());
+
+    // Taken, the log names the shape again at its next change.
+    log.take();
+    EXPECT_FALSE(p->notedIn(log));
+    p->Data().Clear();
+    ASSERT_EQ(log.FShapes.size(), 1u);
+    EXPECT_EQ(log.FShapes[0], p.get());
+
+    // Out of the document: counted, not noted.
+    log.take();
+    p->setChangeLog(nullptr);
+    mark = p->changeMark();
+    p->Data().MoveTo(TPointF(1.0f, 1.0f));
+    EXPECT_NE(p->changeMark(), mark);
+    EXPECT_TRUE(log.FShapes.empty());
+    // A copy's outline is its own: its changes note neither the original nor
+    // move the original's mark.
+    p->setChangeLog(&log);
+    const THW_Path::TChangeMark original = p->changeMark();
+    auto c = p->createCopy();
+    c->Data().Translate(0.0f, 2.0f);
+    EXPECT_EQ(p->changeMark(), original);
+    EXPECT_TRUE(log.FShapes.empty());
+}
+
+// The link of a hole to its outline and its offset, scratch values of one
+// operation, read as a new shape's until set; a set value, -0 included, is
+// kept bit for bit, seen by the full comparison and dropped by a copy.
+TEST(HWPathRecord, ScratchLinkAndOffsetReadAsNewUntilSetAndAreKeptBitForBit)
+{
+    auto p = newShape();
+    auto on = newShape(8);
+    const auto fresh = p->createCopy();
+    p->setTemp_OnPath(nullptr);
+    p->setTemp_vector(TPointF(0.0f, 0.0f));
+    EXPECT_EQ(p->Temp_OnPath(), nullptr);
+    EXPECT_TRUE(p->Temp_vector().exactlyEquals(TPointF(0.0f, 0.0f)));
+    EXPECT_TRUE(p->sameFieldsAs(*fresh, true));
+
+    p->setTemp_vector(TPointF(-0.0f, 0.0f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(p->Temp_vector().x), std::bit_cast<uint32_t>(-0.0f));
+    EXPECT_FALSE(p->sameFieldsAs(*fresh, true));
+    EXPECT_TRUE(p->sameFieldsAs(*fresh, false));
+    p->setTemp_OnPath(on.get());
+    EXPECT_EQ(p->Temp_OnPath(), on.get());
+    EXPECT_EQ(std::bit_cast<uint32_t>(p->Temp_vector().x), std::bit_cast<uint32_t>(-0.0f));
+    p->setTemp_vector(TPointF(2.5f, -1.0f));
+    EXPECT_EQ(p->Temp_OnPath(), on.get());
+    EXPECT_TRUE(p->Temp_vector().exactlyEquals(TPointF(2.5f, -1.0f)));
+
+    // The link alone differs too.
+    auto q = fresh->createCopy();
+    q->setTemp_OnPath(on.get());
+    EXPECT_TRUE(q->Temp_vector().exactlyEquals(TPointF(0.0f, 0.0f)));
+    EXPECT_FALSE(q->sameFieldsAs(*fresh, true));
+    q->setTemp_OnPath(nullptr);
+    EXPECT_TRUE(q->sameFieldsAs(*fresh, true));
+
+    const auto copy = p->createCopy();
+    EXPECT_EQ(copy->Temp_OnPath(), nullptr);
+    EXPECT_TRUE(copy->Temp_vector().exactlyEquals(TPointF(0.0f, 0.0f)));
+    EXPECT_TRUE(copy->sameFieldsAs(*fresh, true));
 }
 
 TEST(HWPathRecord, CenterOfALineFollowsItsEnds)
