@@ -114,31 +114,34 @@ const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(
     return k.At;
 }
 
-TDirectThinStrokes::TDirectThinStrokes(QPainter& painter) : TDirectThinStrokes(painter, painter.pen()) {}
-
-TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
+bool TThinStrokeTarget::refresh(QPainter& painter)
 {
     if (!gDirect || !painter.isActive())
-        return;
+        return false;
     QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!FKnown || engine != FEngine || device != FDevice || !device || device->devType() != QInternal::Image ||
+        static_cast<const QImage*>(device)->cacheKey() != FImageKey)
+        find(engine, device);
+    return FUsable;
+}
+
+void TThinStrokeTarget::find(QPaintEngine* engine, QPaintDevice* device)
+{
+    FKnown = false;
+    FUsable = false;
+    FEngine = engine;
+    FDevice = device;
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
         return;
-    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return;
+    QImage* image = static_cast<QImage*>(device);
+    FImageKey = image->cacheKey();
+    FKnown = true;
     // A widget paints within the part of its window it was asked to: one
     // rectangle is taken as the painter takes it, more are left to it.
     const QRegion systemClip = engine->systemClip();
     if (systemClip.rectCount() > 1)
         return;
-    if (pen.style() != Qt::SolidLine || !(pen.widthF() > 0.0 && pen.widthF() <= 1.0) || pen.isCosmetic() ||
-        !pen.isSolid() || pen.capStyle() != Qt::FlatCap)
-        return;
-    const QTransform& t = painter.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
-        return;
-    QImage* image = static_cast<QImage*>(engine->paintDevice());
     if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
         return;
     if (image->width() > kLargestSide || image->height() > kLargestSide || image->width() < 1 || image->height() < 1)
@@ -147,19 +150,46 @@ TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
     // when it began), so they are written here through the same address.
     FBits = const_cast<uchar*>(image->constBits());
     FStride = image->bytesPerLine();
+    FDeviceRect = QRect(0, 0, image->width(), image->height());
+    FClip = systemClip.isEmpty() ? FDeviceRect : systemClip.boundingRect() & FDeviceRect;
+    FUsable = FBits != nullptr && !FClip.isEmpty();
+}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter) : TDirectThinStrokes(painter, painter.pen()) {}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
+{
+    TThinStrokeTarget target;
+    *this = TDirectThinStrokes(painter, pen, target);
+}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen, TThinStrokeTarget& target)
+{
+    if (!target.refresh(painter))
+        return;
+    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    if (pen.style() != Qt::SolidLine || !(pen.widthF() > 0.0 && pen.widthF() <= 1.0) || pen.isCosmetic() ||
+        !pen.isSolid() || pen.capStyle() != Qt::FlatCap)
+        return;
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
+        return;
+    FBits = target.FBits;
+    FStride = target.FStride;
     FDx = t.dx();
     FDy = t.dy();
-    const QRect device(0, 0, image->width(), image->height());
-    FClip = systemClip.isEmpty() ? device : systemClip.boundingRect() & device;
-    if (FClip.isEmpty())
-        return;
+    FClip = target.FClip;
+    // Lines are cut a little outside the device, as the painter cuts them.
+    const QRect& device = target.FDeviceRect;
     FXMin = device.left() - 1;
     FXMax = device.right() + 2;
     FYMin = device.top() - 1;
     FYMax = device.bottom() + 2;
     FAt = &coverageColours(pen, painter.opacity());
     FWidthShare = unsigned(std::clamp(static_cast<int>(256 * pen.widthF()), 0, 256));
-    FReady = FBits != nullptr;
+    FReady = true;
 }
 
 void TDirectThinStrokes::draw(const QRectF* rects, int count)

@@ -126,7 +126,7 @@ void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
         return;
     FPainter.setOpacity(opacity);
     const QPointF p(a.x, a.y), q(b.x, b.y);
-    TDirectThinStrokes direct(FPainter, pen());
+    TDirectThinStrokes direct(FPainter, pen(), FThinTarget);
     if (direct.ready()) {
         direct.drawLine(p, q);
         return;
@@ -176,7 +176,7 @@ void TCanvas::drawRects(const TRectF* rects, int count, float opacity)
     FPainter.setBrush(Qt::NoBrush);
     // Written straight into the pixels, the outlines need not be the
     // painter's pen: it keeps the one it has.
-    TDirectThinStrokes direct(FPainter, pen());
+    TDirectThinStrokes direct(FPainter, pen(), FThinTarget);
     if (!direct.ready() && FPainter.pen() != pen())
         FPainter.setPen(pen());
     constexpr int kBatch = 8;
