@@ -742,27 +742,32 @@ struct TShapePaintCacheAccess {
         if (count >= n || c.FImage.isNull() || c.FImage.devicePixelRatio() != 1.0 ||
             painter.device()->devicePixelRatioF() != 1.0)
             return false;
-        // The pixels the changing shapes reach, and the unchanged ones above.
+        // The unchanged shapes above the changing ones; without any, there
+        // is nothing to keep a picture of.
         std::vector<char> changes(n - count, 0);
         std::vector<THW_Path*> above;
-        QRect reach;
         for (size_t i = count; i < n; ++i) {
             THW_Path& p = *shapes[i];
             // A centre-line target keeps the fill of the shape before it.
             if (p.IsSymmetryTarget())
                 return false;
-            if (!changesInInteraction(p, ctx)) {
+            if (!changesInInteraction(p, ctx))
                 above.push_back(&p);
-                continue;
-            }
-            changes[i - count] = 1;
-            QRect r;
-            if (!paintedExtent(p, ctx, r))
-                return false;
-            reach |= r;
+            else
+                changes[i - count] = 1;
         }
         if (above.empty())
             return false;
+        // The pixels the changing shapes reach.
+        QRect reach;
+        for (size_t i = count; i < n; ++i) {
+            if (!changes[i - count])
+                continue;
+            QRect r;
+            if (!paintedExtent(*shapes[i], ctx, r))
+                return false;
+            reach |= r;
+        }
         reach &= c.FImage.rect();
 
         // As for the first picture: a change logged (or a log that no
