@@ -13,6 +13,7 @@
 // window (a widget's paint), a move by a translation only, antialiasing on,
 // source-over, a solid pen with flat ends at most one pixel wide. Anywhere
 // else the painter draws as usual.
+#include <QColor>
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
@@ -62,6 +63,32 @@ private:
     QRect FClip;        // the pixels that may be written
 };
 
+class TKnownColours;
+
+// What strokes written into the pixels need of a pen (whether it is one
+// they can stand for, its share of a pixel, its colour), found once for a
+// pen kept from stroke to stroke; the colours it blends at each coverage
+// are remembered for the opacity last asked.
+class TThinPen {
+public:
+    TThinPen() = default;
+    explicit TThinPen(const QPen& pen);
+    // A solid pen with flat ends at most a pixel wide.
+    bool suits() const { return FSuits; }
+
+private:
+    friend class TDirectThinStrokes;
+    bool FSuits = false;
+    unsigned FWidthShare = 0;
+    QColor FColour;
+    // The colours found last, for this opacity, in this table of known
+    // colours at this count of its changes.
+    mutable const std::array<uint32_t, 256>* FAt = nullptr;
+    mutable qreal FAtOpacity = 0.0;
+    mutable const TKnownColours* FAtTable = nullptr;
+    mutable uint64_t FAtChanges = 0;
+};
+
 class TDirectThinStrokes {
 public:
     // Looks at the painter's state as it is now (its pen, opacity,
@@ -74,6 +101,8 @@ public:
     // between strokes (pen, opacity, transform, clipping, render hints,
     // composition) is looked at each time.
     TDirectThinStrokes(QPainter& painter, const QPen& pen, TThinStrokeTarget& target);
+    // The same with the facts of the pen found before.
+    TDirectThinStrokes(QPainter& painter, const TThinPen& pen, TThinStrokeTarget& target);
 
     // Whether draw() gives the pixels the painter's drawRects would (with
     // the pen given, no brush).
@@ -91,6 +120,7 @@ public:
     // That colour as the painter blends it at each coverage (0 to 255).
     using TCoverageColours = std::array<uint32_t, 256>;
     static const TCoverageColours& coverageColours(const QPen& pen, qreal opacity);
+    static const TCoverageColours& coverageColours(const QColor& colour, qreal opacity);
 
 private:
     void strokeLine(double x1, double y1, double x2, double y2);

@@ -99,6 +99,7 @@ private:
         float Thickness = 0.0f;
         TStrokeDash Dash = TStrokeDash::Solid;
         QPen Pen;
+        TThinPen Thin;  // what strokes written into the pixels need of it
     };
     static constexpr int kKeptPens = 4;
     std::array<TPenEntry, kKeptPens> FPens;

@@ -553,6 +553,9 @@ QImage newPicture(const QSize& size, QImage::Format format)
 
 }  // namespace
 
+// A plan keeps whether a shape changes in the lowest bit of its address.
+static_assert(alignof(THW_Path) >= 2);
+
 struct TShapePaintCacheAccess {
     // The cache this paint may use, or null: only on screen, through a
     // painter without a transform of its own, and without backdrops or tiled
@@ -635,9 +638,9 @@ struct TShapePaintCacheAccess {
                     if (!p || (p->kind() == THW_ShapeKind::StitchHole) != holes)
                         continue;
                     if (changing[k])
-                        c.FPlan.push_back({p, true});
+                        c.FPlan.emplace_back(p, true);
                     else if (paintedOnScreen(*p, view, ctx))
-                        c.FPlan.push_back({p, false});
+                        c.FPlan.emplace_back(p, false);
                 }
             c.FPlanKey = f.h;
             c.FPlanHeld = true;
@@ -645,8 +648,8 @@ struct TShapePaintCacheAccess {
         }
         out.reserve(c.FPlan.size());
         for (const TShapePaintCache::TPlanned& e : c.FPlan)
-            if (!e.Changing || paintedOnScreen(*e.Shape, view, ctx))
-                out.push_back(e.Shape);
+            if (!e.changing() || paintedOnScreen(*e.shape(), view, ctx))
+                out.push_back(e.shape());
         return out;
     }
 

@@ -404,6 +404,41 @@ TEST(DirectThinStrokes, ACanvasWhosePainterChangesBetweenStrokesPaintsWhatThePai
     }
 }
 
+// A canvas's pen remembers the colours it blends; while it is kept, more
+// colours than are known at once are found, so that its own are let go of
+// and their place given to others.
+QImage paintWithAKeptPen(bool direct)
+{
+    setDirectThinStrokes(direct);
+    QImage img = background(90, 70, QImage::Format_ARGB32_Premultiplied, 53);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    TCanvas canvas(p, img.width(), img.height());
+    canvas.setStroke(0xFF3060A0u, 1.0f, TStrokeDash::Solid);
+    const auto lines = [&](float y, bool fadedFirst) {
+        for (int i = 0; i < 6; ++i)
+            canvas.drawLine(TPointF(3.0f + 13.0f * i, y), TPointF(11.5f + 13.0f * i, y + 17.3f),
+                            (i < 3) == fadedFirst ? 0.5f : 1.0f);
+    };
+    lines(2.5f, true);
+    // (The last lines and the first after are at the same opacity.)
+    for (int k = 0; k < 150; ++k)
+        TDirectThinStrokes::coverageColours(QColor::fromHsv(k * 2, 255, 200), k % 2 ? 0.5 : 1.0);
+    lines(40.25f, false);
+    p.end();
+    setDirectThinStrokes(true);
+    return img;
+}
+
+TEST(DirectThinStrokes, ACanvasPenWhoseColoursWereLetGoOfStillPaintsWhatThePainterWould)
+{
+    const QImage painted = paintWithAKeptPen(false);
+    const QImage written = paintWithAKeptPen(true);
+    const TBitDifference d = bitDifference(painted, written);
+    EXPECT_EQ(d.Pixels, 0) << d.First;
+    EXPECT_GT(bitDifference(background(90, 70, QImage::Format_ARGB32_Premultiplied, 53), written).Pixels, 200);
+}
+
 TEST(DirectThinStrokes, ThePainterDrawsWhereItsStrokeIsAnother)
 {
     QImage img(40, 30, QImage::Format_ARGB32_Premultiplied);
