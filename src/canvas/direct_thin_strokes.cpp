@@ -16,13 +16,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-bool gDirect = true;
-
-// The largest picture side the painter addresses without cutting it down.
-constexpr int kLargestSide = 32767;
-
 // The pen colours found so far, each with what the painter lays down at
 // every coverage. A paint switches among a few (the handles' colour, the
 // selection's, the palette's at full and half opacity) shape after shape;
@@ -37,17 +30,28 @@ struct TKnownColour {
 
 constexpr size_t kKnownColours = 64;
 
-struct TKnownColours {
+class TKnownColours {
+public:
     std::array<TKnownColour, kKnownColours> Entries;
     size_t Next = 0;
     size_t Last = 0;  // the one found last, looked at first
+    // Counts the entries given to another colour (a pen's remembered
+    // colours stand while it stays).
+    uint64_t Changes = 0;
 };
+
+namespace {
+
+bool gDirect = true;
 
 TKnownColours& knownColours()
 {
     thread_local TKnownColours known;
     return known;
 }
+
+// The largest picture side the painter addresses without cutting it down.
+constexpr int kLargestSide = 32767;
 
 // The sixty-fourths of its first and of its last pixel that a stroke from
 // `a1` to `a2` (in sixty-fourths, a1 <= a2) covers along its way; within one
@@ -78,7 +82,12 @@ uint32_t TDirectThinStrokes::penColour(const QPen& pen, qreal opacity)
 
 const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(const QPen& pen, qreal opacity)
 {
-    const QRgba64 c = pen.color().rgba64();
+    return coverageColours(pen.color(), opacity);
+}
+
+const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(const QColor& colour, qreal opacity)
+{
+    const QRgba64 c = colour.rgba64();
     TKnownColours& known = knownColours();
     const auto matches = [&](const TKnownColour& k) { return k.Valid && k.Pen == c && k.Opacity == opacity; };
     if (matches(known.Entries[known.Last]))
@@ -95,50 +104,55 @@ const TDirectThinStrokes::TCoverageColours& TDirectThinStrokes::coverageColours(
     {
         QPainter p(&probe);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(pen.color(), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         p.setOpacity(opacity);
         p.drawLine(QPointF(0.0, 1.5), QPointF(8.0, 1.5));
     }
-    const uint32_t colour = reinterpret_cast<const uint32_t*>(probe.constScanLine(1))[4];
+    const uint32_t laid = reinterpret_cast<const uint32_t*>(probe.constScanLine(1))[4];
     known.Last = known.Next;
     TKnownColour& k = known.Entries[known.Next];
+    if (k.Valid)
+        ++known.Changes;
     known.Next = (known.Next + 1) % kKnownColours;
     k.Valid = true;
     k.Pen = c;
     k.Opacity = opacity;
     // At a partial coverage the painter first scales its colour by it.
     for (unsigned cov = 0; cov < 255; ++cov)
-        k.At[cov] = byteMulOf(colour, cov);
-    k.At[255] = colour;
+        k.At[cov] = byteMulOf(laid, cov);
+    k.At[255] = laid;
     return k.At;
 }
 
-TDirectThinStrokes::TDirectThinStrokes(QPainter& painter) : TDirectThinStrokes(painter, painter.pen()) {}
-
-TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
+bool TThinStrokeTarget::refresh(QPainter& painter)
 {
     if (!gDirect || !painter.isActive())
-        return;
+        return false;
     QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!FKnown || engine != FEngine || device != FDevice || !device || device->devType() != QInternal::Image ||
+        static_cast<const QImage*>(device)->cacheKey() != FImageKey)
+        find(engine, device);
+    return FUsable;
+}
+
+void TThinStrokeTarget::find(QPaintEngine* engine, QPaintDevice* device)
+{
+    FKnown = false;
+    FUsable = false;
+    FEngine = engine;
+    FDevice = device;
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
         return;
-    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return;
+    QImage* image = static_cast<QImage*>(device);
+    FImageKey = image->cacheKey();
+    FKnown = true;
     // A widget paints within the part of its window it was asked to: one
     // rectangle is taken as the painter takes it, more are left to it.
     const QRegion systemClip = engine->systemClip();
     if (systemClip.rectCount() > 1)
         return;
-    if (pen.style() != Qt::SolidLine || !(pen.widthF() > 0.0 && pen.widthF() <= 1.0) || pen.isCosmetic() ||
-        !pen.isSolid() || pen.capStyle() != Qt::FlatCap)
-        return;
-    const QTransform& t = painter.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
-        return;
-    QImage* image = static_cast<QImage*>(engine->paintDevice());
     if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
         return;
     if (image->width() > kLargestSide || image->height() > kLargestSide || image->width() < 1 || image->height() < 1)
@@ -147,19 +161,66 @@ TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
     // when it began), so they are written here through the same address.
     FBits = const_cast<uchar*>(image->constBits());
     FStride = image->bytesPerLine();
+    FDeviceRect = QRect(0, 0, image->width(), image->height());
+    FClip = systemClip.isEmpty() ? FDeviceRect : systemClip.boundingRect() & FDeviceRect;
+    FUsable = FBits != nullptr && !FClip.isEmpty();
+}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter) : TDirectThinStrokes(painter, painter.pen()) {}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen)
+{
+    TThinStrokeTarget target;
+    *this = TDirectThinStrokes(painter, pen, target);
+}
+
+TThinPen::TThinPen(const QPen& pen)
+{
+    FSuits = pen.style() == Qt::SolidLine && pen.widthF() > 0.0 && pen.widthF() <= 1.0 && !pen.isCosmetic() &&
+             pen.isSolid() && pen.capStyle() == Qt::FlatCap;
+    FWidthShare = unsigned(std::clamp(static_cast<int>(256 * pen.widthF()), 0, 256));
+    FColour = pen.color();
+}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const QPen& pen, TThinStrokeTarget& target)
+    : TDirectThinStrokes(painter, TThinPen(pen), target)
+{
+}
+
+TDirectThinStrokes::TDirectThinStrokes(QPainter& painter, const TThinPen& pen, TThinStrokeTarget& target)
+{
+    if (!pen.FSuits || !target.refresh(painter))
+        return;
+    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    const QTransform& t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
+        return;
+    FBits = target.FBits;
+    FStride = target.FStride;
     FDx = t.dx();
     FDy = t.dy();
-    const QRect device(0, 0, image->width(), image->height());
-    FClip = systemClip.isEmpty() ? device : systemClip.boundingRect() & device;
-    if (FClip.isEmpty())
-        return;
+    FClip = target.FClip;
+    // Lines are cut a little outside the device, as the painter cuts them.
+    const QRect& device = target.FDeviceRect;
     FXMin = device.left() - 1;
     FXMax = device.right() + 2;
     FYMin = device.top() - 1;
     FYMax = device.bottom() + 2;
-    FAt = &coverageColours(pen, painter.opacity());
-    FWidthShare = unsigned(std::clamp(static_cast<int>(256 * pen.widthF()), 0, 256));
-    FReady = FBits != nullptr;
+    // The pen's colours at this opacity: those it found last while no
+    // known colour was let go of since, otherwise looked up.
+    const qreal opacity = painter.opacity();
+    const TKnownColours& known = knownColours();
+    if (!pen.FAt || pen.FAtOpacity != opacity || pen.FAtTable != &known || pen.FAtChanges != known.Changes) {
+        pen.FAt = &coverageColours(pen.FColour, opacity);
+        pen.FAtOpacity = opacity;
+        pen.FAtTable = &known;
+        pen.FAtChanges = known.Changes;
+    }
+    FAt = pen.FAt;
+    FWidthShare = pen.FWidthShare;
+    FReady = true;
 }
 
 void TDirectThinStrokes::draw(const QRectF* rects, int count)

@@ -13,19 +13,81 @@
 // window (a widget's paint), a move by a translation only, antialiasing on,
 // source-over, a solid pen with flat ends at most one pixel wide. Anywhere
 // else the painter draws as usual.
+#include <QColor>
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QtGlobal>
 
 #include <array>
 #include <cstdint>
+
+class QPaintDevice;
+class QPaintEngine;
 
 // Whether outlines are written straight into the pixels where that is
 // possible (the default), or always drawn by the painter; the pixels are
 // the same.
 void setDirectThinStrokes(bool on);
 bool directThinStrokes();
+
+// What the picture a painter paints on offers strokes written into its
+// pixels: its pixels, their rows, and the rectangle of them that may be
+// written (the system clip of a widget's paint). None of it changes while
+// one painter paints one picture, so it is found once and kept; a painter on
+// another engine or picture, a picture reallocated, or a painter begun
+// again (which makes the picture's mark change) has it found anew.
+class TThinStrokeTarget {
+public:
+    // Whether the painter's target takes direct strokes, found anew when it
+    // is no longer the one found before.
+    bool refresh(QPainter& painter);
+
+private:
+    friend class TDirectThinStrokes;
+    // Finds the facts of the painter's target.
+    void find(QPaintEngine* engine, QPaintDevice* device);
+
+    // The engine, the picture and its mark (QImage::cacheKey, new at every
+    // begin of a painter and every reallocation) the facts are of; a
+    // target that is no picture is looked at afresh every time.
+    const QPaintEngine* FEngine = nullptr;
+    const QPaintDevice* FDevice = nullptr;
+    qint64 FImageKey = 0;
+    bool FKnown = false;
+    bool FUsable = false;
+    uchar* FBits = nullptr;
+    qsizetype FStride = 0;
+    QRect FDeviceRect;  // the whole picture
+    QRect FClip;        // the pixels that may be written
+};
+
+class TKnownColours;
+
+// What strokes written into the pixels need of a pen (whether it is one
+// they can stand for, its share of a pixel, its colour), found once for a
+// pen kept from stroke to stroke; the colours it blends at each coverage
+// are remembered for the opacity last asked.
+class TThinPen {
+public:
+    TThinPen() = default;
+    explicit TThinPen(const QPen& pen);
+    // A solid pen with flat ends at most a pixel wide.
+    bool suits() const { return FSuits; }
+
+private:
+    friend class TDirectThinStrokes;
+    bool FSuits = false;
+    unsigned FWidthShare = 0;
+    QColor FColour;
+    // The colours found last, for this opacity, in this table of known
+    // colours at this count of its changes.
+    mutable const std::array<uint32_t, 256>* FAt = nullptr;
+    mutable qreal FAtOpacity = 0.0;
+    mutable const TKnownColours* FAtTable = nullptr;
+    mutable uint64_t FAtChanges = 0;
+};
 
 class TDirectThinStrokes {
 public:
@@ -34,6 +96,13 @@ public:
     explicit TDirectThinStrokes(QPainter& painter);
     // The same with `pen` in place of the painter's (which is left as it is).
     TDirectThinStrokes(QPainter& painter, const QPen& pen);
+    // The same with the facts of the painter's target kept in `target`
+    // from one stroke to the next: only the painter's state that changes
+    // between strokes (pen, opacity, transform, clipping, render hints,
+    // composition) is looked at each time.
+    TDirectThinStrokes(QPainter& painter, const QPen& pen, TThinStrokeTarget& target);
+    // The same with the facts of the pen found before.
+    TDirectThinStrokes(QPainter& painter, const TThinPen& pen, TThinStrokeTarget& target);
 
     // Whether draw() gives the pixels the painter's drawRects would (with
     // the pen given, no brush).
@@ -51,6 +120,7 @@ public:
     // That colour as the painter blends it at each coverage (0 to 255).
     using TCoverageColours = std::array<uint32_t, 256>;
     static const TCoverageColours& coverageColours(const QPen& pen, qreal opacity);
+    static const TCoverageColours& coverageColours(const QColor& colour, qreal opacity);
 
 private:
     void strokeLine(double x1, double y1, double x2, double y2);

@@ -84,6 +84,7 @@ void TCanvas::choosePen()
             e.Pen = QPen(Qt::NoPen);
         else
             e.Pen = QPen(toQColor(StrokeColor), Thickness, penStyleOfDash(Dash), Qt::FlatCap, Qt::MiterJoin);
+        e.Thin = TThinPen(e.Pen);
     }
     FPenCurrent = found;
 }
@@ -126,7 +127,7 @@ void TCanvas::drawLine(const TPointF& a, const TPointF& b, float opacity)
         return;
     FPainter.setOpacity(opacity);
     const QPointF p(a.x, a.y), q(b.x, b.y);
-    TDirectThinStrokes direct(FPainter, pen());
+    TDirectThinStrokes direct(FPainter, FPens[size_t(FPenCurrent)].Thin, FThinTarget);
     if (direct.ready()) {
         direct.drawLine(p, q);
         return;
@@ -176,7 +177,7 @@ void TCanvas::drawRects(const TRectF* rects, int count, float opacity)
     FPainter.setBrush(Qt::NoBrush);
     // Written straight into the pixels, the outlines need not be the
     // painter's pen: it keeps the one it has.
-    TDirectThinStrokes direct(FPainter, pen());
+    TDirectThinStrokes direct(FPainter, FPens[size_t(FPenCurrent)].Thin, FThinTarget);
     if (!direct.ready() && FPainter.pen() != pen())
         FPainter.setPen(pen());
     constexpr int kBatch = 8;

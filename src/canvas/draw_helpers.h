@@ -4,6 +4,7 @@
 // the helpers draw with, so one painter serves the screen, a preview bitmap
 // and the printer alike. The helpers turn outlines and rectangles into
 // pixels, draw labels (also upright for vertical rulers) and arrowheads.
+#include "canvas/direct_thin_strokes.h"
 #include "model/hw_types.h"
 
 #include <QFont>
@@ -98,12 +99,16 @@ private:
         float Thickness = 0.0f;
         TStrokeDash Dash = TStrokeDash::Solid;
         QPen Pen;
+        TThinPen Thin;  // what strokes written into the pixels need of it
     };
     static constexpr int kKeptPens = 4;
     std::array<TPenEntry, kKeptPens> FPens;
     int FPenCurrent = -1;  // the entry of the current stroke, -1 before the first
     int FPenNext = 0;      // the entry the next new stroke is built into
     const QPen& pen() const { return FPens[size_t(FPenCurrent)].Pen; }
+    // What the painter's picture offers outlines written into its pixels,
+    // found at the first such outline and kept while the painter paints it.
+    TThinStrokeTarget FThinTarget;
 };
 
 QColor toQColor(TAlphaColor c);

@@ -2,6 +2,7 @@
 #include "canvas/groups.h"
 
 #include "canvas/draw_helpers.h"
+#include "canvas/kept_memory.h"
 #include "canvas/selection.h"
 #include "canvas/view_transform.h"
 #include "model/hw_path.h"
@@ -10,21 +11,37 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace {
+
+// The group ids of groupIdsOf into `ids` (emptied first).
+void groupIdsInto(const std::vector<THW_Path*>& shapes, bool selectedOnly, std::vector<int>& ids)
+{
+    ids.clear();
+    QSet<int> seen;
+    // The members of a group mostly follow one another: the id met last is
+    // known to be listed.
+    int last = 0;
+    for (const THW_Path* p : shapes) {
+        if (!p || p->GroupID() <= 0 || (selectedOnly && !p->Selected()))
+            continue;
+        const int id = p->GroupID();
+        if (id == last)
+            continue;
+        last = id;
+        const qsizetype before = seen.size();
+        seen.insert(id);
+        if (seen.size() != before)
+            ids.push_back(id);
+    }
+}
 
 std::vector<int> groupIdsOf(const std::vector<THW_Path*>& shapes, bool selectedOnly)
 {
     std::vector<int> ids;
-    QSet<int> seen;
-    for (const THW_Path* p : shapes) {
-        if (!p || p->GroupID() <= 0 || (selectedOnly && !p->Selected()))
-            continue;
-        if (!seen.contains(p->GroupID())) {
-            seen.insert(p->GroupID());
-            ids.push_back(p->GroupID());
-        }
-    }
+    groupIdsInto(shapes, selectedOnly, ids);
     return ids;
 }
 
@@ -156,35 +173,55 @@ int createGroup(THWState& state)
 
 void cacheGroupBoundaries(THWState& state, const std::vector<int>& groupIds)
 {
-    // The groups whose box is not cached yet, each with its place in `members`.
-    QHash<int, size_t> missing;
+    // The groups whose box is not cached yet, each with its place in
+    // `boxes`, sorted by id. A frame of a large drawing asks for tens of
+    // thousands: the lists are kept from one paint to the next.
+    TKeptList<struct TMissingGroupsUse, std::pair<int, uint32_t>> keptMissing;
+    std::vector<std::pair<int, uint32_t>>& missing = keptMissing.list;
     for (const int id : groupIds)
-        if (!state.FGroupBoundary.contains(id) && !missing.contains(id))
-            missing.insert(id, static_cast<size_t>(missing.size()));
-    if (missing.isEmpty())
+        if (!state.FGroupBoundary.contains(id))
+            missing.emplace_back(id, uint32_t(0));
+    if (missing.empty())
         return;
-    // One walk of the document gathers the members of all of them, in
-    // drawing order, so that a box is taken as getGroupBoundary takes it.
-    std::vector<std::vector<THW_Path*>> members(static_cast<size_t>(missing.size()));
-    std::vector<int> ids(static_cast<size_t>(missing.size()));
-    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it)
-        ids[it.value()] = it.key();
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  missing.end());
+    for (size_t i = 0; i < missing.size(); ++i)
+        missing[i].second = uint32_t(i);
+    // One walk of the document takes the boxes of all of them, each from
+    // its members in drawing order, as calcBoundaryOfPaths takes a box.
+    TKeptList<struct TMissingBoxesUse, TPathsBoundary> keptBoxes;
+    std::vector<TPathsBoundary>& boxes = keptBoxes.list;
+    boxes.resize(missing.size());
+    int lastId = 0;
+    TPathsBoundary* lastBox = nullptr;
     for (THW_Path* p : state.PathList().shapes()) {
         if (!p || p->GroupID() <= 0)
             continue;
-        const auto it = missing.constFind(p->GroupID());
-        if (it != missing.constEnd())
-            members[it.value()].push_back(p);
+        // The members of a group mostly follow one another.
+        if (p->GroupID() != lastId) {
+            lastId = p->GroupID();
+            const auto it = std::lower_bound(missing.begin(), missing.end(), std::make_pair(lastId, uint32_t(0)));
+            lastBox = it != missing.end() && it->first == lastId ? &boxes[it->second] : nullptr;
+        }
+        if (lastBox)
+            lastBox->add(*p);
     }
-    state.FGroupBoundary.reserve(state.FGroupBoundary.size() + missing.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        state.FGroupBoundary.insert(ids[i], THWState::calcBoundaryOfPaths(members[i]));
+    state.FGroupBoundary.reserve(state.FGroupBoundary.size() + qsizetype(missing.size()));
+    for (const auto& [id, slot] : missing)
+        state.FGroupBoundary.insert(id, boxes[slot].box());
 }
 
-std::vector<TRectF> groupBoundaryFrames(THWState& state, const TViewTransform& view)
+namespace {
+
+// The frames of groupBoundaryFrames into `frames` (emptied first).
+void groupBoundaryFramesInto(THWState& state, const TViewTransform& view, std::vector<TRectF>& frames)
 {
-    std::vector<TRectF> frames;
-    const std::vector<int> ids = getSelectedGroupIds(state.PathList().shapes());
+    frames.clear();
+    TKeptList<struct TFramedGroupsUse, int> keptIds;
+    std::vector<int>& ids = keptIds.list;
+    groupIdsInto(state.PathList().shapes(), true, ids);
     cacheGroupBoundaries(state, ids);
     frames.reserve(ids.size());
     for (const int id : ids) {
@@ -195,15 +232,26 @@ std::vector<TRectF> groupBoundaryFrames(THWState& state, const TViewTransform& v
         f.Inflate(2.0f, 2.0f);
         frames.push_back(f);
     }
+}
+
+}  // namespace
+
+std::vector<TRectF> groupBoundaryFrames(THWState& state, const TViewTransform& view)
+{
+    std::vector<TRectF> frames;
+    groupBoundaryFramesInto(state, view, frames);
     return frames;
 }
 
 void drawGroupBoundaries(TCanvas& canvas, THWState& state, const TViewTransform& view)
 {
-    const std::vector<TRectF> frames = groupBoundaryFrames(state, view);
+    TKeptList<struct TGroupFramesUse, TRectF> keptFrames;
+    std::vector<TRectF>& frames = keptFrames.list;
+    groupBoundaryFramesInto(state, view, frames);
     if (frames.empty())
         return;
     canvas.setStroke(0xFFFFFFFFu, 1.0f, TStrokeDash::Dot);
-    for (const TRectF& f : frames)
-        canvas.drawRect(f, 1.0f);
+    // Handed to the painter a few at a time: each is stroked alone, its dots
+    // starting at its own corner, as when drawn one by one.
+    canvas.drawRects(frames.data(), int(frames.size()), 1.0f);
 }

@@ -553,6 +553,9 @@ QImage newPicture(const QSize& size, QImage::Format format)
 
 }  // namespace
 
+// A plan keeps whether a shape changes in the lowest bit of its address.
+static_assert(alignof(THW_Path) >= 2);
+
 struct TShapePaintCacheAccess {
     // The cache this paint may use, or null: only on screen, through a
     // painter without a transform of its own, and without backdrops or tiled
@@ -635,9 +638,9 @@ struct TShapePaintCacheAccess {
                     if (!p || (p->kind() == THW_ShapeKind::StitchHole) != holes)
                         continue;
                     if (changing[k])
-                        c.FPlan.push_back({p, true});
+                        c.FPlan.emplace_back(p, true);
                     else if (paintedOnScreen(*p, view, ctx))
-                        c.FPlan.push_back({p, false});
+                        c.FPlan.emplace_back(p, false);
                 }
             c.FPlanKey = f.h;
             c.FPlanHeld = true;
@@ -645,8 +648,8 @@ struct TShapePaintCacheAccess {
         }
         out.reserve(c.FPlan.size());
         for (const TShapePaintCache::TPlanned& e : c.FPlan)
-            if (!e.Changing || paintedOnScreen(*e.Shape, view, ctx))
-                out.push_back(e.Shape);
+            if (!e.changing() || paintedOnScreen(*e.shape(), view, ctx))
+                out.push_back(e.shape());
         return out;
     }
 
@@ -742,27 +745,32 @@ struct TShapePaintCacheAccess {
         if (count >= n || c.FImage.isNull() || c.FImage.devicePixelRatio() != 1.0 ||
             painter.device()->devicePixelRatioF() != 1.0)
             return false;
-        // The pixels the changing shapes reach, and the unchanged ones above.
+        // The unchanged shapes above the changing ones; without any, there
+        // is nothing to keep a picture of.
         std::vector<char> changes(n - count, 0);
         std::vector<THW_Path*> above;
-        QRect reach;
         for (size_t i = count; i < n; ++i) {
             THW_Path& p = *shapes[i];
             // A centre-line target keeps the fill of the shape before it.
             if (p.IsSymmetryTarget())
                 return false;
-            if (!changesInInteraction(p, ctx)) {
+            if (!changesInInteraction(p, ctx))
                 above.push_back(&p);
-                continue;
-            }
-            changes[i - count] = 1;
-            QRect r;
-            if (!paintedExtent(p, ctx, r))
-                return false;
-            reach |= r;
+            else
+                changes[i - count] = 1;
         }
         if (above.empty())
             return false;
+        // The pixels the changing shapes reach.
+        QRect reach;
+        for (size_t i = count; i < n; ++i) {
+            if (!changes[i - count])
+                continue;
+            QRect r;
+            if (!paintedExtent(*shapes[i], ctx, r))
+                return false;
+            reach |= r;
+        }
         reach &= c.FImage.rect();
 
         // As for the first picture: a change logged (or a log that no

@@ -131,9 +131,15 @@ private:
     // interaction leaves unchanged that are painted, and the changing ones
     // (tested again on every frame); the fingerprint of the scene, the view
     // and the unchanged shapes it was planned for, and a count of plans made.
+    // A shape and whether it changes, in one word (a shape's address is
+    // even): the plan of a large drawing is megabytes of fresh memory.
     struct TPlanned {
-        THW_Path* Shape = nullptr;
-        bool Changing = false;
+        TPlanned(THW_Path* shape, bool changing) : Bits(reinterpret_cast<std::uintptr_t>(shape) | (changing ? 1u : 0u)) {}
+        THW_Path* shape() const { return reinterpret_cast<THW_Path*>(Bits & ~std::uintptr_t(1)); }
+        bool changing() const { return (Bits & 1u) != 0; }
+
+    private:
+        std::uintptr_t Bits;
     };
     // Mapped whole when large (see populated_memory.h): the first plan of a
     // gesture over a large drawing fills megabytes of it.

@@ -3,6 +3,8 @@
 #include "model/geometry.h"
 #include "model/segment_distance.h"
 #include "model/hw_path.h"
+#include "model/path_data.h"
+#include "model/shape_kind.h"
 #include "model/place_shape.h"
 #include "model/undo_history.h"
 
@@ -76,39 +78,78 @@ void THWState::roundLinePoints(THW_Path* path)
     path->drawLinePath(st, ep);
 }
 
-TRectF THWState::calcBoundaryOfPaths(const std::vector<THW_Path*>& paths)
+void TPathsBoundary::widen(const TPointF& p)
 {
-    bool started = false;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    auto widen = [&](const TPointF& p) {
-        if (!started) {
-            minX = maxX = p.x;
-            minY = maxY = p.y;
-            started = true;
-            return;
-        }
-        minX = std::min(minX, double(p.x));
-        minY = std::min(minY, double(p.y));
-        maxX = std::max(maxX, double(p.x));
-        maxY = std::max(maxY, double(p.y));
-    };
-    for (THW_Path* p : paths) {
-        if (!p)
-            continue;
-        const TPointFArray cps = p->getControlPoints(false, false, false);
+    if (!FStarted) {
+        FMinX = FMaxX = p.x;
+        FMinY = FMaxY = p.y;
+        FStarted = true;
+        return;
+    }
+    FMinX = std::min(FMinX, double(p.x));
+    FMinY = std::min(FMinY, double(p.y));
+    FMaxX = std::max(FMaxX, double(p.x));
+    FMaxY = std::max(FMaxY, double(p.y));
+}
+
+void TPathsBoundary::add(THW_Path& p)
+{
+    // The shape's control points (getControlPoints(false, false, false)),
+    // in their order, read in place where they are the shape's own values.
+    switch (p.kind()) {
+    case THW_ShapeKind::Line: {
+        // A line's box is its control points only.
+        TPointF line[5];
+        p.lineControlPoints(line);
+        for (const TPointF& q : line)
+            widen(q);
+        return;
+    }
+    case THW_ShapeKind::Bezier:
+        widen(p.StartPt());
+        widen(p.EndPt());
+        break;
+    case THW_ShapeKind::Dot:
+    case THW_ShapeKind::StitchHole:
+        widen(p.StoredCenter());
+        break;
+    case THW_ShapeKind::Ellipse:
+    case THW_ShapeKind::Arc: {
+        const TPointFArray cps = p.getControlPoints(false, false, false);
         if (cps.empty())
-            continue;
+            return;
         for (const TPointF& q : cps)
             widen(q);
-        if (p->kind() != THW_ShapeKind::Line) {
-            for (const TPathPoint& q : p->Data().Points())
-                if (q.Kind == TPathPointKind::LineTo || q.Kind == TPathPointKind::CurveTo)
-                    widen(q.Point);
-        }
+        break;
     }
-    if (!started)
+    default: {
+        const TRectF b = p.getBoundary(false);
+        widen(TPointF(b.Left, b.Top));
+        widen(TPointF(b.Right, b.Top));
+        widen(TPointF(b.Right, b.Bottom));
+        widen(TPointF(b.Left, b.Bottom));
+        break;
+    }
+    }
+    for (const TPathPoint& q : p.Data().Points())
+        if (q.Kind == TPathPointKind::LineTo || q.Kind == TPathPointKind::CurveTo)
+            widen(q.Point);
+}
+
+TRectF TPathsBoundary::box() const
+{
+    if (!FStarted)
         return TRectF(0, 0, 0, 0);
-    return TRectF(TPointF(minX, minY), TPointF(maxX, maxY));
+    return TRectF(TPointF(FMinX, FMinY), TPointF(FMaxX, FMaxY));
+}
+
+TRectF THWState::calcBoundaryOfPaths(const std::vector<THW_Path*>& paths)
+{
+    TPathsBoundary box;
+    for (THW_Path* p : paths)
+        if (p)
+            box.add(*p);
+    return box.box();
 }
 
 TPointF THWState::calcCenterOfPaths(const std::vector<THW_Path*>& paths)

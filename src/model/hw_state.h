@@ -16,6 +16,23 @@
 class THW_Path;
 class TUndoHistory;
 
+// The box THWState::calcBoundaryOfPaths gives, taken one shape at a time
+// without a list of points for each: shapes added in the same order give
+// the very same box, so that the boxes of many groups can be taken in one
+// walk of the document.
+class TPathsBoundary {
+public:
+    void add(THW_Path& path);
+    // (0, 0, 0, 0) while no shape gave a point.
+    TRectF box() const;
+
+private:
+    void widen(const TPointF& p);
+
+    bool FStarted = false;
+    double FMinX = 0.0, FMinY = 0.0, FMaxX = 0.0, FMaxY = 0.0;
+};
+
 class THWState {
 public:
     // `translate` serves the default layer names of the document (and of every

@@ -10,6 +10,7 @@
 // big selection is held against the painter's with the handle squares'
 // other shortcuts.)
 #include "canvas/direct_thin_strokes.h"
+#include "canvas/draw_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,137 @@ TEST(DirectThinStrokes, RectanglesFarOffOrBrokenLeaveThePictureAsThePainterDoes)
     ASSERT_TRUE(drawRects(written, rects, {QColor(255, 0, 0), 1.0}, QPointF(), true));
     const TBitDifference d = bitDifference(painted, written);
     EXPECT_EQ(d.Pixels, 0) << d.First;
+}
+
+// A canvas keeps what the painter's picture offers from one stroke to the
+// next; what the painter may change between strokes is looked at each time.
+// Lines and squares through one canvas while its painter is moved, scaled,
+// clipped, faded, switched to another blending, ended and begun again on
+// the same picture within one rectangle of it (a widget's paint of part of
+// its window), on that picture reallocated at another size, and on another
+// picture: every picture as the painter alone paints it.
+// The pictures after each painter ended, in turn.
+std::vector<QImage> paintThroughOneCanvas(QImage first, QImage second, bool direct)
+{
+    std::vector<QImage> shots;
+    setDirectThinStrokes(direct);
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<float> x(-10.0f, 130.0f), y(-10.0f, 100.0f), step(-12.0f, 12.0f);
+    QPainter p(&first);
+    TCanvas canvas(p, first.width(), first.height());
+    const auto someLines = [&](float opacity) {
+        for (int i = 0; i < 40; ++i) {
+            const TPointF a(x(rng), y(rng));
+            canvas.drawLine(a, a + TPointF(step(rng), step(rng)), opacity);
+        }
+        std::vector<TRectF> squares;
+        for (int i = 0; i < 12; ++i) {
+            const TPointF c(x(rng), y(rng));
+            squares.emplace_back(c.x - 3.0f, c.y - 3.0f, c.x + 3.0f, c.y + 3.0f);
+        }
+        canvas.drawRects(squares.data(), int(squares.size()), opacity);
+    };
+    p.setRenderHint(QPainter::Antialiasing, true);
+    canvas.setStroke(0xFF20C040u, 1.0f, TStrokeDash::Solid);
+    someLines(1.0f);
+    p.translate(2.25, -1.5);
+    someLines(1.0f);
+    someLines(0.45f);
+    p.setClipRect(QRect(20, 10, 50, 40));
+    someLines(1.0f);
+    p.setClipping(false);
+    p.scale(1.5, 1.5);
+    someLines(1.0f);
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    someLines(1.0f);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    someLines(0.8f);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    canvas.setStroke(0x80FF00FFu, 0.6f, TStrokeDash::Solid);
+    someLines(1.0f);
+    p.end();
+    shots.push_back(first.copy());
+    // The same picture again, within a rectangle of it only (as a widget
+    // paints part of its window).
+    first.paintEngine()->setSystemClip(QRegion(QRect(30, 25, 45, 35)));
+    p.begin(&first);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    someLines(1.0f);
+    p.end();
+    first.paintEngine()->setSystemClip(QRegion());
+    shots.push_back(first.copy());
+    // The same picture reallocated, smaller.
+    first = first.copy(0, 0, 70, 50);
+    p.begin(&first);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    someLines(1.0f);
+    p.end();
+    shots.push_back(first.copy());
+    // Another picture, of another format and size.
+    p.begin(&second);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    someLines(1.0f);
+    p.end();
+    shots.push_back(second.copy());
+    setDirectThinStrokes(true);
+    return shots;
+}
+
+TEST(DirectThinStrokes, ACanvasWhosePainterChangesBetweenStrokesPaintsWhatThePainterWould)
+{
+    const QImage first = background(120, 90, QImage::Format_ARGB32_Premultiplied, 43);
+    const QImage second = background(97, 71, QImage::Format_RGB32, 47);
+    const std::vector<QImage> painted = paintThroughOneCanvas(first, second, false);
+    const std::vector<QImage> written = paintThroughOneCanvas(first, second, true);
+    ASSERT_EQ(painted.size(), written.size());
+    for (size_t i = 0; i < painted.size(); ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i));
+        const TBitDifference d = bitDifference(painted[i], written[i]);
+        EXPECT_EQ(d.Pixels, 0) << d.First;
+        // Each painter drew on its picture.
+        const QImage before = i == 0   ? first
+                              : i == 1 ? painted[0]
+                              : i == 2 ? painted[1].copy(0, 0, 70, 50)
+                                       : second;
+        EXPECT_GT(bitDifference(before, written[i]).Pixels, 30);
+    }
+}
+
+// A canvas's pen remembers the colours it blends; while it is kept, more
+// colours than are known at once are found, so that its own are let go of
+// and their place given to others.
+QImage paintWithAKeptPen(bool direct)
+{
+    setDirectThinStrokes(direct);
+    QImage img = background(90, 70, QImage::Format_ARGB32_Premultiplied, 53);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    TCanvas canvas(p, img.width(), img.height());
+    canvas.setStroke(0xFF3060A0u, 1.0f, TStrokeDash::Solid);
+    const auto lines = [&](float y, bool fadedFirst) {
+        for (int i = 0; i < 6; ++i)
+            canvas.drawLine(TPointF(3.0f + 13.0f * i, y), TPointF(11.5f + 13.0f * i, y + 17.3f),
+                            (i < 3) == fadedFirst ? 0.5f : 1.0f);
+    };
+    lines(2.5f, true);
+    // (The last lines and the first after are at the same opacity.)
+    for (int k = 0; k < 150; ++k)
+        TDirectThinStrokes::coverageColours(QColor::fromHsv(k * 2, 255, 200), k % 2 ? 0.5 : 1.0);
+    lines(40.25f, false);
+    p.end();
+    setDirectThinStrokes(true);
+    return img;
+}
+
+TEST(DirectThinStrokes, ACanvasPenWhoseColoursWereLetGoOfStillPaintsWhatThePainterWould)
+{
+    const QImage painted = paintWithAKeptPen(false);
+    const QImage written = paintWithAKeptPen(true);
+    const TBitDifference d = bitDifference(painted, written);
+    EXPECT_EQ(d.Pixels, 0) << d.First;
+    EXPECT_GT(bitDifference(background(90, 70, QImage::Format_ARGB32_Premultiplied, 53), written).Pixels, 200);
 }
 
 TEST(DirectThinStrokes, ThePainterDrawsWhereItsStrokeIsAnother)

@@ -228,6 +228,40 @@ TEST(GroupBoundary, FramesOfSelectedGroupsInPixelsWidenedByTwo)
     EXPECT_FLOAT_EQ(frames[0].Bottom, br.y + 2);
 }
 
+// Groups whose members lie scattered through the drawing order, some only
+// partly selected, one box cached before: each frame is the box of all its
+// members, in the order of the selected groups.
+TEST(GroupBoundary, FramesOfGroupsWithScatteredMembersAreTheBoxesOfAllTheirMembers)
+{
+    GroupDoc d;
+    const int groupOf[] = {5, 9, 5, 0, 12, 12, 9, 5, 30, 12, 0, 9, 30, 5, 41};
+    std::vector<THW_Path*> shapes;
+    for (int i = 0; i < int(std::size(groupOf)); ++i) {
+        THW_Path* p = d.line(3.3 * i, 1.7 * (i % 4), 3.3 * i + 2.1 + i % 3, 9.1 - i % 5);
+        p->setGroupID(groupOf[i]);
+        shapes.push_back(p);
+    }
+    // Group 30 not at all selected, group 12 by one member, the rest by
+    // their first; group 9's box asked for (and cached) before.
+    d.selectOnly({shapes[0], shapes[1], shapes[9], shapes[3], shapes[14]});
+    getGroupBoundary(d.state, 9);
+    TViewTransform view;
+    view.FScale = P(1.37f, 1.37f);
+    view.FOffset = P(11.25f, 7.5f);
+    const std::vector<TRectF> frames = groupBoundaryFrames(d.state, view);
+    const std::vector<int> ids = {5, 9, 12, 41};
+    ASSERT_EQ(frames.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const TRectF box = THWState::calcBoundaryOfPaths(getPathsOfGroup(d.doc().shapes(), ids[i]));
+        const TPointF tl = view.realToScreenPt(box.TopLeft());
+        const TPointF br = view.realToScreenPt(box.BottomRight());
+        EXPECT_EQ(frames[i], TRectF(tl.x - 2.0f, tl.y - 2.0f, br.x + 2.0f, br.y + 2.0f));
+        EXPECT_EQ(getGroupBoundary(d.state, ids[i]), box);
+    }
+    EXPECT_FALSE(d.state.FGroupBoundary.contains(30));
+}
+
 // ---- align ------------------------------------------------------------------------------------------
 
 TEST(Align, OffsetsByKind)
@@ -441,6 +475,49 @@ TEST(GroupBoundary, DrawnWhiteAndDottedAroundTheFrame)
     EXPECT_FALSE(lit(20, 20));
     EXPECT_FALSE(lit(20, 12));
     EXPECT_FALSE(lit(50, 50));
+}
+
+// Hundreds of frames at every fraction of a pixel, crossing one another:
+// drawn in one go as each one drawn alone.
+TEST(GroupBoundary, ManyFramesDrawnAtOnceAreTheFramesDrawnOneByOne)
+{
+    GroupDoc d;
+    for (int i = 0; i < 400; ++i) {
+        const double x = (i % 20) * 6.13 + (i % 7) * 0.29, y = (i / 20) * 4.71 + (i % 5) * 0.37;
+        THW_Path* a = d.line(x, y, x + 4.3 + i % 6, y + 1.1);
+        THW_Path* b = d.line(x + 1.7, y + 3.9 + i % 4, x + 0.4, y + 0.6);
+        a->setGroupID(100 + i);
+        b->setGroupID(100 + i);
+        a->setSelected(i % 3 != 0);
+        b->setSelected(i % 3 == 0);
+    }
+    TViewTransform view;
+    view.FScale = P(2.31f, 2.31f);
+    view.FOffset = P(3.4f, 2.8f);
+    QImage together(300, 240, QImage::Format_ARGB32_Premultiplied);
+    together.fill(QColor(40, 60, 90));
+    QImage alone = together.copy();
+    const QImage before = together.copy();
+    {
+        QPainter painter(&together);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        TCanvas canvas(painter, together.width(), together.height());
+        drawGroupBoundaries(canvas, d.state, view);
+    }
+    {
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        TCanvas canvas(painter, alone.width(), alone.height());
+        canvas.setStroke(0xFFFFFFFFu, 1.0f, TStrokeDash::Dot);
+        for (const TRectF& f : groupBoundaryFrames(d.state, view))
+            canvas.drawRect(f, 1.0f);
+    }
+    EXPECT_EQ(together, alone);
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            changed += before.pixel(x, y) != together.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 5000);
 }
 
 }  // namespace

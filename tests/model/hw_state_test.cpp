@@ -1,9 +1,15 @@
 #include "model/hw_path.h"
 #include "model/hw_state.h"
+#include "model/path_data.h"
+#include "model/shape_kind.h"
 
 #include "test_shapes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +114,98 @@ TEST(HWState, BoundaryOfPathsTakesOutlinesOfCurves)
     EXPECT_NEAR(r.Bottom, 7.5f, 0.01f);
     const TPointF centre = THWState::calcCenterOfPaths({b.get(), c.get(), l.get()});
     EXPECT_FLOAT_EQ(centre.x, 10.0f);
+}
+
+namespace {
+
+// The box as it is defined: every control point of each shape, then its
+// outline's line and curve points unless it is a line, in that order.
+TRectF boxOfEveryPoint(const std::vector<THW_Path*>& paths)
+{
+    std::vector<TPointF> pts;
+    for (THW_Path* p : paths) {
+        const TPointFArray cps = p->getControlPoints(false, false, false);
+        if (cps.empty())
+            continue;
+        pts.insert(pts.end(), cps.begin(), cps.end());
+        if (p->kind() != THW_ShapeKind::Line)
+            for (const TPathPoint& q : p->Data().Points())
+                if (q.Kind == TPathPointKind::LineTo || q.Kind == TPathPointKind::CurveTo)
+                    pts.push_back(q.Point);
+    }
+    if (pts.empty())
+        return TRectF(0, 0, 0, 0);
+    double l = pts[0].x, t = pts[0].y, r = pts[0].x, b = pts[0].y;
+    for (const TPointF& q : pts) {
+        l = std::min(l, double(q.x));
+        t = std::min(t, double(q.y));
+        r = std::max(r, double(q.x));
+        b = std::max(b, double(q.y));
+    }
+    return TRectF(TPointF(l, t), TPointF(r, b));
+}
+
+}  // namespace
+
+TEST(HWState, BoundaryOfPathsOfEveryKindIsTheBoxOfTheirPointsToTheBit)
+{
+    std::vector<std::unique_ptr<THW_Path>> own;
+    auto add = [&](std::unique_ptr<THW_Path> p) { own.push_back(std::move(p)); };
+    add(line(1, P(0.1, 0.3), P(7.7, -2.9)));
+    add(line(2, P(-3.3, 5.1), P(-3.3, 5.1)));
+    auto bezier = newPath(3);
+    bezier->drawBezierPath(P(1.3, 1.7), P(-4.1, 9.9), P(12.2, 14.4), P(6.6, -0.7));
+    add(std::move(bezier));
+    auto circle = newPath(4);
+    circle->drawEllipsePath(P(20.3, -4.9), 6.1f, 6.1f);
+    add(std::move(circle));
+    auto oval = newPath(5);
+    oval->drawEllipsePath(P(-11.7, 3.3), 9.3f, 2.9f);
+    add(std::move(oval));
+    auto arc = newPath(6);
+    arc->drawArcPath(P(3.0, 3.0), P(4.0, 4.0), P(7.0, 3.0), P(3.0, 7.0), 90.0f);
+    add(std::move(arc));
+    auto dot = newPath(7);
+    dot->drawDotPath(P(31.7, 12.9), 0.6f);
+    add(std::move(dot));
+    auto hole = newPath(8);
+    hole->drawDotPath(P(-21.1, -17.3), 0.4f);
+    hole->setKind(THW_ShapeKind::StitchHole);
+    add(std::move(hole));
+    auto outline = newPath(9);
+    outline->setKind(THW_ShapeKind::Other);
+    outline->Data().MoveTo(P(2.2, 40.1));
+    outline->Data().LineTo(P(9.9, 44.4));
+    outline->Data().LineTo(P(-1.3, 47.7));
+    outline->Data().ClosePath();
+    add(std::move(outline));
+    std::vector<THW_Path*> all;
+    for (const auto& p : own)
+        all.push_back(p.get());
+    // Each alone, all of them, and every run of three in both orders.
+    std::vector<std::vector<THW_Path*>> sets;
+    for (THW_Path* p : all)
+        sets.push_back({p});
+    sets.push_back(all);
+    for (size_t i = 0; i + 3 <= all.size(); ++i) {
+        sets.push_back({all[i], all[i + 1], all[i + 2]});
+        sets.push_back({all[i + 2], all[i + 1], all[i]});
+    }
+    for (const std::vector<THW_Path*>& set : sets) {
+        SCOPED_TRACE(set.front()->ID());
+        const TRectF expected = boxOfEveryPoint(set);
+        const TRectF got = THWState::calcBoundaryOfPaths(set);
+        EXPECT_TRUE(TPointF(got.Left, got.Top).exactlyEquals(TPointF(expected.Left, expected.Top)));
+        EXPECT_TRUE(TPointF(got.Right, got.Bottom).exactlyEquals(TPointF(expected.Right, expected.Bottom)));
+        // Taken a shape at a time, the same.
+        TPathsBoundary box;
+        for (THW_Path* p : set)
+            box.add(*p);
+        EXPECT_EQ(box.box(), got);
+    }
+    // The box holds its shapes: not an empty one.
+    EXPECT_LT(THWState::calcBoundaryOfPaths(all).Left, -20.0f);
+    EXPECT_GT(THWState::calcBoundaryOfPaths(all).Bottom, 47.0f);
 }
 
 TEST(HWState, DirectionAndAngle)
